@@ -1,0 +1,38 @@
+// Runs every test with a private home: HOME and the XDG folders point into one temporary folder
+// that is removed at the end, so a test can never read or change the real user's files.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#ifdef TESSARIN_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    const QByteArray root = QFile::encodeName(home.path());
+    for (const char* sub : {"data", "config", "runtime", "cache"})
+        QDir(home.path()).mkpath(sub);
+    QFile::setPermissions(home.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setenv("HOME", root.constData(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+    setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    unsetenv("TESSARIN_LIBRARY");
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    QStandardPaths::setTestModeEnabled(true);
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

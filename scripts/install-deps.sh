@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the tests and the benchmarks use.
+# Idempotent: when everything is present it installs nothing.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    build-essential
+    cmake
+    ninja-build
+    ccache
+    pkg-config
+    git
+    # Qt 6
+    qt6-base-dev
+    qt6-base-dev-tools
+    libqt6opengl6-dev
+    # catalogue
+    libsqlite3-dev
+    sqlite3
+    # tests and benchmarks
+    libgtest-dev
+    libgmock-dev
+    libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+
+echo "Installing: ${missing[*]}"
+"${sudo_cmd[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
