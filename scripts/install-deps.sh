@@ -3,6 +3,10 @@
 # Idempotent: when everything is present it installs nothing.
 set -euo pipefail
 
+# Several builds on one machine may run this at once; apt allows one installer at a time.
+exec 9>"${TMPDIR:-/tmp}/tessarin-install-deps.lock"
+flock 9
+
 packages=(
     # toolchain
     build-essential
