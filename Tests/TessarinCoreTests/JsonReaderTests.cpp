@@ -1,3 +1,4 @@
+#include "QStringPrinter.h"
 #include "Json/JsonReader.h"
 
 #include <QByteArray>

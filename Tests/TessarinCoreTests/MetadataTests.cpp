@@ -1,3 +1,4 @@
+#include "QStringPrinter.h"
 #include "Metadata.h"
 
 #include <QDate>
