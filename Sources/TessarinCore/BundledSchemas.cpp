@@ -13,7 +13,9 @@ namespace {
 
 using Exports = std::map<QString, QString>;
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 SchemaFile baseSchema(const char* id, const char* name, const char* description) {
     SchemaFile schema(text(id), QStringLiteral("1.0.0"), text(name), {}, {});
@@ -38,10 +40,11 @@ SchemaFile::Field fieldFrom(const MetadataField& source, const QString& sectionI
     if (source.required)
         field.required = true;
     if (source.showIf)
-        field.showWhen = SchemaFile::ShowWhen{source.showIf->key, std::nullopt, source.showIf->equals, std::nullopt};
-    if (source.showIfContains)
         field.showWhen =
-            SchemaFile::ShowWhen{source.showIfContains->key, source.showIfContains->words, std::nullopt, true};
+            SchemaFile::ShowWhen{source.showIf->key, std::nullopt, source.showIf->equals, std::nullopt};
+    if (source.showIfContains)
+        field.showWhen = SchemaFile::ShowWhen{source.showIfContains->key, source.showIfContains->words,
+                                              std::nullopt, true};
     const auto exports = archaeologyExports().find(source.key);
     if (exports != archaeologyExports().end())
         field.exports = exports->second;
@@ -52,8 +55,9 @@ SchemaFile::Field fieldFrom(const MetadataField& source, const QString& sectionI
 }
 
 SchemaFile makeArchaeology() {
-    SchemaFile schema = baseSchema("tessarin-archaeology", "TESSARIN · Archaeology",
-                                   "Archaeological objects. The default theme; maps to the TESSARIN archive.");
+    SchemaFile schema =
+        baseSchema("tessarin-archaeology", "TESSARIN · Archaeology",
+                   "Archaeological objects. The default theme; maps to the TESSARIN archive.");
     for (const Metadata::Section& section : Metadata::sections()) {
         const QString id = sectionId(section.title);
         schema.sections.push_back({id, section.title});
@@ -67,9 +71,9 @@ SchemaFile makeArchaeology() {
 }
 
 SchemaFile makeDublinCore() {
-    SchemaFile schema =
-        baseSchema("dublin-core", "Dublin Core",
-                   "The fifteen DCMI elements. Generic heritage; pushed to the archive through its crosswalk.");
+    SchemaFile schema = baseSchema(
+        "dublin-core", "Dublin Core",
+        "The fifteen DCMI elements. Generic heritage; pushed to the archive through its crosswalk.");
     const QString section = QStringLiteral("dublin_core");
     schema.sections.push_back({section, QStringLiteral("Dublin Core")});
     const struct {
@@ -134,12 +138,14 @@ SchemaFile makeDublinCore() {
     return schema;
 }
 
-SchemaFile::Archive notPushed() { return SchemaFile::Archive{std::nullopt, false}; }
+SchemaFile::Archive notPushed() {
+    return SchemaFile::Archive{std::nullopt, false};
+}
 
 SchemaFile makeNaturalHistory() {
-    SchemaFile schema =
-        baseSchema("natural-history", "Natural history (Darwin Core)",
-                   "Specimens: a subset of Darwin Core. An example of the format; not pushed to the archive.");
+    SchemaFile schema = baseSchema(
+        "natural-history", "Natural history (Darwin Core)",
+        "Specimens: a subset of Darwin Core. An example of the format; not pushed to the archive.");
     schema.sections = {{QStringLiteral("taxon"), QStringLiteral("Taxon")},
                        {QStringLiteral("collecting"), QStringLiteral("Collecting event")}};
     const struct {
@@ -186,9 +192,10 @@ SchemaFile makeNaturalHistory() {
 }
 
 SchemaFile makeAuction() {
-    SchemaFile schema = baseSchema("auction", "Auction lot",
-                                   "A lot as a catalogue describes it. An example of the format; not pushed to the "
-                                   "archive.");
+    SchemaFile schema =
+        baseSchema("auction", "Auction lot",
+                   "A lot as a catalogue describes it. An example of the format; not pushed to the "
+                   "archive.");
     schema.sections = {{QStringLiteral("lot"), QStringLiteral("Lot")},
                        {QStringLiteral("object"), QStringLiteral("Object")},
                        {QStringLiteral("history"), QStringLiteral("History")}};
@@ -223,8 +230,12 @@ SchemaFile makeAuction() {
 
 } // namespace
 
-QString archaeologyID() { return QStringLiteral("tessarin-archaeology"); }
-QString dublinCoreID() { return QStringLiteral("dublin-core"); }
+QString archaeologyID() {
+    return QStringLiteral("tessarin-archaeology");
+}
+QString dublinCoreID() {
+    return QStringLiteral("dublin-core");
+}
 
 const SchemaFile& archaeology() {
     static const SchemaFile schema = makeArchaeology();
@@ -263,7 +274,8 @@ const std::map<QString, std::map<QString, QString>>& archaeologyExports() {
         {QStringLiteral("material"),
          {{"dc", "format"}, {"lido", "materialsTech/term"}, {"jsonld", "material"}, {"csv", "material"}}},
         {QStringLiteral("site"), {{"dc", "coverage"}, {"jsonld", "contentLocation"}, {"csv", "site"}}},
-        {QStringLiteral("period"), {{"lido", "eventDate/displayDate"}, {"jsonld", "dc:temporal"}, {"csv", "period"}}},
+        {QStringLiteral("period"),
+         {{"lido", "eventDate/displayDate"}, {"jsonld", "dc:temporal"}, {"csv", "period"}}},
         {QStringLiteral("condition"), {{"jsonld", "tessarin:condition"}, {"csv", "condition"}}},
         {QStringLiteral("parish"), {{"lido", "partOfPlace"}, {"csv", "parish"}}},
         {QStringLiteral("investigation_case"), {{"lido", "workID"}, {"csv", "investigation_case"}}},

@@ -12,7 +12,9 @@ namespace tessarin::MetadataSchemas {
 
 namespace {
 
-QString quoted(const QString& text) { return QStringLiteral("“") + text + QStringLiteral("”"); }
+QString quoted(const QString& text) {
+    return QStringLiteral("“") + text + QStringLiteral("”");
+}
 
 bool isOpenVocabulary(const SchemaFile& schema, const std::optional<QString>& vocab) {
     if (!vocab || !schema.vocabularies)
@@ -113,8 +115,9 @@ Changes changes(const SchemaFile& from, const SchemaFile& to) {
         }
         const SchemaFile::Field& newField = *found->second;
         if (oldField.type != newField.type && !typeChangeKeepsValues(from, oldField, newField.type))
-            refusals << label + QStringLiteral(" cannot change from ") + oldField.type + QStringLiteral(" to ") +
-                            newField.type + QStringLiteral(" without losing values.");
+            refusals << label + QStringLiteral(" cannot change from ") + oldField.type +
+                            QStringLiteral(" to ") + newField.type +
+                            QStringLiteral(" without losing values.");
         if (oldField.storageKey() != newField.storageKey())
             refusals << label + QStringLiteral(" moved to another key.");
         if (oldField.label != newField.label)

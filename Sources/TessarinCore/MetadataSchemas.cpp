@@ -1,9 +1,9 @@
 #include "MetadataSchemas.h"
 
-#include "Json/JsonReader.h"
 #include "SchemaFile.h"
 #include "SchemaProblems.h"
 #include "TextTrim.h"
+#include "Json/JsonReader.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -15,7 +15,9 @@ namespace {
 constexpr qsizetype maxSections = 40;
 constexpr qsizetype maxFields = 300;
 
-QString quoted(const QString& text) { return QStringLiteral("“") + text + QStringLiteral("”"); }
+QString quoted(const QString& text) {
+    return QStringLiteral("“") + text + QStringLiteral("”");
+}
 
 // One whole-value pattern per thread: QRegularExpression objects are not safe to share.
 class Pattern {
@@ -96,7 +98,8 @@ void checkFields(const SchemaFile& schema, bool trusted, const std::set<QString>
         if (!seenKeys.insert(field.key).second)
             problems << n + QStringLiteral(" appears twice.");
         if (!trusted && reservedKeys().count(field.key))
-            problems << quoted(field.key) + QStringLiteral(" belongs to the core record and cannot be a field.");
+            problems << quoted(field.key) +
+                            QStringLiteral(" belongs to the core record and cannot be a field.");
         if (TextTrim::isBlank(field.label))
             problems << n + QStringLiteral(" needs a label.");
         if (!types().count(field.type))
@@ -115,11 +118,11 @@ void checkFields(const SchemaFile& schema, bool trusted, const std::set<QString>
             problems << n + QStringLiteral(" is paired with a field that does not exist.");
         if (field.store) {
             if (!storageKeyPattern().matches(*field.store))
-                problems << n + QStringLiteral(" is kept under a key the app cannot use (") + quoted(*field.store) +
-                                QStringLiteral(").");
+                problems << n + QStringLiteral(" is kept under a key the app cannot use (") +
+                                quoted(*field.store) + QStringLiteral(").");
             if (!trusted && reservedKeys().count(*field.store))
-                problems << n + QStringLiteral(" cannot be kept under the core record’s ") + quoted(*field.store) +
-                                u'.';
+                problems << n + QStringLiteral(" cannot be kept under the core record’s ") +
+                                quoted(*field.store) + u'.';
         }
         if (!seenStorageKeys.insert(field.storageKey()).second)
             problems << n + QStringLiteral(" is kept under a key another field uses.");
@@ -146,8 +149,8 @@ void checkVocabularies(const SchemaFile& schema, QStringList& problems) {
         if (vocabulary.source && !vocabulary.source->startsWith(QLatin1String("bundled:")) &&
             !vocabulary.source->startsWith(QLatin1String("catalog:")))
             problems << QStringLiteral("Vocabulary ") + quoted(id) +
-                            QStringLiteral(" names a source the app does not read (") + quoted(*vocabulary.source) +
-                            QStringLiteral(").");
+                            QStringLiteral(" names a source the app does not read (") +
+                            quoted(*vocabulary.source) + QStringLiteral(").");
     }
 }
 
@@ -156,8 +159,8 @@ void checkCrosswalk(const SchemaFile& schema, const std::set<QString>& fieldKeys
         return;
     for (const auto& [key, target] : schema.crosswalk->map) {
         if (!fieldKeys.count(key))
-            problems << QStringLiteral("The crosswalk maps a field that is not in the schema (") + quoted(key) +
-                            QStringLiteral(").");
+            problems << QStringLiteral("The crosswalk maps a field that is not in the schema (") +
+                            quoted(key) + QStringLiteral(").");
     }
 }
 
@@ -171,20 +174,59 @@ std::set<QString> textSet(std::initializer_list<const char*> items) {
 } // namespace
 
 const std::set<QString>& types() {
-    static const auto set = textSet({"text", "multiline", "number", "date", "daterange", "vocab", "bool", "url",
-                                     "person", "place", "select", "year"});
+    static const auto set = textSet({"text", "multiline", "number", "date", "daterange", "vocab", "bool",
+                                     "url", "person", "place", "select", "year"});
     return set;
 }
 
 const std::set<QString>& reservedKeys() {
-    static const auto set = textSet(
-        {"id", "uuid", "uid", "filename", "library_id", "object_id", "tessarin_id", "ark_id", "org_id",
-         "inventory_number", "accession_number", "images", "image_role", "view_code", "angle", "fragment_group",
-         "object_group_id", "fragment_status", "attachments", "object_width_mm", "object_height_mm",
-         "object_thickness_mm", "weight_g", "mm_per_pixel", "measured_length", "calibration_id", "board_serial",
-         "scale", "grade", "grades", "validation", "provenance", "sha256", "note", "notes", "created_at",
-         "modified_at", "updated_at", "custom", "schema", "schema_ref", "inventory_no", "loan_reminder", "find_lat",
-         "find_lon", "find_place", "find_public"});
+    static const auto set = textSet({"id",
+                                     "uuid",
+                                     "uid",
+                                     "filename",
+                                     "library_id",
+                                     "object_id",
+                                     "tessarin_id",
+                                     "ark_id",
+                                     "org_id",
+                                     "inventory_number",
+                                     "accession_number",
+                                     "images",
+                                     "image_role",
+                                     "view_code",
+                                     "angle",
+                                     "fragment_group",
+                                     "object_group_id",
+                                     "fragment_status",
+                                     "attachments",
+                                     "object_width_mm",
+                                     "object_height_mm",
+                                     "object_thickness_mm",
+                                     "weight_g",
+                                     "mm_per_pixel",
+                                     "measured_length",
+                                     "calibration_id",
+                                     "board_serial",
+                                     "scale",
+                                     "grade",
+                                     "grades",
+                                     "validation",
+                                     "provenance",
+                                     "sha256",
+                                     "note",
+                                     "notes",
+                                     "created_at",
+                                     "modified_at",
+                                     "updated_at",
+                                     "custom",
+                                     "schema",
+                                     "schema_ref",
+                                     "inventory_no",
+                                     "loan_reminder",
+                                     "find_lat",
+                                     "find_lon",
+                                     "find_place",
+                                     "find_public"});
     return set;
 }
 
@@ -202,7 +244,8 @@ SchemaFile read(const QByteArray& data, bool trusted) {
 void check(const SchemaFile& schema, bool trusted) {
     QStringList problems;
     if (schema.schema != QLatin1String(SchemaFile::format))
-        problems << QStringLiteral("The format must be “tessarinschema-1.0”, not ") + quoted(schema.schema) + u'.';
+        problems << QStringLiteral("The format must be “tessarinschema-1.0”, not ") + quoted(schema.schema) +
+                        u'.';
     if (!schemaIdPattern().matches(schema.id))
         problems << QStringLiteral("The id ") + quoted(schema.id) +
                         QStringLiteral(" must be lower case letters, digits, “.”, “-” and “_”.");

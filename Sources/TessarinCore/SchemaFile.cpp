@@ -69,8 +69,7 @@ SchemaFile::Vocabulary decodeVocabulary(const Reader& in) {
     return vocabulary;
 }
 
-template <typename T, typename Decode>
-std::vector<T> decodeList(const Reader& in, Decode decode) {
+template <typename T, typename Decode> std::vector<T> decodeList(const Reader& in, Decode decode) {
     std::vector<T> out;
     for (const Reader& element : in.elements())
         out.push_back(decode(element));
@@ -94,10 +93,12 @@ SchemaFile decodeSchema(const Reader& in) {
         schema.vocabularies = std::move(byId);
     }
     if (auto archive = in.optionalMember("archive")) {
-        schema.archive = SchemaFile::Archive{archive->optionalString("target"), archive->optionalBool("pushable")};
+        schema.archive =
+            SchemaFile::Archive{archive->optionalString("target"), archive->optionalBool("pushable")};
     }
     if (auto crosswalk = in.optionalMember("crosswalk")) {
-        schema.crosswalk = SchemaFile::Crosswalk{crosswalk->string("to"), crosswalk->member("map").toStringMap()};
+        schema.crosswalk =
+            SchemaFile::Crosswalk{crosswalk->string("to"), crosswalk->member("map").toStringMap()};
     }
     if (auto management = in.optionalMember("collectionManagement")) {
         schema.collectionManagement = SchemaFile::CollectionManagementSpec{
@@ -120,20 +121,26 @@ QJsonObject toJson(const std::map<QString, QString>& map) {
     return object;
 }
 
-QJsonValue toJsonValue(const QString& text) { return text; }
-QJsonValue toJsonValue(bool flag) { return flag; }
-QJsonValue toJsonValue(const std::vector<QString>& texts) { return toJson(texts); }
-QJsonValue toJsonValue(const std::map<QString, QString>& map) { return toJson(map); }
+QJsonValue toJsonValue(const QString& text) {
+    return text;
+}
+QJsonValue toJsonValue(bool flag) {
+    return flag;
+}
+QJsonValue toJsonValue(const std::vector<QString>& texts) {
+    return toJson(texts);
+}
+QJsonValue toJsonValue(const std::map<QString, QString>& map) {
+    return toJson(map);
+}
 
 QJsonValue toJsonValue(const SchemaFile::ShowWhen& showWhen);
 
 // Absent members are left out, never written as null.
-template <typename T>
-void put(QJsonObject& object, const char* key, const std::optional<T>& value) {
+template <typename T> void put(QJsonObject& object, const char* key, const std::optional<T>& value) {
     if (value)
         object.insert(QLatin1String(key), toJsonValue(*value));
 }
-
 
 QJsonValue toJsonValue(const SchemaFile::ShowWhen& showWhen) {
     QJsonObject object{{"field", showWhen.field}};
@@ -195,7 +202,8 @@ QJsonObject toJson(const SchemaFile& schema) {
         object.insert("archive", archive);
     }
     if (schema.crosswalk)
-        object.insert("crosswalk", QJsonObject{{"to", schema.crosswalk->to}, {"map", toJson(schema.crosswalk->map)}});
+        object.insert("crosswalk",
+                      QJsonObject{{"to", schema.crosswalk->to}, {"map", toJson(schema.crosswalk->map)}});
     if (schema.collectionManagement) {
         QJsonObject management;
         put(management, "procedures", schema.collectionManagement->procedures);
@@ -215,7 +223,9 @@ SchemaFile::SchemaFile(QString id, QString version, QString name, std::vector<Se
     : id(std::move(id)), version(std::move(version)), name(std::move(name)), sections(std::move(sections)),
       fields(std::move(fields)) {}
 
-SchemaFile SchemaFile::decode(const QByteArray& json) { return decodeSchema(Reader(Json::parse(json))); }
+SchemaFile SchemaFile::decode(const QByteArray& json) {
+    return decodeSchema(Reader(Json::parse(json)));
+}
 
 QByteArray SchemaFile::encoded() const {
     // QJsonObject keeps its keys sorted and the writer leaves "/" unescaped.

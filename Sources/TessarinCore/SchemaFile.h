@@ -99,7 +99,8 @@ struct SchemaFile {
     std::optional<CollectionManagementSpec> collectionManagement;
 
     SchemaFile() = default;
-    SchemaFile(QString id, QString version, QString name, std::vector<Section> sections, std::vector<Field> fields);
+    SchemaFile(QString id, QString version, QString name, std::vector<Section> sections,
+               std::vector<Field> fields);
 
     // Reads a schema document; stops at the first problem with a Json::DecodeError. A malformed
     // "showWhen" or "export" of a field is no problem: it reads as absent.

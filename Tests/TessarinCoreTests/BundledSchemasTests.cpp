@@ -75,9 +75,10 @@ TEST(BundledSchemas, ArchaeologyIsGeneratedFromTheBuiltInModel) {
     }
     EXPECT_EQ(exported, (QStringList{"object_type", "material", "condition", "parish", "site", "period",
                                      "investigation_case"}));
-    EXPECT_EQ(schema.field("material")->exports,
-              (std::map<QString, QString>{
-                  {"dc", "format"}, {"lido", "materialsTech/term"}, {"jsonld", "material"}, {"csv", "material"}}));
+    EXPECT_EQ(
+        schema.field("material")->exports,
+        (std::map<QString, QString>{
+            {"dc", "format"}, {"lido", "materialsTech/term"}, {"jsonld", "material"}, {"csv", "material"}}));
     EXPECT_EQ(schema.field("technique")->vocab, "technique");
     EXPECT_FALSE(schema.field("technique")->exports);
     EXPECT_EQ(schema.field("period_from")->pairWith, "period_to");
@@ -98,13 +99,16 @@ TEST(BundledSchemas, ArchaeologyIsGeneratedFromTheBuiltInModel) {
 
 TEST(BundledSchemas, ArchaeologyDisplayConditions) {
     const SchemaFile& schema = BundledSchemas::archaeology();
-    EXPECT_EQ(schema.field("denomination")->showWhen,
-              (SchemaFile::ShowWhen{"object_type", std::vector<QString>{"mynt", "coin"}, std::nullopt, true}));
-    EXPECT_EQ(schema.field("report_url")->showWhen,
-              (SchemaFile::ShowWhen{"acquisition_method", std::vector<QString>{"Excavation", "Surface survey"},
-                                    std::nullopt, true}));
+    EXPECT_EQ(
+        schema.field("denomination")->showWhen,
+        (SchemaFile::ShowWhen{"object_type", std::vector<QString>{"mynt", "coin"}, std::nullopt, true}));
+    EXPECT_EQ(
+        schema.field("report_url")->showWhen,
+        (SchemaFile::ShowWhen{"acquisition_method", std::vector<QString>{"Excavation", "Surface survey"},
+                              std::nullopt, true}));
     EXPECT_EQ(schema.field("loan_to")->showWhen,
-              (SchemaFile::ShowWhen{"loan_status", std::vector<QString>{"On loan", "On display"}, std::nullopt, true}));
+              (SchemaFile::ShowWhen{"loan_status", std::vector<QString>{"On loan", "On display"},
+                                    std::nullopt, true}));
     EXPECT_EQ(schema.field("loan_start")->showWhen,
               (SchemaFile::ShowWhen{"loan_status", std::nullopt, QString("On loan"), std::nullopt}));
     EXPECT_EQ(schema.field("internal_notes")->showWhen,
@@ -125,9 +129,9 @@ TEST(BundledSchemas, DublinCoreHasFifteenElementsAndACrosswalk) {
         EXPECT_EQ(field.section, "dublin_core");
         EXPECT_EQ(field.store, "dc:" + field.key);
         EXPECT_EQ(field.exports, (std::map<QString, QString>{{"dc", field.key},
-                                                              {"xmp", "dc:" + field.key},
-                                                              {"csv", "dc_" + field.key},
-                                                              {"jsonld", "dc:" + field.key}}));
+                                                             {"xmp", "dc:" + field.key},
+                                                             {"csv", "dc_" + field.key},
+                                                             {"jsonld", "dc:" + field.key}}));
     }
     EXPECT_EQ(required, 5);
     EXPECT_EQ(schema.field("description")->type, "multiline");
@@ -152,7 +156,8 @@ TEST(BundledSchemas, ExamplesFollowTheirRules) {
     EXPECT_EQ(nature.field("identified_by")->section, "taxon");
     EXPECT_EQ(nature.field("event_date")->type, "date");
     EXPECT_EQ(nature.field("life_stage")->exports,
-              (std::map<QString, QString>{{"xmp", "dwc:lifeStage"}, {"csv", "lifeStage"}, {"jsonld", "additionalProperty"}}));
+              (std::map<QString, QString>{
+                  {"xmp", "dwc:lifeStage"}, {"csv", "lifeStage"}, {"jsonld", "additionalProperty"}}));
     EXPECT_EQ(nature.field("scientific_name")->searchable, true);
     EXPECT_FALSE(nature.field("family")->searchable);
 

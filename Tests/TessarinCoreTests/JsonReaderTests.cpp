@@ -12,8 +12,7 @@ using Json::DecodeError;
 
 namespace {
 
-template <typename Body>
-DecodeError failure(Body body) {
+template <typename Body> DecodeError failure(Body body) {
     try {
         body();
     } catch (const DecodeError& error) {
@@ -24,7 +23,8 @@ DecodeError failure(Body body) {
 }
 
 QByteArray encode(const QString& text, QStringConverter::Encoding encoding, bool bom) {
-    QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    QStringEncoder encoder(encoding,
+                           bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
     return encoder.encode(text);
 }
 

@@ -19,7 +19,8 @@ SchemaFile version1() {
                       {Field("title", "main", "Title", "text"), Field("weight", "main", "Weight", "number"),
                        Field("kind", "main", "Kind", "vocab"), Field("note", "more", "Note", "text")});
     schema.fields[2].vocab = "kinds";
-    schema.vocabularies = std::map<QString, SchemaFile::Vocabulary>{{"kinds", {std::nullopt, true, std::nullopt}}};
+    schema.vocabularies =
+        std::map<QString, SchemaFile::Vocabulary>{{"kinds", {std::nullopt, true, std::nullopt}}};
     return schema;
 }
 
@@ -109,10 +110,9 @@ TEST(SchemaChanges, TypeChangesThatKeepValuesAreAllowed) {
         fieldOf(to, c.key)->type = c.newType;
         const QString oldType = fieldOf(from, c.key)->type;
         const QString label = fieldOf(from, c.key)->label;
-        const QStringList expected =
-            c.allowed ? QStringList{}
-                      : QStringList{"“" + label + "” cannot change from " + oldType + " to " + c.newType +
-                                    " without losing values."};
+        const QStringList expected = c.allowed ? QStringList{}
+                                               : QStringList{"“" + label + "” cannot change from " + oldType +
+                                                             " to " + c.newType + " without losing values."};
         EXPECT_EQ(refusals(from, to), expected) << c.key << " → " << c.newType;
     }
 }
@@ -156,27 +156,13 @@ TEST(SchemaVersions, IsNewerComparesNumbersPieceByPiece) {
         const char* b;
         bool newer;
     } cases[] = {
-        {"1.10", "1.9", true},
-        {"1.9", "1.10", false},
-        {"1.0", "1", false},
-        {"1", "1.0", false},
-        {"1.0.1", "1", true},
-        {"2.0-beta", "2.0", false},
-        {"2.0", "2.0-beta", false},
-        {"1..2", "1.0.2", true},
-        {"1.0.0", "1.0.0", false},
-        {"2", "10", false},
-        {"+2", "1", true},
-        {"-1", "0", false},
-        {"1. 2", "1.1", false},
-        {" 12", "1", false},
-        {"1.99999999999999999999", "1.1", false},
-        {"", "0", false},
-        {".1", "0.9", true},
-        {"0.1", "", true},
-        {"1.2.3.4", "1.2.3", true},
-        {"1.0.0.0", "1", false},
-        {"١.٢", "0.1", false},
+        {"1.10", "1.9", true},      {"1.9", "1.10", false},  {"1.0", "1", false},
+        {"1", "1.0", false},        {"1.0.1", "1", true},    {"2.0-beta", "2.0", false},
+        {"2.0", "2.0-beta", false}, {"1..2", "1.0.2", true}, {"1.0.0", "1.0.0", false},
+        {"2", "10", false},         {"+2", "1", true},       {"-1", "0", false},
+        {"1. 2", "1.1", false},     {" 12", "1", false},     {"1.99999999999999999999", "1.1", false},
+        {"", "0", false},           {".1", "0.9", true},     {"0.1", "", true},
+        {"1.2.3.4", "1.2.3", true}, {"1.0.0.0", "1", false}, {"١.٢", "0.1", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MetadataSchemas::isNewer(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.newer)

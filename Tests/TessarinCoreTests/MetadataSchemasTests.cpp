@@ -17,7 +17,8 @@ namespace {
 using Field = SchemaFile::Field;
 
 SchemaFile validSchema() {
-    return SchemaFile("finds", "1.0.0", "Finds", {{"main", "Main"}}, {Field("title", "main", "Title", "text")});
+    return SchemaFile("finds", "1.0.0", "Finds", {{"main", "Main"}},
+                      {Field("title", "main", "Title", "text")});
 }
 
 QStringList problemsOf(const std::function<void()>& run) {
@@ -65,13 +66,14 @@ TEST(MetadataSchemasRead, FaultySchemaGivesEveryProblemInOrder) {
         {"id", "Bad Id"},
         {"version", "   "},
         {"name", QString::fromUtf8("\t\u00A0")},
-        {"sections", QJsonArray{QJsonObject{{"id", "1st"}, {"label", "Ok"}},
-                                QJsonObject{{"id", "main"}, {"label", " "}},
-                                QJsonObject{{"id", "main"}, {"label", "Main"}},
-                                QJsonObject{{"id", "main"}, {"label", "Again"}}}},
+        {"sections",
+         QJsonArray{QJsonObject{{"id", "1st"}, {"label", "Ok"}}, QJsonObject{{"id", "main"}, {"label", " "}},
+                    QJsonObject{{"id", "main"}, {"label", "Main"}},
+                    QJsonObject{{"id", "main"}, {"label", "Again"}}}},
         {"fields", QJsonArray{field("Bad-Key"), reserved, kind, pick, stored, core, again, alias}},
         {"vocabularies", QJsonObject{{"Bad", QJsonObject{{"source", "http://x"}}}, {"good", QJsonObject()}}},
-        {"crosswalk", QJsonObject{{"to", "Whatever!"}, {"map", QJsonObject{{"a_ghost", "x"}, {"alias", "y"}}}}},
+        {"crosswalk",
+         QJsonObject{{"to", "Whatever!"}, {"map", QJsonObject{{"a_ghost", "x"}, {"alias", "y"}}}}},
     };
     const QStringList expected{
         "The format must be “tessarinschema-1.0”, not “tessarinschema-2.0”.",
@@ -155,20 +157,27 @@ TEST(MetadataSchemasCheck, EachRuleOnItsOwn) {
         QStringList problems;
     } cases[] = {
         {"valid", [](SchemaFile&) {}, {}},
-        {"other format", [](SchemaFile& s) { s.schema = "tessarinschema-1.1"; },
+        {"other format",
+         [](SchemaFile& s) { s.schema = "tessarinschema-1.1"; },
          {"The format must be “tessarinschema-1.0”, not “tessarinschema-1.1”."}},
         {"id of 120", [&](SchemaFile& s) { s.id = id120; }, {}},
-        {"id of 121", [&](SchemaFile& s) { s.id = id120 + "c"; },
+        {"id of 121",
+         [&](SchemaFile& s) { s.id = id120 + "c"; },
          {"The id “" + id120 + "c” must be lower case letters, digits, “.”, “-” and “_”."}},
-        {"empty id", [](SchemaFile& s) { s.id = ""; },
+        {"empty id",
+         [](SchemaFile& s) { s.id = ""; },
          {"The id “” must be lower case letters, digits, “.”, “-” and “_”."}},
-        {"capital id", [](SchemaFile& s) { s.id = "Finds"; },
+        {"capital id",
+         [](SchemaFile& s) { s.id = "Finds"; },
          {"The id “Finds” must be lower case letters, digits, “.”, “-” and “_”."}},
-        {"dot first", [](SchemaFile& s) { s.id = ".finds"; },
+        {"dot first",
+         [](SchemaFile& s) { s.id = ".finds"; },
          {"The id “.finds” must be lower case letters, digits, “.”, “-” and “_”."}},
-        {"hyphen first", [](SchemaFile& s) { s.id = "-finds"; },
+        {"hyphen first",
+         [](SchemaFile& s) { s.id = "-finds"; },
          {"The id “-finds” must be lower case letters, digits, “.”, “-” and “_”."}},
-        {"id with trailing line feed", [](SchemaFile& s) { s.id = "finds\n"; },
+        {"id with trailing line feed",
+         [](SchemaFile& s) { s.id = "finds\n"; },
          {"The id “finds\n” must be lower case letters, digits, “.”, “-” and “_”."}},
         {"dotted id", [](SchemaFile& s) { s.id = "org.finds_v-2"; }, {}},
         {"line feed name", [](SchemaFile& s) { s.name = "\n"; }, {}},
@@ -179,10 +188,14 @@ TEST(MetadataSchemasCheck, EachRuleOnItsOwn) {
              s.fields.clear();
          },
          {"The schema needs at least one section."}},
-        {"select with options", [](SchemaFile& s) { s.fields[0].type = "select", s.fields[0].options = {{"x"}}; }, {}},
-        {"select without options", [](SchemaFile& s) { s.fields[0].type = "select"; },
+        {"select with options",
+         [](SchemaFile& s) { s.fields[0].type = "select", s.fields[0].options = {{"x"}}; },
+         {}},
+        {"select without options",
+         [](SchemaFile& s) { s.fields[0].type = "select"; },
          {"Field “title” is a list of choices with no choices."}},
-        {"vocab without vocabularies", [](SchemaFile& s) { s.fields[0].type = "vocab", s.fields[0].vocab = "v"; },
+        {"vocab without vocabularies",
+         [](SchemaFile& s) { s.fields[0].type = "vocab", s.fields[0].vocab = "v"; },
          {"Field “title” refers to a vocabulary that is not in the schema."}},
         {"vocab with its vocabulary",
          [](SchemaFile& s) {
@@ -192,9 +205,11 @@ TEST(MetadataSchemasCheck, EachRuleOnItsOwn) {
          {}},
         {"store dc:title", [](SchemaFile& s) { s.fields[0].store = "dc:title"; }, {}},
         {"store with capitals inside", [](SchemaFile& s) { s.fields[0].store = "dc:dateCreated"; }, {}},
-        {"store with capital second name", [](SchemaFile& s) { s.fields[0].store = "dc:Title"; },
+        {"store with capital second name",
+         [](SchemaFile& s) { s.fields[0].store = "dc:Title"; },
          {"Field “title” is kept under a key the app cannot use (“dc:Title”)."}},
-        {"store with capital first", [](SchemaFile& s) { s.fields[0].store = "Dc:title"; },
+        {"store with capital first",
+         [](SchemaFile& s) { s.fields[0].store = "Dc:title"; },
          {"Field “title” is kept under a key the app cannot use (“Dc:title”)."}},
         {"store equal to another key",
          [](SchemaFile& s) {
@@ -205,26 +220,46 @@ TEST(MetadataSchemasCheck, EachRuleOnItsOwn) {
         {"two fields of one key",
          [](SchemaFile& s) { s.fields.push_back(Field("title", "main", "Again", "text")); },
          {"Field “title” appears twice.", "Field “title” is kept under a key another field uses."}},
-        {"xmp dc", [](SchemaFile& s) { s.fields[0].exports = std::map<QString, QString>{{"xmp", "dc:title"}}; }, {}},
+        {"xmp dc",
+         [](SchemaFile& s) {
+             s.fields[0].exports = std::map<QString, QString>{{"xmp", "dc:title"}};
+         },
+         {}},
         {"xmp dwc",
-         [](SchemaFile& s) { s.fields[0].exports = std::map<QString, QString>{{"xmp", "dwc:scientificName"}}; }, {}},
+         [](SchemaFile& s) {
+             s.fields[0].exports = std::map<QString, QString>{{"xmp", "dwc:scientificName"}};
+         },
+         {}},
         {"xmp iptc",
-         [](SchemaFile& s) { s.fields[0].exports = std::map<QString, QString>{{"xmp", "Iptc4xmpExt:Sublocation"}}; },
+         [](SchemaFile& s) {
+             s.fields[0].exports = std::map<QString, QString>{{"xmp", "Iptc4xmpExt:Sublocation"}};
+         },
          {}},
         {"xmp other namespace",
-         [](SchemaFile& s) { s.fields[0].exports = std::map<QString, QString>{{"xmp", "photoshop:City"}}; },
-         {"Field “title” is exported to XMP as “photoshop:City”, which is not a dwc: or Iptc4xmpExt: property "
+         [](SchemaFile& s) {
+             s.fields[0].exports = std::map<QString, QString>{{"xmp", "photoshop:City"}};
+         },
+         {"Field “title” is exported to XMP as “photoshop:City”, which is not a dwc: or Iptc4xmpExt: "
+          "property "
           "name."}},
-        {"no xmp entry", [](SchemaFile& s) { s.fields[0].exports = std::map<QString, QString>{{"csv", "?? !"}}; },
+        {"no xmp entry",
+         [](SchemaFile& s) {
+             s.fields[0].exports = std::map<QString, QString>{{"csv", "?? !"}};
+         },
          {}},
         {"public", [](SchemaFile& s) { s.fields[0].visibility = "public"; }, {}},
-        {"Public", [](SchemaFile& s) { s.fields[0].visibility = "Public"; },
+        {"Public",
+         [](SchemaFile& s) { s.fields[0].visibility = "Public"; },
          {"Field “title”: visibility is “public” or “internal”."}},
         {"vocabulary without source",
-         [](SchemaFile& s) { s.vocabularies = std::map<QString, SchemaFile::Vocabulary>{{"v", {}}}; }, {}},
+         [](SchemaFile& s) {
+             s.vocabularies = std::map<QString, SchemaFile::Vocabulary>{{"v", {}}};
+         },
+         {}},
         {"bundled source",
          [](SchemaFile& s) {
-             s.vocabularies = std::map<QString, SchemaFile::Vocabulary>{{"v", {QString("bundled:x"), {}, {}}}};
+             s.vocabularies =
+                 std::map<QString, SchemaFile::Vocabulary>{{"v", {QString("bundled:x"), {}, {}}}};
          },
          {}},
         {"crosswalk of a retired field",
@@ -258,8 +293,8 @@ TEST(MetadataSchemasCheck, LimitsCountButEveryItemIsStillChecked) {
         many.fields.push_back(Field(QString("f%1").arg(i), "main", "F", "text"));
     EXPECT_EQ(checkProblems(many), QStringList{});
     many.fields.push_back(Field("f300", "main", "F", "colour"));
-    EXPECT_EQ(checkProblems(many),
-              (QStringList{"A schema holds at most 300 fields.", "Field “f300” has an unknown type “colour”."}));
+    EXPECT_EQ(checkProblems(many), (QStringList{"A schema holds at most 300 fields.",
+                                                "Field “f300” has an unknown type “colour”."}));
 }
 
 TEST(MetadataSchemasCheck, TrustChangesOnlyTheCoreKeyRules) {
@@ -272,7 +307,8 @@ TEST(MetadataSchemasCheck, TrustChangesOnlyTheCoreKeyRules) {
                            "Field “kept” cannot be kept under the core record’s “fragment_status”."}));
     EXPECT_EQ(checkProblems(schema, true), QStringList{});
     schema.fields.back().store = "Bad";
-    EXPECT_EQ(checkProblems(schema, true), QStringList{"Field “kept” is kept under a key the app cannot use (“Bad”)."});
+    EXPECT_EQ(checkProblems(schema, true),
+              QStringList{"Field “kept” is kept under a key the app cannot use (“Bad”)."});
 }
 
 TEST(MetadataSchemasCheck, ConstantSetsHaveTheirSizes) {

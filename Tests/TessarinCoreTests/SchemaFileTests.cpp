@@ -1,6 +1,6 @@
 #include "QStringPrinter.h"
-#include "Json/JsonReader.h"
 #include "SchemaFile.h"
+#include "Json/JsonReader.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -21,13 +21,16 @@ QJsonObject document() {
         {"version", "1.0.0"},
         {"name", "Finds"},
         {"sections", QJsonArray{QJsonObject{{"id", "main"}, {"label", "Main"}}}},
-        {"fields", QJsonArray{QJsonObject{{"key", "a"}, {"section", "main"}, {"label", "A"}, {"type", "text"}},
-                              QJsonObject{{"key", "b"}, {"section", "main"}, {"label", "B"}, {"type", "text"}},
-                              QJsonObject{{"key", "c"}, {"section", "main"}, {"label", "C"}, {"type", "text"}}}},
+        {"fields",
+         QJsonArray{QJsonObject{{"key", "a"}, {"section", "main"}, {"label", "A"}, {"type", "text"}},
+                    QJsonObject{{"key", "b"}, {"section", "main"}, {"label", "B"}, {"type", "text"}},
+                    QJsonObject{{"key", "c"}, {"section", "main"}, {"label", "C"}, {"type", "text"}}}},
     };
 }
 
-QByteArray bytes(const QJsonObject& object) { return QJsonDocument(object).toJson(); }
+QByteArray bytes(const QJsonObject& object) {
+    return QJsonDocument(object).toJson();
+}
 
 QJsonObject withField(QJsonObject doc, int index, const QString& key, const QJsonValue& value) {
     QJsonArray fields = doc["fields"].toArray();
@@ -63,14 +66,16 @@ SchemaFile fullSchema() {
     field.options = std::vector<QString>{};
     field.pairWith = "other";
     field.store = "custom:weight";
-    SchemaFile schema("full", "2.0", "Full", {{"main", "Main"}}, {field, SchemaFile::Field("other", "main", "O", "text")});
+    SchemaFile schema("full", "2.0", "Full", {{"main", "Main"}},
+                      {field, SchemaFile::Field("other", "main", "O", "text")});
     schema.description = "Ä description";
     schema.language = "sv";
     schema.vocabularies = std::map<QString, SchemaFile::Vocabulary>{
         {"v", {QString("catalog:v"), false, std::vector<QString>{"t1"}}}, {"w", {}}};
     schema.archive = SchemaFile::Archive{QString("https://archive.example/x"), false};
     schema.crosswalk = SchemaFile::Crosswalk{"elsewhere", {}};
-    schema.collectionManagement = SchemaFile::CollectionManagementSpec{std::vector<QString>{"entry"}, std::nullopt};
+    schema.collectionManagement =
+        SchemaFile::CollectionManagementSpec{std::vector<QString>{"entry"}, std::nullopt};
     return schema;
 }
 
@@ -132,8 +137,10 @@ TEST(SchemaFileDecode, StopsAtTheFirstProblemWithItsKindAndPath) {
         const char* path;
         const char* key;
     } cases[] = {
-        {bytes(withField(document(), 2, "required", "true")), DecodeError::Kind::wrongKind, "fields[2].required", ""},
-        {bytes(withField(document(), 0, "retired", 1)), DecodeError::Kind::wrongKind, "fields[0].retired", ""},
+        {bytes(withField(document(), 2, "required", "true")), DecodeError::Kind::wrongKind,
+         "fields[2].required", ""},
+        {bytes(withField(document(), 0, "retired", 1)), DecodeError::Kind::wrongKind, "fields[0].retired",
+         ""},
         {bytes(withField(document(), 0, "help", 1)), DecodeError::Kind::wrongKind, "fields[0].help", ""},
         {bytes(noLabel), DecodeError::Kind::missingKey, "sections[0]", "label"},
         {bytes(noName), DecodeError::Kind::missingKey, "", "name"},
@@ -199,9 +206,12 @@ TEST(SchemaFileEncode, WritesSortedPrettyJsonWithPlainSlashesAndSameBytesTwice) 
     EXPECT_FALSE(first.contains("\\/"));
     EXPECT_TRUE(first.contains('\n'));
     // Top-level keys appear in sorted order.
-    const char* keys[] = {"\"archive\"", "\"collectionManagement\"", "\"crosswalk\"", "\"description\"",
-                          "\"fields\"", "\"id\"", "\"language\"", "\"name\"", "\"schema\"", "\"sections\"",
-                          "\"version\"", "\"vocabularies\""};
+    const char* keys[] = {"\"archive\"",   "\"collectionManagement\"",
+                          "\"crosswalk\"", "\"description\"",
+                          "\"fields\"",    "\"id\"",
+                          "\"language\"",  "\"name\"",
+                          "\"schema\"",    "\"sections\"",
+                          "\"version\"",   "\"vocabularies\""};
     qsizetype last = -1;
     for (const char* key : keys) {
         const qsizetype at = first.indexOf(key);

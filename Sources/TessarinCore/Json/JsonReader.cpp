@@ -22,7 +22,9 @@ QString describe(DecodeError::Kind kind, const Path& path, const QString& key) {
     return QStringLiteral("The document is not JSON that can be read.");
 }
 
-[[noreturn]] void unreadable(const Path& path) { throw DecodeError(DecodeError::Kind::unreadable, path); }
+[[noreturn]] void unreadable(const Path& path) {
+    throw DecodeError(DecodeError::Kind::unreadable, path);
+}
 
 // JSON text may come in any Unicode encoding; the first bytes tell which (a byte-order mark, or
 // the zero bytes around the first character, which is always ASCII).
@@ -74,7 +76,9 @@ QString pathText(const Path& path) {
     return text;
 }
 
-QString location(const Path& path) { return path.empty() ? QString() : QStringLiteral(" at ") + pathText(path); }
+QString location(const Path& path) {
+    return path.empty() ? QString() : QStringLiteral(" at ") + pathText(path);
+}
 
 DecodeError::DecodeError(Kind kind, Path path, QString key)
     : Error(describe(kind, path, key)), kind_(kind), path_(std::move(path)), key_(std::move(key)) {}
@@ -165,7 +169,9 @@ std::optional<Reader> Reader::optionalMember(const QString& key) const {
     return Reader(found.value(), std::move(path));
 }
 
-QString Reader::string(const QString& key) const { return member(key).toString(); }
+QString Reader::string(const QString& key) const {
+    return member(key).toString();
+}
 
 std::optional<QString> Reader::optionalString(const QString& key) const {
     if (auto found = optionalMember(key))
