@@ -66,6 +66,8 @@ QByteArray readAnswer(int fd) {
     qsizetype searched = 0;
     while (buffer.indexOf('\n', searched) < 0) {
         searched = buffer.size();
+        if (buffer.capacity() < searched + maxReadBytes)
+            buffer.reserve(std::max(searched + maxReadBytes, 2 * buffer.capacity()));
         buffer.resize(searched + maxReadBytes);
         ssize_t received;
         do
