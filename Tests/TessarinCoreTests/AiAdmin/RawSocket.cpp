@@ -1,7 +1,6 @@
 #include "RawSocket.h"
 
 #include <QFile>
-#include <QList>
 #include <QThread>
 
 #include <atomic>
