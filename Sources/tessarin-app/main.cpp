@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
         }
         const auto catalog = tessarin::Catalog::open(QDir(folder).filePath(tessarin::Catalog::fileName));
         const qint64 objects = catalog->writer().read([](tessarin::Connection& db) {
-            return db.fetchValue(QStringLiteral("SELECT count(*) FROM objects WHERE deleted_at IS NULL")).toInt();
+            return db.fetchValue(QStringLiteral("SELECT count(*) FROM objects WHERE deleted_at IS NULL"))
+                .toInt();
         });
         out << "Opened the catalogue of " << folder << " (schema version " << catalog->schemaVersion() << ", "
             << objects << (objects == 1 ? " object" : " objects") << ")\n";

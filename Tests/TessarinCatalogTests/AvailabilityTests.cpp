@@ -22,15 +22,17 @@ protected:
     }
     qint64 addRef(const QString& locator, bool available, const QString& kind = "local") {
         return catalog->writer().write([&](Connection& c) {
-            const qint64 id = insertObject(c, QUuid::createUuid().toString(QUuid::WithoutBraces), "a.jpg", locator);
+            const qint64 id =
+                insertObject(c, QUuid::createUuid().toString(QUuid::WithoutBraces), "a.jpg", locator);
             c.execute("INSERT INTO storage_refs (object_id, kind, locator, is_available) VALUES (?, ?, ?, ?)",
                       {id, kind, locator, available});
             return c.lastInsertRowId();
         });
     }
     bool flag(qint64 ref) const {
-        return catalog->writer().read(
-            [&](Connection& c) { return c.fetchValue("SELECT is_available FROM storage_refs WHERE id = ?", {ref}).toBool(); });
+        return catalog->writer().read([&](Connection& c) {
+            return c.fetchValue("SELECT is_available FROM storage_refs WHERE id = ?", {ref}).toBool();
+        });
     }
 
     QTemporaryDir originals;
@@ -50,7 +52,8 @@ TEST_F(Availability, flagsFollowTheDisk) {
     const qint64 folder = addRef(originals.path(), false);
     QFile::link(QDir(originals.path()).filePath("here.jpg"), QDir(originals.path()).filePath("link.jpg"));
     const qint64 link = addRef(QDir(originals.path()).filePath("link.jpg"), false);
-    QFile::link(QDir(originals.path()).filePath("nowhere.jpg"), QDir(originals.path()).filePath("broken.jpg"));
+    QFile::link(QDir(originals.path()).filePath("nowhere.jpg"),
+                QDir(originals.path()).filePath("broken.jpg"));
     const qint64 broken = addRef(QDir(originals.path()).filePath("broken.jpg"), true);
     const qint64 otherKind = addRef("/nowhere/at/all.jpg", true, "remote");
     const qint64 before = catalog->changeCount();

@@ -32,8 +32,9 @@ inline qint64 insertObject(const Catalog& catalog, const QString& uid, const QSt
 
 // Brings a database to exactly the given migrations, as an older program would have left it.
 inline void migrateOnly(Connection& db, const std::vector<int>& versions) {
-    db.executeScript(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
-                                    "name TEXT NOT NULL, applied_at TEXT NOT NULL DEFAULT (datetime('now')))"));
+    db.executeScript(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+                       "name TEXT NOT NULL, applied_at TEXT NOT NULL DEFAULT (datetime('now')))"));
     for (const Migration& migration : Migrations::all()) {
         if (std::find(versions.begin(), versions.end(), migration.version) == versions.end())
             continue;
@@ -66,7 +67,8 @@ inline QString makeCatalogFile(const QTemporaryDir& dir, const std::vector<int>&
 inline std::vector<qint64> recordedVersions(const Database& db) {
     return db.read([](Connection& c) {
         std::vector<qint64> versions;
-        for (const SqlValue& v : c.fetchColumn(QStringLiteral("SELECT version FROM schema_migrations ORDER BY version")))
+        for (const SqlValue& v :
+             c.fetchColumn(QStringLiteral("SELECT version FROM schema_migrations ORDER BY version")))
             versions.push_back(v.toInt());
         return versions;
     });

@@ -46,7 +46,8 @@ TEST_P(DatabaseTest, valuesRoundTripThroughBindingAndFetching) {
     db->write([&](Connection& c) {
         c.execute("INSERT INTO parent (id, name) VALUES (?, ?)", {7, QStringLiteral("Ämphora ✓")});
         c.execute("INSERT INTO child (parent_id, data, ratio) VALUES (?, ?, ?)", {qint64(7), blob, 0.25});
-        c.execute("INSERT INTO child (parent_id, data, ratio) VALUES (?, ?, ?)", {7, std::nullopt, std::optional<double>()});
+        c.execute("INSERT INTO child (parent_id, data, ratio) VALUES (?, ?, ?)",
+                  {7, std::nullopt, std::optional<double>()});
     });
     db->read([&](Connection& c) {
         const auto rows = c.fetchAll("SELECT id, parent_id, data, ratio FROM child ORDER BY id");
@@ -55,7 +56,8 @@ TEST_P(DatabaseTest, valuesRoundTripThroughBindingAndFetching) {
         EXPECT_DOUBLE_EQ(rows[0]["ratio"].toDouble(), 0.25);
         EXPECT_TRUE(rows[1][2].isNull());
         EXPECT_FALSE(rows[1][3].optDouble().has_value());
-        EXPECT_EQ(c.fetchValue("SELECT name FROM parent WHERE id = ?", {7}).toText(), QStringLiteral("Ämphora ✓"));
+        EXPECT_EQ(c.fetchValue("SELECT name FROM parent WHERE id = ?", {7}).toText(),
+                  QStringLiteral("Ämphora ✓"));
         EXPECT_TRUE(c.fetchValue("SELECT name FROM parent WHERE id = ?", {8}).isNull());
         EXPECT_FALSE(c.fetchOne("SELECT name FROM parent WHERE id = ?", {8}).has_value());
         const auto ids = c.fetchColumn("SELECT id FROM child ORDER BY id");
@@ -74,7 +76,9 @@ TEST_P(DatabaseTest, aPreparedStatementRunsManyTimes) {
 }
 
 TEST_P(DatabaseTest, wrongArgumentCountIsRefused) {
-    EXPECT_THROW(db->write([](Connection& c) { c.execute("INSERT INTO parent (name) VALUES (?)", {"a", "b"}); }),
+    EXPECT_THROW(db->write([](Connection& c) {
+        c.execute("INSERT INTO parent (name) VALUES (?)", {"a", "b"});
+    }),
                  SqliteError);
     EXPECT_EQ(count("parent"), 0);
 }
@@ -120,7 +124,8 @@ TEST_P(DatabaseTest, aCommitRefusedByADeferredForeignKeyStoresNothingAndIsNotObs
 }
 
 TEST_P(DatabaseTest, readsCannotWrite) {
-    EXPECT_THROW(db->read([](Connection& c) { c.execute("INSERT INTO parent (name) VALUES ('x')"); }), SqliteError);
+    EXPECT_THROW(db->read([](Connection& c) { c.execute("INSERT INTO parent (name) VALUES ('x')"); }),
+                 SqliteError);
     EXPECT_EQ(count("parent"), 0);
     db->write([](Connection& c) { c.execute("INSERT INTO parent (name) VALUES ('x')"); });
     EXPECT_EQ(count("parent"), 1);

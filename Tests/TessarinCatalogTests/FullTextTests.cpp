@@ -24,8 +24,8 @@ protected:
     std::vector<qint64> search(const QString& words) const {
         return catalog->writer().read([&](Connection& c) {
             std::vector<qint64> ids;
-            for (const SqlValue& id :
-                 c.fetchColumn("SELECT rowid FROM objects_fts WHERE objects_fts MATCH ? ORDER BY rank, rowid", {words}))
+            for (const SqlValue& id : c.fetchColumn(
+                     "SELECT rowid FROM objects_fts WHERE objects_fts MATCH ? ORDER BY rank, rowid", {words}))
                 ids.push_back(id.toInt());
             return ids;
         });
@@ -42,8 +42,9 @@ protected:
                       c.fetchValue("SELECT count(*) FROM objects_fts_source").toInt());
             EXPECT_TRUE(c.fetchAll("PRAGMA foreign_key_check").empty());
         });
-        catalog->writer().write(
-            [](Connection& c) { c.execute("INSERT INTO objects_fts (objects_fts) VALUES ('integrity-check')"); });
+        catalog->writer().write([](Connection& c) {
+            c.execute("INSERT INTO objects_fts (objects_fts) VALUES ('integrity-check')");
+        });
     }
 
     std::unique_ptr<Catalog> catalog = Catalog::inMemory();
@@ -116,8 +117,9 @@ TEST_F(FullText, recordValuesReindexTheirObjects) {
 TEST_F(FullText, aFilledCatalogueIsConsistent) {
     catalog->writer().write([&](Connection& c) {
         for (int i = 0; i < 30; ++i) {
-            const qint64 id = insertObject(c, QStringLiteral("obj-%1").arg(i), QStringLiteral("find%1.jpg").arg(i),
-                                           QStringLiteral("/originals/find%1.jpg").arg(i), QStringLiteral("Canon"));
+            const qint64 id =
+                insertObject(c, QStringLiteral("obj-%1").arg(i), QStringLiteral("find%1.jpg").arg(i),
+                             QStringLiteral("/originals/find%1.jpg").arg(i), QStringLiteral("Canon"));
             c.execute("INSERT INTO metadata (object_id, field, value) VALUES (?, 'title', ?)",
                       {id, QStringLiteral("Sherd number %1").arg(i)});
             c.execute("INSERT INTO metadata (object_id, field, value) VALUES (?, 'material', '')", {id});
@@ -126,7 +128,8 @@ TEST_F(FullText, aFilledCatalogueIsConsistent) {
             c.execute("INSERT INTO storage_refs (object_id, locator) VALUES (?, ?)",
                       {id, QStringLiteral("/originals/find%1.jpg").arg(i)});
         }
-        c.execute("UPDATE metadata SET object_id = ? WHERE field = 'title' AND value = 'Sherd number 7'", {pot});
+        c.execute("UPDATE metadata SET object_id = ? WHERE field = 'title' AND value = 'Sherd number 7'",
+                  {pot});
         c.execute("DELETE FROM metadata WHERE object_id = ? AND field = 'title'", {pot});
         c.execute("UPDATE objects SET deleted_at = datetime('now') WHERE uid = 'obj-5'");
     });

@@ -32,14 +32,16 @@ TEST(Migrations, anEmptyDatabaseGetsEveryMigration) {
     db->writeWithoutTransaction([](Connection& c) { Migrations::migrate(c); });
     EXPECT_EQ(recordedVersions(*db), all22());
     db->read([](Connection& c) {
-        EXPECT_EQ(c.fetchValue("SELECT name FROM schema_migrations WHERE version = 23").toText(), "views-as-on-the-board");
+        EXPECT_EQ(c.fetchValue("SELECT name FROM schema_migrations WHERE version = 23").toText(),
+                  "views-as-on-the-board");
     });
 }
 
 TEST(Migrations, anUpToDateCatalogueIsNotWritten) {
     auto db = Database::openInMemory();
     db->writeWithoutTransaction([](Connection& c) { Migrations::migrate(c); });
-    const qint64 before = db->read([](Connection& c) { return c.fetchValue("SELECT total_changes()").toInt(); });
+    const qint64 before =
+        db->read([](Connection& c) { return c.fetchValue("SELECT total_changes()").toInt(); });
     db->writeWithoutTransaction([](Connection& c) { Migrations::migrate(c); });
     EXPECT_EQ(db->read([](Connection& c) { return c.fetchValue("SELECT total_changes()").toInt(); }), before);
 }
@@ -87,7 +89,10 @@ TEST(Migrations, aFailingMigrationIsRolledBackAndStopsTheRun) {
     EXPECT_EQ(recordedVersions(*db).back(), 10);
     db->read([](Connection& c) {
         // Nothing of 12 (its library_settings table) and nothing later remains.
-        EXPECT_EQ(c.fetchValue("SELECT count(*) FROM sqlite_master WHERE name IN ('library_settings', 'places')").toInt(), 0);
+        EXPECT_EQ(
+            c.fetchValue("SELECT count(*) FROM sqlite_master WHERE name IN ('library_settings', 'places')")
+                .toInt(),
+            0);
     });
     // The next run starts again at 12.
     db->writeWithoutTransaction([](Connection& c) {
@@ -117,14 +122,16 @@ TEST(Migrations, loanStatusReplacesHolding) {
     });
     const auto values = db->read([](Connection& c) {
         QStringList lines;
-        for (const Row& r : c.fetchAll("SELECT o.uid, m.field, m.value FROM metadata m JOIN objects o ON o.id = m.object_id "
-                                       "ORDER BY o.uid, m.field"))
+        for (const Row& r :
+             c.fetchAll("SELECT o.uid, m.field, m.value FROM metadata m JOIN objects o ON o.id = m.object_id "
+                        "ORDER BY o.uid, m.field"))
             lines << r[0].toText() + " " + r[1].toText() + "=" + r[2].toText();
         return lines;
     });
-    EXPECT_EQ(values, (QStringList{"a loan_end=2025-01-01", "a loan_status=In storage", "b loan_end=2024-06-01",
-                                   "b loan_status=On loan", "d internal_notes=Holding: Not in collection",
-                                   "e collection_location=Shelf 4", "e loan_status=In storage"}));
+    EXPECT_EQ(values,
+              (QStringList{"a loan_end=2025-01-01", "a loan_status=In storage", "b loan_end=2024-06-01",
+                           "b loan_status=On loan", "d internal_notes=Holding: Not in collection",
+                           "e collection_location=Shelf 4", "e loan_status=In storage"}));
 }
 
 TEST(Migrations, modifiedAtStartsFromTheLatestRecordedChange) {
@@ -137,14 +144,17 @@ TEST(Migrations, modifiedAtStartsFromTheLatestRecordedChange) {
         c.execute("INSERT INTO measurements (object_id, type, coords_json, value, unit, created_at) "
                   "VALUES (?, 'line', '[]', 1, 'mm', '2021-05-05 10:00:00')",
                   {measured});
-        c.execute("INSERT INTO object_notes (object_id, text, x, y, updated_at) VALUES (?, 'n', 0, 0, '2021-01-01 00:00:00')",
+        c.execute("INSERT INTO object_notes (object_id, text, x, y, updated_at) VALUES (?, 'n', 0, 0, "
+                  "'2021-01-01 00:00:00')",
                   {measured});
         Q_UNUSED(plain);
         Migrations::migrate(c);
     });
     db->read([](Connection& c) {
-        EXPECT_EQ(c.fetchValue("SELECT modified_at FROM objects WHERE uid = 'plain'").toText(), "2020-01-01 00:00:00");
-        EXPECT_EQ(c.fetchValue("SELECT modified_at FROM objects WHERE uid = 'measured'").toText(), "2021-05-05 10:00:00");
+        EXPECT_EQ(c.fetchValue("SELECT modified_at FROM objects WHERE uid = 'plain'").toText(),
+                  "2020-01-01 00:00:00");
+        EXPECT_EQ(c.fetchValue("SELECT modified_at FROM objects WHERE uid = 'measured'").toText(),
+                  "2021-05-05 10:00:00");
     });
 }
 
@@ -152,14 +162,15 @@ TEST(Migrations, theModificationTriggersAreEighteenPlusOne) {
     const QString sql = Migrations::modifiedTriggers();
     EXPECT_EQ(sql.count("CREATE TRIGGER"), 19);
     EXPECT_TRUE(sql.contains("END;CREATE TRIGGER metadata_modified_delete AFTER DELETE ON metadata BEGIN\n"));
-    EXPECT_TRUE(sql.endsWith("CREATE TRIGGER object_notes_modified_update AFTER UPDATE ON object_notes BEGIN\n"
-                             "UPDATE objects SET modified_at = datetime('now') WHERE id = NEW.object_id;\nEND;"));
+    EXPECT_TRUE(
+        sql.endsWith("CREATE TRIGGER object_notes_modified_update AFTER UPDATE ON object_notes BEGIN\n"
+                     "UPDATE objects SET modified_at = datetime('now') WHERE id = NEW.object_id;\nEND;"));
 }
 
 // The data steps that rewrite view angles and file names, each from the version before it.
 struct AngleCase {
     const char* label;
-    int from;  // the catalogue records every migration up to here
+    int from; // the catalogue records every migration up to here
     const char* filename;
     const char* angle;
     const char* expectedFilename;
@@ -177,7 +188,8 @@ TEST_P(AngleSteps, renameAsTheyShould) {
         conn.execute("UPDATE objects SET view_angle = ?", {c.angle});
         Migrations::migrate(conn);
     });
-    const auto row = db->read([](Connection& conn) { return *conn.fetchOne("SELECT filename, view_angle FROM objects"); });
+    const auto row =
+        db->read([](Connection& conn) { return *conn.fetchOne("SELECT filename, view_angle FROM objects"); });
     EXPECT_EQ(row[0].toText(), c.expectedFilename);
     EXPECT_EQ(row[1].toText(), c.expectedAngle);
 }

@@ -53,14 +53,16 @@ TEST_F(ObjectIdentity, relocatingMovesEveryObjectSharingTheOriginal) {
         insertObject(c, "u1", "a.jpg", "/photos/a.jpg");
         insertObject(c, "u2", "a copy.jpg", "/photos/a.jpg");
         insertObject(c, "u3", "b.jpg", "/photos/b.jpg");
-        c.executeScript("INSERT INTO storage_refs (object_id, locator) VALUES (1, '/photos/a.jpg'), (2, '/photos/a.jpg'), "
+        c.executeScript("INSERT INTO storage_refs (object_id, locator) VALUES (1, '/photos/a.jpg'), (2, "
+                        "'/photos/a.jpg'), "
                         "(3, '/photos/b.jpg')");
     });
     relocateOriginal(*catalog, 1, "/photos/a.jpg", "/photos/2025/jar.jpg", "jar.jpg");
     EXPECT_EQ(text("SELECT group_concat(filename, '|') FROM (SELECT filename FROM objects ORDER BY id)"),
               "jar.jpg|a copy.jpg|b.jpg");
-    EXPECT_EQ(text("SELECT group_concat(original_path, '|') FROM (SELECT original_path FROM objects ORDER BY id)"),
-              "/photos/2025/jar.jpg|/photos/2025/jar.jpg|/photos/b.jpg");
+    EXPECT_EQ(
+        text("SELECT group_concat(original_path, '|') FROM (SELECT original_path FROM objects ORDER BY id)"),
+        "/photos/2025/jar.jpg|/photos/2025/jar.jpg|/photos/b.jpg");
     EXPECT_EQ(text("SELECT group_concat(locator, '|') FROM (SELECT locator FROM storage_refs ORDER BY id)"),
               "/photos/2025/jar.jpg|/photos/2025/jar.jpg|/photos/b.jpg");
 }

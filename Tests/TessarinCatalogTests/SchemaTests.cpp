@@ -20,10 +20,7 @@ bool isInternal(const QString& table) {
 class Schema : public ::testing::Test {
 protected:
     std::unique_ptr<Catalog> catalog = Catalog::inMemory();
-    template <typename F>
-    auto read(F&& f) {
-        return catalog->writer().read(std::forward<F>(f));
-    }
+    template <typename F> auto read(F&& f) { return catalog->writer().read(std::forward<F>(f)); }
 };
 
 TEST_F(Schema, tablesAndColumnsAreExactlyTheDocumentedOnes) {
@@ -59,7 +56,8 @@ TEST_F(Schema, tablesAndColumnsAreExactlyTheDocumentedOnes) {
 TEST_F(Schema, idsAreNeverGivenOutTwice) {
     read([](Connection& c) {
         for (const auto& table : expected::tables()) {
-            const QString sql = c.fetchValue("SELECT sql FROM sqlite_master WHERE name = ?", {table.name}).toText();
+            const QString sql =
+                c.fetchValue("SELECT sql FROM sqlite_master WHERE name = ?", {table.name}).toText();
             const bool hasIdKey = table.columns.front().name == std::string("id") &&
                                   table.columns.front().type == std::string("INTEGER");
             if (hasIdKey)
@@ -75,7 +73,8 @@ TEST_F(Schema, indexesAreExactlyTheDocumentedOnes) {
         for (const auto& table : expected::tables()) {
             for (const Row& index : c.fetchAll(QStringLiteral("PRAGMA index_list(%1)").arg(table.name))) {
                 QStringList columns;
-                for (const Row& column : c.fetchAll(QStringLiteral("PRAGMA index_info(%1)").arg(index["name"].toText())))
+                for (const Row& column :
+                     c.fetchAll(QStringLiteral("PRAGMA index_info(%1)").arg(index["name"].toText())))
                     columns << column["name"].toText();
                 const bool automatic = index["origin"].toText() != "c";
                 actual.insert({table.name, automatic ? QString() : index["name"].toText(), columns.join(','),
@@ -83,13 +82,16 @@ TEST_F(Schema, indexesAreExactlyTheDocumentedOnes) {
             }
         }
         for (const auto& index : expected::indexes())
-            wanted.insert({index.table, index.name ? index.name : "", index.columns, index.unique, index.partial});
+            wanted.insert(
+                {index.table, index.name ? index.name : "", index.columns, index.unique, index.partial});
         for (const auto& key : wanted)
-            EXPECT_TRUE(actual.count(key)) << "missing " << std::get<0>(key).toStdString() << " "
-                                           << std::get<1>(key).toStdString() << " " << std::get<2>(key).toStdString();
+            EXPECT_TRUE(actual.count(key))
+                << "missing " << std::get<0>(key).toStdString() << " " << std::get<1>(key).toStdString()
+                << " " << std::get<2>(key).toStdString();
         for (const auto& key : actual)
-            EXPECT_TRUE(wanted.count(key)) << "unexpected " << std::get<0>(key).toStdString() << " "
-                                           << std::get<1>(key).toStdString() << " " << std::get<2>(key).toStdString();
+            EXPECT_TRUE(wanted.count(key))
+                << "unexpected " << std::get<0>(key).toStdString() << " " << std::get<1>(key).toStdString()
+                << " " << std::get<2>(key).toStdString();
     });
 }
 
@@ -124,7 +126,8 @@ TEST_F(Schema, triggersViewAndFullTextTableAreThere) {
         EXPECT_EQ(viewColumns, (QStringList{"id", "filename", "camera", "meta"}));
 
         const QString fts = c.fetchValue("SELECT sql FROM sqlite_master WHERE name = 'objects_fts'").toText();
-        EXPECT_TRUE(fts.contains("USING fts5(filename, camera, meta, tokenize = 'unicode61')")) << fts.toStdString();
+        EXPECT_TRUE(fts.contains("USING fts5(filename, camera, meta, tokenize = 'unicode61')"))
+            << fts.toStdString();
     });
 }
 
@@ -145,7 +148,8 @@ TEST_P(RefusedWrites, failWithAConstraintError) {
         c.execute("INSERT INTO places (uid, number, name, parent_id) VALUES ('p2', 2, 'Shelf', 1)");
         c.execute("INSERT INTO metadata (object_id, field, value) VALUES (1, 'title', 'Jar')");
         c.execute("INSERT INTO vocab_terms (vocab, term) VALUES ('material', 'bronze')");
-        c.execute("INSERT INTO archive_origin (object_id, archive_id, fetched_at) VALUES (1, 'A1', '2025-01-01')");
+        c.execute(
+            "INSERT INTO archive_origin (object_id, archive_id, fetched_at) VALUES (1, 'A1', '2025-01-01')");
     });
     try {
         catalog->writer().write([](Connection& c) { c.execute(GetParam().sql); });
@@ -164,21 +168,35 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedWrite{"shareAbove1", "INSERT INTO object_colors VALUES (1, 'bulk', 0, 1, 2, 3, 1.5)"},
         RefusedWrite{"colourRole", "INSERT INTO object_colors VALUES (1, 'accent', 0, 1, 2, 3, 0.5)"},
         RefusedWrite{"groupDisplay", "INSERT INTO fragment_groups (display) VALUES ('stack')"},
-        RefusedWrite{"attachmentKind", "INSERT INTO attachments (object_id, kind, filename, path) VALUES (1, 'video', 'a', '')"},
-        RefusedWrite{"sameUid", "INSERT INTO objects (uid, sha256, original_path, filename) VALUES ('u1', 'x', '/a', 'b')"},
-        RefusedWrite{"sameArk", "INSERT INTO objects (uid, sha256, original_path, filename, ark) VALUES ('u2', 'x', '/a', 'b', 'ark:/1')"},
-        RefusedWrite{"secondValueOfAField", "INSERT INTO metadata (object_id, field, value) VALUES (1, 'title', 'Pot')"},
+        RefusedWrite{
+            "attachmentKind",
+            "INSERT INTO attachments (object_id, kind, filename, path) VALUES (1, 'video', 'a', '')"},
+        RefusedWrite{
+            "sameUid",
+            "INSERT INTO objects (uid, sha256, original_path, filename) VALUES ('u1', 'x', '/a', 'b')"},
+        RefusedWrite{"sameArk", "INSERT INTO objects (uid, sha256, original_path, filename, ark) VALUES "
+                                "('u2', 'x', '/a', 'b', 'ark:/1')"},
+        RefusedWrite{"secondValueOfAField",
+                     "INSERT INTO metadata (object_id, field, value) VALUES (1, 'title', 'Pot')"},
         RefusedWrite{"sameTermTwice", "INSERT INTO vocab_terms (vocab, term) VALUES ('material', 'bronze')"},
         RefusedWrite{"folderRating", "INSERT INTO folders (name, rating) VALUES ('f', 9)"},
         RefusedWrite{"boardFlag", "INSERT INTO boards (name, layout_json, flag) VALUES ('b', '{}', 'x')"},
-        RefusedWrite{"schemaSource", "INSERT INTO schemas (id, version, name, source, json) VALUES ('s', '1', 'S', 'web', '{}')"},
-        RefusedWrite{"cardFound", "INSERT INTO reference_cards (name, found, squares_json, gain, lift, balance_r, balance_g, balance_b) VALUES ('c', 'guess', '[]', 1, 0, 1, 1, 1)"},
-        RefusedWrite{"danglingReference", "INSERT INTO derivatives (object_id, kind, path) VALUES (99, 'thumb', 't.jpg')"},
-        RefusedWrite{"sameArchiveObjectTwice", "INSERT INTO archive_origin (object_id, archive_id, fetched_at) SELECT id, 'A1', '2025' FROM objects WHERE 0 = 1 UNION ALL SELECT 1, 'A1', '2025'"},
+        RefusedWrite{
+            "schemaSource",
+            "INSERT INTO schemas (id, version, name, source, json) VALUES ('s', '1', 'S', 'web', '{}')"},
+        RefusedWrite{"cardFound",
+                     "INSERT INTO reference_cards (name, found, squares_json, gain, lift, balance_r, "
+                     "balance_g, balance_b) VALUES ('c', 'guess', '[]', 1, 0, 1, 1, 1)"},
+        RefusedWrite{"danglingReference",
+                     "INSERT INTO derivatives (object_id, kind, path) VALUES (99, 'thumb', 't.jpg')"},
+        RefusedWrite{"sameArchiveObjectTwice",
+                     "INSERT INTO archive_origin (object_id, archive_id, fetched_at) SELECT id, 'A1', '2025' "
+                     "FROM objects WHERE 0 = 1 UNION ALL SELECT 1, 'A1', '2025'"},
         RefusedWrite{"placeUid", "INSERT INTO places (uid, number, name) VALUES ('p1', 3, 'x')"},
         RefusedWrite{"placeNumber", "INSERT INTO places (uid, number, name) VALUES ('p3', 1, 'x')"},
         RefusedWrite{"placeThatHoldsPlaces", "DELETE FROM places WHERE id = 1"},
-        RefusedWrite{"sameSetting", "INSERT INTO library_settings (key, value) VALUES ('a', '1'), ('a', '2')"}),
+        RefusedWrite{"sameSetting",
+                     "INSERT INTO library_settings (key, value) VALUES ('a', '1'), ('a', '2')"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Schema, anyNumberOfObjectsMayHaveNoArk) {
@@ -186,7 +204,10 @@ TEST_F(Schema, anyNumberOfObjectsMayHaveNoArk) {
         insertObject(c, "u1", "a.jpg");
         insertObject(c, "u2", "b.jpg");
     });
-    EXPECT_EQ(read([](Connection& c) { return c.fetchValue("SELECT count(*) FROM objects WHERE ark IS NULL").toInt(); }), 2);
+    EXPECT_EQ(read([](Connection& c) {
+                  return c.fetchValue("SELECT count(*) FROM objects WHERE ark IS NULL").toInt();
+              }),
+              2);
 }
 
 TEST_F(Schema, deletingAnObjectTakesItsRowsAndClearsReferencesToIt) {
@@ -221,9 +242,10 @@ TEST_F(Schema, deletingAnObjectTakesItsRowsAndClearsReferencesToIt) {
         c.execute("DELETE FROM objects WHERE id = ?", {hero});
     });
     read([](Connection& c) {
-        for (const char* table : {"object_colors", "object_notes", "attachments", "embeddings", "storage_refs", "derivatives",
-                                  "calibrations", "measurements", "annotations", "adjustments", "metadata", "folder_members",
-                                  "export_log", "archive_sync", "archive_origin", "procedure_entry_objects"})
+        for (const char* table :
+             {"object_colors", "object_notes", "attachments", "embeddings", "storage_refs", "derivatives",
+              "calibrations", "measurements", "annotations", "adjustments", "metadata", "folder_members",
+              "export_log", "archive_sync", "archive_origin", "procedure_entry_objects"})
             EXPECT_EQ(c.fetchValue(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), 0) << table;
         EXPECT_EQ(c.fetchValue("SELECT count(*) FROM archive_attachments").toInt(), 1);
         EXPECT_EQ(c.fetchValue("SELECT count(*) FROM folders").toInt(), 1);
@@ -299,8 +321,8 @@ TEST_P(ModificationStamps, followTheChangedColumnOrRow) {
         c.execute("UPDATE objects SET modified_at = NULL");
         c.execute(GetParam().sql);
     });
-    const SqlValue stamp =
-        catalog->writer().read([](Connection& c) { return c.fetchValue("SELECT modified_at FROM objects WHERE id = 1"); });
+    const SqlValue stamp = catalog->writer().read(
+        [](Connection& c) { return c.fetchValue("SELECT modified_at FROM objects WHERE id = 1"); });
     EXPECT_EQ(!stamp.isNull(), GetParam().stamps);
 }
 
@@ -312,9 +334,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StampCase{"schemaId", "UPDATE objects SET schema_id = 'dc'", false},
                       StampCase{"noteShared", "UPDATE objects SET note_shared = 1", false},
                       StampCase{"embargo", "UPDATE objects SET embargo_until = '2030-01-01'", false},
-                      StampCase{"pinnedNote", "INSERT INTO object_notes (object_id, text, x, y) VALUES (1, 'n', 0, 0)", true},
+                      StampCase{"pinnedNote",
+                                "INSERT INTO object_notes (object_id, text, x, y) VALUES (1, 'n', 0, 0)",
+                                true},
                       StampCase{"measurement",
-                                "INSERT INTO measurements (object_id, type, coords_json, value, unit) VALUES (1, 't', '[]', 1, 'mm')",
+                                "INSERT INTO measurements (object_id, type, coords_json, value, unit) VALUES "
+                                "(1, 't', '[]', 1, 'mm')",
                                 true},
                       StampCase{"recordValueChanged", "UPDATE metadata SET value = 'Pot'", true},
                       StampCase{"recordValueDeleted", "DELETE FROM metadata", true}),

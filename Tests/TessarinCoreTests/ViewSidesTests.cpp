@@ -28,16 +28,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RewriteCase{"find12_L.jpg", {}, "L", "find12_L.jpg"},
                       RewriteCase{"jar_A.tif", {"A"}, "F", "jar_F.tif"},
                       RewriteCase{"jar_U.tif", {"U", "D"}, "B", "jar_B.tif"},
-                      RewriteCase{"jar_D_U.tif", {"U", "D"}, std::nullopt, "jar_D.tif"}, // only one letter goes
-                      RewriteCase{"_U.jpg", {"U"}, std::nullopt, "_U.jpg"},             // nothing would be left
-                      RewriteCase{".jpg", {}, "L", ".jpg_L"},                            // a leading dot is no extension
+                      RewriteCase{
+                          "jar_D_U.tif", {"U", "D"}, std::nullopt, "jar_D.tif"}, // only one letter goes
+                      RewriteCase{"_U.jpg", {"U"}, std::nullopt, "_U.jpg"},      // nothing would be left
+                      RewriteCase{".jpg", {}, "L", ".jpg_L"}, // a leading dot is no extension
                       RewriteCase{"scan", {}, "T", "scan_T"},
                       RewriteCase{"a.b.c_F.png", {"F"}, "ATL", "a.b.c_ATL.png"},
                       RewriteCase{"vase_DFL.png", {"DFL"}, "ATL", "vase_ATL.png"}));
 
 TEST(ViewSides, letterOfEachCode) {
     const std::vector<std::pair<QString, QString>> letters = {
-        {"front", "F"}, {"back", "B"},   {"top", "T"},   {"down", "D"},   {"left", "L"},
+        {"front", "F"}, {"back", "B"},  {"top", "T"},   {"down", "D"},  {"left", "L"},
         {"right", "R"}, {"atl", "ATL"}, {"atr", "ATR"}, {"adl", "ADL"}, {"adr", "ADR"}};
     for (const auto& [code, letter] : letters)
         EXPECT_EQ(ViewSides::letter(code), letter) << code.toStdString();
