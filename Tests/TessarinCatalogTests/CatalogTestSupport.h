@@ -60,7 +60,7 @@ inline std::vector<int> versionsUpTo(int last) {
 inline QString makeCatalogFile(const QTemporaryDir& dir, const std::vector<int>& versions) {
     const QString path = QDir(dir.path()).filePath(Catalog::fileName);
     auto db = Database::openSingle(path);
-    db->writeWithoutTransaction([&](Connection& c) { migrateOnly(c, versions); });
+    db->write([&](Connection& c) { migrateOnly(c, versions); }); // one transaction: one sync to disk
     return path;
 }
 
