@@ -39,8 +39,8 @@ struct PrintedMarker {
 
 struct Scene {
     std::vector<PrintedMarker> markers;
-    // Rectangles of the plane painted mid grey, hiding whatever lies under them (x, y, w, h in mm).
-    std::vector<std::array<double, 4>> covers;
+    // Rectangles painted over the plane: x, y, width, height in mm, then the grey they are painted in.
+    std::vector<std::array<double, 5>> covers;
     std::uint8_t paper = 235;
     std::uint8_t ink = 25;
 
@@ -48,7 +48,7 @@ struct Scene {
     double shade(Point mm) const {
         for (const auto& c : covers)
             if (mm.x >= c[0] && mm.x < c[0] + c[2] && mm.y >= c[1] && mm.y < c[1] + c[3])
-                return 128;
+                return c[4];
         for (const PrintedMarker& m : markers) {
             const double a = -m.angleDeg * M_PI / 180;
             const double dx = mm.x - m.centreMm.x, dy = mm.y - m.centreMm.y;

@@ -70,7 +70,7 @@ TEST(SheetCalibration, refusesAStrongPerspectiveWithItsKeystone) {
 
 TEST(SheetCalibration, threeBoardMarkersArePlacedReadingsOfThatBoard) {
     Scene scene = Scene::board(SheetModel::P40);
-    scene.covers.push_back({345, 345, 45, 45}); // hides marker 6
+    scene.covers.push_back({345, 345, 45, 45, 128}); // hides marker 6
     const Homography truth = cameraToPlane({200, 200}, 2.0, kWidth, kHeight, -5, 0.00005, 0);
     const SheetCalibration::Outcome outcome = calibrateScene(scene, truth);
     ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome)) << reasonsOf(outcome).join(" · ").toStdString();
