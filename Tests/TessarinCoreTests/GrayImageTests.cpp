@@ -53,3 +53,24 @@ TEST(GrayImage, otsuThreshold) {
     EXPECT_EQ(GrayImage::otsuThreshold({0, 0, 255, 255}), 0);
     EXPECT_EQ(GrayImage::otsuThreshold({20, 22, 21, 200, 210, 205}), 22);
 }
+
+TEST(GrayImage, thresholdUsesTheMeanOfTheWindowClippedToThePicture) {
+    std::vector<std::uint8_t> noise(37 * 23);
+    unsigned state = 12345;
+    for (std::uint8_t& p : noise)
+        p = std::uint8_t((state = state * 1103515245u + 12345u) >> 24);
+    const GrayImage image(37, 23, noise);
+    for (int window : {3, 4, 13, 60}) {
+        const GrayImage marked = image.adaptiveThresholdInverted(window, 7);
+        const int r = std::max(window, 3) / 2;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                double sum = 0;
+                int count = 0;
+                for (int v = std::max(y - r, 0); v <= std::min(y + r, image.height - 1); ++v)
+                    for (int u = std::max(x - r, 0); u <= std::min(x + r, image.width - 1); ++u, ++count)
+                        sum += image.at(u, v);
+                ASSERT_EQ(marked.at(x, y), sum / count - 7 > image.at(x, y) ? 255 : 0) << window << " " << x << "," << y;
+            }
+    }
+}
