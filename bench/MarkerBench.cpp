@@ -16,9 +16,10 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
 const GrayImage& boardPhotograph() {
-    static const GrayImage picture = test::photograph(
-        test::Scene::board(SheetModel::P60),
-        test::cameraToPlane({300, 300}, 6.2, kWidth, kHeight, 7, 0.00004, -0.00003), kWidth, kHeight, {0.8, 3, 5});
+    static const GrayImage picture =
+        test::photograph(test::Scene::board(SheetModel::P60),
+                         test::cameraToPlane({300, 300}, 6.2, kWidth, kHeight, 7, 0.00004, -0.00003), kWidth,
+                         kHeight, {0.8, 3, 5});
     return picture;
 }
 
@@ -33,7 +34,9 @@ double peakResidentMb() {
 }
 
 // Starts a new peak at the present resident size.
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 void detectBoardMarkers(benchmark::State& state) {
     const GrayImage& picture = boardPhotograph();

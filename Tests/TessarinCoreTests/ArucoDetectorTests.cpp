@@ -48,30 +48,31 @@ struct ViewCase {
     Blemishes blemishes;
 };
 
-void PrintTo(const ViewCase& view, std::ostream* out) { *out << view.name; }
+void PrintTo(const ViewCase& view, std::ostream* out) {
+    *out << view.name;
+}
 
 class DetectorViews : public ::testing::TestWithParam<ViewCase> {};
 
 TEST_P(DetectorViews, findsEveryBoardMarkerWithCornersWithinAPixel) {
     const ViewCase& view = GetParam();
     const Scene scene = Scene::board(SheetModel::P40);
-    const Homography toPlane = cameraToPlane({200, 200}, 1.7, 1000, 900, view.rollDeg, view.tiltX, view.tiltY);
+    const Homography toPlane =
+        cameraToPlane({200, 200}, 1.7, 1000, 900, view.rollDeg, view.tiltX, view.tiltY);
     const GrayImage picture = photograph(scene, toPlane, 1000, 900, view.blemishes);
     const std::vector<DetectedMarker> found = ArucoDetector::detect(picture);
     EXPECT_EQ(found.size(), 4u);
     expectFound(scene, toPlane, picture, found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, DetectorViews,
-                         ::testing::Values(ViewCase{"straight", 0, 0, 0, {}},
-                                           ViewCase{"turned30", 30, 0, 0, {}},
-                                           ViewCase{"turned90", 90, 0, 0, {}},
-                                           ViewCase{"turned180", 180, 0, 0, {}},
-                                           ViewCase{"turned270", 270, 0, 0, {}},
-                                           ViewCase{"perspective", 12, 0.0006, -0.0004, {}},
-                                           ViewCase{"blurred", 5, 0.0003, 0, {1.5, 0, 1}},
-                                           ViewCase{"noisy", -20, 0, 0.0005, {0.7, 8, 7}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Views, DetectorViews,
+    ::testing::Values(ViewCase{"straight", 0, 0, 0, {}}, ViewCase{"turned30", 30, 0, 0, {}},
+                      ViewCase{"turned90", 90, 0, 0, {}}, ViewCase{"turned180", 180, 0, 0, {}},
+                      ViewCase{"turned270", 270, 0, 0, {}}, ViewCase{"perspective", 12, 0.0006, -0.0004, {}},
+                      ViewCase{"blurred", 5, 0.0003, 0, {1.5, 0, 1}},
+                      ViewCase{"noisy", -20, 0, 0.0005, {0.7, 8, 7}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 
@@ -147,7 +148,8 @@ TEST(ArucoDetector, rejectsAFrameWithTooMuchWhiteInItsBorder) {
         for (int i = 0; i < white; ++i) {
             const int column = 1 + i % 4;
             const int row = i < 4 ? 0 : 5;
-            scene.covers.push_back({-30 + (column + 0.1) * cell, -30 + (row + 0.1) * cell, 0.8 * cell, 0.8 * cell, 235});
+            scene.covers.push_back(
+                {-30 + (column + 0.1) * cell, -30 + (row + 0.1) * cell, 0.8 * cell, 0.8 * cell, 235});
         }
         EXPECT_EQ(idsOf(ArucoDetector::detect(straightView(scene, 5))), expected);
     }

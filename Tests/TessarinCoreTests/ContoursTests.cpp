@@ -41,7 +41,8 @@ TEST(Contours, filledSquareGivesALoopThenItsBorder) {
     const std::vector<Contours::Contour> contours = Contours::trace(drawn(7, white), 1);
     ASSERT_EQ(contours.size(), 2u);
     EXPECT_EQ(contours[0], (Contours::Contour{{1, 1}, {1, 2}, {2, 2}, {2, 1}}));
-    EXPECT_EQ(contours[1], (Contours::Contour{{1, 3}, {1, 2}, {1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}}));
+    EXPECT_EQ(contours[1],
+              (Contours::Contour{{1, 3}, {1, 2}, {1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}}));
 }
 
 TEST(Contours, ringIsWalkedToTheCapThenOnceMore) {
@@ -50,7 +51,8 @@ TEST(Contours, ringIsWalkedToTheCapThenOnceMore) {
     EXPECT_EQ(contours[0].size(), 112u);
     ASSERT_EQ(contours[1].size(), 16u);
     EXPECT_EQ(contours[1].front(), (Point{1, 5}));
-    EXPECT_EQ(Contours::approximatePolygon(contours[1], 1), (Contours::Contour{{1, 5}, {1, 1}, {5, 1}, {5, 5}}));
+    EXPECT_EQ(Contours::approximatePolygon(contours[1], 1),
+              (Contours::Contour{{1, 5}, {1, 1}, {5, 1}, {5, 5}}));
 }
 
 TEST(Contours, shortContoursAndAreas) {

@@ -13,8 +13,7 @@ namespace {
 const Homography kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 const Homography kPerspective = {0.9, 0.1, 5, -0.05, 1.1, -3, 0.0004, -0.0002, 1};
 
-template <typename Call>
-GeometryError::Case geometryFailure(Call call) {
+template <typename Call> GeometryError::Case geometryFailure(Call call) {
     try {
         call();
     } catch (const GeometryError& error) {
@@ -35,20 +34,32 @@ TEST(Geometry, identityMapsInvertsAndScalesToItself) {
 
 TEST(Geometry, homographiesOfWrongLengthAreSingular) {
     for (const Homography& h : {Homography(8, 1.0), Homography(10, 1.0)}) {
-        EXPECT_EQ(geometryFailure([&] { Geometry::applyHomography(h, {1, 1}); }),
+        EXPECT_EQ(geometryFailure([&] {
+                      Geometry::applyHomography(h, {1, 1});
+                  }),
                   GeometryError::Case::singularHomography);
-        EXPECT_EQ(geometryFailure([&] { Geometry::invertHomography(h); }), GeometryError::Case::singularHomography);
-        EXPECT_EQ(geometryFailure([&] { Geometry::pxPerMmFromHomography(h, {1, 1}); }),
+        EXPECT_EQ(geometryFailure([&] { Geometry::invertHomography(h); }),
+                  GeometryError::Case::singularHomography);
+        EXPECT_EQ(geometryFailure([&] {
+                      Geometry::pxPerMmFromHomography(h, {1, 1});
+                  }),
                   GeometryError::Case::singularHomography);
     }
-    EXPECT_EQ(geometryFailure([] { Geometry::invertHomography({1, 2, 3, 2, 4, 6, 0, 0, 1}); }),
+    EXPECT_EQ(geometryFailure([] {
+                  Geometry::invertHomography({1, 2, 3, 2, 4, 6, 0, 0, 1});
+              }),
               GeometryError::Case::singularHomography);
 }
 
 TEST(Geometry, pointsOnTheVanishingLineMapToInfinity) {
     const Homography h = {1, 0, 0, 0, 1, 0, 1, 0, -10}; // w = x − 10
-    EXPECT_EQ(geometryFailure([&] { Geometry::applyHomography(h, {10, 3}); }), GeometryError::Case::mapsToInfinity);
-    EXPECT_EQ(geometryFailure([&] { Geometry::applyHomographyAll(h, {{1, 1}, {10, 0}, {2, 2}}); }),
+    EXPECT_EQ(geometryFailure([&] {
+                  Geometry::applyHomography(h, {10, 3});
+              }),
+              GeometryError::Case::mapsToInfinity);
+    EXPECT_EQ(geometryFailure([&] {
+                  Geometry::applyHomographyAll(h, {{1, 1}, {10, 0}, {2, 2}});
+              }),
               GeometryError::Case::mapsToInfinity);
     EXPECT_TRUE(Geometry::applyHomographyAll(Homography(3, 0.0), {}).empty());
 }
@@ -68,8 +79,11 @@ TEST(Geometry, composeAndInvertAgree) {
 
 TEST(Geometry, scaleAtAPoint) {
     EXPECT_DOUBLE_EQ(Geometry::pxPerMmFromHomography({0.1, 0, 0, 0, 0.1, 0, 0, 0, 1}, {500, 20}), 10);
-    EXPECT_NEAR(Geometry::pxPerMmFromHomography({0.1, 0, 0, 0, 0.2, 0, 0, 0, 1}, {3, 4}), 1 / std::sqrt(0.02), 1e-12);
-    EXPECT_EQ(geometryFailure([] { Geometry::pxPerMmFromHomography({0, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 1}); }),
+    EXPECT_NEAR(Geometry::pxPerMmFromHomography({0.1, 0, 0, 0, 0.2, 0, 0, 0, 1}, {3, 4}), 1 / std::sqrt(0.02),
+                1e-12);
+    EXPECT_EQ(geometryFailure([] {
+                  Geometry::pxPerMmFromHomography({0, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 1});
+              }),
               GeometryError::Case::degenerateScale);
 }
 
@@ -87,7 +101,8 @@ TEST(Geometry, scaleFromAReferenceChecksTheRealLengthFirst) {
     } catch (const GeometryError& error) {
         EXPECT_EQ(error, GeometryError(GeometryError::Case::nonPositiveReference, "pixel length"));
     }
-    EXPECT_EQ(geometryFailure([] { Geometry::pixelsPerMm(NAN, 10); }), GeometryError::Case::nonPositiveReference);
+    EXPECT_EQ(geometryFailure([] { Geometry::pixelsPerMm(NAN, 10); }),
+              GeometryError::Case::nonPositiveReference);
 }
 
 TEST(Geometry, reprojectionErrorAndKeystone) {
@@ -137,7 +152,8 @@ TEST(Geometry, measurementsByType) {
     for (const Case& c : {Case{"linear", 10, "mm"}, Case{"area", 12, "mm²"}, Case{"polygon", 5, "mm"},
                           Case{"angle", 90, "°"}}) {
         SCOPED_TRACE(c.type);
-        const MeasurementResult result = Geometry::computeMeasurement(QString::fromUtf8(c.type), rectangle, 10.0);
+        const MeasurementResult result =
+            Geometry::computeMeasurement(QString::fromUtf8(c.type), rectangle, 10.0);
         EXPECT_NEAR(result.value, c.value, 1e-9);
         EXPECT_EQ(result.unit, QString::fromUtf8(c.unit));
     }
@@ -161,7 +177,8 @@ TEST(Geometry, measurementRefusals) {
               MeasurementError(MeasurementError::Case::tooFewPoints, "Angle measurement needs three points"));
     EXPECT_EQ(failure("area", {{0, 0}, {1, 0}, {1, 1}}, std::nullopt),
               MeasurementError(MeasurementError::Case::notMetric));
-    EXPECT_EQ(failure("Linear", {{0, 0}, {1, 1}}, 5.0), MeasurementError(MeasurementError::Case::unknownType, "Linear"));
+    EXPECT_EQ(failure("Linear", {{0, 0}, {1, 1}}, 5.0),
+              MeasurementError(MeasurementError::Case::unknownType, "Linear"));
 }
 
 TEST(Geometry, rectifiedMeasurementIsInPlaneMillimetres) {
@@ -169,5 +186,6 @@ TEST(Geometry, rectifiedMeasurementIsInPlaneMillimetres) {
     const MeasurementResult area =
         Geometry::computeMeasurementRectified("area", {{0, 0}, {300, 0}, {300, 400}, {0, 400}}, tenPxPerMm);
     EXPECT_NEAR(area.value, 1200, 1e-9);
-    EXPECT_THROW(Geometry::computeMeasurementRectified("linear", {{0, 0}, {1, 1}}, Homography(8, 1.0)), GeometryError);
+    EXPECT_THROW(Geometry::computeMeasurementRectified("linear", {{0, 0}, {1, 1}}, Homography(8, 1.0)),
+                 GeometryError);
 }

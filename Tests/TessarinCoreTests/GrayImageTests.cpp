@@ -70,7 +70,8 @@ TEST(GrayImage, thresholdUsesTheMeanOfTheWindowClippedToThePicture) {
                 for (int v = std::max(y - r, 0); v <= std::min(y + r, image.height - 1); ++v)
                     for (int u = std::max(x - r, 0); u <= std::min(x + r, image.width - 1); ++u, ++count)
                         sum += image.at(u, v);
-                ASSERT_EQ(marked.at(x, y), sum / count - 7 > image.at(x, y) ? 255 : 0) << window << " " << x << "," << y;
+                ASSERT_EQ(marked.at(x, y), sum / count - 7 > image.at(x, y) ? 255 : 0)
+                    << window << " " << x << "," << y;
             }
     }
 }

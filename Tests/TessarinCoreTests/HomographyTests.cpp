@@ -27,8 +27,8 @@ std::vector<Correspondence> gridPairs(const Homography& h) {
 } // namespace
 
 TEST(Homography, fourPairsMapTheCellGridOntoASquare) {
-    const Homography h =
-        findHomography({{{0, 0}, {50, 50}}, {{6, 0}, {149, 50}}, {{6, 6}, {149, 149}}, {{0, 6}, {50, 149}}}, kEvery);
+    const Homography h = findHomography(
+        {{{0, 0}, {50, 50}}, {{6, 0}, {149, 50}}, {{6, 6}, {149, 149}}, {{0, 6}, {50, 149}}}, kEvery);
     const Homography expected = {16.5, 0, 50, 0, 16.5, 50, 0, 0, 1};
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(h[i], expected[i], 1e-9) << i;
@@ -54,7 +54,8 @@ TEST(Homography, refitsOnceOnTheInliers) {
 }
 
 TEST(Homography, refusesTooFewOrDegeneratePairs) {
-    EXPECT_THROW(findHomography({{{0, 0}, {0, 0}}, {{1, 0}, {1, 0}}, {{0, 1}, {0, 1}}}, kEvery), HomographyError);
+    EXPECT_THROW(findHomography({{{0, 0}, {0, 0}}, {{1, 0}, {1, 0}}, {{0, 1}, {0, 1}}}, kEvery),
+                 HomographyError);
     EXPECT_THROW(
         findHomography({{{1, 1}, {0, 0}}, {{1, 1}, {1, 0}}, {{1, 1}, {1, 1}}, {{1, 1}, {0, 1}}}, kEvery),
         GeometryError);

@@ -46,7 +46,8 @@ TEST(MarkerPlane, twoTilesFromAboveKeepTheirDistanceSizesAndTurn) {
     const Homography toPlane = cameraToPlane({50, 0}, 5, 800, 600);
     const PrintedMarker a{12, {0, 0}, 25, 10};
     const PrintedMarker b{13, {100, 20}, 25, 55};
-    const std::optional<MarkerPlane::Solution> solution = MarkerPlane::solve({seen(a, toPlane), seen(b, toPlane)}, 200);
+    const std::optional<MarkerPlane::Solution> solution =
+        MarkerPlane::solve({seen(a, toPlane), seen(b, toPlane)}, 200);
     ASSERT_TRUE(solution);
     ASSERT_EQ(solution->placed.size(), 2u);
     EXPECT_EQ(solution->correspondences.size(), 8u);
@@ -77,7 +78,8 @@ TEST(MarkerPlane, needsTwoUsableMarkersAndRunsNoPassForZeroIterations) {
     const DetectedMarker tile = seen({12, {-20, 0}, 25, 0}, toPlane);
     const DetectedMarker stranger = seen({40, {20, 0}, 25, 0}, toPlane);
     EXPECT_FALSE(MarkerPlane::solve({tile, stranger}, 200));
-    const std::optional<MarkerPlane::Solution> none = MarkerPlane::solve({tile, seen({13, {20, 0}, 25, 0}, toPlane)}, 0);
+    const std::optional<MarkerPlane::Solution> none =
+        MarkerPlane::solve({tile, seen({13, {20, 0}, 25, 0}, toPlane)}, 0);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->placed.empty());
     EXPECT_TRUE(none->correspondences.empty());

@@ -43,8 +43,8 @@ TEST(RectifyRecipe, readingNeedsEveryRequiredKeyOfTheRightKind) {
     QJsonObject json = recipe("P60", "nominal", {0, 1, 2, 3}).toJson();
     json.insert("comment", "ignored");
     EXPECT_NO_THROW(RectifyRecipe::fromJson(json));
-    for (const char* key : {"version", "homography", "model", "geometrySource", "detectedIds", "reprojectionRmsPx",
-                            "keystonePct", "pxPerMm"}) {
+    for (const char* key : {"version", "homography", "model", "geometrySource", "detectedIds",
+                            "reprojectionRmsPx", "keystonePct", "pxPerMm"}) {
         QJsonObject missing = json;
         missing.remove(key);
         EXPECT_THROW(RectifyRecipe::fromJson(missing), Error) << key;
@@ -82,7 +82,8 @@ TEST(RectifyRecipe, markerSpan) {
 TEST(RectifyRecipe, interiorOfTheMarkers) {
     const std::vector<Point> p60 = {{130, 130}, {470, 130}, {470, 470}, {130, 470}};
     EXPECT_EQ(recipe("P60", "nominal", {0}).interiorPx(), p60);
-    EXPECT_EQ(recipe("PMINI", "nominal", {}).interiorPx(), (std::vector<Point>{{33, 33}, {67, 33}, {67, 117}, {33, 117}}));
+    EXPECT_EQ(recipe("PMINI", "nominal", {}).interiorPx(),
+              (std::vector<Point>{{33, 33}, {67, 33}, {67, 117}, {33, 117}}));
     // Two 25 mm tiles 40 mm apart on a line leave no interior.
     EXPECT_FALSE(placed({{12, 25, 0, 0, 0}, {13, 25, 40, 0, 0}}).interiorPx());
     // A pixels → mm homography of 2 px per mm shows the interior at twice its mm coordinates.

@@ -15,7 +15,8 @@ constexpr int kWidth = 1100;
 constexpr int kHeight = 900;
 
 SheetCalibration::Outcome calibrateScene(const Scene& scene, const Homography& toPlane,
-                                         std::optional<SheetModel> model = {}, const Blemishes& blemishes = {}) {
+                                         std::optional<SheetModel> model = {},
+                                         const Blemishes& blemishes = {}) {
     return SheetCalibration::calibrate(photograph(scene, toPlane, kWidth, kHeight, blemishes), model,
                                        QStringLiteral("TESSARIN-P40-000017"));
 }
@@ -27,14 +28,16 @@ QStringList reasonsOf(const SheetCalibration::Outcome& outcome) {
 
 // The recipe's plane agrees with the truth up to where its origin lies: every distance between the
 // probes, measured on its plane, is within `tolerance` (a fraction) of the true one.
-void expectPlaneRecovered(const RectifyRecipe& recipe, const Homography& truth, const std::vector<Point>& probesPx,
-                          double tolerance) {
+void expectPlaneRecovered(const RectifyRecipe& recipe, const Homography& truth,
+                          const std::vector<Point>& probesPx, double tolerance) {
     for (size_t i = 0; i < probesPx.size(); ++i) {
         for (size_t j = i + 1; j < probesPx.size(); ++j) {
             const std::vector<Point> pair = {probesPx[i], probesPx[j]};
             const double measured =
-                Geometry::computeMeasurementRectified(QStringLiteral("linear"), pair, recipe.homography).value;
-            const double truthMm = Geometry::computeMeasurementRectified(QStringLiteral("linear"), pair, truth).value;
+                Geometry::computeMeasurementRectified(QStringLiteral("linear"), pair, recipe.homography)
+                    .value;
+            const double truthMm =
+                Geometry::computeMeasurementRectified(QStringLiteral("linear"), pair, truth).value;
             EXPECT_NEAR(measured, truthMm, tolerance * truthMm) << i << " to " << j;
         }
     }
@@ -46,7 +49,8 @@ TEST(SheetCalibration, readsAWholeBoardAndRecoversItsPlane) {
     const Scene scene = Scene::board(SheetModel::P40);
     const Homography truth = cameraToPlane({200, 200}, 2.0, kWidth, kHeight, 8, 0.00006, 0.00003);
     const SheetCalibration::Outcome outcome = calibrateScene(scene, truth, {}, {0.8, 4, 3});
-    ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome)) << reasonsOf(outcome).join(" · ").toStdString();
+    ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+        << reasonsOf(outcome).join(" · ").toStdString();
     const RectifyRecipe& recipe = std::get<RectifyRecipe>(outcome);
     EXPECT_EQ(recipe.model, "P40");
     EXPECT_EQ(recipe.detectedIds, (std::vector<int>{4, 5, 6, 7}));
@@ -55,8 +59,7 @@ TEST(SheetCalibration, readsAWholeBoardAndRecoversItsPlane) {
     expectPlaneRecovered(recipe, truth, {{100, 100}, {550, 450}, {1000, 800}, {200, 750}}, 0.005);
     // The scale near the board centre matches the truth within half a percent.
     const Point centrePx = Geometry::applyHomography(Geometry::invertHomography(truth), {200, 200});
-    EXPECT_NEAR(recipe.pxPerMm, Geometry::pxPerMmFromHomography(truth, centrePx),
-                0.005 * recipe.pxPerMm);
+    EXPECT_NEAR(recipe.pxPerMm, Geometry::pxPerMmFromHomography(truth, centrePx), 0.005 * recipe.pxPerMm);
     EXPECT_LE(recipe.keystonePct, 3);
 }
 
@@ -73,7 +76,8 @@ TEST(SheetCalibration, threeBoardMarkersArePlacedReadingsOfThatBoard) {
     scene.covers.push_back({345, 345, 45, 45, 128}); // hides marker 6
     const Homography truth = cameraToPlane({200, 200}, 2.0, kWidth, kHeight, -5, 0.00005, 0);
     const SheetCalibration::Outcome outcome = calibrateScene(scene, truth);
-    ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome)) << reasonsOf(outcome).join(" · ").toStdString();
+    ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+        << reasonsOf(outcome).join(" · ").toStdString();
     const RectifyRecipe& recipe = std::get<RectifyRecipe>(outcome);
     EXPECT_EQ(recipe.model, "P40");
     EXPECT_EQ(recipe.geometrySource, "placed");
@@ -95,10 +99,12 @@ TEST(SheetCalibration, threeBoardMarkersArePlacedReadingsOfThatBoard) {
 
 TEST(SheetCalibration, looseTilesGiveTheMillimetreScale) {
     Scene scene;
-    scene.markers = {{12, {0, 0}, 25, 0}, {13, {180, 10}, 25, 35}, {21, {20, 140}, 18, -60}, {14, {170, 150}, 25, 95}};
+    scene.markers = {
+        {12, {0, 0}, 25, 0}, {13, {180, 10}, 25, 35}, {21, {20, 140}, 18, -60}, {14, {170, 150}, 25, 95}};
     const Homography truth = cameraToPlane({90, 75}, 3.0, kWidth, kHeight, 10, 0.0001, -0.00008);
     const SheetCalibration::Outcome outcome = calibrateScene(scene, truth);
-    ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome)) << reasonsOf(outcome).join(" · ").toStdString();
+    ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+        << reasonsOf(outcome).join(" · ").toStdString();
     const RectifyRecipe& recipe = std::get<RectifyRecipe>(outcome);
     EXPECT_EQ(recipe.model, "MARKERS");
     EXPECT_EQ(recipe.displayName(), "4 placed markers");
@@ -150,7 +156,8 @@ TEST(SheetCalibration, refusesTilesWhosePrintedSizesDisagree) {
     // An 18 mm tile printed at 30 mm cannot lie on one plane with a true 25 mm tile.
     Scene scene;
     scene.markers = {{12, {0, 0}, 25, 0}, {20, {120, 0}, 30, 0}, {13, {0, 120}, 25, 0}};
-    const QStringList reasons = reasonsOf(calibrateScene(scene, cameraToPlane({60, 60}, 3.0, kWidth, kHeight)));
+    const QStringList reasons =
+        reasonsOf(calibrateScene(scene, cameraToPlane({60, 60}, 3.0, kWidth, kHeight)));
     ASSERT_FALSE(reasons.isEmpty());
     EXPECT_TRUE(reasons.front().startsWith("the markers do not agree with their printed sizes: "))
         << reasons.front().toStdString();

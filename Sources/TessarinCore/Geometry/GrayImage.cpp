@@ -76,7 +76,8 @@ double GrayImage::sampleBilinear(double x, double y) const {
     const int y1 = std::min(y0 + 1, height - 1);
     const double fx = x - x0;
     const double fy = y - y0;
-    return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x1, y0)) + fy * ((1 - fx) * at(x0, y1) + fx * at(x1, y1));
+    return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x1, y0)) +
+           fy * ((1 - fx) * at(x0, y1) + fx * at(x1, y1));
 }
 
 double GrayImage::otsuThreshold(const std::vector<double>& values) {
