@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tessarin;
 
 namespace {
@@ -45,6 +47,7 @@ TEST(GrayImage, bilinearSamplesClampAtTheEdges) {
     EXPECT_DOUBLE_EQ(image.sampleBilinear(0.5, 0), 15);
     EXPECT_DOUBLE_EQ(image.sampleBilinear(0.5, 0.5), 25);
     EXPECT_DOUBLE_EQ(image.sampleBilinear(9, 9), 40);
+    EXPECT_DOUBLE_EQ(image.sampleBilinear(NAN, 1), 30);
 }
 
 TEST(GrayImage, otsuThreshold) {

@@ -68,8 +68,9 @@ GrayImage GrayImage::adaptiveThresholdInverted(int window, double c) const {
 }
 
 double GrayImage::sampleBilinear(double x, double y) const {
-    x = std::clamp(x, 0.0, double(width - 1));
-    y = std::clamp(y, 0.0, double(height - 1));
+    // Written so that a NaN position reads pixel 0 instead of indexing outside the buffer.
+    x = x > 0 ? std::min(x, double(width - 1)) : 0.0;
+    y = y > 0 ? std::min(y, double(height - 1)) : 0.0;
     const int x0 = int(std::floor(x));
     const int y0 = int(std::floor(y));
     const int x1 = std::min(x0 + 1, width - 1);
