@@ -57,9 +57,10 @@ void addAdditionalProperties(ImportedRecord& record, const QJsonValue& value) {
         properties = value.toArray();
     else if (value.isObject())
         properties.append(value);
+    // A list with anything but objects in it is not a list of properties.
+    if (!std::all_of(properties.begin(), properties.end(), [](const QJsonValue& p) { return p.isObject(); }))
+        return;
     for (const QJsonValue& property : properties) {
-        if (!property.isObject())
-            continue;
         const QJsonObject object = property.toObject();
         const std::optional<QString> name = textOf(object.value(QLatin1String("name")));
         const std::optional<QString> text = textOf(object.value(QLatin1String("value")));

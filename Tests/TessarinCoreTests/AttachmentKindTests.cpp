@@ -91,6 +91,8 @@ TEST(ModelPlatform, AllowsHttpsAddressesOnThePlatformsHosts) {
         {ModelPlatform::sketchfab, "https://evil.example/models/abc", false},
         {ModelPlatform::sketchfab, "https://models." + sketchfab + "/x", false},
         {ModelPlatform::sketchfab, "https://" + sketchfab + ".evil.example/x", false},
+        {ModelPlatform::sketchfab, "https://" + sketchfab + "@evil.example/x", false},
+        {ModelPlatform::sketchfab, "HTTPS://" + sketchfab + "/x", true},
         {ModelPlatform::dynamicCollections, "https://" + dynamic + "/item/1", true},
         {ModelPlatform::dynamicCollections, "https://" + sketchfab + "/item/1", false},
         {ModelPlatform::other, "https://viewer.example.org/m/1", true},

@@ -74,9 +74,10 @@ TEST(MetadataImportJsonLd, NamesAndValues) {
 TEST(MetadataImportJsonLd, AdditionalProperties) {
     EXPECT_EQ(recordOf(R"({"additionalProperty": [
                   {"name": "custom:weight", "value": 12}, {"name": "note", "value": ""},
-                  {"name": "no value"}, {"value": "no name"}, "not an object",
+                  {"name": "no value"}, {"value": "no name"},
                   {"name": {"@value": "nested"}, "value": true}]})"),
               (Fields{{"custom:weight", "12"}, {"note", ""}, {"nested", "1"}}));
+    EXPECT_EQ(recordOf(R"({"additionalProperty": [{"name": "a", "value": "b"}, "not an object"]})"), Fields{});
     EXPECT_EQ(recordOf(R"({"additionalProperty": {"name": "single", "value": "v"}})"), (Fields{{"single", "v"}}));
     EXPECT_EQ(recordOf(R"({"additionalProperty": "text"})"), Fields{});
     // An additional "name" comes first by key order and keeps the title out.
