@@ -31,7 +31,9 @@ const CategoryText& textsOf(AttachmentCategory category) {
     Q_UNREACHABLE();
 }
 
-bool isModel(const QString& lowerName) { return lowerName.endsWith(QLatin1String(".glb")); }
+bool isModel(const QString& lowerName) {
+    return lowerName.endsWith(QLatin1String(".glb"));
+}
 
 } // namespace
 
@@ -47,7 +49,9 @@ std::optional<AttachmentKind> attachmentKindFromString(const QString& raw) {
     return std::nullopt;
 }
 
-QString toString(AttachmentCategory category) { return QString::fromLatin1(textsOf(category).raw); }
+QString toString(AttachmentCategory category) {
+    return QString::fromLatin1(textsOf(category).raw);
+}
 
 std::optional<AttachmentCategory> attachmentCategoryFromString(const QString& raw) {
     for (const CategoryText& texts : categoryTexts)
@@ -56,7 +60,9 @@ std::optional<AttachmentCategory> attachmentCategoryFromString(const QString& ra
     return std::nullopt;
 }
 
-QString label(AttachmentCategory category) { return QString::fromLatin1(textsOf(category).label); }
+QString label(AttachmentCategory category) {
+    return QString::fromLatin1(textsOf(category).label);
+}
 
 const std::vector<AttachmentCategory>& AttachmentCategories::allCases() {
     static const std::vector<AttachmentCategory> cases = [] {
@@ -70,8 +76,8 @@ const std::vector<AttachmentCategory>& AttachmentCategories::allCases() {
 
 const std::vector<AttachmentCategory>& AttachmentCategories::forFiles() {
     static const std::vector<AttachmentCategory> cases{
-        AttachmentCategory::scan,     AttachmentCategory::olderPhotograph, AttachmentCategory::illustration,
-        AttachmentCategory::notes,    AttachmentCategory::document,        AttachmentCategory::model3D};
+        AttachmentCategory::scan,  AttachmentCategory::olderPhotograph, AttachmentCategory::illustration,
+        AttachmentCategory::notes, AttachmentCategory::document,        AttachmentCategory::model3D};
     return cases;
 }
 

@@ -10,7 +10,15 @@ namespace tessarin {
 enum class AttachmentKind { image, document };
 
 // What an attachment is; `model3DExternal` belongs to links only.
-enum class AttachmentCategory { scan, olderPhotograph, illustration, notes, document, model3D, model3DExternal };
+enum class AttachmentCategory {
+    scan,
+    olderPhotograph,
+    illustration,
+    notes,
+    document,
+    model3D,
+    model3DExternal
+};
 
 QString toString(AttachmentKind kind);
 std::optional<AttachmentKind> attachmentKindFromString(const QString& raw);

@@ -30,7 +30,11 @@ const std::array<Era, 5>& eras() {
          0xF21D91,
          {"järnålder", "jernalder", "iron age", "folkvandringstid", "migration period", "vendeltid",
           "merovingertid", "vikingatid", "vikingetid", "viking age", "romersk", "romartid"}},
-        {Epoch::medieval, "Medieval", {1050, 1520}, 0x030085, {"medeltid", "middelalder", "medieval", "middle ages"}},
+        {Epoch::medieval,
+         "Medieval",
+         {1050, 1520},
+         0x030085,
+         {"medeltid", "middelalder", "medieval", "middle ages"}},
         {Epoch::historic,
          "Historic",
          {1520, 2026},
@@ -40,7 +44,9 @@ const std::array<Era, 5>& eras() {
     return table;
 }
 
-const Era& eraOf(Epoch epoch) { return eras()[static_cast<size_t>(epoch)]; }
+const Era& eraOf(Epoch epoch) {
+    return eras()[static_cast<size_t>(epoch)];
+}
 
 std::set<Epoch> byWords(const std::optional<QString>& period) {
     std::set<Epoch> found;
@@ -80,9 +86,15 @@ std::optional<Epoch> epochFromRaw(int raw) {
     return static_cast<Epoch>(raw);
 }
 
-QString name(Epoch epoch) { return QString::fromLatin1(eraOf(epoch).name); }
-quint32 hex(Epoch epoch) { return eraOf(epoch).hex; }
-YearRange years(Epoch epoch) { return eraOf(epoch).years; }
+QString name(Epoch epoch) {
+    return QString::fromLatin1(eraOf(epoch).name);
+}
+quint32 hex(Epoch epoch) {
+    return eraOf(epoch).hex;
+}
+YearRange years(Epoch epoch) {
+    return eraOf(epoch).years;
+}
 
 const std::vector<Epoch>& Epochs::allCases() {
     static const std::vector<Epoch> cases{Epoch::stone, Epoch::bronze, Epoch::iron, Epoch::medieval,

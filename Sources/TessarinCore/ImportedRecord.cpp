@@ -22,7 +22,8 @@ QString toString(MetadataImportFormat format) {
 }
 
 std::optional<MetadataImportFormat> metadataImportFormatFromString(const QString& raw) {
-    for (const auto format : {MetadataImportFormat::csv, MetadataImportFormat::jsonLd, MetadataImportFormat::dublinCore})
+    for (const auto format :
+         {MetadataImportFormat::csv, MetadataImportFormat::jsonLd, MetadataImportFormat::dublinCore})
         if (toString(format) == raw)
             return format;
     return std::nullopt;

@@ -63,12 +63,13 @@ CcLicense make(CcId id, const char* value, const char* name, std::vector<CcMark>
 std::vector<CcLicense> makeAll() {
     using M = CcMark;
     return {
-        make(CcId::cc0, "CC0 1.0", "CC0 — public domain dedication", {M::cc, M::zero}, "publicdomain/zero/1.0/",
+        make(CcId::cc0, "CC0 1.0", "CC0 — public domain dedication", {M::cc, M::zero},
+             "publicdomain/zero/1.0/",
              "Anyone may use it for anything, with no conditions at all — not even credit."),
         make(CcId::by, "CC BY 4.0", "Attribution", {M::cc, M::by}, "licenses/by/4.0/",
              "Any use, including commercial and adapted, as long as credit is given."),
-        make(CcId::bySa, "CC BY-SA 4.0", "Attribution — ShareAlike", {M::cc, M::by, M::sa}, "licenses/by-sa/4.0/",
-             "As Attribution, but anything built on it must carry the same licence."),
+        make(CcId::bySa, "CC BY-SA 4.0", "Attribution — ShareAlike", {M::cc, M::by, M::sa},
+             "licenses/by-sa/4.0/", "As Attribution, but anything built on it must carry the same licence."),
         make(CcId::byNc, "CC BY-NC 4.0", "Attribution — NonCommercial", {M::cc, M::by, M::nc},
              "licenses/by-nc/4.0/", "Credit required, and no commercial use."),
         make(CcId::byNcSa, "CC BY-NC-SA 4.0", "Attribution — NonCommercial — ShareAlike",
@@ -84,11 +85,21 @@ std::vector<CcLicense> makeAll() {
 
 } // namespace
 
-QString toString(CcId id) { return textOf(idTexts, id); }
-std::optional<CcId> ccIdFromString(const QString& raw) { return valueOf(idTexts, raw); }
-QString toString(CcMark mark) { return textOf(markTexts, mark); }
-std::optional<CcMark> ccMarkFromString(const QString& raw) { return valueOf(markTexts, raw); }
-QString Licenses::toString(Adaptations adaptations) { return textOf(adaptationTexts, adaptations); }
+QString toString(CcId id) {
+    return textOf(idTexts, id);
+}
+std::optional<CcId> ccIdFromString(const QString& raw) {
+    return valueOf(idTexts, raw);
+}
+QString toString(CcMark mark) {
+    return textOf(markTexts, mark);
+}
+std::optional<CcMark> ccMarkFromString(const QString& raw) {
+    return valueOf(markTexts, raw);
+}
+QString Licenses::toString(Adaptations adaptations) {
+    return textOf(adaptationTexts, adaptations);
+}
 std::optional<Licenses::Adaptations> Licenses::adaptationsFromString(const QString& raw) {
     return valueOf(adaptationTexts, raw);
 }
@@ -129,7 +140,8 @@ std::optional<CcLicense> Licenses::licenseFromValue(const std::optional<QString>
     if (normal.startsWith(QLatin1String("CC0")) || normal.contains(QLatin1String("PUBLIC DOMAIN")))
         return license(CcId::cc0);
     // Longest identifiers first, so that "CC BY NC SA" is not taken for "CC BY".
-    for (const CcId id : {CcId::byNcSa, CcId::byNcNd, CcId::bySa, CcId::byNc, CcId::byNd, CcId::by, CcId::cc0}) {
+    for (const CcId id :
+         {CcId::byNcSa, CcId::byNcNd, CcId::bySa, CcId::byNc, CcId::byNd, CcId::by, CcId::cc0}) {
         const QString key = tessarin::toString(id).replace(u'-', u' ');
         if (normal.startsWith(key))
             return license(id);

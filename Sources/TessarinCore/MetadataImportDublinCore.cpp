@@ -67,7 +67,8 @@ QString describe(const QXmlStreamReader& xml) {
         description.chop(1);
     if (description.isEmpty())
         description = QStringLiteral("unknown error");
-    return description + QStringLiteral(" (line %1, column %2)").arg(xml.lineNumber()).arg(xml.columnNumber());
+    return description +
+           QStringLiteral(" (line %1, column %2)").arg(xml.lineNumber()).arg(xml.columnNumber());
 }
 
 } // namespace

@@ -44,10 +44,10 @@ std::optional<QString> textOf(const QJsonValue& value) {
 }
 
 bool isSkipped(const QString& key) {
-    static const QStringList skipped{QStringLiteral("exif"),   QStringLiteral("measurements"),
-                                     QStringLiteral("tessarin:length"), QStringLiteral("width"),
-                                     QStringLiteral("height"), QStringLiteral("sha256"),
-                                     QStringLiteral("url"),    QStringLiteral("tessarin:notes")};
+    static const QStringList skipped{
+        QStringLiteral("exif"),  QStringLiteral("measurements"),  QStringLiteral("tessarin:length"),
+        QStringLiteral("width"), QStringLiteral("height"),        QStringLiteral("sha256"),
+        QStringLiteral("url"),   QStringLiteral("tessarin:notes")};
     return key.startsWith(u'@') || skipped.contains(key);
 }
 
@@ -71,7 +71,8 @@ void addAdditionalProperties(ImportedRecord& record, const QJsonValue& value) {
 
 // A whole decimal number within 64 bits, written plainly: "+0012" gives "12".
 std::optional<QString> wholeNumber(const QString& piece) {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
     if (!pattern.match(piece).hasMatch())
         return std::nullopt;
     bool ok = false;

@@ -60,7 +60,8 @@ const std::vector<ModelPlatform>& ModelPlatforms::allCases() {
 }
 
 const std::vector<QString>& ModelPlatforms::hosts(ModelPlatform platform) {
-    static const std::vector<QString> sketchfab{QStringLiteral("sketchfab.com"), QStringLiteral("www.sketchfab.com")};
+    static const std::vector<QString> sketchfab{QStringLiteral("sketchfab.com"),
+                                                QStringLiteral("www.sketchfab.com")};
     static const std::vector<QString> dynamicCollections{QStringLiteral("dynamiccollections.lu.se")};
     static const std::vector<QString> anyHost;
     switch (platform) {

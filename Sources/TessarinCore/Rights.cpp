@@ -10,10 +10,11 @@ namespace {
 constexpr char creativeCommonsUris[] = "http://creativecommons.org/";
 constexpr char rightsStatementUris[] = "http://rightsstatements.org/";
 
-RightsOption make(const char* id, const char* value, const char* name, QString uri, RightsOption::Family family,
-                  const char* summary) {
-    return {QString::fromUtf8(id), QString::fromUtf8(value), QString::fromUtf8(name),
-            std::move(uri),        family,                   QString::fromUtf8(summary)};
+RightsOption make(const char* id, const char* value, const char* name, QString uri,
+                  RightsOption::Family family, const char* summary) {
+    return {
+        QString::fromUtf8(id),     QString::fromUtf8(value), QString::fromUtf8(name), std::move(uri), family,
+        QString::fromUtf8(summary)};
 }
 
 RightsOption fromLicense(const CcLicense& license) {
@@ -34,10 +35,10 @@ RightsOption fromLicense(const CcLicense& license) {
 std::vector<RightsOption> makeAll() {
     using F = RightsOption::Family;
     std::vector<RightsOption> all;
-    all.push_back(make("PDM", "Public Domain Mark 1.0", "Public Domain Mark",
-                       QString::fromLatin1(creativeCommonsUris) + QStringLiteral("publicdomain/mark/1.0/"),
-                       F::publicDomain,
-                       "The work is free of known copyright — out of copyright, or never in it. Anyone may use it."));
+    all.push_back(make(
+        "PDM", "Public Domain Mark 1.0", "Public Domain Mark",
+        QString::fromLatin1(creativeCommonsUris) + QStringLiteral("publicdomain/mark/1.0/"), F::publicDomain,
+        "The work is free of known copyright — out of copyright, or never in it. Anyone may use it."));
     for (const CcLicense& license : Licenses::all())
         all.push_back(fromLicense(license));
     const auto statement = [&](const char* id, const char* value, const char* name, const char* summary) {
@@ -45,9 +46,11 @@ std::vector<RightsOption> makeAll() {
                             QString::fromLatin1(id) + QStringLiteral("/1.0/");
         all.push_back(make(id, value, name, uri, F::rightsStatement, summary));
     };
-    statement("InC", "In Copyright", "In Copyright",
-              "Protected by copyright. Use needs the rights holder's permission, beyond what the law allows.");
-    statement("InC-EDU", "In Copyright - Educational Use Permitted", "In Copyright - Educational Use Permitted",
+    statement(
+        "InC", "In Copyright", "In Copyright",
+        "Protected by copyright. Use needs the rights holder's permission, beyond what the law allows.");
+    statement("InC-EDU", "In Copyright - Educational Use Permitted",
+              "In Copyright - Educational Use Permitted",
               "Protected by copyright; the rights holder allows educational, non-commercial use.");
     statement("InC-OW-EU", "In Copyright - EU Orphan Work", "In Copyright - EU Orphan Work",
               "An orphan work under the EU Directive: in copyright, its rights holder not found.");

@@ -7,7 +7,9 @@ namespace tessarin {
 namespace {
 
 // Space separators and the tab; line breaks are kept, as a place name never holds one on purpose.
-bool isBlank(char32_t c) { return c == U'\t' || QChar::category(c) == QChar::Separator_Space; }
+bool isBlank(char32_t c) {
+    return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
+}
 
 bool isLetter(char32_t c) {
     switch (QChar::category(c)) {

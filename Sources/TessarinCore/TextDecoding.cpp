@@ -9,7 +9,8 @@ namespace tessarin {
 namespace {
 
 std::optional<QString> withQt(QStringConverter::Encoding encoding, const QByteArray& bytes) {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(encoding,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
@@ -55,16 +56,21 @@ bool startsWith(const QByteArray& bytes, std::initializer_list<unsigned char> pr
     return true;
 }
 
-bool isZero(const QByteArray& bytes, qsizetype index) { return bytes.size() > index && bytes[index] == '\0'; }
+bool isZero(const QByteArray& bytes, qsizetype index) {
+    return bytes.size() > index && bytes[index] == '\0';
+}
 
 } // namespace
 
-std::optional<QString> TextDecoding::utf8(const QByteArray& bytes) { return withQt(QStringConverter::Utf8, bytes); }
+std::optional<QString> TextDecoding::utf8(const QByteArray& bytes) {
+    return withQt(QStringConverter::Utf8, bytes);
+}
 
 std::optional<QString> TextDecoding::utf16(const QByteArray& bytes, bool bigEndian) {
     if (bytes.size() % 2 != 0)
         return std::nullopt;
-    std::optional<QString> text = withQt(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE, bytes);
+    std::optional<QString> text =
+        withQt(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE, bytes);
     if (text && !surrogatesPaired(*text))
         return std::nullopt;
     return text;
@@ -76,9 +82,13 @@ std::optional<QString> TextDecoding::utf32(const QByteArray& bytes, bool bigEndi
     return withQt(bigEndian ? QStringConverter::Utf32BE : QStringConverter::Utf32LE, bytes);
 }
 
-std::optional<QString> TextDecoding::windows1252(const QByteArray& bytes) { return withIconv("WINDOWS-1252", bytes); }
+std::optional<QString> TextDecoding::windows1252(const QByteArray& bytes) {
+    return withIconv("WINDOWS-1252", bytes);
+}
 
-std::optional<QString> TextDecoding::macRoman(const QByteArray& bytes) { return withIconv("MACINTOSH", bytes); }
+std::optional<QString> TextDecoding::macRoman(const QByteArray& bytes) {
+    return withIconv("MACINTOSH", bytes);
+}
 
 std::optional<QByteArray> TextDecoding::jsonAsUtf8(const QByteArray& bytes) {
     std::optional<QString> text;

@@ -8,7 +8,9 @@ namespace {
 
 using Eras = std::set<Epoch>;
 
-Eras ofYears(std::optional<QString> from, std::optional<QString> to) { return Epochs::of(std::nullopt, from, to); }
+Eras ofYears(std::optional<QString> from, std::optional<QString> to) {
+    return Epochs::of(std::nullopt, from, to);
+}
 
 } // namespace
 

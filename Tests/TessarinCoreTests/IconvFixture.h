@@ -10,7 +10,8 @@ namespace tessarin::test {
 // the code under test. Empty when iconv cannot encode the text.
 inline QByteArray encodedWithIconv(const QString& text, const QString& encoding) {
     QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), encoding});
+    iconv.start(QStringLiteral("iconv"),
+                {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), encoding});
     if (!iconv.waitForStarted())
         return {};
     iconv.write(text.toUtf8());

@@ -33,7 +33,8 @@ TEST(Licenses, AnswersChooseALicence) {
                                            {false, A::shareAlike, false, CcId::byNcSa},
                                            {true, A::no, false, CcId::byNd},
                                            {false, A::no, false, CcId::byNcNd}})
-        EXPECT_EQ(Licenses::license(Licenses::Answers{c.commercial, c.adaptations, c.publicDomain}).id, c.expected);
+        EXPECT_EQ(Licenses::license(Licenses::Answers{c.commercial, c.adaptations, c.publicDomain}).id,
+                  c.expected);
     EXPECT_EQ(Licenses::license(Licenses::Answers{true, A::shareAlike, false}).value, "CC BY-SA 4.0");
 }
 

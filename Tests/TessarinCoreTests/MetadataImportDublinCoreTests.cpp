@@ -52,11 +52,12 @@ TEST(MetadataImportDublinCore, OneRecordPerParentElement) {
   </rdf:Description>
   <other xmlns="http://purl.org/dc/elements/1.1"><dc:title>in a wrapper</dc:title></other>
 </rdf:RDF>)";
-    EXPECT_EQ(read(xml), (std::vector<Fields>{
-                             {{"dc:title", "Fibula"}, {"dc:subject", "bronze; jewellery"}, {"dc:spatial", "Åhus"}},
-                             {{"dc:title", "Sherd; Rim sherd"}, {"dc:description", "Red & <glazed> ware"}},
-                             {{"dc:title", "in a wrapper"}},
-                         }));
+    EXPECT_EQ(read(xml),
+              (std::vector<Fields>{
+                  {{"dc:title", "Fibula"}, {"dc:subject", "bronze; jewellery"}, {"dc:spatial", "Åhus"}},
+                  {{"dc:title", "Sherd; Rim sherd"}, {"dc:description", "Red & <glazed> ware"}},
+                  {{"dc:title", "in a wrapper"}},
+              }));
 }
 
 TEST(MetadataImportDublinCore, TextIsGatheredSinceTheLastEvent) {
@@ -72,9 +73,8 @@ TEST(MetadataImportDublinCore, TextIsGatheredSinceTheLastEvent) {
 
 TEST(MetadataImportDublinCore, DeclaredEncodings) {
     const QString title = QString::fromUtf8("Skärva – «röd» Œuvre");
-    for (const auto& [declared, iconvName] : std::vector<std::pair<QString, QString>>{{"windows-1252", "WINDOWS-1252"},
-                                                                                     {"UTF-16", "UTF-16"},
-                                                                                     {"UTF-8", "UTF-8"}}) {
+    for (const auto& [declared, iconvName] : std::vector<std::pair<QString, QString>>{
+             {"windows-1252", "WINDOWS-1252"}, {"UTF-16", "UTF-16"}, {"UTF-8", "UTF-8"}}) {
         const QString text = "<?xml version=\"1.0\" encoding=\"" + declared +
                              "\"?>\n<r xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" + title +
                              "</dc:title></r>";
@@ -83,10 +83,11 @@ TEST(MetadataImportDublinCore, DeclaredEncodings) {
         EXPECT_EQ(read(bytes), (std::vector<Fields>{{{"dc:title", title}}})) << declared.toStdString();
     }
     const QString latin = QString::fromUtf8("Åhus");
-    const QByteArray bytes = test::encodedWithIconv(
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:coverage>" +
-            latin + "</dc:coverage></r>",
-        "ISO-8859-1");
+    const QByteArray bytes =
+        test::encodedWithIconv("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r "
+                               "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:coverage>" +
+                                   latin + "</dc:coverage></r>",
+                               "ISO-8859-1");
     EXPECT_EQ(read(bytes), (std::vector<Fields>{{{"dc:coverage", latin}}}));
 }
 
@@ -109,11 +110,12 @@ TEST(MetadataImportDublinCore, ExternalEntitiesAreNotResolved) {
 TEST(MetadataImportDublinCore, EntityExpansionIsBounded) {
     QByteArray doctype = "<!DOCTYPE r [<!ENTITY e0 \"xxxxxxxxxx\">";
     for (int i = 1; i < 10; ++i)
-        doctype += QByteArray("<!ENTITY e") + QByteArray::number(i) + " \"" +
-                   QByteArray("&e") + QByteArray::number(i - 1) + ";" + QByteArray("&e") +
-                   QByteArray::number(i - 1) + ";" + QByteArray("&e") + QByteArray::number(i - 1) + ";\">";
+        doctype += QByteArray("<!ENTITY e") + QByteArray::number(i) + " \"" + QByteArray("&e") +
+                   QByteArray::number(i - 1) + ";" + QByteArray("&e") + QByteArray::number(i - 1) + ";" +
+                   QByteArray("&e") + QByteArray::number(i - 1) + ";\">";
     doctype += "]>";
-    const QByteArray xml = doctype + "<r xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>&e9;</dc:title></r>";
+    const QByteArray xml =
+        doctype + "<r xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>&e9;</dc:title></r>";
     EXPECT_TRUE(errorOf(xml).startsWith("The XML could not be read: "));
 }
 

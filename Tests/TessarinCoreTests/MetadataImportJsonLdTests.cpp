@@ -56,9 +56,13 @@ TEST(MetadataImportJsonLd, OwnExportKeysAreMapped) {
 
 TEST(MetadataImportJsonLd, KeysAreVisitedInCodePointOrder) {
     // U+1F600 is stored as surrogates D83D DE00, which sort before U+FF01 by UTF-16 units.
-    const QByteArray json = QString::fromUtf8(R"({"😀": "emoji", "！": "fullwidth", "Z": "z", "a": "a"})").toUtf8();
+    const QByteArray json =
+        QString::fromUtf8(R"({"😀": "emoji", "！": "fullwidth", "Z": "z", "a": "a"})").toUtf8();
     EXPECT_EQ(fieldsOf(MetadataImport::jsonLdRecord(QJsonDocument::fromJson(json).object())),
-              (Fields{{"Z", "z"}, {"a", "a"}, {QString::fromUtf8("！"), "fullwidth"}, {QString::fromUtf8("😀"), "emoji"}}));
+              (Fields{{"Z", "z"},
+                      {"a", "a"},
+                      {QString::fromUtf8("！"), "fullwidth"},
+                      {QString::fromUtf8("😀"), "emoji"}}));
 }
 
 TEST(MetadataImportJsonLd, NamesAndValues) {
@@ -66,8 +70,10 @@ TEST(MetadataImportJsonLd, NamesAndValues) {
     EXPECT_EQ(recordOf(R"({"name": "Plain", "dc:title": ""})"), (Fields{{"name", "Plain"}}));
     EXPECT_EQ(recordOf(R"({"a": [1], "b": null, "c": "", "d": 42, "e": false, "f": {"x": 1}})"),
               (Fields{{"d", "42"}, {"e", "0"}}));
-    EXPECT_EQ(recordOf(R"({"a": {"@value": "v", "value": "w"}, "b": {"value": {"name": "n"}}, "c": {"@value": [1], "name": "n"}})"),
-              (Fields{{"a", "v"}, {"b", "n"}}));
+    EXPECT_EQ(
+        recordOf(
+            R"({"a": {"@value": "v", "value": "w"}, "b": {"value": {"name": "n"}}, "c": {"@value": [1], "name": "n"}})"),
+        (Fields{{"a", "v"}, {"b", "n"}}));
     EXPECT_EQ(recordOf(R"({"": "empty key"})"), (Fields{{"", "empty key"}}));
 }
 
@@ -77,8 +83,10 @@ TEST(MetadataImportJsonLd, AdditionalProperties) {
                   {"name": "no value"}, {"value": "no name"},
                   {"name": {"@value": "nested"}, "value": true}]})"),
               (Fields{{"custom:weight", "12"}, {"note", ""}, {"nested", "1"}}));
-    EXPECT_EQ(recordOf(R"({"additionalProperty": [{"name": "a", "value": "b"}, "not an object"]})"), Fields{});
-    EXPECT_EQ(recordOf(R"({"additionalProperty": {"name": "single", "value": "v"}})"), (Fields{{"single", "v"}}));
+    EXPECT_EQ(recordOf(R"({"additionalProperty": [{"name": "a", "value": "b"}, "not an object"]})"),
+              Fields{});
+    EXPECT_EQ(recordOf(R"({"additionalProperty": {"name": "single", "value": "v"}})"),
+              (Fields{{"single", "v"}}));
     EXPECT_EQ(recordOf(R"({"additionalProperty": "text"})"), Fields{});
     // An additional "name" comes first by key order and keeps the title out.
     EXPECT_EQ(recordOf(R"({"additionalProperty": {"name": "name", "value": "A"}, "name": "B"})"),
@@ -119,7 +127,8 @@ TEST(MetadataImportJsonLd, RecordsOfTheDocument) {
     const std::vector<ImportedRecord> single = MetadataImport::jsonLd(R"({"@graph": {"name": "a"}})");
     ASSERT_EQ(single.size(), 1u);
     EXPECT_TRUE(single[0].fields.empty());
-    EXPECT_EQ(MetadataImport::jsonLd(R"({"@graph": [{"name": "a"}, 1], "name": "outer"})")[0].value("name"), "outer");
+    EXPECT_EQ(MetadataImport::jsonLd(R"({"@graph": [{"name": "a"}, 1], "name": "outer"})")[0].value("name"),
+              "outer");
 }
 
 TEST(MetadataImportJsonLd, Failures) {
@@ -133,7 +142,8 @@ TEST(MetadataImportJsonLd, Failures) {
 
 TEST(MetadataImportJsonLd, EveryUnicodeEncodingForm) {
     const QString json = QString::fromUtf8(R"(  [{"name": "Skärva 𐌰", "material": "järn"}])");
-    for (const char* encoding : {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-16", "UTF-32LE", "UTF-32BE", "UTF-32"}) {
+    for (const char* encoding :
+         {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-16", "UTF-32LE", "UTF-32BE", "UTF-32"}) {
         const QByteArray bytes = test::encodedWithIconv(json, encoding);
         ASSERT_FALSE(bytes.isEmpty()) << encoding;
         const std::vector<ImportedRecord> records = MetadataImport::jsonLd(bytes);

@@ -20,7 +20,8 @@ QString errorOf(const QByteArray& bytes, const QString& filename) {
 
 TEST(MetadataImportRead, ExtensionThenContentChoosesTheReader) {
     const QByteArray json = R"(  {"name": "Fibula"})";
-    const QByteArray xml = R"(<r xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>Fibula</dc:title></r>)";
+    const QByteArray xml =
+        R"(<r xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>Fibula</dc:title></r>)";
     const QByteArray sheet = "name;site\nFibula;Åhus\n";
     struct Case {
         QByteArray bytes;
@@ -40,8 +41,8 @@ TEST(MetadataImportRead, ExtensionThenContentChoosesTheReader) {
         {sheet, "folder.json/sheet", MetadataImportFormat::csv, "UTF-8"},
         {test::encodedWithIconv(QString::fromUtf8(sheet), "WINDOWS-1252"), "sheet.tsv",
          MetadataImportFormat::csv, "Windows-1252"},
-        {test::encodedWithIconv(QString::fromUtf8(sheet), "MACINTOSH"), "sheet.txt", MetadataImportFormat::csv,
-         "MacRoman"},
+        {test::encodedWithIconv(QString::fromUtf8(sheet), "MACINTOSH"), "sheet.txt",
+         MetadataImportFormat::csv, "MacRoman"},
         {"\xFF\xFE" + test::encodedWithIconv(QString::fromUtf8(json), "UTF-16LE"), "records.txt",
          MetadataImportFormat::jsonLd, "UTF-16"},
     };
@@ -58,8 +59,9 @@ TEST(MetadataImportRead, ExtensionThenContentChoosesTheReader) {
 
 TEST(MetadataImportRead, Failures) {
     EXPECT_EQ(errorOf("", "empty.csv"), "The sheet is empty.");
-    EXPECT_EQ(errorOf(QByteArray("a;b\n1\0;2", 8), "nul.csv"),
-              "The file is not text in an encoding the app can read (UTF-8, UTF-16, Windows-1252 or MacRoman).");
+    EXPECT_EQ(
+        errorOf(QByteArray("a;b\n1\0;2", 8), "nul.csv"),
+        "The file is not text in an encoding the app can read (UTF-8, UTF-16, Windows-1252 or MacRoman).");
     // The extension wins over the content.
     EXPECT_TRUE(errorOf(R"({"name": "x"})", "records.xml").startsWith("The XML could not be read: "));
     EXPECT_EQ(errorOf("name;site", "records.json"), "The file is not JSON the app can read.");

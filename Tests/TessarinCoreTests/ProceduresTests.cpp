@@ -32,7 +32,8 @@ TEST(Procedures, LookupIsExactAndCaseSensitive) {
     EXPECT_FALSE(Procedures::procedure("LOANOUT"));
     EXPECT_FALSE(Procedures::procedure(""));
     EXPECT_EQ(Procedures::procedure("intake")->summary,
-              QString::fromUtf8("An object arriving \u2014 for study, on deposit, as an enquiry or before acquisition."));
+              QString::fromUtf8(
+                  "An object arriving \u2014 for study, on deposit, as an enquiry or before acquisition."));
 }
 
 TEST(Procedures, SameKeyMeansDifferentFieldsInDifferentProcedures) {
@@ -50,7 +51,8 @@ TEST(Procedures, SameKeyMeansDifferentFieldsInDifferentProcedures) {
 }
 
 TEST(Procedures, DateFieldIsRequiredEverywhereButAcquisition) {
-    for (const char* id : {"intake", "location", "inventory", "condition", "valuation", "damage", "use", "deaccession"})
+    for (const char* id :
+         {"intake", "location", "inventory", "condition", "valuation", "damage", "use", "deaccession"})
         EXPECT_TRUE(Procedures::procedure(id)->field("date")->required) << id;
     EXPECT_FALSE(Procedures::procedure("acquisition")->field("date")->required);
 }

@@ -66,14 +66,17 @@ TEST(StorageLevels, Named) {
 
 namespace {
 
-ProcedureEntry entry(qint64 id, const char* procedure, const char* date, std::map<QString, QString> values = {},
+ProcedureEntry entry(qint64 id, const char* procedure, const char* date,
+                     std::map<QString, QString> values = {},
                      std::map<QString, std::vector<QString>> places = {}) {
     return {id, procedure, date, std::move(values), std::move(places), 1};
 }
 
 } // namespace
 
-TEST(CollectionStatus, NoEntriesGiveTheNewStatus) { EXPECT_EQ(CollectionStatus::from({}), CollectionStatus()); }
+TEST(CollectionStatus, NoEntriesGiveTheNewStatus) {
+    EXPECT_EQ(CollectionStatus::from({}), CollectionStatus());
+}
 
 TEST(CollectionStatus, InputOrderDoesNotMatter) {
     std::vector<ProcedureEntry> entries{
@@ -107,7 +110,8 @@ TEST(CollectionStatus, SameDayGoesToTheLargerId) {
 }
 
 TEST(CollectionStatus, LoansOpenAndCloseByBorrower) {
-    const ProcedureEntry lent = entry(1, "loanOut", "2024-01-10", {{"borrower", "City Museum"}, {"to", "2024-06-30"}});
+    const ProcedureEntry lent =
+        entry(1, "loanOut", "2024-01-10", {{"borrower", "City Museum"}, {"to", "2024-06-30"}});
     CollectionStatus status = CollectionStatus::from({lent});
     EXPECT_EQ(status.onLoanTo, "City Museum");
     EXPECT_EQ(status.onLoanUntil, "2024-06-30");
@@ -121,12 +125,13 @@ TEST(CollectionStatus, LoansOpenAndCloseByBorrower) {
         {lent, entry(2, "loanOut", "2024-07-01", {{"borrower", "Another"}, {"returned", "2024-07-01"}})});
     EXPECT_EQ(status.onLoanTo, "City Museum");
 
-    EXPECT_FALSE(CollectionStatus::from({entry(1, "loanOut", "2024-01-10",
-                                               {{"borrower", "X"}, {"returned", "2024-02-01"}})})
+    EXPECT_FALSE(CollectionStatus::from(
+                     {entry(1, "loanOut", "2024-01-10", {{"borrower", "X"}, {"returned", "2024-02-01"}})})
                      .onLoanTo);
-    EXPECT_EQ(CollectionStatus::from({entry(1, "loanOut", "2024-01-10", {{"borrower", "X"}, {"returned", ""}})})
-                  .onLoanTo,
-              "X");
+    EXPECT_EQ(
+        CollectionStatus::from({entry(1, "loanOut", "2024-01-10", {{"borrower", "X"}, {"returned", ""}})})
+            .onLoanTo,
+        "X");
     // A return without a borrower closes a loan opened without one.
     status = CollectionStatus::from({entry(1, "loanOut", "2024-01-10", {{"to", "2024-03-01"}}),
                                      entry(2, "loanOut", "2024-02-10", {{"returned", "2024-02-10"}})});
@@ -137,11 +142,15 @@ TEST(CollectionStatus, MissingFollowsDamageInventoryAndMoves) {
     const ProcedureEntry stolen = entry(1, "damage", "2024-01-01", {{"what", "Stolen"}});
     EXPECT_TRUE(CollectionStatus::from({stolen}).missing);
     EXPECT_FALSE(
-        CollectionStatus::from({stolen, entry(2, "inventory", "2024-02-01", {{"result", "Found elsewhere"}})}).missing);
+        CollectionStatus::from({stolen, entry(2, "inventory", "2024-02-01", {{"result", "Found elsewhere"}})})
+            .missing);
     EXPECT_FALSE(CollectionStatus::from({stolen, entry(2, "location", "2024-02-01")}).missing);
-    EXPECT_TRUE(CollectionStatus::from({stolen, entry(2, "damage", "2024-02-01", {{"what", "Damaged"}})}).missing);
-    EXPECT_TRUE(CollectionStatus::from({entry(1, "inventory", "2024-01-01", {{"result", "Missing"}})}).missing);
-    EXPECT_FALSE(CollectionStatus::from({entry(1, "inventory", "2024-01-01", {{"result", "missing"}})}).missing);
+    EXPECT_TRUE(
+        CollectionStatus::from({stolen, entry(2, "damage", "2024-02-01", {{"what", "Damaged"}})}).missing);
+    EXPECT_TRUE(
+        CollectionStatus::from({entry(1, "inventory", "2024-01-01", {{"result", "Missing"}})}).missing);
+    EXPECT_FALSE(
+        CollectionStatus::from({entry(1, "inventory", "2024-01-01", {{"result", "missing"}})}).missing);
     // A location entry without a place clears the place but still dates it.
     const CollectionStatus moved = CollectionStatus::from(
         {entry(1, "location", "2024-01-01", {}, {{"to", {"A"}}}), entry(2, "location", "2024-02-01")});
@@ -159,9 +168,11 @@ TEST(CollectionStatus, ConditionWithoutValueStillDates) {
 TEST(CollectionStatus, OtherProceduresChangeNothing) {
     std::vector<ProcedureEntry> entries;
     qint64 id = 0;
-    for (const char* procedure : {"intake", "acquisition", "conservation", "loanIn", "valuation", "use", "unknown"})
-        entries.push_back(entry(++id, procedure, "2024-01-01",
-                                {{"borrower", "X"}, {"condition", "Poor"}, {"result", "Missing"}, {"what", "Lost"}},
-                                {{"to", {"Room"}}}));
+    for (const char* procedure :
+         {"intake", "acquisition", "conservation", "loanIn", "valuation", "use", "unknown"})
+        entries.push_back(
+            entry(++id, procedure, "2024-01-01",
+                  {{"borrower", "X"}, {"condition", "Poor"}, {"result", "Missing"}, {"what", "Lost"}},
+                  {{"to", {"Room"}}}));
     EXPECT_EQ(CollectionStatus::from(entries), CollectionStatus());
 }

@@ -8,8 +8,8 @@ using test::encodedWithIconv;
 
 namespace {
 
-const QString unreadable =
-    QStringLiteral("The file is not text in an encoding the app can read (UTF-8, UTF-16, Windows-1252 or MacRoman).");
+const QString unreadable = QStringLiteral(
+    "The file is not text in an encoding the app can read (UTF-8, UTF-16, Windows-1252 or MacRoman).");
 
 QString decodeError(const QByteArray& bytes) {
     try {
@@ -31,8 +31,8 @@ TEST(TextDecoding, SingleByteEncodingsAreToldApartByByteCounts) {
         QString::fromUtf8("Name,Note\nKrug,\"größer als 20 cm; Henkel abgebrochen\"\n"),
     };
     for (const QString& text : texts) {
-        for (const auto& [iconvName, expected] :
-             std::vector<std::pair<QString, QString>>{{"WINDOWS-1252", "Windows-1252"}, {"MACINTOSH", "MacRoman"}}) {
+        for (const auto& [iconvName, expected] : std::vector<std::pair<QString, QString>>{
+                 {"WINDOWS-1252", "Windows-1252"}, {"MACINTOSH", "MacRoman"}}) {
             const QByteArray bytes = encodedWithIconv(text, iconvName);
             ASSERT_FALSE(bytes.isEmpty()) << iconvName.toStdString();
             const MetadataImport::Decoded decoded = MetadataImport::decode(bytes);
