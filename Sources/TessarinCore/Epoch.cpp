@@ -1,5 +1,7 @@
 #include "Epoch.h"
 
+#include "TextTrim.h"
+
 #include <QRegularExpression>
 #include <array>
 #include <cmath>
@@ -67,17 +69,6 @@ bool selects(const YearRange& range, qint64 lo, qint64 hi) {
     return hi > range.first && lo < range.end;
 }
 
-QString trimSpacesAndTabs(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    while (first < last && blank(text[first]))
-        ++first;
-    while (last > first && blank(text[last - 1]))
-        --last;
-    return text.mid(first, last - first);
-}
-
 } // namespace
 
 std::optional<Epoch> epochFromRaw(int raw) {
@@ -107,7 +98,7 @@ std::optional<qint64> Epochs::year(const std::optional<QString>& text) {
         return std::nullopt;
     static const QRegularExpression decimal(QRegularExpression::anchoredPattern(
         QStringLiteral("[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?")));
-    const QString trimmed = trimSpacesAndTabs(*text);
+    const QString trimmed = TextTrim::trimBlanks(*text);
     if (!decimal.match(trimmed).hasMatch())
         return std::nullopt;
     bool ok = false;

@@ -1,6 +1,6 @@
-#include "AttachmentKind.h"
-#include "LinkAddress.h"
-#include "ModelPlatform.h"
+#include "Attachments/AttachmentKind.h"
+#include "Attachments/LinkAddress.h"
+#include "Attachments/ModelPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "MetadataImport.h"
+#include "MetadataImport/MetadataImport.h"
 
 #include <gtest/gtest.h>
 

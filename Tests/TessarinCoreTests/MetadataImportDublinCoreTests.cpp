@@ -1,5 +1,5 @@
 #include "IconvFixture.h"
-#include "MetadataImport.h"
+#include "MetadataImport/MetadataImport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

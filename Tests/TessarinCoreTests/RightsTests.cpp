@@ -1,5 +1,5 @@
-#include "Licenses.h"
-#include "Rights.h"
+#include "Rights/Licenses.h"
+#include "Rights/Rights.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CollectionStatus.h"
-#include "Procedures.h"
-#include "StorageLevels.h"
+#include "CollectionManagement/CollectionStatus.h"
+#include "CollectionManagement/Procedures.h"
+#include "CollectionManagement/StorageLevels.h"
 
 #include <gtest/gtest.h>
 

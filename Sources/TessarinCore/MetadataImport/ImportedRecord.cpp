@@ -1,4 +1,4 @@
-#include "ImportedRecord.h"
+#include "MetadataImport/ImportedRecord.h"
 
 namespace tessarin {
 

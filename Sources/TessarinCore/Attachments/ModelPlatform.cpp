@@ -1,26 +1,11 @@
-#include "ModelPlatform.h"
+#include "Attachments/ModelPlatform.h"
 
-#include "LinkAddress.h"
+#include "Attachments/LinkAddress.h"
+#include "TextTrim.h"
 
 #include <QUrl>
 
 namespace tessarin {
-
-namespace {
-
-// Spaces and tabs only: a line end left in the address must fail the control-character check.
-QString trimSpacesAndTabs(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    while (first < last && blank(text[first]))
-        ++first;
-    while (last > first && blank(text[last - 1]))
-        --last;
-    return text.mid(first, last - first);
-}
-
-} // namespace
 
 QString toString(ModelPlatform platform) {
     switch (platform) {
@@ -76,7 +61,8 @@ const std::vector<QString>& ModelPlatforms::hosts(ModelPlatform platform) {
 }
 
 bool allows(ModelPlatform platform, const QString& address) {
-    const QString trimmed = trimSpacesAndTabs(address);
+    // Spaces and tabs only: a line end left in the address must fail the control-character check.
+    const QString trimmed = TextTrim::trimBlanks(address);
     if (!LinkAddress::hasNoControlCharacters(trimmed))
         return false;
     const QUrl url(trimmed, QUrl::StrictMode);

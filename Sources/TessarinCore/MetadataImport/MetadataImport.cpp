@@ -1,6 +1,6 @@
-#include "MetadataImport.h"
+#include "MetadataImport/MetadataImport.h"
 
-#include "TextDecoding.h"
+#include "MetadataImport/TextDecoding.h"
 
 namespace tessarin {
 

@@ -1,6 +1,6 @@
-#include "Rights.h"
+#include "Rights/Rights.h"
 
-#include "Licenses.h"
+#include "Rights/Licenses.h"
 
 namespace tessarin {
 

@@ -1,4 +1,4 @@
-#include "Licenses.h"
+#include "Rights/Licenses.h"
 
 #include <QRegularExpression>
 #include <array>

@@ -1,4 +1,4 @@
-#include "TextDecoding.h"
+#include "MetadataImport/TextDecoding.h"
 
 #include <QStringDecoder>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "Procedures.h"
+#include "CollectionManagement/Procedures.h"
 
 namespace tessarin {
 

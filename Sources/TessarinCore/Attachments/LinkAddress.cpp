@@ -1,4 +1,4 @@
-#include "LinkAddress.h"
+#include "Attachments/LinkAddress.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Error.h"
-#include "ImportedRecord.h"
+#include "MetadataImport/ImportedRecord.h"
 
 #include <QByteArray>
 #include <QString>

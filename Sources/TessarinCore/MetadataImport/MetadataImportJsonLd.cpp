@@ -1,7 +1,7 @@
-#include "MetadataImport.h"
+#include "MetadataImport/MetadataImport.h"
 
 #include "Format.h"
-#include "TextDecoding.h"
+#include "MetadataImport/TextDecoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "CollectionStatus.h"
+#include "CollectionManagement/CollectionStatus.h"
 
-#include "Procedures.h"
+#include "CollectionManagement/Procedures.h"
 
 #include <algorithm>
 

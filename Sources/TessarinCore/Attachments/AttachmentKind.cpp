@@ -1,4 +1,4 @@
-#include "AttachmentKind.h"
+#include "Attachments/AttachmentKind.h"
 
 #include "Format.h"
 

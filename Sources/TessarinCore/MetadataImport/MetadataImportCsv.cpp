@@ -1,4 +1,6 @@
-#include "MetadataImport.h"
+#include "MetadataImport/MetadataImport.h"
+
+#include "TextTrim.h"
 
 #include <QStringList>
 
@@ -67,17 +69,6 @@ std::vector<Row> rowsOf(const QString& text, QChar separator) {
     return rows;
 }
 
-QString trimSpacesAndTabs(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    while (first < last && blank(text[first]))
-        ++first;
-    while (last > first && blank(text[last - 1]))
-        --last;
-    return text.mid(first, last - first);
-}
-
 } // namespace
 
 std::vector<ImportedRecord> MetadataImport::csv(const QString& text) {
@@ -88,7 +79,7 @@ std::vector<ImportedRecord> MetadataImport::csv(const QString& text) {
 
     Row header;
     for (const QString& name : rows.front())
-        header.push_back(trimSpacesAndTabs(name));
+        header.push_back(TextTrim::trimBlanks(name));
     std::vector<ImportedRecord> records;
     for (size_t r = 1; r < rows.size(); ++r) {
         const Row& row = rows[r];

@@ -1,15 +1,12 @@
-#include "StorageLevels.h"
+#include "CollectionManagement/StorageLevels.h"
+
+#include "TextTrim.h"
 
 #include <QStringList>
 
 namespace tessarin {
 
 namespace {
-
-// Space separators and the tab; line breaks are kept, as a place name never holds one on purpose.
-bool isBlank(char32_t c) {
-    return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
-}
 
 bool isLetter(char32_t c) {
     switch (QChar::category(c)) {
@@ -27,22 +24,11 @@ bool isLetter(char32_t c) {
     }
 }
 
-QString trimBlanks(const QString& text) {
-    const QList<uint> scalars = text.toUcs4();
-    qsizetype first = 0;
-    qsizetype last = scalars.size();
-    while (first < last && isBlank(scalars[first]))
-        ++first;
-    while (last > first && isBlank(scalars[last - 1]))
-        --last;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(scalars.constData()) + first, last - first);
-}
-
 } // namespace
 
 StorageLevels::StorageLevels(const std::vector<QString>& names) {
     for (const QString& name : names)
-        if (!trimBlanks(name).isEmpty())
+        if (!TextTrim::trimBlanks(name).isEmpty())
             levels.push_back(name);
 }
 
@@ -58,14 +44,14 @@ StorageLevels StorageLevels::parsing(const QString& text) {
     for (const QChar c : text) {
         if (c == u';' || c == u',') {
             if (!piece.isEmpty())
-                pieces.push_back(trimBlanks(piece));
+                pieces.push_back(TextTrim::trimBlanks(piece));
             piece.clear();
         } else {
             piece.append(c);
         }
     }
     if (!piece.isEmpty())
-        pieces.push_back(trimBlanks(piece));
+        pieces.push_back(TextTrim::trimBlanks(piece));
     return StorageLevels(pieces);
 }
 
@@ -83,7 +69,7 @@ QString StorageLevels::describe(const std::vector<QString>& place) const {
     QStringList parts;
     const size_t count = std::min(levels.size(), place.size());
     for (size_t i = 0; i < count; ++i) {
-        const QString name = trimBlanks(place[i]);
+        const QString name = TextTrim::trimBlanks(place[i]);
         if (name.isEmpty())
             continue;
         parts.append(namesItself(name) ? name : levels[i] + u' ' + name);
@@ -92,7 +78,7 @@ QString StorageLevels::describe(const std::vector<QString>& place) const {
 }
 
 QString StorageLevels::named(const QString& name, const QString& level) {
-    const QString trimmed = trimBlanks(name);
+    const QString trimmed = TextTrim::trimBlanks(name);
     if (trimmed.isEmpty() || namesItself(trimmed))
         return trimmed;
     return level + u' ' + trimmed;
