@@ -55,6 +55,7 @@ bool readPictureFile(const QString& path, ImageProperties& properties) {
         header = vips::VImage::new_from_file(path.toUtf8().constData(),
                                              vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
     } catch (const vips::VError&) {
+        vips_error_clear();
         return false;
     }
     properties.pixelWidth = header.width();
@@ -128,6 +129,7 @@ Picture ImageSource::decode() const {
                                         vips::VImage::option()->set("access", VIPS_ACCESS_RANDOM))
                 .copy_memory());
     } catch (const vips::VError&) {
+        vips_error_clear();
         return {};
     }
 }
@@ -163,6 +165,7 @@ Picture ImageSource::thumbnail(int maxPixel) const {
                                                                ->set("size", VIPS_SIZE_DOWN))
                                        .copy_memory());
     } catch (const vips::VError&) {
+        vips_error_clear();
         return {};
     }
 }

@@ -21,6 +21,7 @@ Picture oriented(const Picture& picture) {
     try {
         return PictureAccess::wrap(PictureAccess::image(picture).autorot().copy_memory());
     } catch (const vips::VError&) {
+        vips_error_clear();
         return {};
     }
 }
@@ -39,6 +40,7 @@ Picture render(const Picture& picture, int width, int height) {
         }
         return PictureAccess::wrap(image.copy_memory());
     } catch (const vips::VError&) {
+        vips_error_clear();
         return {};
     }
 }
@@ -94,6 +96,7 @@ void writePicture(const Picture& picture, const QString& to, PictureFileType typ
         encoded = QByteArray(static_cast<const char*>(buffer), qsizetype(size));
         g_free(buffer);
     } catch (const vips::VError&) {
+        vips_error_clear();
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
     }
     QSaveFile file(to);

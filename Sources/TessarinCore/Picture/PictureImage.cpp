@@ -21,6 +21,7 @@ QImage toImage(const Picture& picture) {
         g_free(memory);
         return image;
     } catch (const vips::VError&) {
+        vips_error_clear();
         return {};
     }
 }

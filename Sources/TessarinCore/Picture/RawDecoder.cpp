@@ -63,6 +63,7 @@ std::optional<vips::VImage> developRaw(const QString& path, bool upright, bool h
                                  .copy_memory();
         return image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
     } catch (const vips::VError&) {
+        vips_error_clear();
         return std::nullopt;
     }
 }
