@@ -30,7 +30,7 @@ constexpr int orientations = 8; // unsigned gradient directions per cell
 constexpr double layoutWeight = 1.0;
 constexpr double colourWeight = 0.6;
 constexpr double edgeWeight = 0.8;
-// Chroma of about 40 (a clearly coloured area) reaches the steep part of the tanh.
+// Chroma of about 40, a clearly coloured area, lands at the knee of the tanh; stronger colour saturates.
 constexpr double chromaScale = 1.0 / 40.0;
 constexpr double minimumEnergy = 1e-4;
 
