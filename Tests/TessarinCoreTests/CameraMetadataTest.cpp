@@ -161,4 +161,11 @@ TEST_F(CameraMetadata, AFileThatIsNoPictureStillHasItsHash) {
     EXPECT_EQ(facts, (ExtractedImage{sha256(path), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                      R"({"_depth":null,"_space":null})"}));
     EXPECT_THROW(extractMetadata(dir.filePath("missing.jpg")), FileError);
+
+    // A raw extension on a file that is no camera raw: no size, and no sample kind either.
+    const QString fakeRaw = dir.filePath("fake.NEF");
+    QFile::copy(jpeg("real.jpg"), fakeRaw);
+    const ExtractedImage raw = extractMetadata(fakeRaw);
+    EXPECT_EQ(raw.width, std::nullopt);
+    EXPECT_EQ(raw.exifJson, R"({"_depth":null,"_space":null})");
 }

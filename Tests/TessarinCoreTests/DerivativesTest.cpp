@@ -114,8 +114,8 @@ TEST_F(Derivatives, EveryOrientationComesOutUpright) {
         EXPECT_EQ(preview.properties().orientation, 1);
         EXPECT_TRUE(preview.properties().exif.isEmpty());
         EXPECT_TRUE(preview.properties().tiff.isEmpty());
-        if (orientation == 6)
-            QFile::copy(library.filePath(paths.thumb), test::outputDir("pictures") + "/upright-thumb-o6.jpg");
+        test::save(vips::VImage::new_from_file(library.filePath(paths.thumb).toUtf8().constData()),
+                   test::outputDir("pictures") + QStringLiteral("/upright-thumb-orientation-%1.png").arg(orientation));
     }
 }
 

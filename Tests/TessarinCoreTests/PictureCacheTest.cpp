@@ -236,3 +236,23 @@ TEST(PictureCache, FilesDecodeUprightAtTheirBucketAndAsStoredAtFullSize) {
     EXPECT_EQ(cache.bytesHeld(), qint64(256) * 4 * 171 + qint64(400) * 4 * 600);
     EXPECT_TRUE(cache.loadNow(dir.filePath("missing.jpg"), 64).isNull());
 }
+
+TEST(PictureCache, ManyFilesDecodeAtOnceOnTheCacheThreads) {
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 8; ++i) {
+        paths.append(dir.filePath(QStringLiteral("p%1.jpg").arg(i)));
+        test::save(test::drawMarked(300 + 10 * i, 200), paths.last(), "[Q=90]");
+        test::setExif(paths.last(), {{"Exif.Image.Make", "Canon"}});
+    }
+    PictureCache cache(192 << 20, 4);
+    std::vector<std::promise<QImage>> results(size_t(paths.size()));
+    for (int i = 0; i < paths.size(); ++i)
+        cache.load(paths[i], 128, [&results, i](const QImage& image) { results[size_t(i)].set_value(image); });
+    for (int i = 0; i < paths.size(); ++i) {
+        const QImage image = results[size_t(i)].get_future().get();
+        EXPECT_EQ(image.width(), 128) << i;
+        EXPECT_GT(qRed(image.pixel(1, 1)), 200) << i;
+    }
+    EXPECT_EQ(cache.decodes(), 8);
+}
