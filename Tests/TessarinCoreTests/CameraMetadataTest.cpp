@@ -119,6 +119,28 @@ TEST_F(CameraMetadata, CaptureTimeFallsBackAndBlankMakesAreLeftOutOfTheCamera) {
     EXPECT_EQ(bare.camera, std::nullopt);
 }
 
+TEST_F(CameraMetadata, FactsOfPicturesInOtherFormatsComeFromTheirExif) {
+    LocalZone zone("UTC");
+    const QString original = jpeg("source.jpg", {{"Exif.Image.Make", "FUJIFILM"},
+                                                 {"Exif.Image.Model", "X-T5"},
+                                                 {"Exif.Photo.DateTimeOriginal", "2023:11:30 16:45:00"}});
+    // These savers carry the EXIF block they were handed; TIFF tags are written into the file after.
+    const vips::VImage withExif = vips::VImage::new_from_file(original.toUtf8().constData());
+    for (const char* name : {"copy.heic", "copy.webp", "copy.png", "copy.tif"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(name);
+        test::save(withExif, path);
+        if (path.endsWith(".tif"))
+            test::setExif(path, {{"Exif.Image.Make", "FUJIFILM"},
+                                 {"Exif.Image.Model", "X-T5"},
+                                 {"Exif.Photo.DateTimeOriginal", "2023:11:30 16:45:00"}});
+        const ExtractedImage facts = extractMetadata(path);
+        EXPECT_EQ(facts.camera, "FUJIFILM X-T5");
+        EXPECT_EQ(facts.capturedAt, "2023-11-30T16:45:00.000Z");
+        EXPECT_EQ(facts.width, 64);
+    }
+}
+
 TEST_F(CameraMetadata, SampleKindAndColourKindFollowThePicture) {
     const vips::VImage colour = test::drawMarked(40, 30);
     const vips::VImage grey = colour.colourspace(VIPS_INTERPRETATION_B_W);

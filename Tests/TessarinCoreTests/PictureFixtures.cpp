@@ -43,6 +43,11 @@ vips::VImage drawScene(unsigned seed, int width, int height) {
 }
 
 void save(const vips::VImage& image, const QString& path, const char* options) {
+    // libvips writes Photoshop files only through ImageMagick, which it does not pick by suffix.
+    if (path.endsWith(QLatin1String(".psd"))) {
+        image.magicksave(path.toUtf8().constData(), vips::VImage::option()->set("format", "psd"));
+        return;
+    }
     image.write_to_file((path.toStdString() + options).c_str());
 }
 

@@ -42,6 +42,7 @@ TEST_F(PictureIO, EveryReadableFormatOpensDecodesAndShrinks) {
         {"a.webp", marked, "[Q=90]"},
         {"a.heic", marked, "[Q=90]"},
         {"a.gif", marked, ""},
+        {"a.psd", marked, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
