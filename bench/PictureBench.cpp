@@ -27,7 +27,8 @@ const QString& cameraJpeg() {
         const QString file = dir.filePath("camera.jpg");
         const vips::VImage xy = vips::VImage::xyz(6000, 4000);
         const vips::VImage ramp = (xy[0] * 0.03 + xy[1] * 0.02).cast(VIPS_FORMAT_FLOAT);
-        const vips::VImage noise = vips::VImage::gaussnoise(6000, 4000, vips::VImage::option()->set("sigma", 18));
+        const vips::VImage noise =
+            vips::VImage::gaussnoise(6000, 4000, vips::VImage::option()->set("sigma", 18));
         const vips::VImage rgb =
             vips::VImage::bandjoin({ramp + noise, ramp * 0.7 + noise + 40, ramp * 0.4 + noise + 90});
         rgb.cast(VIPS_FORMAT_UCHAR)
@@ -53,8 +54,9 @@ BENCHMARK(PreviewThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 void VipsThumbnailCommand(benchmark::State& state) {
     QTemporaryDir out;
     for (auto _ : state) {
-        QProcess::execute(QStringLiteral("vips"), {QStringLiteral("thumbnail"), cameraJpeg(),
-                                                   out.filePath(QStringLiteral("t.jpg")), QStringLiteral("2000")});
+        QProcess::execute(QStringLiteral("vips"),
+                          {QStringLiteral("thumbnail"), cameraJpeg(), out.filePath(QStringLiteral("t.jpg")),
+                           QStringLiteral("2000")});
     }
 }
 BENCHMARK(VipsThumbnailCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

@@ -1,5 +1,5 @@
-#include "Error.h"
 #include "Picture/CameraMetadata.h"
+#include "Error.h"
 #include "Picture/FileHash.h"
 #include "PictureFixtures.h"
 
@@ -90,27 +90,29 @@ TEST_F(CameraMetadata, CameraFactsAreReadBack) {
     EXPECT_EQ(facts.height, 48);
     EXPECT_EQ(facts.capturedAt, "2024-05-01T10:20:30.000Z");
     EXPECT_EQ(facts.camera, "Canon Canon EOS R5");
-    EXPECT_EQ(facts.exifJson.toStdString(),
-              R"({"ColorSpace":1,"CreateDate":"2024-05-02T11:00:00.000Z","DateTimeOriginal":"2024-05-01T10:20:30.000Z",)"
-              R"("ExifImageHeight":48,"ExifImageWidth":64,"FocalLength":50,"FocalLengthIn35mmFilm":80,)"
-              R"("LensModel":"EF24-70mm f\/2.8L II USM","Make":"Canon","Model":"Canon EOS R5",)"
-              R"("ModifyDate":"2024-05-03T09:00:00.000Z","_depth":"uchar","_space":"srgb"})");
+    EXPECT_EQ(
+        facts.exifJson.toStdString(),
+        R"({"ColorSpace":1,"CreateDate":"2024-05-02T11:00:00.000Z","DateTimeOriginal":"2024-05-01T10:20:30.000Z",)"
+        R"("ExifImageHeight":48,"ExifImageWidth":64,"FocalLength":50,"FocalLengthIn35mmFilm":80,)"
+        R"("LensModel":"EF24-70mm f\/2.8L II USM","Make":"Canon","Model":"Canon EOS R5",)"
+        R"("ModifyDate":"2024-05-03T09:00:00.000Z","_depth":"uchar","_space":"srgb"})");
 }
 
 TEST_F(CameraMetadata, CaptureTimeFallsBackAndBlankMakesAreLeftOutOfTheCamera) {
     LocalZone zone("UTC");
-    const ExtractedImage digitised = extractMetadata(jpeg("digitised.jpg", {{"Exif.Photo.DateTimeOriginal", "2024-05-01 10:20:30"},
-                                                                           {"Exif.Photo.DateTimeDigitized", "2024:05:02 11:00:00"},
-                                                                           {"Exif.Image.DateTime", "2024:05:03 09:00:00"},
-                                                                           {"Exif.Image.Make", "   "},
-                                                                           {"Exif.Image.Model", " NIKON D850 "}}));
+    const ExtractedImage digitised =
+        extractMetadata(jpeg("digitised.jpg", {{"Exif.Photo.DateTimeOriginal", "2024-05-01 10:20:30"},
+                                               {"Exif.Photo.DateTimeDigitized", "2024:05:02 11:00:00"},
+                                               {"Exif.Image.DateTime", "2024:05:03 09:00:00"},
+                                               {"Exif.Image.Make", "   "},
+                                               {"Exif.Image.Model", " NIKON D850 "}}));
     EXPECT_EQ(digitised.capturedAt, "2024-05-02T11:00:00.000Z");
     EXPECT_EQ(digitised.camera, "NIKON D850");
     EXPECT_TRUE(digitised.exifJson.contains(R"("Make":"")"));
     EXPECT_FALSE(digitised.exifJson.contains("DateTimeOriginal"));
 
-    const ExtractedImage modified = extractMetadata(jpeg("modified.jpg", {{"Exif.Image.DateTime", "2024:05:03 09:00:00"},
-                                                                         {"Exif.Image.Make", "Canon"}}));
+    const ExtractedImage modified = extractMetadata(
+        jpeg("modified.jpg", {{"Exif.Image.DateTime", "2024:05:03 09:00:00"}, {"Exif.Image.Make", "Canon"}}));
     EXPECT_EQ(modified.capturedAt, "2024-05-03T09:00:00.000Z");
     EXPECT_EQ(modified.camera, "Canon");
 
@@ -152,12 +154,15 @@ TEST_F(CameraMetadata, SampleKindAndColourKindFollowThePicture) {
     };
     const Case cases[] = {
         {"rgb8.jpg", colour, "", R"({"_depth":"uchar","_space":"srgb"})"},
-        {"rgb16.tif", colour.colourspace(VIPS_INTERPRETATION_RGB16), "", R"({"_depth":"ushort","_space":"rgb16"})"},
-        {"grey16.png", grey.colourspace(VIPS_INTERPRETATION_GREY16), "", R"({"_depth":"ushort","_space":"grey16"})"},
+        {"rgb16.tif", colour.colourspace(VIPS_INTERPRETATION_RGB16), "",
+         R"({"_depth":"ushort","_space":"rgb16"})"},
+        {"grey16.png", grey.colourspace(VIPS_INTERPRETATION_GREY16), "",
+         R"({"_depth":"ushort","_space":"grey16"})"},
         {"grey8.png", grey, "", R"({"_depth":"uchar","_space":"b-w"})"},
         {"cmyk.tif", colour.icc_transform("cmyk", vips::VImage::option()->set("input_profile", "srgb")), "",
          R"({"_depth":"uchar","_space":"cmyk"})"},
-        {"float.tif", colour.colourspace(VIPS_INTERPRETATION_scRGB), "", R"({"_depth":"float","_space":"srgb"})"},
+        {"float.tif", colour.colourspace(VIPS_INTERPRETATION_scRGB), "",
+         R"({"_depth":"float","_space":"srgb"})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

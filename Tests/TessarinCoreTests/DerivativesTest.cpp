@@ -22,14 +22,22 @@ QSize sizeOf(const QString& path) {
 // The picture as stored so that, turned by `orientation`, it shows `upright`.
 vips::VImage storedFor(const vips::VImage& upright, int orientation) {
     switch (orientation) {
-    case 2: return upright.flip(VIPS_DIRECTION_HORIZONTAL);
-    case 3: return upright.rot(VIPS_ANGLE_D180);
-    case 4: return upright.flip(VIPS_DIRECTION_VERTICAL);
-    case 5: return upright.rot(VIPS_ANGLE_D90).flip(VIPS_DIRECTION_HORIZONTAL);
-    case 6: return upright.rot(VIPS_ANGLE_D270);
-    case 7: return upright.rot(VIPS_ANGLE_D270).flip(VIPS_DIRECTION_HORIZONTAL);
-    case 8: return upright.rot(VIPS_ANGLE_D90);
-    default: return upright;
+    case 2:
+        return upright.flip(VIPS_DIRECTION_HORIZONTAL);
+    case 3:
+        return upright.rot(VIPS_ANGLE_D180);
+    case 4:
+        return upright.flip(VIPS_DIRECTION_VERTICAL);
+    case 5:
+        return upright.rot(VIPS_ANGLE_D90).flip(VIPS_DIRECTION_HORIZONTAL);
+    case 6:
+        return upright.rot(VIPS_ANGLE_D270);
+    case 7:
+        return upright.rot(VIPS_ANGLE_D270).flip(VIPS_DIRECTION_HORIZONTAL);
+    case 8:
+        return upright.rot(VIPS_ANGLE_D90);
+    default:
+        return upright;
     }
 }
 
@@ -91,7 +99,8 @@ TEST_F(Derivatives, PreviewAndThumbSizes) {
         const QString uid = QStringLiteral("case-%1x%2").arg(c.width).arg(c.height);
         const DerivativePaths paths =
             generateDerivatives(root(), uid, source("in.jpg", test::drawMarked(c.width, c.height)));
-        EXPECT_EQ(paths, (DerivativePaths{"derivatives/" + uid + "_preview.jpg", "derivatives/" + uid + "_thumb.jpg"}));
+        EXPECT_EQ(paths, (DerivativePaths{"derivatives/" + uid + "_preview.jpg",
+                                          "derivatives/" + uid + "_thumb.jpg"}));
         EXPECT_EQ(sizeOf(library.filePath(paths.preview)), c.preview);
         EXPECT_EQ(sizeOf(library.filePath(paths.thumb)), c.thumb);
     }
@@ -106,7 +115,8 @@ TEST_F(Derivatives, EveryOrientationComesOutUpright) {
         test::setExif(path, {{"Exif.Image.Orientation", std::to_string(orientation)}});
         EXPECT_EQ(ImageSource(path).properties().orientation, orientation);
 
-        const DerivativePaths paths = generateDerivatives(root(), QStringLiteral("o%1").arg(orientation), path);
+        const DerivativePaths paths =
+            generateDerivatives(root(), QStringLiteral("o%1").arg(orientation), path);
         expectMarkedUpright(library.filePath(paths.preview), {320, 200});
         expectMarkedUpright(library.filePath(paths.thumb), {320, 200});
         // Derivatives are upright pixels with nothing of the source's metadata left to turn them again.
@@ -115,7 +125,8 @@ TEST_F(Derivatives, EveryOrientationComesOutUpright) {
         EXPECT_TRUE(preview.properties().exif.isEmpty());
         EXPECT_TRUE(preview.properties().tiff.isEmpty());
         test::save(vips::VImage::new_from_file(library.filePath(paths.thumb).toUtf8().constData()),
-                   test::outputDir("pictures") + QStringLiteral("/upright-thumb-orientation-%1.png").arg(orientation));
+                   test::outputDir("pictures") +
+                       QStringLiteral("/upright-thumb-orientation-%1.png").arg(orientation));
     }
 }
 
@@ -172,9 +183,10 @@ TEST_F(Derivatives, DamagedPictureIsRefusedWithoutWritingAnything) {
         } catch (const PictureFileError& error) {
             EXPECT_EQ(error.errorCase(), PictureFileError::Case::fileReadCorruptFile);
             EXPECT_EQ(error.path(), path);
-            EXPECT_EQ(error.message(), QStringLiteral("The file “%1” couldn’t be opened because it isn’t in the "
-                                                      "correct format.")
-                                           .arg(name));
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("The file “%1” couldn’t be opened because it isn’t in the "
+                                     "correct format.")
+                          .arg(name));
         }
         EXPECT_TRUE(derivativeFiles().isEmpty());
     }

@@ -1,5 +1,5 @@
-#include "Error.h"
 #include "Picture/FileHash.h"
+#include "Error.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,10 @@ QString write(const QTemporaryDir& dir, const char* name, const QByteArray& byte
 
 TEST(FileHash, KnownDigestsInLowerCaseHex) {
     QTemporaryDir dir;
-    EXPECT_EQ(sha256(write(dir, "empty", {})), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(sha256(write(dir, "abc", "abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(sha256(write(dir, "empty", {})),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256(write(dir, "abc", "abc")),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 TEST(FileHash, FilesLargerThanOnePieceHashAsAWhole) {
@@ -32,7 +34,8 @@ TEST(FileHash, FilesLargerThanOnePieceHashAsAWhole) {
     QByteArray bytes(9 * 1024 * 1024 + 17, Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bytes[i] = char((i * 7919) >> 5);
-    const QString expected = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QString expected =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     EXPECT_EQ(sha256(write(dir, "big", bytes)), expected);
 }
 

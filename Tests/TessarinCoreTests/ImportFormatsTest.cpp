@@ -41,10 +41,14 @@ TEST(ImportFormats, KindsFollowTheLowerCasedExtension) {
         bool supported, raw, layered;
     };
     const Case cases[] = {
-        {"/p/IMG_1.JPG", true, false, false},  {"/p/a.jpeg", true, false, false},
-        {"/p/DSC_2.NEF", true, true, false},   {"/p/x.cr3", true, true, false},
-        {"/p/layers.PSD", true, false, true},  {"/p/notes.txt", false, false, false},
-        {"/p/jpg", false, false, false},       {"/p/.jpg", false, false, false},
+        {"/p/IMG_1.JPG", true, false, false},
+        {"/p/a.jpeg", true, false, false},
+        {"/p/DSC_2.NEF", true, true, false},
+        {"/p/x.cr3", true, true, false},
+        {"/p/layers.PSD", true, false, true},
+        {"/p/notes.txt", false, false, false},
+        {"/p/jpg", false, false, false},
+        {"/p/.jpg", false, false, false},
         {"/p/archive.tar.tif", true, false, false},
     };
     for (const Case& c : cases) {
@@ -57,7 +61,8 @@ TEST(ImportFormats, KindsFollowTheLowerCasedExtension) {
 
 TEST(ImportFormats, FoldersAreWalkedDepthFirstInNameOrder) {
     QTemporaryDir dir;
-    for (const char* name : {"b.jpg", "a.jpg", "a/c.jpg", "notes.txt", ".hidden.png", "B.NEF", "sub/deeper/d.tif"})
+    for (const char* name :
+         {"b.jpg", "a.jpg", "a/c.jpg", "notes.txt", ".hidden.png", "B.NEF", "sub/deeper/d.tif"})
         touch(dir.filePath(name));
     EXPECT_EQ(relative(dir, ImportFormats::collectImages(dir.path())),
               (QStringList{".hidden.png", "B.NEF", "a/c.jpg", "a.jpg", "b.jpg", "sub/deeper/d.tif"}));

@@ -57,8 +57,8 @@ PictureCache::Decoder fixedCost(int bytes) {
 } // namespace
 
 TEST(PictureCache, BucketsRoundRequestsUp) {
-    const std::pair<int, int> cases[] = {{-5, 0},     {0, 0},       {1, 64},      {64, 64},    {65, 128},
-                                         {200, 256},  {1025, 1536}, {2048, 2048}, {2049, 0},   {100000, 0}};
+    const std::pair<int, int> cases[] = {{-5, 0},    {0, 0},       {1, 64},      {64, 64},  {65, 128},
+                                         {200, 256}, {1025, 1536}, {2048, 2048}, {2049, 0}, {100000, 0}};
     for (const auto& [request, bucket] : cases)
         EXPECT_EQ(PictureCache::bucket(request), bucket) << request;
 }
@@ -96,7 +96,8 @@ TEST(PictureCache, EvictsTheLeastRecentlyUsedDownToThreeQuarters) {
 }
 
 TEST(PictureCache, APictureLargerThanTheBudgetStaysUntilTheNextOne) {
-    PictureCache cache(1000, 1, [](const QString& path, int) { return pictureOf(path == "big" ? 4000 : 100); });
+    PictureCache cache(1000, 1,
+                       [](const QString& path, int) { return pictureOf(path == "big" ? 4000 : 100); });
     cache.loadNow("small", 0);
     cache.loadNow("big", 0);
     EXPECT_EQ(cache.count(), 1);
@@ -118,7 +119,8 @@ TEST(PictureCache, NearestSizeOfTheSameFile) {
     };
     for (const Case& c : cases) {
         // Each bucket decodes to a picture whose width tells which bucket it is.
-        PictureCache cache(1 << 24, 1, [](const QString&, int bucket) { return pictureOf(4 * (bucket + 1)); });
+        PictureCache cache(1 << 24, 1,
+                           [](const QString&, int bucket) { return pictureOf(4 * (bucket + 1)); });
         for (int bucket : c.held)
             cache.loadNow("/f.jpg", bucket);
         cache.loadNow("/other.jpg", c.request);
@@ -248,7 +250,8 @@ TEST(PictureCache, ManyFilesDecodeAtOnceOnTheCacheThreads) {
     PictureCache cache(192 << 20, 4);
     std::vector<std::promise<QImage>> results(size_t(paths.size()));
     for (int i = 0; i < paths.size(); ++i)
-        cache.load(paths[i], 128, [&results, i](const QImage& image) { results[size_t(i)].set_value(image); });
+        cache.load(paths[i], 128,
+                   [&results, i](const QImage& image) { results[size_t(i)].set_value(image); });
     for (int i = 0; i < paths.size(); ++i) {
         const QImage image = results[size_t(i)].get_future().get();
         EXPECT_EQ(image.width(), 128) << i;

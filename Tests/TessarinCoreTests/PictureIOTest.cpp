@@ -1,7 +1,7 @@
+#include "Picture/PictureIO.h"
 #include "Picture/ImageSource.h"
 #include "Picture/Picture.h"
 #include "Picture/PictureError.h"
-#include "Picture/PictureIO.h"
 #include "Picture/PictureImage.h"
 #include "PictureFixtures.h"
 
@@ -35,14 +35,10 @@ TEST_F(PictureIO, EveryReadableFormatOpensDecodesAndShrinks) {
         const char* options;
     };
     const Case cases[] = {
-        {"a.jpg", marked, "[Q=90]"},
-        {"a.png", marked, ""},
-        {"a8.tif", marked, ""},
-        {"a16.tif", marked.colourspace(VIPS_INTERPRETATION_RGB16), ""},
-        {"a.webp", marked, "[Q=90]"},
-        {"a.heic", marked, "[Q=90]"},
-        {"a.gif", marked, ""},
-        {"a.psd", marked, ""},
+        {"a.jpg", marked, "[Q=90]"},  {"a.png", marked, ""},
+        {"a8.tif", marked, ""},       {"a16.tif", marked.colourspace(VIPS_INTERPRETATION_RGB16), ""},
+        {"a.webp", marked, "[Q=90]"}, {"a.heic", marked, "[Q=90]"},
+        {"a.gif", marked, ""},        {"a.psd", marked, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,8 +108,9 @@ TEST_F(PictureIO, RenderFillsExactlyTheAskedSizeOverWhite) {
 TEST_F(PictureIO, WrittenPicturesReadBackInTheirType) {
     const Picture picture = render(decodedPicture(file("src.png", test::drawMarked(160, 100))), 160, 100);
     const std::pair<const char*, PictureFileType> cases[] = {
-        {"out.jpg", PictureFileType::jpeg}, {"out.png", PictureFileType::png}, {"out.tif", PictureFileType::tiff},
-        {"out.webp", PictureFileType::webp}, {"out.heic", PictureFileType::heic},
+        {"out.jpg", PictureFileType::jpeg},  {"out.png", PictureFileType::png},
+        {"out.tif", PictureFileType::tiff},  {"out.webp", PictureFileType::webp},
+        {"out.heic", PictureFileType::heic},
     };
     for (const auto& [name, type] : cases) {
         SCOPED_TRACE(name);

@@ -68,7 +68,8 @@ TEST(Similarity, TopKRefusesUnusableQueries) {
 }
 
 TEST(Similarity, TopKRanksCandidatesScoringNotANumberLast) {
-    const std::vector<Candidate> candidates{{1, {notANumber, 0}}, {2, {0.1f, 0}}, {3, {notANumber, 1}}, {4, {0.9f, 0}}};
+    const std::vector<Candidate> candidates{
+        {1, {notANumber, 0}}, {2, {0.1f, 0}}, {3, {notANumber, 1}}, {4, {0.9f, 0}}};
     EXPECT_EQ(ids(topK({1, 0}, candidates, 10)), (std::vector<std::int64_t>{4, 2, 1, 3}));
 }
 
@@ -90,7 +91,7 @@ TEST(Similarity, StandingBands) {
     const ScoreSpread spread{10, 0.5, 0.125};
     const std::pair<double, Standing> cases[] = {
         {0.97, Standing::nearDuplicate}, {0.875, Standing::farAbove}, {0.75, Standing::above},
-        {0.625, Standing::aLittleAbove}, {0.6, Standing::typical},     {0.1, Standing::typical},
+        {0.625, Standing::aLittleAbove}, {0.6, Standing::typical},    {0.1, Standing::typical},
     };
     for (const auto& [score, expected] : cases)
         EXPECT_EQ(standing(score, spread), expected) << score;
