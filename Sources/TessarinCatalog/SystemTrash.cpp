@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 namespace tessarin::SystemTrash {
 
 QString homeTrash() {
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    return (dataHome.isEmpty() ? QDir::homePath() + "/.local/share" : dataHome) + "/Trash";
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
 }
 
 bool moveToTrash(const QString& path, QString* reason) {

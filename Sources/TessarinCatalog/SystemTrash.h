@@ -9,7 +9,7 @@ namespace tessarin::SystemTrash {
 // false with the reason in `reason`.
 bool moveToTrash(const QString& path, QString* reason = nullptr);
 
-// The home trash: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash when the variable is unset.
+// The home trash in the user's data folder ($XDG_DATA_HOME, else ~/.local/share), where Qt puts it.
 QString homeTrash();
 
 } // namespace tessarin::SystemTrash
