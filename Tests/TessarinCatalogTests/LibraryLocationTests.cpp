@@ -1,4 +1,4 @@
-#include "LibraryLocation.h"
+#include "Library/LibraryLocation.h"
 #include "UserDefaults.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "LibraryFiles.h"
-#include "LibraryLocation.h"
+#include "Library/LibraryFiles.h"
+#include "Library/LibraryLocation.h"
 #include "UserDefaults.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "LibraryFiles.h"
+#include "Library/LibraryFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "MirrorMemo.h"
+#include "Capture/MirrorMemo.h"
 
 namespace tessarin {
 

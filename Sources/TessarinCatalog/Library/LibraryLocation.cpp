@@ -1,6 +1,6 @@
-#include "LibraryLocation.h"
+#include "Library/LibraryLocation.h"
 
-#include "LibraryFiles.h"
+#include "Library/LibraryFiles.h"
 #include "UserDefaults.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "ArchiveLeftBehind.h"
+#include "Archive/ArchiveLeftBehind.h"
 
 namespace tessarin {
 

@@ -1,4 +1,4 @@
-#include "SealLog.h"
+#include "Export/SealLog.h"
 
 namespace tessarin {
 
