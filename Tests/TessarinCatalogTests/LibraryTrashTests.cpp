@@ -33,17 +33,20 @@ protected:
 
     qint64 add(std::optional<qint64> viewOf = std::nullopt, const QString& original = "") {
         return catalog.writer().write([&](Connection& db) {
-            db.execute("INSERT INTO objects (uid, sha256, original_path, filename, view_of) VALUES (?, '', ?, 'f', ?)",
+            db.execute("INSERT INTO objects (uid, sha256, original_path, filename, view_of) VALUES (?, '', "
+                       "?, 'f', ?)",
                        {QString("u%1").arg(++next), original, viewOf});
             return db.lastInsertRowId();
         });
     }
     std::optional<QString> stamp(qint64 id) {
-        return catalog.writer().read(
-            [&](Connection& db) { return db.fetchValue("SELECT deleted_at FROM objects WHERE id = ?", {id}).optText(); });
+        return catalog.writer().read([&](Connection& db) {
+            return db.fetchValue("SELECT deleted_at FROM objects WHERE id = ?", {id}).optText();
+        });
     }
     qint64 count() {
-        return catalog.writer().read([](Connection& db) { return db.fetchValue("SELECT count(*) FROM objects").toInt(); });
+        return catalog.writer().read(
+            [](Connection& db) { return db.fetchValue("SELECT count(*) FROM objects").toInt(); });
     }
 };
 
@@ -97,10 +100,11 @@ TEST_F(LibraryTrashTest, PurgeDeletesTheObjectsFilesOnlyInsideTheLibrary) {
     write(dir.filePath("outside/linked.jpg"));
     ASSERT_TRUE(QFile::link(dir.filePath("outside"), root + "/derivatives/out"));
     catalog.writer().write([&](Connection& db) {
-        for (const QString& path : {QString("derivatives/p.jpg"), dir.filePath("outside/o.jpg"),
-                                    QString("derivatives/../../outside/dotdot.jpg"),
-                                    QString("derivatives/out/linked.jpg")})
-            db.execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {id, path});
+        for (const QString& path :
+             {QString("derivatives/p.jpg"), dir.filePath("outside/o.jpg"),
+              QString("derivatives/../../outside/dotdot.jpg"), QString("derivatives/out/linked.jpg")})
+            db.execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)",
+                       {id, path});
         db.execute("INSERT INTO attachments (object_id, filename, path) VALUES (?, 'a.pdf', ?)",
                    {id, root + "/attachments/a.pdf"});
     });
@@ -124,7 +128,8 @@ TEST_F(LibraryTrashTest, PurgeDeletesTheObjectsFilesOnlyInsideTheLibrary) {
 TEST_F(LibraryTrashTest, LongIdListsNeedNoParameterPerId) {
     catalog.writer().write([&](Connection& db) {
         db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 33000)\n"
-                   "INSERT INTO objects (id, uid, sha256, original_path, filename) SELECT i, 'bulk' || i, '', '', 'f' FROM n");
+                   "INSERT INTO objects (id, uid, sha256, original_path, filename) SELECT i, 'bulk' || i, "
+                   "'', '', 'f' FROM n");
     });
     std::vector<qint64> ids(33000);
     std::iota(ids.begin(), ids.end(), 1);
@@ -142,9 +147,9 @@ TEST_F(LibraryTrashTest, OriginalsOfferedOnlyWhenNoOtherObjectUsesThem) {
                   withLive = dir.filePath("P/live.jpg"), gone = dir.filePath("P/gone.jpg");
     for (const QString& path : {shared, single, withLive})
         write(path);
-    const qint64 s1 = add(std::nullopt, shared), s2 = add(std::nullopt, shared), one = add(std::nullopt, single),
-                 trashedWithLive = add(std::nullopt, withLive), missing = add(std::nullopt, gone),
-                 empty = add(std::nullopt, "");
+    const qint64 s1 = add(std::nullopt, shared), s2 = add(std::nullopt, shared),
+                 one = add(std::nullopt, single), trashedWithLive = add(std::nullopt, withLive),
+                 missing = add(std::nullopt, gone), empty = add(std::nullopt, "");
     add(std::nullopt, withLive);
     const std::vector<qint64> all{s1, s2, one, trashedWithLive, missing, empty};
     moveToTrash(catalog, all, now);
@@ -165,10 +170,11 @@ TEST_F(LibraryTrashTest, TrashOriginalsCountsWhatTheActionTookAndDefaultsToTheSy
     }
     moveToTrash(catalog, ids, now);
     QStringList offered;
-    EXPECT_EQ(trashOriginals(*library, ids, [&](const QString& path) {
-                  offered.append(path);
-                  return offered.size() != 2;
-              }),
+    EXPECT_EQ(trashOriginals(*library, ids,
+                             [&](const QString& path) {
+                                 offered.append(path);
+                                 return offered.size() != 2;
+                             }),
               2);
     EXPECT_EQ(offered.size(), 3);
 

@@ -1,6 +1,6 @@
-#include "Capture/MirrorMemo.h"
 #include "Archive/ArchiveLeftBehind.h"
 #include "AssessmentReadings.h"
+#include "Capture/MirrorMemo.h"
 #include "Catalog.h"
 #include "Database/Database.h"
 #include "Export/C2PASealer.h"
@@ -43,18 +43,19 @@ protected:
             db.execute("INSERT INTO objects (uid, sha256, original_path, filename) VALUES (?, '', ?, ?)",
                        {QUuid::createUuid().toString(QUuid::WithoutBraces), originalPath, filename});
             const qint64 id = db.lastInsertRowId();
-            db.execute("INSERT INTO storage_refs (object_id, kind, locator) VALUES (?, 'local', ?)", {id, originalPath});
+            db.execute("INSERT INTO storage_refs (object_id, kind, locator) VALUES (?, 'local', ?)",
+                       {id, originalPath});
             return id;
         });
     }
     SqlValue column(qint64 id, const QString& name) {
-        return library->catalog().writer().read(
-            [&](Connection& db) { return db.fetchValue("SELECT " + name + " FROM objects WHERE id = ?", {id}); });
+        return library->catalog().writer().read([&](Connection& db) {
+            return db.fetchValue("SELECT " + name + " FROM objects WHERE id = ?", {id});
+        });
     }
 };
 
-template <typename E, typename F>
-E thrown(F&& body) {
+template <typename E, typename F> E thrown(F&& body) {
     try {
         body();
     } catch (const E& error) {
@@ -122,10 +123,10 @@ TEST_F(TessarinLibraryTest, UrlKeepsAbsolutePathsAndPutsRelativeOnesUnderTheRoot
 
 TEST_F(TessarinLibraryTest, RenamesOnDisk) {
     struct Case {
-        const char* original;  // in P
-        const char* other;     // another file already in P, or null
+        const char* original; // in P
+        const char* other;    // another file already in P, or null
         const char* name;
-        const char* expected;  // new file name, or null when refused
+        const char* expected; // new file name, or null when refused
         std::optional<RenameError> error;
     };
     const Case cases[] = {
@@ -214,8 +215,8 @@ TEST_F(TessarinLibraryTest, RemovesOnlyOwnedFilesInsideTheLibrary) {
     ASSERT_TRUE(QFile::link(photos, root + "/derivatives/photos"));
 
     for (const QString& path : {QString("derivatives/../../x"), photos + "/original.jpg",
-                                QString("derivatives/photos/original.jpg"), QString("derivatives/missing.jpg"),
-                                QString(".."), QString("")})
+                                QString("derivatives/photos/original.jpg"),
+                                QString("derivatives/missing.jpg"), QString(".."), QString("")})
         library->removeOwnedFile(path);
     EXPECT_TRUE(QFile::exists(dir.filePath("x")));
     EXPECT_TRUE(QFile::exists(photos + "/original.jpg"));
@@ -238,4 +239,11 @@ TEST_F(TessarinLibraryTest, RemovesFilesNamedByUid) {
         EXPECT_FALSE(QFile::exists(d + name)) << name.toStdString();
     for (const QString& name : kept)
         EXPECT_TRUE(QFile::exists(d + name)) << name.toStdString();
+}
+
+TEST(TessarinLibraryRootTest, EnvironmentPinsTheProcessLibrary) {
+    setenv("TESSARIN_LIBRARY", "/pinned/library", 1);
+    EXPECT_EQ(TessarinLibrary::defaultRoot(), "/pinned/library");
+    unsetenv("TESSARIN_LIBRARY");
+    EXPECT_FALSE(TessarinLibrary::defaultRoot().isEmpty());
 }

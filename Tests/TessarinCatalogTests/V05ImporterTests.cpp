@@ -117,7 +117,8 @@ INSERT INTO boards (id, name, layout_json, preview_path) VALUES (3, 'Broken', 'n
 INSERT INTO embeddings VALUES (1, x'00');
 INSERT INTO tiles VALUES (1, 'a'), (1, 'b');
 PRAGMA user_version = 28;
-)SQL").arg(elsewhere);
+)SQL")
+        .arg(elsewhere);
 }
 
 class V05ImporterTest : public ::testing::Test {
@@ -139,18 +140,19 @@ protected:
     void makeOlder(const QString& rows, const QString& schema = olderSchema) {
         QFile::remove(older);
         QDir().mkpath(dir.filePath("old"));
-        Database::openSingle(older)->writeWithoutTransaction([&](Connection& db) { db.executeScript("BEGIN;" + schema + rows + "COMMIT;"); });
+        Database::openSingle(older)->writeWithoutTransaction(
+            [&](Connection& db) { db.executeScript("BEGIN;" + schema + rows + "COMMIT;"); });
     }
     qint64 value(const QString& sql) {
         return catalog->writer().read([&](Connection& db) { return db.fetchValue(sql).toInt(); });
     }
     std::string text(const QString& sql) {
-        return catalog->writer().read([&](Connection& db) { return db.fetchValue(sql).toText().toStdString(); });
+        return catalog->writer().read(
+            [&](Connection& db) { return db.fetchValue(sql).toText().toStdString(); });
     }
 };
 
-template <typename F>
-ImportError importError(F&& body) {
+template <typename F> ImportError importError(F&& body) {
     try {
         body();
     } catch (const ImportError& error) {
@@ -167,10 +169,13 @@ TEST_F(V05ImporterTest, CarriesOverTheLiveCatalogueAndReportsWhatStayed) {
     const Report report = run(older, *catalog, root);
 
     const std::map<QString, qint64> imported{
-        {"sheets", 1}, {"metadata_presets", 1}, {"vocab_terms", 1}, {"fragment_groups", 2}, {"objects", 4},
-        {"storage_refs", 1}, {"calibrations", 1}, {"measurements", 1}, {"annotations", 0}, {"metadata", 3},
-        {"export_log", 1}, {"adjustments", 1}, {"object_notes", 1}, {"folders", 1}, {"folder_members", 1},
-        {"derivatives", 2}, {"attachments", 1}, {"object_colors (objects)", 2}, {"boards", 4}};
+        {"sheets", 1},          {"metadata_presets", 1}, {"vocab_terms", 1},
+        {"fragment_groups", 2}, {"objects", 4},          {"storage_refs", 1},
+        {"calibrations", 1},    {"measurements", 1},     {"annotations", 0},
+        {"metadata", 3},        {"export_log", 1},       {"adjustments", 1},
+        {"object_notes", 1},    {"folders", 1},          {"folder_members", 1},
+        {"derivatives", 2},     {"attachments", 1},      {"object_colors (objects)", 2},
+        {"boards", 4}};
     EXPECT_EQ(report.imported, imported);
     const QStringList leftBehind{
         "1 objects in the trash, with everything attached to them",
@@ -209,8 +214,10 @@ TEST_F(V05ImporterTest, CarriesOverTheLiveCatalogueAndReportsWhatStayed) {
               "bulk0:171,205,239,0.5");
 
     // Canvases: an untouched layout keeps its bytes, one with dropped items is written anew.
-    EXPECT_EQ(text("SELECT layout_json FROM boards WHERE id = 1"), "{ \"items\": [ {\"objectId\": 1}, {\"objectId\": 4} ] }");
-    EXPECT_EQ(text("SELECT layout_json FROM boards WHERE id = 2"), "{\"items\":[{\"objectId\":1},{},{\"objectId\":\"x\"}],\"z\":1}");
+    EXPECT_EQ(text("SELECT layout_json FROM boards WHERE id = 1"),
+              "{ \"items\": [ {\"objectId\": 1}, {\"objectId\": 4} ] }");
+    EXPECT_EQ(text("SELECT layout_json FROM boards WHERE id = 2"),
+              "{\"items\":[{\"objectId\":1},{},{\"objectId\":\"x\"}],\"z\":1}");
     EXPECT_EQ(text("SELECT layout_json FROM boards WHERE id = 3"), "not json");
     EXPECT_EQ(value("SELECT count(*) FROM boards WHERE id = 3 AND preview_path IS NULL"), 1);
     EXPECT_EQ(text("SELECT preview_path FROM boards WHERE id = 4"), "derivatives/board.png");
@@ -264,7 +271,8 @@ TEST_F(V05ImporterTest, RefusesWhatItCannotImport) {
 }
 
 TEST_F(V05ImporterTest, ASheetIdTakenInTheNewCatalogueFailsTheWholeImport) {
-    catalog->writer().write([](Connection& db) { db.execute("INSERT INTO sheets (id, model) VALUES (7, 'A3')"); });
+    catalog->writer().write(
+        [](Connection& db) { db.execute("INSERT INTO sheets (id, model) VALUES (7, 'A3')"); });
     EXPECT_THROW(run(older, *catalog, root), SqliteError);
     EXPECT_EQ(value("SELECT count(*) FROM objects"), 0);
     EXPECT_EQ(value("SELECT count(*) FROM sheets"), 1);
@@ -283,15 +291,18 @@ TEST(V05LayoutsTest, KeepsItemsOfLiveObjects) {
 
 TEST(ObjectColoursTest, ReadsOnlyWellFormedColours) {
     const ObjectColours::Entry abcdef{171, 205, 239, 0.5};
-    EXPECT_EQ(ObjectColours::fromJson(R"({"colors":["#ABCDEF"],"shares":[0.5]})"), (ObjectColours{{abcdef}, {}}));
-    EXPECT_EQ(ObjectColours::fromJson(R"({"colors":["abcdef"],"shares":[0.5],"tinge":["#000001"],"tingeShares":[1]})"),
+    EXPECT_EQ(ObjectColours::fromJson(R"({"colors":["#ABCDEF"],"shares":[0.5]})"),
+              (ObjectColours{{abcdef}, {}}));
+    EXPECT_EQ(ObjectColours::fromJson(
+                  R"({"colors":["abcdef"],"shares":[0.5],"tinge":["#000001"],"tingeShares":[1]})"),
               (ObjectColours{{abcdef}, {{0, 0, 1, 1.0}}}));
     EXPECT_EQ(ObjectColours::fromJson(R"({"colors":[],"shares":[]})"), ObjectColours{});
-    for (const char* bad : {R"({"colors":["##ABCDEF"],"shares":[0.5]})", R"({"colors":["#ABCDE"],"shares":[0.5]})",
-                            R"({"colors":["#ABCDEF0"],"shares":[0.5]})", R"({"colors":["#ABCDEF"],"shares":[1.2]})",
-                            R"({"colors":["#0x1234"],"shares":[0.5]})", R"({"colors":["# 12345"],"shares":[0.5]})",
-                            R"({"colors":["#000000","#111111","#222222"],"shares":[0.1,0.2]})",
-                            R"({"colors":["#ABCDEF"],"shares":["0.5"]})", R"({"colors":["#ABCDEF"]})",
-                            R"({"colors":[],"shares":[],"tinge":"x"})", "not json"})
+    for (const char* bad :
+         {R"({"colors":["##ABCDEF"],"shares":[0.5]})", R"({"colors":["#ABCDE"],"shares":[0.5]})",
+          R"({"colors":["#ABCDEF0"],"shares":[0.5]})", R"({"colors":["#ABCDEF"],"shares":[1.2]})",
+          R"({"colors":["#0x1234"],"shares":[0.5]})", R"({"colors":["# 12345"],"shares":[0.5]})",
+          R"({"colors":["#000000","#111111","#222222"],"shares":[0.1,0.2]})",
+          R"({"colors":["#ABCDEF"],"shares":["0.5"]})", R"({"colors":["#ABCDEF"]})",
+          R"({"colors":[],"shares":[],"tinge":"x"})", "not json"})
         EXPECT_FALSE(ObjectColours::fromJson(bad)) << bad;
 }

@@ -13,7 +13,7 @@ std::optional<int> hexValue(QString text) {
         return std::nullopt;
     int value = 0;
     for (const QChar c : text) {
-        const int digit = c.isDigit() && c.unicode() < 128 ? c.unicode() - '0'
+        const int digit = c.isDigit() && c.unicode() < 128             ? c.unicode() - '0'
                           : (c.toLower() >= 'a' && c.toLower() <= 'f') ? c.toLower().unicode() - 'a' + 10
                                                                        : -1;
         if (digit < 0)

@@ -15,8 +15,8 @@
 namespace tessarin::LibraryLocation {
 
 const QStringList& Folder::all() {
-    static const QStringList folders{derivatives, attachments,   masters,        referenceCards,
-                                     canvasBackgrounds, schemas, catalogBackups, fromArchive};
+    static const QStringList folders{derivatives,       attachments, masters,        referenceCards,
+                                     canvasBackgrounds, schemas,     catalogBackups, fromArchive};
     return folders;
 }
 
@@ -30,7 +30,9 @@ const QStringList& ownedNames() {
     return names;
 }
 
-QString defaultRoot() { return QDir::homePath() + "/Projects/TESSARIN Library"; }
+QString defaultRoot() {
+    return QDir::homePath() + "/Projects/TESSARIN Library";
+}
 
 std::optional<QString> environmentRoot(const QMap<QString, QString>& environment) {
     const QString value = environment.value(environmentKey);
@@ -128,7 +130,8 @@ std::optional<MoveResult> performPendingMove(UserDefaults& defaults, const Progr
 
 bool sameVolume(const QString& a, const QString& b) {
     struct stat sa, sb;
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev;
 }
@@ -136,8 +139,9 @@ bool sameVolume(const QString& a, const QString& b) {
 void writeMarker(const QString& root) {
     QJsonObject marker;
     marker.insert("kind", "tessarin-library");
-    marker.insert("note", QString::fromUtf8("Catalog and derivatives for TESSARIN. The original photographs are not "
-                                            "in here \u2014 they are pointed at where they lie."));
+    marker.insert("note",
+                  QString::fromUtf8("Catalog and derivatives for TESSARIN. The original photographs are not "
+                                    "in here \u2014 they are pointed at where they lie."));
     marker.insert("updated", QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     marker.insert("version", 1);
     QSaveFile file(root + "/" + markerName);

@@ -47,7 +47,8 @@ public:
     enum class Case { failed, inside };
     static MoveError failed(const QString& message) { return MoveError(Case::failed, message); }
     static MoveError inside() {
-        return MoveError(Case::inside, QStringLiteral("A library cannot be moved into a folder inside itself."));
+        return MoveError(Case::inside,
+                         QStringLiteral("A library cannot be moved into a folder inside itself."));
     }
     Case which() const { return case_; }
     QString description() const { return message(); }

@@ -15,8 +15,8 @@ class TessarinLibrary;
 constexpr int trashHorizonDays = 30;
 
 struct PurgeResult {
-    std::vector<qint64> objectIDs;  // ascending
-    QStringList filesToRemove;      // derivative paths, then attachment paths
+    std::vector<qint64> objectIDs; // ascending
+    QStringList filesToRemove;     // derivative paths, then attachment paths
     QStringList uids;
     bool operator==(const PurgeResult&) const = default;
 };
@@ -36,6 +36,7 @@ void restoreObjects(const TessarinLibrary& library, const std::vector<qint64>& i
 // Hands each trashable original to `trash` (by default the user's system Trash); returns how many
 // it took.
 using TrashAction = std::function<bool(const QString& path)>;
-int trashOriginals(const TessarinLibrary& library, const std::vector<qint64>& ids, const TrashAction& trash = {});
+int trashOriginals(const TessarinLibrary& library, const std::vector<qint64>& ids,
+                   const TrashAction& trash = {});
 
 } // namespace tessarin

@@ -30,10 +30,14 @@ namespace {
 QString caseName(TessarinLibrary::RenameError::Case c) {
     using Case = TessarinLibrary::RenameError::Case;
     switch (c) {
-    case Case::originalMissing: return "originalMissing";
-    case Case::fileExists: return "fileExists";
-    case Case::badName: return "badName";
-    case Case::startOutOfRange: return "startOutOfRange";
+    case Case::originalMissing:
+        return "originalMissing";
+    case Case::fileExists:
+        return "fileExists";
+    case Case::badName:
+        return "badName";
+    case Case::startOutOfRange:
+        return "startOutOfRange";
     }
     return {};
 }
@@ -86,18 +90,36 @@ TessarinLibrary::TessarinLibrary(const QString& root, std::shared_ptr<Catalog> c
 
 TessarinLibrary::~TessarinLibrary() = default;
 
-bool TessarinLibrary::keepsPhysicalArchive() const { return locked(keepsPhysicalArchive_); }
-void TessarinLibrary::setKeepsPhysicalArchive(bool value) { store(keepsPhysicalArchive_, value); }
-std::shared_ptr<C2PASealer> TessarinLibrary::sealer() const { return locked(sealer_); }
-void TessarinLibrary::setSealer(std::shared_ptr<C2PASealer> value) { store(sealer_, std::move(value)); }
-bool TessarinLibrary::capturesItsOwn() const { return locked(capturesItsOwn_); }
-void TessarinLibrary::setCapturesItsOwn(bool value) { store(capturesItsOwn_, value); }
-std::optional<QString> TessarinLibrary::europeanaDataProvider() const { return locked(europeanaDataProvider_); }
+bool TessarinLibrary::keepsPhysicalArchive() const {
+    return locked(keepsPhysicalArchive_);
+}
+void TessarinLibrary::setKeepsPhysicalArchive(bool value) {
+    store(keepsPhysicalArchive_, value);
+}
+std::shared_ptr<C2PASealer> TessarinLibrary::sealer() const {
+    return locked(sealer_);
+}
+void TessarinLibrary::setSealer(std::shared_ptr<C2PASealer> value) {
+    store(sealer_, std::move(value));
+}
+bool TessarinLibrary::capturesItsOwn() const {
+    return locked(capturesItsOwn_);
+}
+void TessarinLibrary::setCapturesItsOwn(bool value) {
+    store(capturesItsOwn_, value);
+}
+std::optional<QString> TessarinLibrary::europeanaDataProvider() const {
+    return locked(europeanaDataProvider_);
+}
 void TessarinLibrary::setEuropeanaDataProvider(std::optional<QString> value) {
     store(europeanaDataProvider_, std::move(value));
 }
-bool TessarinLibrary::objectsLieStraight() const { return locked(objectsLieStraight_); }
-void TessarinLibrary::setObjectsLieStraight(bool value) { store(objectsLieStraight_, value); }
+bool TessarinLibrary::objectsLieStraight() const {
+    return locked(objectsLieStraight_);
+}
+void TessarinLibrary::setObjectsLieStraight(bool value) {
+    store(objectsLieStraight_, value);
+}
 
 QString TessarinLibrary::url(const QString& path) const {
     return path.startsWith('/') ? path : root_ + "/" + path;
@@ -160,7 +182,9 @@ qint64 TessarinLibrary::newCollection(const QString& name, std::optional<qint64>
     });
 }
 
-qint64 TessarinLibrary::newCanvas(const QString& name) const { return createCanvas(*catalog_, name, CanvasLayout{}); }
+qint64 TessarinLibrary::newCanvas(const QString& name) const {
+    return createCanvas(*catalog_, name, CanvasLayout{});
+}
 
 void TessarinLibrary::removeOwnedFile(const QString& path) const {
     if (path.startsWith('/'))
@@ -170,13 +194,14 @@ void TessarinLibrary::removeOwnedFile(const QString& path) const {
 
 void TessarinLibrary::removeFilesNamedByUid(const QStringList& uids) const {
     const QString folder = root_ + "/" + LibraryLocation::Folder::derivatives;
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QStringList names = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QString& uid : uids) {
         if (uid.isEmpty() || uid.contains('/'))
             continue;
         for (const QString& name : names)
-            if (name == uid + "_ar_v1.jpg" || name == uid + "_ar_mask_v1.png" || name.startsWith(uid + "_truescale_"))
+            if (name == uid + "_ar_v1.jpg" || name == uid + "_ar_mask_v1.png" ||
+                name.startsWith(uid + "_truescale_"))
                 removeOwnedFile(LibraryLocation::Folder::derivatives + "/" + name);
     }
 }

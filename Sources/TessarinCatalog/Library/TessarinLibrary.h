@@ -42,7 +42,9 @@ public:
         static RenameError startOutOfRange() { return {Case::startOutOfRange, {}}; }
         Case which() const { return case_; }
         const QString& path() const { return path_; }
-        bool operator==(const RenameError& other) const { return case_ == other.case_ && path_ == other.path_; }
+        bool operator==(const RenameError& other) const {
+            return case_ == other.case_ && path_ == other.path_;
+        }
 
     private:
         RenameError(Case c, const QString& path);
@@ -97,13 +99,11 @@ public:
     void removeFilesNamedByUid(const QStringList& uids) const;
 
 private:
-    template <typename T>
-    T locked(const T& field) const {
+    template <typename T> T locked(const T& field) const {
         std::lock_guard guard(settingsLock_);
         return field;
     }
-    template <typename T>
-    void store(T& field, T value) {
+    template <typename T> void store(T& field, T value) {
         std::lock_guard guard(settingsLock_);
         field = std::move(value);
     }
