@@ -1,5 +1,5 @@
 #include "Archive/ArchiveLeftBehind.h"
-#include "AssessmentReadings.h"
+#include "Assessment/AssessmentReadings.h"
 #include "Capture/MirrorMemo.h"
 #include "Catalog.h"
 #include "Database/Database.h"

@@ -1,7 +1,7 @@
 #include "Library/TessarinLibrary.h"
 
 #include "Archive/ArchiveLeftBehind.h"
-#include "AssessmentReadings.h"
+#include "Assessment/AssessmentReadings.h"
 #include "Canvas/CanvasLayout.h"
 #include "Canvas/CanvasStore.h"
 #include "Capture/MirrorMemo.h"

@@ -1,4 +1,4 @@
-#include "AssessmentReadings.h"
+#include "Assessment/AssessmentReadings.h"
 
 namespace tessarin {
 
