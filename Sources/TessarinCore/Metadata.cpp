@@ -17,8 +17,8 @@ struct FieldTypeName {
 };
 
 constexpr FieldTypeName fieldTypeNames[] = {
-    {FieldType::text, "text"},     {FieldType::number, "number"}, {FieldType::date, "date"},
-    {FieldType::vocab, "vocab"},   {FieldType::select, "select"}, {FieldType::year, "year"},
+    {FieldType::text, "text"},   {FieldType::number, "number"}, {FieldType::date, "date"},
+    {FieldType::vocab, "vocab"}, {FieldType::select, "select"}, {FieldType::year, "year"},
 };
 
 std::vector<QString> texts(std::initializer_list<const char*> items) {
@@ -94,7 +94,8 @@ std::vector<MetadataField> makeSchema() {
         plainField("investigation_case", "Investigation case number", T::text,
                    "The diarienummer of the excavation or survey the object came from — the county "
                    "administrative board's or the museum's."),
-        withOptions(plainField("acquisition_method", "Acquired by", T::select), Metadata::acquisitionOptions()),
+        withOptions(plainField("acquisition_method", "Acquired by", T::select),
+                    Metadata::acquisitionOptions()),
         shownIfContains(plainField("report_url", "Link to report", T::text), "acquisition_method",
                         Metadata::reportedAcquisitions()),
         plainField("acquisition_date", "Acquisition date", T::date),
@@ -105,7 +106,8 @@ std::vector<MetadataField> makeSchema() {
         plainField("camera_distance_mm", "Camera distance (mm)", T::number,
                    "From the camera to the board, roughly — for the error margin of a measurement on an "
                    "object with height. A tenth off barely matters."),
-        plainField("description", "Description", T::text, "The object's appearance, ornamentation, condition …"),
+        plainField("description", "Description", T::text,
+                   "The object's appearance, ornamentation, condition …"),
         plainField("museum_name", "Museum", T::text),
         plainField("collection_name", "Collection", T::text),
         plainField("museum_url", "Museum website", T::text),
@@ -147,8 +149,8 @@ std::vector<Metadata::Section> makeSections() {
         section("Description", {"description"}),
         section("Museum & collection", {"museum_name", "collection_name", "museum_url", "info_url"}),
         section("Fragment", {"fragment_status"}),
-        section("Loan status", {"loan_status", "loan_to", "loan_start", "loan_end", "shelf", "collection_location",
-                                "accession_no", "condition_notes", "internal_notes"}),
+        section("Loan status", {"loan_status", "loan_to", "loan_start", "loan_end", "shelf",
+                                "collection_location", "accession_no", "condition_notes", "internal_notes"}),
         section("Other", {"notes"}),
     };
 }
@@ -300,22 +302,60 @@ const std::map<QString, QString>& csvSource() {
 }
 
 const std::vector<QString>& laterKeys() {
-    static const auto list = texts(
-        {"investigation_case", "acquisition_method", "acquisition_date", "parish", "denomination", "title",
-         "find_id", "technique", "thickness_mm", "weight_g", "report_url", "kanalen_place_id", "description",
-         "light_source", "light_modifier", "light_angle", "background", "museum_name", "collection_name",
-         "museum_url", "info_url", "fragment_status", "loan_status", "loan_to", "loan_start", "loan_end", "shelf",
-         "collection_location", "accession_no", "condition_notes", "internal_notes", "camera_distance_mm"});
+    static const auto list = texts({"investigation_case",
+                                    "acquisition_method",
+                                    "acquisition_date",
+                                    "parish",
+                                    "denomination",
+                                    "title",
+                                    "find_id",
+                                    "technique",
+                                    "thickness_mm",
+                                    "weight_g",
+                                    "report_url",
+                                    "kanalen_place_id",
+                                    "description",
+                                    "light_source",
+                                    "light_modifier",
+                                    "light_angle",
+                                    "background",
+                                    "museum_name",
+                                    "collection_name",
+                                    "museum_url",
+                                    "info_url",
+                                    "fragment_status",
+                                    "loan_status",
+                                    "loan_to",
+                                    "loan_start",
+                                    "loan_end",
+                                    "shelf",
+                                    "collection_location",
+                                    "accession_no",
+                                    "condition_notes",
+                                    "internal_notes",
+                                    "camera_distance_mm"});
     return list;
 }
 
-QString loanInStorage() { return QStringLiteral("In storage"); }
-QString loanOnLoan() { return QStringLiteral("On loan"); }
-QString loanOnDisplay() { return QStringLiteral("On display"); }
-QString loanReminderKey() { return QStringLiteral("loan_reminder"); }
-QString customPrefix() { return QStringLiteral("custom:"); }
+QString loanInStorage() {
+    return QStringLiteral("In storage");
+}
+QString loanOnLoan() {
+    return QStringLiteral("On loan");
+}
+QString loanOnDisplay() {
+    return QStringLiteral("On display");
+}
+QString loanReminderKey() {
+    return QStringLiteral("loan_reminder");
+}
+QString customPrefix() {
+    return QStringLiteral("custom:");
+}
 
-int yearMax() { return QDate::currentDate().year(); }
+int yearMax() {
+    return QDate::currentDate().year();
+}
 
 std::optional<MetadataField> field(const QString& key) {
     for (const MetadataField& candidate : schema()) {

@@ -1,4 +1,5 @@
 #include "Metadata.h"
+#include "QStringPrinter.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -79,8 +80,8 @@ TEST(MetadataModel, DublinCoreListHasTwelveElementsFiveRequired) {
 }
 
 TEST(MetadataModel, FieldTypeRawValuesRoundTrip) {
-    for (auto type : {FieldType::text, FieldType::number, FieldType::date, FieldType::vocab, FieldType::select,
-                      FieldType::year})
+    for (auto type : {FieldType::text, FieldType::number, FieldType::date, FieldType::vocab,
+                      FieldType::select, FieldType::year})
         EXPECT_EQ(fieldTypeFromString(toString(type)), type);
     EXPECT_FALSE(fieldTypeFromString("Text"));
     EXPECT_FALSE(fieldTypeFromString("multiline"));
@@ -125,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValidateCase{"weight_g", "1,5", "Weight (g) must be a number"},
         ValidateCase{"weight_g", "1e3", "Weight (g) must be a number"},
         ValidateCase{"weight_g", "١٢", "Weight (g) must be a number"},
-        ValidateCase{"acquisition_date", "2024", nullptr}, ValidateCase{"acquisition_date", "2024-05", nullptr},
+        ValidateCase{"acquisition_date", "2024", nullptr},
+        ValidateCase{"acquisition_date", "2024-05", nullptr},
         ValidateCase{"acquisition_date", "2024-05-17", nullptr},
         ValidateCase{"acquisition_date", "2024-13-45", nullptr},
         ValidateCase{"acquisition_date", "2024-5-1", "Acquisition date must be a date (YYYY-MM-DD)"},
@@ -140,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValidateCase{"period_from", "000", "Dated from: there is no year 0 — use -1 or 1"},
         ValidateCase{"period_to", "-010", nullptr}, ValidateCase{"condition", "Intact", nullptr},
         ValidateCase{"condition", " Fair ", nullptr},
-        ValidateCase{"condition", "intact", "Condition must be one of: Intact, Good, Fair, Poor, Fragmentary"},
+        ValidateCase{"condition", "intact",
+                     "Condition must be one of: Intact, Good, Fair, Poor, Fragmentary"},
         ValidateCase{"object_type", "anything at all", nullptr},
         ValidateCase{"notes", "1e3 / 2024-5-1", nullptr}));
 
@@ -166,8 +169,11 @@ TEST(MetadataValidateRules, SelectWithoutChoicesAcceptsAnything) {
 }
 
 TEST(MetadataValidateRules, ValidateAllReportsEveryComplainingFieldByKey) {
-    const MetadataValues values{{"weight_g", "heavy"},  {"period_from", "0"},  {"condition", "Good"},
-                                {"custom:x", "1e3"},    {"acquisition_date", "soon"}};
+    const MetadataValues values{{"weight_g", "heavy"},
+                                {"period_from", "0"},
+                                {"condition", "Good"},
+                                {"custom:x", "1e3"},
+                                {"acquisition_date", "soon"}};
     const std::map<QString, QString> expected{
         {"weight_g", "Weight (g) must be a number"},
         {"period_from", "Dated from: there is no year 0 — use -1 or 1"},
@@ -178,7 +184,7 @@ TEST(MetadataValidateRules, ValidateAllReportsEveryComplainingFieldByKey) {
 }
 
 TEST(MetadataCompleteness, CountsRequiredFieldsAndFilledOnes) {
-    const MetadataValues full{{"title", "Brooch"}, {"weight_g", "3"}, {"dc:title", "Brooch"},
+    const MetadataValues full{{"title", "Brooch"}, {"weight_g", "3"},   {"dc:title", "Brooch"},
                               {"dc:date", "1650"}, {"dc:type", "Find"}, {"dc:creator", " \n"}};
     EXPECT_EQ(Metadata::completeness(Metadata::schema(), full), (Metadata::Completeness{0, 0}));
     EXPECT_EQ(Metadata::completeness(Metadata::dublinCore(), full), (Metadata::Completeness{5, 2}));
@@ -203,24 +209,24 @@ TEST_P(MetadataShows, FollowsTheDisplayCondition) {
     EXPECT_EQ(Metadata::shows(builtIn(c.key), values), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, MetadataShows,
-    testing::Values(ShowsCase{"denomination", "object_type", "Mynt, silver", true},
-                    ShowsCase{"denomination", "object_type", "Roman COIN", true},
-                    ShowsCase{"denomination", "object_type", "Ring", false},
-                    ShowsCase{"denomination", nullptr, "", false},
-                    ShowsCase{"loan_start", "loan_status", "On loan", true},
-                    ShowsCase{"loan_start", "loan_status", "on loan", false},
-                    ShowsCase{"loan_start", "loan_status", "On loan ", false},
-                    ShowsCase{"loan_start", nullptr, "", false},
-                    ShowsCase{"loan_to", "loan_status", "On loan", true},
-                    ShowsCase{"loan_to", "loan_status", "On display", true},
-                    ShowsCase{"loan_to", "loan_status", "In storage", false},
-                    ShowsCase{"shelf", "loan_status", "In storage", true},
-                    ShowsCase{"report_url", "acquisition_method", "Excavation", true},
-                    ShowsCase{"report_url", "acquisition_method", "Surface survey", true},
-                    ShowsCase{"report_url", "acquisition_method", "Purchase", false},
-                    ShowsCase{"title", nullptr, "", true}));
+INSTANTIATE_TEST_SUITE_P(Records, MetadataShows,
+                         testing::Values(ShowsCase{"denomination", "object_type", "Mynt, silver", true},
+                                         ShowsCase{"denomination", "object_type", "Roman COIN", true},
+                                         ShowsCase{"denomination", "object_type", "Ring", false},
+                                         ShowsCase{"denomination", nullptr, "", false},
+                                         ShowsCase{"loan_start", "loan_status", "On loan", true},
+                                         ShowsCase{"loan_start", "loan_status", "on loan", false},
+                                         ShowsCase{"loan_start", "loan_status", "On loan ", false},
+                                         ShowsCase{"loan_start", nullptr, "", false},
+                                         ShowsCase{"loan_to", "loan_status", "On loan", true},
+                                         ShowsCase{"loan_to", "loan_status", "On display", true},
+                                         ShowsCase{"loan_to", "loan_status", "In storage", false},
+                                         ShowsCase{"shelf", "loan_status", "In storage", true},
+                                         ShowsCase{"report_url", "acquisition_method", "Excavation", true},
+                                         ShowsCase{"report_url", "acquisition_method", "Surface survey",
+                                                   true},
+                                         ShowsCase{"report_url", "acquisition_method", "Purchase", false},
+                                         ShowsCase{"title", nullptr, "", true}));
 
 TEST(MetadataShowsRules, EmptyWordListHidesAndBothConditionsMustHold) {
     MetadataField field;

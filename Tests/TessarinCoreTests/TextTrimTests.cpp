@@ -10,12 +10,9 @@ TEST(TextTrim, TrimsTabsAndSpaceSeparatorsButKeepsLineBreaks) {
         QString text;
         QString trimmed;
     } cases[] = {
-        {"  a b\t", "a b"},
-        {QString::fromUtf8("\u00A0\u2003x\u3000"), "x"},
-        {"\nx\n", "\nx\n"},
-        {" \r\n ", "\r\n"},
-        {"", ""},
-        {"\t \u202F", ""},
+        {"  a b\t", "a b"}, {QString::fromUtf8("\u00A0\u2003x\u3000"), "x"},
+        {"\nx\n", "\nx\n"}, {" \r\n ", "\r\n"},
+        {"", ""},           {"\t \u202F", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TextTrim::trimBlanks(c.text), c.trimmed) << c.text.toStdString();

@@ -1,0 +1,208 @@
+#include "Json/JsonReader.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+
+namespace tessarin::Json {
+
+namespace {
+
+QString describe(DecodeError::Kind kind, const Path& path, const QString& key) {
+    switch (kind) {
+    case DecodeError::Kind::wrongKind:
+        return QStringLiteral("A value has the wrong kind") + location(path) + u'.';
+    case DecodeError::Kind::missingKey:
+        return QStringLiteral("“") + key + QStringLiteral("” is missing") + location(path) + u'.';
+    case DecodeError::Kind::unreadable:
+        break;
+    }
+    return QStringLiteral("The document is not JSON that can be read.");
+}
+
+[[noreturn]] void unreadable(const Path& path) {
+    throw DecodeError(DecodeError::Kind::unreadable, path);
+}
+
+// JSON text may come in any Unicode encoding; the first bytes tell which (a byte-order mark, or
+// the zero bytes around the first character, which is always ASCII).
+QByteArray toUtf8(const QByteArray& bytes) {
+    auto at = [&](qsizetype i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u; };
+    std::optional<QStringConverter::Encoding> encoding;
+    qsizetype skip = 0;
+    if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
+        skip = 3;
+    } else if (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF) {
+        encoding = QStringConverter::Utf32BE, skip = 4;
+    } else if (at(0) == 0xFF && at(1) == 0xFE && at(2) == 0 && at(3) == 0) {
+        encoding = QStringConverter::Utf32LE, skip = 4;
+    } else if (at(0) == 0xFE && at(1) == 0xFF) {
+        encoding = QStringConverter::Utf16BE, skip = 2;
+    } else if (at(0) == 0xFF && at(1) == 0xFE) {
+        encoding = QStringConverter::Utf16LE, skip = 2;
+    } else if (at(0) == 0 && at(1) == 0 && at(2) == 0 && at(3) != 0 && at(3) < 0x100) {
+        encoding = QStringConverter::Utf32BE;
+    } else if (at(0) != 0 && at(0) < 0x100 && at(1) == 0 && at(2) == 0 && at(3) == 0) {
+        encoding = QStringConverter::Utf32LE;
+    } else if (at(0) == 0 && at(1) != 0 && at(1) < 0x100) {
+        encoding = QStringConverter::Utf16BE;
+    } else if (at(0) != 0 && at(0) < 0x100 && at(1) == 0) {
+        encoding = QStringConverter::Utf16LE;
+    }
+    const QByteArray body = bytes.mid(skip);
+    if (!encoding)
+        return body;
+    QStringDecoder decoder(*encoding, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(body);
+    if (decoder.hasError())
+        unreadable({});
+    return text.toUtf8();
+}
+
+} // namespace
+
+QString pathText(const Path& path) {
+    QString text;
+    for (const PathStep& step : path) {
+        if (step.index >= 0)
+            text += u'[' + QString::number(step.index) + u']';
+        else
+            text += u'.' + step.key;
+    }
+    if (text.startsWith(u'.'))
+        text.remove(0, 1);
+    return text;
+}
+
+QString location(const Path& path) {
+    return path.empty() ? QString() : QStringLiteral(" at ") + pathText(path);
+}
+
+DecodeError::DecodeError(Kind kind, Path path, QString key)
+    : Error(describe(kind, path, key)), kind_(kind), path_(std::move(path)), key_(std::move(key)) {}
+
+QJsonValue parse(const QByteArray& bytes) {
+    const QByteArray utf8 = toUtf8(bytes);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
+    if (error.error == QJsonParseError::NoError)
+        return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    // Qt reads only an object or an array at the top, yet a lone string or number is JSON too: read
+    // it as the single element of an array.
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + utf8 + ']', &error);
+    if (error.error == QJsonParseError::NoError && wrapped.isArray() && wrapped.array().size() == 1)
+        return wrapped.array().at(0);
+    unreadable({});
+}
+
+Reader::Reader(QJsonValue value, Path path) : value_(std::move(value)), path_(std::move(path)) {}
+
+void Reader::wrongKind() const {
+    if (value_.isNull() || value_.isUndefined())
+        unreadable(path_);
+    throw DecodeError(DecodeError::Kind::wrongKind, path_);
+}
+
+QJsonObject Reader::object() const {
+    if (!value_.isObject())
+        wrongKind();
+    return value_.toObject();
+}
+
+QString Reader::toString() const {
+    if (!value_.isString())
+        wrongKind();
+    return value_.toString();
+}
+
+bool Reader::toBool() const {
+    if (!value_.isBool())
+        wrongKind();
+    return value_.toBool();
+}
+
+std::vector<Reader> Reader::elements() const {
+    if (!value_.isArray())
+        wrongKind();
+    const QJsonArray array = value_.toArray();
+    std::vector<Reader> out;
+    out.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        Path path = path_;
+        path.push_back(PathStep::element(i));
+        out.emplace_back(array.at(i), std::move(path));
+    }
+    return out;
+}
+
+std::vector<std::pair<QString, Reader>> Reader::members() const {
+    const QJsonObject obj = object();
+    std::vector<std::pair<QString, Reader>> out;
+    out.reserve(obj.size());
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        Path path = path_;
+        path.push_back(PathStep::member(it.key()));
+        out.emplace_back(it.key(), Reader(it.value(), std::move(path)));
+    }
+    return out;
+}
+
+Reader Reader::member(const QString& key) const {
+    const QJsonObject obj = object();
+    const auto found = obj.constFind(key);
+    if (found == obj.constEnd())
+        throw DecodeError(DecodeError::Kind::missingKey, path_, key);
+    Path path = path_;
+    path.push_back(PathStep::member(key));
+    return Reader(found.value(), std::move(path));
+}
+
+std::optional<Reader> Reader::optionalMember(const QString& key) const {
+    const QJsonObject obj = object();
+    const auto found = obj.constFind(key);
+    if (found == obj.constEnd() || found.value().isNull())
+        return std::nullopt;
+    Path path = path_;
+    path.push_back(PathStep::member(key));
+    return Reader(found.value(), std::move(path));
+}
+
+QString Reader::string(const QString& key) const {
+    return member(key).toString();
+}
+
+std::optional<QString> Reader::optionalString(const QString& key) const {
+    if (auto found = optionalMember(key))
+        return found->toString();
+    return std::nullopt;
+}
+
+std::optional<bool> Reader::optionalBool(const QString& key) const {
+    if (auto found = optionalMember(key))
+        return found->toBool();
+    return std::nullopt;
+}
+
+std::vector<QString> Reader::toStringList() const {
+    std::vector<QString> out;
+    for (const Reader& element : elements())
+        out.push_back(element.toString());
+    return out;
+}
+
+std::optional<std::vector<QString>> Reader::optionalStringList(const QString& key) const {
+    if (auto found = optionalMember(key))
+        return found->toStringList();
+    return std::nullopt;
+}
+
+std::map<QString, QString> Reader::toStringMap() const {
+    std::map<QString, QString> out;
+    for (const auto& [key, value] : members())
+        out.emplace(key, value.toString());
+    return out;
+}
+
+} // namespace tessarin::Json
