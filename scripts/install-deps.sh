@@ -22,10 +22,15 @@ packages=(
     # catalogue
     libsqlite3-dev
     sqlite3
+    # pictures: decoding and encoding, camera raw, EXIF/XMP
+    libvips-dev
+    libraw-dev
+    libexiv2-dev
     # tests and benchmarks
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
+    libvips-tools
 )
 
 missing=()

@@ -1,0 +1,60 @@
+#include "Catalog.h"
+
+#include "CatalogBackup.h"
+#include "Database/Database.h"
+#include "Migrations.h"
+
+#include <QFileInfo>
+#include <mutex>
+
+namespace tessarin {
+
+const QString Catalog::fileName = QStringLiteral("tessarin-v1-catalog.sqlite");
+
+class Catalog::CommitCounter {
+public:
+    void increment() {
+        std::lock_guard lock(mutex_);
+        ++value_;
+    }
+    qint64 value() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    qint64 value_ = 0;
+};
+
+std::unique_ptr<Catalog> Catalog::open(const QString& at) {
+    CatalogBackup::backUpBeforeMigrating(at);
+    auto pool = Database::openPool(at);
+    return std::make_unique<Catalog>(std::move(pool), QFileInfo(at).absolutePath());
+}
+
+std::unique_ptr<Catalog> Catalog::inMemory() { return std::make_unique<Catalog>(Database::openInMemory(), std::nullopt); }
+
+Catalog::Catalog(std::shared_ptr<Database> writer, std::optional<QString> folder)
+    : writer_(std::move(writer)), folder_(std::move(folder)), commits_(std::make_shared<CommitCounter>()) {
+    writer_->writeWithoutTransaction([](Connection& db) { Migrations::migrate(db); });
+    // Registered only now, so that the migrations are not counted. The database only refers to the
+    // counter: the catalogue owns it.
+    std::weak_ptr<CommitCounter> counter = commits_;
+    writer_->setCommitObserver([counter] {
+        if (auto alive = counter.lock())
+            alive->increment();
+    });
+}
+
+Catalog::~Catalog() { writer_->setCommitObserver({}); }
+
+qint64 Catalog::changeCount() const { return commits_->value(); }
+
+int Catalog::schemaVersion() const {
+    return int(writer_->read([](Connection& db) {
+        return db.fetchValue(QStringLiteral("SELECT max(version) FROM schema_migrations")).toInt();
+    }));
+}
+
+} // namespace tessarin

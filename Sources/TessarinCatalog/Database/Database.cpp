@@ -1,0 +1,235 @@
+#include "Database/Database.h"
+
+#include "Database/SqliteError.h"
+
+#include <QFile>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <vector>
+
+namespace tessarin {
+
+namespace {
+
+// The databases whose read or write is running on this thread, to refuse a nested access: a nested
+// write would deadlock on the writer, a nested read would see another state than its caller.
+thread_local std::vector<const Database*> accessesOnThisThread;
+
+class AccessGuard {
+public:
+    explicit AccessGuard(const Database* db) : db_(db) {
+        if (std::find(accessesOnThisThread.begin(), accessesOnThisThread.end(), db) !=
+            accessesOnThisThread.end())
+            throw std::logic_error("a database read or write was started inside another");
+        accessesOnThisThread.push_back(db);
+    }
+    ~AccessGuard() { accessesOnThisThread.erase(std::find(accessesOnThisThread.begin(), accessesOnThisThread.end(), db_)); }
+
+private:
+    const Database* db_;
+};
+
+[[noreturn]] void throwOpenError(sqlite3* db, int rc, const QString& path) {
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    sqlite3_close_v2(db);
+    throw SqliteError(code, message + " (" + path + ")");
+}
+
+sqlite3* openConnection(const QString& path, int flags) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        throwOpenError(db, rc, path);
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+void configure(sqlite3* db, const QString& path, const char* pragmas) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, pragmas, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(message);
+        const int code = sqlite3_extended_errcode(db);
+        sqlite3_close_v2(db);
+        throw SqliteError(code, text + " (" + path + ")");
+    }
+}
+
+void exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(message);
+        throw SqliteError(sqlite3_extended_errcode(db), text, QString::fromUtf8(sql));
+    }
+}
+
+void rollbackIfOpen(sqlite3* db) {
+    if (sqlite3_get_autocommit(db) == 0)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+constexpr const char* writerPragmas =
+    "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;";
+constexpr const char* readerPragmas = "PRAGMA foreign_keys = ON; PRAGMA query_only = ON;";
+
+} // namespace
+
+struct Database::Impl {
+    QString path;
+    bool inMemory = false;
+    bool pooled = false;
+    int maxReaders = 0;
+
+    sqlite3* writer = nullptr;
+    mutable std::mutex writerMutex;
+    std::function<void()> commitObserver;
+
+    mutable std::mutex readersMutex;
+    mutable std::condition_variable readerFreed;
+    mutable std::vector<sqlite3*> idleReaders;
+    mutable int openReaders = 0;
+
+    ~Impl() {
+        for (sqlite3* reader : idleReaders)
+            sqlite3_close_v2(reader);
+        sqlite3_close_v2(writer);
+    }
+
+    sqlite3* takeReader() const {
+        std::unique_lock lock(readersMutex);
+        readerFreed.wait(lock, [this] { return !idleReaders.empty() || openReaders < maxReaders; });
+        if (!idleReaders.empty()) {
+            sqlite3* reader = idleReaders.back();
+            idleReaders.pop_back();
+            return reader;
+        }
+        ++openReaders;
+        lock.unlock();
+        try {
+            sqlite3* reader = openConnection(path, SQLITE_OPEN_READWRITE);
+            configure(reader, path, readerPragmas);
+            return reader;
+        } catch (...) {
+            lock.lock();
+            --openReaders;
+            readerFreed.notify_one();
+            throw;
+        }
+    }
+
+    void giveBackReader(sqlite3* reader) const {
+        {
+            std::lock_guard lock(readersMutex);
+            idleReaders.push_back(reader);
+        }
+        readerFreed.notify_one();
+    }
+};
+
+Database::Database(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+
+Database::~Database() = default;
+
+std::shared_ptr<Database> Database::openPool(const QString& path, int maxReaders) {
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    impl->pooled = true;
+    impl->maxReaders = std::max(1, maxReaders);
+    impl->writer = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    configure(impl->writer, path, writerPragmas);
+    return std::shared_ptr<Database>(new Database(std::move(impl)));
+}
+
+std::shared_ptr<Database> Database::openInMemory() {
+    auto impl = std::make_unique<Impl>();
+    impl->inMemory = true;
+    impl->writer = openConnection(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    configure(impl->writer, QStringLiteral(":memory:"), "PRAGMA foreign_keys = ON;");
+    return std::shared_ptr<Database>(new Database(std::move(impl)));
+}
+
+std::shared_ptr<Database> Database::openSingle(const QString& path) {
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    impl->writer = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    return std::shared_ptr<Database>(new Database(std::move(impl)));
+}
+
+void Database::setCommitObserver(std::function<void()> observer) {
+    std::lock_guard lock(d->writerMutex);
+    d->commitObserver = std::move(observer);
+}
+
+QString Database::path() const { return d->path; }
+
+bool Database::isInMemory() const { return d->inMemory; }
+
+void Database::runRead(const Body& body) const {
+    AccessGuard guard(this);
+    if (!d->pooled) {
+        // One connection serves reads and writes: reads take the writer's turn, made read-only.
+        std::lock_guard lock(d->writerMutex);
+        exec(d->writer, "PRAGMA query_only = ON; BEGIN DEFERRED");
+        Connection connection(d->writer);
+        try {
+            body(connection);
+        } catch (...) {
+            rollbackIfOpen(d->writer);
+            sqlite3_exec(d->writer, "PRAGMA query_only = OFF", nullptr, nullptr, nullptr);
+            throw;
+        }
+        rollbackIfOpen(d->writer);
+        exec(d->writer, "PRAGMA query_only = OFF");
+        return;
+    }
+    sqlite3* reader = d->takeReader();
+    try {
+        exec(reader, "BEGIN DEFERRED");
+        Connection connection(reader);
+        body(connection);
+        rollbackIfOpen(reader);
+    } catch (...) {
+        rollbackIfOpen(reader);
+        d->giveBackReader(reader);
+        throw;
+    }
+    d->giveBackReader(reader);
+}
+
+void Database::runWrite(const Body& body) const {
+    AccessGuard guard(this);
+    std::lock_guard lock(d->writerMutex);
+    exec(d->writer, "BEGIN IMMEDIATE");
+    Connection connection(d->writer);
+    try {
+        body(connection);
+        // A commit can be refused (a deferred foreign key, a full disk): then nothing is stored.
+        exec(d->writer, "COMMIT");
+    } catch (...) {
+        rollbackIfOpen(d->writer);
+        throw;
+    }
+    if (d->commitObserver)
+        d->commitObserver();
+}
+
+void Database::runWriteWithoutTransaction(const Body& body) const {
+    AccessGuard guard(this);
+    std::lock_guard lock(d->writerMutex);
+    Connection connection(d->writer);
+    try {
+        body(connection);
+    } catch (...) {
+        rollbackIfOpen(d->writer);
+        throw;
+    }
+}
+
+} // namespace tessarin

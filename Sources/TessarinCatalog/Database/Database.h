@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Database/Connection.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+namespace tessarin {
+
+// The catalogue's database: on disk a pool of one writer connection and up to five reader
+// connections in write-ahead-log mode; in memory a single connection. Every access runs a closure
+// with a connection:
+//  - read: a read-only transaction on one consistent committed state; reads run side by side and
+//    never wait for the writer (on disk);
+//  - write: one transaction on the writer, committed when the closure returns, rolled back when it
+//    throws; writes run one at a time;
+//  - writeWithoutTransaction: the writer in autocommit mode (for the migration runner and backups).
+// A read or write is never started inside another on the same thread: that is a programming error
+// and throws std::logic_error. Safe to use from any thread.
+class Database {
+public:
+    static constexpr int defaultMaxReaders = 5;
+
+    // Opens (creating when missing) the database file as a pool: WAL, synchronous NORMAL, foreign
+    // keys on for every connection, no busy timeout.
+    static std::shared_ptr<Database> openPool(const QString& path, int maxReaders = defaultMaxReaders);
+    // A single-connection in-memory database with foreign keys on.
+    static std::shared_ptr<Database> openInMemory();
+    // One connection on a file with SQLite's default settings, for short inspections and backups.
+    static std::shared_ptr<Database> openSingle(const QString& path);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    template <typename F>
+    auto read(F&& body) const {
+        return run(body, [this](const Body& b) { runRead(b); });
+    }
+    template <typename F>
+    auto write(F&& body) const {
+        return run(body, [this](const Body& b) { runWrite(b); });
+    }
+    template <typename F>
+    auto writeWithoutTransaction(F&& body) const {
+        return run(body, [this](const Body& b) { runWriteWithoutTransaction(b); });
+    }
+
+    // Called after every write transaction whose COMMIT succeeded; never for a write that threw or
+    // whose commit was refused, nor for writes outside a transaction. Must be quick and take no lock
+    // but its own.
+    void setCommitObserver(std::function<void()> observer);
+
+    // The file path; empty in memory.
+    QString path() const;
+    bool isInMemory() const;
+
+private:
+    using Body = std::function<void(Connection&)>;
+    struct Impl;
+    explicit Database(std::unique_ptr<Impl> impl);
+
+    template <typename F, typename Runner>
+    static auto run(F& body, Runner runner) {
+        using Result = std::invoke_result_t<F&, Connection&>;
+        if constexpr (std::is_void_v<Result>) {
+            runner([&body](Connection& c) { body(c); });
+        } else {
+            std::optional<Result> result;
+            runner([&body, &result](Connection& c) { result.emplace(body(c)); });
+            return std::move(*result);
+        }
+    }
+
+    void runRead(const Body& body) const;
+    void runWrite(const Body& body) const;
+    void runWriteWithoutTransaction(const Body& body) const;
+
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace tessarin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Database/Row.h"
+
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tessarin {
+
+// Positional arguments for the "?" placeholders of a statement, in order.
+using SqlArgs = std::vector<SqlValue>;
+
+// A prepared statement on one connection, to run many times with different arguments. Move-only;
+// finalised when destroyed, so it must not outlive the read or write it was prepared in.
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    // Runs the statement to its end with these arguments, ignoring any rows.
+    void execute(const SqlArgs& args = {});
+    std::vector<Row> fetchAll(const SqlArgs& args = {});
+    // The first row, or absent when there is none.
+    std::optional<Row> fetchOne(const SqlArgs& args = {});
+
+    // Step by step: bind (which also resets), then step until it returns false.
+    void bind(const SqlArgs& args);
+    bool step();
+    Row row() const;
+
+    const QString& sql() const { return sql_; }
+
+private:
+    [[noreturn]] void fail(int code) const;
+    std::shared_ptr<const QStringList> columnNames() const;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString sql_;
+    mutable std::shared_ptr<const QStringList> columns_;
+};
+
+} // namespace tessarin

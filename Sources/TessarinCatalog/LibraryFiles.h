@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// File-system helpers shared by the library's own operations (rename, move, trash, import).
+namespace tessarin::LibraryFiles {
+
+// The absolute path with ".", ".." and duplicate separators removed; symbolic links are kept.
+QString standardised(const QString& path);
+// The standardised path with every symbolic link of its existing part replaced by its target.
+QString resolved(const QString& path);
+// Something is at the path, a dangling symbolic link included.
+bool itemExists(const QString& path);
+// Both paths name one existing file or folder (same device and inode), whatever their spelling.
+bool sameFile(const QString& a, const QString& b);
+// Renames a file or folder without ever replacing an item at `to`. On failure returns false and
+// puts the system's reason in `reason`.
+bool renameNoReplace(const QString& from, const QString& to, QString* reason = nullptr);
+// Deletes a file, a symbolic link (not its target) or a folder with its contents, but only when
+// the item lies inside `root`: its standardised path must begin with the root's, and its real
+// parent folder (links resolved) must lie inside the real root, so that no link leads a deletion
+// elsewhere. Failures are ignored.
+void removeInside(const QString& root, const QString& item);
+// Deletes a file, a symbolic link or a folder with its contents; returns whether it is gone.
+bool removeItem(const QString& path);
+
+} // namespace tessarin::LibraryFiles

@@ -1,0 +1,280 @@
+#include "Markers/ArucoDetector.h"
+
+#include "Geometry/Contours.h"
+#include "Geometry/GrayImage.h"
+#include "Geometry/Homography.h"
+#include "Markers/ArucoDictionary.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace tessarin::ArucoDetector {
+
+namespace {
+
+using Quad = std::array<Point, 4>;
+
+// A line a·x + b·y + c = 0 with (a, b) of unit length.
+struct Line {
+    double a;
+    double b;
+    double c;
+};
+
+double distance(Point p, Point q) { return std::hypot(p.x - q.x, p.y - q.y); }
+
+double crossOfTurn(Point a, Point b, Point c) {
+    return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+}
+
+std::vector<Quad> findCandidates(const GrayImage& thresholded, const GrayImage& picture) {
+    const double D = std::max(picture.width, picture.height);
+    const int minPoints = int(std::max(0.03 * D, 8.0));
+    std::vector<Quad> candidates;
+    for (const Contours::Contour& contour : Contours::trace(thresholded, minPoints)) {
+        double perimeter = 0;
+        for (size_t i = 0; i < contour.size(); ++i)
+            perimeter += distance(contour[i], contour[(i + 1) % contour.size()]);
+        if (perimeter < 0.03 * D || perimeter > 4 * D)
+            continue;
+        const Contours::Contour polygon = Contours::approximatePolygon(contour, 0.03 * perimeter);
+        if (polygon.size() != 4)
+            continue;
+        Quad q = {polygon[0], polygon[1], polygon[2], polygon[3]};
+        bool positive = false;
+        bool negative = false;
+        for (int i = 0; i < 4; ++i) {
+            const double turn = crossOfTurn(q[i], q[(i + 1) % 4], q[(i + 2) % 4]);
+            positive = positive || turn > 0;
+            negative = negative || turn < 0;
+        }
+        if (positive && negative)
+            continue;
+        bool usable = true;
+        for (int i = 0; i < 4 && usable; ++i) {
+            usable = distance(q[i], q[(i + 1) % 4]) >= 0.05 * perimeter && q[i].x >= 3 &&
+                     q[i].x <= picture.width - 3 && q[i].y >= 3 && q[i].y <= picture.height - 3;
+        }
+        if (!usable)
+            continue;
+        if (Contours::signedArea2({q.begin(), q.end()}) < 0)
+            std::swap(q[1], q[3]);
+        candidates.push_back(q);
+    }
+    return candidates;
+}
+
+// One bit per cell, row by row, white = true; nothing when the grid cannot be mapped or read.
+std::optional<std::vector<bool>> readBits(const Quad& quad, const GrayImage& picture, int cells) {
+    Homography grid;
+    try {
+        const double n = cells;
+        grid = findHomography({{{0, 0}, quad[0]}, {{n, 0}, quad[1]}, {{n, n}, quad[2]}, {{0, n}, quad[3]}},
+                              std::numeric_limits<double>::infinity());
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    static constexpr double kOffsets[] = {0.13, 0.33, 0.53, 0.73};
+    std::vector<double> samples;
+    samples.reserve(size_t(cells * cells) * 16);
+    std::vector<std::pair<size_t, size_t>> cellRanges;
+    for (int r = 0; r < cells; ++r) {
+        for (int c = 0; c < cells; ++c) {
+            const size_t begin = samples.size();
+            for (double v : kOffsets) {
+                for (double u : kOffsets) {
+                    const double gx = c + u;
+                    const double gy = r + v;
+                    const double w = grid[6] * gx + grid[7] * gy + grid[8];
+                    if (std::abs(w) < 1e-12)
+                        continue;
+                    samples.push_back(picture.sampleBilinear((grid[0] * gx + grid[1] * gy + grid[2]) / w,
+                                                             (grid[3] * gx + grid[4] * gy + grid[5]) / w));
+                }
+            }
+            if (samples.size() == begin)
+                return std::nullopt;
+            cellRanges.emplace_back(begin, samples.size());
+        }
+    }
+    double mean = 0;
+    for (double s : samples)
+        mean += s;
+    mean /= double(samples.size());
+    double variance = 0;
+    for (double s : samples)
+        variance += (s - mean) * (s - mean);
+    if (std::sqrt(variance / double(samples.size())) < 5)
+        return std::nullopt;
+    const double threshold = GrayImage::otsuThreshold(samples);
+    std::vector<bool> bits;
+    bits.reserve(cellRanges.size());
+    for (const auto& [begin, end] : cellRanges) {
+        double sum = 0;
+        for (size_t i = begin; i < end; ++i)
+            sum += samples[i];
+        bits.push_back(sum / double(end - begin) > threshold);
+    }
+    return bits;
+}
+
+std::optional<Line> fitEdge(Point p, Point q, const GrayImage& picture) {
+    const double L = distance(p, q);
+    if (L <= 6)
+        return std::nullopt;
+    double s0 = 0.15 * L;
+    double s1 = L - 0.15 * L;
+    if (0.15 * L < 2) {
+        s0 = 2;
+        s1 = L - 2;
+    }
+    const Point d = {(q.x - p.x) / L, (q.y - p.y) / L};
+    const Point n = {-d.y, d.x};
+    std::vector<Point> edge;
+    double profile[25];
+    for (double s = s0; s <= s1; s += 1) {
+        const Point base = {p.x + s * d.x, p.y + s * d.y};
+        double lo = 255;
+        double hi = 0;
+        for (int i = 0; i < 25; ++i) {
+            const double u = -3 + 0.25 * i;
+            profile[i] = picture.sampleBilinear(base.x + u * n.x, base.y + u * n.y);
+            lo = std::min(lo, profile[i]);
+            hi = std::max(hi, profile[i]);
+        }
+        if (!(hi - lo > 20))
+            continue;
+        const double mid = (lo + hi) / 2;
+        std::optional<double> best;
+        for (int i = 0; i + 1 < 25; ++i) {
+            const double g1 = profile[i];
+            const double g2 = profile[i + 1];
+            if ((g1 - mid) * (g2 - mid) > 0 || std::abs(g2 - g1) <= 1e-9)
+                continue;
+            const double u1 = -3 + 0.25 * i;
+            const double crossing = u1 + 0.25 * (mid - g1) / (g2 - g1);
+            if (!best || std::abs(crossing) < std::abs(*best))
+                best = crossing;
+        }
+        if (best)
+            edge.push_back({base.x + *best * n.x, base.y + *best * n.y});
+    }
+    if (edge.size() < 4)
+        return std::nullopt;
+    double mx = 0;
+    double my = 0;
+    for (const Point& e : edge) {
+        mx += e.x;
+        my += e.y;
+    }
+    mx /= double(edge.size());
+    my /= double(edge.size());
+    double sxx = 0;
+    double syy = 0;
+    double sxy = 0;
+    for (const Point& e : edge) {
+        sxx += (e.x - mx) * (e.x - mx);
+        syy += (e.y - my) * (e.y - my);
+        sxy += (e.x - mx) * (e.y - my);
+    }
+    const double theta = 0.5 * std::atan2(2 * sxy, sxx - syy);
+    const double a = -std::sin(theta);
+    const double b = std::cos(theta);
+    return Line{a, b, -(a * mx + b * my)};
+}
+
+// All four corners from the crossings of the fitted edges, or the corners unchanged.
+Quad refine(const Quad& quad, const GrayImage& picture) {
+    std::array<Line, 4> lines;
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<Line> line = fitEdge(quad[i], quad[(i + 1) % 4], picture);
+        if (!line)
+            return quad;
+        lines[i] = *line;
+    }
+    Quad refined;
+    for (int j = 0; j < 4; ++j) {
+        const Line& l1 = lines[(j + 3) % 4];
+        const Line& l2 = lines[j];
+        const double det = l1.a * l2.b - l2.a * l1.b;
+        if (std::abs(det) <= 1e-9)
+            return quad;
+        refined[j] = {(l1.b * l2.c - l2.b * l1.c) / det, (l1.c * l2.a - l2.c * l1.a) / det};
+        if (distance(refined[j], quad[j]) >= 4)
+            return quad;
+    }
+    return refined;
+}
+
+std::optional<DetectedMarker> identify(const Quad& quad, const GrayImage& picture) {
+    const std::optional<std::vector<bool>> bits = readBits(quad, picture, 6);
+    if (!bits)
+        return std::nullopt;
+    auto bit = [&bits](int r, int c) { return (*bits)[size_t(r * 6 + c)]; };
+    int whiteBorder = 0;
+    for (int i = 0; i < 6; ++i)
+        whiteBorder += bit(0, i) + bit(5, i);
+    for (int r = 1; r <= 4; ++r)
+        whiteBorder += bit(r, 0) + bit(r, 5);
+    if (whiteBorder > 7)
+        return std::nullopt;
+    unsigned code = 0;
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= 4; ++c)
+            code = (code << 1) | unsigned(bit(r, c));
+    int bestId = -1;
+    int bestWord = 0;
+    int bestDistance = 17;
+    const auto& table = ArucoDictionary::codes();
+    for (int id = 0; id < ArucoDictionary::kMarkerCount; ++id) {
+        for (int k = 0; k < 4; ++k) {
+            const int d = std::popcount(code ^ table[size_t(id)][size_t(k)]);
+            if (d < bestDistance) {
+                bestDistance = d;
+                bestId = id;
+                bestWord = k;
+            }
+        }
+    }
+    if (bestDistance > 1)
+        return std::nullopt;
+    Quad turned;
+    for (int i = 0; i < 4; ++i)
+        turned[size_t(i)] = quad[size_t((i + 4 - bestWord) % 4)];
+    return DetectedMarker{bestId, refine(turned, picture)};
+}
+
+Point centre(const Quad& q) {
+    return {(q[0].x + q[1].x + q[2].x + q[3].x) / 4, (q[0].y + q[1].y + q[2].y + q[3].y) / 4};
+}
+
+} // namespace
+
+std::vector<DetectedMarker> detect(const GrayImage& picture) {
+    std::vector<DetectedMarker> found;
+    if (picture.width <= 0 || picture.height <= 0)
+        return found;
+    std::vector<Quad> candidates;
+    for (int window : {3, 13, 23}) {
+        const std::vector<Quad> more = findCandidates(picture.adaptiveThresholdInverted(window, 7), picture);
+        candidates.insert(candidates.end(), more.begin(), more.end());
+    }
+    const double nearby = 0.05 * std::max(picture.width, picture.height);
+    for (const Quad& candidate : candidates) {
+        const std::optional<DetectedMarker> marker = identify(candidate, picture);
+        if (!marker)
+            continue;
+        const Point c = centre(marker->corners);
+        const bool duplicate = std::any_of(found.begin(), found.end(), [&](const DetectedMarker& other) {
+            return other.id == marker->id && distance(centre(other.corners), c) < nearby;
+        });
+        if (!duplicate)
+            found.push_back(*marker);
+    }
+    return found;
+}
+
+} // namespace tessarin::ArucoDetector

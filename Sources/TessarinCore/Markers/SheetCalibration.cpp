@@ -1,0 +1,233 @@
+#include "Markers/SheetCalibration.h"
+
+#include "Format.h"
+#include "Geometry/Geometry.h"
+#include "Geometry/Homography.h"
+#include "Markers/ArucoDetector.h"
+#include "Markers/MarkerPlane.h"
+#include "Markers/SheetGeometry.h"
+
+#include <algorithm>
+#include <set>
+
+namespace tessarin::SheetCalibration {
+
+namespace {
+
+struct Reading {
+    RectifyRecipe recipe;
+    std::vector<Point> outline;
+    QStringList reasons;
+};
+
+struct NoMarkers {};
+struct UnknownMarkers {
+    std::vector<int> ids;
+};
+struct OneMarker {
+    int id;
+};
+struct Unsolved {};
+using Judgement = std::variant<UnknownMarkers, OneMarker, Reading, NoMarkers, Unsolved>;
+
+QString joinIds(const std::vector<int>& ids) {
+    QStringList texts;
+    for (int id : ids)
+        texts << QString::number(id);
+    return texts.join(QStringLiteral(", "));
+}
+
+bool holds(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+std::optional<Reading> nominalReading(const std::vector<DetectedMarker>& markers, std::optional<SheetModel> model,
+                                      const std::optional<QString>& serial) {
+    if (!model) {
+        std::vector<int> ids;
+        for (const DetectedMarker& marker : markers)
+            ids.push_back(marker.id);
+        model = SheetGeometry::modelFromIds(ids);
+    }
+    if (!model)
+        return std::nullopt;
+    const SheetGeometry& board = SheetGeometry::of(*model);
+    std::vector<const DetectedMarker*> onBoard;
+    for (const DetectedMarker& marker : markers)
+        if (holds(board.idRange, marker.id))
+            onBoard.push_back(&marker);
+    if (onBoard.size() != board.idRange.size())
+        return std::nullopt;
+
+    std::vector<Correspondence> pairs;
+    std::vector<int> ids;
+    for (const DetectedMarker* marker : onBoard) {
+        const std::vector<Point> printed = *board.markerCornersMm(marker->id);
+        for (size_t k = 0; k < 4; ++k)
+            pairs.push_back({marker->corners[k], printed[k]});
+        ids.push_back(marker->id);
+    }
+    std::sort(ids.begin(), ids.end());
+    try {
+        const Homography h = findHomography(pairs, 3);
+        const double error = Geometry::reprojectionRmsPx(h, pairs);
+        const double keystone = Geometry::keystonePct(h, board.boardMm);
+        const Homography inverse = Geometry::invertHomography(h);
+        const double w = board.boardMm.width;
+        const double ht = board.boardMm.height;
+        const Point centre = Geometry::applyHomography(inverse, {w / 2, ht / 2});
+        const double scale = Geometry::pxPerMmFromHomography(h, centre);
+        const std::vector<Point> outline = Geometry::applyHomographyAll(inverse, {{0, 0}, {w, 0}, {w, ht}, {0, ht}});
+        const SheetGateResult gate = evaluateSheetGate(board, ids, error, keystone);
+        return Reading{RectifyRecipe(h, toString(*model), serial, QStringLiteral("nominal"), ids, error, keystone, scale),
+                       outline, gate.reasons};
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Reading> placedReading(const std::vector<DetectedMarker>& markers, std::optional<SheetModel> model,
+                                     const std::optional<QString>& serial) {
+    const std::optional<MarkerPlane::Solution> solution = MarkerPlane::solve(markers, 200);
+    if (!solution)
+        return std::nullopt;
+    const std::vector<Correspondence>& pairs = solution->correspondences;
+    double keystone = 0;
+    double error = 0;
+    double scale = 0;
+    try {
+        double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+        Point mean;
+        for (const Correspondence& pair : pairs) {
+            minX = std::min(minX, pair.sheetMm.x);
+            maxX = std::max(maxX, pair.sheetMm.x);
+            minY = std::min(minY, pair.sheetMm.y);
+            maxY = std::max(maxY, pair.sheetMm.y);
+            mean.x += pair.imagePx.x / double(pairs.size());
+            mean.y += pair.imagePx.y / double(pairs.size());
+        }
+        const Homography shift = {1, 0, -minX, 0, 1, -minY, 0, 0, 1};
+        keystone = Geometry::keystonePct(Geometry::composeHomographies(shift, solution->homography), maxX - minX,
+                                         maxY - minY);
+        error = Geometry::reprojectionRmsPx(solution->homography, pairs);
+        scale = Geometry::pxPerMmFromHomography(solution->homography, mean);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+
+    QStringList reasons;
+    if (!(error <= 2))
+        reasons << QStringLiteral("the markers do not agree with their printed sizes: ") + Format::fixed(error, 2) +
+                       QStringLiteral(" px RMS exceeds 2 px");
+    if (!(keystone <= 3))
+        reasons << QStringLiteral("residual perspective ") + Format::fixed(keystone, 1) + QStringLiteral("% exceeds 3%");
+
+    std::vector<int> ids;
+    for (const PlacedMarker& placed : solution->placed)
+        ids.push_back(placed.id);
+    std::sort(ids.begin(), ids.end());
+    std::set<SheetModel> boards;
+    bool anyTile = false;
+    for (int id : ids) {
+        anyTile = anyTile || Tiles::isTile(id);
+        for (SheetModel candidate : allSheetModels())
+            if (holds(SheetGeometry::of(candidate).idRange, id))
+                boards.insert(candidate);
+    }
+    QString modelText = QString::fromLatin1(RectifyRecipe::placedMarkersModel);
+    if (boards.size() == 1 && !anyTile)
+        modelText = toString(model ? *model : *boards.begin());
+
+    RectifyRecipe recipe(solution->homography, modelText, serial, QStringLiteral("placed"), ids, error, keystone,
+                         scale);
+    recipe.placedMarkers = solution->placed;
+    std::vector<Point> corners;
+    for (const Correspondence& pair : pairs)
+        corners.push_back(pair.imagePx);
+    return Reading{std::move(recipe), hull(corners), reasons};
+}
+
+Judgement judge(const GrayImage& picture, std::optional<SheetModel> model, const std::optional<QString>& serial) {
+    const std::vector<DetectedMarker> found = ArucoDetector::detect(picture);
+    if (found.empty())
+        return NoMarkers{};
+    std::vector<DetectedMarker> usable;
+    for (const DetectedMarker& marker : found)
+        if (MarkerPlane::sizeMm(marker.id))
+            usable.push_back(marker);
+    if (usable.empty()) {
+        std::vector<int> ids;
+        for (const DetectedMarker& marker : found)
+            ids.push_back(marker.id);
+        std::sort(ids.begin(), ids.end());
+        return UnknownMarkers{ids};
+    }
+    std::vector<Reading> candidates;
+    if (std::optional<Reading> nominal = nominalReading(usable, model, serial))
+        candidates.push_back(std::move(*nominal));
+    if (std::optional<Reading> placed = placedReading(usable, model, serial))
+        candidates.push_back(std::move(*placed));
+
+    auto smallestError = [](const std::vector<const Reading*>& readings) {
+        const Reading* best = readings.front();
+        for (const Reading* reading : readings)
+            if (reading->recipe.reprojectionRmsPx < best->recipe.reprojectionRmsPx)
+                best = reading;
+        return *best;
+    };
+    std::vector<const Reading*> passing;
+    std::vector<const Reading*> all;
+    for (const Reading& reading : candidates) {
+        all.push_back(&reading);
+        if (reading.reasons.isEmpty())
+            passing.push_back(&reading);
+    }
+    if (!passing.empty())
+        return smallestError(passing);
+    if (usable.size() >= 2)
+        return all.empty() ? Judgement(Unsolved{}) : Judgement(smallestError(all));
+    return OneMarker{usable.front().id};
+}
+
+} // namespace
+
+Outcome calibrate(const GrayImage& picture, std::optional<SheetModel> model, std::optional<QString> serial) {
+    const Judgement judgement = judge(picture, model, serial);
+    if (std::holds_alternative<NoMarkers>(judgement))
+        return Refused{{QStringLiteral("no ArUco markers found in this image")}};
+    if (const auto* unknown = std::get_if<UnknownMarkers>(&judgement))
+        return Refused{{QStringLiteral("markers found (ids %1) but none belong to a TESSARIN board or tile")
+                            .arg(joinIds(unknown->ids))}};
+    if (const auto* one = std::get_if<OneMarker>(&judgement))
+        return Refused{{QStringLiteral("only one marker found (id %1) — at least two are needed to read the plane")
+                            .arg(one->id)}};
+    if (std::holds_alternative<Unsolved>(judgement))
+        return Refused{{QStringLiteral("homography estimation failed")}};
+    const Reading& reading = std::get<Reading>(judgement);
+    if (reading.reasons.isEmpty())
+        return reading.recipe;
+    return Refused{reading.reasons};
+}
+
+std::vector<Point> hull(const std::vector<Point>& points) {
+    std::vector<Point> sorted = points;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    if (sorted.size() <= 2)
+        return sorted;
+    auto cross = [](Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    auto chain = [&](auto begin, auto end) {
+        std::vector<Point> c;
+        for (auto it = begin; it != end; ++it) {
+            while (c.size() >= 2 && cross(c[c.size() - 2], c.back(), *it) <= 0)
+                c.pop_back();
+            c.push_back(*it);
+        }
+        c.pop_back();
+        return c;
+    };
+    std::vector<Point> result = chain(sorted.begin(), sorted.end());
+    const std::vector<Point> upper = chain(sorted.rbegin(), sorted.rend());
+    result.insert(result.end(), upper.begin(), upper.end());
+    return result;
+}
+
+} // namespace tessarin::SheetCalibration

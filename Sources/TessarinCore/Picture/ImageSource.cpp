@@ -1,0 +1,170 @@
+#include "Picture/ImageSource.h"
+
+#include "Picture/ExifReader.h"
+#include "Picture/ImportFormats.h"
+#include "Picture/RawDecoder.h"
+#include "Picture/VipsSupport.h"
+
+#include <algorithm>
+
+namespace tessarin {
+
+struct ImageSource::Impl {
+    QString path;
+    bool raw = false;
+    bool valid = false;
+    ImageProperties properties;
+};
+
+namespace {
+
+using detail::PictureAccess;
+
+std::optional<QString> colorModelOf(VipsInterpretation interpretation) {
+    switch (interpretation) {
+    case VIPS_INTERPRETATION_sRGB:
+    case VIPS_INTERPRETATION_RGB:
+    case VIPS_INTERPRETATION_RGB16:
+    case VIPS_INTERPRETATION_scRGB:
+        return QStringLiteral("RGB");
+    case VIPS_INTERPRETATION_B_W:
+    case VIPS_INTERPRETATION_GREY16:
+        return QStringLiteral("Gray");
+    case VIPS_INTERPRETATION_CMYK:
+        return QStringLiteral("CMYK");
+    case VIPS_INTERPRETATION_LAB:
+    case VIPS_INTERPRETATION_LABQ:
+    case VIPS_INTERPRETATION_LABS:
+        return QStringLiteral("Lab");
+    default:
+        return std::nullopt;
+    }
+}
+
+QByteArray blobOf(const vips::VImage& image, const char* field) {
+    if (image.get_typeof(field) == 0)
+        return {};
+    size_t length = 0;
+    const void* data = image.get_blob(field, &length);
+    return QByteArray(static_cast<const char*>(data), qsizetype(length));
+}
+
+bool readPictureFile(const QString& path, ImageProperties& properties) {
+    vips::VImage header;
+    try {
+        header = vips::VImage::new_from_file(path.toUtf8().constData(),
+                                             vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+    } catch (const vips::VError&) {
+        return false;
+    }
+    properties.pixelWidth = header.width();
+    properties.pixelHeight = header.height();
+    properties.depth = header.get_typeof("bits-per-sample") != 0
+                           ? header.get_int("bits-per-sample")
+                           : int(vips_format_sizeof(header.format())) * 8;
+    properties.colorModel = colorModelOf(header.interpretation());
+    properties.hasAlpha = header.has_alpha();
+    properties.iccProfile = blobOf(header, VIPS_META_ICC_NAME);
+    if (!detail::readExifFromFile(path, properties))
+        detail::readExifFromBlock(blobOf(header, VIPS_META_EXIF_NAME), properties);
+    if (properties.xmp.isEmpty())
+        properties.xmp = blobOf(header, VIPS_META_XMP_NAME);
+    if (header.get_typeof(VIPS_META_ORIENTATION) != 0) {
+        const int orientation = header.get_int(VIPS_META_ORIENTATION);
+        if (orientation >= 1 && orientation <= 8)
+            properties.orientation = orientation;
+    }
+    return true;
+}
+
+bool readRawFile(const QString& path, ImageProperties& properties) {
+    const std::optional<detail::RawFacts> facts = detail::readRawFacts(path);
+    if (!facts)
+        return false;
+    if (facts->width > 0 && facts->height > 0) {
+        properties.pixelWidth = facts->width;
+        properties.pixelHeight = facts->height;
+    }
+    properties.depth = 16;
+    properties.colorModel = QStringLiteral("RGB");
+    properties.orientation = facts->orientation;
+    detail::readExifFromFile(path, properties);
+    if (!properties.tiff.contains(QStringLiteral("Make")) && !facts->make.isEmpty())
+        properties.tiff.insert(QStringLiteral("Make"), facts->make);
+    if (!properties.tiff.contains(QStringLiteral("Model")) && !facts->model.isEmpty())
+        properties.tiff.insert(QStringLiteral("Model"), facts->model);
+    return true;
+}
+
+} // namespace
+
+ImageSource::ImageSource(const QString& path) {
+    detail::ensureVips();
+    auto impl = std::make_shared<Impl>();
+    impl->path = path;
+    impl->raw = ImportFormats::isRaw(path);
+    impl->valid = impl->raw ? readRawFile(path, impl->properties) : readPictureFile(path, impl->properties);
+    d_ = std::move(impl);
+}
+
+bool ImageSource::isValid() const { return d_->valid; }
+
+const QString& ImageSource::path() const { return d_->path; }
+
+bool ImageSource::isRaw() const { return d_->raw; }
+
+const ImageProperties& ImageSource::properties() const { return d_->properties; }
+
+Picture ImageSource::decode() const {
+    if (!d_->valid)
+        return {};
+    if (d_->raw) {
+        const std::optional<vips::VImage> developed = detail::developRaw(d_->path, false, false);
+        return developed ? PictureAccess::wrap(*developed) : Picture();
+    }
+    try {
+        return PictureAccess::wrap(
+            vips::VImage::new_from_file(d_->path.toUtf8().constData(),
+                                        vips::VImage::option()->set("access", VIPS_ACCESS_RANDOM))
+                .copy_memory());
+    } catch (const vips::VError&) {
+        return {};
+    }
+}
+
+Picture ImageSource::thumbnail(int maxPixel) const {
+    if (!d_->valid)
+        return {};
+    try {
+        if (d_->raw) {
+            const ImageProperties& properties = d_->properties;
+            const int longSide = std::max(properties.pixelWidth.value_or(0), properties.pixelHeight.value_or(0));
+            const bool halfSize = maxPixel > 0 && longSide / 2 >= maxPixel;
+            std::optional<vips::VImage> developed = detail::developRaw(d_->path, true, halfSize);
+            if (!developed)
+                return {};
+            if (maxPixel <= 0)
+                return PictureAccess::wrap(*developed);
+            return PictureAccess::wrap(developed
+                                           ->thumbnail_image(maxPixel, vips::VImage::option()
+                                                                           ->set("height", maxPixel)
+                                                                           ->set("size", VIPS_SIZE_DOWN))
+                                           .copy_memory());
+        }
+        if (maxPixel <= 0)
+            return PictureAccess::wrap(
+                vips::VImage::new_from_file(d_->path.toUtf8().constData(),
+                                            vips::VImage::option()->set("access", VIPS_ACCESS_RANDOM))
+                    .autorot()
+                    .copy_memory());
+        return PictureAccess::wrap(vips::VImage::thumbnail(d_->path.toUtf8().constData(), maxPixel,
+                                                           vips::VImage::option()
+                                                               ->set("height", maxPixel)
+                                                               ->set("size", VIPS_SIZE_DOWN))
+                                       .copy_memory());
+    } catch (const vips::VError&) {
+        return {};
+    }
+}
+
+} // namespace tessarin

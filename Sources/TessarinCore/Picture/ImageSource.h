@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Picture/ImageProperties.h"
+#include "Picture/Picture.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace tessarin {
+
+// One picture file opened for reading: its properties (read at once, without decoding the pixels),
+// a full decode and upright thumbnails. Every format the program reads goes through here: JPEG, PNG,
+// TIFF, WebP, HEIF/AVIF, GIF, PSD and camera raw. Cheap to copy; safe to use from any thread.
+class ImageSource {
+public:
+    explicit ImageSource(const QString& path);
+
+    // Whether the file could be opened as a picture; when not, the properties are empty and every
+    // decode gives a null picture.
+    bool isValid() const;
+    const QString& path() const;
+    bool isRaw() const;
+    const ImageProperties& properties() const;
+
+    // The first image at full size, pixels as stored (the orientation is not applied); null when it
+    // cannot be decoded.
+    Picture decode() const;
+
+    // The first image made from the full picture (never from a preview embedded in the file), turned
+    // upright, its long side at most `maxPixel` (never enlarged; 0 or less for full size).
+    Picture thumbnail(int maxPixel) const;
+
+private:
+    struct Impl;
+    std::shared_ptr<const Impl> d_;
+};
+
+} // namespace tessarin

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Error.h"
+
+namespace tessarin {
+
+// A picture file could not be read as a picture, or a picture could not be written.
+class PictureFileError : public FileError {
+public:
+    enum class Case { fileReadCorruptFile, fileWriteUnknown };
+
+    PictureFileError(Case errorCase, const QString& path);
+    Case errorCase() const noexcept { return case_; }
+
+private:
+    Case case_;
+};
+
+} // namespace tessarin

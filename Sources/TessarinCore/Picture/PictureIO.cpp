@@ -1,0 +1,104 @@
+#include "Picture/PictureIO.h"
+
+#include "Picture/ImageSource.h"
+#include "Picture/PictureError.h"
+#include "Picture/VipsSupport.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessarin {
+
+using detail::PictureAccess;
+
+Picture decodedPicture(const QString& path) { return ImageSource(path).decode(); }
+
+Picture oriented(const Picture& picture) {
+    if (picture.isNull() || picture.orientation() == 1)
+        return picture;
+    try {
+        return PictureAccess::wrap(PictureAccess::image(picture).autorot().copy_memory());
+    } catch (const vips::VError&) {
+        return {};
+    }
+}
+
+Picture render(const Picture& picture, int width, int height) {
+    if (picture.isNull() || width <= 0 || height <= 0)
+        return {};
+    try {
+        vips::VImage image = detail::toSrgb8(PictureAccess::image(picture), true);
+        if (image.width() != width || image.height() != height) {
+            image = image.resize(double(width) / image.width(),
+                                 vips::VImage::option()->set("vscale", double(height) / image.height()));
+            // Rounding inside the resize can leave a side one pixel off.
+            if (image.width() != width || image.height() != height)
+                image = image.embed(0, 0, width, height, vips::VImage::option()->set("extend", VIPS_EXTEND_COPY));
+        }
+        return PictureAccess::wrap(image.copy_memory());
+    } catch (const vips::VError&) {
+        return {};
+    }
+}
+
+namespace {
+
+const char* suffixOf(PictureFileType type) {
+    switch (type) {
+    case PictureFileType::jpeg: return ".jpg";
+    case PictureFileType::png: return ".png";
+    case PictureFileType::tiff: return ".tif";
+    case PictureFileType::webp: return ".webp";
+    case PictureFileType::heic: return ".heic";
+    }
+    return ".jpg";
+}
+
+bool isLossy(PictureFileType type) {
+    return type == PictureFileType::jpeg || type == PictureFileType::webp || type == PictureFileType::heic;
+}
+
+vips::VImage prepared(const vips::VImage& source, PictureFileType type) {
+    vips::VImage image = source;
+    // JPEG has no alpha: flatten over white rather than let the encoder drop the channel.
+    if (type == PictureFileType::jpeg && image.has_alpha())
+        image = detail::toSrgb8(image, true);
+    // Only the colour profile travels with a picture; the source file's other metadata stays behind.
+    vips::VImage copy = image.copy();
+    for (const char* field : {VIPS_META_EXIF_NAME, VIPS_META_XMP_NAME, VIPS_META_IPTC_NAME,
+                              VIPS_META_ORIENTATION, VIPS_META_PHOTOSHOP_NAME}) {
+        if (copy.get_typeof(field) != 0)
+            copy.remove(field);
+    }
+    return copy;
+}
+
+} // namespace
+
+void writePicture(const Picture& picture, const QString& to, PictureFileType type, std::optional<double> quality) {
+    if (picture.isNull())
+        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+    QByteArray encoded;
+    try {
+        const vips::VImage image = prepared(PictureAccess::image(picture), type);
+        auto options = vips::VImage::option();
+        if (quality && isLossy(type))
+            options->set("Q", std::clamp(int(std::lround(*quality * 100)), 1, 100));
+        if (image.get_typeof(VIPS_META_ICC_NAME) == 0)
+            options->set("strip", true);
+        void* buffer = nullptr;
+        size_t size = 0;
+        image.write_to_buffer(suffixOf(type), &buffer, &size, options);
+        encoded = QByteArray(static_cast<const char*>(buffer), qsizetype(size));
+        g_free(buffer);
+    } catch (const vips::VError&) {
+        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+    }
+    QSaveFile file(to);
+    if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit())
+        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+}
+
+} // namespace tessarin

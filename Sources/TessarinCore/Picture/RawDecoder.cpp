@@ -1,0 +1,70 @@
+#include "Picture/RawDecoder.h"
+
+#include <QFile>
+
+#include <libraw/libraw.h>
+
+#include <memory>
+
+namespace tessarin::detail {
+
+namespace {
+
+// LibRaw's flip code as an EXIF orientation.
+int orientationOfFlip(int flip) {
+    switch (flip) {
+    case 3: return 3;
+    case 5: return 8;
+    case 6: return 6;
+    default: return 1;
+    }
+}
+
+} // namespace
+
+std::optional<RawFacts> readRawFacts(const QString& path) {
+    auto raw = std::make_unique<LibRaw>();
+    if (raw->open_file(QFile::encodeName(path).constData()) != LIBRAW_SUCCESS)
+        return std::nullopt;
+    // Applies the crop and pixel aspect that the developed picture will have.
+    raw->adjust_sizes_info_only();
+    RawFacts facts;
+    facts.width = raw->imgdata.sizes.iwidth;
+    facts.height = raw->imgdata.sizes.iheight;
+    facts.orientation = orientationOfFlip(raw->imgdata.sizes.flip);
+    facts.make = QString::fromUtf8(raw->imgdata.idata.make).trimmed();
+    facts.model = QString::fromUtf8(raw->imgdata.idata.model).trimmed();
+    return facts;
+}
+
+std::optional<vips::VImage> developRaw(const QString& path, bool upright, bool halfSize) {
+    auto raw = std::make_unique<LibRaw>();
+    raw->imgdata.params.output_bps = 16;
+    raw->imgdata.params.output_color = 1; // sRGB
+    raw->imgdata.params.use_camera_wb = 1;
+    raw->imgdata.params.half_size = halfSize ? 1 : 0;
+    if (!upright)
+        raw->imgdata.params.user_flip = 0;
+    if (raw->open_file(QFile::encodeName(path).constData()) != LIBRAW_SUCCESS || raw->unpack() != LIBRAW_SUCCESS ||
+        raw->dcraw_process() != LIBRAW_SUCCESS)
+        return std::nullopt;
+    int error = 0;
+    libraw_processed_image_t* developed = raw->dcraw_make_mem_image(&error);
+    if (!developed)
+        return std::nullopt;
+    std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> owner(
+        developed, LibRaw::dcraw_clear_mem);
+    if (developed->type != LIBRAW_IMAGE_BITMAP || developed->colors != 3 || developed->bits != 16)
+        return std::nullopt;
+    try {
+        vips::VImage image = vips::VImage::new_from_memory(developed->data, developed->data_size,
+                                                           developed->width, developed->height, 3,
+                                                           VIPS_FORMAT_USHORT)
+                                 .copy_memory();
+        return image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
+    } catch (const vips::VError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace tessarin::detail

@@ -1,0 +1,35 @@
+#pragma once
+
+// libvips behind the picture facade. Include only from the picture sources, never from a header
+// that the rest of the program includes.
+
+#include "Picture/Picture.h"
+
+// GLib names a struct field `signals`, which Qt defines as a keyword.
+#ifdef signals
+#pragma push_macro("signals")
+#undef signals
+#include <vips/vips8>
+#pragma pop_macro("signals")
+#else
+#include <vips/vips8>
+#endif
+
+namespace tessarin::detail {
+
+// Starts libvips once for the whole program; safe to call from any thread.
+void ensureVips();
+
+struct PictureAccess {
+    static const vips::VImage& image(const Picture& picture);
+    static Picture wrap(vips::VImage image);
+};
+
+// The picture as 8-bit sRGB with three colour bands, through its colour profile when it has one,
+// alpha kept or flattened over white; carries no metadata of its source.
+vips::VImage toSrgb8(const vips::VImage& image, bool flattenOverWhite);
+
+// A copy without the source file's metadata (EXIF, XMP, IPTC, orientation, colour profile).
+vips::VImage withoutMetadata(const vips::VImage& image);
+
+} // namespace tessarin::detail

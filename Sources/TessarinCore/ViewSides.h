@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <optional>
+
+// The ten sides a picture of an object can show, by their codes ("front", "atl"…) and letters.
+namespace tessarin::ViewSides {
+
+// Older view names, as catalogues once stored them, to today's view codes.
+const std::map<QString, QString>& legacy();
+
+// The letter of a view code ("front" → "F", "atl" → "ATL"); none for no code or an unknown one.
+std::optional<QString> letter(const std::optional<QString>& code);
+
+// Today's code for an older view name; a name that is not an older one comes back unchanged.
+QString fromLegacy(const QString& name);
+
+} // namespace tessarin::ViewSides
