@@ -4,6 +4,7 @@
 #include "Database/Database.h"
 #include "Objects/IdList.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 

@@ -77,10 +77,10 @@ std::optional<QString> textOf(const SqlValue& value) {
 double sideMm(const Row& row, std::optional<double> pxPerMm, bool width) {
     if (!pxPerMm)
         return -1;
-    const auto boxW = row[23].optDouble(), boxH = row[24].optDouble();
+    const auto boxW = row[22].optDouble(), boxH = row[23].optDouble();
     if (boxW && boxH && *boxW != 0 && *boxH != 0)
         return (width ? *boxW : *boxH) / *pxPerMm;
-    const auto imgW = row[25].optDouble(), imgH = row[26].optDouble();
+    const auto imgW = row[24].optDouble(), imgH = row[25].optDouble();
     if (imgW && imgH && *imgW != 0 && *imgH != 0)
         return (width ? *imgW : *imgH) / *pxPerMm;
     return -1;
@@ -111,7 +111,7 @@ ReadCard readCard(const Row& row, CardQuery::Order order) {
     card.light = cardLight(row[12].toText(), textOf(row[13]), textOf(row[14]), textOf(row[15]), full);
     card.noteCount = int(row[20].toInt());
     card.originalAvailable = row[21].toInt() != 0;
-    card.thumbPath = textOf(row[27]);
+    card.thumbPath = textOf(row[26]);
     double side = -1;
     if (order == CardQuery::Order::width || order == CardQuery::Order::height)
         side = sideMm(row, pxPerMm, order == CardQuery::Order::width);
