@@ -31,6 +31,8 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     libvips-tools
+    # record checks: xmllint validates the LIDO and EDM writers against the published schemas
+    libxml2-utils
 )
 
 missing=()
