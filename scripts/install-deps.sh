@@ -31,6 +31,8 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     libvips-tools
+    # the relay tests drive tessarin-mcp with the official MCP client
+    nodejs
     # record checks: xmllint validates the LIDO and EDM writers against the published schemas
     libxml2-utils
 )
@@ -41,16 +43,25 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+# Debian packs npm apart from nodejs; some nodejs builds bring npm themselves and conflict with it.
+if ! command -v npm >/dev/null 2>&1; then
+    missing+=(npm)
 fi
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo_cmd=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+# Node packages of the relay tests, exactly as locked; installed again only when the lock file changed.
+mcp_client="$(cd "$(dirname "$0")/.." && pwd)/Tests/RelayTests/mcp-client"
+stamp="$mcp_client/node_modules/.installed-package-lock.json"
+if ! cmp -s "$mcp_client/package-lock.json" "$stamp"; then
+    (cd "$mcp_client" && npm ci --no-audit --no-fund)
+    cp "$mcp_client/package-lock.json" "$stamp"
+fi

@@ -11,7 +11,8 @@ namespace tessarin {
 
 AvailabilityCounts refreshAvailability(const Catalog& catalog) {
     const std::vector<Row> rows = catalog.writer().read([](Connection& db) {
-        return db.fetchAll(QStringLiteral("SELECT id, locator, is_available FROM storage_refs WHERE kind = 'local'"));
+        return db.fetchAll(
+            QStringLiteral("SELECT id, locator, is_available FROM storage_refs WHERE kind = 'local'"));
     });
 
     // The disk is asked outside any transaction, so a slow volume holds up neither readers nor writers.
@@ -30,13 +31,16 @@ AvailabilityCounts refreshAvailability(const Catalog& catalog) {
         return counts;
 
     catalog.writer().write([&](Connection& db) {
-        Statement update = db.prepare(QStringLiteral("UPDATE storage_refs SET is_available = ? WHERE id = ?"));
+        Statement update =
+            db.prepare(QStringLiteral("UPDATE storage_refs SET is_available = ? WHERE id = ?"));
         for (const auto& [id, present] : noted)
             update.execute({present, id});
     });
     return counts;
 }
 
-qint64 scanAvailability(const Catalog& catalog) { return refreshAvailability(catalog).missing; }
+qint64 scanAvailability(const Catalog& catalog) {
+    return refreshAvailability(catalog).missing;
+}
 
 } // namespace tessarin

@@ -33,7 +33,9 @@ std::unique_ptr<Catalog> Catalog::open(const QString& at) {
     return std::make_unique<Catalog>(std::move(pool), QFileInfo(at).absolutePath());
 }
 
-std::unique_ptr<Catalog> Catalog::inMemory() { return std::make_unique<Catalog>(Database::openInMemory(), std::nullopt); }
+std::unique_ptr<Catalog> Catalog::inMemory() {
+    return std::make_unique<Catalog>(Database::openInMemory(), std::nullopt);
+}
 
 Catalog::Catalog(std::shared_ptr<Database> writer, std::optional<QString> folder)
     : writer_(std::move(writer)), folder_(std::move(folder)), commits_(std::make_shared<CommitCounter>()) {
@@ -47,9 +49,13 @@ Catalog::Catalog(std::shared_ptr<Database> writer, std::optional<QString> folder
     });
 }
 
-Catalog::~Catalog() { writer_->setCommitObserver({}); }
+Catalog::~Catalog() {
+    writer_->setCommitObserver({});
+}
 
-qint64 Catalog::changeCount() const { return commits_->value(); }
+qint64 Catalog::changeCount() const {
+    return commits_->value();
+}
 
 int Catalog::schemaVersion() const {
     return int(writer_->read([](Connection& db) {

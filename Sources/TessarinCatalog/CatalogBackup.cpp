@@ -17,9 +17,10 @@ constexpr int backupsKept = 3;
 
 int storedVersion(const Database& db) {
     return int(db.read([](Connection& c) -> qint64 {
-        const bool hasTable = c.fetchValue(QStringLiteral("SELECT count(*) FROM sqlite_master "
-                                                          "WHERE type = 'table' AND name = 'schema_migrations'"))
-                                  .toInt() > 0;
+        const bool hasTable =
+            c.fetchValue(QStringLiteral("SELECT count(*) FROM sqlite_master "
+                                        "WHERE type = 'table' AND name = 'schema_migrations'"))
+                .toInt() > 0;
         if (!hasTable)
             return 0;
         return c.fetchValue(QStringLiteral("SELECT max(version) FROM schema_migrations")).toInt();
@@ -37,7 +38,8 @@ void prune(const QString& folder, const QString& justMade) {
     if (!dir.exists())
         return;
     std::vector<QFileInfo> others;
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (info.suffix() == QLatin1String("sqlite") && info.absoluteFilePath() != justMade)
             others.push_back(info);
     }
@@ -59,7 +61,10 @@ QString folderFor(const QString& catalogFile) {
 
 QString fileName(const QString& catalogFile, int newestVersion, const QDateTime& now) {
     const QString stamp = now.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HHmmss'Z'"));
-    return QStringLiteral("%1.pre-v%2.%3.sqlite").arg(QFileInfo(catalogFile).completeBaseName()).arg(newestVersion).arg(stamp);
+    return QStringLiteral("%1.pre-v%2.%3.sqlite")
+        .arg(QFileInfo(catalogFile).completeBaseName())
+        .arg(newestVersion)
+        .arg(stamp);
 }
 
 void backUpBeforeMigrating(const QString& catalogFile) {

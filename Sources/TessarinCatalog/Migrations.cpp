@@ -63,7 +63,9 @@ const std::vector<Migration>& all() {
     return migrations;
 }
 
-int newestVersion() { return all().back().version; }
+int newestVersion() {
+    return all().back().version;
+}
 
 void migrate(Connection& db) {
     db.executeScript(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_migrations ("
@@ -87,21 +89,25 @@ void migrate(Connection& db) {
 
 QString modifiedTriggers() {
     QString sql = QStringLiteral(
-        "CREATE TRIGGER objects_modified AFTER UPDATE OF uid, sha256, original_path, filename, width, height, "
+        "CREATE TRIGGER objects_modified AFTER UPDATE OF uid, sha256, original_path, filename, width, "
+        "height, "
         "captured_at, camera, exif_json, ark, is_metric, auto_dims_json, rating, flag, color_label, note, "
         "sheet_id, rectify_json, is_certified, sheet_seq, view_of, view_angle, is_fragment, fragment_group, "
         "light_json, capture_transport, reference_card_id ON objects BEGIN\n"
         "UPDATE objects SET modified_at = datetime('now') WHERE id = NEW.id;\n"
         "END;");
     QStringList groups;
-    for (const char* table : {"metadata", "adjustments", "calibrations", "measurements", "annotations", "object_notes"}) {
+    for (const char* table :
+         {"metadata", "adjustments", "calibrations", "measurements", "annotations", "object_notes"}) {
         QStringList triggers;
         for (const char* event : {"DELETE", "INSERT", "UPDATE"}) {
             const QString row = QLatin1String(event) == QLatin1String("DELETE") ? "OLD" : "NEW";
-            triggers << QStringLiteral("CREATE TRIGGER %1_modified_%2 AFTER %3 ON %1 BEGIN\n"
-                                       "UPDATE objects SET modified_at = datetime('now') WHERE id = %4.object_id;\n"
-                                       "END;")
-                            .arg(QLatin1String(table), QString::fromLatin1(event).toLower(), QLatin1String(event), row);
+            triggers << QStringLiteral(
+                            "CREATE TRIGGER %1_modified_%2 AFTER %3 ON %1 BEGIN\n"
+                            "UPDATE objects SET modified_at = datetime('now') WHERE id = %4.object_id;\n"
+                            "END;")
+                            .arg(QLatin1String(table), QString::fromLatin1(event).toLower(),
+                                 QLatin1String(event), row);
         }
         groups << triggers.join('\n');
     }

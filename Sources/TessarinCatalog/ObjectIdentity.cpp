@@ -15,7 +15,8 @@ void renameObject(const Catalog& catalog, qint64 objectId, const QString& to) {
 
 std::optional<QString> originalPath(const Catalog& catalog, qint64 objectId) {
     return catalog.writer().read([&](Connection& db) -> std::optional<QString> {
-        const auto row = db.fetchOne(QStringLiteral("SELECT original_path FROM objects WHERE id = ?"), {objectId});
+        const auto row =
+            db.fetchOne(QStringLiteral("SELECT original_path FROM objects WHERE id = ?"), {objectId});
         if (!row)
             return std::nullopt;
         return (*row)[0].optText();
@@ -29,7 +30,8 @@ void relocateOriginal(const Catalog& catalog, qint64 objectId, const QString& fr
         db.execute(QStringLiteral("UPDATE storage_refs SET locator = ? WHERE kind = 'local' AND locator = ? "
                                   "AND object_id IN (SELECT id FROM objects WHERE original_path = ?)"),
                    {to, from, from});
-        db.execute(QStringLiteral("UPDATE objects SET original_path = ? WHERE original_path = ?"), {to, from});
+        db.execute(QStringLiteral("UPDATE objects SET original_path = ? WHERE original_path = ?"),
+                   {to, from});
     });
 }
 

@@ -1,5 +1,7 @@
 #include "Epoch.h"
 
+#include "TextTrim.h"
+
 #include <QRegularExpression>
 #include <array>
 #include <cmath>
@@ -30,7 +32,11 @@ const std::array<Era, 5>& eras() {
          0xF21D91,
          {"järnålder", "jernalder", "iron age", "folkvandringstid", "migration period", "vendeltid",
           "merovingertid", "vikingatid", "vikingetid", "viking age", "romersk", "romartid"}},
-        {Epoch::medieval, "Medieval", {1050, 1520}, 0x030085, {"medeltid", "middelalder", "medieval", "middle ages"}},
+        {Epoch::medieval,
+         "Medieval",
+         {1050, 1520},
+         0x030085,
+         {"medeltid", "middelalder", "medieval", "middle ages"}},
         {Epoch::historic,
          "Historic",
          {1520, 2026},
@@ -40,7 +46,9 @@ const std::array<Era, 5>& eras() {
     return table;
 }
 
-const Era& eraOf(Epoch epoch) { return eras()[static_cast<size_t>(epoch)]; }
+const Era& eraOf(Epoch epoch) {
+    return eras()[static_cast<size_t>(epoch)];
+}
 
 std::set<Epoch> byWords(const std::optional<QString>& period) {
     std::set<Epoch> found;
@@ -61,17 +69,6 @@ bool selects(const YearRange& range, qint64 lo, qint64 hi) {
     return hi > range.first && lo < range.end;
 }
 
-QString trimSpacesAndTabs(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    while (first < last && blank(text[first]))
-        ++first;
-    while (last > first && blank(text[last - 1]))
-        --last;
-    return text.mid(first, last - first);
-}
-
 } // namespace
 
 std::optional<Epoch> epochFromRaw(int raw) {
@@ -80,9 +77,15 @@ std::optional<Epoch> epochFromRaw(int raw) {
     return static_cast<Epoch>(raw);
 }
 
-QString name(Epoch epoch) { return QString::fromLatin1(eraOf(epoch).name); }
-quint32 hex(Epoch epoch) { return eraOf(epoch).hex; }
-YearRange years(Epoch epoch) { return eraOf(epoch).years; }
+QString name(Epoch epoch) {
+    return QString::fromLatin1(eraOf(epoch).name);
+}
+quint32 hex(Epoch epoch) {
+    return eraOf(epoch).hex;
+}
+YearRange years(Epoch epoch) {
+    return eraOf(epoch).years;
+}
 
 const std::vector<Epoch>& Epochs::allCases() {
     static const std::vector<Epoch> cases{Epoch::stone, Epoch::bronze, Epoch::iron, Epoch::medieval,
@@ -95,7 +98,7 @@ std::optional<qint64> Epochs::year(const std::optional<QString>& text) {
         return std::nullopt;
     static const QRegularExpression decimal(QRegularExpression::anchoredPattern(
         QStringLiteral("[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?")));
-    const QString trimmed = trimSpacesAndTabs(*text);
+    const QString trimmed = TextTrim::trimBlanks(*text);
     if (!decimal.match(trimmed).hasMatch())
         return std::nullopt;
     bool ok = false;

@@ -22,7 +22,7 @@ const std::map<QString, QString>& legacy() {
 
 std::optional<QString> letter(const std::optional<QString>& code) {
     static const std::map<QString, QString> letters = {
-        {"front", "F"}, {"back", "B"},   {"top", "T"},   {"down", "D"},   {"left", "L"},
+        {"front", "F"}, {"back", "B"},  {"top", "T"},   {"down", "D"},  {"left", "L"},
         {"right", "R"}, {"atl", "ATL"}, {"atr", "ATR"}, {"adl", "ADL"}, {"adr", "ADR"},
     };
     if (!code)

@@ -1,6 +1,11 @@
-#include <cstdio>
+#include "Relay.h"
+
+#include <csignal>
+#include <unistd.h>
 
 int main() {
-    std::fputs("tessarin-mcp: the relay is not built yet\n", stderr);
-    return 1;
+    // A client that stops reading must not end the relay in the middle of a write.
+    std::signal(SIGPIPE, SIG_IGN);
+    tessarin::Relay().run(STDIN_FILENO, STDOUT_FILENO);
+    return 0;
 }

@@ -1,4 +1,4 @@
-#include "LibraryFiles.h"
+#include "Library/LibraryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@ TEST(LibraryFilesTest, RemoveInsideNeverLeavesTheRoot) {
     touch(root + "/derivatives/keep.jpg");
     ASSERT_TRUE(QFile::link(dir.filePath("outside"), root + "/derivatives/escape"));
 
-    for (const QString& item : {root + "/derivatives/../../outside/x", root + "/../outside/x",
-                                root + "/derivatives/escape/x", root + "/derivatives/escape/sub", root + "/..",
-                                root, root + "/."})
+    for (const QString& item :
+         {root + "/derivatives/../../outside/x", root + "/../outside/x", root + "/derivatives/escape/x",
+          root + "/derivatives/escape/sub", root + "/..", root, root + "/."})
         LibraryFiles::removeInside(root, item);
     EXPECT_TRUE(QFile::exists(dir.filePath("outside/x")));
     EXPECT_TRUE(QFile::exists(dir.filePath("outside/sub/y")));

@@ -1,4 +1,4 @@
-#include "LibraryLocation.h"
+#include "Library/LibraryLocation.h"
 #include "UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +31,18 @@ protected:
 } // namespace
 
 TEST_F(LibraryLocationTest, OwnedNamesAreTheCatalogueItsCompanionsTheFoldersAndLastTheMarker) {
-    const QStringList expected{"tessarin-v1-catalog.sqlite", "tessarin-v1-catalog.sqlite-wal",
-                               "tessarin-v1-catalog.sqlite-shm", "derivatives", "attachments", "masters",
-                               "reference-cards", "canvas-backgrounds", "Schemas", "catalog-backups",
-                               "From the archive", "tessarin-library.json"};
+    const QStringList expected{"tessarin-v1-catalog.sqlite",
+                               "tessarin-v1-catalog.sqlite-wal",
+                               "tessarin-v1-catalog.sqlite-shm",
+                               "derivatives",
+                               "attachments",
+                               "masters",
+                               "reference-cards",
+                               "canvas-backgrounds",
+                               "Schemas",
+                               "catalog-backups",
+                               "From the archive",
+                               "tessarin-library.json"};
     EXPECT_EQ(LL::ownedNames(), expected);
     EXPECT_EQ(LL::Folder::all().size(), 8);
 }
@@ -115,7 +123,8 @@ TEST_F(LibraryLocationTest, MalformedMoveRequestIsNoRequestAndIsLeftAlone) {
 }
 
 TEST_F(LibraryLocationTest, MoveErrorsCompareByCaseAndText) {
-    EXPECT_EQ(LL::MoveError::inside().description(), "A library cannot be moved into a folder inside itself.");
+    EXPECT_EQ(LL::MoveError::inside().description(),
+              "A library cannot be moved into a folder inside itself.");
     EXPECT_EQ(LL::MoveError::failed("x"), LL::MoveError::failed("x"));
     EXPECT_FALSE(LL::MoveError::failed("x") == LL::MoveError::failed("y"));
 }

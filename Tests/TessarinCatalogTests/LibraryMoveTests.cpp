@@ -1,5 +1,5 @@
-#include "LibraryFiles.h"
-#include "LibraryLocation.h"
+#include "Library/LibraryFiles.h"
+#include "Library/LibraryLocation.h"
 #include "UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +73,8 @@ protected:
 
 TEST_F(LibraryMoveTest, RenamingMoveTakesOnlyTheOwnedNamesAndWritesANewMarker) {
     int placed = 0, progressCalls = 0;
-    LL::moveLibraryFiles(from, to, false, [&](qint64, qint64) { ++progressCalls; }, [&] { ++placed; });
+    LL::moveLibraryFiles(
+        from, to, false, [&](qint64, qint64) { ++progressCalls; }, [&] { ++placed; });
     expectLibraryAt(to);
     EXPECT_EQ(placed, 1);
     EXPECT_EQ(progressCalls, 0);
@@ -88,13 +89,17 @@ TEST_F(LibraryMoveTest, RenamingMoveTakesOnlyTheOwnedNamesAndWritesANewMarker) {
 TEST_F(LibraryMoveTest, RefusesWhatCannotBeMovedBeforeTouchingAnything) {
     const auto noop = [](qint64, qint64) {};
     EXPECT_THROW(
-        try { LL::moveLibraryFiles(from, from + "/sub", false, noop, [] {}); } catch (const LL::MoveError& e) {
+        try {
+            LL::moveLibraryFiles(from, from + "/sub", false, noop, [] {});
+        } catch (const LL::MoveError& e) {
             EXPECT_EQ(e, LL::MoveError::inside());
             throw;
         },
         LL::MoveError);
     EXPECT_THROW(
-        try { LL::moveLibraryFiles(dir.filePath("none"), to, false, noop, [] {}); } catch (const LL::MoveError& e) {
+        try {
+            LL::moveLibraryFiles(dir.filePath("none"), to, false, noop, [] {});
+        } catch (const LL::MoveError& e) {
             EXPECT_EQ(e.description(), "There is no catalog at " + dir.filePath("none") + " to move.");
             throw;
         },
@@ -113,20 +118,21 @@ TEST_F(LibraryMoveTest, RefusesWhatCannotBeMovedBeforeTouchingAnything) {
 TEST_F(LibraryMoveTest, SiblingWithTheSamePrefixIsNotInsideAndAnOldMarkerIsNoObstacle) {
     const QString sibling = dir.filePath("L2");
     write(sibling + "/tessarin-library.json", "old");
-    LL::moveLibraryFiles(from, sibling, std::nullopt, [](qint64, qint64) {}, [] {});
+    LL::moveLibraryFiles(
+        from, sibling, std::nullopt, [](qint64, qint64) {}, [] {});
     expectLibraryAt(sibling);
     EXPECT_NE(read(sibling + "/tessarin-library.json"), "old");
 }
 
 TEST_F(LibraryMoveTest, CopyingMoveReportsProgressAndLeavesNoStagingFolder) {
     std::vector<std::pair<qint64, qint64>> calls;
-    LL::moveLibraryFiles(from, to, true, [&](qint64 done, qint64 total) { calls.emplace_back(done, total); },
-                         [] {});
+    LL::moveLibraryFiles(
+        from, to, true, [&](qint64 done, qint64 total) { calls.emplace_back(done, total); }, [] {});
     expectLibraryAt(to);
     EXPECT_FALSE(QFile::exists(to + "/.tessarin-move-staging"));
     EXPECT_FALSE(QFile::exists(from + "/tessarin-v1-catalog.sqlite"));
     EXPECT_EQ(read(from + "/notes.txt"), "not the library's");
-    ASSERT_EQ(calls.size(), 6u); // the start and one per copied file
+    ASSERT_EQ(calls.size(), 6u);                // the start and one per copied file
     const qint64 total = 7 + 3 + 3 + 7 + 7 + 2; // the old marker counts in the total, is not copied
     EXPECT_EQ(calls.front(), std::make_pair(qint64(0), total));
     EXPECT_EQ(calls.back(), std::make_pair(total - 2, total));
@@ -136,7 +142,8 @@ TEST_F(LibraryMoveTest, CopyThatFailsHalfWayLeavesTheSourceWholeAndNoStaging) {
     makeSocket(from + "/derivatives/zz.sock");
     EXPECT_THROW(
         try {
-            LL::moveLibraryFiles(from, to, true, [](qint64, qint64) {}, [] { FAIL() << "placed"; });
+            LL::moveLibraryFiles(
+                from, to, true, [](qint64, qint64) {}, [] { FAIL() << "placed"; });
         } catch (const LL::MoveError& e) {
             EXPECT_TRUE(e.description().startsWith("The library could not be copied to " + to + ": "));
             EXPECT_TRUE(e.description().endsWith(". It is still where it was."));

@@ -1,4 +1,4 @@
-#include "SystemTrash.h"
+#include "Library/SystemTrash.h"
 
 #include <gtest/gtest.h>
 

@@ -48,27 +48,121 @@ struct ViewCase {
     Blemishes blemishes;
 };
 
-void PrintTo(const ViewCase& view, std::ostream* out) { *out << view.name; }
+void PrintTo(const ViewCase& view, std::ostream* out) {
+    *out << view.name;
+}
 
 class DetectorViews : public ::testing::TestWithParam<ViewCase> {};
 
 TEST_P(DetectorViews, findsEveryBoardMarkerWithCornersWithinAPixel) {
     const ViewCase& view = GetParam();
     const Scene scene = Scene::board(SheetModel::P40);
-    const Homography toPlane = cameraToPlane({200, 200}, 1.7, 1000, 900, view.rollDeg, view.tiltX, view.tiltY);
+    const Homography toPlane =
+        cameraToPlane({200, 200}, 1.7, 1000, 900, view.rollDeg, view.tiltX, view.tiltY);
     const GrayImage picture = photograph(scene, toPlane, 1000, 900, view.blemishes);
     const std::vector<DetectedMarker> found = ArucoDetector::detect(picture);
     EXPECT_EQ(found.size(), 4u);
     expectFound(scene, toPlane, picture, found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, DetectorViews,
-                         ::testing::Values(ViewCase{"straight", 0, 0, 0, {}},
-                                           ViewCase{"turned30", 30, 0, 0, {}},
-                                           ViewCase{"turned90", 90, 0, 0, {}},
-                                           ViewCase{"turned180", 180, 0, 0, {}},
-                                           ViewCase{"turned270", 270, 0, 0, {}},
-                                           ViewCase{"perspective", 12, 0.0006, -0.0004, {}},
-                                           ViewCase{"blurred", 5, 0.0003, 0, {1.5, 0, 1}},
-                                           ViewCase{"noisy", -20, 0, 0.0005, {0.7, 8, 7}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Views, DetectorViews,
+    ::testing::Values(ViewCase{"straight", 0, 0, 0, {}}, ViewCase{"turned30", 30, 0, 0, {}},
+                      ViewCase{"turned90", 90, 0, 0, {}}, ViewCase{"turned180", 180, 0, 0, {}},
+                      ViewCase{"turned270", 270, 0, 0, {}}, ViewCase{"perspective", 12, 0.0006, -0.0004, {}},
+                      ViewCase{"blurred", 5, 0.0003, 0, {1.5, 0, 1}},
+                      ViewCase{"noisy", -20, 0, 0.0005, {0.7, 8, 7}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+constexpr int kSide = 400;
+
+GrayImage straightView(const Scene& scene, double pxPerMm = 4, const Blemishes& blemishes = {}) {
+    return photograph(scene, cameraToPlane({0, 0}, pxPerMm, kSide, kSide), kSide, kSide, blemishes);
+}
+
+std::vector<int> idsOf(const std::vector<DetectedMarker>& markers) {
+    std::vector<int> ids;
+    for (const DetectedMarker& m : markers)
+        ids.push_back(m.id);
+    return ids;
+}
+
+} // namespace
+
+TEST(ArucoDetector, findsNothingWithoutMarkers) {
+    Scene scene;
+    scene.covers.push_back({-20, -20, 40, 40, 128}); // a plain grey square
+    EXPECT_TRUE(ArucoDetector::detect(straightView(scene)).empty());
+    EXPECT_TRUE(ArucoDetector::detect(straightView(Scene{}, 4, {0, 10, 3})).empty());
+}
+
+TEST(ArucoDetector, keepsTwoCopiesFarApartAndDropsCloseRepeats) {
+    Scene scene;
+    scene.markers = {{5, {-30, 0}, 25, 0}, {5, {30, 0}, 25, 0}};
+    const std::vector<DetectedMarker> found = ArucoDetector::detect(straightView(scene));
+    EXPECT_EQ(idsOf(found), (std::vector<int>{5, 5}));
+}
+
+TEST(ArucoDetector, reportsEachTurnWithItsPrintedTopLeftFirst) {
+    for (double angle : {0.0, 90.0, 180.0, 270.0, 45.0}) {
+        SCOPED_TRACE(angle);
+        Scene scene;
+        scene.markers = {{17, {0, 0}, 40, angle}};
+        const Homography toPlane = cameraToPlane({0, 0}, 4, kSide, kSide);
+        const GrayImage picture = photograph(scene, toPlane, kSide, kSide);
+        expectFound(scene, toPlane, picture, ArucoDetector::detect(picture));
+    }
+}
+
+TEST(ArucoDetector, ignoresMarkersCutByThePictureEdge) {
+    Scene scene;
+    scene.markers = {{3, {-20, 0}, 20, 0}, {9, {45, 0}, 20, 0}}; // the second runs out of the picture
+    EXPECT_EQ(idsOf(ArucoDetector::detect(straightView(scene))), std::vector<int>{3});
+}
+
+TEST(ArucoDetector, readsAMarkerWithOneWrongCellButNotTwo) {
+    // Word 0 of marker 0 begins 1011 0101: grid cell (column 2, row 1) and (column 1, row 2) are black.
+    const double cell = 60.0 / 6;
+    const std::array<double, 5> whitened[] = {{-30 + 2 * cell, -30 + cell, cell, cell, 235},
+                                              {-30 + cell, -30 + 2 * cell, cell, cell, 235}};
+    for (const auto& [cells, expected] : std::vector<std::pair<int, std::vector<int>>>{{1, {0}}, {2, {}}}) {
+        SCOPED_TRACE(cells);
+        Scene scene;
+        scene.markers = {{0, {0, 0}, 60, 0}};
+        scene.covers.assign(whitened, whitened + cells);
+        EXPECT_EQ(idsOf(ArucoDetector::detect(straightView(scene, 5))), expected);
+    }
+}
+
+TEST(ArucoDetector, rejectsAFrameWithTooMuchWhiteInItsBorder) {
+    // 7 white border cells of 20 still read; 8 do not.
+    const double cell = 60.0 / 6;
+    for (const auto& [white, expected] : std::vector<std::pair<int, std::vector<int>>>{{7, {0}}, {8, {}}}) {
+        SCOPED_TRACE(white);
+        Scene scene;
+        scene.markers = {{0, {0, 0}, 60, 0}};
+        // Whiten the middle of cells of the top row from column 1 on, then of the bottom row, leaving
+        // a thin black outline so the square is still traced.
+        for (int i = 0; i < white; ++i) {
+            const int column = 1 + i % 4;
+            const int row = i < 4 ? 0 : 5;
+            scene.covers.push_back(
+                {-30 + (column + 0.1) * cell, -30 + (row + 0.1) * cell, 0.8 * cell, 0.8 * cell, 235});
+        }
+        EXPECT_EQ(idsOf(ArucoDetector::detect(straightView(scene, 5))), expected);
+    }
+}
+
+TEST(ArucoDetector, blurredEdgesKeepThePolygonCorners) {
+    // Heavy blur leaves no edge profile steep enough to fit, so the corners stay on the traced
+    // polygon: the marker is still read and placed to within a cell.
+    Scene scene;
+    scene.markers = {{8, {0, 0}, 50, 10}};
+    const Homography toPlane = cameraToPlane({0, 0}, 4, kSide, kSide);
+    const GrayImage picture = photograph(scene, toPlane, kSide, kSide, {3.5, 0, 1});
+    const std::vector<DetectedMarker> found = ArucoDetector::detect(picture);
+    ASSERT_EQ(idsOf(found), std::vector<int>{8});
+    expectFound(scene, toPlane, picture, found, 50.0 / 6 * 4);
+}

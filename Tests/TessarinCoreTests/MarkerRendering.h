@@ -32,15 +32,16 @@ struct PrintedMarker {
         std::array<Point, 4> out;
         const Point local[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
         for (int i = 0; i < 4; ++i)
-            out[i] = {centreMm.x + c * local[i].x - s * local[i].y, centreMm.y + s * local[i].x + c * local[i].y};
+            out[i] = {centreMm.x + c * local[i].x - s * local[i].y,
+                      centreMm.y + s * local[i].x + c * local[i].y};
         return out;
     }
 };
 
 struct Scene {
     std::vector<PrintedMarker> markers;
-    // Rectangles of the plane painted mid grey, hiding whatever lies under them (x, y, w, h in mm).
-    std::vector<std::array<double, 4>> covers;
+    // Rectangles painted over the plane: x, y, width, height in mm, then the grey they are painted in.
+    std::vector<std::array<double, 5>> covers;
     std::uint8_t paper = 235;
     std::uint8_t ink = 25;
 
@@ -48,7 +49,7 @@ struct Scene {
     double shade(Point mm) const {
         for (const auto& c : covers)
             if (mm.x >= c[0] && mm.x < c[0] + c[2] && mm.y >= c[1] && mm.y < c[1] + c[3])
-                return 128;
+                return c[4];
         for (const PrintedMarker& m : markers) {
             const double a = -m.angleDeg * M_PI / 180;
             const double dx = mm.x - m.centreMm.x, dy = mm.y - m.centreMm.y;
@@ -97,7 +98,8 @@ inline GrayImage photograph(const Scene& scene, const Homography& toPlane, int w
                 for (int sx = 0; sx < 4; ++sx) {
                     const double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
                     const double w = h[6] * px + h[7] * py + h[8];
-                    sum += scene.shade({(h[0] * px + h[1] * py + h[2]) / w, (h[3] * px + h[4] * py + h[5]) / w});
+                    sum +=
+                        scene.shade({(h[0] * px + h[1] * py + h[2]) / w, (h[3] * px + h[4] * py + h[5]) / w});
                 }
             }
             pixels[size_t(y) * size_t(width) + size_t(x)] = std::uint8_t(std::lround(sum / 16));
@@ -108,7 +110,8 @@ inline GrayImage photograph(const Scene& scene, const Homography& toPlane, int w
         std::vector<double> kernel(size_t(2 * r + 1));
         double total = 0;
         for (int i = -r; i <= r; ++i)
-            total += kernel[size_t(i + r)] = std::exp(-i * i / (2 * blemishes.blurSigmaPx * blemishes.blurSigmaPx));
+            total += kernel[size_t(i + r)] =
+                std::exp(-i * i / (2 * blemishes.blurSigmaPx * blemishes.blurSigmaPx));
         for (double& k : kernel)
             k /= total;
         std::vector<double> tmp(pixels.size());
@@ -116,15 +119,18 @@ inline GrayImage photograph(const Scene& scene, const Homography& toPlane, int w
             for (int x = 0; x < width; ++x) {
                 double s = 0;
                 for (int i = -r; i <= r; ++i)
-                    s += kernel[size_t(i + r)] * pixels[size_t(y) * size_t(width) + size_t(std::clamp(x + i, 0, width - 1))];
+                    s += kernel[size_t(i + r)] *
+                         pixels[size_t(y) * size_t(width) + size_t(std::clamp(x + i, 0, width - 1))];
                 tmp[size_t(y) * size_t(width) + size_t(x)] = s;
             }
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 double s = 0;
                 for (int i = -r; i <= r; ++i)
-                    s += kernel[size_t(i + r)] * tmp[size_t(std::clamp(y + i, 0, height - 1)) * size_t(width) + size_t(x)];
-                pixels[size_t(y) * size_t(width) + size_t(x)] = std::uint8_t(std::lround(std::clamp(s, 0.0, 255.0)));
+                    s += kernel[size_t(i + r)] *
+                         tmp[size_t(std::clamp(y + i, 0, height - 1)) * size_t(width) + size_t(x)];
+                pixels[size_t(y) * size_t(width) + size_t(x)] =
+                    std::uint8_t(std::lround(std::clamp(s, 0.0, 255.0)));
             }
     }
     if (blemishes.noiseSigma > 0) {

@@ -6,7 +6,9 @@
 
 namespace tessarin {
 
-void Connection::execute(const QString& sql, const SqlArgs& args) { prepare(sql).execute(args); }
+void Connection::execute(const QString& sql, const SqlArgs& args) {
+    prepare(sql).execute(args);
+}
 
 void Connection::executeScript(const QString& sql) {
     char* message = nullptr;
@@ -40,10 +42,16 @@ std::vector<SqlValue> Connection::fetchColumn(const QString& sql, const SqlArgs&
     return column;
 }
 
-qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+qint64 Connection::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
-int Connection::changes() const { return sqlite3_changes(db_); }
+int Connection::changes() const {
+    return sqlite3_changes(db_);
+}
 
-bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+bool Connection::inTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
 
 } // namespace tessarin

@@ -26,14 +26,17 @@ public:
             throw std::logic_error("a database read or write was started inside another");
         accessesOnThisThread.push_back(db);
     }
-    ~AccessGuard() { accessesOnThisThread.erase(std::find(accessesOnThisThread.begin(), accessesOnThisThread.end(), db_)); }
+    ~AccessGuard() {
+        accessesOnThisThread.erase(std::find(accessesOnThisThread.begin(), accessesOnThisThread.end(), db_));
+    }
 
 private:
     const Database* db_;
 };
 
 [[noreturn]] void throwOpenError(sqlite3* db, int rc, const QString& path) {
-    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const int code = db ? sqlite3_extended_errcode(db) : rc;
     sqlite3_close_v2(db);
     throw SqliteError(code, message + " (" + path + ")");
@@ -41,7 +44,8 @@ private:
 
 sqlite3* openConnection(const QString& path, int flags) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         throwOpenError(db, rc, path);
     sqlite3_extended_result_codes(db, 1);
@@ -167,9 +171,13 @@ void Database::setCommitObserver(std::function<void()> observer) {
     d->commitObserver = std::move(observer);
 }
 
-QString Database::path() const { return d->path; }
+QString Database::path() const {
+    return d->path;
+}
 
-bool Database::isInMemory() const { return d->inMemory; }
+bool Database::isInMemory() const {
+    return d->inMemory;
+}
 
 void Database::runRead(const Body& body) const {
     AccessGuard guard(this);

@@ -35,16 +35,13 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    template <typename F>
-    auto read(F&& body) const {
+    template <typename F> auto read(F&& body) const {
         return run(body, [this](const Body& b) { runRead(b); });
     }
-    template <typename F>
-    auto write(F&& body) const {
+    template <typename F> auto write(F&& body) const {
         return run(body, [this](const Body& b) { runWrite(b); });
     }
-    template <typename F>
-    auto writeWithoutTransaction(F&& body) const {
+    template <typename F> auto writeWithoutTransaction(F&& body) const {
         return run(body, [this](const Body& b) { runWriteWithoutTransaction(b); });
     }
 
@@ -62,8 +59,7 @@ private:
     struct Impl;
     explicit Database(std::unique_ptr<Impl> impl);
 
-    template <typename F, typename Runner>
-    static auto run(F& body, Runner runner) {
+    template <typename F, typename Runner> static auto run(F& body, Runner runner) {
         using Result = std::invoke_result_t<F&, Connection&>;
         if constexpr (std::is_void_v<Result>) {
             runner([&body](Connection& c) { body(c); });

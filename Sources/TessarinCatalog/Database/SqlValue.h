@@ -25,8 +25,7 @@ public:
     SqlValue(QString v) : value_(std::move(v)) {}
     SqlValue(const char* v) : value_(QString::fromUtf8(v)) {}
     SqlValue(QByteArray v) : value_(std::move(v)) {}
-    template <typename T>
-    SqlValue(const std::optional<T>& v) {
+    template <typename T> SqlValue(const std::optional<T>& v) {
         if (v)
             *this = SqlValue(*v);
     }

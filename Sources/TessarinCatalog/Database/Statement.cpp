@@ -35,7 +35,9 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     return *this;
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 void Statement::fail(int code) const {
     throw SqliteError(sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : code,
@@ -47,9 +49,9 @@ void Statement::bind(const SqlArgs& args) {
     sqlite3_clear_bindings(stmt_);
     const int expected = sqlite3_bind_parameter_count(stmt_);
     if (expected != int(args.size()))
-        throw SqliteError(SQLITE_RANGE,
-                          QStringLiteral("statement takes %1 arguments, %2 given").arg(expected).arg(args.size()),
-                          sql_);
+        throw SqliteError(
+            SQLITE_RANGE,
+            QStringLiteral("statement takes %1 arguments, %2 given").arg(expected).arg(args.size()), sql_);
     for (int i = 0; i < expected; ++i) {
         const SqlValue& value = args[size_t(i)];
         int rc = SQLITE_OK;

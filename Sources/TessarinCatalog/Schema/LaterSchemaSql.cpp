@@ -2,13 +2,17 @@
 
 namespace tessarin::SchemaSql {
 
-QString noteColour() { return QStringLiteral("ALTER TABLE object_notes ADD COLUMN color TEXT;"); }
+QString noteColour() {
+    return QStringLiteral("ALTER TABLE object_notes ADD COLUMN color TEXT;");
+}
 
 QString notePublic() {
     return QStringLiteral("ALTER TABLE object_notes ADD COLUMN is_public INTEGER NOT NULL DEFAULT 0;");
 }
 
-QString captureTransport() { return QStringLiteral("ALTER TABLE objects ADD COLUMN capture_transport TEXT;"); }
+QString captureTransport() {
+    return QStringLiteral("ALTER TABLE objects ADD COLUMN capture_transport TEXT;");
+}
 
 QString referenceCards() {
     return QStringLiteral(R"SQL(

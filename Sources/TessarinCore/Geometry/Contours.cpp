@@ -12,7 +12,9 @@ namespace {
 constexpr int kDx[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 constexpr int kDy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double distance(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 double distanceToChord(Point p, Point a, Point b) {
     const double dx = b.x - a.x;
@@ -87,7 +89,8 @@ std::vector<Contour> trace(const GrayImage& image, int minPerimeter) {
                     const int dir = (d + k) % 8;
                     const int nx = cx + kDx[dir];
                     const int ny = cy + kDy[dir];
-                    if (nx >= 0 && nx < w && ny >= 0 && ny < h && px[std::size_t(ny) * std::size_t(w) + std::size_t(nx)] == 255) {
+                    if (nx >= 0 && nx < w && ny >= 0 && ny < h &&
+                        px[std::size_t(ny) * std::size_t(w) + std::size_t(nx)] == 255) {
                         next = dir;
                         break;
                     }

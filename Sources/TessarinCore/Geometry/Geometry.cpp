@@ -16,9 +16,13 @@ void requireNine(const Homography& h) {
         throw GeometryError(GeometryError::Case::singularHomography);
 }
 
-double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
+double cross(Point a, Point b) {
+    return a.x * b.y - a.y * b.x;
+}
 
-Point minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+Point minus(Point a, Point b) {
+    return {a.x - b.x, a.y - b.y};
+}
 
 } // namespace
 
@@ -117,9 +121,13 @@ double pixelsPerMm(double refPixelLength, double refRealMm) {
     return scale;
 }
 
-double pixelDistance(Point a, Point b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
+double pixelDistance(Point a, Point b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
 
-double linearMm(Point a, Point b, double pxPerMm) { return pixelDistance(a, b) / pxPerMm; }
+double linearMm(Point a, Point b, double pxPerMm) {
+    return pixelDistance(a, b) / pxPerMm;
+}
 
 double polylineMm(const std::vector<Point>& points, double pxPerMm) {
     double length = 0;

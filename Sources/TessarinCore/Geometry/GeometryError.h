@@ -13,7 +13,9 @@ public:
     Case kind() const noexcept { return kind_; }
     // For nonPositiveReference: "pixel length" or "real length".
     const QString& which() const noexcept { return which_; }
-    bool operator==(const GeometryError& other) const { return kind_ == other.kind_ && which_ == other.which_; }
+    bool operator==(const GeometryError& other) const {
+        return kind_ == other.kind_ && which_ == other.which_;
+    }
 
 private:
     Case kind_;

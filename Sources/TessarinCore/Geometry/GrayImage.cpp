@@ -29,43 +29,56 @@ std::optional<GrayImage> GrayImage::fromRgb(int width, int height, const std::ui
 }
 
 GrayImage GrayImage::adaptiveThresholdInverted(int window, double c) const {
-    const std::size_t stride = std::size_t(width) + 1;
-    std::vector<std::int64_t> integral(stride * (std::size_t(height) + 1), 0);
-    for (int y = 0; y < height; ++y) {
-        std::int64_t rowSum = 0;
-        for (int x = 0; x < width; ++x) {
-            rowSum += at(x, y);
-            integral[(y + 1) * stride + x + 1] = integral[y * stride + x + 1] + rowSum;
-        }
-    }
+    // Box sums from running column sums over the rows of the window and one prefix row: the exact
+    // sums of an integral image in memory of one row, which matters for 24-megapixel pictures.
     const int r = std::max(window, 3) / 2;
+    std::vector<std::int64_t> columnSums(size_t(width), 0);
+    std::vector<std::int64_t> prefix(size_t(width) + 1, 0);
     std::vector<std::uint8_t> out(pixels.size(), 0);
+    auto addRow = [&](int row, int sign) {
+        const std::uint8_t* p = pixels.data() + size_t(row) * size_t(width);
+        for (int x = 0; x < width; ++x)
+            columnSums[size_t(x)] += sign * p[x];
+    };
+    for (int row = 0; row <= std::min(r, height - 1); ++row)
+        addRow(row, 1);
     for (int y = 0; y < height; ++y) {
-        const int y0 = std::max(y - r, 0);
-        const int y1 = std::min(y + r, height - 1);
+        // The window holds rows max(y − r, 0) … min(y + r, height − 1).
+        if (y > 0) {
+            if (y + r < height)
+                addRow(y + r, 1);
+            if (y - r - 1 >= 0)
+                addRow(y - r - 1, -1);
+        }
+        for (int x = 0; x < width; ++x)
+            prefix[size_t(x) + 1] = prefix[size_t(x)] + columnSums[size_t(x)];
+        const int rows = std::min(y + r, height - 1) - std::max(y - r, 0) + 1;
+        const std::uint8_t* in = pixels.data() + size_t(y) * size_t(width);
+        std::uint8_t* marked = out.data() + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
             const int x0 = std::max(x - r, 0);
             const int x1 = std::min(x + r, width - 1);
-            const std::int64_t sum = integral[(y1 + 1) * stride + x1 + 1] - integral[y0 * stride + x1 + 1] -
-                                     integral[(y1 + 1) * stride + x0] + integral[y0 * stride + x0];
-            const double mean = double(sum) / double((x1 - x0 + 1) * (y1 - y0 + 1));
-            if (mean - c > at(x, y))
-                out[std::size_t(y) * std::size_t(width) + std::size_t(x)] = 255;
+            const std::int64_t sum = prefix[size_t(x1) + 1] - prefix[size_t(x0)];
+            const double mean = double(sum) / double((x1 - x0 + 1) * rows);
+            if (mean - c > in[x])
+                marked[x] = 255;
         }
     }
     return GrayImage(width, height, std::move(out));
 }
 
 double GrayImage::sampleBilinear(double x, double y) const {
-    x = std::clamp(x, 0.0, double(width - 1));
-    y = std::clamp(y, 0.0, double(height - 1));
+    // Written so that a NaN position reads pixel 0 instead of indexing outside the buffer.
+    x = x > 0 ? std::min(x, double(width - 1)) : 0.0;
+    y = y > 0 ? std::min(y, double(height - 1)) : 0.0;
     const int x0 = int(std::floor(x));
     const int y0 = int(std::floor(y));
     const int x1 = std::min(x0 + 1, width - 1);
     const int y1 = std::min(y0 + 1, height - 1);
     const double fx = x - x0;
     const double fy = y - y0;
-    return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x1, y0)) + fy * ((1 - fx) * at(x0, y1) + fx * at(x1, y1));
+    return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x1, y0)) +
+           fy * ((1 - fx) * at(x0, y1) + fx * at(x1, y1));
 }
 
 double GrayImage::otsuThreshold(const std::vector<double>& values) {

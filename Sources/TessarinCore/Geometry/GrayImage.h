@@ -24,7 +24,9 @@ struct GrayImage {
                                             std::ptrdiff_t bytesPerRow, int bytesPerPixel);
 
     const std::vector<std::uint8_t>& bytes() const { return pixels; }
-    std::uint8_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    std::uint8_t at(int x, int y) const {
+        return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
 
     // 255 where a pixel is darker than the mean of its window less c, else 0: dark detail on a lighter
     // surround becomes foreground. Windows below 4 count as 3; the window is clipped at the edges.

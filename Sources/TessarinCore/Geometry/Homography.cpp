@@ -113,7 +113,7 @@ Homography fitDLT(const std::vector<Correspondence>& pairs) {
     const Normalised from = normalise(sources);
     const Normalised to = normalise(targets);
     Matrix9 m{};
-    auto addOuter = [&m](const double (&r)[9]) {
+    auto addOuter = [&m](const double(&r)[9]) {
         for (int i = 0; i < 9; ++i)
             for (int j = 0; j < 9; ++j)
                 m[i * 9 + j] += r[i] * r[j];
@@ -130,8 +130,8 @@ Homography fitDLT(const std::vector<Correspondence>& pairs) {
     }
     const std::array<double, 9> e = smallestEigenvector(m);
     const Homography eMatrix(e.begin(), e.end());
-    return Geometry::composeHomographies(Geometry::composeHomographies(Geometry::invertHomography(to.transform), eMatrix),
-                                         from.transform);
+    return Geometry::composeHomographies(
+        Geometry::composeHomographies(Geometry::invertHomography(to.transform), eMatrix), from.transform);
 }
 
 } // namespace

@@ -11,7 +11,9 @@ struct Extents {
     double alongMin, alongMax, acrossMin, acrossMax;
 };
 
-double cross(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+double cross(Point o, Point a, Point b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 std::vector<Point> startingTopLeft(const std::vector<Point>& polygon) {
     if (polygon.empty())
@@ -153,9 +155,8 @@ std::vector<Point> octagon(const std::vector<Point>& points, double angle) {
         shape = clip(shape, cutter[i], cutter[(i + 1) % 4]);
     std::vector<Point> kept;
     for (const Point& p : shape) {
-        const bool far = std::all_of(kept.begin(), kept.end(), [&](const Point& k) {
-            return std::hypot(p.x - k.x, p.y - k.y) >= 0.5;
-        });
+        const bool far = std::all_of(kept.begin(), kept.end(),
+                                     [&](const Point& k) { return std::hypot(p.x - k.x, p.y - k.y) >= 0.5; });
         if (far)
             kept.push_back(p);
     }

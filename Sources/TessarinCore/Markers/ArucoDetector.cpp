@@ -24,7 +24,9 @@ struct Line {
     double c;
 };
 
-double distance(Point p, Point q) { return std::hypot(p.x - q.x, p.y - q.y); }
+double distance(Point p, Point q) {
+    return std::hypot(p.x - q.x, p.y - q.y);
+}
 
 double crossOfTurn(Point a, Point b, Point c) {
     return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);

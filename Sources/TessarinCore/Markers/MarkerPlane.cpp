@@ -65,8 +65,8 @@ RigidPose rigidFit(const std::vector<Point>& a, const std::vector<Point>& b) {
         C += apx * bpx + apy * bpy;
     }
     const double angle = std::atan2(S, C);
-    return {ax - (bx * std::cos(angle) - by * std::sin(angle)), ay - (bx * std::sin(angle) + by * std::cos(angle)),
-            angle};
+    return {ax - (bx * std::cos(angle) - by * std::sin(angle)),
+            ay - (bx * std::sin(angle) + by * std::cos(angle)), angle};
 }
 
 std::optional<Solution> solve(const std::vector<DetectedMarker>& markers, int iterations) {
@@ -113,8 +113,8 @@ std::optional<Solution> solve(const std::vector<DetectedMarker>& markers, int it
             if (solution.correspondences.size() == pairs.size()) {
                 double largest = 0;
                 for (size_t i = 0; i < pairs.size(); ++i)
-                    largest = std::max(largest,
-                                       Geometry::pixelDistance(pairs[i].sheetMm, solution.correspondences[i].sheetMm));
+                    largest = std::max(largest, Geometry::pixelDistance(pairs[i].sheetMm,
+                                                                        solution.correspondences[i].sheetMm));
                 converged = largest < 1e-7;
             }
             solution = {next, std::move(placed), std::move(pairs)};

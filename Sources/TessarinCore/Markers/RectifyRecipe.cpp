@@ -70,7 +70,9 @@ RectifyRecipe::RectifyRecipe(Homography homography, QString model, std::optional
       geometrySource(std::move(geometrySource)), detectedIds(std::move(detectedIds)),
       reprojectionRmsPx(reprojectionRmsPx), keystonePct(keystonePct), pxPerMm(pxPerMm) {}
 
-std::optional<SheetModel> RectifyRecipe::sheetModel() const { return sheetModelFromString(model); }
+std::optional<SheetModel> RectifyRecipe::sheetModel() const {
+    return sheetModelFromString(model);
+}
 
 QString RectifyRecipe::displayName() const {
     const std::optional<SheetGeometry> board = boardOf(*this);
@@ -137,7 +139,8 @@ std::optional<std::vector<Point>> RectifyRecipe::interiorPx() const {
         return std::nullopt;
     try {
         const Homography inverse = Geometry::invertHomography(homography);
-        return Geometry::applyHomographyAll(inverse, {{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+        return Geometry::applyHomographyAll(inverse,
+                                            {{left, top}, {right, top}, {right, bottom}, {left, bottom}});
     } catch (const Error&) {
         return std::nullopt;
     }
@@ -173,7 +176,9 @@ QJsonObject RectifyRecipe::toJson() const {
     return json;
 }
 
-QByteArray RectifyRecipe::toJsonText() const { return QJsonDocument(toJson()).toJson(QJsonDocument::Compact); }
+QByteArray RectifyRecipe::toJsonText() const {
+    return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
+}
 
 RectifyRecipe RectifyRecipe::fromJson(const QJsonObject& json) {
     RectifyRecipe recipe;

@@ -37,10 +37,12 @@ QString joinIds(const std::vector<int>& ids) {
     return texts.join(QStringLiteral(", "));
 }
 
-bool holds(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool holds(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
-std::optional<Reading> nominalReading(const std::vector<DetectedMarker>& markers, std::optional<SheetModel> model,
-                                      const std::optional<QString>& serial) {
+std::optional<Reading> nominalReading(const std::vector<DetectedMarker>& markers,
+                                      std::optional<SheetModel> model, const std::optional<QString>& serial) {
     if (!model) {
         std::vector<int> ids;
         for (const DetectedMarker& marker : markers)
@@ -75,17 +77,19 @@ std::optional<Reading> nominalReading(const std::vector<DetectedMarker>& markers
         const double ht = board.boardMm.height;
         const Point centre = Geometry::applyHomography(inverse, {w / 2, ht / 2});
         const double scale = Geometry::pxPerMmFromHomography(h, centre);
-        const std::vector<Point> outline = Geometry::applyHomographyAll(inverse, {{0, 0}, {w, 0}, {w, ht}, {0, ht}});
+        const std::vector<Point> outline =
+            Geometry::applyHomographyAll(inverse, {{0, 0}, {w, 0}, {w, ht}, {0, ht}});
         const SheetGateResult gate = evaluateSheetGate(board, ids, error, keystone);
-        return Reading{RectifyRecipe(h, toString(*model), serial, QStringLiteral("nominal"), ids, error, keystone, scale),
+        return Reading{RectifyRecipe(h, toString(*model), serial, QStringLiteral("nominal"), ids, error,
+                                     keystone, scale),
                        outline, gate.reasons};
     } catch (const Error&) {
         return std::nullopt;
     }
 }
 
-std::optional<Reading> placedReading(const std::vector<DetectedMarker>& markers, std::optional<SheetModel> model,
-                                     const std::optional<QString>& serial) {
+std::optional<Reading> placedReading(const std::vector<DetectedMarker>& markers,
+                                     std::optional<SheetModel> model, const std::optional<QString>& serial) {
     const std::optional<MarkerPlane::Solution> solution = MarkerPlane::solve(markers, 200);
     if (!solution)
         return std::nullopt;
@@ -105,8 +109,8 @@ std::optional<Reading> placedReading(const std::vector<DetectedMarker>& markers,
             mean.y += pair.imagePx.y / double(pairs.size());
         }
         const Homography shift = {1, 0, -minX, 0, 1, -minY, 0, 0, 1};
-        keystone = Geometry::keystonePct(Geometry::composeHomographies(shift, solution->homography), maxX - minX,
-                                         maxY - minY);
+        keystone = Geometry::keystonePct(Geometry::composeHomographies(shift, solution->homography),
+                                         maxX - minX, maxY - minY);
         error = Geometry::reprojectionRmsPx(solution->homography, pairs);
         scale = Geometry::pxPerMmFromHomography(solution->homography, mean);
     } catch (const Error&) {
@@ -115,10 +119,11 @@ std::optional<Reading> placedReading(const std::vector<DetectedMarker>& markers,
 
     QStringList reasons;
     if (!(error <= 2))
-        reasons << QStringLiteral("the markers do not agree with their printed sizes: ") + Format::fixed(error, 2) +
-                       QStringLiteral(" px RMS exceeds 2 px");
+        reasons << QStringLiteral("the markers do not agree with their printed sizes: ") +
+                       Format::fixed(error, 2) + QStringLiteral(" px RMS exceeds 2 px");
     if (!(keystone <= 3))
-        reasons << QStringLiteral("residual perspective ") + Format::fixed(keystone, 1) + QStringLiteral("% exceeds 3%");
+        reasons << QStringLiteral("residual perspective ") + Format::fixed(keystone, 1) +
+                       QStringLiteral("% exceeds 3%");
 
     std::vector<int> ids;
     for (const PlacedMarker& placed : solution->placed)
@@ -136,8 +141,8 @@ std::optional<Reading> placedReading(const std::vector<DetectedMarker>& markers,
     if (boards.size() == 1 && !anyTile)
         modelText = toString(model ? *model : *boards.begin());
 
-    RectifyRecipe recipe(solution->homography, modelText, serial, QStringLiteral("placed"), ids, error, keystone,
-                         scale);
+    RectifyRecipe recipe(solution->homography, modelText, serial, QStringLiteral("placed"), ids, error,
+                         keystone, scale);
     recipe.placedMarkers = solution->placed;
     std::vector<Point> corners;
     for (const Correspondence& pair : pairs)
@@ -145,7 +150,8 @@ std::optional<Reading> placedReading(const std::vector<DetectedMarker>& markers,
     return Reading{std::move(recipe), hull(corners), reasons};
 }
 
-Judgement judge(const GrayImage& picture, std::optional<SheetModel> model, const std::optional<QString>& serial) {
+Judgement judge(const GrayImage& picture, std::optional<SheetModel> model,
+                const std::optional<QString>& serial) {
     const std::vector<DetectedMarker> found = ArucoDetector::detect(picture);
     if (found.empty())
         return NoMarkers{};
@@ -197,8 +203,9 @@ Outcome calibrate(const GrayImage& picture, std::optional<SheetModel> model, std
         return Refused{{QStringLiteral("markers found (ids %1) but none belong to a TESSARIN board or tile")
                             .arg(joinIds(unknown->ids))}};
     if (const auto* one = std::get_if<OneMarker>(&judgement))
-        return Refused{{QStringLiteral("only one marker found (id %1) — at least two are needed to read the plane")
-                            .arg(one->id)}};
+        return Refused{
+            {QStringLiteral("only one marker found (id %1) — at least two are needed to read the plane")
+                 .arg(one->id)}};
     if (std::holds_alternative<Unsolved>(judgement))
         return Refused{{QStringLiteral("homography estimation failed")}};
     const Reading& reading = std::get<Reading>(judgement);
@@ -213,7 +220,9 @@ std::vector<Point> hull(const std::vector<Point>& points) {
                      [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     if (sorted.size() <= 2)
         return sorted;
-    auto cross = [](Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    auto cross = [](Point o, Point a, Point b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
     auto chain = [&](auto begin, auto end) {
         std::vector<Point> c;
         for (auto it = begin; it != end; ++it) {

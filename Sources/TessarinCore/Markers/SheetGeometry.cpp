@@ -61,7 +61,8 @@ const std::map<SheetModel, SheetGeometry>& SheetGeometry::all() {
     return table;
 }
 
-std::optional<std::vector<Point>> SheetGeometry::markerCornersMm(int id, std::optional<Point> centreOverride) const {
+std::optional<std::vector<Point>> SheetGeometry::markerCornersMm(int id,
+                                                                 std::optional<Point> centreOverride) const {
     Point centre;
     if (centreOverride) {
         centre = *centreOverride;
@@ -115,7 +116,9 @@ const std::vector<int>& all() {
     return ids;
 }
 
-bool isTile(int id) { return std::find(all().begin(), all().end(), id) != all().end(); }
+bool isTile(int id) {
+    return std::find(all().begin(), all().end(), id) != all().end();
+}
 
 double nominalSizeMm(int id) {
     return std::find(ids18().begin(), ids18().end(), id) != ids18().end() ? 18 : 25;

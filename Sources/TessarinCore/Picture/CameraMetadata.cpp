@@ -13,8 +13,7 @@ namespace tessarin {
 std::optional<QString> isoTime(const std::optional<QString>& exifDate) {
     if (!exifDate || exifDate->isEmpty())
         return std::nullopt;
-    const QDateTime local =
-        QDateTime::fromString(exifDate->left(19), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    const QDateTime local = QDateTime::fromString(exifDate->left(19), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
     if (!local.isValid())
         return std::nullopt;
     return local.toTimeZone(QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
@@ -43,10 +42,14 @@ QJsonValue depthOf(const ImageSource& source) {
         return properties.pixelWidth && properties.pixelHeight ? QJsonValue(QStringLiteral("ushort"))
                                                                : QJsonValue(QJsonValue::Null);
     switch (properties.depth.value_or(0)) {
-    case 8: return QStringLiteral("uchar");
-    case 16: return QStringLiteral("ushort");
-    case 32: return QStringLiteral("float");
-    default: return QJsonValue::Null;
+    case 8:
+        return QStringLiteral("uchar");
+    case 16:
+        return QStringLiteral("ushort");
+    case 32:
+        return QStringLiteral("float");
+    default:
+        return QJsonValue::Null;
     }
 }
 

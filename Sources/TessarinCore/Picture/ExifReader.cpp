@@ -10,11 +10,25 @@
 
 namespace tessarin::detail {
 
+namespace {
+
+std::mutex xmpToolkit;
+
+// The XMP toolkit inside Exiv2 is not reentrant: it asks for this lock around each use.
+void lockXmpToolkit(void*, bool lock) {
+    if (lock)
+        xmpToolkit.lock();
+    else
+        xmpToolkit.unlock();
+}
+
+} // namespace
+
 void ensureExiv2() {
     static std::once_flag once;
     std::call_once(once, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize();
+        Exiv2::XmpParser::initialize(lockXmpToolkit, nullptr);
     });
 }
 

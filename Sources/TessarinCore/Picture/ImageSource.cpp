@@ -55,6 +55,7 @@ bool readPictureFile(const QString& path, ImageProperties& properties) {
         header = vips::VImage::new_from_file(path.toUtf8().constData(),
                                              vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
     } catch (const vips::VError&) {
+        vips_error_clear();
         return false;
     }
     properties.pixelWidth = header.width();
@@ -107,13 +108,21 @@ ImageSource::ImageSource(const QString& path) {
     d_ = std::move(impl);
 }
 
-bool ImageSource::isValid() const { return d_->valid; }
+bool ImageSource::isValid() const {
+    return d_->valid;
+}
 
-const QString& ImageSource::path() const { return d_->path; }
+const QString& ImageSource::path() const {
+    return d_->path;
+}
 
-bool ImageSource::isRaw() const { return d_->raw; }
+bool ImageSource::isRaw() const {
+    return d_->raw;
+}
 
-const ImageProperties& ImageSource::properties() const { return d_->properties; }
+const ImageProperties& ImageSource::properties() const {
+    return d_->properties;
+}
 
 Picture ImageSource::decode() const {
     if (!d_->valid)
@@ -128,6 +137,7 @@ Picture ImageSource::decode() const {
                                         vips::VImage::option()->set("access", VIPS_ACCESS_RANDOM))
                 .copy_memory());
     } catch (const vips::VError&) {
+        vips_error_clear();
         return {};
     }
 }
@@ -138,18 +148,20 @@ Picture ImageSource::thumbnail(int maxPixel) const {
     try {
         if (d_->raw) {
             const ImageProperties& properties = d_->properties;
-            const int longSide = std::max(properties.pixelWidth.value_or(0), properties.pixelHeight.value_or(0));
+            const int longSide =
+                std::max(properties.pixelWidth.value_or(0), properties.pixelHeight.value_or(0));
             const bool halfSize = maxPixel > 0 && longSide / 2 >= maxPixel;
             std::optional<vips::VImage> developed = detail::developRaw(d_->path, true, halfSize);
             if (!developed)
                 return {};
             if (maxPixel <= 0)
                 return PictureAccess::wrap(*developed);
-            return PictureAccess::wrap(developed
-                                           ->thumbnail_image(maxPixel, vips::VImage::option()
-                                                                           ->set("height", maxPixel)
-                                                                           ->set("size", VIPS_SIZE_DOWN))
-                                           .copy_memory());
+            return PictureAccess::wrap(
+                developed
+                    ->thumbnail_image(
+                        maxPixel,
+                        vips::VImage::option()->set("height", maxPixel)->set("size", VIPS_SIZE_DOWN))
+                    .copy_memory());
         }
         if (maxPixel <= 0)
             return PictureAccess::wrap(
@@ -157,12 +169,13 @@ Picture ImageSource::thumbnail(int maxPixel) const {
                                             vips::VImage::option()->set("access", VIPS_ACCESS_RANDOM))
                     .autorot()
                     .copy_memory());
-        return PictureAccess::wrap(vips::VImage::thumbnail(d_->path.toUtf8().constData(), maxPixel,
-                                                           vips::VImage::option()
-                                                               ->set("height", maxPixel)
-                                                               ->set("size", VIPS_SIZE_DOWN))
-                                       .copy_memory());
+        return PictureAccess::wrap(
+            vips::VImage::thumbnail(
+                d_->path.toUtf8().constData(), maxPixel,
+                vips::VImage::option()->set("height", maxPixel)->set("size", VIPS_SIZE_DOWN))
+                .copy_memory());
     } catch (const vips::VError&) {
+        vips_error_clear();
         return {};
     }
 }

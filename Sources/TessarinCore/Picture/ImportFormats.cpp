@@ -52,8 +52,8 @@ bool namePrecedes(const QString& a, const QString& b) {
 
 void collectInto(const QString& folder, QStringList& out) {
     QDir dir(folder);
-    QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
         return namePrecedes(a.fileName(), b.fileName());
     });
@@ -69,9 +69,15 @@ void collectInto(const QString& folder, QStringList& out) {
 
 } // namespace
 
-bool isRaw(const QString& path) { return hasExtensionIn(path, rawExtensions()); }
-bool isLayered(const QString& path) { return hasExtensionIn(path, layeredExtensions()); }
-bool isSupported(const QString& path) { return hasExtensionIn(path, supported()); }
+bool isRaw(const QString& path) {
+    return hasExtensionIn(path, rawExtensions());
+}
+bool isLayered(const QString& path) {
+    return hasExtensionIn(path, layeredExtensions());
+}
+bool isSupported(const QString& path) {
+    return hasExtensionIn(path, supported());
+}
 
 Expansion expand(const QStringList& paths) {
     Expansion result;

@@ -14,15 +14,25 @@ Picture::Picture() = default;
 
 Picture::Picture(std::shared_ptr<const Impl> impl) : d_(std::move(impl)) {}
 
-bool Picture::isNull() const { return !d_; }
+bool Picture::isNull() const {
+    return !d_;
+}
 
-int Picture::width() const { return d_ ? d_->image.width() : 0; }
+int Picture::width() const {
+    return d_ ? d_->image.width() : 0;
+}
 
-int Picture::height() const { return d_ ? d_->image.height() : 0; }
+int Picture::height() const {
+    return d_ ? d_->image.height() : 0;
+}
 
-int Picture::bands() const { return d_ ? d_->image.bands() : 0; }
+int Picture::bands() const {
+    return d_ ? d_->image.bands() : 0;
+}
 
-bool Picture::hasAlpha() const { return d_ && d_->image.has_alpha(); }
+bool Picture::hasAlpha() const {
+    return d_ && d_->image.has_alpha();
+}
 
 int Picture::bitsPerSample() const {
     if (!d_)
@@ -49,6 +59,7 @@ std::vector<std::uint8_t> Picture::srgb8Pixels() const {
         g_free(memory);
         return pixels;
     } catch (const vips::VError&) {
+        vips_error_clear();
         return {};
     }
 }
@@ -57,12 +68,12 @@ Picture Picture::fromSrgb8(int width, int height, const std::uint8_t* pixels) {
     detail::ensureVips();
     if (width <= 0 || height <= 0 || !pixels)
         return {};
-    vips::VImage image = vips::VImage::new_from_memory(const_cast<std::uint8_t*>(pixels),
-                                                       size_t(width) * size_t(height) * 3, width, height,
-                                                       3, VIPS_FORMAT_UCHAR)
-                             .copy_memory();
-    return detail::PictureAccess::wrap(image.copy(vips::VImage::option()->set("interpretation",
-                                                                             VIPS_INTERPRETATION_sRGB)));
+    vips::VImage image =
+        vips::VImage::new_from_memory(const_cast<std::uint8_t*>(pixels), size_t(width) * size_t(height) * 3,
+                                      width, height, 3, VIPS_FORMAT_UCHAR)
+            .copy_memory();
+    return detail::PictureAccess::wrap(
+        image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)));
 }
 
 namespace detail {
@@ -77,7 +88,9 @@ void ensureVips() {
     });
 }
 
-const vips::VImage& PictureAccess::image(const Picture& picture) { return picture.d_->image; }
+const vips::VImage& PictureAccess::image(const Picture& picture) {
+    return picture.d_->image;
+}
 
 Picture PictureAccess::wrap(vips::VImage image) {
     return Picture(std::make_shared<const Picture::Impl>(Picture::Impl{std::move(image)}));
@@ -104,6 +117,7 @@ vips::VImage toSrgb8(const vips::VImage& image, bool flattenOverWhite) {
                                                 ->set("depth", 8));
             converted = true;
         } catch (const vips::VError&) {
+            vips_error_clear();
             // A broken profile: fall back to the colour space the pixels declare.
         }
     }

@@ -3,8 +3,14 @@
 #include "Picture/ImageSource.h"
 #include "Picture/PictureImage.h"
 
+#include <QHash>
+#include <QThreadPool>
+
 #include <algorithm>
 #include <array>
+#include <map>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace tessarin {
@@ -14,26 +20,57 @@ namespace {
 constexpr std::array<int, 10> buckets{64, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048};
 
 // Full size ranks above every bucket.
-int rankOf(int maxPixel) { return maxPixel == 0 ? buckets.back() + 1 : maxPixel; }
+int rankOf(int maxPixel) {
+    return maxPixel == 0 ? buckets.back() + 1 : maxPixel;
+}
+
+struct KeyHash {
+    size_t operator()(const PictureCache::Key& key) const noexcept {
+        return qHash(key.path) ^ (size_t(key.maxPixel) << 1);
+    }
+};
 
 } // namespace
 
+struct PictureCache::State {
+    struct Entry {
+        QImage image;
+        qint64 cost = 1;
+        quint64 used = 0;
+    };
+
+    explicit State(Decoder decode) : decoder(std::move(decode)) {}
+
+    QImage lookupLocked(const Key& key);
+    void keep(const QImage& image, const Key& key, qint64 budget);
+
+    const Decoder decoder;
+    std::mutex lock; // guards everything below; never held while decoding or calling a completion
+    std::unordered_map<Key, Entry, KeyHash> entries;
+    qint64 total = 0;
+    quint64 clock = 0;
+    quint64 nextWaiter = 0;
+    std::unordered_map<Key, std::map<quint64, Completion>, KeyHash> waiting;
+    int decodeCount = 0;
+    QThreadPool queue;
+};
+
 PictureCache::PictureCache(qint64 budget, int concurrent, Decoder decoder)
-    : budget_(budget), decoder_(std::move(decoder)) {
-    queue_.setObjectName(QStringLiteral("tessarin.pictures"));
-    queue_.setMaxThreadCount(std::max(1, concurrent));
+    : budget_(budget), d_(std::make_unique<State>(std::move(decoder))) {
+    d_->queue.setObjectName(QStringLiteral("tessarin.pictures"));
+    d_->queue.setMaxThreadCount(std::max(1, concurrent));
 }
 
 PictureCache::~PictureCache() {
-    queue_.clear();
-    queue_.waitForDone();
+    d_->queue.clear();
+    d_->queue.waitForDone();
     std::vector<Completion> left;
     {
-        std::lock_guard guard(lock_);
-        for (auto& [key, waiters] : waiting_)
+        std::lock_guard guard(d_->lock);
+        for (auto& [key, waiters] : d_->waiting)
             for (auto& [id, done] : waiters)
                 left.push_back(std::move(done));
-        waiting_.clear();
+        d_->waiting.clear();
     }
     for (const Completion& done : left)
         done(QImage());
@@ -55,27 +92,27 @@ QImage PictureCache::decodeFile(const QString& path, int bucket) {
     return toImage(bucket == 0 ? source.decode() : source.thumbnail(bucket));
 }
 
-QImage PictureCache::lookupLocked(const Key& key) {
-    const auto found = entries_.find(key);
-    if (found == entries_.end())
+QImage PictureCache::State::lookupLocked(const Key& key) {
+    const auto found = entries.find(key);
+    if (found == entries.end())
         return {};
-    found->second.used = ++clock_;
+    found->second.used = ++clock;
     return found->second.image;
 }
 
 QImage PictureCache::cached(const QString& path, int maxPixel) {
-    std::lock_guard guard(lock_);
-    return lookupLocked({path, bucket(maxPixel)});
+    std::lock_guard guard(d_->lock);
+    return d_->lookupLocked({path, bucket(maxPixel)});
 }
 
 QImage PictureCache::cachedNearest(const QString& path, int maxPixel) {
     const int requested = rankOf(bucket(maxPixel));
-    std::lock_guard guard(lock_);
-    Entry* above = nullptr;
+    std::lock_guard guard(d_->lock);
+    State::Entry* above = nullptr;
     int aboveRank = 0;
-    Entry* below = nullptr;
+    State::Entry* below = nullptr;
     int belowRank = 0;
-    for (auto& [key, entry] : entries_) {
+    for (auto& [key, entry] : d_->entries) {
         if (key.path != path)
             continue;
         const int rank = rankOf(key.maxPixel);
@@ -87,52 +124,52 @@ QImage PictureCache::cachedNearest(const QString& path, int maxPixel) {
             belowRank = rank;
         }
     }
-    Entry* chosen = above ? above : below;
+    State::Entry* chosen = above ? above : below;
     if (!chosen)
         return {};
-    chosen->used = ++clock_;
+    chosen->used = ++d_->clock;
     return chosen->image;
 }
 
-void PictureCache::keep(const QImage& image, const Key& key) {
+void PictureCache::State::keep(const QImage& image, const Key& key, qint64 budget) {
     const qint64 cost = std::max<qint64>(1, image.sizeInBytes());
-    std::lock_guard guard(lock_);
-    ++clock_;
-    if (const auto existing = entries_.find(key); existing != entries_.end())
-        total_ -= existing->second.cost;
-    entries_[key] = Entry{image, cost, clock_};
-    total_ += cost;
-    if (total_ <= budget_)
+    std::lock_guard guard(lock);
+    ++clock;
+    if (const auto existing = entries.find(key); existing != entries.end())
+        total -= existing->second.cost;
+    entries[key] = Entry{image, cost, clock};
+    total += cost;
+    if (total <= budget)
         return;
     std::vector<std::pair<quint64, Key>> byAge;
-    byAge.reserve(entries_.size());
-    for (const auto& [entryKey, entry] : entries_)
+    byAge.reserve(entries.size());
+    for (const auto& [entryKey, entry] : entries)
         byAge.emplace_back(entry.used, entryKey);
     std::stable_sort(byAge.begin(), byAge.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    const qint64 target = budget_ * 3 / 4;
+    const qint64 target = budget * 3 / 4;
     for (const auto& [used, oldKey] : byAge) {
         if (oldKey == key)
             continue;
-        if (total_ <= target)
+        if (total <= target)
             break;
-        const auto old = entries_.find(oldKey);
-        total_ -= old->second.cost;
-        entries_.erase(old);
+        const auto old = entries.find(oldKey);
+        total -= old->second.cost;
+        entries.erase(old);
     }
 }
 
 QImage PictureCache::loadNow(const QString& path, int maxPixel) {
     const Key key{path, bucket(maxPixel)};
     {
-        std::lock_guard guard(lock_);
-        if (QImage image = lookupLocked(key); !image.isNull())
+        std::lock_guard guard(d_->lock);
+        if (QImage image = d_->lookupLocked(key); !image.isNull())
             return image;
-        ++decodeCount_;
+        ++d_->decodeCount;
     }
-    const QImage image = decoder_(key.path, key.maxPixel);
+    const QImage image = d_->decoder(key.path, key.maxPixel);
     if (!image.isNull())
-        keep(image, key);
+        d_->keep(image, key, budget_);
     return image;
 }
 
@@ -142,11 +179,11 @@ PictureCache::Ticket PictureCache::load(const QString& path, int maxPixel, Compl
     Ticket ticket{key, 0};
     QImage hit;
     {
-        std::lock_guard guard(lock_);
-        hit = lookupLocked(key);
+        std::lock_guard guard(d_->lock);
+        hit = d_->lookupLocked(key);
         if (hit.isNull()) {
-            ticket.id = ++nextWaiter_;
-            auto& waiters = waiting_[key];
+            ticket.id = ++d_->nextWaiter;
+            auto& waiters = d_->waiting[key];
             first = waiters.empty();
             waiters.emplace(ticket.id, std::move(done));
         }
@@ -156,16 +193,16 @@ PictureCache::Ticket PictureCache::load(const QString& path, int maxPixel, Compl
         return ticket;
     }
     if (first)
-        queue_.start([this, key] { run(key); });
+        d_->queue.start([this, key] { run(key); });
     return ticket;
 }
 
 void PictureCache::cancel(const Ticket& ticket) {
     Completion removed;
     {
-        std::lock_guard guard(lock_);
-        const auto found = waiting_.find(ticket.key);
-        if (found == waiting_.end())
+        std::lock_guard guard(d_->lock);
+        const auto found = d_->waiting.find(ticket.key);
+        if (found == d_->waiting.end())
             return;
         const auto waiter = found->second.find(ticket.id);
         if (waiter == found->second.end())
@@ -173,29 +210,29 @@ void PictureCache::cancel(const Ticket& ticket) {
         removed = std::move(waiter->second);
         found->second.erase(waiter);
         if (found->second.empty())
-            waiting_.erase(found);
+            d_->waiting.erase(found);
     }
     removed(QImage());
 }
 
 void PictureCache::run(const Key& key) {
     {
-        std::lock_guard guard(lock_);
-        const auto found = waiting_.find(key);
-        if (found == waiting_.end() || found->second.empty())
+        std::lock_guard guard(d_->lock);
+        const auto found = d_->waiting.find(key);
+        if (found == d_->waiting.end() || found->second.empty())
             return;
-        ++decodeCount_;
+        ++d_->decodeCount;
     }
-    const QImage image = decoder_(key.path, key.maxPixel);
+    const QImage image = d_->decoder(key.path, key.maxPixel);
     if (!image.isNull())
-        keep(image, key);
+        d_->keep(image, key, budget_);
     std::map<quint64, Completion> waiters;
     {
-        std::lock_guard guard(lock_);
-        const auto found = waiting_.find(key);
-        if (found != waiting_.end()) {
+        std::lock_guard guard(d_->lock);
+        const auto found = d_->waiting.find(key);
+        if (found != d_->waiting.end()) {
             waiters = std::move(found->second);
-            waiting_.erase(found);
+            d_->waiting.erase(found);
         }
     }
     for (auto& [id, done] : waiters)
@@ -203,11 +240,11 @@ void PictureCache::run(const Key& key) {
 }
 
 void PictureCache::forget(const QString& path) {
-    std::lock_guard guard(lock_);
-    for (auto entry = entries_.begin(); entry != entries_.end();) {
+    std::lock_guard guard(d_->lock);
+    for (auto entry = d_->entries.begin(); entry != d_->entries.end();) {
         if (entry->first.path == path) {
-            total_ -= entry->second.cost;
-            entry = entries_.erase(entry);
+            d_->total -= entry->second.cost;
+            entry = d_->entries.erase(entry);
         } else {
             ++entry;
         }
@@ -215,24 +252,24 @@ void PictureCache::forget(const QString& path) {
 }
 
 void PictureCache::removeAll() {
-    std::lock_guard guard(lock_);
-    entries_.clear();
-    total_ = 0;
+    std::lock_guard guard(d_->lock);
+    d_->entries.clear();
+    d_->total = 0;
 }
 
 int PictureCache::decodes() const {
-    std::lock_guard guard(lock_);
-    return decodeCount_;
+    std::lock_guard guard(d_->lock);
+    return d_->decodeCount;
 }
 
 qint64 PictureCache::bytesHeld() const {
-    std::lock_guard guard(lock_);
-    return total_;
+    std::lock_guard guard(d_->lock);
+    return d_->total;
 }
 
 int PictureCache::count() const {
-    std::lock_guard guard(lock_);
-    return int(entries_.size());
+    std::lock_guard guard(d_->lock);
+    return int(d_->entries.size());
 }
 
 } // namespace tessarin

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QImage>
 #include <QString>
-#include <QThreadPool>
 
 #include <functional>
-#include <map>
-#include <mutex>
-#include <unordered_map>
+#include <memory>
 
 namespace tessarin {
 
@@ -68,29 +64,10 @@ public:
     int count() const;
 
 private:
-    struct KeyHash {
-        size_t operator()(const Key& key) const noexcept { return qHash(key.path) ^ (size_t(key.maxPixel) << 1); }
-    };
-    struct Entry {
-        QImage image;
-        qint64 cost = 1;
-        quint64 used = 0;
-    };
-
-    QImage lookupLocked(const Key& key);
-    void keep(const QImage& image, const Key& key);
+    struct State;
     void run(const Key& key);
-
     const qint64 budget_;
-    const Decoder decoder_;
-    mutable std::mutex lock_;
-    std::unordered_map<Key, Entry, KeyHash> entries_;
-    qint64 total_ = 0;
-    quint64 clock_ = 0;
-    quint64 nextWaiter_ = 0;
-    std::unordered_map<Key, std::map<quint64, Completion>, KeyHash> waiting_;
-    int decodeCount_ = 0;
-    QThreadPool queue_;
+    std::unique_ptr<State> d_;
 };
 
 } // namespace tessarin

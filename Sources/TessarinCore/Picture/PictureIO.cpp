@@ -13,7 +13,9 @@ namespace tessarin {
 
 using detail::PictureAccess;
 
-Picture decodedPicture(const QString& path) { return ImageSource(path).decode(); }
+Picture decodedPicture(const QString& path) {
+    return ImageSource(path).decode();
+}
 
 Picture oriented(const Picture& picture) {
     if (picture.isNull() || picture.orientation() == 1)
@@ -21,6 +23,7 @@ Picture oriented(const Picture& picture) {
     try {
         return PictureAccess::wrap(PictureAccess::image(picture).autorot().copy_memory());
     } catch (const vips::VError&) {
+        vips_error_clear();
         return {};
     }
 }
@@ -35,10 +38,12 @@ Picture render(const Picture& picture, int width, int height) {
                                  vips::VImage::option()->set("vscale", double(height) / image.height()));
             // Rounding inside the resize can leave a side one pixel off.
             if (image.width() != width || image.height() != height)
-                image = image.embed(0, 0, width, height, vips::VImage::option()->set("extend", VIPS_EXTEND_COPY));
+                image =
+                    image.embed(0, 0, width, height, vips::VImage::option()->set("extend", VIPS_EXTEND_COPY));
         }
         return PictureAccess::wrap(image.copy_memory());
     } catch (const vips::VError&) {
+        vips_error_clear();
         return {};
     }
 }
@@ -47,11 +52,16 @@ namespace {
 
 const char* suffixOf(PictureFileType type) {
     switch (type) {
-    case PictureFileType::jpeg: return ".jpg";
-    case PictureFileType::png: return ".png";
-    case PictureFileType::tiff: return ".tif";
-    case PictureFileType::webp: return ".webp";
-    case PictureFileType::heic: return ".heic";
+    case PictureFileType::jpeg:
+        return ".jpg";
+    case PictureFileType::png:
+        return ".png";
+    case PictureFileType::tiff:
+        return ".tif";
+    case PictureFileType::webp:
+        return ".webp";
+    case PictureFileType::heic:
+        return ".heic";
     }
     return ".jpg";
 }
@@ -77,7 +87,8 @@ vips::VImage prepared(const vips::VImage& source, PictureFileType type) {
 
 } // namespace
 
-void writePicture(const Picture& picture, const QString& to, PictureFileType type, std::optional<double> quality) {
+void writePicture(const Picture& picture, const QString& to, PictureFileType type,
+                  std::optional<double> quality) {
     if (picture.isNull())
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
     QByteArray encoded;
@@ -94,6 +105,7 @@ void writePicture(const Picture& picture, const QString& to, PictureFileType typ
         encoded = QByteArray(static_cast<const char*>(buffer), qsizetype(size));
         g_free(buffer);
     } catch (const vips::VError&) {
+        vips_error_clear();
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
     }
     QSaveFile file(to);

@@ -17,10 +17,12 @@ QImage toImage(const Picture& picture) {
         const int bytesPerLine = rgb.width() * rgb.bands();
         QImage packed(static_cast<const uchar*>(memory), rgb.width(), rgb.height(), bytesPerLine,
                       alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-        QImage image = packed.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        QImage image =
+            packed.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         g_free(memory);
         return image;
     } catch (const vips::VError&) {
+        vips_error_clear();
         return {};
     }
 }

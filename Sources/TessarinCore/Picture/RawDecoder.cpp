@@ -13,10 +13,14 @@ namespace {
 // LibRaw's flip code as an EXIF orientation.
 int orientationOfFlip(int flip) {
     switch (flip) {
-    case 3: return 3;
-    case 5: return 8;
-    case 6: return 6;
-    default: return 1;
+    case 3:
+        return 3;
+    case 5:
+        return 8;
+    case 6:
+        return 6;
+    default:
+        return 1;
     }
 }
 
@@ -45,8 +49,8 @@ std::optional<vips::VImage> developRaw(const QString& path, bool upright, bool h
     raw->imgdata.params.half_size = halfSize ? 1 : 0;
     if (!upright)
         raw->imgdata.params.user_flip = 0;
-    if (raw->open_file(QFile::encodeName(path).constData()) != LIBRAW_SUCCESS || raw->unpack() != LIBRAW_SUCCESS ||
-        raw->dcraw_process() != LIBRAW_SUCCESS)
+    if (raw->open_file(QFile::encodeName(path).constData()) != LIBRAW_SUCCESS ||
+        raw->unpack() != LIBRAW_SUCCESS || raw->dcraw_process() != LIBRAW_SUCCESS)
         return std::nullopt;
     int error = 0;
     libraw_processed_image_t* developed = raw->dcraw_make_mem_image(&error);
@@ -57,12 +61,13 @@ std::optional<vips::VImage> developRaw(const QString& path, bool upright, bool h
     if (developed->type != LIBRAW_IMAGE_BITMAP || developed->colors != 3 || developed->bits != 16)
         return std::nullopt;
     try {
-        vips::VImage image = vips::VImage::new_from_memory(developed->data, developed->data_size,
-                                                           developed->width, developed->height, 3,
-                                                           VIPS_FORMAT_USHORT)
-                                 .copy_memory();
+        vips::VImage image =
+            vips::VImage::new_from_memory(developed->data, developed->data_size, developed->width,
+                                          developed->height, 3, VIPS_FORMAT_USHORT)
+                .copy_memory();
         return image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
     } catch (const vips::VError&) {
+        vips_error_clear();
         return std::nullopt;
     }
 }

@@ -11,7 +11,7 @@
 namespace tessarin::detail {
 
 struct RawFacts {
-    int width = 0;  // the developed picture as stored, before the camera's orientation
+    int width = 0; // the developed picture as stored, before the camera's orientation
     int height = 0;
     int orientation = 1;
     QString make;

@@ -18,7 +18,8 @@ namespace tessarin {
 //   add nothing, and colour casts in common count;
 // - the gradient orientations of a 4 × 4 grid, each cell less its own mean: the direction of edges,
 //   blind to how much edge there is.
-// Each view is brought to unit length and weighted before the whole is normalised.
+// Layout and edges are brought to unit length, colour keeps its absolute strength (so weak chroma
+// stays weak), each is weighted, and the whole is normalised.
 
 namespace {
 
@@ -29,8 +30,9 @@ constexpr int orientations = 8; // unsigned gradient directions per cell
 constexpr double layoutWeight = 1.0;
 constexpr double colourWeight = 0.6;
 constexpr double edgeWeight = 0.8;
-// Chroma is compared in absolute terms, so a grey picture's colour view stays near zero.
+// Chroma of about 40, a clearly coloured area, lands at the knee of the tanh; stronger colour saturates.
 constexpr double chromaScale = 1.0 / 40.0;
+constexpr double minimumEnergy = 1e-4;
 
 struct Lab {
     std::vector<double> l, a, b;
@@ -70,9 +72,11 @@ void appendUnit(std::vector<double>& view, double weight, Similarity::Vector& ou
     double sum = 0;
     for (double v : view)
         sum += v * v;
+    // Below this a view holds only rounding noise (a flat picture's transform), not structure.
+    constexpr double noise = 1e-6;
     const double norm = std::sqrt(sum);
     for (double v : view)
-        out.push_back(float(norm > 0 ? weight * v / norm : 0.0));
+        out.push_back(float(norm > noise ? weight * v / norm : 0.0));
 }
 
 std::vector<double> layoutView(const std::vector<double>& lightness) {
@@ -165,15 +169,19 @@ std::optional<FeaturePrint> featurePrint(const Picture& picture) {
     std::vector<double> layout = layoutView(lab.l);
     appendUnit(layout, layoutWeight, vector);
     std::vector<double> colour = colourView(lab);
-    // Colour is kept in absolute terms: weak chroma stays weak instead of being blown up.
     for (double c : colour)
         vector.push_back(float(colourWeight * std::tanh(c) / std::sqrt(double(colour.size()) / 4)));
     std::vector<double> edges = edgeView(lab.l);
     appendUnit(edges, edgeWeight, vector);
 
-    Similarity::Vector unit = Similarity::normalize(vector);
-    if (!Similarity::isUsable(unit))
+    // A picture without structure or colour (a blank frame) has nothing to compare: its vector is
+    // rounding noise that normalising would blow up.
+    double energy = 0;
+    for (float v : vector)
+        energy += double(v) * v;
+    if (!(energy > minimumEnergy))
         return std::nullopt;
+    Similarity::Vector unit = Similarity::normalize(vector);
     return FeaturePrint{featurePrintRevision, std::move(unit)};
 }
 

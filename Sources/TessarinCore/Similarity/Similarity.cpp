@@ -34,11 +34,16 @@ double clampScore(double score) {
 
 QString toString(Standing standing) {
     switch (standing) {
-    case Standing::nearDuplicate: return QStringLiteral("near-duplicate");
-    case Standing::farAbove: return QStringLiteral("far-above");
-    case Standing::above: return QStringLiteral("above");
-    case Standing::aLittleAbove: return QStringLiteral("a-little-above");
-    case Standing::typical: return QStringLiteral("typical");
+    case Standing::nearDuplicate:
+        return QStringLiteral("near-duplicate");
+    case Standing::farAbove:
+        return QStringLiteral("far-above");
+    case Standing::above:
+        return QStringLiteral("above");
+    case Standing::aLittleAbove:
+        return QStringLiteral("a-little-above");
+    case Standing::typical:
+        return QStringLiteral("typical");
     }
     return {};
 }
@@ -53,9 +58,12 @@ std::optional<Standing> standingFromString(const QString& text) {
 
 QString toString(Tightness tightness) {
     switch (tightness) {
-    case Tightness::closest: return QStringLiteral("closest");
-    case Tightness::standout: return QStringLiteral("standout");
-    case Tightness::all: return QStringLiteral("all");
+    case Tightness::closest:
+        return QStringLiteral("closest");
+    case Tightness::standout:
+        return QStringLiteral("standout");
+    case Tightness::all:
+        return QStringLiteral("all");
     }
     return {};
 }
@@ -176,21 +184,29 @@ Standing standing(double score, const ScoreSpread& spread) {
 
 QString describe(Standing standing) {
     switch (standing) {
-    case Standing::nearDuplicate: return QStringLiteral("nearly the same photograph");
-    case Standing::farAbove: return QStringLiteral("far more alike than the rest");
-    case Standing::above: return QStringLiteral("clearly more alike than the rest");
-    case Standing::aLittleAbove: return QStringLiteral("a little more alike than most");
-    case Standing::typical: return QStringLiteral("no more alike than the rest");
+    case Standing::nearDuplicate:
+        return QStringLiteral("nearly the same photograph");
+    case Standing::farAbove:
+        return QStringLiteral("far more alike than the rest");
+    case Standing::above:
+        return QStringLiteral("clearly more alike than the rest");
+    case Standing::aLittleAbove:
+        return QStringLiteral("a little more alike than most");
+    case Standing::typical:
+        return QStringLiteral("no more alike than the rest");
     }
     return {};
 }
 
 bool passes(Standing standing, Tightness tightness) {
     switch (tightness) {
-    case Tightness::all: return true;
-    case Tightness::standout: return standing != Standing::typical;
+    case Tightness::all:
+        return true;
+    case Tightness::standout:
+        return standing != Standing::typical;
     case Tightness::closest:
-        return standing == Standing::nearDuplicate || standing == Standing::farAbove || standing == Standing::above;
+        return standing == Standing::nearDuplicate || standing == Standing::farAbove ||
+               standing == Standing::above;
     }
     return false;
 }

@@ -1,0 +1,308 @@
+#include "Catalog.h"
+#include "Database/Database.h"
+#include "Database/SqliteError.h"
+#include "Import/ObjectColours.h"
+#include "Import/V05Importer.h"
+#include "Import/V05Layouts.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace tessarin;
+using namespace tessarin::V05Importer;
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The older catalogue's tables, as far as the import reads them.
+const char* olderSchema = R"SQL(
+CREATE TABLE objects (id INTEGER PRIMARY KEY, uid TEXT NOT NULL, sha256 TEXT NOT NULL DEFAULT '',
+    original_path TEXT NOT NULL DEFAULT '', filename TEXT NOT NULL DEFAULT 'f', width INTEGER, height INTEGER,
+    captured_at TEXT, camera TEXT, exif_json TEXT, ark TEXT, is_metric INTEGER NOT NULL DEFAULT 1,
+    auto_dims_json TEXT, rating INTEGER NOT NULL DEFAULT 0, flag TEXT, color_label TEXT, note TEXT,
+    sheet_id INTEGER, rectify_json TEXT, is_certified INTEGER NOT NULL DEFAULT 0, sheet_seq INTEGER,
+    view_of INTEGER, view_angle TEXT, is_fragment INTEGER NOT NULL DEFAULT 0, fragment_group INTEGER,
+    light_json TEXT, created_at TEXT NOT NULL DEFAULT '2020-01-01 00:00:00', deleted_at TEXT, dominant_colors TEXT);
+CREATE TABLE sheets (id INTEGER PRIMARY KEY, serial TEXT, model TEXT NOT NULL, geometry_json TEXT,
+    registered INTEGER NOT NULL DEFAULT 0, characterised INTEGER NOT NULL DEFAULT 0,
+    created_at TEXT NOT NULL DEFAULT '2020-01-01 00:00:00');
+CREATE TABLE metadata_presets (id INTEGER PRIMARY KEY, name TEXT NOT NULL, fields_json TEXT NOT NULL DEFAULT '{}',
+    created_at TEXT NOT NULL DEFAULT '2020', updated_at TEXT NOT NULL DEFAULT '2020');
+CREATE TABLE vocab_terms (id INTEGER PRIMARY KEY, vocab TEXT NOT NULL, term TEXT NOT NULL);
+CREATE TABLE fragment_groups (id INTEGER PRIMARY KEY, name TEXT, display TEXT NOT NULL DEFAULT 'pieces',
+    primary_id INTEGER, created_at TEXT NOT NULL DEFAULT '2020');
+CREATE TABLE storage_refs (id INTEGER PRIMARY KEY, object_id INTEGER NOT NULL, kind TEXT NOT NULL DEFAULT 'local',
+    locator TEXT NOT NULL, is_available INTEGER NOT NULL DEFAULT 1);
+CREATE TABLE calibrations (id INTEGER PRIMARY KEY, object_id INTEGER NOT NULL, px_per_mm REAL NOT NULL,
+    ref_type TEXT NOT NULL DEFAULT 'scale-bar', ref_pixel_length REAL NOT NULL, ref_real_mm REAL NOT NULL,
+    ref_coords_json TEXT, is_metric_valid INTEGER NOT NULL DEFAULT 1, created_at TEXT NOT NULL DEFAULT '2020');
+CREATE TABLE measurements (id INTEGER PRIMARY KEY, object_id INTEGER NOT NULL, type TEXT NOT NULL,
+    coords_json TEXT NOT NULL, value REAL NOT NULL, unit TEXT NOT NULL, created_at TEXT NOT NULL DEFAULT '2020');
+CREATE TABLE annotations (id INTEGER PRIMARY KEY, object_id INTEGER NOT NULL, geometry_json TEXT NOT NULL,
+    label TEXT, created_at TEXT NOT NULL DEFAULT '2020');
+CREATE TABLE metadata (id INTEGER PRIMARY KEY, object_id INTEGER NOT NULL, field TEXT NOT NULL, value TEXT);
+CREATE TABLE export_log (id INTEGER PRIMARY KEY, object_id INTEGER NOT NULL, target_id TEXT NOT NULL,
+    external_key TEXT, last_pushed_at TEXT, checksum TEXT, status TEXT);
+CREATE TABLE adjustments (object_id INTEGER PRIMARY KEY, recipe_json TEXT NOT NULL,
+    provenance_json TEXT NOT NULL DEFAULT '[]', updated_at TEXT NOT NULL DEFAULT '2020');
+CREATE TABLE object_notes (id INTEGER PRIMARY KEY, object_id INTEGER NOT NULL, text TEXT NOT NULL, x REAL NOT NULL,
+    y REAL NOT NULL, created_at TEXT NOT NULL DEFAULT '2020', updated_at TEXT NOT NULL DEFAULT '2020');
+CREATE TABLE folders (id INTEGER PRIMARY KEY, name TEXT NOT NULL, parent_id INTEGER, preset_id INTEGER,
+    created_at TEXT NOT NULL DEFAULT '2020', last_opened_at TEXT, rating INTEGER NOT NULL DEFAULT 0, flag TEXT,
+    color_label TEXT, note TEXT, note_visible INTEGER NOT NULL DEFAULT 0, meta_json TEXT);
+CREATE TABLE folder_members (folder_id INTEGER NOT NULL, object_id INTEGER NOT NULL);
+CREATE TABLE derivatives (id INTEGER PRIMARY KEY, object_id INTEGER NOT NULL, kind TEXT NOT NULL,
+    path TEXT NOT NULL, created_at TEXT NOT NULL DEFAULT '2020');
+CREATE TABLE attachments (id INTEGER PRIMARY KEY, object_id INTEGER NOT NULL, kind TEXT NOT NULL DEFAULT 'document',
+    filename TEXT NOT NULL, path TEXT NOT NULL, mime TEXT, bytes INTEGER, note TEXT,
+    created_at TEXT NOT NULL DEFAULT '2020');
+CREATE TABLE boards (id INTEGER PRIMARY KEY, name TEXT NOT NULL, layout_json TEXT NOT NULL,
+    created_at TEXT NOT NULL DEFAULT '2020', updated_at TEXT NOT NULL DEFAULT '2020', last_opened_at TEXT,
+    preview_path TEXT, rating INTEGER NOT NULL DEFAULT 0, flag TEXT, color_label TEXT, note TEXT,
+    note_visible INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE embeddings (object_id INTEGER, vector BLOB);
+CREATE TABLE tiles (object_id INTEGER, path TEXT);
+)SQL";
+
+// Objects 1, 2, 4 and 5 are live, 3 is in the trash.
+QString olderRows(const QString& elsewhere) {
+    return QString(R"SQL(
+INSERT INTO sheets (id, serial, model) VALUES (7, 'S-1', 'A4');
+INSERT INTO metadata_presets (id, name) VALUES (2, 'Pottery');
+INSERT INTO vocab_terms (id, vocab, term) VALUES (1, 'material', 'bronze');
+INSERT INTO fragment_groups (id, name, primary_id) VALUES (1, 'whole', 1), (2, 'trashed only', 3), (3, 'lead gone', 3);
+INSERT INTO objects (id, uid, original_path, view_angle, dominant_colors, fragment_group, sheet_id)
+    VALUES (1, 'u1', '/photos/1.jpg', 'front', '{"colors":["#ABCDEF"],"shares":[0.5]}', 1, 7);
+INSERT INTO objects (id, uid, view_of, view_angle, dominant_colors, is_metric)
+    VALUES (2, 'u2', 3, 'diagonal-back-right', '{"colors":["##ABCDEF"],"shares":[0.5]}', 0);
+INSERT INTO objects (id, uid, deleted_at, fragment_group) VALUES (3, 'u3', '2024-01-01 00:00:00', 2);
+INSERT INTO objects (id, uid, view_angle, dominant_colors, fragment_group)
+    VALUES (4, 'u4', 'atl', '{"colors":[],"shares":[],"tinge":null}', 3);
+INSERT INTO objects (id, uid, view_of) VALUES (5, 'u5', 99);
+INSERT INTO storage_refs (id, object_id, locator) VALUES (1, 1, '/photos/1.jpg'), (2, 3, '/photos/3.jpg');
+INSERT INTO calibrations (id, object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES (1, 1, 10.5, 105, 10);
+INSERT INTO measurements (id, object_id, type, coords_json, value, unit) VALUES (1, 1, 'line', '[]', 12.5, 'mm');
+INSERT INTO annotations (id, object_id, geometry_json) VALUES (1, 3, '{}');
+INSERT INTO metadata (id, object_id, field, value) VALUES (1, 1, 'holding', 'Physical archive'),
+    (2, 4, 'holding', 'Not in collection'), (3, 3, 'title', 'gone'), (4, 1, 'title', 'Bowl');
+INSERT INTO export_log (id, object_id, target_id) VALUES (1, 1, 'europeana');
+INSERT INTO adjustments (object_id, recipe_json) VALUES (1, '{}');
+INSERT INTO object_notes (id, object_id, text, x, y) VALUES (1, 1, 'rim chip', 0.5, 0.5);
+INSERT INTO folders (id, name) VALUES (1, 'Bronzes');
+INSERT INTO folder_members (folder_id, object_id) VALUES (1, 1), (1, 3);
+INSERT INTO derivatives (id, object_id, kind, path) VALUES (1, 1, 'preview', 'previews/p.jpg'),
+    (2, 1, 'thumb', 'other/p.jpg'), (3, 4, 'dotdot', 'previews/..'), (4, 4, 'gone', 'previews/gone.jpg'),
+    (5, 3, 'trashed', 'previews/t.jpg');
+INSERT INTO attachments (id, object_id, filename, path, bytes) VALUES (1, 1, 'report.pdf', '%1/report.pdf', 9),
+    (2, 4, 'folder', 'previews/', 0);
+INSERT INTO boards (id, name, layout_json) VALUES (1, 'Live', '{ "items": [ {"objectId": 1}, {"objectId": 4} ] }'),
+    (2, 'Two gone', '{"items":[{"objectId":1},{"objectId":3},{},{"objectId":"x"},{"objectId":1e300}],"z":1}');
+INSERT INTO boards (id, name, layout_json, preview_path) VALUES (3, 'Broken', 'not json', 'previews/missing.png'),
+    (4, 'Drawn', '{"items":[]}', 'previews/board.png');
+INSERT INTO embeddings VALUES (1, x'00');
+INSERT INTO tiles VALUES (1, 'a'), (1, 'b');
+PRAGMA user_version = 28;
+)SQL")
+        .arg(elsewhere);
+}
+
+class V05ImporterTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString older = dir.filePath("old/catalog.sqlite");
+    QString root = dir.filePath("lib");
+    bool rootMade = QDir().mkpath(root);
+    std::unique_ptr<Catalog> catalog = Catalog::open(dir.filePath("lib/tessarin-v1-catalog.sqlite"));
+
+    void SetUp() override {
+        write(dir.filePath("old/previews/p.jpg"), "preview");
+        write(dir.filePath("old/other/p.jpg"), "thumb");
+        write(dir.filePath("old/previews/board.png"), "board");
+        write(dir.filePath("elsewhere/report.pdf"), "report");
+        write(root + "/derivatives/p.jpg", "already in the library");
+        makeOlder(olderRows(dir.filePath("elsewhere")));
+    }
+    void makeOlder(const QString& rows, const QString& schema = olderSchema) {
+        QFile::remove(older);
+        QDir().mkpath(dir.filePath("old"));
+        Database::openSingle(older)->writeWithoutTransaction(
+            [&](Connection& db) { db.executeScript("BEGIN;" + schema + rows + "COMMIT;"); });
+    }
+    qint64 value(const QString& sql) {
+        return catalog->writer().read([&](Connection& db) { return db.fetchValue(sql).toInt(); });
+    }
+    std::string text(const QString& sql) {
+        return catalog->writer().read(
+            [&](Connection& db) { return db.fetchValue(sql).toText().toStdString(); });
+    }
+};
+
+template <typename F> ImportError importError(F&& body) {
+    try {
+        body();
+    } catch (const ImportError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no import error";
+    return ImportError::targetNotEmpty();
+}
+
+} // namespace
+
+TEST_F(V05ImporterTest, CarriesOverTheLiveCatalogueAndReportsWhatStayed) {
+    const QByteArray olderBytes = read(older);
+    const Report report = run(older, *catalog, root);
+
+    const std::map<QString, qint64> imported{
+        {"sheets", 1},          {"metadata_presets", 1}, {"vocab_terms", 1},
+        {"fragment_groups", 2}, {"objects", 4},          {"storage_refs", 1},
+        {"calibrations", 1},    {"measurements", 1},     {"annotations", 0},
+        {"metadata", 3},        {"export_log", 1},       {"adjustments", 1},
+        {"object_notes", 1},    {"folders", 1},          {"folder_members", 1},
+        {"derivatives", 2},     {"attachments", 1},      {"object_colors (objects)", 2},
+        {"boards", 4}};
+    EXPECT_EQ(report.imported, imported);
+    const QStringList leftBehind{
+        "1 objects in the trash, with everything attached to them",
+        "1 fragment groups led by a piece in the trash; they have no lead piece now",
+        "2 angle views whose hero is in the trash; they are heroes of their own now",
+        "the dotdot derivative of object 4: its file is missing",
+        "the gone derivative of object 4: its file is missing",
+        "the attachment folder of object 4: its file is missing",
+        "the colours of object 2: not in a form v1 can read; analyse it again",
+        "2 objects in the trash taken off the canvas \"Two gone\"",
+        "the preview of the canvas \"Broken\": its file is missing; it is drawn again when opened",
+        "1 similarity vectors: computed again in v1, where their revision is known to be current",
+        "2 close-up tiles: not in v1"};
+    EXPECT_EQ(report.leftBehind.join('\n').toStdString(), leftBehind.join('\n').toStdString());
+    EXPECT_EQ(report.withoutScale, 1);
+    EXPECT_EQ(report.withoutColours, 2);
+
+    // Ids, views and groups.
+    EXPECT_EQ(text("SELECT group_concat(id) FROM (SELECT id FROM objects ORDER BY id)"), "1,2,4,5");
+    EXPECT_EQ(value("SELECT count(*) FROM objects WHERE view_of IS NOT NULL"), 0);
+    EXPECT_EQ(text("SELECT view_angle FROM objects WHERE id = 1"), "top");
+    EXPECT_EQ(text("SELECT view_angle FROM objects WHERE id = 2"), "adr");
+    EXPECT_EQ(text("SELECT view_angle FROM objects WHERE id = 4"), "atl");
+    EXPECT_EQ(value("SELECT count(*) FROM fragment_groups WHERE id = 3 AND primary_id IS NULL"), 1);
+    EXPECT_EQ(value("SELECT primary_id FROM fragment_groups WHERE id = 1"), 1);
+
+    // Metadata translated after counting.
+    EXPECT_EQ(text("SELECT value FROM metadata WHERE object_id = 1 AND field = 'loan_status'"), "In storage");
+    EXPECT_EQ(text("SELECT value FROM metadata WHERE object_id = 4 AND field = 'internal_notes'"),
+              "Holding: Not in collection");
+    EXPECT_EQ(value("SELECT count(*) FROM metadata WHERE field = 'holding'"), 0);
+
+    // Colours.
+    EXPECT_EQ(text("SELECT group_concat(role || ord || ':' || r || ',' || g || ',' || b || ',' || share) "
+                   "FROM object_colors"),
+              "bulk0:171,205,239,0.5");
+
+    // Canvases: an untouched layout keeps its bytes, one with dropped items is written anew.
+    EXPECT_EQ(text("SELECT layout_json FROM boards WHERE id = 1"),
+              "{ \"items\": [ {\"objectId\": 1}, {\"objectId\": 4} ] }");
+    EXPECT_EQ(text("SELECT layout_json FROM boards WHERE id = 2"),
+              "{\"items\":[{\"objectId\":1},{},{\"objectId\":\"x\"}],\"z\":1}");
+    EXPECT_EQ(text("SELECT layout_json FROM boards WHERE id = 3"), "not json");
+    EXPECT_EQ(value("SELECT count(*) FROM boards WHERE id = 3 AND preview_path IS NULL"), 1);
+    EXPECT_EQ(text("SELECT preview_path FROM boards WHERE id = 4"), "derivatives/board.png");
+
+    // Files: two of one name both arrive, nothing in the library is replaced, paths stored as used.
+    EXPECT_EQ(text("SELECT path FROM derivatives WHERE id = 1"), "derivatives/p 2.jpg");
+    EXPECT_EQ(text("SELECT path FROM derivatives WHERE id = 2"), "derivatives/p 3.jpg");
+    EXPECT_EQ(read(root + "/derivatives/p.jpg"), "already in the library");
+    EXPECT_EQ(read(root + "/derivatives/p 2.jpg"), "preview");
+    EXPECT_EQ(read(root + "/derivatives/p 3.jpg"), "thumb");
+    EXPECT_EQ(text("SELECT path FROM attachments WHERE id = 1"), "attachments/report.pdf");
+    EXPECT_EQ(read(root + "/attachments/report.pdf"), "report");
+
+    // The older catalogue and its files are untouched, and no temporary folder is left.
+    EXPECT_EQ(read(older), olderBytes);
+    EXPECT_EQ(read(dir.filePath("old/previews/p.jpg")), "preview");
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({"tessarin-v05-import-*"}).isEmpty());
+}
+
+TEST_F(V05ImporterTest, FailedImportLeavesTheLibraryAsItWas) {
+    // Everything goes well until the last step: the older catalogue has no tiles table.
+    QString schema = olderSchema;
+    schema.replace("CREATE TABLE tiles (object_id INTEGER, path TEXT);", "");
+    QString rows = olderRows(dir.filePath("elsewhere"));
+    rows.replace("INSERT INTO tiles VALUES (1, 'a'), (1, 'b');", "");
+    makeOlder(rows, schema);
+    EXPECT_THROW(run(older, *catalog, root), SqliteError);
+    EXPECT_EQ(value("SELECT count(*) FROM objects"), 0);
+    EXPECT_EQ(value("SELECT count(*) FROM boards"), 0);
+    EXPECT_EQ(QDir(root + "/derivatives").entryList(QDir::Files), QStringList{"p.jpg"});
+    EXPECT_EQ(read(root + "/derivatives/p.jpg"), "already in the library");
+    EXPECT_FALSE(QFile::exists(root + "/attachments"));
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({"tessarin-v05-import-*"}).isEmpty());
+}
+
+TEST_F(V05ImporterTest, RefusesWhatItCannotImport) {
+    EXPECT_EQ(importError([&] { run(dir.filePath("none.sqlite"), *catalog, root); }),
+              ImportError::sourceMissing(dir.filePath("none.sqlite")));
+    for (const int version : {27, 0}) {
+        makeOlder(QString("PRAGMA user_version = %1;").arg(version));
+        EXPECT_EQ(importError([&] { run(older, *catalog, root); }), ImportError::unsupportedVersion(version));
+    }
+    makeOlder(olderRows(dir.filePath("elsewhere")));
+    catalog->writer().write([](Connection& db) {
+        db.execute("INSERT INTO objects (uid, sha256, original_path, filename) VALUES ('x', '', '', 'x')");
+    });
+    EXPECT_EQ(importError([&] { run(older, *catalog, root); }), ImportError::targetNotEmpty());
+    EXPECT_EQ(value("SELECT count(*) FROM objects"), 1);
+    EXPECT_EQ(QDir(root + "/derivatives").entryList(QDir::Files), QStringList{"p.jpg"});
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({"tessarin-v05-import-*"}).isEmpty());
+}
+
+TEST_F(V05ImporterTest, ASheetIdTakenInTheNewCatalogueFailsTheWholeImport) {
+    catalog->writer().write(
+        [](Connection& db) { db.execute("INSERT INTO sheets (id, model) VALUES (7, 'A3')"); });
+    EXPECT_THROW(run(older, *catalog, root), SqliteError);
+    EXPECT_EQ(value("SELECT count(*) FROM objects"), 0);
+    EXPECT_EQ(value("SELECT count(*) FROM sheets"), 1);
+}
+
+TEST(V05LayoutsTest, KeepsItemsOfLiveObjects) {
+    const std::set<qint64> live{1, 2};
+    EXPECT_EQ(keepLiveItems("[1]", live), std::make_pair(std::optional<QString>(), 0));
+    EXPECT_EQ(keepLiveItems("{\"items\":{}}", live), std::make_pair(std::optional<QString>(), 0));
+    EXPECT_EQ(keepLiveItems("{\"items\":[1]}", live), std::make_pair(std::optional<QString>(), 0));
+    EXPECT_EQ(keepLiveItems("{\"items\": [{\"objectId\": 2.0}]}", live),
+              std::make_pair(std::optional<QString>("{\"items\": [{\"objectId\": 2.0}]}"), 0));
+    EXPECT_EQ(keepLiveItems("{\"items\":[{\"objectId\":-1e300},{\"objectId\":3},{\"objectId\":1}]}", live),
+              std::make_pair(std::optional<QString>("{\"items\":[{\"objectId\":1}]}"), 2));
+}
+
+TEST(ObjectColoursTest, ReadsOnlyWellFormedColours) {
+    const ObjectColours::Entry abcdef{171, 205, 239, 0.5};
+    EXPECT_EQ(ObjectColours::fromJson(R"({"colors":["#ABCDEF"],"shares":[0.5]})"),
+              (ObjectColours{{abcdef}, {}}));
+    EXPECT_EQ(ObjectColours::fromJson(
+                  R"({"colors":["abcdef"],"shares":[0.5],"tinge":["#000001"],"tingeShares":[1]})"),
+              (ObjectColours{{abcdef}, {{0, 0, 1, 1.0}}}));
+    EXPECT_EQ(ObjectColours::fromJson(R"({"colors":[],"shares":[]})"), ObjectColours{});
+    for (const char* bad :
+         {R"({"colors":["##ABCDEF"],"shares":[0.5]})", R"({"colors":["#ABCDE"],"shares":[0.5]})",
+          R"({"colors":["#ABCDEF0"],"shares":[0.5]})", R"({"colors":["#ABCDEF"],"shares":[1.2]})",
+          R"({"colors":["#0x1234"],"shares":[0.5]})", R"({"colors":["# 12345"],"shares":[0.5]})",
+          R"({"colors":["#000000","#111111","#222222"],"shares":[0.1,0.2]})",
+          R"({"colors":["#ABCDEF"],"shares":["0.5"]})", R"({"colors":["#ABCDEF"]})",
+          R"({"colors":[],"shares":[],"tinge":"x"})", "not json"})
+        EXPECT_FALSE(ObjectColours::fromJson(bad)) << bad;
+}

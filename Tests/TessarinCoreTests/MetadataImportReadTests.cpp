@@ -1,0 +1,76 @@
+#include "IconvFixture.h"
+#include "MetadataImport/MetadataImport.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessarin;
+
+namespace {
+
+QString errorOf(const QByteArray& bytes, const QString& filename) {
+    try {
+        MetadataImport::read(bytes, filename);
+    } catch (const MetadataImportError& error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(MetadataImportRead, ExtensionThenContentChoosesTheReader) {
+    const QByteArray json = R"(  {"name": "Fibula"})";
+    const QByteArray xml =
+        R"(<r xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>Fibula</dc:title></r>)";
+    const QByteArray sheet = "name;site\nFibula;Åhus\n";
+    struct Case {
+        QByteArray bytes;
+        const char* filename;
+        MetadataImportFormat format;
+        const char* encoding;
+    };
+    const std::vector<Case> cases{
+        {json, "records.json", MetadataImportFormat::jsonLd, "as the file declares"},
+        {json, "records.JSONLD", MetadataImportFormat::jsonLd, "as the file declares"},
+        {json, "records.txt", MetadataImportFormat::jsonLd, "UTF-8"},
+        {json, "records", MetadataImportFormat::jsonLd, "UTF-8"},
+        {"\xEF\xBB\xBF\r\n [ ]", "records.csv", MetadataImportFormat::jsonLd, "UTF-8"},
+        {xml, "dc.XML", MetadataImportFormat::dublinCore, "as the file declares"},
+        {xml, "dc.rdf", MetadataImportFormat::dublinCore, "UTF-8"},
+        {sheet, "sheet.csv", MetadataImportFormat::csv, "UTF-8"},
+        {sheet, "folder.json/sheet", MetadataImportFormat::csv, "UTF-8"},
+        {test::encodedWithIconv(QString::fromUtf8(sheet), "WINDOWS-1252"), "sheet.tsv",
+         MetadataImportFormat::csv, "Windows-1252"},
+        {test::encodedWithIconv(QString::fromUtf8(sheet), "MACINTOSH"), "sheet.txt",
+         MetadataImportFormat::csv, "MacRoman"},
+        {"\xFF\xFE" + test::encodedWithIconv(QString::fromUtf8(json), "UTF-16LE"), "records.txt",
+         MetadataImportFormat::jsonLd, "UTF-16"},
+    };
+    for (const Case& c : cases) {
+        const MetadataImport::Result result = MetadataImport::read(c.bytes, c.filename);
+        EXPECT_EQ(result.format, c.format) << c.filename;
+        EXPECT_EQ(result.encoding, c.encoding) << c.filename;
+    }
+    const MetadataImport::Result macRoman =
+        MetadataImport::read(test::encodedWithIconv(QString::fromUtf8(sheet), "MACINTOSH"), "sheet.txt");
+    ASSERT_EQ(macRoman.records.size(), 1u);
+    EXPECT_EQ(macRoman.records[0].value("site"), QString::fromUtf8("Åhus"));
+}
+
+TEST(MetadataImportRead, Failures) {
+    EXPECT_EQ(errorOf("", "empty.csv"), "The sheet is empty.");
+    EXPECT_EQ(
+        errorOf(QByteArray("a;b\n1\0;2", 8), "nul.csv"),
+        "The file is not text in an encoding the app can read (UTF-8, UTF-16, Windows-1252 or MacRoman).");
+    // The extension wins over the content.
+    EXPECT_TRUE(errorOf(R"({"name": "x"})", "records.xml").startsWith("The XML could not be read: "));
+    EXPECT_EQ(errorOf("name;site", "records.json"), "The file is not JSON the app can read.");
+    EXPECT_EQ(errorOf("  <r/>", "records.txt"), "The XML holds no Dublin Core elements.");
+}
+
+TEST(MetadataImportRead, FormatRawValues) {
+    EXPECT_EQ(toString(MetadataImportFormat::jsonLd), "JSON-LD");
+    EXPECT_EQ(toString(MetadataImportFormat::dublinCore), "Dublin Core");
+    EXPECT_EQ(metadataImportFormatFromString("CSV"), MetadataImportFormat::csv);
+    EXPECT_FALSE(metadataImportFormatFromString("csv"));
+}

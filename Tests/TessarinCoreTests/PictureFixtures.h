@@ -1,0 +1,31 @@
+#pragma once
+
+// Pictures drawn and written by the tests themselves, with libvips and Exiv2.
+
+#include "Picture/VipsSupport.h"
+
+#include <QString>
+
+#include <map>
+#include <string>
+
+namespace tessarin::test {
+
+// White, with a red block in the top-left quarter and a blue block in the bottom-right quarter, so
+// that its orientation can be read back from its pixels.
+vips::VImage drawMarked(int width, int height);
+
+// A deterministic drawing of a few coloured discs and bars over a gradient; different seeds give
+// unrelated pictures.
+vips::VImage drawScene(unsigned seed, int width = 480, int height = 360);
+
+// Writes with the saver the file name's extension picks; `options` as in "[Q=95]".
+void save(const vips::VImage& image, const QString& path, const char* options = "");
+
+// Sets EXIF tags (Exiv2 keys such as "Exif.Image.Make") on a written file.
+void setExif(const QString& path, const std::map<std::string, std::string>& tags);
+
+// The mean colour of a rectangle of an image file, as decoded and turned upright.
+std::vector<double> meanColour(const QString& path, int left, int top, int width, int height);
+
+} // namespace tessarin::test

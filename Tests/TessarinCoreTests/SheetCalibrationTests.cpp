@@ -1,0 +1,170 @@
+#include "Markers/SheetCalibration.h"
+
+#include "Geometry/Geometry.h"
+#include "MarkerRendering.h"
+#include "Markers/SheetGeometry.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessarin;
+using namespace tessarin::test;
+
+namespace {
+
+constexpr int kWidth = 1100;
+constexpr int kHeight = 900;
+
+SheetCalibration::Outcome calibrateScene(const Scene& scene, const Homography& toPlane,
+                                         std::optional<SheetModel> model = {},
+                                         const Blemishes& blemishes = {}) {
+    return SheetCalibration::calibrate(photograph(scene, toPlane, kWidth, kHeight, blemishes), model,
+                                       QStringLiteral("TESSARIN-P40-000017"));
+}
+
+QStringList reasonsOf(const SheetCalibration::Outcome& outcome) {
+    const auto* refused = std::get_if<SheetCalibration::Refused>(&outcome);
+    return refused ? refused->reasons : QStringList{};
+}
+
+// The recipe's plane agrees with the truth up to where its origin lies: every distance between the
+// probes, measured on its plane, is within `tolerance` (a fraction) of the true one.
+void expectPlaneRecovered(const RectifyRecipe& recipe, const Homography& truth,
+                          const std::vector<Point>& probesPx, double tolerance) {
+    for (size_t i = 0; i < probesPx.size(); ++i) {
+        for (size_t j = i + 1; j < probesPx.size(); ++j) {
+            const std::vector<Point> pair = {probesPx[i], probesPx[j]};
+            const double measured =
+                Geometry::computeMeasurementRectified(QStringLiteral("linear"), pair, recipe.homography)
+                    .value;
+            const double truthMm =
+                Geometry::computeMeasurementRectified(QStringLiteral("linear"), pair, truth).value;
+            EXPECT_NEAR(measured, truthMm, tolerance * truthMm) << i << " to " << j;
+        }
+    }
+}
+
+} // namespace
+
+TEST(SheetCalibration, readsAWholeBoardAndRecoversItsPlane) {
+    const Scene scene = Scene::board(SheetModel::P40);
+    const Homography truth = cameraToPlane({200, 200}, 2.0, kWidth, kHeight, 8, 0.00006, 0.00003);
+    const SheetCalibration::Outcome outcome = calibrateScene(scene, truth, {}, {0.8, 4, 3});
+    ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+        << reasonsOf(outcome).join(" · ").toStdString();
+    const RectifyRecipe& recipe = std::get<RectifyRecipe>(outcome);
+    EXPECT_EQ(recipe.model, "P40");
+    EXPECT_EQ(recipe.detectedIds, (std::vector<int>{4, 5, 6, 7}));
+    EXPECT_EQ(recipe.serial, QStringLiteral("TESSARIN-P40-000017"));
+    EXPECT_LE(recipe.reprojectionRmsPx, 0.5);
+    expectPlaneRecovered(recipe, truth, {{100, 100}, {550, 450}, {1000, 800}, {200, 750}}, 0.005);
+    // The scale near the board centre matches the truth within half a percent.
+    const Point centrePx = Geometry::applyHomography(Geometry::invertHomography(truth), {200, 200});
+    EXPECT_NEAR(recipe.pxPerMm, Geometry::pxPerMmFromHomography(truth, centrePx), 0.005 * recipe.pxPerMm);
+    EXPECT_LE(recipe.keystonePct, 3);
+}
+
+TEST(SheetCalibration, refusesAStrongPerspectiveWithItsKeystone) {
+    const Homography truth = cameraToPlane({200, 200}, 2.0, kWidth, kHeight, 0, 0.0005, 0);
+    const QStringList reasons = reasonsOf(calibrateScene(Scene::board(SheetModel::P40), truth));
+    const QString expected = QStringLiteral("residual perspective %1% exceeds 3%")
+                                 .arg(Geometry::keystonePct(truth, 400, 400), 0, 'f', 1);
+    EXPECT_EQ(reasons, QStringList{expected});
+}
+
+TEST(SheetCalibration, threeBoardMarkersArePlacedReadingsOfThatBoard) {
+    Scene scene = Scene::board(SheetModel::P40);
+    scene.covers.push_back({345, 345, 45, 45, 128}); // hides marker 6
+    const Homography truth = cameraToPlane({200, 200}, 2.0, kWidth, kHeight, -5, 0.00005, 0);
+    const SheetCalibration::Outcome outcome = calibrateScene(scene, truth);
+    ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+        << reasonsOf(outcome).join(" · ").toStdString();
+    const RectifyRecipe& recipe = std::get<RectifyRecipe>(outcome);
+    EXPECT_EQ(recipe.model, "P40");
+    EXPECT_EQ(recipe.geometrySource, "placed");
+    EXPECT_EQ(recipe.detectedIds, (std::vector<int>{4, 5, 7}));
+    ASSERT_TRUE(recipe.placedMarkers);
+    // Placed coordinates have their own origin: check the distances between marker centres.
+    const auto& placed = *recipe.placedMarkers;
+    ASSERT_EQ(placed.size(), 3u);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_EQ(placed[i].sizeMm, 30);
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            const Point a = SheetGeometry::of(SheetModel::P40).markerCentresMm.at(placed[i].id);
+            const Point b = SheetGeometry::of(SheetModel::P40).markerCentresMm.at(placed[j].id);
+            EXPECT_NEAR(std::hypot(placed[i].x - placed[j].x, placed[i].y - placed[j].y),
+                        Geometry::pixelDistance(a, b), 1.0);
+        }
+    }
+}
+
+TEST(SheetCalibration, looseTilesGiveTheMillimetreScale) {
+    Scene scene;
+    scene.markers = {
+        {12, {0, 0}, 25, 0}, {13, {180, 10}, 25, 35}, {21, {20, 140}, 18, -60}, {14, {170, 150}, 25, 95}};
+    const Homography truth = cameraToPlane({90, 75}, 3.0, kWidth, kHeight, 10, 0.0001, -0.00008);
+    const SheetCalibration::Outcome outcome = calibrateScene(scene, truth);
+    ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+        << reasonsOf(outcome).join(" · ").toStdString();
+    const RectifyRecipe& recipe = std::get<RectifyRecipe>(outcome);
+    EXPECT_EQ(recipe.model, "MARKERS");
+    EXPECT_EQ(recipe.displayName(), "4 placed markers");
+    EXPECT_EQ(recipe.detectedIds, (std::vector<int>{12, 13, 14, 21}));
+    // A length drawn between two tile centres comes out in true millimetres.
+    const Homography toPicture = Geometry::invertHomography(truth);
+    const Point a = Geometry::applyHomography(toPicture, {0, 0});
+    const Point b = Geometry::applyHomography(toPicture, {170, 150});
+    const double trueMm = std::hypot(170.0, 150.0);
+    const double measured =
+        Geometry::computeMeasurementRectified(QStringLiteral("linear"), {a, b}, recipe.homography).value;
+    EXPECT_NEAR(measured, trueMm, 0.005 * trueMm);
+}
+
+TEST(SheetCalibration, userBoardChoiceWinsForPlacedReadingsOfOneBoard) {
+    const Scene scene = Scene::board(SheetModel::P40);
+    const Homography truth = cameraToPlane({200, 200}, 2.0, kWidth, kHeight);
+    const SheetCalibration::Outcome outcome = calibrateScene(scene, truth, SheetModel::P60);
+    ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome));
+    EXPECT_EQ(std::get<RectifyRecipe>(outcome).model, "P60");
+    EXPECT_EQ(std::get<RectifyRecipe>(outcome).geometrySource, "placed");
+}
+
+TEST(SheetCalibration, refusesPicturesItCannotRead) {
+    const Homography view = cameraToPlane({100, 100}, 2.0, kWidth, kHeight);
+    struct Case {
+        const char* name;
+        std::vector<PrintedMarker> markers;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, "no ArUco markers found in this image"},
+        {"unknown ids",
+         {{30, {40, 100}, 40, 0}, {28, {160, 100}, 40, 0}},
+         "markers found (ids 28, 30) but none belong to a TESSARIN board or tile"},
+        {"one usable",
+         {{15, {40, 100}, 40, 0}, {40, {160, 100}, 40, 0}},
+         "only one marker found (id 15) — at least two are needed to read the plane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.markers = c.markers;
+        EXPECT_EQ(reasonsOf(calibrateScene(scene, view)), QStringList{c.reason});
+    }
+}
+
+TEST(SheetCalibration, refusesTilesWhosePrintedSizesDisagree) {
+    // An 18 mm tile printed at 30 mm cannot lie on one plane with a true 25 mm tile.
+    Scene scene;
+    scene.markers = {{12, {0, 0}, 25, 0}, {20, {120, 0}, 30, 0}, {13, {0, 120}, 25, 0}};
+    const QStringList reasons =
+        reasonsOf(calibrateScene(scene, cameraToPlane({60, 60}, 3.0, kWidth, kHeight)));
+    ASSERT_FALSE(reasons.isEmpty());
+    EXPECT_TRUE(reasons.front().startsWith("the markers do not agree with their printed sizes: "))
+        << reasons.front().toStdString();
+}
+
+TEST(SheetCalibration, hullKeepsOnlyTheOutlineClockwiseFromTheLeft) {
+    EXPECT_EQ(SheetCalibration::hull({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}}),
+              (std::vector<Point>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    EXPECT_EQ(SheetCalibration::hull({{5, 5}, {0, 0}, {10, 10}}), (std::vector<Point>{{0, 0}, {10, 10}}));
+}
