@@ -8,11 +8,12 @@
 namespace tessarin {
 
 std::vector<FolderSummary> folders(const Catalog& catalog) {
+    // The trashed ids are gathered once from their index, so the counts never visit the objects' rows.
     return catalog.writer().read([](Connection& db) {
         std::vector<FolderSummary> list;
         for (const Row& row : db.fetchAll(QStringLiteral(
                  "SELECT f.id, f.name, f.parent_id, (SELECT count(*) FROM folder_members m "
-                 "JOIN objects o ON o.id = m.object_id WHERE m.folder_id = f.id AND o.deleted_at IS NULL) "
+                 "WHERE m.folder_id = f.id AND m.object_id NOT IN (SELECT id FROM objects WHERE deleted_at IS NOT NULL)) "
                  "FROM folders f ORDER BY f.name COLLATE NOCASE, f.id")))
             list.push_back({row[0].toInt(), row[1].toText(), row[2].optInt(), int(row[3].toInt())});
         return list;

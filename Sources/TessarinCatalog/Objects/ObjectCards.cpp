@@ -10,6 +10,7 @@
 #include "Straighten.h"
 
 #include <algorithm>
+#include <tuple>
 #include <set>
 
 namespace tessarin {
@@ -67,6 +68,15 @@ QString orderClause(CardQuery::Order order) {
     return QLatin1String(newestFirst);
 }
 
+// The file-name extension, lower-cased; absent without one.
+std::optional<QString> formatOf(const QString& path) {
+    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot > nameStart && dot + 1 < path.size())
+        return path.mid(dot + 1).toLower();
+    return std::nullopt;
+}
+
 std::optional<QString> textOf(const SqlValue& value) {
     if (value.isNull())
         return std::nullopt;
@@ -86,12 +96,41 @@ double sideMm(const Row& row, std::optional<double> pxPerMm, bool width) {
     return -1;
 }
 
+// The light depends on the resolution only through its own light, and catalogues hold few distinct
+// formats, depths and profiles: each distinct combination is graded once per read.
+class LightGrader {
+public:
+    LightOrPending light(const QString& path, std::optional<QString> depth, std::optional<QString> space,
+                         std::optional<QString> profile, std::optional<double> pxPerMm) {
+        const LightOrPending resolution = Validation::resolutionLight(pxPerMm, ValidationProfile::archaeology());
+        Key key{formatOf(path), std::move(depth), std::move(space), std::move(profile), resolution};
+        auto found = graded_.find(key);
+        if (found == graded_.end())
+            found = graded_.emplace(key, cardLight(path, key.depth, key.space, key.profile, pxPerMm)).first;
+        return found->second;
+    }
+
+private:
+    struct Key {
+        std::optional<QString> format;
+        std::optional<QString> depth;
+        std::optional<QString> space;
+        std::optional<QString> profile;
+        LightOrPending resolution;
+        bool operator<(const Key& o) const {
+            return std::tie(format, depth, space, profile, resolution) <
+                   std::tie(o.format, o.depth, o.space, o.profile, o.resolution);
+        }
+    };
+    std::map<Key, LightOrPending> graded_;
+};
+
 struct ReadCard {
     ObjectCard card;
     double side = -1;
 };
 
-ReadCard readCard(const Row& row, CardQuery::Order order) {
+ReadCard readCard(const Row& row, CardQuery::Order order, LightGrader& grader) {
     ObjectCard card;
     card.id = row[0].toInt();
     card.filename = row[1].toText();
@@ -108,7 +147,7 @@ ReadCard readCard(const Row& row, CardQuery::Order order) {
     const std::optional<double> pxPerMm = row[16].optDouble();
     const std::optional<double> full =
         fullSize(pxPerMm, row[17].optDouble(), row[18].optDouble(), row[19].optDouble());
-    card.light = cardLight(row[12].toText(), textOf(row[13]), textOf(row[14]), textOf(row[15]), full);
+    card.light = grader.light(row[12].toText(), textOf(row[13]), textOf(row[14]), textOf(row[15]), full);
     card.noteCount = int(row[20].toInt());
     card.originalAvailable = row[21].toInt() != 0;
     card.thumbPath = textOf(row[26]);
@@ -199,10 +238,11 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
 
     std::vector<ReadCard> read = catalog.writer().read([&](Connection& db) {
         std::vector<ReadCard> result;
+        LightGrader grader;
         Statement statement = db.prepare(sql);
         statement.bind(args);
         while (statement.step())
-            result.push_back(readCard(statement.row(), query.order));
+            result.push_back(readCard(statement.row(), query.order, grader));
         return result;
     });
 
@@ -254,10 +294,7 @@ LightOrPending cardLight(const QString& path, const std::optional<QString>& dept
                          const std::optional<QString>& space, const std::optional<QString>& profile,
                          std::optional<double> pxPerMm) {
     ValidationInput input;
-    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot > nameStart && dot + 1 < path.size())
-        input.format = path.mid(dot + 1).toLower();
+    input.format = formatOf(path);
     input.bitDepth = depth == QStringLiteral("ushort") ? 16 : 8;
     input.profileName = profile;
     input.hasICC = profile && !profile->isEmpty();

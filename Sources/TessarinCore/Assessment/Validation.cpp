@@ -63,9 +63,13 @@ CheckResult resolutionCheck(std::optional<double> pxPerMm, const ValidationProfi
     const QString label = QStringLiteral("Resolution (px/mm)");
     if (!pxPerMm)
         return {Key::resolution, label, L::pending, QStringLiteral("set a scale in Measure")};
-    const double v = *pxPerMm;
-    const L light = v >= profile.pxPerMmGreen ? L::green : v >= profile.pxPerMmAmber ? L::amber : L::red;
-    return {Key::resolution, label, light, Format::fixed(v, 1) + QStringLiteral(" px/mm")};
+    return {Key::resolution, label, resolutionLight(pxPerMm, profile), Format::fixed(*pxPerMm, 1) + QStringLiteral(" px/mm")};
+}
+
+LightOrPending resolutionLight(std::optional<double> pxPerMm, const ValidationProfile& profile) {
+    if (!pxPerMm)
+        return L::pending;
+    return *pxPerMm >= profile.pxPerMmGreen ? L::green : *pxPerMm >= profile.pxPerMmAmber ? L::amber : L::red;
 }
 
 CheckResult metadataCheck(int total, int filled) {

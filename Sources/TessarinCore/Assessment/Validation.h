@@ -63,6 +63,8 @@ CheckResult bitDepthCheck(std::optional<int> bitDepth);
 CheckResult colourSpaceCheck(const std::optional<QString>& profileName, const std::optional<QString>& colourModel);
 CheckResult formatCheck(const std::optional<QString>& format);
 CheckResult resolutionCheck(std::optional<double> pxPerMm, const ValidationProfile& profile);
+// The light of the resolution check alone, without its detail text.
+LightOrPending resolutionLight(std::optional<double> pxPerMm, const ValidationProfile& profile);
 CheckResult metadataCheck(int total, int filled);
 
 } // namespace Validation
