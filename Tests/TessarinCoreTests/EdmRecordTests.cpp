@@ -3,7 +3,7 @@
 #include "Records/EdmRecord.h"
 #include "Records/ExportRecord.h"
 #include "Records/RecordText.h"
-#include "Rights.h"
+#include "Rights/Rights.h"
 
 #include <gtest/gtest.h>
 

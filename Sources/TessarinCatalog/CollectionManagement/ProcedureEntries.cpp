@@ -1,8 +1,8 @@
 #include "CollectionManagement/ProcedureEntries.h"
 
 #include "Catalog.h"
+#include "CollectionManagement/Procedures.h"
 #include "Database/Database.h"
-#include "Procedures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

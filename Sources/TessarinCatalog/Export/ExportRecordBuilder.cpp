@@ -2,9 +2,11 @@
 
 #include "Assessment/RawBitDepth.h"
 #include "Catalog.h"
+#include "CollectionManagement/CollectionStatus.h"
 #include "CollectionManagement/ProcedureEntries.h"
+#include "CollectionManagement/Procedures.h"
+#include "CollectionManagement/StorageLevels.h"
 #include "CollectionManagement/StorageLevelsInUse.h"
-#include "CollectionStatus.h"
 #include "Database/Database.h"
 #include "Export/ExportLookups.h"
 #include "Format.h"
@@ -12,10 +14,8 @@
 #include "Metadata.h"
 #include "Objects/Dimensions.h"
 #include "Picture/ImageSource.h"
-#include "Procedures.h"
 #include "Records/ExportRecord.h"
 #include "Scale/ObjectFactor.h"
-#include "StorageLevels.h"
 #include "Themes/RecordTheme.h"
 
 #include <QFileInfo>

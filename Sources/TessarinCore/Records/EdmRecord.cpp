@@ -2,7 +2,7 @@
 
 #include "Records/ExportRecord.h"
 #include "Records/RecordText.h"
-#include "Rights.h"
+#include "Rights/Rights.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 #include "Records/JSONDocument.h"
 #include "Records/RecordText.h"
 #include "Records/RecordWriters.h"
-#include "Rights.h"
+#include "Rights/Rights.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Procedures.h"
+#include "CollectionManagement/Procedures.h"
 #include "Records/ExportRecord.h"
 #include "Records/LidoRecord.h"
 #include "Records/RecordText.h"

@@ -3,7 +3,7 @@
 #include "Records/ExportRecord.h"
 #include "Records/RecordText.h"
 #include "Records/RecordWriters.h"
-#include "Rights.h"
+#include "Rights/Rights.h"
 #include "Scale/ImageScaleMetadata.h"
 
 #include <QRegularExpression>
