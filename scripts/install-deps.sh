@@ -33,6 +33,8 @@ packages=(
     libvips-tools
     # the relay tests drive tessarin-mcp with the official MCP client
     nodejs
+    # record checks: xmllint validates the LIDO and EDM writers against the published schemas
+    libxml2-utils
 )
 
 missing=()
