@@ -34,7 +34,8 @@ TEST(ToneCalibrationTest, TwoSquaresGiveTheExactLineThroughThem) {
     ASSERT_TRUE(tone);
     EXPECT_NEAR(tone->apply(200), 243, 1e-9);
     EXPECT_NEAR(tone->apply(100), 122, 1e-9);
-    const double gain = (SRGB::toLinear(243) - SRGB::toLinear(122)) / (SRGB::toLinear(200) - SRGB::toLinear(100));
+    const double gain =
+        (SRGB::toLinear(243) - SRGB::toLinear(122)) / (SRGB::toLinear(200) - SRGB::toLinear(100));
     EXPECT_NEAR(tone->gain, gain, 1e-12);
     EXPECT_NEAR(tone->residualRMS({200, 100}, {243, 122}), 0, 1e-9);
 }

@@ -21,7 +21,8 @@ std::vector<Point> chartCentres(double pitch, double degrees, Point origin = {40
     return centres;
 }
 
-void expectSamePoints(const std::vector<Point>& actual, const std::vector<Point>& expected, double tolerance) {
+void expectSamePoints(const std::vector<Point>& actual, const std::vector<Point>& expected,
+                      double tolerance) {
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < actual.size(); ++i) {
         EXPECT_NEAR(actual[i].x, expected[i].x, tolerance) << "point " << i;
@@ -52,7 +53,8 @@ TEST(ChartGridTest, FourCornersGiveTheSameGridInAnyOrder) {
             first = grid->centres();
         expectSamePoints(grid->centres(), *first, 1e-6);
         EXPECT_NEAR(grid->pitch(), 50, 1e-6);
-    } while (std::next_permutation(corners.begin(), corners.end(), [](Point a, Point b) { return a.x < b.x; }));
+    } while (
+        std::next_permutation(corners.begin(), corners.end(), [](Point a, Point b) { return a.x < b.x; }));
 }
 
 TEST(ChartGridTest, ChartInPortraitStartsOnItsLongSide) {

@@ -50,7 +50,8 @@ TEST(Mat3Test, JsonRefusesAnyShapeButThreeByThree) {
     EXPECT_EQ(Mat3::fromJson(kCamera.toJson()), kCamera);
     const QJsonObject twoRows{{"rows", QJsonArray{QJsonArray{1, 0, 0}, QJsonArray{0, 1, 0}}}};
     EXPECT_THROW(Mat3::fromJson(twoRows), Json::DecodeError);
-    const QJsonObject shortRow{{"rows", QJsonArray{QJsonArray{1, 0, 0}, QJsonArray{0, 1}, QJsonArray{0, 0, 1}}}};
+    const QJsonObject shortRow{
+        {"rows", QJsonArray{QJsonArray{1, 0, 0}, QJsonArray{0, 1}, QJsonArray{0, 0, 1}}}};
     EXPECT_THROW(Mat3::fromJson(shortRow), Json::DecodeError);
     EXPECT_THROW(Mat3::fromJson(QJsonObject{}), Json::DecodeError);
 }
@@ -115,17 +116,18 @@ TEST(ChartProfileTest, IdenticalSquaresFitOnlyFromAGivenStart) {
     const std::vector<double> from = {1.1, 0, 0, 0, 1.0, 0, 0, 0, 0.9, 0.01, 0.01, 0.01};
     const std::vector<double> found = NelderMead::minimize(
         [&](const std::vector<double>& p) { return ChartProfile::objective(p, squares); }, from, 8000);
-    const std::vector<double> got = {profile->matrix.rows[0][0], profile->matrix.rows[0][1],
-                                     profile->matrix.rows[0][2], profile->matrix.rows[1][0],
-                                     profile->matrix.rows[1][1], profile->matrix.rows[1][2],
-                                     profile->matrix.rows[2][0], profile->matrix.rows[2][1],
-                                     profile->matrix.rows[2][2], profile->offset[0],
-                                     profile->offset[1],         profile->offset[2]};
+    const std::vector<double> got = {
+        profile->matrix.rows[0][0], profile->matrix.rows[0][1], profile->matrix.rows[0][2],
+        profile->matrix.rows[1][0], profile->matrix.rows[1][1], profile->matrix.rows[1][2],
+        profile->matrix.rows[2][0], profile->matrix.rows[2][1], profile->matrix.rows[2][2],
+        profile->offset[0],         profile->offset[1],         profile->offset[2]};
     EXPECT_EQ(got, found);
 }
 
 TEST(NelderMeadTest, NeverEndsAboveItsStartAndZeroIterationsGiveTheBestInitialVertex) {
-    auto bowl = [](const std::vector<double>& p) { return (p[0] - 3) * (p[0] - 3) + 10 * (p[1] + 1) * (p[1] + 1); };
+    auto bowl = [](const std::vector<double>& p) {
+        return (p[0] - 3) * (p[0] - 3) + 10 * (p[1] + 1) * (p[1] + 1);
+    };
     const std::vector<double> found = NelderMead::minimize(bowl, {0, 0}, 400);
     EXPECT_NEAR(found[0], 3, 1e-6);
     EXPECT_NEAR(found[1], -1, 1e-6);

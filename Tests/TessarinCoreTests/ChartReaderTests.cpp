@@ -84,14 +84,19 @@ TEST_F(ChartReaderTest, FindsAChartInPerspectiveUnderUnevenLight) {
     ASSERT_TRUE(reading->balance());
 }
 
-TEST_F(ChartReaderTest, PointedCornersGiveTheSameReadingAsTheSearch) {
+TEST_F(ChartReaderTest, PointedCornersReadTheSquaresTheSearchFinds) {
     const auto looked = ChartReader::read(uneven());
     const auto pointed = ChartReader::read(uneven(), cornerFractions(unevenScene()));
     ASSERT_TRUE(looked && pointed);
     EXPECT_EQ(pointed->found, ChartReading::Found::pointed);
     expectSquaresOf(*pointed, unevenScene(), 2.5);
+    for (size_t i = 0; i < 24; ++i) {
+        EXPECT_NEAR(pointed->squares[i].r, looked->squares[i].r, 1) << i;
+        EXPECT_NEAR(pointed->squares[i].b, looked->squares[i].b, 1) << i;
+    }
     // Strip ends of the wrong count are ignored: the corners are used.
-    const auto withOneEnd = ChartReader::read(uneven(), cornerFractions(unevenScene()), std::vector<Point>{{0.5, 0.5}});
+    const auto withOneEnd =
+        ChartReader::read(uneven(), cornerFractions(unevenScene()), std::vector<Point>{{0.5, 0.5}});
     ASSERT_TRUE(withOneEnd);
     EXPECT_EQ(withOneEnd->target, ChartReading::Target::classic);
 }
@@ -152,8 +157,10 @@ TEST_F(ChartReaderTest, AStripReadsTheSameFromEitherEndAndIsFoundAlone) {
         const Point p = test::patchCentre(scene, step, 0);
         return Point{p.x / scene.width, p.y / scene.height};
     };
-    const auto fromLight = ChartReader::read(image, std::nullopt, std::vector<Point>{fraction(0), fraction(7)});
-    const auto fromDark = ChartReader::read(image, std::nullopt, std::vector<Point>{fraction(7), fraction(0)});
+    const auto fromLight =
+        ChartReader::read(image, std::nullopt, std::vector<Point>{fraction(0), fraction(7)});
+    const auto fromDark =
+        ChartReader::read(image, std::nullopt, std::vector<Point>{fraction(7), fraction(0)});
     ASSERT_TRUE(fromLight && fromDark);
     EXPECT_EQ(fromLight->squares, fromDark->squares);
     for (size_t i = 0; i < 8; ++i) {

@@ -112,7 +112,8 @@ TEST(ColourAccuracyTest, NeutralRowWithTheReferenceChromaButOtherLightnessHasNoW
     const Standards::ColourMetrics m = ColourAccuracy::metrics(lab);
     EXPECT_NEAR(m.whiteBalance, 0, 1e-12);
     EXPECT_NEAR(m.toneDeltaL, 3.25, 1e-9);
-    EXPECT_NEAR(m.maxDE2000, ColourAccuracy::deltaE2000(lab[3], ColourAccuracy::colorChecker2005()[3]), 1e-12);
+    EXPECT_NEAR(m.maxDE2000, ColourAccuracy::deltaE2000(lab[3], ColourAccuracy::colorChecker2005()[3]),
+                1e-12);
     EXPECT_GT(m.maxDE2000, m.p90DE2000);
     EXPECT_GT(m.meanDE2000, 0);
 }
@@ -122,7 +123,8 @@ TEST(ColourAccuracyTest, MetricsNeedExactly24Squares) {
     EXPECT_FALSE(ColourAccuracy::metricsLinear(linear));
     linear.resize(25, Triple{0.2, 0.2, 0.2});
     EXPECT_FALSE(ColourAccuracy::metricsLinear(linear));
-    EXPECT_FALSE(ColourAccuracy::metrics(std::vector<Triple>(23, Triple{100, 100, 100}), BalanceGains{}, 1, 0));
+    EXPECT_FALSE(
+        ColourAccuracy::metrics(std::vector<Triple>(23, Triple{100, 100, 100}), BalanceGains{}, 1, 0));
 }
 
 TEST(ColourAccuracyTest, MetricsOfSquaresApplyBalanceThenTheToneLine) {

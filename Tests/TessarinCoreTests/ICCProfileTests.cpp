@@ -40,7 +40,8 @@ QByteArray tagData(const QByteArray& profile, const char* signature) {
     return {};
 }
 
-const QString kCopyright = QStringLiteral("Copyright 2026, the museum's photography department; all rights held.");
+const QString kCopyright =
+    QStringLiteral("Copyright 2026, the museum's photography department; all rights held.");
 
 TEST(ICCProfileTest, LayoutOfHeaderTagTableAndTags) {
     ASSERT_EQ(kCopyright.size(), 69);
@@ -108,8 +109,10 @@ TEST(ICCProfileTest, OffsetLiftsOrCutsTheStartOfTheCurves) {
 }
 
 TEST(ICCProfileTest, TextsAreMadeASCII) {
-    EXPECT_EQ(ICCProfile::ascii(QStringLiteral("North trench · 2024-05-03")), QByteArray("North trench - 2024-05-03"));
-    EXPECT_EQ(ICCProfile::ascii(QStringLiteral("Fouille 3 – tranchée é")), QByteArray("Fouille 3 - tranchee e"));
+    EXPECT_EQ(ICCProfile::ascii(QStringLiteral("North trench · 2024-05-03")),
+              QByteArray("North trench - 2024-05-03"));
+    EXPECT_EQ(ICCProfile::ascii(QStringLiteral("Fouille 3 – tranchée é")),
+              QByteArray("Fouille 3 - tranchee e"));
     EXPECT_EQ(ICCProfile::ascii(QStringLiteral("Ω card")), QByteArray("? card"));
     const auto data = ICCProfile::data(ChartProfile{}, QStringLiteral("Café · 1"), kCopyright, {});
     ASSERT_TRUE(data);
@@ -129,7 +132,8 @@ TEST(ICCProfileTest, DatesOtherThanYearMonthDayGiveTheDefault) {
                           {"2024--05-03", 2024, 5, 3},
                           {"", 2026, 1, 1}};
     for (const Case& c : cases) {
-        const auto data = ICCProfile::data(ChartProfile{}, QStringLiteral("d"), kCopyright, QString::fromLatin1(c.text));
+        const auto data =
+            ICCProfile::data(ChartProfile{}, QStringLiteral("d"), kCopyright, QString::fromLatin1(c.text));
         ASSERT_TRUE(data);
         EXPECT_EQ(u16At(*data, 24), c.year) << c.text;
         EXPECT_EQ(u16At(*data, 26), c.month) << c.text;

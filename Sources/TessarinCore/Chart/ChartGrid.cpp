@@ -21,9 +21,9 @@ const std::array<double, 6>& neutralRow() {
 }
 
 const std::array<QString, 6>& neutralNames() {
-    static const std::array<QString, 6> names = {
-        QStringLiteral("White 9.5"),  QStringLiteral("Neutral 8"),   QStringLiteral("Neutral 6.5"),
-        QStringLiteral("Neutral 5"), QStringLiteral("Neutral 3.5"), QStringLiteral("Black 2")};
+    static const std::array<QString, 6> names = {QStringLiteral("White 9.5"),   QStringLiteral("Neutral 8"),
+                                                 QStringLiteral("Neutral 6.5"), QStringLiteral("Neutral 5"),
+                                                 QStringLiteral("Neutral 3.5"), QStringLiteral("Black 2")};
     return names;
 }
 
@@ -202,7 +202,8 @@ std::optional<ChartGrid> ChartGrid::fromSquares(const std::vector<Point>& points
     const int most = *std::max_element(counts.begin(), counts.end());
     size_t seed = n;
     for (size_t i = 0; i < n; ++i) {
-        if (counts[i] == most && (seed == n || distance(points[i], centroid) < distance(points[seed], centroid)))
+        if (counts[i] == most &&
+            (seed == n || distance(points[i], centroid) < distance(points[seed], centroid)))
             seed = i;
     }
 

@@ -82,7 +82,8 @@ double ChartProfile::objective(const std::vector<double>& p, const std::vector<T
     double sum = 0;
     double weights = 0;
     for (size_t i = 0; i < squares.size() && i < references.size(); ++i) {
-        const double d = ColourAccuracy::deltaE2000(ColourAccuracy::labD50(profile.apply(squares[i])), references[i]);
+        const double d =
+            ColourAccuracy::deltaE2000(ColourAccuracy::labD50(profile.apply(squares[i])), references[i]);
         if (!std::isfinite(d))
             return std::numeric_limits<double>::infinity();
         const double w = i >= 18 ? greyWeight : 1;
@@ -203,7 +204,8 @@ ChartProfile ChartProfile::fromJson(const QJsonObject& json) {
         throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, Path{PathStep::member("squares")});
     const QJsonArray array = squaresJson.toArray();
     for (qsizetype i = 0; i < array.size(); ++i)
-        profile.squares.push_back(tripleFrom(array[i], Path{PathStep::member("squares"), PathStep::element(i)}));
+        profile.squares.push_back(
+            tripleFrom(array[i], Path{PathStep::member("squares"), PathStep::element(i)}));
     return profile;
 }
 

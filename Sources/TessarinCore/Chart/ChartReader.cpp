@@ -46,8 +46,8 @@ bool squareLike(const Quadrilaterals::Quad& q, double minSide) {
         const Point p = q[size_t((i + 3) % 4)];
         const Point c = q[size_t(i)];
         const Point n = q[size_t((i + 1) % 4)];
-        const double cosine = ((p.x - c.x) * (n.x - c.x) + (p.y - c.y) * (n.y - c.y)) /
-                              (distance(p, c) * distance(n, c));
+        const double cosine =
+            ((p.x - c.x) * (n.x - c.x) + (p.y - c.y) * (n.y - c.y)) / (distance(p, c) * distance(n, c));
         // Within 25° of a right angle.
         if (std::abs(cosine) > std::sin(25 * std::numbers::pi / 180))
             return false;
@@ -133,8 +133,8 @@ std::vector<Point> squares(const LinearImage& picture) {
     const double s = std::min(kSearchSide / std::max(W, H), 1.0);
     const LinearImage search = picture.exposureAdjusted(2).reduced(s);
     const std::vector<unsigned char> rgb = search.srgb8();
-    const std::optional<GrayImage> grey = GrayImage::fromRgb(search.width, search.height, rgb.data(),
-                                                             std::ptrdiff_t(search.width) * 3, 3);
+    const std::optional<GrayImage> grey =
+        GrayImage::fromRgb(search.width, search.height, rgb.data(), std::ptrdiff_t(search.width) * 3, 3);
     if (!grey)
         return {};
     const std::vector<Quadrilaterals::Quad> shapes = squareShapes(*grey);
@@ -275,7 +275,8 @@ std::optional<std::vector<Triple>> linearSquares(const LinearImage& picture, con
         const std::optional<std::vector<double>> linear = linearMean(picture, centre, side);
         if (!linear)
             return std::nullopt;
-        out.push_back({double(float((*linear)[0])), double(float((*linear)[1])), double(float((*linear)[2]))});
+        out.push_back(
+            {double(float((*linear)[0])), double(float((*linear)[1])), double(float((*linear)[2]))});
     }
     return out;
 }

@@ -30,7 +30,8 @@ std::optional<ChartReading> read(const QString& path, const std::optional<std::v
 std::optional<ChartReading> read(const LinearImage& picture,
                                  const std::optional<std::vector<Point>>& corners = {},
                                  const std::optional<std::vector<Point>>& stripEnds = {});
-std::optional<ChartReading> read(const Picture& picture, const std::optional<std::vector<Point>>& corners = {},
+std::optional<ChartReading> read(const Picture& picture,
+                                 const std::optional<std::vector<Point>>& corners = {},
                                  const std::optional<std::vector<Point>>& stripEnds = {});
 
 // Centres of the square shapes of plausible size, picture pixels; empty when none.

@@ -47,7 +47,8 @@ QString toString(ChartReading::Found found) {
 }
 
 QString toString(ChartReading::Target target) {
-    return target == ChartReading::Target::classic ? QStringLiteral("classic") : QStringLiteral("enhancement");
+    return target == ChartReading::Target::classic ? QStringLiteral("classic")
+                                                   : QStringLiteral("enhancement");
 }
 
 std::optional<ChartReading::Found> foundFromString(const QString& text) {

@@ -35,7 +35,7 @@ std::optional<Standards::ColourMetrics> metricsLinear(const std::vector<Triple>&
 // 24 squares as 8-bit (r, g, b) means, corrected by the balance gains and then the tone line, in
 // linear light; nothing unless exactly 24 squares.
 std::optional<Standards::ColourMetrics> metrics(const std::vector<Triple>& squares,
-                                                         const BalanceGains& balance, double gain, double lift);
+                                                const BalanceGains& balance, double gain, double lift);
 
 } // namespace ColourAccuracy
 } // namespace tessarin

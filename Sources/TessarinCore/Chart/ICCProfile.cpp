@@ -35,7 +35,8 @@ qint32 s15Fixed16(double v) {
 }
 
 bool fitsS15Fixed16(double v) {
-    return std::isfinite(v) && std::round(65536 * v) >= -2147483648.0 && std::round(65536 * v) <= 2147483647.0;
+    return std::isfinite(v) && std::round(65536 * v) >= -2147483648.0 &&
+           std::round(65536 * v) <= 2147483647.0;
 }
 
 void putSignature(QByteArray& out, const char* signature) {
@@ -180,11 +181,11 @@ std::optional<QByteArray> data(const ChartProfile& profile, const QString& descr
         putU16(out, part);
     putSignature(out, "acsp");
     putSignature(out, "APPL");
-    putU32(out, 0);                     // flags
-    putU32(out, 0);                     // device manufacturer
-    putU32(out, 0);                     // device model
-    out.append(QByteArray(8, '\0'));    // device attributes
-    putU32(out, 0);                     // perceptual intent
+    putU32(out, 0);                  // flags
+    putU32(out, 0);                  // device manufacturer
+    putU32(out, 0);                  // device model
+    out.append(QByteArray(8, '\0')); // device attributes
+    putU32(out, 0);                  // perceptual intent
     putU32(out, 0x0000F6D6);
     putU32(out, 0x00010000);
     putU32(out, 0x0000D32D);

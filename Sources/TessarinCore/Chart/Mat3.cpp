@@ -41,11 +41,14 @@ std::optional<Mat3> Mat3::inverse() const {
     if (!(std::abs(det) > 1e-12))
         return std::nullopt;
     Mat3 inv;
-    inv.rows[0] = {(m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det, (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det,
+    inv.rows[0] = {(m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det,
+                   (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det,
                    (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det};
-    inv.rows[1] = {(m[1][2] * m[2][0] - m[1][0] * m[2][2]) / det, (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det,
+    inv.rows[1] = {(m[1][2] * m[2][0] - m[1][0] * m[2][2]) / det,
+                   (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det,
                    (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / det};
-    inv.rows[2] = {(m[1][0] * m[2][1] - m[1][1] * m[2][0]) / det, (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det,
+    inv.rows[2] = {(m[1][0] * m[2][1] - m[1][1] * m[2][0]) / det,
+                   (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det,
                    (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det};
     return inv;
 }
@@ -87,13 +90,15 @@ Mat3 Mat3::fromJson(const QJsonObject& json) {
 namespace ColourMatrix {
 
 const Mat3& linearSRGBToXYZ() {
-    static const Mat3 matrix{{Triple{0.4124564, 0.3575761, 0.1804375}, Triple{0.2126729, 0.7151522, 0.0721750},
+    static const Mat3 matrix{{Triple{0.4124564, 0.3575761, 0.1804375},
+                              Triple{0.2126729, 0.7151522, 0.0721750},
                               Triple{0.0193339, 0.1191920, 0.9503041}}};
     return matrix;
 }
 
 const Mat3& bradfordD65ToD50() {
-    static const Mat3 matrix{{Triple{1.0478112, 0.0228866, -0.0501270}, Triple{0.0295424, 0.9904844, -0.0170491},
+    static const Mat3 matrix{{Triple{1.0478112, 0.0228866, -0.0501270},
+                              Triple{0.0295424, 0.9904844, -0.0170491},
                               Triple{-0.0092345, 0.0150436, 0.7521316}}};
     return matrix;
 }

@@ -29,7 +29,8 @@ std::vector<Quad> find(const GrayImage& thresholded, const Limits& limits) {
             perimeter += distance(contour[i], contour[(i + 1) % contour.size()]);
         if (perimeter < limits.minPerimeter || perimeter > limits.maxPerimeter)
             continue;
-        const Contours::Contour polygon = Contours::approximatePolygon(contour, limits.epsilonShare * perimeter);
+        const Contours::Contour polygon =
+            Contours::approximatePolygon(contour, limits.epsilonShare * perimeter);
         if (polygon.size() != 4)
             continue;
         Quad q = {polygon[0], polygon[1], polygon[2], polygon[3]};

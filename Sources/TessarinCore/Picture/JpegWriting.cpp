@@ -58,8 +58,9 @@ void writeJpeg(const Picture& picture, const QString& to, double quality, const 
         }
         void* buffer = nullptr;
         size_t size = 0;
-        image.write_to_buffer(".jpg", &buffer, &size,
-                              vips::VImage::option()->set("Q", std::clamp(int(std::lround(quality * 100)), 1, 100)));
+        image.write_to_buffer(
+            ".jpg", &buffer, &size,
+            vips::VImage::option()->set("Q", std::clamp(int(std::lround(quality * 100)), 1, 100)));
         encoded = QByteArray(static_cast<const char*>(buffer), qsizetype(size));
         g_free(buffer);
     } catch (const vips::VError&) {

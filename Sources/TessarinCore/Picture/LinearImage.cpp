@@ -105,7 +105,8 @@ LinearImage LinearImage::reduced(double factor) const {
     return out;
 }
 
-std::optional<std::vector<double>> LinearImage::areaAverage(double left, double top, double w, double h) const {
+std::optional<std::vector<double>> LinearImage::areaAverage(double left, double top, double w,
+                                                            double h) const {
     const double right = left + w;
     const double bottom = top + h;
     if (!(w > 0 && h > 0) || left < 0 || top < 0 || right > width || bottom > height)

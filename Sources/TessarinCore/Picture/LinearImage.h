@@ -30,7 +30,8 @@ struct LinearImage {
     // The mean colour over a rectangle with fractional edges (each pixel weighted by its overlap),
     // left/top from the image's top-left corner; nothing unless it lies wholly inside the image and
     // has a positive area.
-    std::optional<std::vector<double>> areaAverage(double left, double top, double width, double height) const;
+    std::optional<std::vector<double>> areaAverage(double left, double top, double width,
+                                                   double height) const;
     // 8-bit sRGB bytes, three per pixel, values clamped to full scale and rounded.
     std::vector<unsigned char> srgb8() const;
 };
