@@ -1,6 +1,8 @@
 #include "Window/Theme.h"
 
+#include "Assessment/Validation.h"
 #include "Metadata.h"
+#include "Objects/CardQuery.h"
 
 #include <QHash>
 
@@ -86,20 +88,32 @@ const Theme& Theme::named(const QString& name) {
     return name == QLatin1String("dark") ? dark() : light();
 }
 
-QColor Theme::colorForLabel(const QString& label) {
-    static const QHash<QString, QColor> colours{{"red", hex("#FF453A")},
-                                                {"yellow", hex("#FFD60A")},
-                                                {"green", hex("#30D158")},
-                                                {"blue", hex("#0A84FF")}};
-    return colours.value(label);
+QColor Theme::color(ColorLabel label) {
+    switch (label) {
+    case ColorLabel::red:
+        return hex("#FF453A");
+    case ColorLabel::yellow:
+        return hex("#FFD60A");
+    case ColorLabel::green:
+        return hex("#30D158");
+    case ColorLabel::blue:
+        return hex("#0A84FF");
+    }
+    return {};
 }
 
-QColor Theme::colorForLight(const QString& light) {
-    static const QHash<QString, QColor> colours{{"green", hex("#30D158")},
-                                                {"amber", hex("#FF9F0A")},
-                                                {"red", hex("#FF453A")},
-                                                {"pending", hex("#98A2B3")}};
-    return colours.value(light);
+QColor Theme::color(LightOrPending light) {
+    switch (light) {
+    case LightOrPending::green:
+        return hex("#30D158");
+    case LightOrPending::amber:
+        return hex("#FF9F0A");
+    case LightOrPending::red:
+        return hex("#FF453A");
+    case LightOrPending::pending:
+        return hex("#98A2B3");
+    }
+    return {};
 }
 
 QString FieldPlaceholder::text(const QString& key, FieldType type) {

@@ -5,7 +5,9 @@
 
 namespace tessarin {
 
+enum class ColorLabel;
 enum class FieldType;
+enum class LightOrPending;
 
 // The window's colour set, light or dark. Views take every colour from the theme they are given.
 struct Theme {
@@ -45,10 +47,8 @@ struct Theme {
     static constexpr int sectionGap = 24;
     static constexpr int panelInset = 18;
 
-    // Colour labels by their raw names ("red", "yellow", "green", "blue"); invalid for any other.
-    static QColor colorForLabel(const QString& label);
-    // Status lights by their raw names ("green", "amber", "red", "pending"); invalid for any other.
-    static QColor colorForLight(const QString& light);
+    static QColor color(ColorLabel label);
+    static QColor color(LightOrPending light);
 };
 
 // The placeholder text of a record-form field: its own when the key has one, else by its type.
