@@ -2,7 +2,7 @@
 
 #include "Catalog.h"
 #include "Database/Database.h"
-#include "StorageLevels.h"
+#include "CollectionManagement/StorageLevels.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

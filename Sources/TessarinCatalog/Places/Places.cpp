@@ -4,7 +4,7 @@
 #include "Database/Database.h"
 #include "CollectionManagement/StorageLevelsInUse.h"
 #include "PlaceNumber.h"
-#include "StorageLevels.h"
+#include "CollectionManagement/StorageLevels.h"
 
 #include <QCollator>
 #include <QJsonArray>
