@@ -8,7 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTest>
+#include "WindowTestSupport.h"
 
 using namespace tessarin;
 
@@ -29,7 +29,7 @@ TEST_F(TooltipWindowTest, ShowsAfterTheRestThenSwitchesAtOnce) {
     window.enter(a, "Outer");
     EXPECT_TRUE(window.isWaiting());
     EXPECT_FALSE(window.isShown());
-    QTest::qWait(TooltipWindow::delayMilliseconds + 150);
+    test::settle(TooltipWindow::delayMilliseconds + 150);
     ASSERT_TRUE(window.isShown());
     EXPECT_EQ(window.shownText(), "Outer");
 
@@ -49,7 +49,7 @@ TEST_F(TooltipWindowTest, EnteringTwiceKeepsOneEntryAndEmptyTextHides) {
     window.enter(a, "One");
     window.enter(a, "One");
     EXPECT_EQ(window.hoveredCount(), 1u);
-    QTest::qWait(TooltipWindow::delayMilliseconds + 150);
+    test::settle(TooltipWindow::delayMilliseconds + 150);
     ASSERT_TRUE(window.isShown());
     window.update(a, "");
     EXPECT_FALSE(window.isShown());
@@ -58,7 +58,7 @@ TEST_F(TooltipWindowTest, EnteringTwiceKeepsOneEntryAndEmptyTextHides) {
 
 TEST_F(TooltipWindowTest, AKeyPressHidesAndForgetsEveryView) {
     window.enter(a, "One");
-    QTest::qWait(TooltipWindow::delayMilliseconds + 150);
+    test::settle(TooltipWindow::delayMilliseconds + 150);
     ASSERT_TRUE(window.isShown());
     QWidget target;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
