@@ -5,24 +5,30 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/time.h>
 
 using namespace tessarin;
 
 namespace {
 
+// Sets the modification time of a file or a folder.
+void stamp(const QString& path, const QDateTime& at) {
+    const timeval times[2] = {{time_t(at.toSecsSinceEpoch()), 0}, {time_t(at.toSecsSinceEpoch()), 0}};
+    ASSERT_EQ(utimes(QFile::encodeName(path).constData(), times), 0);
+}
+
 void touch(const QString& path, const QDateTime& at) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("x");
-    file.setFileTime(at, QFileDevice::FileModificationTime);
+    file.close();
+    stamp(path, at);
 }
 
 void folder(const QString& path, const QDateTime& at) {
     ASSERT_TRUE(QDir().mkpath(path + "/inner"));
     touch(path + "/inner/part.jpg", at);
-    QFile dir(path);
-    ASSERT_TRUE(dir.open(QIODevice::ReadOnly));
-    dir.setFileTime(at, QFileDevice::FileModificationTime);
+    stamp(path, at);
 }
 
 TEST(ArchiveLeftovers, OnlyPushFoldersOlderThanADayGo) {
