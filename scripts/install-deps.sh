@@ -35,6 +35,8 @@ packages=(
     liblcms2-dev
     # the relay tests drive tessarin-mcp with the official MCP client
     nodejs
+    # record checks: xmllint validates the LIDO and EDM writers against the published schemas
+    libxml2-utils
 )
 
 missing=()

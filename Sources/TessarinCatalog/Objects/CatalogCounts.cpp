@@ -1,0 +1,67 @@
+#include "Objects/CatalogCounts.h"
+
+#include "Catalog.h"
+#include "Chart/Colors.h"
+#include "Database/Database.h"
+
+#include <algorithm>
+
+namespace tessarin {
+
+namespace {
+
+const char* const notReferencePhoto =
+    " AND id NOT IN (SELECT source_object_id FROM reference_cards WHERE source_object_id IS NOT NULL)";
+
+qint64 readCount(const Catalog& catalog, const QString& sql, const SqlArgs& args = {}) {
+    return catalog.writer().read([&](Connection& db) { return db.fetchValue(sql, args).toInt(); });
+}
+
+} // namespace
+
+qint64 objectCountCeiling(const Catalog& catalog) {
+    return readCount(catalog, QStringLiteral("SELECT coalesce(max(id), 0) FROM objects"));
+}
+
+int liveObjectCount(const Catalog& catalog) {
+    return int(readCount(catalog, QStringLiteral("SELECT count(*) FROM objects WHERE deleted_at IS NULL "
+                                                 "AND view_of IS NULL") +
+                                      notReferencePhoto));
+}
+
+int referenceCardPhotographCount(const Catalog& catalog) {
+    return int(
+        readCount(catalog, QStringLiteral("SELECT count(*) FROM objects WHERE deleted_at IS NULL AND id IN "
+                                          "(SELECT source_object_id FROM reference_cards)")));
+}
+
+int recentObjectCount(const Catalog& catalog, int hours) {
+    return int(
+        readCount(catalog,
+                  QStringLiteral("SELECT count(*) FROM objects WHERE deleted_at IS NULL AND view_of IS NULL "
+                                 "AND created_at >= datetime('now', ?)") +
+                      notReferencePhoto,
+                  {QStringLiteral("-%1 hours").arg(std::max(hours, 1))}));
+}
+
+std::map<qint64, ReferenceCardSource> referenceCardSources(const Catalog& catalog) {
+    const auto rows = catalog.writer().read([](Connection& db) {
+        return db.fetchAll(QStringLiteral(
+            "SELECT r.source_object_id, r.name, r.session_date, (SELECT count(*) FROM objects f "
+            "WHERE f.reference_card_id = r.id AND f.deleted_at IS NULL AND f.view_of IS NULL "
+            "AND f.id <> r.source_object_id) FROM reference_cards r WHERE r.source_object_id IS NOT NULL "
+            "ORDER BY r.session_date IS NULL, r.session_date DESC, r.id DESC"));
+    });
+    std::map<qint64, ReferenceCardSource> sources;
+    for (const Row& row : rows) {
+        const int finds = int(row[3].toInt());
+        auto [entry, made] = sources.try_emplace(row[0].toInt());
+        if (made)
+            entry->second = {row[1].toText(), row[2].optText(), finds};
+        else
+            entry->second.findCount += finds;
+    }
+    return sources;
+}
+
+} // namespace tessarin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace tessarin {
+
+class Catalog;
+
+// One place of the physical store, as the tree is read.
+struct Place {
+    qint64 id = 0;
+    QString uid;
+    qint64 number = 0;
+    std::optional<qint64> parentID;
+    QString name;
+    int depth = 0;
+    // The names from the top level down to this place.
+    std::vector<QString> path;
+
+    QString numberLabel() const;
+    // The path joined with " › ".
+    QString pathText() const;
+    bool operator==(const Place&) const = default;
+};
+
+// A search of the form "/level value": the level as the storage levels in use spell it.
+struct LevelQuery {
+    QString level;
+    std::optional<QString> value;
+
+    bool operator==(const LevelQuery&) const = default;
+};
+
+// Every place, depth first: each place right after its parent, siblings in a file browser's order.
+std::vector<Place> places(const Catalog& catalog);
+
+// "/Shelf B" gives the level Shelf and the value B; none unless the first word names a level in use.
+std::optional<LevelQuery> parseLevelQuery(const Catalog& catalog, const QString& text);
+
+// The places at the level's depth named by the value (all of them without a value), in tree order.
+std::vector<Place> places(const Catalog& catalog, const LevelQuery& matching);
+
+// Object id → place id for every live object whose newest location entry names a known place.
+std::map<qint64, qint64> currentPlaces(const Catalog& catalog);
+
+// The ids, ascending, of the live objects whose current place is the place (or, with below, the
+// place or any place under it).
+std::vector<qint64> objects(const Catalog& catalog, qint64 inPlace, bool below);
+
+} // namespace tessarin

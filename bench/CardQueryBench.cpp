@@ -1,0 +1,145 @@
+// The sort grid's reads on a catalogue of 100,000 objects, beside the bare reads they stand on: the
+// default card query, the card query under a common and a rare search word, and the collections with
+// their counts; as floors, the live ids alone and the full-text match alone.
+#include "Catalog.h"
+#include "Database/Database.h"
+#include "Objects/CardQuery.h"
+#include "Objects/Collections.h"
+#include "Objects/ObjectCards.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+using namespace tessarin;
+
+namespace {
+
+constexpr int objectCount = 100000;
+
+const char* const materials[] = {"bronze", "iron", "clay", "bone", "glass", "flint", "amber", "silver"};
+
+void fill(const Catalog& catalog) {
+    catalog.writer().write([](Connection& db) {
+        Statement object = db.prepare(QStringLiteral(
+            "INSERT INTO objects (uid, sha256, original_path, filename, camera, width, height, exif_json, "
+            "auto_dims_json, rating, flag, color_label, note, created_at, view_of) "
+            "VALUES (?, 'sha', ?, ?, 'Nikon Z7', 6000, 4000, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        Statement value =
+            db.prepare(QStringLiteral("INSERT INTO metadata (object_id, field, value) VALUES (?, ?, ?)"));
+        Statement calibration =
+            db.prepare(QStringLiteral("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, "
+                                      "ref_real_mm) VALUES (?, 8.5, 850, 100)"));
+        Statement thumb = db.prepare(
+            QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'thumb', ?)"));
+        for (int i = 1; i <= objectCount; ++i) {
+            const QString name = QStringLiteral("IMG_%1.NEF").arg(i, 6, 10, QLatin1Char('0'));
+            const bool view = i % 20 == 0;
+            object.execute(
+                {QStringLiteral("uid-%1").arg(i), "/photos/" + name, name,
+                 R"J({"_depth":"ushort","_space":"rgb16","ProfileDescription":"Adobe RGB (1998)"})J",
+                 R"({"bbox":{"x":10,"y":10,"w":800,"h":500},"imgW":2000,"imgH":1333})", i % 6,
+                 i % 7 == 0    ? SqlValue("pick")
+                 : i % 11 == 0 ? SqlValue("reject")
+                               : SqlValue(),
+                 i % 5 == 0 ? SqlValue("red") : SqlValue(), i % 9 == 0 ? SqlValue("check glaze") : SqlValue(),
+                 QStringLiteral("2024-01-01 00:00:00"), view ? SqlValue(qint64(i - 1)) : SqlValue()});
+            const QString material = QLatin1String(materials[i % 8]);
+            value.execute({i, "title", material + QStringLiteral(" find no. %1").arg(i)});
+            value.execute(
+                {i, "site", i % 10000 == 0 ? QStringLiteral("Uppåkra hoard") : QStringLiteral("Lund")});
+            if (i % 3 == 0)
+                calibration.execute({i});
+            thumb.execute({i, "/thumbs/" + name + ".jpg"});
+        }
+        for (int f = 1; f <= 200; ++f) {
+            db.execute(QStringLiteral("INSERT INTO folders (name) VALUES (?)"),
+                       {QStringLiteral("Trench %1").arg(f)});
+            db.execute(QStringLiteral("INSERT INTO folder_members (folder_id, object_id) "
+                                      "SELECT ?, id FROM objects WHERE id % 200 = ?"),
+                       {f, f % 200});
+        }
+        for (int g = 0; g < 1000; ++g) {
+            db.execute(QStringLiteral("INSERT INTO fragment_groups (primary_id) VALUES (?)"), {g * 90 + 1});
+            db.execute(QStringLiteral(
+                           "UPDATE objects SET is_fragment = 1, fragment_group = ? WHERE id IN (?, ?, ?)"),
+                       {db.lastInsertRowId(), g * 90 + 1, g * 90 + 2, g * 90 + 3});
+        }
+    });
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<Catalog> catalog;
+    // CARD_BENCH_KEEP names a catalogue file to fill once and reuse, so that repeated runs skip the fill.
+    Fixture() {
+        const QByteArray keep = qgetenv("CARD_BENCH_KEEP");
+        catalog = Catalog::open(keep.isEmpty() ? dir.filePath(Catalog::fileName) : QString::fromUtf8(keep));
+        if (catalog->writer().read(
+                [](Connection& db) { return db.fetchValue("SELECT count(*) FROM objects").toInt(); }) == 0)
+            fill(*catalog);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture shared;
+    return shared;
+}
+
+CardQuery searching(const char* text) {
+    CardQuery query;
+    query.search = QString::fromUtf8(text);
+    return query;
+}
+
+void BM_FloorLiveIds(benchmark::State& state) {
+    const Catalog& catalog = *fixture().catalog;
+    for (auto _ : state) {
+        auto ids = catalog.writer().read([](Connection& db) {
+            return db.fetchColumn(QStringLiteral("SELECT id FROM objects WHERE deleted_at IS NULL"));
+        });
+        benchmark::DoNotOptimize(ids);
+    }
+}
+
+void BM_CardQueryDefault(benchmark::State& state) {
+    const Catalog& catalog = *fixture().catalog;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cards(catalog, CardQuery()));
+}
+
+void BM_FloorMatch(benchmark::State& state, const char* term) {
+    const Catalog& catalog = *fixture().catalog;
+    for (auto _ : state) {
+        auto ids = catalog.writer().read([&](Connection& db) {
+            return db.fetchColumn(QStringLiteral("SELECT rowid FROM objects_fts WHERE objects_fts MATCH ?"),
+                                  {QString::fromUtf8(term)});
+        });
+        benchmark::DoNotOptimize(ids);
+    }
+}
+
+void BM_CardQuerySearch(benchmark::State& state, const char* text) {
+    const Catalog& catalog = *fixture().catalog;
+    const CardQuery query = searching(text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cards(catalog, query));
+}
+
+void BM_CollectionCounts(benchmark::State& state) {
+    const Catalog& catalog = *fixture().catalog;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(folders(catalog));
+}
+
+} // namespace
+
+BENCHMARK(BM_FloorLiveIds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardQueryDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FloorMatch, common, "bronze*")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CardQuerySearch, common, "Bronze")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FloorMatch, rare, "uppakra*")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CardQuerySearch, rare, "Uppåkra")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectionCounts)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
