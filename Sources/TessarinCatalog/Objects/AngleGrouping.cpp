@@ -1,0 +1,70 @@
+#include "Objects/AngleGrouping.h"
+
+#include "Catalog.h"
+#include "Database/Database.h"
+#include "Objects/IdList.h"
+
+#include <algorithm>
+#include <set>
+
+namespace tessarin {
+
+namespace {
+
+QString sentence(AngleError::Case kind, const QString& name) {
+    switch (kind) {
+    case AngleError::Case::heroIsAView:
+        return name + QStringLiteral(" is itself a view of another object");
+    case AngleError::Case::carriesViews:
+        return name + QStringLiteral(" has views of its own");
+    case AngleError::Case::tooFew:
+        return QStringLiteral("Choose at least two photographs");
+    case AngleError::Case::notFound:
+        return QStringLiteral("One of the photographs is no longer in the catalog");
+    case AngleError::Case::selfView:
+        return QStringLiteral("A photograph cannot be a view of itself");
+    }
+    return {};
+}
+
+} // namespace
+
+AngleError::AngleError(Case kind, QString name) : Error(sentence(kind, name)), kind_(kind), name_(std::move(name)) {}
+
+qint64 groupAsAngles(const Catalog& catalog, const std::vector<qint64>& ids, std::optional<qint64> hero) {
+    std::vector<qint64> distinct;
+    std::set<qint64> seen;
+    for (qint64 id : ids)
+        if (seen.insert(id).second)
+            distinct.push_back(id);
+    if (distinct.size() < 2)
+        throw AngleError(AngleError::Case::tooFew);
+    const qint64 heroId = hero.value_or(distinct.front());
+    if (!seen.count(heroId))
+        distinct.insert(distinct.begin(), heroId);
+
+    return catalog.writer().write([&](Connection& db) {
+        const auto rows = db.fetchAll(
+            QStringLiteral("SELECT o.id, o.filename, o.view_of, "
+                           "(SELECT count(*) FROM objects v WHERE v.view_of = o.id AND v.deleted_at IS NULL) "
+                           "FROM objects o WHERE o.deleted_at IS NULL AND o.id IN (SELECT value FROM json_each(?))"),
+            {idListJson(distinct)});
+        if (rows.size() != distinct.size())
+            throw AngleError(AngleError::Case::notFound);
+        const auto heroRow =
+            std::find_if(rows.begin(), rows.end(), [&](const Row& row) { return row[0].toInt() == heroId; });
+        if (heroRow == rows.end())
+            throw AngleError(AngleError::Case::notFound);
+        if ((*heroRow)[2].optInt())
+            throw AngleError(AngleError::Case::heroIsAView, (*heroRow)[1].toText());
+        for (const Row& row : rows)
+            if (row[0].toInt() != heroId && row[3].toInt() > 0)
+                throw AngleError(AngleError::Case::carriesViews, row[1].toText());
+        for (const Row& row : rows)
+            if (row[0].toInt() != heroId)
+                db.execute(QStringLiteral("UPDATE objects SET view_of = ? WHERE id = ?"), {heroId, row[0].toInt()});
+        return heroId;
+    });
+}
+
+} // namespace tessarin

@@ -1,0 +1,290 @@
+#include "Sort/CardTile.h"
+
+#include "Window/Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tessarin::CardTile {
+
+namespace {
+
+constexpr double markGap = 8;
+constexpr double markWidth = 12;
+constexpr double markHeight = 14;
+const QColor placeholderColour(0xB8, 0xB2, 0xA8);
+const QColor blueGlobe(0x0A, 0x84, 0xFF);
+
+QColor faded(QColor colour, double opacity) {
+    colour.setAlphaF(float(colour.alphaF() * opacity));
+    return colour;
+}
+
+double radius(bool clean) { return clean ? 0 : 3; }
+
+// The six marks of the caption, left to right, in tile coordinates.
+QRectF markRect(const Input& input, int index) {
+    const double top = input.size + 9 + 13 + 6;
+    return {9 + index * (markWidth + markGap), top, markWidth, markHeight};
+}
+
+QRectF filenameRect(const Input& input) { return {9, input.size + 9, input.size - 18, 13}; }
+QRectF viewsRect(const Input& input) { return {input.size - 32, 0, 32, 32}; }
+QRectF archiveRect() { return {6, 6, 22, 20}; }
+
+void drawPlaceholder(QPainter& p, const QRectF& square) {
+    const QRectF icon(square.center() - QPointF(11, 9), QSizeF(22, 18));
+    p.setPen(QPen(placeholderColour, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(icon, 2, 2);
+    QPainterPath hill;
+    hill.moveTo(icon.left() + 3, icon.bottom() - 3);
+    hill.lineTo(icon.left() + 9, icon.top() + 8);
+    hill.lineTo(icon.left() + 13, icon.top() + 12);
+    hill.lineTo(icon.left() + 16, icon.top() + 9);
+    hill.lineTo(icon.right() - 3, icon.bottom() - 3);
+    p.drawPath(hill);
+}
+
+void drawMark(QPainter& p, Part part, const QRectF& r, const QColor& colour, const ObjectCard& card) {
+    p.setPen(QPen(colour, 1.2));
+    p.setBrush(Qt::NoBrush);
+    const QPointF c = r.center();
+    switch (part) {
+    case Part::scale: {
+        const QRectF body(c.x() - 5.5, c.y() - 2.5, 11, 5);
+        p.drawRect(body);
+        for (int i = 1; i < 4; ++i)
+            p.drawLine(QPointF(body.left() + i * 2.75, body.top()), QPointF(body.left() + i * 2.75, body.top() + 2));
+        break;
+    }
+    case Part::fragment:
+        p.drawRect(QRectF(c.x() - 5, c.y() - 5, 7, 7));
+        p.drawRect(QRectF(c.x() - 2, c.y() - 2, 7, 7));
+        if (card.isFragment && card.fragmentCount > 1) {
+            QFont font = p.font();
+            font.setPixelSize(9);
+            font.setWeight(QFont::DemiBold);
+            p.setFont(font);
+            p.drawText(QRectF(r.right() + 1, r.top(), 12, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                       QString::number(card.fragmentCount));
+        }
+        break;
+    case Part::notes: {
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(c.x() - 5.5, c.y() - 4.5, 11, 7.5), 2, 2);
+        bubble.moveTo(c.x() - 2, c.y() + 3);
+        bubble.lineTo(c.x() - 4, c.y() + 5.5);
+        bubble.lineTo(c.x() + 1, c.y() + 3);
+        p.drawPath(bubble);
+        break;
+    }
+    case Part::pick:
+        p.setPen(QPen(colour, 1.6));
+        p.drawPolyline(QPolygonF({QPointF(c.x() - 4, c.y()), QPointF(c.x() - 1, c.y() + 3), QPointF(c.x() + 4.5, c.y() - 3.5)}));
+        break;
+    case Part::reject:
+        p.setPen(QPen(colour, 1.6));
+        p.drawLine(QPointF(c.x() - 3.5, c.y() - 3.5), QPointF(c.x() + 3.5, c.y() + 3.5));
+        p.drawLine(QPointF(c.x() + 3.5, c.y() - 3.5), QPointF(c.x() - 3.5, c.y() + 3.5));
+        break;
+    default:
+        break;
+    }
+}
+
+void drawLabelDot(QPainter& p, const QRectF& r, const std::optional<ColorLabel>& label, const Theme& theme) {
+    const QRectF dot(r.center() - QPointF(4.5, 4.5), QSizeF(9, 9));
+    if (label) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::color(*label));
+        p.drawEllipse(dot);
+    } else {
+        p.setPen(QPen(theme.lineStrong, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+void drawGlobe(QPainter& p, const QRectF& frame, bool many, const Theme& theme) {
+    const double d = many ? 13 : 10;
+    const QColor colour = many ? blueGlobe : faded(theme.stone, 0.3);
+    const QRectF globe(frame.center() - QPointF(d / 2, d / 2), QSizeF(d, d));
+    p.setPen(QPen(colour, 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(globe);
+    p.drawEllipse(globe.adjusted(d * 0.3, 0, -d * 0.3, 0));
+    p.drawLine(QPointF(globe.left(), globe.center().y()), QPointF(globe.right(), globe.center().y()));
+}
+
+void drawCloud(QPainter& p, const QRectF& frame, const Theme& theme) {
+    QPainterPath cloud;
+    const QPointF c = frame.center();
+    cloud.addEllipse(QRectF(c.x() - 7, c.y() - 1, 7, 6));
+    cloud.addEllipse(QRectF(c.x() - 3.5, c.y() - 5, 8, 8));
+    cloud.addEllipse(QRectF(c.x() + 1, c.y() - 1, 6.5, 6));
+    p.setPen(QPen(faded(theme.stone, 0.3), 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(cloud.simplified());
+}
+
+} // namespace
+
+double height(double size, bool clean) { return clean ? size : size + captionHeight; }
+
+void paint(QPainter& p, const QRectF& tile, const Input& in, const QImage& picture, const Theme& theme) {
+    const double r = radius(in.clean);
+    const QRectF outline(tile.topLeft(), QSizeF(in.size, height(in.size, in.clean)));
+    QPainterPath shape;
+    shape.addRoundedRect(outline, r, r);
+
+    if (in.lit) {
+        QColor shadow = Theme::fragment;
+        for (int i = 5; i >= 1; --i) {
+            shadow.setAlphaF(float(0.55 / 6));
+            p.fillPath(QPainterPath(shape).translated(0, 6), shadow);
+            QPainterPath grown;
+            grown.addRoundedRect(outline.adjusted(-i * 2, -i * 2 + 6, i * 2, i * 2 + 6), r + i * 2, r + i * 2);
+            p.fillPath(grown, shadow);
+        }
+    }
+
+    p.save();
+    p.setClipPath(shape);
+    p.fillRect(outline, in.clean ? QColor(Qt::white) : theme.plate);
+    const QRectF square(tile.topLeft(), QSizeF(in.size, in.size));
+    p.fillRect(square, in.clean ? QColor(Qt::white) : theme.stage);
+    if (picture.isNull()) {
+        drawPlaceholder(p, square);
+    } else {
+        const QRectF inner = square.adjusted(8, 8, -8, -8);
+        const QSizeF fitted = QSizeF(picture.size()).scaled(inner.size(), Qt::KeepAspectRatio);
+        p.drawImage(QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), picture);
+    }
+
+    const bool stars = !in.clean && in.card.rating > 0;
+    if (in.similarityNote) {
+        QFont font = p.font();
+        font.setPixelSize(10);
+        font.setWeight(QFont::Medium);
+        p.setFont(font);
+        const QSizeF text = p.fontMetrics().size(Qt::TextSingleLine, *in.similarityNote);
+        const QRectF box(square.right() - 6 - text.width() - 12, square.bottom() - 6 - (stars ? 20 : 0) - text.height() - 6,
+                         text.width() + 12, text.height() + 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme.overlay);
+        p.drawRoundedRect(box, 2, 2);
+        p.setPen(theme.overlayInk);
+        p.drawText(box, Qt::AlignCenter, *in.similarityNote);
+    }
+    if (stars) {
+        QFont font = p.font();
+        font.setPixelSize(12);
+        font.setWeight(QFont::Normal);
+        p.setFont(font);
+        const QString text(in.card.rating, QChar(0x2605));
+        const QSizeF size = p.fontMetrics().size(Qt::TextSingleLine, text);
+        p.setPen(faded(theme.stone, 0.5));
+        p.drawText(QRectF(square.left(), square.bottom() - size.height() - 12, size.width() + 16, size.height() + 12),
+                   Qt::AlignCenter, text);
+    }
+    if (!in.clean) {
+        drawCloud(p, archiveRect().translated(tile.topLeft()), theme);
+        drawGlobe(p, viewsRect(in).translated(tile.topLeft()), in.card.viewCount > 0, theme);
+
+        QFont font = p.font();
+        font.setPixelSize(11);
+        font.setWeight(QFont::Normal);
+        p.setFont(font);
+        p.setPen(theme.ink);
+        const QRectF name = filenameRect(in).translated(tile.topLeft());
+        p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(in.card.filename, Qt::ElideMiddle, int(name.width())));
+
+        const QColor off = faded(theme.stone, 0.35);
+        const ObjectCard& c = in.card;
+        const bool notesOn = c.noteCount > 0 || c.hasCullingNote;
+        drawMark(p, Part::scale, markRect(in, 0).translated(tile.topLeft()), c.isMetric ? theme.accent : off, c);
+        drawMark(p, Part::fragment, markRect(in, 1).translated(tile.topLeft()), c.isFragment ? Theme::fragment : off, c);
+        drawMark(p, Part::notes, markRect(in, 2).translated(tile.topLeft()), notesOn ? theme.ink : off, c);
+        drawMark(p, Part::pick, markRect(in, 3).translated(tile.topLeft()), c.flag == Flag::pick ? Theme::ok : off, c);
+        drawMark(p, Part::reject, markRect(in, 4).translated(tile.topLeft()),
+                 c.flag == Flag::reject ? Theme::danger : off, c);
+        drawLabelDot(p, markRect(in, 5).translated(tile.topLeft()), c.colorLabel, theme);
+    }
+    p.restore();
+
+    p.setBrush(Qt::NoBrush);
+    if (in.selected) {
+        p.setPen(QPen(Theme::selection, in.clean ? 0.5 : 2));
+        p.drawPath(shape);
+    } else if (!in.clean) {
+        p.setPen(QPen(in.hovering ? theme.ink : theme.line, 0.5));
+        p.drawPath(shape);
+    }
+    if (!in.card.originalAvailable) {
+        p.setPen(QPen(Theme::danger, 1.5));
+        p.drawPath(shape);
+    }
+    if (in.proposed) {
+        QPen dashed(theme.accent, 2);
+        dashed.setDashPattern({3, 2}); // 6 on, 4 off at a width of 2
+        p.setPen(dashed);
+        p.drawRoundedRect(outline.adjusted(-4, -4, 4, 4), r, r);
+    }
+}
+
+Part partAt(const Input& in, QPointF point) {
+    if (point.x() < 0 || point.y() < 0 || point.x() > in.size || point.y() > height(in.size, in.clean))
+        return Part::none;
+    if (in.clean)
+        return Part::picture;
+    if (archiveRect().contains(point))
+        return Part::archive;
+    if (viewsRect(in).contains(point)) {
+        const QPointF d = point - viewsRect(in).center();
+        if (d.x() * d.x() + d.y() * d.y() <= 16 * 16)
+            return Part::views;
+    }
+    static const Part marks[] = {Part::scale, Part::fragment, Part::notes, Part::pick, Part::reject, Part::label};
+    for (int i = 0; i < 6; ++i)
+        if (markRect(in, i).contains(point))
+            return marks[i];
+    if (filenameRect(in).contains(point))
+        return Part::filename;
+    return Part::picture;
+}
+
+QString tooltip(const Input& in, Part part) {
+    const ObjectCard& c = in.card;
+    switch (part) {
+    case Part::picture:
+        return in.clean ? c.filename : QString();
+    case Part::filename:
+        return c.filename + QStringLiteral("\nDouble-click to rename");
+    case Part::scale:
+        return c.isMetric ? QStringLiteral("Has a scale — click for the measurements") : QStringLiteral("No scale yet");
+    case Part::fragment:
+        return c.fragmentCount < 2 ? QStringLiteral("Not linked with other pieces")
+                                   : QStringLiteral("One of %1 pieces — click to see them all").arg(c.fragmentCount);
+    case Part::notes:
+        return c.hasCullingNote ? QStringLiteral("A culling note, and %1 pinned").arg(c.noteCount)
+                                : QStringLiteral("%1 notes").arg(c.noteCount);
+    case Part::pick:
+        return QStringLiteral("Selected");
+    case Part::reject:
+        return QStringLiteral("Reject");
+    case Part::label:
+        return c.colorLabel ? QStringLiteral("Colour label: ") + toString(*c.colorLabel) : QStringLiteral("Colour label");
+    case Part::views:
+        return c.viewCount < 1 ? QStringLiteral("Photographed once")
+                               : QStringLiteral("%1 pictures of this object — click to see them").arg(c.viewCount + 1);
+    case Part::archive:
+        return QStringLiteral("Not in the archive");
+    case Part::none:
+        break;
+    }
+    return {};
+}
+
+} // namespace tessarin::CardTile

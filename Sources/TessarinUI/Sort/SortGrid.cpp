@@ -1,0 +1,414 @@
+#include "Sort/SortGrid.h"
+
+#include "Model/AppModel.h"
+#include "Model/ModelState.h"
+#include "Objects/FragmentGroups.h"
+#include "Record/StoredPictures.h"
+#include "Sort/CardTile.h"
+#include "Sort/LazyPicture.h"
+#include "Sort/SortState.h"
+#include "Window/TextDrop.h"
+#include "Window/Tooltip.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <cmath>
+
+namespace tessarin {
+
+SortGrid::Geometry SortGrid::geometry(double width, double tileSize, bool clean, int cells) {
+    Geometry g;
+    g.margin = clean ? 0 : 20;
+    g.gap = clean ? 0 : 14;
+    const double t = tileSize > 0 ? tileSize : 176;
+    g.columns = std::max(1, int((width - 2 * g.margin + g.gap) / (t + g.gap)));
+    g.tile = std::max(t, (width - 2 * g.margin - (g.columns - 1) * g.gap) / g.columns);
+    g.cellHeight = CardTile::height(g.tile, clean);
+    g.rowCount = (cells + g.columns - 1) / g.columns;
+    g.contentHeight =
+        g.rowCount == 0 ? 0 : 2 * g.margin + g.rowCount * g.cellHeight + (g.rowCount - 1) * g.gap;
+    return g;
+}
+
+SortGrid::SortGrid(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QAbstractScrollArea(parent), model_(model), env_(env) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    connect(&model_, &AppModel::published, this, [this]() {
+        relayout();
+        viewport()->update();
+    });
+    SortState& state = SortState::of(model_);
+    connect(&state, &SortState::changed, this, [this]() {
+        SortState& s = SortState::of(model_);
+        if (const auto target = s.scrollTarget()) {
+            reveal(*target);
+            s.setScrollTarget(std::nullopt);
+        }
+        viewport()->update();
+    });
+}
+
+SortGrid::~SortGrid() { TooltipWindow::shared().leave(tooltipId_); }
+
+void SortGrid::relayout() {
+    const bool clean = model_.sortView().cleanView;
+    geometry_ = geometry(viewport()->width(), model_.grid().tileSize, clean, int(model_.grid().rows.size()));
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, int(std::ceil(geometry_.contentHeight)) - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(int(geometry_.cellHeight / 4));
+    if (isVisible())
+        SortState::of(model_).setGridColumns(geometry_.columns);
+}
+
+QRectF SortGrid::cellRect(int index) const {
+    const int line = index / geometry_.columns;
+    const int column = index % geometry_.columns;
+    return {geometry_.margin + column * (geometry_.tile + geometry_.gap),
+            geometry_.margin + line * (geometry_.cellHeight + geometry_.gap), geometry_.tile, geometry_.cellHeight};
+}
+
+int SortGrid::scrollOffset() const { return verticalScrollBar()->value(); }
+
+void SortGrid::scrollToOffset(int y) { verticalScrollBar()->setValue(y); }
+
+std::pair<int, int> SortGrid::visibleRange() const {
+    const int count = int(model_.grid().rows.size());
+    if (count == 0)
+        return {0, 0};
+    const double pitch = geometry_.cellHeight + geometry_.gap;
+    const double top = scrollOffset() - geometry_.margin;
+    const double bottom = top + viewport()->height();
+    const int firstLine = std::max(0, int(std::floor((top + geometry_.gap) / pitch)));
+    const int lastLine = std::max(firstLine, int(std::floor(bottom / pitch)));
+    return {std::min(count, firstLine * geometry_.columns), std::min(count, (lastLine + 1) * geometry_.columns)};
+}
+
+std::optional<int> SortGrid::indexAt(QPoint point) const {
+    const QPointF content(point.x(), point.y() + scrollOffset());
+    const auto [first, last] = visibleRange();
+    for (int i = first; i < last; ++i)
+        if (cellRect(i).contains(content))
+            return i;
+    return std::nullopt;
+}
+
+void SortGrid::reveal(qint64 rowId) {
+    const auto& rows = model_.grid().rows;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].id() != rowId)
+            continue;
+        const QRectF cell = cellRect(int(i));
+        const int top = scrollOffset();
+        const int height = viewport()->height();
+        if (cell.top() - geometry_.margin < top)
+            scrollToOffset(int(cell.top() - geometry_.margin));
+        else if (cell.bottom() + geometry_.margin > top + height)
+            scrollToOffset(int(std::ceil(cell.bottom() + geometry_.margin - height)));
+        return;
+    }
+}
+
+bool SortGrid::isLit(const GridRow& row) const {
+    const auto hovered = SortState::of(model_).hoveredGroup();
+    if (!hovered)
+        return false;
+    if (const FragmentGroup* group = row.group())
+        return group->id == *hovered;
+    return row.card()->fragmentGroup == hovered;
+}
+
+QImage SortGrid::pictureFor(qint64 rowId, int slot, const std::optional<QString>& stored, double side, bool eager) {
+    const auto ref = picture(model_, stored);
+    if (!ref)
+        return {};
+    const double scale = devicePixelRatioF();
+    if (eager) {
+        LazyPicture once;
+        once.setPicture(ref);
+        return once.current(side, scale, true);
+    }
+    auto& lazy = pictures_[{rowId, slot}];
+    if (!lazy)
+        lazy = std::make_unique<LazyPicture>();
+    lazy->setPicture(ref);
+    QImage image = lazy->current(side, scale, false);
+    if (image.isNull())
+        lazy->request(side, scale, [this]() { viewport()->update(); });
+    return image;
+}
+
+void SortGrid::dropPicturesOutside(int first, int last) {
+    const auto& rows = model_.grid().rows;
+    std::set<qint64> shown;
+    for (int i = first; i < last; ++i)
+        shown.insert(rows[size_t(i)].id());
+    for (auto it = pictures_.begin(); it != pictures_.end();)
+        it = shown.count(it->first.first) ? std::next(it) : pictures_.erase(it);
+}
+
+void SortGrid::paintGroup(QPainter& p, const QRectF& cell, const GridRow& row, bool lit, bool eager) {
+    const Theme& theme = env_.colours();
+    const FragmentGroup& group = *row.group();
+    const bool clean = model_.sortView().cleanView;
+    const double r = clean ? 0 : 3;
+    QPainterPath shape;
+    shape.addRoundedRect(cell, r, r);
+    p.fillPath(shape, clean ? QColor(Qt::white) : theme.stage);
+    const double half = (geometry_.tile - 24) / 2;
+    for (size_t i = 0; i < std::min<size_t>(4, group.members.size()); ++i) {
+        const QRectF slot(cell.left() + 8 + (i % 2) * (half + 8), cell.top() + 8 + (i / 2) * (half + 8), half, half);
+        const QImage image = pictureFor(row.id(), int(i), group.members[i].thumbPath, half, eager);
+        if (!image.isNull()) {
+            const QSizeF fitted = QSizeF(image.size()).scaled(slot.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(slot.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
+        }
+    }
+    if (!clean) {
+        QFont font = p.font();
+        font.setPixelSize(11);
+        font.setWeight(QFont::DemiBold);
+        p.setFont(font);
+        p.setPen(theme.ink);
+        const QString title = group.name.value_or(
+            group.members.empty() ? QStringLiteral("Fragments") : group.members.front().filename);
+        const QRectF caption(cell.left() + 9, cell.top() + geometry_.tile + 9, cell.width() - 18, 14);
+        p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(title, Qt::ElideMiddle, int(caption.width())));
+        font.setWeight(QFont::Normal);
+        font.setPixelSize(10);
+        p.setFont(font);
+        p.setPen(theme.stone);
+        p.drawText(caption.translated(0, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("%1 pieces").arg(group.members.size()));
+    }
+    p.setPen(QPen(lit ? Theme::fragment : theme.line, lit ? 2 : 0.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape);
+}
+
+void SortGrid::paintCells(QPainter& p, int first, int last, double top, bool eager, double) {
+    const auto& rows = model_.grid().rows;
+    const auto& selection = model_.grid().selection;
+    const bool clean = model_.sortView().cleanView;
+    std::vector<int> litCells;
+    auto paintOne = [&](int i) {
+        const GridRow& row = rows[size_t(i)];
+        const QRectF cell = cellRect(i).translated(0, -top);
+        const bool lit = isLit(row);
+        if (row.isGroup()) {
+            paintGroup(p, cell, row, lit, eager);
+            return;
+        }
+        const ObjectCard& card = *row.card();
+        CardTile::Input input;
+        input.card = card;
+        input.size = geometry_.tile;
+        input.selected = selection.count(card.id) > 0;
+        input.clean = clean;
+        input.lit = lit;
+        input.hovering = !eager && hovered_ == i;
+        const QImage image = pictureFor(row.id(), 0, card.thumbPath, geometry_.tile, eager);
+        CardTile::paint(p, cell, input, image, env_.colours());
+    };
+    for (int i = first; i < last; ++i) {
+        if (isLit(rows[size_t(i)]))
+            litCells.push_back(i);
+        else
+            paintOne(i);
+    }
+    for (int i : litCells) // lit pieces lie over their neighbours
+        paintOne(i);
+}
+
+void SortGrid::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.fillRect(viewport()->rect(), model_.sortView().cleanView ? QColor(Qt::white) : env_.colours().plate);
+    const auto [first, last] = visibleRange();
+    paintCells(p, first, last, scrollOffset(), env_.isSnapshot, viewport()->width());
+    dropPicturesOutside(first, last);
+}
+
+QImage SortGrid::snapshot(int width) {
+    const bool clean = model_.sortView().cleanView;
+    geometry_ = geometry(width, model_.grid().tileSize, clean, int(model_.grid().rows.size()));
+    QImage image(QSize(width, std::max(1, int(std::ceil(geometry_.contentHeight)))), QImage::Format_ARGB32_Premultiplied);
+    image.fill(clean ? QColor(Qt::white) : env_.colours().plate);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    paintCells(p, 0, int(model_.grid().rows.size()), 0, true, width);
+    p.end();
+    relayout();
+    return image;
+}
+
+void SortGrid::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void SortGrid::scrollContentsBy(int, int) { viewport()->update(); }
+
+void SortGrid::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    relayout();
+    returnToScroll();
+}
+
+void SortGrid::hideEvent(QHideEvent* event) {
+    rememberScroll();
+    pictures_.clear();
+    QAbstractScrollArea::hideEvent(event);
+}
+
+void SortGrid::rememberScroll() {
+    const auto& rows = model_.grid().rows;
+    const auto [first, last] = visibleRange();
+    SortState& state = SortState::of(model_);
+    state.sortReturn.reset();
+    const int top = scrollOffset();
+    for (int i = first; i < last; ++i) {
+        const QRectF cell = cellRect(i);
+        if (rows[size_t(i)].isGroup() || cell.bottom() <= top)
+            continue;
+        state.sortReturn = SortState::Return{rows[size_t(i)].id(), top - cell.top()};
+        return;
+    }
+}
+
+void SortGrid::returnToScroll() {
+    SortState& state = SortState::of(model_);
+    const auto kept = state.sortReturn;
+    state.sortReturn.reset();
+    if (!kept)
+        return;
+    const auto& rows = model_.grid().rows;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].id() == kept->id) {
+            scrollToOffset(int(std::lround(cellRect(int(i)).top() + kept->delta)));
+            return;
+        }
+}
+
+void SortGrid::click(QMouseEvent* event, bool twice) {
+    const auto index = indexAt(event->position().toPoint());
+    if (!index)
+        return;
+    const GridRow& row = model_.grid().rows[size_t(*index)];
+    SortState& state = SortState::of(model_);
+    if (const FragmentGroup* group = row.group()) {
+        if (model_.grid().groups.count(group->id))
+            model_.setOpenGroupID(group->id);
+        return;
+    }
+    const ObjectCard card = *row.card();
+    CardTile::Input input;
+    input.card = card;
+    input.size = geometry_.tile;
+    input.clean = model_.sortView().cleanView;
+    const QPointF local = QPointF(event->position().x(), event->position().y() + scrollOffset()) -
+                          cellRect(*index).topLeft();
+    const CardTile::Part part = CardTile::partAt(input, local);
+    switch (part) {
+    case CardTile::Part::fragment:
+        if (card.fragmentGroup && model_.grid().groups.count(*card.fragmentGroup))
+            model_.setOpenGroupID(*card.fragmentGroup);
+        return;
+    case CardTile::Part::scale:
+    case CardTile::Part::notes:
+    case CardTile::Part::pick:
+    case CardTile::Part::reject:
+    case CardTile::Part::label:
+    case CardTile::Part::views:
+    case CardTile::Part::archive:
+        return; // these marks act on themselves only
+    default:
+        break;
+    }
+    if (twice) {
+        state.open(card.id);
+        return;
+    }
+    const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers() | event->modifiers();
+    state.select(card.id, mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::ShiftModifier));
+}
+
+void SortGrid::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    pressAt_ = event->position().toPoint();
+    const auto index = indexAt(*pressAt_);
+    pressedId_ = index ? std::optional<qint64>(model_.grid().rows[size_t(*index)].id()) : std::nullopt;
+    click(event, false);
+}
+
+void SortGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        click(event, true);
+}
+
+void SortGrid::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (pressAt_ && (event->buttons() & Qt::LeftButton) && pressedId_ && *pressedId_ > 0 && !env_.isSnapshot &&
+        (at - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        auto* drag = new QDrag(this);
+        drag->setMimeData(TextDrop::payload(SortState::of(model_).dragPayload(*pressedId_)));
+        pressAt_.reset();
+        drag->exec(Qt::CopyAction);
+        return;
+    }
+    const auto index = indexAt(at);
+    if (index != hovered_) {
+        hovered_ = index;
+        std::optional<qint64> group;
+        if (index) {
+            const GridRow& row = model_.grid().rows[size_t(*index)];
+            group = row.group() ? std::optional<qint64>(row.group()->id) : row.card()->fragmentGroup;
+        }
+        SortState::of(model_).setHoveredGroup(group);
+        viewport()->update();
+    }
+    QString help;
+    if (index && !env_.isSnapshot) {
+        const GridRow& row = model_.grid().rows[size_t(*index)];
+        if (const ObjectCard* card = row.card()) {
+            CardTile::Input input;
+            input.card = *card;
+            input.size = geometry_.tile;
+            input.clean = model_.sortView().cleanView;
+            const QPointF local = QPointF(at.x(), at.y() + scrollOffset()) - cellRect(*index).topLeft();
+            help = CardTile::tooltip(input, CardTile::partAt(input, local));
+        }
+    }
+    if (help == tooltipText_)
+        return;
+    if (tooltipText_.isEmpty())
+        TooltipWindow::shared().enter(tooltipId_, help);
+    else if (help.isEmpty())
+        TooltipWindow::shared().leave(tooltipId_);
+    else
+        TooltipWindow::shared().update(tooltipId_, help);
+    tooltipText_ = help;
+}
+
+void SortGrid::leaveEvent(QEvent* event) {
+    hovered_.reset();
+    SortState::of(model_).setHoveredGroup(std::nullopt);
+    TooltipWindow::shared().leave(tooltipId_);
+    tooltipText_.clear();
+    viewport()->update();
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+} // namespace tessarin

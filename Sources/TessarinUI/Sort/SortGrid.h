@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Window/ViewEnv.h"
+
+#include <QAbstractScrollArea>
+#include <QUuid>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace tessarin {
+
+class AppModel;
+class LazyPicture;
+struct GridRow;
+
+// The card grid of the Sort step: one painted widget over its own scroll area. Only the cells in
+// view are laid out and painted, pictures are asked only for them, and the requests of cells that
+// scrolled away are dropped, so a grid of any length costs what one screenful costs.
+class SortGrid : public QAbstractScrollArea {
+public:
+    struct Geometry {
+        int columns = 1;
+        double tile = 176;   // the picture square's side
+        double cellHeight = 0;
+        double margin = 20;
+        double gap = 14;
+        int rowCount = 0;    // lines of the grid
+        double contentHeight = 0;
+    };
+    // Columns and fitted tile for `width`: as many tiles of at least `tileSize` as fit, grown to
+    // fill the line exactly.
+    static Geometry geometry(double width, double tileSize, bool clean, int cells);
+
+    SortGrid(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+    ~SortGrid() override;
+
+    const Geometry& layout() const { return geometry_; }
+    QRectF cellRect(int index) const; // in content coordinates
+    // The first and one past the last row index in view.
+    std::pair<int, int> visibleRange() const;
+    // The row index under a point of the viewport; none between cells.
+    std::optional<int> indexAt(QPoint viewportPoint) const;
+    // Pictures held or waiting for the cells in view.
+    std::size_t picturesHeld() const { return pictures_.size(); }
+    int scrollOffset() const;
+    void scrollToOffset(int y);
+    // Brings the row of `id` into view with the least scrolling.
+    void reveal(qint64 rowId);
+    // Paints every row at once, with pictures decoded on the spot, for a still picture.
+    QImage snapshot(int width);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+
+private:
+    void relayout();
+    void paintCells(QPainter& painter, int first, int last, double top, bool eager, double width);
+    void paintGroup(QPainter& painter, const QRectF& cell, const GridRow& row, bool lit, bool eager);
+    QImage pictureFor(qint64 rowId, int slot, const std::optional<QString>& stored, double side, bool eager);
+    void dropPicturesOutside(int first, int last);
+    bool isLit(const GridRow& row) const;
+    void click(QMouseEvent* event, bool twice);
+    void rememberScroll();
+    void returnToScroll();
+
+    AppModel& model_;
+    ViewEnv env_;
+    Geometry geometry_;
+    std::map<std::pair<qint64, int>, std::unique_ptr<LazyPicture>> pictures_;
+    std::optional<int> hovered_;
+    std::optional<QPoint> pressAt_;
+    std::optional<qint64> pressedId_;
+    QUuid tooltipId_ = QUuid::createUuid();
+    QString tooltipText_;
+};
+
+} // namespace tessarin

@@ -1,0 +1,110 @@
+#include "Sort/SortKeys.h"
+
+#include "Collections/CollectionActions.h"
+#include "Library/TessarinLibrary.h"
+#include "Model/AppModel.h"
+#include "Model/ModelState.h"
+#include "Objects/FragmentGroups.h"
+#include "Settings/ShortcutStore.h"
+#include "Sort/SortState.h"
+#include "Sort/TreatAsAnglesSheet.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace tessarin {
+
+namespace {
+
+std::optional<SortState::Move> moveFor(int key) {
+    switch (key) {
+    case Qt::Key_Left: return SortState::Move::left;
+    case Qt::Key_Right: return SortState::Move::right;
+    case Qt::Key_Up: return SortState::Move::up;
+    case Qt::Key_Down: return SortState::Move::down;
+    default: return std::nullopt;
+    }
+}
+
+void toggleFragments(AppModel& model) {
+    const auto& selection = model.grid().selection;
+    bool all = true;
+    for (const ObjectCard& card : model.grid().cards)
+        if (selection.count(card.id) && !card.isFragment)
+            all = false;
+    bool failed = false;
+    for (qint64 id : selectionInGridOrder(model)) {
+        try {
+            setFragment(model.library().catalog(), id, !all);
+        } catch (const std::exception& error) {
+            model.setFailure(QStringLiteral("Could not change that: ") + QString::fromUtf8(error.what()));
+            failed = true;
+            break;
+        }
+    }
+    if (!failed)
+        model.reload();
+}
+
+} // namespace
+
+bool handleSortKey(AppModel& model, const QKeyEvent& press) {
+    const int key = press.key();
+    const Qt::KeyboardModifiers mods = press.modifiers();
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        model.trashSelection();
+        return true;
+    }
+    if (mods.testFlag(Qt::ControlModifier) && key == Qt::Key_Z) {
+        model.undo();
+        return true;
+    }
+    if (const auto move = moveFor(key)) {
+        SortState::of(model).moveSelection(*move, mods.testFlag(Qt::ShiftModifier));
+        return true;
+    }
+    const auto combo = keyCombo(press);
+    if (!combo)
+        return false;
+    const auto action = ShortcutStore::shared().action(*combo);
+    if (!action)
+        return false;
+    const bool anySelected = !model.grid().selection.empty();
+    switch (*action) {
+    case ShortcutAction::cullingNote:
+        if (!anySelected)
+            return false;
+        SortState::of(model).promptCullingNote();
+        return true;
+    case ShortcutAction::fragment:
+        if (!anySelected)
+            return false;
+        toggleFragments(model);
+        return true;
+    case ShortcutAction::angles: {
+        const auto ids = selectionInGridOrder(model);
+        if (ids.empty())
+            return false;
+        if (ids.size() == 1)
+            model.setNotice(QStringLiteral("Select two or more pictures of one object to treat them as its angles."));
+        else
+            presentTreatAsAngles(model, ids, ids.front());
+        return true;
+    }
+    case ShortcutAction::listView:
+        SortState::of(model).setSortAsList(!SortState::of(model).sortAsList());
+        return true;
+    case ShortcutAction::cleanView:
+        model.setCleanView(!model.sortView().cleanView);
+        return true;
+    default:
+        break;
+    }
+    if (const auto cull = cullOf(*action)) {
+        model.cullToggling(*cull);
+        return true;
+    }
+    return false;
+}
+
+} // namespace tessarin
