@@ -29,7 +29,8 @@ QString sentence(AngleError::Case kind, const QString& name) {
 
 } // namespace
 
-AngleError::AngleError(Case kind, QString name) : Error(sentence(kind, name)), kind_(kind), name_(std::move(name)) {}
+AngleError::AngleError(Case kind, QString name)
+    : Error(sentence(kind, name)), kind_(kind), name_(std::move(name)) {}
 
 qint64 groupAsAngles(const Catalog& catalog, const std::vector<qint64>& ids, std::optional<qint64> hero) {
     std::vector<qint64> distinct;
@@ -45,9 +46,10 @@ qint64 groupAsAngles(const Catalog& catalog, const std::vector<qint64>& ids, std
 
     return catalog.writer().write([&](Connection& db) {
         const auto rows = db.fetchAll(
-            QStringLiteral("SELECT o.id, o.filename, o.view_of, "
-                           "(SELECT count(*) FROM objects v WHERE v.view_of = o.id AND v.deleted_at IS NULL) "
-                           "FROM objects o WHERE o.deleted_at IS NULL AND o.id IN (SELECT value FROM json_each(?))"),
+            QStringLiteral(
+                "SELECT o.id, o.filename, o.view_of, "
+                "(SELECT count(*) FROM objects v WHERE v.view_of = o.id AND v.deleted_at IS NULL) "
+                "FROM objects o WHERE o.deleted_at IS NULL AND o.id IN (SELECT value FROM json_each(?))"),
             {idListJson(distinct)});
         if (rows.size() != distinct.size())
             throw AngleError(AngleError::Case::notFound);
@@ -62,8 +64,22 @@ qint64 groupAsAngles(const Catalog& catalog, const std::vector<qint64>& ids, std
                 throw AngleError(AngleError::Case::carriesViews, row[1].toText());
         for (const Row& row : rows)
             if (row[0].toInt() != heroId)
-                db.execute(QStringLiteral("UPDATE objects SET view_of = ? WHERE id = ?"), {heroId, row[0].toInt()});
+                db.execute(QStringLiteral("UPDATE objects SET view_of = ? WHERE id = ?"),
+                           {heroId, row[0].toInt()});
         return heroId;
+    });
+}
+
+qint64 heroOf(const Catalog& catalog, qint64 objectId) {
+    return catalog.writer().read([&](Connection& db) {
+        const auto row = db.fetchOne(QStringLiteral("SELECT view_of FROM objects WHERE id = ?"), {objectId});
+        return row && (*row)[0].optInt() ? *(*row)[0].optInt() : objectId;
+    });
+}
+
+void detachAngle(const Catalog& catalog, qint64 objectId) {
+    catalog.writer().write([&](Connection& db) {
+        db.execute(QStringLiteral("UPDATE objects SET view_of = NULL WHERE id = ?"), {objectId});
     });
 }
 

@@ -27,5 +27,9 @@ private:
 // Makes the objects views of one hero (the given one, else the first id) and returns the hero's id.
 // Views the hero already has stay its views; an object that carries views of its own is refused.
 qint64 groupAsAngles(const Catalog& catalog, const std::vector<qint64>& ids, std::optional<qint64> hero);
+// The object the photograph is a view of, else the photograph itself.
+qint64 heroOf(const Catalog& catalog, qint64 objectId);
+// Releases a view so that it stands as an object of its own; anything else changes nothing.
+void detachAngle(const Catalog& catalog, qint64 objectId);
 
 } // namespace tessarin

@@ -59,6 +59,8 @@ public:
     ~AppModel() override;
 
     TessarinLibrary& library() const { return *library_; }
+    // For background work that must keep the library open until it ends.
+    std::shared_ptr<TessarinLibrary> sharedLibrary() const { return library_; }
     PictureCache& pictures() const { return *pictures_; }
     UserDefaults& defaults() const { return defaults_; }
 
@@ -128,6 +130,9 @@ public:
     void measureChanged(qint64 objectId);
     void boxChanged();
     std::optional<QSize> previewPixelSize(qint64 objectId) const;
+
+    // Record actions: each change to an object's record raises `recordTick` once.
+    void bumpRecordTick();
     void refreshDisplayPictures(const std::vector<qint64>& ids);
     void fitPhotographAgain();
 

@@ -31,7 +31,9 @@ QImage thumbnail(const AppModel& model, const std::optional<QString>& path) {
     return model.pictures().loadNow(resolveStoredPath(model.library().root(), *path), 0);
 }
 
-QImage thumbnail(const AppModel& model, const ObjectCard& card) { return thumbnail(model, card.thumbPath); }
+QImage thumbnail(const AppModel& model, const ObjectCard& card) {
+    return thumbnail(model, card.thumbPath);
+}
 
 CanvasPictures::CanvasPictures(AppModel& model) : QObject(&model), model_(model) {}
 

@@ -20,7 +20,9 @@ QColor faded(QColor colour, double opacity) {
     return colour;
 }
 
-double radius(bool clean) { return clean ? 0 : 3; }
+double radius(bool clean) {
+    return clean ? 0 : 3;
+}
 
 // The six marks of the caption, left to right, in tile coordinates.
 QRectF markRect(const Input& input, int index) {
@@ -28,9 +30,15 @@ QRectF markRect(const Input& input, int index) {
     return {9 + index * (markWidth + markGap), top, markWidth, markHeight};
 }
 
-QRectF filenameRect(const Input& input) { return {9, input.size + 9, input.size - 18, 13}; }
-QRectF viewsRect(const Input& input) { return {input.size - 32, 0, 32, 32}; }
-QRectF archiveRect() { return {6, 6, 22, 20}; }
+QRectF filenameRect(const Input& input) {
+    return {9, input.size + 9, input.size - 18, 13};
+}
+QRectF viewsRect(const Input& input) {
+    return {input.size - 32, 0, 32, 32};
+}
+QRectF archiveRect() {
+    return {6, 6, 22, 20};
+}
 
 void drawPlaceholder(QPainter& p, const QRectF& square) {
     const QRectF icon(square.center() - QPointF(11, 9), QSizeF(22, 18));
@@ -55,7 +63,8 @@ void drawMark(QPainter& p, Part part, const QRectF& r, const QColor& colour, con
         const QRectF body(c.x() - 5.5, c.y() - 2.5, 11, 5);
         p.drawRect(body);
         for (int i = 1; i < 4; ++i)
-            p.drawLine(QPointF(body.left() + i * 2.75, body.top()), QPointF(body.left() + i * 2.75, body.top() + 2));
+            p.drawLine(QPointF(body.left() + i * 2.75, body.top()),
+                       QPointF(body.left() + i * 2.75, body.top() + 2));
         break;
     }
     case Part::fragment:
@@ -81,7 +90,8 @@ void drawMark(QPainter& p, Part part, const QRectF& r, const QColor& colour, con
     }
     case Part::pick:
         p.setPen(QPen(colour, 1.6));
-        p.drawPolyline(QPolygonF({QPointF(c.x() - 4, c.y()), QPointF(c.x() - 1, c.y() + 3), QPointF(c.x() + 4.5, c.y() - 3.5)}));
+        p.drawPolyline(QPolygonF(
+            {QPointF(c.x() - 4, c.y()), QPointF(c.x() - 1, c.y() + 3), QPointF(c.x() + 4.5, c.y() - 3.5)}));
         break;
     case Part::reject:
         p.setPen(QPen(colour, 1.6));
@@ -130,7 +140,9 @@ void drawCloud(QPainter& p, const QRectF& frame, const Theme& theme) {
 
 } // namespace
 
-double height(double size, bool clean) { return clean ? size : size + captionHeight; }
+double height(double size, bool clean) {
+    return clean ? size : size + captionHeight;
+}
 
 void paint(QPainter& p, const QRectF& tile, const Input& in, const QImage& picture, const Theme& theme) {
     const double r = radius(in.clean);
@@ -144,7 +156,8 @@ void paint(QPainter& p, const QRectF& tile, const Input& in, const QImage& pictu
             shadow.setAlphaF(float(0.55 / 6));
             p.fillPath(QPainterPath(shape).translated(0, 6), shadow);
             QPainterPath grown;
-            grown.addRoundedRect(outline.adjusted(-i * 2, -i * 2 + 6, i * 2, i * 2 + 6), r + i * 2, r + i * 2);
+            grown.addRoundedRect(outline.adjusted(-i * 2, -i * 2 + 6, i * 2, i * 2 + 6), r + i * 2,
+                                 r + i * 2);
             p.fillPath(grown, shadow);
         }
     }
@@ -159,7 +172,8 @@ void paint(QPainter& p, const QRectF& tile, const Input& in, const QImage& pictu
     } else {
         const QRectF inner = square.adjusted(8, 8, -8, -8);
         const QSizeF fitted = QSizeF(picture.size()).scaled(inner.size(), Qt::KeepAspectRatio);
-        p.drawImage(QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), picture);
+        p.drawImage(QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
+                    picture);
     }
 
     const bool stars = !in.clean && in.card.rating > 0;
@@ -169,8 +183,9 @@ void paint(QPainter& p, const QRectF& tile, const Input& in, const QImage& pictu
         font.setWeight(QFont::Medium);
         p.setFont(font);
         const QSizeF text = p.fontMetrics().size(Qt::TextSingleLine, *in.similarityNote);
-        const QRectF box(square.right() - 6 - text.width() - 12, square.bottom() - 6 - (stars ? 20 : 0) - text.height() - 6,
-                         text.width() + 12, text.height() + 6);
+        const QRectF box(square.right() - 6 - text.width() - 12,
+                         square.bottom() - 6 - (stars ? 20 : 0) - text.height() - 6, text.width() + 12,
+                         text.height() + 6);
         p.setPen(Qt::NoPen);
         p.setBrush(theme.overlay);
         p.drawRoundedRect(box, 2, 2);
@@ -185,7 +200,8 @@ void paint(QPainter& p, const QRectF& tile, const Input& in, const QImage& pictu
         const QString text(in.card.rating, QChar(0x2605));
         const QSizeF size = p.fontMetrics().size(Qt::TextSingleLine, text);
         p.setPen(faded(theme.stone, 0.5));
-        p.drawText(QRectF(square.left(), square.bottom() - size.height() - 12, size.width() + 16, size.height() + 12),
+        p.drawText(QRectF(square.left(), square.bottom() - size.height() - 12, size.width() + 16,
+                          size.height() + 12),
                    Qt::AlignCenter, text);
     }
     if (!in.clean) {
@@ -204,10 +220,13 @@ void paint(QPainter& p, const QRectF& tile, const Input& in, const QImage& pictu
         const QColor off = faded(theme.stone, 0.35);
         const ObjectCard& c = in.card;
         const bool notesOn = c.noteCount > 0 || c.hasCullingNote;
-        drawMark(p, Part::scale, markRect(in, 0).translated(tile.topLeft()), c.isMetric ? theme.accent : off, c);
-        drawMark(p, Part::fragment, markRect(in, 1).translated(tile.topLeft()), c.isFragment ? Theme::fragment : off, c);
+        drawMark(p, Part::scale, markRect(in, 0).translated(tile.topLeft()), c.isMetric ? theme.accent : off,
+                 c);
+        drawMark(p, Part::fragment, markRect(in, 1).translated(tile.topLeft()),
+                 c.isFragment ? Theme::fragment : off, c);
         drawMark(p, Part::notes, markRect(in, 2).translated(tile.topLeft()), notesOn ? theme.ink : off, c);
-        drawMark(p, Part::pick, markRect(in, 3).translated(tile.topLeft()), c.flag == Flag::pick ? Theme::ok : off, c);
+        drawMark(p, Part::pick, markRect(in, 3).translated(tile.topLeft()),
+                 c.flag == Flag::pick ? Theme::ok : off, c);
         drawMark(p, Part::reject, markRect(in, 4).translated(tile.topLeft()),
                  c.flag == Flag::reject ? Theme::danger : off, c);
         drawLabelDot(p, markRect(in, 5).translated(tile.topLeft()), c.colorLabel, theme);
@@ -246,7 +265,8 @@ Part partAt(const Input& in, QPointF point) {
         if (d.x() * d.x() + d.y() * d.y() <= 16 * 16)
             return Part::views;
     }
-    static const Part marks[] = {Part::scale, Part::fragment, Part::notes, Part::pick, Part::reject, Part::label};
+    static const Part marks[] = {Part::scale, Part::fragment, Part::notes,
+                                 Part::pick,  Part::reject,   Part::label};
     for (int i = 0; i < 6; ++i)
         if (markRect(in, i).contains(point))
             return marks[i];
@@ -263,10 +283,12 @@ QString tooltip(const Input& in, Part part) {
     case Part::filename:
         return c.filename + QStringLiteral("\nDouble-click to rename");
     case Part::scale:
-        return c.isMetric ? QStringLiteral("Has a scale — click for the measurements") : QStringLiteral("No scale yet");
+        return c.isMetric ? QStringLiteral("Has a scale — click for the measurements")
+                          : QStringLiteral("No scale yet");
     case Part::fragment:
-        return c.fragmentCount < 2 ? QStringLiteral("Not linked with other pieces")
-                                   : QStringLiteral("One of %1 pieces — click to see them all").arg(c.fragmentCount);
+        return c.fragmentCount < 2
+                   ? QStringLiteral("Not linked with other pieces")
+                   : QStringLiteral("One of %1 pieces — click to see them all").arg(c.fragmentCount);
     case Part::notes:
         return c.hasCullingNote ? QStringLiteral("A culling note, and %1 pinned").arg(c.noteCount)
                                 : QStringLiteral("%1 notes").arg(c.noteCount);
@@ -275,10 +297,12 @@ QString tooltip(const Input& in, Part part) {
     case Part::reject:
         return QStringLiteral("Reject");
     case Part::label:
-        return c.colorLabel ? QStringLiteral("Colour label: ") + toString(*c.colorLabel) : QStringLiteral("Colour label");
+        return c.colorLabel ? QStringLiteral("Colour label: ") + toString(*c.colorLabel)
+                            : QStringLiteral("Colour label");
     case Part::views:
-        return c.viewCount < 1 ? QStringLiteral("Photographed once")
-                               : QStringLiteral("%1 pictures of this object — click to see them").arg(c.viewCount + 1);
+        return c.viewCount < 1
+                   ? QStringLiteral("Photographed once")
+                   : QStringLiteral("%1 pictures of this object — click to see them").arg(c.viewCount + 1);
     case Part::archive:
         return QStringLiteral("Not in the archive");
     case Part::none:

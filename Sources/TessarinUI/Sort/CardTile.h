@@ -35,7 +35,8 @@ enum class Part { none, picture, filename, scale, fragment, notes, pick, reject,
 constexpr double captionHeight = 52;
 double height(double size, bool clean);
 
-void paint(QPainter& painter, const QRectF& tile, const Input& input, const QImage& picture, const Theme& theme);
+void paint(QPainter& painter, const QRectF& tile, const Input& input, const QImage& picture,
+           const Theme& theme);
 // The part under `point` (tile coordinates, origin at the tile's top left).
 Part partAt(const Input& input, QPointF point);
 // The explanation shown for a part; empty when it has none.

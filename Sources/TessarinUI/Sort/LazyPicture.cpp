@@ -16,7 +16,9 @@ struct LazyPicture::Pending {
     bool done = false;
 };
 
-LazyPicture::~LazyPicture() { cancel(); }
+LazyPicture::~LazyPicture() {
+    cancel();
+}
 
 int LazyPicture::pixels(double side, double displayScale) {
     const double scale = std::isnan(displayScale) || displayScale < 1 ? 1.0 : displayScale;
@@ -44,7 +46,9 @@ QImage LazyPicture::current(double side, double displayScale, bool isSnapshot) c
     return kept;
 }
 
-bool LazyPicture::isLoading() const { return pending_ && !pending_->done; }
+bool LazyPicture::isLoading() const {
+    return pending_ && !pending_->done;
+}
 
 void LazyPicture::request(double side, double displayScale, std::function<void()> loaded) {
     if (!picture_ || !picture_->cache || isLoading() || failed_)
@@ -58,26 +62,26 @@ void LazyPicture::request(double side, double displayScale, std::function<void()
     // The completion runs on a decoding thread; the result crosses to the main thread, where only a
     // load that is still wanted may touch this object.
     auto* app = QCoreApplication::instance();
-    pending->ticket = picture_->cache->load(url, pixels(side, displayScale), [this, pending, url, loaded, app](
-                                                                                 const QImage& image) {
-        if (pending->cancelled.load())
-            return;
-        QMetaObject::invokeMethod(
-            app,
-            [this, pending, url, loaded, image]() {
-                if (pending->cancelled.load())
-                    return;
-                pending->done = true;
-                if (image.isNull()) {
-                    failed_ = true;
-                    return;
-                }
-                loaded_ = std::make_pair(url, image);
-                if (loaded)
-                    loaded();
-            },
-            Qt::QueuedConnection);
-    });
+    pending->ticket = picture_->cache->load(url, pixels(side, displayScale),
+                                            [this, pending, url, loaded, app](const QImage& image) {
+                                                if (pending->cancelled.load())
+                                                    return;
+                                                QMetaObject::invokeMethod(
+                                                    app,
+                                                    [this, pending, url, loaded, image]() {
+                                                        if (pending->cancelled.load())
+                                                            return;
+                                                        pending->done = true;
+                                                        if (image.isNull()) {
+                                                            failed_ = true;
+                                                            return;
+                                                        }
+                                                        loaded_ = std::make_pair(url, image);
+                                                        if (loaded)
+                                                            loaded();
+                                                    },
+                                                    Qt::QueuedConnection);
+                                            });
 }
 
 void LazyPicture::cancel() {

@@ -56,7 +56,9 @@ SortGrid::SortGrid(AppModel& model, const ViewEnv& env, QWidget* parent)
     });
 }
 
-SortGrid::~SortGrid() { TooltipWindow::shared().leave(tooltipId_); }
+SortGrid::~SortGrid() {
+    TooltipWindow::shared().leave(tooltipId_);
+}
 
 void SortGrid::relayout() {
     const bool clean = model_.sortView().cleanView;
@@ -73,12 +75,17 @@ QRectF SortGrid::cellRect(int index) const {
     const int line = index / geometry_.columns;
     const int column = index % geometry_.columns;
     return {geometry_.margin + column * (geometry_.tile + geometry_.gap),
-            geometry_.margin + line * (geometry_.cellHeight + geometry_.gap), geometry_.tile, geometry_.cellHeight};
+            geometry_.margin + line * (geometry_.cellHeight + geometry_.gap), geometry_.tile,
+            geometry_.cellHeight};
 }
 
-int SortGrid::scrollOffset() const { return verticalScrollBar()->value(); }
+int SortGrid::scrollOffset() const {
+    return verticalScrollBar()->value();
+}
 
-void SortGrid::scrollToOffset(int y) { verticalScrollBar()->setValue(y); }
+void SortGrid::scrollToOffset(int y) {
+    verticalScrollBar()->setValue(y);
+}
 
 std::pair<int, int> SortGrid::visibleRange() const {
     const int count = int(model_.grid().rows.size());
@@ -89,7 +96,8 @@ std::pair<int, int> SortGrid::visibleRange() const {
     const double bottom = top + viewport()->height();
     const int firstLine = std::max(0, int(std::floor((top + geometry_.gap) / pitch)));
     const int lastLine = std::max(firstLine, int(std::floor(bottom / pitch)));
-    return {std::min(count, firstLine * geometry_.columns), std::min(count, (lastLine + 1) * geometry_.columns)};
+    return {std::min(count, firstLine * geometry_.columns),
+            std::min(count, (lastLine + 1) * geometry_.columns)};
 }
 
 std::optional<int> SortGrid::indexAt(QPoint point) const {
@@ -126,7 +134,8 @@ bool SortGrid::isLit(const GridRow& row) const {
     return row.card()->fragmentGroup == hovered;
 }
 
-QImage SortGrid::pictureFor(qint64 rowId, int slot, const std::optional<QString>& stored, double side, bool eager) {
+QImage SortGrid::pictureFor(qint64 rowId, int slot, const std::optional<QString>& stored, double side,
+                            bool eager) {
     const auto ref = picture(model_, stored);
     if (!ref)
         return {};
@@ -165,11 +174,13 @@ void SortGrid::paintGroup(QPainter& p, const QRectF& cell, const GridRow& row, b
     p.fillPath(shape, clean ? QColor(Qt::white) : theme.stage);
     const double half = (geometry_.tile - 24) / 2;
     for (size_t i = 0; i < std::min<size_t>(4, group.members.size()); ++i) {
-        const QRectF slot(cell.left() + 8 + (i % 2) * (half + 8), cell.top() + 8 + (i / 2) * (half + 8), half, half);
+        const QRectF slot(cell.left() + 8 + (i % 2) * (half + 8), cell.top() + 8 + (i / 2) * (half + 8), half,
+                          half);
         const QImage image = pictureFor(row.id(), int(i), group.members[i].thumbPath, half, eager);
         if (!image.isNull()) {
             const QSizeF fitted = QSizeF(image.size()).scaled(slot.size(), Qt::KeepAspectRatio);
-            p.drawImage(QRectF(slot.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
+            p.drawImage(QRectF(slot.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
+                        image);
         }
     }
     if (!clean) {
@@ -178,8 +189,8 @@ void SortGrid::paintGroup(QPainter& p, const QRectF& cell, const GridRow& row, b
         font.setWeight(QFont::DemiBold);
         p.setFont(font);
         p.setPen(theme.ink);
-        const QString title = group.name.value_or(
-            group.members.empty() ? QStringLiteral("Fragments") : group.members.front().filename);
+        const QString title = group.name.value_or(group.members.empty() ? QStringLiteral("Fragments")
+                                                                        : group.members.front().filename);
         const QRectF caption(cell.left() + 9, cell.top() + geometry_.tile + 9, cell.width() - 18, 14);
         p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
                    p.fontMetrics().elidedText(title, Qt::ElideMiddle, int(caption.width())));
@@ -242,7 +253,8 @@ void SortGrid::paintEvent(QPaintEvent*) {
 QImage SortGrid::snapshot(int width) {
     const bool clean = model_.sortView().cleanView;
     geometry_ = geometry(width, model_.grid().tileSize, clean, int(model_.grid().rows.size()));
-    QImage image(QSize(width, std::max(1, int(std::ceil(geometry_.contentHeight)))), QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(width, std::max(1, int(std::ceil(geometry_.contentHeight)))),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(clean ? QColor(Qt::white) : env_.colours().plate);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -258,7 +270,9 @@ void SortGrid::resizeEvent(QResizeEvent* event) {
     relayout();
 }
 
-void SortGrid::scrollContentsBy(int, int) { viewport()->update(); }
+void SortGrid::scrollContentsBy(int, int) {
+    viewport()->update();
+}
 
 void SortGrid::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
@@ -317,8 +331,8 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
     input.card = card;
     input.size = geometry_.tile;
     input.clean = model_.sortView().cleanView;
-    const QPointF local = QPointF(event->position().x(), event->position().y() + scrollOffset()) -
-                          cellRect(*index).topLeft();
+    const QPointF local =
+        QPointF(event->position().x(), event->position().y() + scrollOffset()) - cellRect(*index).topLeft();
     const CardTile::Part part = CardTile::partAt(input, local);
     switch (part) {
     case CardTile::Part::fragment:
@@ -360,8 +374,8 @@ void SortGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void SortGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (pressAt_ && (event->buttons() & Qt::LeftButton) && pressedId_ && *pressedId_ > 0 && !env_.isSnapshot &&
-        (at - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+    if (pressAt_ && (event->buttons() & Qt::LeftButton) && pressedId_ && *pressedId_ > 0 &&
+        !env_.isSnapshot && (at - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
         auto* drag = new QDrag(this);
         drag->setMimeData(TextDrop::payload(SortState::of(model_).dragPayload(*pressedId_)));
         pressAt_.reset();

@@ -22,11 +22,11 @@ class SortGrid : public QAbstractScrollArea {
 public:
     struct Geometry {
         int columns = 1;
-        double tile = 176;   // the picture square's side
+        double tile = 176; // the picture square's side
         double cellHeight = 0;
         double margin = 20;
         double gap = 14;
-        int rowCount = 0;    // lines of the grid
+        int rowCount = 0; // lines of the grid
         double contentHeight = 0;
     };
     // Columns and fitted tile for `width`: as many tiles of at least `tileSize` as fit, grown to

@@ -18,11 +18,16 @@ namespace {
 
 std::optional<SortState::Move> moveFor(int key) {
     switch (key) {
-    case Qt::Key_Left: return SortState::Move::left;
-    case Qt::Key_Right: return SortState::Move::right;
-    case Qt::Key_Up: return SortState::Move::up;
-    case Qt::Key_Down: return SortState::Move::down;
-    default: return std::nullopt;
+    case Qt::Key_Left:
+        return SortState::Move::left;
+    case Qt::Key_Right:
+        return SortState::Move::right;
+    case Qt::Key_Up:
+        return SortState::Move::up;
+    case Qt::Key_Down:
+        return SortState::Move::down;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -86,7 +91,8 @@ bool handleSortKey(AppModel& model, const QKeyEvent& press) {
         if (ids.empty())
             return false;
         if (ids.size() == 1)
-            model.setNotice(QStringLiteral("Select two or more pictures of one object to treat them as its angles."));
+            model.setNotice(
+                QStringLiteral("Select two or more pictures of one object to treat them as its angles."));
         else
             presentTreatAsAngles(model, ids, ids.front());
         return true;

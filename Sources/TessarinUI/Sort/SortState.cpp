@@ -120,7 +120,10 @@ void SortState::moveSelection(Move move, bool extending) {
         from = found == rows.end() ? 0 : int(found - rows.begin());
     }
     const int columns = std::max(1, gridColumns_);
-    const int step = move == Move::left ? -1 : move == Move::right ? 1 : move == Move::up ? -columns : columns;
+    const int step = move == Move::left    ? -1
+                     : move == Move::right ? 1
+                     : move == Move::up    ? -columns
+                                           : columns;
     const int to = std::clamp(from + step, 0, int(rows.size()) - 1);
     const GridRow& row = rows[size_t(to)];
     std::optional<int> anchorRow = anchor_ ? rowIndex(*anchor_) : std::nullopt;

@@ -48,9 +48,15 @@ SortView::SortView(AppModel& model, const ViewEnv& env, QWidget* parent)
     refresh();
 }
 
-bool SortView::showsEmptyState() const { return stack_->currentWidget() == empty_; }
-QString SortView::emptyTitle() const { return emptyTitle_->text(); }
-QString SortView::emptyLine() const { return emptyLine_->text(); }
+bool SortView::showsEmptyState() const {
+    return stack_->currentWidget() == empty_;
+}
+QString SortView::emptyTitle() const {
+    return emptyTitle_->text();
+}
+QString SortView::emptyLine() const {
+    return emptyLine_->text();
+}
 
 void SortView::refresh() {
     const bool empty = model_.grid().cards.empty();

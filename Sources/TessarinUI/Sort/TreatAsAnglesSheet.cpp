@@ -21,12 +21,15 @@
 namespace tessarin {
 
 void presentTreatAsAngles(AppModel& model, const std::vector<qint64>& ids, qint64 main) {
-    WindowState::of(model).presentLightbox([&model, ids, main](const ViewEnv& env, const LightboxClose& close) {
-        return new TreatAsAnglesSheet(model, ids, main, env, close);
-    });
+    WindowState::of(model).presentLightbox(
+        [&model, ids, main](const ViewEnv& env, const LightboxClose& close) {
+            return new TreatAsAnglesSheet(model, ids, main, env, close);
+        });
 }
 
-int TreatAsAnglesSheet::columnsFor(int count) { return std::clamp(count, 2, 4); }
+int TreatAsAnglesSheet::columnsFor(int count) {
+    return std::clamp(count, 2, 4);
+}
 
 int TreatAsAnglesSheet::gridHeightFor(int count) {
     const int columns = columnsFor(count);
@@ -79,7 +82,8 @@ protected:
             p.fillRect(square, theme.stage);
             const QImage& image = pictures_[card.id];
             if (!image.isNull()) {
-                const QSizeF fitted = QSizeF(image.size()).scaled(tileSide - 16, tileSide - 16, Qt::KeepAspectRatio);
+                const QSizeF fitted =
+                    QSizeF(image.size()).scaled(tileSide - 16, tileSide - 16, Qt::KeepAspectRatio);
                 p.drawImage(QRectF(square.topLeft() + QPointF(8, 8), fitted), image);
             }
             if (isMain) {
@@ -89,7 +93,8 @@ protected:
                 p.setFont(font);
                 const QString badge = QStringLiteral("Main angle");
                 const QRectF text = p.fontMetrics().boundingRect(badge);
-                const QRectF capsule(square.topLeft() + QPointF(6, 6), QSizeF(text.width() + 14, text.height() + 6));
+                const QRectF capsule(square.topLeft() + QPointF(6, 6),
+                                     QSizeF(text.width() + 14, text.height() + 6));
                 p.setPen(Qt::NoPen);
                 p.setBrush(Theme::ok);
                 p.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
@@ -130,8 +135,8 @@ private:
     std::map<qint64, QImage> pictures_;
 };
 
-TreatAsAnglesSheet::TreatAsAnglesSheet(AppModel& model, std::vector<qint64> ids, qint64 main, const ViewEnv& env,
-                                       LightboxClose close, QWidget* parent)
+TreatAsAnglesSheet::TreatAsAnglesSheet(AppModel& model, std::vector<qint64> ids, qint64 main,
+                                       const ViewEnv& env, LightboxClose close, QWidget* parent)
     : QWidget(parent), model_(model), ids_(std::move(ids)), main_(main), env_(env), close_(std::move(close)) {
     for (qint64 id : ids_)
         for (const ObjectCard& card : model_.grid().cards)
@@ -156,9 +161,10 @@ TreatAsAnglesSheet::TreatAsAnglesSheet(AppModel& model, std::vector<qint64> ids,
     font.setWeight(QFont::Medium);
     hint->setFont(font);
     hint->setStyleSheet(QStringLiteral("color: %1").arg(env_.colours().muted.name()));
-    hint->setToolTip(QStringLiteral("The main angle stands for the object in Sort; the others become its views, "
-                                    "each with its own scale and adjustments. Set which side each shows in Edit › "
-                                    "Object."));
+    hint->setToolTip(
+        QStringLiteral("The main angle stands for the object in Sort; the others become its views, "
+                       "each with its own scale and adjustments. Set which side each shows in Edit › "
+                       "Object."));
     column->addWidget(hint);
 
     tiles_ = new Tiles(*this);
@@ -203,7 +209,9 @@ void TreatAsAnglesSheet::treat() {
     SortState::of(model).groupSelectionAsAngles(hero);
 }
 
-void TreatAsAnglesSheet::cancel() { close_(); }
+void TreatAsAnglesSheet::cancel() {
+    close_();
+}
 
 void TreatAsAnglesSheet::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)

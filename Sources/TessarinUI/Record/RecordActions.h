@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace tessarin {
+
+class AppModel;
+struct LinkTarget;
+
+// What the record views change on one object: its views, fragment links, record values, name and
+// colours. Every action reports through the model's notice or failure line and raises
+// `recordTick`, so that the views reading the catalogue read again.
+class RecordActions : public QObject {
+    Q_OBJECT
+public:
+    static RecordActions& of(AppModel& model);
+
+    bool readingColours() const { return readingColours_; }
+    const std::optional<std::vector<qint64>>& batchMetadataIDs() const { return batchMetadataIDs_; }
+    void setBatchMetadataIDs(std::optional<std::vector<qint64>> ids);
+
+    void attachView(const LinkTarget& found, qint64 to);
+    void detachView(qint64 objectId);
+    void setFragment(qint64 objectId, bool fragment);
+    void linkFragment(qint64 objectId, const LinkTarget& with);
+    void unlinkFragment(qint64 objectId);
+    void setMetadata(qint64 objectId, const QString& field, const QString& value);
+    // Writes the fields whose trimmed value changed, in one call and as one undo step.
+    void setMetadata(qint64 objectId, const std::map<QString, QString>& fields);
+    void addVocabTerm(const QString& vocab, const QString& term, const QString& field, qint64 objectId);
+    void renameInCatalog(qint64 objectId, const QString& name);
+    // Reads the object's colours again in the background; nothing while a reading runs.
+    void analyzeColours(qint64 objectId);
+    // Opens the object `delta` places after (or before) the open one in grid order.
+    void openAdjacent(int delta);
+
+signals:
+    void changed();
+
+private:
+    explicit RecordActions(AppModel& model);
+    void fail(const QString& prefix, const std::exception& error);
+    void done(const std::optional<QString>& notice);
+
+    AppModel& model_;
+    bool readingColours_ = false;
+    std::optional<std::vector<qint64>> batchMetadataIDs_;
+};
+
+} // namespace tessarin

@@ -1,0 +1,129 @@
+#include "SortTestSupport.h"
+
+#include "Edit/EditStepState.h"
+#include "Model/ModelState.h"
+#include "Objects/AngleGrouping.h"
+#include "Objects/FragmentGroups.h"
+#include "Objects/RecordValues.h"
+#include "Record/RecordActions.h"
+
+using namespace tessarin;
+
+class RecordActionsTest : public SortTest {
+protected:
+    void SetUp() override {
+        a = addObject("a.jpg");
+        b = addObject("b.jpg");
+        c = addObject("c.jpg");
+        makeModel();
+    }
+    RecordActions& actions() { return RecordActions::of(*model); }
+    qint64 tick() { return model->edit().recordTick; }
+    QString field(qint64 id, const QString& key) {
+        const auto values = metadataValues(catalog(), id);
+        const auto found = values.find(key);
+        return found == values.end() ? QString() : found->second;
+    }
+    qint64 a = 0, b = 0, c = 0;
+};
+
+TEST_F(RecordActionsTest, UnchangedValuesWriteNothing) {
+    setMetadata(catalog(), a, "title", "Amphora");
+    model->reload();
+    const qint64 before = tick();
+    actions().setMetadata(a, {{"title", "  Amphora \n"}, {"material", "  "}});
+    EXPECT_EQ(tick(), before);
+    EXPECT_FALSE(model->canUndo());
+}
+
+TEST_F(RecordActionsTest, ChangedFieldsAreOneUndoStepInKeyOrder) {
+    setMetadata(catalog(), a, "title", "Amphora");
+    const qint64 before = tick();
+    actions().setMetadata(a, {{"title", "Jug"}, {"material", "clay"}, {"period", ""}});
+    EXPECT_EQ(tick(), before + 1);
+    EXPECT_EQ(field(a, "title"), "Jug");
+    EXPECT_EQ(field(a, "material"), "clay");
+    ASSERT_EQ(model->undoState().undoSteps.size(), 1u);
+    const auto* batch = std::get_if<UndoStep::Batch>(&model->undoState().undoSteps.back().kind);
+    ASSERT_TRUE(batch);
+    ASSERT_EQ(batch->steps.size(), 2u);
+    EXPECT_EQ(std::get<UndoStep::Metadata>(batch->steps[0].kind),
+              (UndoStep::Metadata{"material", {{a, QString()}}}));
+    EXPECT_EQ(std::get<UndoStep::Metadata>(batch->steps[1].kind),
+              (UndoStep::Metadata{"title", {{a, "Amphora"}}}));
+    model->undo();
+    EXPECT_EQ(field(a, "title"), "Amphora");
+    EXPECT_EQ(field(a, "material"), "");
+
+    actions().setMetadata(b, "title", "Lamp");
+    ASSERT_TRUE(std::holds_alternative<UndoStep::Metadata>(model->undoState().undoSteps.back().kind));
+}
+
+TEST_F(RecordActionsTest, RenamingTrimsAndIgnoresBlankNames) {
+    const qint64 before = tick();
+    actions().renameInCatalog(a, "   \n");
+    EXPECT_EQ(tick(), before);
+    actions().renameInCatalog(a, "  Bowl 12.jpg ");
+    EXPECT_EQ(model->cardIndex().at(a).filename, "Bowl 12.jpg");
+    EXPECT_EQ(model->grid().notice, "Renamed");
+    EXPECT_EQ(tick(), before + 1);
+}
+
+TEST_F(RecordActionsTest, AttachingAViewGoesToTheHero) {
+    groupAsAngles(catalog(), {a, b}, a);
+    actions().attachView(LinkTarget{c, "c.jpg", std::nullopt}, b); // b is a view of a
+    EXPECT_EQ(heroOf(catalog(), c), a);
+    EXPECT_EQ(model->grid().notice, "c.jpg is now a view of this object");
+    EXPECT_EQ(model->grid().cards.size(), 1u);
+
+    actions().detachView(c);
+    EXPECT_EQ(heroOf(catalog(), c), c);
+    EXPECT_EQ(model->grid().notice, "View detached — it stands as its own object again");
+}
+
+TEST_F(RecordActionsTest, AViewWithViewsOfItsOwnIsNotAttached) {
+    groupAsAngles(catalog(), {b, c}, b);
+    model->reload();
+    const qint64 before = tick();
+    actions().attachView(LinkTarget{b, "b.jpg", std::nullopt}, a);
+    EXPECT_EQ(model->grid().failure,
+              "Could not attach that view: b.jpg has views of its own — detach them first");
+    EXPECT_EQ(tick(), before);
+    EXPECT_EQ(heroOf(catalog(), b), b);
+}
+
+TEST_F(RecordActionsTest, FragmentsLinkAndUnlink) {
+    actions().linkFragment(a, LinkTarget{b, "b.jpg", std::nullopt});
+    EXPECT_EQ(model->grid().notice, "Linked with b.jpg — together they form a group");
+    EXPECT_TRUE(fragmentGroup(catalog(), a));
+    actions().unlinkFragment(a);
+    EXPECT_EQ(model->grid().notice, "Fragment unlinked");
+    EXPECT_FALSE(fragmentGroup(catalog(), b));
+    actions().setFragment(c, true);
+    EXPECT_TRUE(model->cardIndex().at(c).isFragment);
+}
+
+TEST_F(RecordActionsTest, StepsToNeighboursWithoutWrapping) {
+    const auto& cards = model->grid().cards; // c, b, a
+    model->setOpenObject(cards.back().id);
+    actions().openAdjacent(1);
+    EXPECT_EQ(model->grid().openObject, cards.back().id);
+    actions().openAdjacent(-1);
+    EXPECT_EQ(model->grid().openObject, cards[1].id);
+
+    groupAsAngles(catalog(), {c, a}, c); // a becomes a view of c, the first card
+    model->reload();
+    model->setOpenObject(a);
+    actions().openAdjacent(1);
+    EXPECT_EQ(model->grid().openObject, b);
+}
+
+TEST_F(RecordActionsTest, ColoursOfAnObjectWithoutAPreviewFail) {
+    const qint64 before = tick();
+    actions().analyzeColours(a);
+    EXPECT_TRUE(actions().readingColours());
+    actions().analyzeColours(b); // nothing while one runs
+    ASSERT_TRUE(eventually([&]() { return !actions().readingColours(); }));
+    EXPECT_EQ(model->grid().failure, "The colours could not be read — this object has no preview yet");
+    EXPECT_EQ(tick(), before + 1);
+}

@@ -1,0 +1,177 @@
+#include "SortTestSupport.h"
+#include "TestPaths.h"
+
+#include "Model/ModelState.h"
+#include "Sort/SortGrid.h"
+#include "Sort/SortState.h"
+#include "Sort/SortView.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+
+using namespace tessarin;
+
+TEST(SortGridGeometry, TilesGrowToFillTheLineAndNeverShrink) {
+    struct Case {
+        double width, tile;
+        bool clean;
+        int columns;
+        double fitted;
+    } cases[] = {
+        {1000, 176, false, 4, (1000 - 40 - 3 * 14) / 4.0},
+        {1000, 176, true, 5, 200},
+        {420, 176, false, 2, (420 - 40 - 14) / 2.0},
+        {100, 176, false, 1, 176}, // narrower than one tile: one column of the chosen size
+        {1000, 300, false, 3, (1000 - 40 - 28) / 3.0},
+    };
+    for (const Case& c : cases) {
+        const auto g = SortGrid::geometry(c.width, c.tile, c.clean, 10);
+        EXPECT_EQ(g.columns, c.columns) << c.width << " " << c.tile;
+        EXPECT_DOUBLE_EQ(g.tile, c.fitted) << c.width << " " << c.tile;
+    }
+    const auto g = SortGrid::geometry(1000, 176, false, 10);
+    EXPECT_EQ(g.rowCount, 3);
+    EXPECT_DOUBLE_EQ(g.contentHeight, 40 + 3 * (g.tile + 52) + 2 * 14);
+    EXPECT_DOUBLE_EQ(SortGrid::geometry(1000, 176, false, 0).contentHeight, 0);
+}
+
+class SortGridTest : public SortTest {
+protected:
+    void show(int width = 820, int height = 600) {
+        view = std::make_unique<SortView>(*model, ViewEnv{});
+        view->resize(width, height);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    void clickCard(int index, Qt::KeyboardModifiers mods = Qt::NoModifier, bool twice = false) {
+        SortGrid* grid = view->grid();
+        const QPointF at = grid->cellRect(index).topLeft() + QPointF(40, 40 - grid->scrollOffset());
+        QMouseEvent pressEvent(twice ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, at,
+                               grid->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(grid->viewport(), &pressEvent);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, mods);
+        QCoreApplication::sendEvent(grid->viewport(), &release);
+    }
+    std::unique_ptr<SortView> view;
+};
+
+TEST_F(SortGridTest, EmptyStatesTellAFreshLibraryFromAnEmptySearch) {
+    makeModel();
+    show();
+    EXPECT_TRUE(view->showsEmptyState());
+    EXPECT_EQ(view->emptyTitle(), "No objects yet");
+    EXPECT_EQ(view->emptyLine(), "Import photographs, or capture them.");
+    addObject("a.jpg");
+    CardQuery query;
+    query.search = "nothing like it";
+    model->setQuery(query);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->emptyTitle(), "Nothing matches");
+    model->setQuery(CardQuery());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->showsEmptyState());
+}
+
+TEST_F(SortGridTest, ClicksSelectAndADoubleClickOpens) {
+    addObjects(6); // newest first by id: row i holds object 6 - i
+    for (int i = 1; i <= 6; ++i)
+        sql("UPDATE objects SET created_at = ? WHERE id = ?",
+            {QStringLiteral("2024-01-0%1 00:00:00").arg(i), i});
+    makeModel();
+    show();
+    EXPECT_EQ(SortState::of(*model).gridColumns(), 4);
+    clickCard(1);
+    EXPECT_EQ(model->grid().selection, (std::set<qint64>{5}));
+    clickCard(4, Qt::ShiftModifier);
+    EXPECT_EQ(model->grid().selection, (std::set<qint64>{5, 4, 3, 2}));
+    clickCard(0, Qt::ControlModifier);
+    EXPECT_EQ(model->grid().selection, (std::set<qint64>{6, 5, 4, 3, 2}));
+    clickCard(0, Qt::ControlModifier);
+    EXPECT_EQ(model->grid().selection, (std::set<qint64>{5, 4, 3, 2}));
+    clickCard(5, Qt::NoModifier, true);
+    EXPECT_EQ(model->grid().openObject, 1);
+    EXPECT_EQ(model->grid().step, Step::edit);
+}
+
+TEST_F(SortGridTest, OnlyCellsInViewHoldPicturesAndTheArrowsScroll) {
+    addObjects(400);
+    for (int i = 1; i <= 3; ++i)
+        giveThumbnail(i, Qt::darkYellow);
+    sql("INSERT INTO derivatives (object_id, kind, path) SELECT id, 'thumb', 'derivatives/uid1_thumb.jpg' "
+        "FROM objects WHERE id > 3");
+    makeModel();
+    show();
+    SortGrid* grid = view->grid();
+    grid->viewport()->repaint();
+    const auto [first, last] = grid->visibleRange();
+    EXPECT_EQ(first, 0);
+    EXPECT_LE(grid->picturesHeld(), size_t(last - first));
+    EXPECT_GT(grid->picturesHeld(), 0u);
+
+    grid->scrollToOffset(grid->verticalScrollBar()->maximum());
+    grid->viewport()->repaint();
+    const auto [endFirst, endLast] = grid->visibleRange();
+    EXPECT_EQ(endLast, 400);
+    EXPECT_LE(grid->picturesHeld(), size_t(endLast - endFirst));
+
+    // The keyboard brings the moved-to card into view.
+    grid->scrollToOffset(0);
+    model->setSelection({model->grid().rows.front().id()});
+    for (int i = 0; i < 30; ++i) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &down);
+    }
+    ASSERT_TRUE(eventually([&]() { return grid->scrollOffset() > 0; }));
+    const qint64 selected = *model->grid().selection.begin();
+    int index = 0;
+    while (model->grid().rows[size_t(index)].id() != selected)
+        ++index;
+    const QRectF cell = grid->cellRect(index);
+    EXPECT_GE(cell.top(), grid->scrollOffset());
+    EXPECT_LE(cell.bottom(), grid->scrollOffset() + grid->viewport()->height());
+}
+
+TEST_F(SortGridTest, LeavingAndComingBackLandsOnTheSameCard) {
+    addObjects(200);
+    makeModel();
+    show();
+    SortGrid* grid = view->grid();
+    grid->scrollToOffset(1234);
+    const int before = grid->scrollOffset();
+    view->hide();
+    ASSERT_TRUE(SortState::of(*model).sortReturn);
+    grid->scrollToOffset(0);
+    view->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->scrollOffset(), before);
+    EXPECT_FALSE(SortState::of(*model).sortReturn);
+}
+
+TEST_F(SortGridTest, SavesAPictureOfTheGrid) {
+    const QColor colours[] = {QColor("#B5533C"), QColor("#3C6EB5"), QColor("#5E8C4A"), QColor("#C9A227"),
+                              QColor("#7A4E9A"), QColor("#2F2F2F"), QColor("#D98E5F"), QColor("#4AA3A2")};
+    for (int i = 0; i < 8; ++i) {
+        const qint64 id = addObject(QStringLiteral("find-%1.jpg").arg(i + 1, 3, 10, QChar('0')));
+        giveThumbnail(id, colours[i], i % 2 ? QSize(480, 640) : QSize(640, 480));
+    }
+    sql("UPDATE objects SET rating = 3, flag = 'pick', color_label = 'red' WHERE id = 1");
+    sql("UPDATE objects SET rating = 1, flag = 'reject' WHERE id = 2");
+    sql("UPDATE objects SET is_fragment = 1, color_label = 'blue' WHERE id IN (3, 4)");
+    makeModel();
+    model->setSelection({5, 6});
+    show(820, 640);
+    const QString path = test::outputDir("screens") + "/sort-grid.png";
+    QImage shot = view->grid()->snapshot(820);
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.save(path));
+    EXPECT_EQ(shot.width(), 820);
+    // A picture was drawn: the first card's stage is not all one colour.
+    const QRect first = view->grid()->cellRect(0).toRect().adjusted(20, 20, -20, -80);
+    const QColor corner = shot.pixelColor(first.topLeft());
+    bool varied = false;
+    for (int y = first.top(); y < first.bottom() && !varied; y += 7)
+        for (int x = first.left(); x < first.right() && !varied; x += 7)
+            varied = shot.pixelColor(x, y) != corner;
+    EXPECT_TRUE(varied);
+}

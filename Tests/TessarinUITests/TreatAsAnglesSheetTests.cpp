@@ -1,0 +1,91 @@
+#include "SortTestSupport.h"
+#include "TestPaths.h"
+
+#include "Model/ModelState.h"
+#include "Sort/TreatAsAnglesSheet.h"
+#include "Window/WindowState.h"
+
+using namespace tessarin;
+
+TEST(TreatAsAnglesSheet, TheGridGrowsToFourColumnsAndScrollsPastThreeRows) {
+    struct Case {
+        int count, columns, height;
+    } cases[] = {{0, 2, 8}, {1, 2, 172}, {2, 2, 172}, {3, 3, 172}, {5, 4, 336}, {12, 4, 460}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(TreatAsAnglesSheet::columnsFor(c.count), c.columns) << c.count;
+        EXPECT_EQ(TreatAsAnglesSheet::gridHeightFor(c.count), c.height) << c.count;
+    }
+}
+
+class TreatAsAngles : public SortTest {
+protected:
+    void SetUp() override {
+        a = addObject("a.jpg");
+        b = addObject("b.jpg");
+        c = addObject("c.jpg");
+        giveThumbnail(a, Qt::red);
+        makeModel();
+    }
+    std::unique_ptr<TreatAsAnglesSheet> sheet(std::vector<qint64> ids, qint64 main) {
+        return std::make_unique<TreatAsAnglesSheet>(*model, std::move(ids), main, ViewEnv{},
+                                                    LightboxClose{[this]() { ++closed; }});
+    }
+    std::optional<qint64> viewOf(qint64 id) {
+        return value("SELECT view_of FROM objects WHERE id = ?", {id}).optInt();
+    }
+    qint64 a = 0, b = 0, c = 0;
+    int closed = 0;
+};
+
+TEST_F(TreatAsAngles, ShowsTheCardsOnTheGridAndMovesTheMainAngle) {
+    auto s = sheet({a, 999, b}, a);
+    EXPECT_EQ(s->title(), "Treat 2 objects as angles");
+    EXPECT_EQ(s->tileTooltip(a), "The main angle");
+    EXPECT_EQ(s->tileTooltip(b), "Make this the main angle");
+    s->chooseMain(b);
+    EXPECT_EQ(s->tileTooltip(a), "Make this the main angle");
+    EXPECT_EQ(s->tileTooltip(b), "The main angle");
+    s->resize(s->sizeHint());
+    s->grab().save(test::outputDir("screens") + "/treat-as-angles.png");
+}
+
+TEST_F(TreatAsAngles, TreatGroupsWithTheChosenMainAngle) {
+    auto s = sheet({a, b, c}, a);
+    s->chooseMain(c);
+    s->treat();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(viewOf(a), c);
+    EXPECT_EQ(viewOf(b), c);
+    EXPECT_FALSE(viewOf(c));
+    EXPECT_EQ(model->grid().selection, (std::set<qint64>{c}));
+    EXPECT_EQ(model->grid().cards.size(), 1u); // the views stand behind their hero
+}
+
+TEST_F(TreatAsAngles, CancelAndEscapeCloseWithoutChange) {
+    auto s = sheet({a, b}, a);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(s.get(), &escape);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(viewOf(b));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(s.get(), &enter);
+    EXPECT_EQ(viewOf(b), a);
+}
+
+TEST_F(TreatAsAngles, OneCardOnTheGridGroupsNothing) {
+    auto s = sheet({a, 999}, a);
+    s->treat();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(model->grid().selection, (std::set<qint64>{a, 999}));
+    EXPECT_FALSE(model->grid().failure);
+    EXPECT_EQ(model->grid().cards.size(), 3u);
+}
+
+TEST_F(TreatAsAngles, AFailureIsReportedOnTheFailureLine) {
+    sql("UPDATE objects SET view_of = ? WHERE id = ?", {a, b});
+    model->reload();
+    auto s = sheet({c, a}, c); // a carries b as its view
+    s->treat();
+    ASSERT_TRUE(model->grid().failure);
+    EXPECT_TRUE(model->grid().failure->startsWith("Not treated as angles: "));
+}
