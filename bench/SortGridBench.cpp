@@ -1,5 +1,6 @@
 // Paints the sort grid over 100,000 cards: one full viewport, and a page of scrolling. Pictures
 // come from a handful of thumbnails, so the figures show the grid's own cost once they are kept.
+#include "Catalog.h"
 #include "Database/Database.h"
 #include "Library/TessarinLibrary.h"
 #include "Model/AppModel.h"

@@ -26,8 +26,16 @@ struct CountingCache {
                        }};
 };
 
+// Runs the event loop until the test holds, for at most ten seconds.
 bool settle(const std::function<bool()>& test) {
-    return ModelTest::eventually(test);
+    QElapsedTimer clock;
+    clock.start();
+    while (!test()) {
+        if (clock.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }
 
 } // namespace

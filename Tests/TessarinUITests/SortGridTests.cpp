@@ -5,6 +5,9 @@
 #include "Sort/SortGrid.h"
 #include "Sort/SortState.h"
 #include "Sort/SortView.h"
+#include "Window/WindowState.h"
+
+#include <QMenu>
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -18,7 +21,7 @@ TEST(SortGridGeometry, TilesGrowToFillTheLineAndNeverShrink) {
         int columns;
         double fitted;
     } cases[] = {
-        {1000, 176, false, 4, (1000 - 40 - 3 * 14) / 4.0},
+        {1000, 176, false, 5, (1000 - 40 - 4 * 14) / 5.0},
         {1000, 176, true, 5, 200},
         {420, 176, false, 2, (420 - 40 - 14) / 2.0},
         {100, 176, false, 1, 176}, // narrower than one tile: one column of the chosen size
@@ -30,8 +33,8 @@ TEST(SortGridGeometry, TilesGrowToFillTheLineAndNeverShrink) {
         EXPECT_DOUBLE_EQ(g.tile, c.fitted) << c.width << " " << c.tile;
     }
     const auto g = SortGrid::geometry(1000, 176, false, 10);
-    EXPECT_EQ(g.rowCount, 3);
-    EXPECT_DOUBLE_EQ(g.contentHeight, 40 + 3 * (g.tile + 52) + 2 * 14);
+    EXPECT_EQ(g.rowCount, 2);
+    EXPECT_DOUBLE_EQ(g.contentHeight, 40 + 2 * (g.tile + 52) + 14);
     EXPECT_DOUBLE_EQ(SortGrid::geometry(1000, 176, false, 0).contentHeight, 0);
 }
 
@@ -174,4 +177,41 @@ TEST_F(SortGridTest, SavesAPictureOfTheGrid) {
         for (int x = first.left(); x < first.right() && !varied; x += 7)
             varied = shot.pixelColor(x, y) != corner;
     EXPECT_TRUE(varied);
+}
+
+TEST_F(SortGridTest, TheLabelDotAndTheFileNameActOnTheirOwn) {
+    const qint64 a = addObject("a.jpg");
+    const qint64 b = addObject("b.jpg");
+    makeModel();
+    model->setSelection({a});
+    show();
+    SortGrid* grid = view->grid();
+    const int index = model->grid().rows.front().id() == b ? 0 : 1;
+    const double tile = grid->layout().tile;
+    auto clickAt = [&](QPointF inTile, bool twice) {
+        const QPointF at = grid->cellRect(index).topLeft() + inTile;
+        QMouseEvent event(twice ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, at,
+                          grid->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &event);
+    };
+    // The dot is the sixth mark of the caption.
+    clickAt(QPointF(9 + 5 * 20 + 6, tile + 9 + 13 + 6 + 7), false);
+    EXPECT_EQ(model->grid().selection, (std::set<qint64>{a})); // the click did not select b
+    auto* menu = grid->findChild<QMenu*>();
+    ASSERT_TRUE(menu);
+    QAction* green = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "Green")
+            green = action;
+    ASSERT_TRUE(green);
+    green->trigger();
+    EXPECT_EQ(model->grid().selection, (std::set<qint64>{b})); // the labelled card became the selection
+    EXPECT_EQ(model->cardIndex().at(b).colorLabel, ColorLabel::green);
+    EXPECT_FALSE(model->cardIndex().at(a).colorLabel);
+    menu->close();
+
+    clickAt(QPointF(20, tile + 9 + 6), true);
+    const auto& prompt = WindowState::of(*model).namePrompt();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(std::get<NamePrompts::RenameObject>(*prompt).id, b);
 }

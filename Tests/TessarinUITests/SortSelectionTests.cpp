@@ -44,8 +44,8 @@ TEST_F(SortSelection, ClickCommandAndShift) {
     EXPECT_EQ(selection(), (std::set<qint64>{9, 8, 3}));
     state().select(9, true, false); // and takes away
     EXPECT_EQ(selection(), (std::set<qint64>{8, 3}));
-    state().select(1, false, true);
-    EXPECT_EQ(selection(), (std::set<qint64>{1, 2, 3}));
+    state().select(1, false, true); // from the last command click, even one that took a card away
+    EXPECT_EQ(selection(), (std::set<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     state().select(5, false, false);
     EXPECT_EQ(selection(), (std::set<qint64>{5}));
 }

@@ -1,5 +1,6 @@
 #include "SortTestSupport.h"
 
+#include "Model/ModelState.h"
 #include "Picture/PictureCache.h"
 #include "Record/StoredPictures.h"
 

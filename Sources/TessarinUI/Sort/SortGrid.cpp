@@ -7,11 +7,16 @@
 #include "Sort/CardTile.h"
 #include "Sort/LazyPicture.h"
 #include "Sort/SortState.h"
+#include "Model/ModelTypes.h"
+#include "Model/NamePrompt.h"
 #include "Window/TextDrop.h"
+#include "Window/Theme.h"
+#include "Window/WindowState.h"
 #include "Window/Tooltip.h"
 
 #include <QApplication>
 #include <QDrag>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -339,11 +344,20 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
         if (card.fragmentGroup && model_.grid().groups.count(*card.fragmentGroup))
             model_.setOpenGroupID(*card.fragmentGroup);
         return;
+    case CardTile::Part::label:
+        if (!twice)
+            pickLabel(card.id, event->globalPosition().toPoint());
+        return;
+    case CardTile::Part::filename:
+        if (twice) {
+            WindowState::of(model_).setNamePrompt(NamePrompt(NamePrompts::RenameObject{card.id, card.filename}));
+            return;
+        }
+        break;
     case CardTile::Part::scale:
     case CardTile::Part::notes:
     case CardTile::Part::pick:
     case CardTile::Part::reject:
-    case CardTile::Part::label:
     case CardTile::Part::views:
     case CardTile::Part::archive:
         return; // these marks act on themselves only
@@ -356,6 +370,30 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
     }
     const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers() | event->modifiers();
     state.select(card.id, mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::ShiftModifier));
+}
+
+void SortGrid::pickLabel(qint64 id, QPoint at) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto choose = [this, id](std::optional<ColorLabel> label) {
+        model_.target(id);
+        model_.cull(CullAction::labelAs(label));
+    };
+    for (ColorLabel label : {ColorLabel::red, ColorLabel::yellow, ColorLabel::green, ColorLabel::blue}) {
+        QPixmap dot(12, 12);
+        dot.fill(Qt::transparent);
+        QPainter p(&dot);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::color(label));
+        p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+        p.end();
+        const QString name = toString(label);
+        menu->addAction(QIcon(dot), name.left(1).toUpper() + name.mid(1), this, [choose, label]() { choose(label); });
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("No colour"), this, [choose]() { choose(std::nullopt); });
+    menu->popup(at);
 }
 
 void SortGrid::mousePressEvent(QMouseEvent* event) {

@@ -70,6 +70,8 @@ private:
     void dropPicturesOutside(int first, int last);
     bool isLit(const GridRow& row) const;
     void click(QMouseEvent* event, bool twice);
+    // The colour-label picker of a card: the four colours and "No colour".
+    void pickLabel(qint64 id, QPoint at);
     void rememberScroll();
     void returnToScroll();
 
