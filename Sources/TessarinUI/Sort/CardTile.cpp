@@ -2,8 +2,10 @@
 
 #include "Window/Theme.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <map>
 
 namespace tessarin::CardTile {
 
@@ -18,6 +20,28 @@ const QColor blueGlobe(0x0A, 0x84, 0xFF);
 QColor faded(QColor colour, double opacity) {
     colour.setAlphaF(float(colour.alphaF() * opacity));
     return colour;
+}
+
+// The tile's few fonts and their metrics, made once: building a font and resolving its engine for
+// every text of every tile costs more than drawing the tile.
+const QFont& tileFont(int pixels, QFont::Weight weight) {
+    static std::map<std::pair<int, int>, QFont> fonts;
+    auto& font = fonts[{pixels, int(weight)}];
+    if (font.pixelSize() != pixels) {
+        font = QFont();
+        font.setPixelSize(pixels);
+        font.setWeight(weight);
+    }
+    return font;
+}
+
+const QFontMetricsF& tileMetrics(const QFont& font) {
+    static std::map<std::pair<int, int>, QFontMetricsF> metrics;
+    const std::pair<int, int> key{font.pixelSize(), int(font.weight())};
+    auto found = metrics.find(key);
+    if (found == metrics.end())
+        found = metrics.emplace(key, QFontMetricsF(font)).first;
+    return found->second;
 }
 
 double radius(bool clean) {
@@ -71,9 +95,7 @@ void drawMark(QPainter& p, Part part, const QRectF& r, const QColor& colour, con
         p.drawRect(QRectF(c.x() - 5, c.y() - 5, 7, 7));
         p.drawRect(QRectF(c.x() - 2, c.y() - 2, 7, 7));
         if (card.isFragment && card.fragmentCount > 1) {
-            QFont font = p.font();
-            font.setPixelSize(9);
-            font.setWeight(QFont::DemiBold);
+            const QFont& font = tileFont(9, QFont::DemiBold);
             p.setFont(font);
             p.drawText(QRectF(r.right() + 1, r.top(), 12, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
                        QString::number(card.fragmentCount));
@@ -162,27 +184,30 @@ void paint(QPainter& p, const QRectF& tile, const Input& in, const QImage& pictu
         }
     }
 
+    // Everything inside keeps clear of the rounded corners, so the tile needs no clip (a path clip
+    // costs more than the rest of the tile).
     p.save();
-    p.setClipPath(shape);
-    p.fillRect(outline, in.clean ? QColor(Qt::white) : theme.plate);
+    p.fillPath(shape, in.clean ? QColor(Qt::white) : theme.plate);
     const QRectF square(tile.topLeft(), QSizeF(in.size, in.size));
-    p.fillRect(square, in.clean ? QColor(Qt::white) : theme.stage);
+    QPainterPath stage;
+    stage.setFillRule(Qt::WindingFill);
+    stage.addRoundedRect(square, r, r);
+    stage.addRect(square.adjusted(0, r, 0, 0));
+    p.fillPath(stage, in.clean ? QColor(Qt::white) : theme.stage);
     if (picture.isNull()) {
         drawPlaceholder(p, square);
     } else {
         const QRectF inner = square.adjusted(8, 8, -8, -8);
-        const QSizeF fitted = QSizeF(picture.size()).scaled(inner.size(), Qt::KeepAspectRatio);
+        const QSizeF fitted = picture.deviceIndependentSize().scaled(inner.size(), Qt::KeepAspectRatio);
         p.drawImage(QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
                     picture);
     }
 
     const bool stars = !in.clean && in.card.rating > 0;
     if (in.similarityNote) {
-        QFont font = p.font();
-        font.setPixelSize(10);
-        font.setWeight(QFont::Medium);
+        const QFont& font = tileFont(10, QFont::Medium);
         p.setFont(font);
-        const QSizeF text = p.fontMetrics().size(Qt::TextSingleLine, *in.similarityNote);
+        const QSizeF text = tileMetrics(font).size(Qt::TextSingleLine, *in.similarityNote);
         const QRectF box(square.right() - 6 - text.width() - 12,
                          square.bottom() - 6 - (stars ? 20 : 0) - text.height() - 6, text.width() + 12,
                          text.height() + 6);
@@ -193,12 +218,10 @@ void paint(QPainter& p, const QRectF& tile, const Input& in, const QImage& pictu
         p.drawText(box, Qt::AlignCenter, *in.similarityNote);
     }
     if (stars) {
-        QFont font = p.font();
-        font.setPixelSize(12);
-        font.setWeight(QFont::Normal);
+        const QFont& font = tileFont(12, QFont::Normal);
         p.setFont(font);
         const QString text(in.card.rating, QChar(0x2605));
-        const QSizeF size = p.fontMetrics().size(Qt::TextSingleLine, text);
+        const QSizeF size = tileMetrics(font).size(Qt::TextSingleLine, text);
         p.setPen(faded(theme.stone, 0.5));
         p.drawText(QRectF(square.left(), square.bottom() - size.height() - 12, size.width() + 16,
                           size.height() + 12),
@@ -208,14 +231,12 @@ void paint(QPainter& p, const QRectF& tile, const Input& in, const QImage& pictu
         drawCloud(p, archiveRect().translated(tile.topLeft()), theme);
         drawGlobe(p, viewsRect(in).translated(tile.topLeft()), in.card.viewCount > 0, theme);
 
-        QFont font = p.font();
-        font.setPixelSize(11);
-        font.setWeight(QFont::Normal);
+        const QFont& font = tileFont(11, QFont::Normal);
         p.setFont(font);
         p.setPen(theme.ink);
         const QRectF name = filenameRect(in).translated(tile.topLeft());
         p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(in.card.filename, Qt::ElideMiddle, int(name.width())));
+                   tileMetrics(font).elidedText(in.card.filename, Qt::ElideMiddle, int(name.width())));
 
         const QColor off = faded(theme.stone, 0.35);
         const ObjectCard& c = in.card;

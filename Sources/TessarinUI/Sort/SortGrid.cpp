@@ -2,17 +2,17 @@
 
 #include "Model/AppModel.h"
 #include "Model/ModelState.h"
+#include "Model/ModelTypes.h"
+#include "Model/NamePrompt.h"
 #include "Objects/FragmentGroups.h"
 #include "Record/StoredPictures.h"
 #include "Sort/CardTile.h"
 #include "Sort/LazyPicture.h"
 #include "Sort/SortState.h"
-#include "Model/ModelTypes.h"
-#include "Model/NamePrompt.h"
 #include "Window/TextDrop.h"
 #include "Window/Theme.h"
-#include "Window/WindowState.h"
 #include "Window/Tooltip.h"
+#include "Window/WindowState.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -139,8 +139,23 @@ bool SortGrid::isLit(const GridRow& row) const {
     return row.card()->fragmentGroup == hovered;
 }
 
+namespace {
+
+QImage fitted(const QImage& image, QSizeF box, double scale) {
+    const QSize pixels = QSizeF(image.size()).scaled(box * scale, Qt::KeepAspectRatio).toSize();
+    QImage scaled = image.size() == pixels
+                        ? image
+                        : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Kept in the painter's own format, so that every later paint is a plain copy.
+    scaled.convertTo(QImage::Format_ARGB32_Premultiplied);
+    scaled.setDevicePixelRatio(scale);
+    return scaled;
+}
+
+} // namespace
+
 QImage SortGrid::pictureFor(qint64 rowId, int slot, const std::optional<QString>& stored, double side,
-                            bool eager) {
+                            QSizeF box, bool eager) {
     const auto ref = picture(model_, stored);
     if (!ref)
         return {};
@@ -148,16 +163,25 @@ QImage SortGrid::pictureFor(qint64 rowId, int slot, const std::optional<QString>
     if (eager) {
         LazyPicture once;
         once.setPicture(ref);
-        return once.current(side, scale, true);
+        const QImage image = once.current(side, scale, true);
+        return image.isNull() ? image : fitted(image, box, scale);
     }
-    auto& lazy = pictures_[{rowId, slot}];
-    if (!lazy)
-        lazy = std::make_unique<LazyPicture>();
-    lazy->setPicture(ref);
-    QImage image = lazy->current(side, scale, false);
-    if (image.isNull())
-        lazy->request(side, scale, [this]() { viewport()->update(); });
-    return image;
+    CellPicture& cell = pictures_[{rowId, slot}];
+    if (!cell.lazy)
+        cell.lazy = std::make_unique<LazyPicture>();
+    cell.lazy->setPicture(ref);
+    const QImage image = cell.lazy->current(side, scale, false);
+    if (image.isNull()) {
+        cell.lazy->request(side, scale, [this]() { viewport()->update(); });
+        return image;
+    }
+    if (cell.source != image.cacheKey() || cell.box != box || cell.scale != scale) {
+        cell.scaled = fitted(image, box, scale);
+        cell.source = image.cacheKey();
+        cell.box = box;
+        cell.scale = scale;
+    }
+    return cell.scaled;
 }
 
 void SortGrid::dropPicturesOutside(int first, int last) {
@@ -181,11 +205,11 @@ void SortGrid::paintGroup(QPainter& p, const QRectF& cell, const GridRow& row, b
     for (size_t i = 0; i < std::min<size_t>(4, group.members.size()); ++i) {
         const QRectF slot(cell.left() + 8 + (i % 2) * (half + 8), cell.top() + 8 + (i / 2) * (half + 8), half,
                           half);
-        const QImage image = pictureFor(row.id(), int(i), group.members[i].thumbPath, half, eager);
+        const QImage image =
+            pictureFor(row.id(), int(i), group.members[i].thumbPath, half, slot.size(), eager);
         if (!image.isNull()) {
-            const QSizeF fitted = QSizeF(image.size()).scaled(slot.size(), Qt::KeepAspectRatio);
-            p.drawImage(QRectF(slot.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
-                        image);
+            const QSizeF size = image.deviceIndependentSize();
+            p.drawImage(QRectF(slot.center() - QPointF(size.width() / 2, size.height() / 2), size), image);
         }
     }
     if (!clean) {
@@ -232,7 +256,8 @@ void SortGrid::paintCells(QPainter& p, int first, int last, double top, bool eag
         input.clean = clean;
         input.lit = lit;
         input.hovering = !eager && hovered_ == i;
-        const QImage image = pictureFor(row.id(), 0, card.thumbPath, geometry_.tile, eager);
+        const QImage image = pictureFor(row.id(), 0, card.thumbPath, geometry_.tile,
+                                        QSizeF(geometry_.tile - 16, geometry_.tile - 16), eager);
         CardTile::paint(p, cell, input, image, env_.colours());
     };
     for (int i = first; i < last; ++i) {
@@ -350,7 +375,8 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
         return;
     case CardTile::Part::filename:
         if (twice) {
-            WindowState::of(model_).setNamePrompt(NamePrompt(NamePrompts::RenameObject{card.id, card.filename}));
+            WindowState::of(model_).setNamePrompt(
+                NamePrompt(NamePrompts::RenameObject{card.id, card.filename}));
             return;
         }
         break;
@@ -389,7 +415,8 @@ void SortGrid::pickLabel(qint64 id, QPoint at) {
         p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
         p.end();
         const QString name = toString(label);
-        menu->addAction(QIcon(dot), name.left(1).toUpper() + name.mid(1), this, [choose, label]() { choose(label); });
+        menu->addAction(QIcon(dot), name.left(1).toUpper() + name.mid(1), this,
+                        [choose, label]() { choose(label); });
     }
     menu->addSeparator();
     menu->addAction(QStringLiteral("No colour"), this, [choose]() { choose(std::nullopt); });

@@ -66,7 +66,9 @@ private:
     void relayout();
     void paintCells(QPainter& painter, int first, int last, double top, bool eager, double width);
     void paintGroup(QPainter& painter, const QRectF& cell, const GridRow& row, bool lit, bool eager);
-    QImage pictureFor(qint64 rowId, int slot, const std::optional<QString>& stored, double side, bool eager);
+    // The picture of one cell's slot, already scaled to fit `box`, so that painting is a copy.
+    QImage pictureFor(qint64 rowId, int slot, const std::optional<QString>& stored, double side, QSizeF box,
+                      bool eager);
     void dropPicturesOutside(int first, int last);
     bool isLit(const GridRow& row) const;
     void click(QMouseEvent* event, bool twice);
@@ -78,7 +80,14 @@ private:
     AppModel& model_;
     ViewEnv env_;
     Geometry geometry_;
-    std::map<std::pair<qint64, int>, std::unique_ptr<LazyPicture>> pictures_;
+    struct CellPicture {
+        std::unique_ptr<LazyPicture> lazy;
+        qint64 source = 0; // the cache key of the picture `scaled` was made from
+        QSizeF box;
+        double scale = 0;
+        QImage scaled;
+    };
+    std::map<std::pair<qint64, int>, CellPicture> pictures_;
     std::optional<int> hovered_;
     std::optional<QPoint> pressAt_;
     std::optional<qint64> pressedId_;
