@@ -149,15 +149,44 @@ void drawGlobe(QPainter& p, const QRectF& frame, bool many, const Theme& theme) 
     p.drawLine(QPointF(globe.left(), globe.center().y()), QPointF(globe.right(), globe.center().y()));
 }
 
+// A rectangle with rounded top corners (and bottom ones with `roundBottom`), filled from two
+// overlapping rectangles and the corner discs: an antialiased path as large as a tile fills far slower.
+void fillRounded(QPainter& p, const QRectF& rect, double r, const QColor& colour, bool roundBottom) {
+    if (r <= 0) {
+        p.fillRect(rect, colour);
+        return;
+    }
+    p.fillRect(rect.adjusted(0, r, 0, roundBottom ? -r : 0), colour);
+    p.fillRect(rect.adjusted(r, 0, -r, 0), colour);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    const QSizeF disc(2 * r, 2 * r);
+    p.drawEllipse(QRectF(rect.topLeft(), disc));
+    p.drawEllipse(QRectF(QPointF(rect.right() - 2 * r, rect.top()), disc));
+    if (roundBottom) {
+        p.drawEllipse(QRectF(QPointF(rect.left(), rect.bottom() - 2 * r), disc));
+        p.drawEllipse(QRectF(QPointF(rect.right() - 2 * r, rect.bottom() - 2 * r), disc));
+    }
+    p.restore();
+}
+
+// The outline of the three puffs, merged once: merging paths is the dearest thing a tile could do.
+const QPainterPath& cloudOutline() {
+    static const QPainterPath outline = [] {
+        QPainterPath puffs;
+        puffs.addEllipse(QRectF(-7, -1, 7, 6));
+        puffs.addEllipse(QRectF(-3.5, -5, 8, 8));
+        puffs.addEllipse(QRectF(1, -1, 6.5, 6));
+        return puffs.simplified();
+    }();
+    return outline;
+}
+
 void drawCloud(QPainter& p, const QRectF& frame, const Theme& theme) {
-    QPainterPath cloud;
-    const QPointF c = frame.center();
-    cloud.addEllipse(QRectF(c.x() - 7, c.y() - 1, 7, 6));
-    cloud.addEllipse(QRectF(c.x() - 3.5, c.y() - 5, 8, 8));
-    cloud.addEllipse(QRectF(c.x() + 1, c.y() - 1, 6.5, 6));
     p.setPen(QPen(faded(theme.stone, 0.3), 1.2));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(cloud.simplified());
+    p.drawPath(cloudOutline().translated(frame.center()));
 }
 
 } // namespace
@@ -187,13 +216,9 @@ void paint(QPainter& p, const QRectF& tile, const Input& in, const QImage& pictu
     // Everything inside keeps clear of the rounded corners, so the tile needs no clip (a path clip
     // costs more than the rest of the tile).
     p.save();
-    p.fillPath(shape, in.clean ? QColor(Qt::white) : theme.plate);
+    fillRounded(p, outline, r, in.clean ? QColor(Qt::white) : theme.plate, true);
     const QRectF square(tile.topLeft(), QSizeF(in.size, in.size));
-    QPainterPath stage;
-    stage.setFillRule(Qt::WindingFill);
-    stage.addRoundedRect(square, r, r);
-    stage.addRect(square.adjusted(0, r, 0, 0));
-    p.fillPath(stage, in.clean ? QColor(Qt::white) : theme.stage);
+    fillRounded(p, square, r, in.clean ? QColor(Qt::white) : theme.stage, false);
     if (picture.isNull()) {
         drawPlaceholder(p, square);
     } else {

@@ -27,6 +27,8 @@ struct Input {
     bool lit = false;
     bool hovering = false;
     std::optional<QString> similarityNote;
+
+    bool operator==(const Input&) const = default;
 };
 
 // The parts of a tile that take a click of their own.

@@ -25,6 +25,14 @@
 
 namespace tessarin {
 
+struct SortGrid::PaintedTile {
+    static constexpr int pad = 20; // room for the shadow and the proposal ring outside the tile
+    CardTile::Input input;
+    qint64 picture = 0;
+    double scale = 0;
+    QImage image;
+};
+
 SortGrid::Geometry SortGrid::geometry(double width, double tileSize, bool clean, int cells) {
     Geometry g;
     g.margin = clean ? 0 : 20;
@@ -191,6 +199,8 @@ void SortGrid::dropPicturesOutside(int first, int last) {
         shown.insert(rows[size_t(i)].id());
     for (auto it = pictures_.begin(); it != pictures_.end();)
         it = shown.count(it->first.first) ? std::next(it) : pictures_.erase(it);
+    for (auto it = tiles_.begin(); it != tiles_.end();)
+        it = shown.count(it->first) ? std::next(it) : tiles_.erase(it);
 }
 
 void SortGrid::paintGroup(QPainter& p, const QRectF& cell, const GridRow& row, bool lit, bool eager) {
@@ -258,7 +268,31 @@ void SortGrid::paintCells(QPainter& p, int first, int last, double top, bool eag
         input.hovering = !eager && hovered_ == i;
         const QImage image = pictureFor(row.id(), 0, card.thumbPath, geometry_.tile,
                                         QSizeF(geometry_.tile - 16, geometry_.tile - 16), eager);
-        CardTile::paint(p, cell, input, image, env_.colours());
+        if (eager) {
+            CardTile::paint(p, cell, input, image, env_.colours());
+            return;
+        }
+        auto& painted = tiles_[row.id()];
+        if (!painted)
+            painted = std::make_unique<PaintedTile>();
+        const double scale = devicePixelRatioF();
+        if (painted->image.isNull() || !(painted->input == input) || painted->picture != image.cacheKey() ||
+            painted->scale != scale) {
+            const int pad = PaintedTile::pad;
+            const QSizeF size(cell.width() + 2 * pad, cell.height() + 2 * pad);
+            painted->image = QImage((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            painted->image.setDevicePixelRatio(scale);
+            painted->image.fill(Qt::transparent);
+            QPainter tilePainter(&painted->image);
+            tilePainter.setRenderHint(QPainter::Antialiasing);
+            tilePainter.setRenderHint(QPainter::SmoothPixmapTransform);
+            CardTile::paint(tilePainter, QRectF(pad, pad, cell.width(), cell.height()), input, image,
+                            env_.colours());
+            painted->input = input;
+            painted->picture = image.cacheKey();
+            painted->scale = scale;
+        }
+        p.drawImage(cell.topLeft() - QPointF(PaintedTile::pad, PaintedTile::pad), painted->image);
     };
     for (int i = first; i < last; ++i) {
         if (isLit(rows[size_t(i)]))
@@ -313,6 +347,7 @@ void SortGrid::showEvent(QShowEvent* event) {
 void SortGrid::hideEvent(QHideEvent* event) {
     rememberScroll();
     pictures_.clear();
+    tiles_.clear();
     QAbstractScrollArea::hideEvent(event);
 }
 

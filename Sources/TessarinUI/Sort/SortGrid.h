@@ -88,6 +88,9 @@ private:
         QImage scaled;
     };
     std::map<std::pair<qint64, int>, CellPicture> pictures_;
+    // Each card in view painted once, kept while what it shows stays the same.
+    struct PaintedTile;
+    std::map<qint64, std::unique_ptr<PaintedTile>> tiles_;
     std::optional<int> hovered_;
     std::optional<QPoint> pressAt_;
     std::optional<qint64> pressedId_;
