@@ -21,20 +21,26 @@ vips::VImage drawMarked(int width, int height) {
 vips::VImage drawScene(unsigned seed, int width, int height) {
     detail::ensureVips();
     std::mt19937 random(seed);
-    auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    auto uniform = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
     const double angle = uniform(0, 6.283);
     vips::VImage xy = vips::VImage::xyz(width, height);
-    vips::VImage ramp = (xy[0] * std::cos(angle) + xy[1] * std::sin(angle)) * (255.0 / (width + height)) + 128;
+    vips::VImage ramp =
+        (xy[0] * std::cos(angle) + xy[1] * std::sin(angle)) * (255.0 / (width + height)) + 128;
     const std::vector<double> tint{uniform(0.2, 1), uniform(0.2, 1), uniform(0.2, 1)};
-    vips::VImage image = (vips::VImage::bandjoin({ramp, ramp, ramp}) * tint).cast(VIPS_FORMAT_UCHAR).copy_memory();
+    vips::VImage image =
+        (vips::VImage::bandjoin({ramp, ramp, ramp}) * tint).cast(VIPS_FORMAT_UCHAR).copy_memory();
     for (int i = 0; i < 6; ++i) {
         const std::vector<double> colour{uniform(0, 255), uniform(0, 255), uniform(0, 255)};
         if (i % 2 == 0)
             image.draw_circle(colour, int(uniform(0, width)), int(uniform(0, height)),
-                              int(uniform(height / 12.0, height / 3.0)), vips::VImage::option()->set("fill", true));
+                              int(uniform(height / 12.0, height / 3.0)),
+                              vips::VImage::option()->set("fill", true));
         else
             image.draw_rect(colour, int(uniform(0, width * 0.8)), int(uniform(0, height * 0.8)),
-                            int(uniform(width / 10.0, width / 2.0)), int(uniform(height / 20.0, height / 4.0)),
+                            int(uniform(width / 10.0, width / 2.0)),
+                            int(uniform(height / 20.0, height / 4.0)),
                             vips::VImage::option()->set("fill", true));
     }
     return image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
