@@ -32,6 +32,8 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     libvips-tools
+    # Little CMS opens the written ICC profiles in the tests
+    liblcms2-dev
     # the relay tests drive tessarin-mcp with the official MCP client
     nodejs
     # record checks: xmllint validates the LIDO and EDM writers against the published schemas
