@@ -1,5 +1,7 @@
 #include "Records/RecordText.h"
 
+#include "CLocale.h"
+
 #include <QList>
 #include <QTextBoundaryFinder>
 
@@ -8,17 +10,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 namespace tessarin::Exporters {
 
 namespace {
-
-// The C library's number reading in the "C" locale, whatever locale the program runs in.
-locale_t cLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return locale;
-}
 
 bool isXmlChar(char32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
@@ -66,10 +61,9 @@ std::optional<double> strictNumber(const QString& text) {
 }
 
 QString cFixed(double value, int decimals) {
-    const locale_t previous = uselocale(cLocale());
+    const CLocaleScope inC;
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 100), value);
-    uselocale(previous);
     return QString::fromLatin1(buffer);
 }
 
