@@ -305,6 +305,13 @@ TEST_F(MainWindowTest, SnapshotOfTheMainWindow) {
     WindowState::of(model()).setNamePrompt(NamePrompts::NewCollection{});
     test::settle();
     ASSERT_NE(content().lightbox(), nullptr);
+    const QRect panel = content().lightbox()->panel()->geometry();
+    const QRect layer = content().lightbox()->rect();
+    EXPECT_FALSE(panel.isEmpty());
+    EXPECT_TRUE(content().lightbox()->panel()->isVisible());
+    EXPECT_LE(panel.width(), layer.width() - 60);
+    EXPECT_NEAR(panel.center().x(), layer.center().x(), 1);
+    EXPECT_NEAR(panel.center().y(), layer.center().y(), 1);
     ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/name-prompt.png"));
 }
 
