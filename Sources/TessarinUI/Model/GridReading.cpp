@@ -161,16 +161,20 @@ void AppModel::refreshCards(const std::vector<qint64>& ids, const std::set<CardQ
         setFailure(unreadCatalog + errorText(error));
         return;
     }
-    const auto& index = cardIndex();
+    // One pass over the grid, so a patch never builds the whole card index.
+    const std::set<qint64> patched(ids.begin(), ids.end());
+    std::set<qint64> shown;
+    for (const ObjectCard& card : grid_->cards)
+        if (patched.count(card.id))
+            shown.insert(card.id);
     for (const ObjectCard& card : fresh)
-        if (!index.count(card.id)) {
+        if (!shown.count(card.id)) {
             reload();
             return;
         }
     std::map<qint64, const ObjectCard*> byId;
     for (const ObjectCard& card : fresh)
         byId.emplace(card.id, &card);
-    const std::set<qint64> patched(ids.begin(), ids.end());
     std::vector<ObjectCard> next;
     next.reserve(grid_->cards.size());
     for (const ObjectCard& card : grid_->cards) {
