@@ -22,9 +22,10 @@ constexpr int objectCount = 100000;
 
 void fill(const Catalog& catalog) {
     catalog.writer().write([](Connection& db) {
-        Statement object = db.prepare(QStringLiteral(
-            "INSERT INTO objects (uid, sha256, original_path, filename, width, height, auto_dims_json, rating, flag, "
-            "color_label, created_at) VALUES (?, 'sha', ?, ?, 6000, 4000, ?, ?, ?, ?, '2024-01-01 00:00:00')"));
+        Statement object = db.prepare(QStringLiteral("INSERT INTO objects (uid, sha256, original_path, "
+                                                     "filename, width, height, auto_dims_json, rating, flag, "
+                                                     "color_label, created_at) VALUES (?, 'sha', ?, ?, 6000, "
+                                                     "4000, ?, ?, ?, ?, '2024-01-01 00:00:00')"));
         Statement calibration = db.prepare(QStringLiteral(
             "INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm, is_metric_valid) "
             "VALUES (?, 8.5, 850, 100, 1)"));
@@ -34,14 +35,16 @@ void fill(const Catalog& catalog) {
             const QString name = QStringLiteral("IMG_%1.NEF").arg(i, 6, 10, QLatin1Char('0'));
             object.execute({QStringLiteral("uid-%1").arg(i), "/photos/" + name, name,
                             R"({"bbox":{"x":10,"y":10,"w":800,"h":500},"imgW":2000,"imgH":1333})", i % 6,
-                            i % 7 == 0 ? SqlValue("pick") : SqlValue(), i % 5 == 0 ? SqlValue("red") : SqlValue()});
+                            i % 7 == 0 ? SqlValue("pick") : SqlValue(),
+                            i % 5 == 0 ? SqlValue("red") : SqlValue()});
             if (i % 3 == 0)
                 calibration.execute({i});
             picture.execute({i, "thumb", "derivatives/" + name + "_thumb.jpg"});
             picture.execute({i, "preview", "derivatives/" + name + "_preview.jpg"});
         }
         for (int f = 1; f <= 200; ++f) {
-            db.execute(QStringLiteral("INSERT INTO folders (name) VALUES (?)"), {QStringLiteral("Trench %1").arg(f)});
+            db.execute(QStringLiteral("INSERT INTO folders (name) VALUES (?)"),
+                       {QStringLiteral("Trench %1").arg(f)});
             db.execute(QStringLiteral("INSERT INTO folder_members (folder_id, object_id) "
                                       "SELECT ?, id FROM objects WHERE id % 200 = ?"),
                        {f, f % 200});
@@ -49,7 +52,8 @@ void fill(const Catalog& catalog) {
         for (int g = 0; g < 1000; ++g) {
             db.execute(QStringLiteral("INSERT INTO fragment_groups (primary_id, display) VALUES (?, ?)"),
                        {g * 90 + 1, g % 2 ? "replace" : "extra"});
-            db.execute(QStringLiteral("UPDATE objects SET is_fragment = 1, fragment_group = ? WHERE id IN (?, ?, ?)"),
+            db.execute(QStringLiteral(
+                           "UPDATE objects SET is_fragment = 1, fragment_group = ? WHERE id IN (?, ?, ?)"),
                        {db.lastInsertRowId(), g * 90 + 1, g * 90 + 2, g * 90 + 3});
         }
     });

@@ -1,8 +1,8 @@
-#include "Json/JsonReader.h"
 #include "Picture/LinearImage.h"
 #include "Picture/Presentation.h"
 #include "Picture/PresentationContrast.h"
 #include "Picture/PresentationTones.h"
+#include "Json/JsonReader.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +19,12 @@ TEST(Presentation, TidyingClampsAndRoundsToEachStep) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {&Presentation::exposure, 2.345, 2},          {&Presentation::exposure, 0.123, 0.12},
-        {&Presentation::exposure, -7, -2},            {&Presentation::exposure, nan, -2},
-        {&Presentation::saturation, 1.5, 1},          {&Presentation::sharpen, 1.25, 1.2},
-        {&Presentation::whiteRed, 0.1, 0.25},         {&Presentation::whiteBlue, 5, 4},
-        {&Presentation::whiteRed, 1.23456, 1.2346},   {&Presentation::contrast, -0.005, -0.01},
-        {&Presentation::backgroundExposure, -1, 0},   {&Presentation::blackPoint, 0.555, 0.56},
+        {&Presentation::exposure, 2.345, 2},        {&Presentation::exposure, 0.123, 0.12},
+        {&Presentation::exposure, -7, -2},          {&Presentation::exposure, nan, -2},
+        {&Presentation::saturation, 1.5, 1},        {&Presentation::sharpen, 1.25, 1.2},
+        {&Presentation::whiteRed, 0.1, 0.25},       {&Presentation::whiteBlue, 5, 4},
+        {&Presentation::whiteRed, 1.23456, 1.2346}, {&Presentation::contrast, -0.005, -0.01},
+        {&Presentation::backgroundExposure, -1, 0}, {&Presentation::blackPoint, 0.555, 0.56},
     };
     for (const Case& c : cases) {
         Presentation p;

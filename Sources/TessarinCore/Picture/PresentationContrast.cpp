@@ -41,7 +41,8 @@ public:
         const int i = std::clamp(int(x / h), 0, 3);
         const double a = (h * (i + 1) - x) / h;
         const double b = (x - h * i) / h;
-        return a * y_[i] + b * y_[i + 1] + ((a * a * a - a) * m_[i] + (b * b * b - b) * m_[i + 1]) * h * h / 6;
+        return a * y_[i] + b * y_[i + 1] +
+               ((a * a * a - a) * m_[i] + (b * b * b - b) * m_[i + 1]) * h * h / 6;
     }
 
 private:

@@ -31,7 +31,9 @@ LinearImage resampled(const LinearImage& picture, int width, int height) {
     return out;
 }
 
-double quantile(const std::vector<double>& sorted, double q) { return sorted[size_t(q * double(sorted.size() - 1))]; }
+double quantile(const std::vector<double>& sorted, double q) {
+    return sorted[size_t(q * double(sorted.size() - 1))];
+}
 
 } // namespace
 
@@ -59,7 +61,8 @@ std::optional<Tones> Tones::read(const LinearImage& picture, double x, double y,
             if (inside(px, py, x + 0.1 * width, y + 0.1 * height, x + 0.9 * width, y + 0.9 * height))
                 core.push_back(luma);
             else if (inside(px, py, x - 0.5 * width, y - 0.5 * height, x + 1.5 * width, y + 1.5 * height) &&
-                     !inside(px, py, x - 0.15 * width, y - 0.15 * height, x + 1.15 * width, y + 1.15 * height))
+                     !inside(px, py, x - 0.15 * width, y - 0.15 * height, x + 1.15 * width,
+                             y + 1.15 * height))
                 ring.push_back(luma);
         }
     if (core.size() < 21 || ring.size() < 21)

@@ -5,8 +5,8 @@
 #include "Library/TessarinLibrary.h"
 #include "Measure/MeasureStepState.h"
 #include "Model/ModelState.h"
-#include "Objects/ObjectCards.h"
 #include "ObjectIdentity.h"
+#include "Objects/ObjectCards.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,7 +18,9 @@ namespace tessarin {
 
 namespace {
 
-QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString errorText(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
 
 const QString unreadCatalog = QStringLiteral("The catalog could not be read: ");
 
@@ -33,7 +35,9 @@ void AppModel::reload(std::function<void()> then) {
         readInBackground();
 }
 
-void AppModel::reloadInBackground() { readInBackground(); }
+void AppModel::reloadInBackground() {
+    readInBackground();
+}
 
 void AppModel::readAtOnce() {
     ++reading_->reloadGeneration;
@@ -63,21 +67,22 @@ void AppModel::readInBackground() {
         } catch (const std::exception& e) {
             error = errorText(e);
         }
-        return std::function<void()>([this, read = std::move(read), error, query, generation, failureBefore]() mutable {
-            // An overtaken read is dropped; its handle stays so that `reloaded` can tell.
-            if (reading_->reloadGeneration != generation || !(grid_->query == query))
-                return;
-            reading_->gridRead.reset();
-            if (error)
-                setFailure(unreadCatalog + *error);
-            else
-                apply(std::move(*read), grid_->failure == failureBefore);
-            std::set<qint64> patched;
-            std::swap(patched, reading_->patchedDuringRead);
-            if (!patched.empty())
-                refreshCards(std::vector<qint64>(patched.begin(), patched.end()), {});
-            runAfterRead();
-        });
+        return std::function<void()>(
+            [this, read = std::move(read), error, query, generation, failureBefore]() mutable {
+                // An overtaken read is dropped; its handle stays so that `reloaded` can tell.
+                if (reading_->reloadGeneration != generation || !(grid_->query == query))
+                    return;
+                reading_->gridRead.reset();
+                if (error)
+                    setFailure(unreadCatalog + *error);
+                else
+                    apply(std::move(*read), grid_->failure == failureBefore);
+                std::set<qint64> patched;
+                std::swap(patched, reading_->patchedDuringRead);
+                if (!patched.empty())
+                    refreshCards(std::vector<qint64>(patched.begin(), patched.end()), {});
+                runAfterRead();
+            });
     });
 }
 
