@@ -35,6 +35,8 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     libvips-tools
+    # Little CMS opens the written ICC profiles in the tests
+    liblcms2-dev
     # the relay tests drive tessarin-mcp with the official MCP client
     nodejs
 )

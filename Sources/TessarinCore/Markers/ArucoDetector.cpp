@@ -1,8 +1,8 @@
 #include "Markers/ArucoDetector.h"
 
-#include "Geometry/Contours.h"
 #include "Geometry/GrayImage.h"
 #include "Geometry/Homography.h"
+#include "Geometry/Quadrilaterals.h"
 #include "Markers/ArucoDictionary.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ namespace tessarin::ArucoDetector {
 
 namespace {
 
-using Quad = std::array<Point, 4>;
+using Quad = Quadrilaterals::Quad;
 
 // A line a·x + b·y + c = 0 with (a, b) of unit length.
 struct Line {
@@ -28,45 +28,12 @@ double distance(Point p, Point q) {
     return std::hypot(p.x - q.x, p.y - q.y);
 }
 
-double crossOfTurn(Point a, Point b, Point c) {
-    return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-}
-
 std::vector<Quad> findCandidates(const GrayImage& thresholded, const GrayImage& picture) {
     const double D = std::max(picture.width, picture.height);
-    const int minPoints = int(std::max(0.03 * D, 8.0));
-    std::vector<Quad> candidates;
-    for (const Contours::Contour& contour : Contours::trace(thresholded, minPoints)) {
-        double perimeter = 0;
-        for (size_t i = 0; i < contour.size(); ++i)
-            perimeter += distance(contour[i], contour[(i + 1) % contour.size()]);
-        if (perimeter < 0.03 * D || perimeter > 4 * D)
-            continue;
-        const Contours::Contour polygon = Contours::approximatePolygon(contour, 0.03 * perimeter);
-        if (polygon.size() != 4)
-            continue;
-        Quad q = {polygon[0], polygon[1], polygon[2], polygon[3]};
-        bool positive = false;
-        bool negative = false;
-        for (int i = 0; i < 4; ++i) {
-            const double turn = crossOfTurn(q[i], q[(i + 1) % 4], q[(i + 2) % 4]);
-            positive = positive || turn > 0;
-            negative = negative || turn < 0;
-        }
-        if (positive && negative)
-            continue;
-        bool usable = true;
-        for (int i = 0; i < 4 && usable; ++i) {
-            usable = distance(q[i], q[(i + 1) % 4]) >= 0.05 * perimeter && q[i].x >= 3 &&
-                     q[i].x <= picture.width - 3 && q[i].y >= 3 && q[i].y <= picture.height - 3;
-        }
-        if (!usable)
-            continue;
-        if (Contours::signedArea2({q.begin(), q.end()}) < 0)
-            std::swap(q[1], q[3]);
-        candidates.push_back(q);
-    }
-    return candidates;
+    Quadrilaterals::Limits limits;
+    limits.minPerimeter = 0.03 * D;
+    limits.maxPerimeter = 4 * D;
+    return Quadrilaterals::find(thresholded, limits);
 }
 
 // One bit per cell, row by row, white = true; nothing when the grid cannot be mapped or read.
@@ -249,10 +216,6 @@ std::optional<DetectedMarker> identify(const Quad& quad, const GrayImage& pictur
     return DetectedMarker{bestId, refine(turned, picture)};
 }
 
-Point centre(const Quad& q) {
-    return {(q[0].x + q[1].x + q[2].x + q[3].x) / 4, (q[0].y + q[1].y + q[2].y + q[3].y) / 4};
-}
-
 } // namespace
 
 std::vector<DetectedMarker> detect(const GrayImage& picture) {
@@ -269,9 +232,9 @@ std::vector<DetectedMarker> detect(const GrayImage& picture) {
         const std::optional<DetectedMarker> marker = identify(candidate, picture);
         if (!marker)
             continue;
-        const Point c = centre(marker->corners);
+        const Point c = Quadrilaterals::centre(marker->corners);
         const bool duplicate = std::any_of(found.begin(), found.end(), [&](const DetectedMarker& other) {
-            return other.id == marker->id && distance(centre(other.corners), c) < nearby;
+            return other.id == marker->id && distance(Quadrilaterals::centre(other.corners), c) < nearby;
         });
         if (!duplicate)
             found.push_back(*marker);

@@ -64,7 +64,8 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
             qApp,
             [self] {
                 if (self)
-                    self->publish(Field::assessmentTick, self->edit_->assessmentTick, self->edit_->assessmentTick + 1);
+                    self->publish(Field::assessmentTick, self->edit_->assessmentTick,
+                                  self->edit_->assessmentTick + 1);
             },
             Qt::QueuedConnection);
     });
@@ -148,17 +149,25 @@ void AppModel::setFailure(std::optional<QString> text) {
         Problems::shared().note(QStringLiteral("app"), *grid_->failure);
 }
 
-void AppModel::setNotice(std::optional<QString> text) { publish(Field::notice, grid_->notice, std::move(text)); }
+void AppModel::setNotice(std::optional<QString> text) {
+    publish(Field::notice, grid_->notice, std::move(text));
+}
 
 void AppModel::setSelection(std::set<qint64> selection) {
     publish(Field::selection, grid_->selection, std::move(selection));
 }
 
-void AppModel::setTileSize(double size) { publish(Field::tileSize, grid_->tileSize, size); }
+void AppModel::setTileSize(double size) {
+    publish(Field::tileSize, grid_->tileSize, size);
+}
 
-void AppModel::setOpenGroupID(std::optional<qint64> id) { publish(Field::openGroupID, grid_->openGroupID, id); }
+void AppModel::setOpenGroupID(std::optional<qint64> id) {
+    publish(Field::openGroupID, grid_->openGroupID, id);
+}
 
-void AppModel::setOpenObject(std::optional<qint64> id) { publish(Field::openObject, grid_->openObject, id); }
+void AppModel::setOpenObject(std::optional<qint64> id) {
+    publish(Field::openObject, grid_->openObject, id);
+}
 
 void AppModel::setObjectsLieStraight(bool on) {
     publish(Field::objectsLieStraight, measure_->objectsLieStraight, on);

@@ -43,19 +43,58 @@ class AppModel : public QObject {
     Q_OBJECT
 public:
     enum class Field {
-        step, query, cards, folders, libraryCount, recentCount, referenceCardPhotographCount,
-        referenceCardSources, selection, hoveredGroup, groups, rows, openGroupID, openObject, tileSize,
-        colorBrightness, colorPanelOpen, filtersOpen, failure, notice, cleanView, atScale, padScale, scaleInfo,
-        similar, orderReversed, tightness, lastTrashed, trashAsk, historyTick, mapOpen, exportScope,
-        captureStrip, capturePreview, captureAidLayer, liveBox, refSegment, measureTick, measureZoom,
-        boardRefusal, measureImageSize, objectsLieStraight, recordTick, assessmentTick,
+        step,
+        query,
+        cards,
+        folders,
+        libraryCount,
+        recentCount,
+        referenceCardPhotographCount,
+        referenceCardSources,
+        selection,
+        hoveredGroup,
+        groups,
+        rows,
+        openGroupID,
+        openObject,
+        tileSize,
+        colorBrightness,
+        colorPanelOpen,
+        filtersOpen,
+        failure,
+        notice,
+        cleanView,
+        atScale,
+        padScale,
+        scaleInfo,
+        similar,
+        orderReversed,
+        tightness,
+        lastTrashed,
+        trashAsk,
+        historyTick,
+        mapOpen,
+        exportScope,
+        captureStrip,
+        capturePreview,
+        captureAidLayer,
+        liveBox,
+        refSegment,
+        measureTick,
+        measureZoom,
+        boardRefusal,
+        measureImageSize,
+        objectsLieStraight,
+        recordTick,
+        assessmentTick,
     };
     Q_ENUM(Field)
 
     static constexpr double defaultTileSize = 176;
 
     // Reads its preferences from `defaults` and starts the first grid read; never fails.
-    explicit AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defaults, QObject* parent = nullptr);
+    explicit AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defaults,
+                      QObject* parent = nullptr);
     ~AppModel() override;
 
     TessarinLibrary& library() const { return *library_; }

@@ -1,0 +1,53 @@
+#include "Chart/ChartPictures.h"
+
+#include "Picture/ImageSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessarin::ChartReader {
+
+namespace {
+
+std::optional<QSize> uprightSizeOf(const ImageSource& source) {
+    if (!source.isValid())
+        return std::nullopt;
+    const ImageProperties& properties = source.properties();
+    const int width = properties.pixelWidth.value_or(0);
+    const int height = properties.pixelHeight.value_or(0);
+    if (width < 1 || height < 1)
+        return std::nullopt;
+    return properties.orientation > 4 ? QSize(height, width) : QSize(width, height);
+}
+
+} // namespace
+
+bool isRaw(const QString& path) {
+    const ImageSource source(path);
+    return source.isValid() && source.isRaw();
+}
+
+std::optional<QSize> uprightSize(const QString& path) {
+    return uprightSizeOf(ImageSource(path));
+}
+
+Picture decoded(const QString& path) {
+    // A thumbnail without a size limit is the full picture turned upright.
+    return ImageSource(path).thumbnail(0);
+}
+
+Picture decoded(const QString& path, double scale) {
+    const ImageSource source(path);
+    const std::optional<QSize> size = uprightSizeOf(source);
+    if (!size)
+        return source.thumbnail(0);
+    const int maxPixel = std::max(1, int(std::round(std::max(size->width(), size->height()) * scale)));
+    const Picture reduced = source.thumbnail(maxPixel);
+    return reduced.isNull() ? source.thumbnail(0) : reduced;
+}
+
+Picture develop(const QString& path, double scale) {
+    return scale < 1 ? decoded(path, scale) : decoded(path);
+}
+
+} // namespace tessarin::ChartReader

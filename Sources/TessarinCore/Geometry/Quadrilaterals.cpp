@@ -1,0 +1,65 @@
+#include "Geometry/Quadrilaterals.h"
+
+#include "Geometry/Contours.h"
+#include "Geometry/GrayImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessarin::Quadrilaterals {
+
+namespace {
+
+double distance(Point p, Point q) {
+    return std::hypot(p.x - q.x, p.y - q.y);
+}
+
+double crossOfTurn(Point a, Point b, Point c) {
+    return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+}
+
+} // namespace
+
+std::vector<Quad> find(const GrayImage& thresholded, const Limits& limits) {
+    std::vector<Quad> quads;
+    const int minPoints = int(std::max(limits.minPerimeter, 8.0));
+    for (const Contours::Contour& contour : Contours::trace(thresholded, minPoints)) {
+        double perimeter = 0;
+        for (size_t i = 0; i < contour.size(); ++i)
+            perimeter += distance(contour[i], contour[(i + 1) % contour.size()]);
+        if (perimeter < limits.minPerimeter || perimeter > limits.maxPerimeter)
+            continue;
+        const Contours::Contour polygon =
+            Contours::approximatePolygon(contour, limits.epsilonShare * perimeter);
+        if (polygon.size() != 4)
+            continue;
+        Quad q = {polygon[0], polygon[1], polygon[2], polygon[3]};
+        bool positive = false;
+        bool negative = false;
+        for (int i = 0; i < 4; ++i) {
+            const double turn = crossOfTurn(q[i], q[(i + 1) % 4], q[(i + 2) % 4]);
+            positive = positive || turn > 0;
+            negative = negative || turn < 0;
+        }
+        if (positive && negative)
+            continue;
+        bool usable = true;
+        for (int i = 0; i < 4 && usable; ++i) {
+            usable = distance(q[i], q[(i + 1) % 4]) >= limits.minSideShare * perimeter &&
+                     q[i].x >= limits.margin && q[i].x <= thresholded.width - limits.margin &&
+                     q[i].y >= limits.margin && q[i].y <= thresholded.height - limits.margin;
+        }
+        if (!usable)
+            continue;
+        if (Contours::signedArea2({q.begin(), q.end()}) < 0)
+            std::swap(q[1], q[3]);
+        quads.push_back(q);
+    }
+    return quads;
+}
+
+Point centre(const Quad& q) {
+    return {(q[0].x + q[1].x + q[2].x + q[3].x) / 4, (q[0].y + q[1].y + q[2].y + q[3].y) / 4};
+}
+
+} // namespace tessarin::Quadrilaterals

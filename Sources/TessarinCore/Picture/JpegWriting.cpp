@@ -1,0 +1,75 @@
+#include "Picture/JpegWriting.h"
+
+#include "Picture/PictureError.h"
+#include "Picture/VipsSupport.h"
+
+#include <QSaveFile>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+int freeBlob(void* data, void*) {
+    g_free(data);
+    return 0;
+}
+
+} // namespace
+
+std::optional<QByteArray> checkedXmp(const std::optional<QString>& xmp) {
+    if (!xmp)
+        return std::nullopt;
+    const QByteArray bytes = xmp->toUtf8();
+    QXmlStreamReader reader(bytes);
+    bool sawElement = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            sawElement = true;
+    }
+    if (reader.hasError() || !sawElement)
+        throw XmpParseError();
+    return bytes;
+}
+
+void writeJpeg(const Picture& picture, const QString& to, double quality, const std::optional<QString>& xmp,
+               std::optional<double> ppi) {
+    const std::optional<QByteArray> packet = checkedXmp(xmp);
+    if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
+        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+    QByteArray encoded;
+    try {
+        vips::VImage image = detail::toSrgb8(detail::PictureAccess::image(picture), true);
+        if (ppi) {
+            // libvips keeps resolution in pixels per millimetre and writes it to the file in inches.
+            const double perMm = *ppi / 25.4;
+            image = image.copy(vips::VImage::option()->set("xres", perMm)->set("yres", perMm));
+            image.set("resolution-unit", "in");
+        } else {
+            image = image.copy();
+        }
+        if (packet) {
+            // libvips takes the copy and frees it with the image.
+            void* copy = g_memdup2(packet->constData(), gsize(packet->size()));
+            image.set(VIPS_META_XMP_NAME, freeBlob, copy, size_t(packet->size()));
+        }
+        void* buffer = nullptr;
+        size_t size = 0;
+        image.write_to_buffer(
+            ".jpg", &buffer, &size,
+            vips::VImage::option()->set("Q", std::clamp(int(std::lround(quality * 100)), 1, 100)));
+        encoded = QByteArray(static_cast<const char*>(buffer), qsizetype(size));
+        g_free(buffer);
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+    }
+    QSaveFile file(to);
+    if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit())
+        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+}
+
+} // namespace tessarin

@@ -1,0 +1,137 @@
+#include "Picture/LinearImage.h"
+
+#include "Picture/VipsSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+double encode(double linear) {
+    const double v = std::isnan(linear) ? 0 : std::clamp(linear, 0.0, 1.0);
+    return v <= 0.0031308 ? 255 * 12.92 * v : 255 * (1.055 * std::pow(v, 1 / 2.4) - 0.055);
+}
+
+// Overlap of [a0, a1) with the pixel [i, i + 1).
+double overlap(double a0, double a1, int i) {
+    return std::max(0.0, std::min(a1, double(i + 1)) - std::max(a0, double(i)));
+}
+
+} // namespace
+
+LinearImage LinearImage::of(const Picture& picture) {
+    if (picture.isNull())
+        return {};
+    try {
+        vips::VImage image = detail::PictureAccess::image(picture);
+        if (image.get_typeof(VIPS_META_ICC_NAME) != 0) {
+            try {
+                image = image.icc_transform("srgb", vips::VImage::option()
+                                                        ->set("embedded", true)
+                                                        ->set("intent", VIPS_INTENT_RELATIVE)
+                                                        ->set("depth", 16));
+            } catch (const vips::VError&) {
+                vips_error_clear();
+            }
+        }
+        if (image.has_alpha()) {
+            const double white = image.format() == VIPS_FORMAT_USHORT ? 65535 : 255;
+            image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{white}));
+        }
+        image = image.colourspace(VIPS_INTERPRETATION_scRGB);
+        if (image.bands() > 3)
+            image = image.extract_band(0, vips::VImage::option()->set("n", 3));
+        image = image.cast(VIPS_FORMAT_FLOAT);
+        size_t size = 0;
+        void* memory = image.write_to_memory(&size);
+        LinearImage out;
+        out.width = image.width();
+        out.height = image.height();
+        const float* values = static_cast<const float*>(memory);
+        out.pixels.assign(values, values + size / sizeof(float));
+        g_free(memory);
+        return out;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return {};
+    }
+}
+
+std::vector<unsigned char> LinearImage::srgb8() const {
+    std::vector<unsigned char> bytes(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(std::lround(encode(pixels[i])));
+    return bytes;
+}
+
+Picture LinearImage::toPicture() const {
+    if (isEmpty())
+        return {};
+    const std::vector<unsigned char> bytes = srgb8();
+    return Picture::fromSrgb8(width, height, bytes.data());
+}
+
+LinearImage LinearImage::exposureAdjusted(double ev) const {
+    LinearImage out = *this;
+    const float factor = float(std::exp2(ev));
+    for (float& v : out.pixels)
+        v *= factor;
+    return out;
+}
+
+LinearImage LinearImage::reduced(double factor) const {
+    if (!(factor < 1) || isEmpty())
+        return *this;
+    LinearImage out;
+    out.width = std::max(1, int(std::lround(width * factor)));
+    out.height = std::max(1, int(std::lround(height * factor)));
+    out.pixels.resize(size_t(out.width) * size_t(out.height) * 3);
+    const double sx = double(width) / out.width;
+    const double sy = double(height) / out.height;
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            // The last column and row end exactly at the image's edge, whatever the rounding.
+            const double left = x * sx;
+            const double top = y * sy;
+            const std::optional<std::vector<double>> mean =
+                areaAverage(left, top, std::min(sx, width - left), std::min(sy, height - top));
+            float* target = out.pixels.data() + (size_t(y) * size_t(out.width) + size_t(x)) * 3;
+            for (int c = 0; c < 3; ++c)
+                target[c] = mean ? float((*mean)[size_t(c)]) : 0.0f;
+        }
+    }
+    return out;
+}
+
+std::optional<std::vector<double>> LinearImage::areaAverage(double left, double top, double w,
+                                                            double h) const {
+    const double right = left + w;
+    const double bottom = top + h;
+    if (!(w > 0 && h > 0) || left < 0 || top < 0 || right > width || bottom > height)
+        return std::nullopt;
+    const int x0 = int(std::floor(left));
+    const int x1 = std::min(width, int(std::ceil(right)));
+    const int y0 = int(std::floor(top));
+    const int y1 = std::min(height, int(std::ceil(bottom)));
+    std::vector<double> sum(3, 0);
+    double weights = 0;
+    for (int y = y0; y < y1; ++y) {
+        const double wy = overlap(top, bottom, y);
+        const float* row = pixels.data() + size_t(y) * size_t(width) * 3;
+        for (int x = x0; x < x1; ++x) {
+            const double weight = wy * overlap(left, right, x);
+            for (int c = 0; c < 3; ++c)
+                sum[size_t(c)] += weight * row[size_t(x) * 3 + size_t(c)];
+            weights += weight;
+        }
+    }
+    if (!(weights > 0))
+        return std::nullopt;
+    for (double& s : sum)
+        s /= weights;
+    return sum;
+}
+
+} // namespace tessarin

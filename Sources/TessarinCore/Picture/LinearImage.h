@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+namespace tessarin {
+
+class Picture;
+
+// A picture in extended linear sRGB: three floats per pixel (red, green, blue), rows top first,
+// values not clamped. The measuring and filter work of the program runs on this plain buffer.
+struct LinearImage {
+    int width = 0;
+    int height = 0;
+    std::vector<float> pixels;
+
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+
+    // The picture through its colour profile (sRGB when it has none), alpha flattened over white;
+    // empty for a null picture or colours that cannot be converted.
+    static LinearImage of(const Picture& picture);
+    // Encoded as 8-bit sRGB, values clamped to full scale; null for an empty image.
+    Picture toPicture() const;
+
+    // Every value times 2^ev.
+    LinearImage exposureAdjusted(double ev) const;
+    // Resampled by area averaging to round(width × factor) × round(height × factor), at least 1 × 1;
+    // a factor of 1 or more returns the image unchanged.
+    LinearImage reduced(double factor) const;
+    // The mean colour over a rectangle with fractional edges (each pixel weighted by its overlap),
+    // left/top from the image's top-left corner; nothing unless it lies wholly inside the image and
+    // has a positive area.
+    std::optional<std::vector<double>> areaAverage(double left, double top, double width,
+                                                   double height) const;
+    // 8-bit sRGB bytes, three per pixel, values clamped to full scale and rounded.
+    std::vector<unsigned char> srgb8() const;
+};
+
+} // namespace tessarin
