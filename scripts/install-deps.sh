@@ -19,6 +19,10 @@ packages=(
     qt6-base-dev
     qt6-base-dev-tools
     libqt6opengl6-dev
+    # the window: tinted symbol SVGs, the icons they come from, and the one font it draws with
+    qt6-svg-dev
+    adwaita-icon-theme
+    fonts-dejavu-core
     # catalogue
     libsqlite3-dev
     sqlite3

@@ -13,3 +13,17 @@ void AssessmentReadings::setMeasuresInBackground(bool on) {
 }
 
 } // namespace tessarin
+
+namespace tessarin {
+
+AssessmentReadings::Measured AssessmentReadings::onMeasured() const {
+    std::lock_guard guard(lock_);
+    return onMeasured_;
+}
+
+void AssessmentReadings::setOnMeasured(Measured callback) {
+    std::lock_guard guard(lock_);
+    onMeasured_ = std::move(callback);
+}
+
+} // namespace tessarin

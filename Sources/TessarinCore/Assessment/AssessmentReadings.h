@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QtGlobal>
+
+#include <functional>
 #include <mutex>
 
 namespace tessarin {
@@ -14,10 +17,15 @@ public:
 
     bool measuresInBackground() const;
     void setMeasuresInBackground(bool on);
+    // Called on the measuring queue, outside the lock, after one object's readings were kept.
+    using Measured = std::function<void(qint64 objectId)>;
+    Measured onMeasured() const;
+    void setOnMeasured(Measured callback);
 
 private:
     mutable std::mutex lock_;
     bool measuresInBackground_ = false;
+    Measured onMeasured_;
 };
 
 } // namespace tessarin

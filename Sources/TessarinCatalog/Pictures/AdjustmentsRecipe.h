@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <optional>
+
+namespace tessarin {
+
+class Connection;
+
+// An object's picture edits and the list of their changes, as stored in its adjustments row.
+struct AdjustmentsRecipe {
+    QJsonObject recipe;
+    QJsonArray provenance;
+};
+
+// None without an adjustments row; text that does not read as JSON gives an empty object or list.
+std::optional<AdjustmentsRecipe> adjustmentsRecipe(Connection& db, qint64 of);
+// Compact JSON with its keys sorted, as the recipe and provenance are stored.
+QString storedJson(const QJsonObject& object);
+QString storedJson(const QJsonArray& array);
+
+} // namespace tessarin

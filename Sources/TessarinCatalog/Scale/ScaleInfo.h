@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <optional>
+
+namespace tessarin {
+
+class Catalog;
+
+// What the at-scale view needs of one object.
+struct ScaleInfo {
+    std::optional<double> pxPerMm;                // the latest calibration, when valid and positive
+    std::optional<double> boxX, boxY, boxW, boxH; // the object box in preview pixels, all or none
+    std::optional<double> imgW;
+    std::optional<double> imgH;
+    std::optional<QString> previewPath;
+
+    bool hasBox() const { return boxW.has_value(); }
+    bool operator==(const ScaleInfo&) const = default;
+};
+
+// Every live object's scale facts, by id, in one read.
+std::map<qint64, ScaleInfo> scaleInfo(const Catalog& catalog);
+
+} // namespace tessarin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Objects/Collections.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace tessarin {
+
+class AppModel;
+
+// One row of the sidebar's collection tree.
+struct TreeRow {
+    FolderSummary folder;
+    int depth = 0;
+    bool hasChildren = false;
+    bool operator==(const TreeRow&) const = default;
+};
+
+// The collections depth first from the top level, children by name, without the rows under a
+// folded collection.
+std::vector<TreeRow> folderTree(AppModel& model);
+bool hasSubCollections(const AppModel& model, qint64 folderId);
+
+// The Sort step shows one collection (none: the whole library) with no place, recent window or
+// reference-card choice.
+void openFolder(AppModel& model, std::optional<qint64> folderId);
+void openRecent(AppModel& model);
+void openReferenceCardPhotographs(AppModel& model);
+void openGallery(AppModel& model);
+
+// Failures become the model's failure line.
+void createCollection(AppModel& model, const QString& named);
+void createSubCollection(AppModel& model, const QString& named, qint64 parent);
+void renameCollection(AppModel& model, qint64 folderId, const QString& to);
+
+std::vector<qint64> selectionInGridOrder(const AppModel& model);
+void selectEverythingInView(AppModel& model);
+
+// The ids of a "tessarin-objects:" drag text in its order; pieces that are no number are skipped,
+// and any other text gives none.
+std::vector<qint64> draggedObjects(const QString& text);
+
+} // namespace tessarin

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Model/ModelTypes.h"
+
+namespace tessarin {
+
+struct ExportStepState {
+    ExportScope exportScope = ExportScope::all;
+};
+
+} // namespace tessarin

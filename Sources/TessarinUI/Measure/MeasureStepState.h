@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Objects/Dimensions.h"
+
+#include <QSize>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace tessarin {
+
+// The reference segment drawn on the measure stage; `onBox` when drawn along the object box.
+struct RefSegment {
+    bool onBox = false;
+    bool operator==(const RefSegment&) const = default;
+};
+
+struct MeasureZoom {
+    double z = 1.0;
+    double x = 0;
+    double y = 0;
+    bool operator==(const MeasureZoom&) const = default;
+};
+
+// The measure stage of the open object and the queue of display pictures to make.
+struct MeasureStepState {
+    std::optional<AutoDims> liveBox;
+    std::optional<RefSegment> refSegment;
+    qint64 measureTick = 0;
+    MeasureZoom measureZoom;
+    std::optional<QStringList> boardRefusal;
+    std::optional<QSize> measureImageSize;
+    ObjectShape objectShape = ObjectShape::box;
+    bool objectsLieStraight = false;
+    std::set<qint64> displayPicturesPending;
+    std::set<qint64> displayPicturesOffline;
+};
+
+} // namespace tessarin

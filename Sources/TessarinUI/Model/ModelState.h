@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Chart/Colors.h"
+#include "Model/GridRead.h"
+#include "Model/ModelTypes.h"
+#include "Model/UndoStep.h"
+
+#include <QDateTime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace tessarin {
+
+// A background job of the model: the handle that says whether it is still wanted.
+struct ModelTask {
+    bool finished = false;
+    bool cancelled = false;
+};
+
+// The sort grid, the selection and the notice bar.
+struct SortGridState {
+    Step step = Step::sort;
+    CardQuery query;
+    std::vector<ObjectCard> cards; // in shown order
+    std::optional<std::map<qint64, ObjectCard>> cardIndexKept;
+    std::vector<FolderSummary> folders;
+    int libraryCount = 0;
+    int recentCount = 0;
+    int referenceCardPhotographCount = 0;
+    std::map<qint64, ReferenceCardSource> referenceCardSources;
+    std::set<qint64> selection;
+    std::optional<qint64> hoveredGroup;
+    std::map<qint64, FragmentGroup> groups;
+    std::vector<GridRow> rows;
+    std::optional<qint64> openGroupID;
+    std::optional<qint64> openObject;
+    double tileSize = 176;
+    double colorBrightness = 0.85;
+    bool colorPanelOpen = false;
+    bool filtersOpen = false;
+    bool scaleFromSizeOrder = false;
+    std::optional<QString> failure;
+    std::optional<QString> notice;
+};
+
+// How the grid is read: at once for small catalogues, in the background with a generation guard
+// for large ones.
+struct GridReadState {
+    QDateTime availabilityCheckedAt = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    std::shared_ptr<ModelTask> availabilityWork;
+    qint64 reloadGeneration = 0;
+    qint64 backgroundReadsFrom = 5000;
+    qint64 objectsToRead = 0;
+    std::shared_ptr<ModelTask> gridRead;
+    std::vector<std::function<void()>> afterGridRead;
+    std::set<qint64> patchedDuringRead;
+};
+
+// The sort view's order, scale and keyboard state.
+struct SortViewState {
+    bool cleanView = false;
+    bool atScale = false;
+    double padScale = 1.0;
+    std::map<qint64, ScaleInfo> scaleInfo;
+    qint64 scaleRevision = 0;
+    std::optional<SimilarState> similar;
+    bool orderReversed = false;
+    Similarity::Tightness tightness = Similarity::Tightness::standout;
+    std::optional<qint64> openAnglesID;
+    std::optional<qint64> anchor;
+    int gridColumns = 1;
+    std::optional<qint64> scrollTarget;
+    std::optional<int> cursor;
+};
+
+// The last move to the trash and the question about its originals.
+struct TrashState {
+    std::vector<qint64> lastTrashed;
+    std::optional<TrashAsk> trashAsk;
+    std::shared_ptr<ModelTask> trashAskWork;
+};
+
+struct UndoState {
+    std::vector<UndoStep> undoSteps; // oldest first
+    qint64 historyTick = 0;
+};
+
+} // namespace tessarin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Objects/CardQuery.h"
+#include "Picture/Presentation.h"
+
+#include <QString>
+#include <map>
+#include <variant>
+#include <vector>
+
+namespace tessarin {
+
+// One change the user can take back, holding what is needed to put things as they were.
+struct UndoStep {
+    struct Trash {
+        std::vector<qint64> ids;
+        bool operator==(const Trash&) const = default;
+    };
+    struct Cull {
+        std::vector<ObjectCard> cards; // as they were
+        bool operator==(const Cull&) const = default;
+    };
+    struct PresentationKept {
+        qint64 object = 0;
+        Presentation presentation;
+        bool operator==(const PresentationKept&) const = default;
+    };
+    struct CollectionMembers {
+        qint64 folder = 0;
+        std::vector<qint64> ids; // taken out
+        bool operator==(const CollectionMembers&) const = default;
+    };
+    struct CollectionAdded {
+        qint64 folder = 0;
+        std::vector<qint64> ids; // not members before
+        bool operator==(const CollectionAdded&) const = default;
+    };
+    struct Metadata {
+        QString field;
+        std::map<qint64, QString> before; // the empty text for no value
+        bool operator==(const Metadata&) const = default;
+    };
+    struct Batch {
+        std::vector<UndoStep> steps; // in the order they were done
+        bool operator==(const Batch&) const = default;
+    };
+
+    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, Batch> kind;
+
+    bool operator==(const UndoStep&) const = default;
+};
+
+} // namespace tessarin

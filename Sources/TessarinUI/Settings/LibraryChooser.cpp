@@ -1,0 +1,46 @@
+#include "Settings/LibraryChooser.h"
+
+#include "Library/LibraryLocation.h"
+#include "UserDefaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QProcess>
+
+namespace tessarin::LibraryChooser {
+
+namespace {
+
+bool relaunchProgram() {
+    const bool started = QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                                 QCoreApplication::arguments().mid(1));
+    if (started)
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    return started;
+}
+
+} // namespace
+
+std::optional<QString> choose(const QString& folder, bool (*relaunch)()) {
+    const QString path = QDir(folder).absolutePath();
+    if (!LibraryLocation::holdsLibrary(path))
+        return "There is no library in " + path + ".";
+    LibraryLocation::setChosen(path, UserDefaults::standard());
+    if (relaunch && relaunch())
+        return std::nullopt;
+    return "Quit TESSARIN and start it again to open " + path + ".";
+}
+
+std::optional<QString> chooseExisting(QWidget* parent) {
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
+    dialog.setWindowTitle(QStringLiteral("Choose the folder that holds your library."));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return choose(dialog.selectedFiles().constFirst(), &relaunchProgram);
+}
+
+} // namespace tessarin::LibraryChooser

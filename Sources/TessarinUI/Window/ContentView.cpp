@@ -1,0 +1,133 @@
+#include "Window/ContentView.h"
+
+#include "Model/AppModel.h"
+#include "Model/ModelState.h"
+#include "Window/Hairline.h"
+#include "Window/Header.h"
+#include "Window/Lightbox.h"
+#include "Window/NamePromptView.h"
+#include "Window/NoticeBar.h"
+#include "Window/Sidebar.h"
+#include "Window/StepPlaceholder.h"
+#include "Window/WindowState.h"
+
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), env_(env) {
+    setObjectName(QStringLiteral("content"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, env.colours().ground);
+    palette.setColor(QPalette::WindowText, env.colours().ink);
+    setPalette(palette);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    header_ = new Header(model, env, this);
+    column->addWidget(header_);
+    column->addWidget(new Hairline(false, env.colours(), this));
+
+    body_ = new QHBoxLayout;
+    body_->setSpacing(0);
+    sidebarBox_ = new QWidget(this);
+    auto* sideRow = new QHBoxLayout(sidebarBox_);
+    sideRow->setContentsMargins(0, 0, 0, 0);
+    sideRow->setSpacing(0);
+    sidebar_ = new Sidebar(model, env, sidebarBox_);
+    sidebar_->setFixedWidth(248);
+    sideRow->addWidget(sidebar_);
+    sideRow->addWidget(new Hairline(true, env.colours(), sidebarBox_));
+    body_->addWidget(sidebarBox_);
+    column->addLayout(body_, 1);
+
+    notice_ = new NoticeBar(model, env, this);
+    column->addWidget(notice_);
+
+    connect(&model, &AppModel::published, this, [this] { scheduleRefresh(); });
+    connect(&WindowState::of(model), &WindowState::changed, this, [this] { scheduleRefresh(); });
+    refresh();
+}
+
+void ContentView::setOpenSettings(std::function<void()> open) {
+    header_->openSettings = std::move(open);
+}
+
+void ContentView::scheduleRefresh() {
+    if (refreshScheduled_)
+        return;
+    refreshScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshScheduled_ = false;
+        refresh();
+    });
+}
+
+bool ContentView::isLightboxOpen() const {
+    return model_.isLightboxOpen() || WindowState::of(model_).anySheetOpen();
+}
+
+void ContentView::refresh() {
+    const Step step = model_.grid().step;
+    const auto& window = WindowState::of(model_);
+    header_->refresh();
+    sidebarBox_->setVisible(window.sidebarShown() && (step == Step::sort || step == Step::canvases));
+    sidebar_->refresh();
+    if (!stepView_ || stepView_->step() != step) {
+        delete stepView_;
+        stepView_ = new StepPlaceholder(model_, step, env_, this);
+        body_->addWidget(stepView_, 1);
+    } else {
+        stepView_->update();
+    }
+    notice_->refresh();
+    refreshLightbox();
+}
+
+void ContentView::refreshLightbox() {
+    if (!isLightboxOpen()) {
+        delete lightbox_;
+        lightbox_ = nullptr;
+        lightboxShows_.clear();
+        return;
+    }
+    if (!lightbox_) {
+        lightbox_ = new LightboxLayer(this, env_, [this] { closeLightbox(); });
+        lightbox_->show();
+        lightbox_->raise();
+        lightbox_->setFocus();
+    }
+    const auto& window = WindowState::of(model_);
+    const LightboxClose close{[this] { closeLightbox(); }};
+    QString shows;
+    if (window.lightbox()) {
+        shows = window.lightbox()->id.toString();
+        if (shows != lightboxShows_)
+            lightbox_->setContent(window.lightbox()->view(env_, close));
+    } else if (window.namePrompt()) {
+        shows = NamePrompts::id(*window.namePrompt());
+        if (shows != lightboxShows_)
+            lightbox_->setContent(new NamePromptView(model_, *window.namePrompt(), env_, close));
+    } else {
+        lightbox_->setContent(nullptr);
+    }
+    lightboxShows_ = shows;
+}
+
+void ContentView::closeLightbox() {
+    model_.setOpenGroupID(std::nullopt);
+    WindowState::of(model_).closeSheets();
+    scheduleRefresh();
+}
+
+void ContentView::resizeEvent(QResizeEvent*) {
+    if (lightbox_)
+        lightbox_->follow();
+}
+
+} // namespace tessarin

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Window/ViewEnv.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QHBoxLayout;
+
+namespace tessarin {
+
+class AppModel;
+class Header;
+class Hairline;
+class LightboxLayer;
+class NoticeBar;
+class Sidebar;
+class StepPlaceholder;
+
+// The main window's content while a library is open: header, sidebar, the current step's view and
+// the notice bar, with the lightbox over everything while one of the model's sheets is up.
+class ContentView : public QWidget {
+public:
+    ContentView(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+
+    // Clears every lightbox state at once: what a click on the backdrop, Escape and a sheet's own
+    // dismissal do.
+    void closeLightbox();
+    // Rebuilds what changed since the last call; runs once per turn after the model published.
+    void refresh();
+    bool isLightboxOpen() const;
+
+    Header* header() const { return header_; }
+    Sidebar* sidebar() const { return sidebar_; }
+    NoticeBar* noticeBar() const { return notice_; }
+    StepPlaceholder* stepView() const { return stepView_; }
+    LightboxLayer* lightbox() const { return lightbox_; }
+    // The window's way to open the settings window.
+    void setOpenSettings(std::function<void()> open);
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void scheduleRefresh();
+    void refreshLightbox();
+
+    AppModel& model_;
+    ViewEnv env_;
+    Header* header_;
+    QWidget* sidebarBox_;
+    Sidebar* sidebar_;
+    QHBoxLayout* body_;
+    StepPlaceholder* stepView_ = nullptr;
+    NoticeBar* notice_;
+    LightboxLayer* lightbox_ = nullptr;
+    QString lightboxShows_;
+    bool refreshScheduled_ = false;
+};
+
+} // namespace tessarin

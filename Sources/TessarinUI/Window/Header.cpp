@@ -1,0 +1,136 @@
+#include "Window/Header.h"
+
+#include "Model/AppModel.h"
+#include "Model/ModelState.h"
+#include "Window/Controls.h"
+#include "Window/Tooltip.h"
+#include "Window/WindowChrome.h"
+#include "Window/WindowState.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace tessarin {
+
+namespace {
+
+constexpr Step allSteps[] = {Step::sort, Step::canvases, Step::edit, Step::capture, Step::export_};
+
+QString stepTitle(Step step) {
+    switch (step) {
+    case Step::sort:
+        return QStringLiteral("Sort");
+    case Step::canvases:
+        return QStringLiteral("Canvas");
+    case Step::edit:
+        return QStringLiteral("Edit");
+    case Step::capture:
+        return QStringLiteral("Capture");
+    case Step::export_:
+        return QStringLiteral("Export");
+    }
+    return {};
+}
+
+} // namespace
+
+Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent) : QWidget(parent), model_(model), env_(env) {
+    setObjectName(QStringLiteral("header"));
+    setFixedHeight(52);
+    const Theme& theme = env.colours();
+    if (!env.isSnapshot) {
+        drag_ = new WindowDragArea(this);
+        drag_->lower();
+    }
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(18, 0, 18, 0);
+    row->setSpacing(22);
+    if (!env.isSnapshot)
+        row->addWidget(new WindowButtons(this));
+
+    toggle_ = new SymbolButton(QStringLiteral("sidebar.left"), 14, {26, 24}, theme, this);
+    row->addWidget(toggle_);
+    connect(toggle_, &QAbstractButton::clicked, this, [this] {
+        auto& window = WindowState::of(model_);
+        window.setSidebarShown(!window.sidebarShown());
+    });
+    Tooltip::attach(toggle_, QString(), env.isSnapshot);
+
+    auto* stepRow = new QHBoxLayout;
+    stepRow->setSpacing(4);
+    for (Step step : allSteps) {
+        auto* button = new StepButton(stepTitle(step), theme, this);
+        connect(button, &QAbstractButton::clicked, this, [this, step] {
+            WindowState::of(model_).setMapOpen(false);
+            model_.setStep(step);
+        });
+        steps_.push_back(button);
+        stepRow->addWidget(button);
+    }
+    row->addLayout(stepRow);
+    row->addStretch(1);
+
+    aiAdmin_ = new SymbolButton(QStringLiteral("sparkles"), 14, {26, 24}, theme, this);
+    aiAdmin_->setColour(theme.ink);
+    aiAdmin_->setAccessibleName(QStringLiteral("AI admin is on"));
+    Tooltip::attach(aiAdmin_,
+                    QStringLiteral("AI admin is on: your AI tool can work on this library. Click for Settings › AI admin."),
+                    env.isSnapshot);
+    connect(aiAdmin_, &QAbstractButton::clicked, this, [this] {
+        WindowState::of(model_).setSettingsFocus(SettingsPane::aiAdmin);
+        if (openSettings)
+            openSettings();
+    });
+    row->addWidget(aiAdmin_);
+
+    search_ = new SearchBox(theme, env.isSnapshot, this);
+    search_->edited = [this](const QString& text) {
+        CardQuery query = model_.grid().query;
+        query.search = text;
+        model_.setQuery(query);
+    };
+    row->addWidget(search_);
+    refresh();
+}
+
+void Header::refresh() {
+    const Theme& theme = env_.colours();
+    const auto& window = WindowState::of(model_);
+    const Step step = model_.grid().step;
+    const bool shown = window.sidebarShown();
+    toggle_->setColour(shown ? theme.ink : theme.stone);
+    Tooltip::attach(toggle_, shown ? QStringLiteral("Hide the sidebar · ⌃⌘S") : QStringLiteral("Show the sidebar · ⌃⌘S"),
+                    env_.isSnapshot);
+    const bool toggleHere = step == Step::sort || step == Step::canvases;
+    toggle_->setEnabled(toggleHere);
+    // Kept in its place but invisible, so the step buttons do not move.
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(toggle_->graphicsEffect());
+    if (!fade) {
+        fade = new QGraphicsOpacityEffect(toggle_);
+        toggle_->setGraphicsEffect(fade);
+    }
+    fade->setOpacity(toggleHere ? 1.0 : 0.0);
+
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        const Step each = allSteps[i];
+        const bool disabled = each == Step::edit && !model_.grid().openObject.has_value();
+        // A phone connection is not known to this build, so Capture is never shown live.
+        steps_[i]->setState(each == step, disabled, false);
+    }
+    // The AI-admin server is not part of this build: its mark shows only while it listens.
+    aiAdmin_->setVisible(false);
+    search_->setVisible(step == Step::sort);
+    search_->setText(model_.grid().query.search);
+}
+
+void Header::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), env_.colours().plate);
+}
+
+void Header::resizeEvent(QResizeEvent*) {
+    if (drag_)
+        drag_->setGeometry(rect());
+}
+
+} // namespace tessarin

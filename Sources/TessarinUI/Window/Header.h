@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Window/ViewEnv.h"
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace tessarin {
+
+class AppModel;
+class SearchBox;
+class StepButton;
+class SymbolButton;
+class WindowDragArea;
+
+// The 52-pixel band across the top of the main window: window buttons, the sidebar toggle, the five
+// step buttons, the AI-admin mark and, on the Sort step, the catalogue search box.
+class Header : public QWidget {
+public:
+    Header(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+    // Shows the model as it is now.
+    void refresh();
+
+    // The window's way to open the settings window.
+    std::function<void()> openSettings;
+
+    const std::vector<StepButton*>& stepButtons() const { return steps_; }
+    SymbolButton* sidebarToggle() const { return toggle_; }
+    SearchBox* searchBox() const { return search_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    AppModel& model_;
+    ViewEnv env_;
+    WindowDragArea* drag_ = nullptr;
+    SymbolButton* toggle_;
+    std::vector<StepButton*> steps_;
+    SymbolButton* aiAdmin_;
+    SearchBox* search_;
+};
+
+} // namespace tessarin

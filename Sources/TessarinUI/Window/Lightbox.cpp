@@ -1,0 +1,137 @@
+#include "Window/Lightbox.h"
+
+#include "Window/ViewEnv.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+constexpr double backdropOpacity = 0.85;
+constexpr int windowMargin = 60;
+
+// Grey, then blurred by shrinking and enlarging it again with smooth scaling.
+QImage blurredGrey(const QImage& picture) {
+    if (picture.isNull())
+        return {};
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    const QSize small = (grey.size() / 12).expandedTo(QSize(1, 1));
+    const QImage shrunk = grey.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return shrunk.scaled(grey.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+WindowBlur::WindowBlur(QWidget* parent) : QWidget(parent) {}
+
+void WindowBlur::refresh() {
+    QWidget* window = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+    if (!window) {
+        backdrop_ = {};
+        return;
+    }
+    QWidget* layer = parentWidget();
+    const bool wasVisible = layer->isVisible();
+    layer->setVisible(false);
+    backdrop_ = blurredGrey(window->grab().toImage());
+    layer->setVisible(wasVisible);
+}
+
+void WindowBlur::showEvent(QShowEvent*) {
+    if (backdrop_.isNull())
+        refresh();
+}
+
+void WindowBlur::resizeEvent(QResizeEvent*) {
+    if (isVisible())
+        refresh();
+}
+
+void WindowBlur::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setOpacity(backdropOpacity);
+    if (backdrop_.isNull())
+        painter.fillRect(rect(), QColor(128, 128, 128));
+    else
+        painter.drawImage(rect(), backdrop_);
+}
+
+LightboxLayer::LightboxLayer(QWidget* window, const ViewEnv& env, std::function<void()> onClose)
+    : QWidget(window), backdrop_(new WindowBlur(this)), panel_(new QWidget(this)), onClose_(std::move(onClose)) {
+    setObjectName(QStringLiteral("lightbox"));
+    setFocusPolicy(Qt::StrongFocus);
+    const Theme& theme = env.colours();
+    panel_->setObjectName(QStringLiteral("lightboxPanel"));
+    panel_->setAttribute(Qt::WA_StyledBackground);
+    panel_->setStyleSheet(QStringLiteral("#lightboxPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                              .arg(theme.plate.name(QColor::HexArgb), theme.line.name(QColor::HexArgb)));
+    auto* shadow = new QGraphicsDropShadowEffect(panel_);
+    shadow->setColor(QColor(0, 0, 0, int(0.28 * 255)));
+    shadow->setBlurRadius(36);
+    shadow->setOffset(0, 18);
+    panel_->setGraphicsEffect(shadow);
+    auto* layout = new QVBoxLayout(panel_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window->installEventFilter(this);
+    panel_->installEventFilter(this);
+    follow();
+}
+
+void LightboxLayer::setContent(QWidget* content) {
+    if (content_ == content)
+        return;
+    delete content_;
+    content_ = content;
+    if (content_) {
+        panel_->layout()->addWidget(content_);
+        // A widget made without a parent starts hidden; the panel must measure it now.
+        content_->show();
+        panel_->layout()->activate();
+    }
+    place();
+}
+
+void LightboxLayer::follow() {
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+}
+
+void LightboxLayer::place() {
+    backdrop_->setGeometry(rect());
+    const QSize ideal = panel_->sizeHint();
+    const int width = std::min(ideal.width(), std::max(0, this->width() - windowMargin));
+    const int height = std::min(panel_->heightForWidth(width) > 0 ? panel_->heightForWidth(width) : ideal.height(),
+                                std::max(0, this->height() - windowMargin));
+    panel_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+}
+
+void LightboxLayer::resizeEvent(QResizeEvent*) {
+    place();
+}
+
+bool LightboxLayer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        follow();
+    else if (watched == panel_ && event->type() == QEvent::LayoutRequest)
+        place();
+    return false;
+}
+
+void LightboxLayer::mousePressEvent(QMouseEvent* event) {
+    if (!panel_->geometry().contains(event->position().toPoint()) && onClose_)
+        onClose_();
+}
+
+void LightboxLayer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && onClose_) {
+        onClose_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace tessarin

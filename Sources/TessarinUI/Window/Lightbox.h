@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QUuid>
+#include <QWidget>
+#include <functional>
+
+namespace tessarin {
+
+struct ViewEnv;
+
+// How a panel shown in the lightbox closes it. Calling the default value does nothing, so a panel
+// shown outside the lightbox can call it safely.
+struct LightboxClose {
+    std::function<void()> action;
+    void operator()() const {
+        if (action)
+            action();
+    }
+};
+
+// One thing for the lightbox to show: a view made when it is shown, for the window's theme and with
+// the lightbox's close action. Every item has a new id, so a newly presented item is new content.
+struct LightboxItem {
+    using Factory = std::function<QWidget*(const ViewEnv& env, const LightboxClose& close)>;
+
+    QUuid id = QUuid::createUuid();
+    Factory view;
+
+    bool operator==(const LightboxItem& other) const { return id == other.id; }
+};
+
+// The backdrop of the lightbox: the window behind it, blurred and without colour.
+class WindowBlur : public QWidget {
+public:
+    explicit WindowBlur(QWidget* parent);
+    // Takes a new picture of what lies behind.
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QImage backdrop_;
+};
+
+// The full-window layer of the lightbox: the backdrop at 0.85 opacity, and one panel centred over
+// it on the window's plate colour. A click on the backdrop or Escape runs `onClose`.
+class LightboxLayer : public QWidget {
+public:
+    LightboxLayer(QWidget* window, const ViewEnv& env, std::function<void()> onClose);
+    // Shows `content` (the layer takes it) in the panel, replacing what was there.
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+    QWidget* panel() const { return panel_; }
+    void follow(); // fills the window again after it was resized
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+
+    WindowBlur* backdrop_;
+    QWidget* panel_;
+    QWidget* content_ = nullptr;
+    std::function<void()> onClose_;
+};
+
+} // namespace tessarin

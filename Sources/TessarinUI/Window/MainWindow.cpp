@@ -1,0 +1,144 @@
+#include "Window/MainWindow.h"
+
+#include "Model/AppModel.h"
+#include "Problems.h"
+#include "UserDefaults.h"
+#include "Window/ContentView.h"
+#include "Window/Fonts.h"
+#include "Window/MenuBar.h"
+#include "Window/Session.h"
+#include "Window/StartViews.h"
+#include "Window/WindowChrome.h"
+#include "Window/WindowState.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+const QString themeKey = QStringLiteral("theme");
+
+QString updatesSentence() {
+    return QStringLiteral("Updates are looked for by the installed app; this build has no updater.");
+}
+
+} // namespace
+
+MainWindow::MainWindow(Session& session, UserDefaults& defaults, bool isSnapshot, QWidget* parent)
+    : QWidget(parent), session_(session), defaults_(defaults), isSnapshot_(isSnapshot) {
+    setWindowTitle(QStringLiteral("TESSARIN"));
+    setObjectName(QStringLiteral("mainWindow"));
+    resize(1440, 900);
+    setMinimumSize(960, 600);
+    if (!isSnapshot)
+        WindowChrome::apply(this);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    connect(&session, &Session::changed, this, [this] { rebuild(); });
+    rebuild();
+}
+
+MainWindow::~MainWindow() {
+    delete settings_;
+    delete problemReport_;
+}
+
+QString MainWindow::themeName() const {
+    return defaults_.text(themeKey).value_or(QStringLiteral("light"));
+}
+
+void MainWindow::setThemeName(const QString& name) {
+    defaults_.setValue(themeKey, name);
+    rebuild();
+}
+
+ContentView* MainWindow::content() const {
+    return dynamic_cast<ContentView*>(shown_);
+}
+
+void MainWindow::rebuild() {
+    ViewEnv env{&Theme::named(themeName()), isSnapshot_};
+    AppModel* model = session_.model();
+    // A running move only updates its progress; everything else is built anew.
+    if (auto* progress = dynamic_cast<MoveProgress*>(shown_); progress && session_.moving() && !model) {
+        progress->setProgress(session_.moving()->done, session_.moving()->total);
+        return;
+    }
+    delete menuBar_;
+    delete shown_;
+    MenuBar::Actions actions{[this] { openSettings(); }, [this] { openProblemReport(); },
+                             [this](const QString& name) { setThemeName(name); }};
+    menuBar_ = new MenuBar(model, actions, this);
+    layout_->setMenuBar(menuBar_);
+    if (model) {
+        auto* content = new ContentView(*model, env, this);
+        content->setOpenSettings([this] { openSettings(); });
+        shown_ = content;
+    } else if (const auto& moving = session_.moving()) {
+        auto* progress = new MoveProgress(moving->from, moving->to, env, this);
+        progress->setProgress(moving->done, moving->total);
+        shown_ = progress;
+    } else {
+        shown_ = new Failure(session_.failure().value_or(QStringLiteral("The library could not be opened.")), env, this);
+    }
+    layout_->addWidget(shown_, 1);
+}
+
+void MainWindow::openSettings() {
+    if (!settings_) {
+        auto* window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(QStringLiteral("Settings"));
+        window->setObjectName(QStringLiteral("settings"));
+        auto* column = new QVBoxLayout(window);
+        const ViewEnv env{&Theme::named(themeName()), isSnapshot_};
+        if (AppModel* model = session_.model()) {
+            const auto pane = WindowState::of(*model).settingsFocus();
+            auto* heading = new QLabel(pane ? title(*pane) : QStringLiteral("Settings"), window);
+            heading->setFont(Fonts::system(15, QFont::DemiBold));
+            column->addWidget(heading);
+            auto* updates = new QLabel(updatesSentence(), window);
+            updates->setWordWrap(true);
+            column->addWidget(updates);
+            column->addStretch(1);
+        } else {
+            column->addWidget(new Failure(session_.failure().value_or(QStringLiteral("The library could not be opened.")),
+                                          env, window));
+        }
+        window->resize(560, 420);
+        settings_ = window;
+    }
+    settings_->show();
+    settings_->raise();
+}
+
+void MainWindow::openProblemReport() {
+    if (!problemReport_) {
+        auto* window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(QStringLiteral("Report a Problem"));
+        window->setObjectName(QStringLiteral("problem-report"));
+        auto* column = new QVBoxLayout(window);
+        auto* report = new QPlainTextEdit(Problems::shared().report(QDateTime::currentDateTimeUtc()), window);
+        report->setReadOnly(true);
+        column->addWidget(report);
+        auto* copy = new QPushButton(QStringLiteral("Copy Report"), window);
+        connect(copy, &QPushButton::clicked, report, [report] {
+            report->selectAll();
+            report->copy();
+        });
+        column->addWidget(copy, 0, Qt::AlignRight);
+        window->resize(640, 520);
+        problemReport_ = window;
+    }
+    problemReport_->show();
+    problemReport_->raise();
+}
+
+} // namespace tessarin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace tessarin {
+
+class ContentView;
+class MenuBar;
+class Session;
+class UserDefaults;
+
+// The main window "TESSARIN": the move's progress, the reason no library is open, or the open
+// library's content, under the menu bar. It also opens the settings and problem-report windows.
+class MainWindow : public QWidget {
+public:
+    MainWindow(Session& session, UserDefaults& defaults, bool isSnapshot = false, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The content of the open library; none while a move runs or no library is open.
+    ContentView* content() const;
+    MenuBar* menuBar() const { return menuBar_; }
+    QWidget* shown() const { return shown_; }
+    QString themeName() const;
+    void setThemeName(const QString& name);
+    void openSettings();
+    void openProblemReport();
+    QWidget* settingsWindow() const { return settings_; }
+
+private:
+    void rebuild();
+
+    Session& session_;
+    UserDefaults& defaults_;
+    bool isSnapshot_;
+    QVBoxLayout* layout_;
+    MenuBar* menuBar_ = nullptr;
+    QWidget* shown_ = nullptr;
+    QPointer<QWidget> settings_;
+    QPointer<QWidget> problemReport_;
+};
+
+} // namespace tessarin

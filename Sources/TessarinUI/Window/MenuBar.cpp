@@ -1,0 +1,292 @@
+#include "Window/MenuBar.h"
+
+#include "Collections/CollectionActions.h"
+#include "Library/TessarinLibrary.h"
+#include "Model/AppModel.h"
+#include "Model/CardMenuActions.h"
+#include "Model/ModelState.h"
+#include "Settings/ShortcutAction.h"
+#include "Window/WindowState.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QUrl>
+
+namespace tessarin {
+
+namespace {
+
+QString comboLabel(const KeyCombo& combo) {
+    QString text;
+    if (combo.control)
+        text += QStringLiteral("⌃");
+    if (combo.option)
+        text += QStringLiteral("⌥");
+    if (combo.shift)
+        text += QStringLiteral("⇧");
+    if (combo.command)
+        text += QStringLiteral("⌘");
+    text += combo.key == QLatin1String("tab") ? QStringLiteral("⇥") : combo.key.toUpper();
+    return text;
+}
+
+bool typingText() {
+    QWidget* focus = QApplication::focusWidget();
+    return qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+           qobject_cast<QPlainTextEdit*>(focus);
+}
+
+} // namespace
+
+QString keyHint(ShortcutAction action) {
+    const KeyCombo combo = standardKeys(action);
+    if (combo.key.isEmpty())
+        return {};
+    return "  (" + comboLabel(combo) + ")";
+}
+
+MenuBar::MenuBar(AppModel* model, Actions actions, QWidget* parent)
+    : QMenuBar(parent), model_(model), actions_(std::move(actions)) {
+    build();
+    if (model_) {
+        connect(model_, &AppModel::published, this, [this] { refresh(); });
+        connect(&WindowState::of(*model_), &WindowState::changed, this, [this] { refresh(); });
+    }
+    refresh();
+}
+
+void MenuBar::build() {
+    buildFile();
+    buildEdit();
+    buildView();
+    buildObject();
+    buildLibrary();
+    buildHelp();
+    for (QMenu* each : findChildren<QMenu*>())
+        connect(each, &QMenu::aboutToShow, this, [this] { refresh(); });
+}
+
+QMenu* MenuBar::menu(const QString& title) const {
+    for (QAction* action : actions())
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    return nullptr;
+}
+
+QAction* MenuBar::item(const QString& menuTitle, const QString& title) const {
+    const QMenu* found = menu(menuTitle);
+    if (!found)
+        return nullptr;
+    std::vector<const QMenu*> menus{found};
+    while (!menus.empty()) {
+        const QMenu* each = menus.back();
+        menus.pop_back();
+        for (QAction* action : each->actions()) {
+            if (action->text() == title)
+                return action;
+            if (action->menu())
+                menus.push_back(action->menu());
+        }
+    }
+    return nullptr;
+}
+
+void MenuBar::buildFile() {
+    QMenu* file = addMenu(QStringLiteral("File"));
+    if (model_) {
+        AppModel& model = *model_;
+        auto* newCollection = file->addAction(QStringLiteral("New Collection…"), [&model] {
+            WindowState::of(model).setNamePrompt(NamePrompts::NewCollection{});
+        });
+        newCollection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+        auto* newCanvas = file->addAction(QStringLiteral("New Canvas…"), [&model] {
+            WindowState::of(model).setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model)});
+        });
+        newCanvas->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+        file->addSeparator();
+        file->addAction(QStringLiteral("Reveal Library in Files"), [&model] {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(model.library().root()));
+        });
+        file->addSeparator();
+        auto* exportItem = file->addAction(QStringLiteral("Export…"), [&model] { model.setStep(Step::export_); });
+        exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+        file->addSeparator();
+    }
+    auto* quit = file->addAction(QStringLiteral("Quit TESSARIN"), [] { QApplication::quit(); });
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+void MenuBar::buildEdit() {
+    QMenu* edit = addMenu(QStringLiteral("Edit"));
+    AppModel* model = model_;
+    auto* undo = edit->addAction(QStringLiteral("Undo"), [model] {
+        // Text being typed keeps its own undo.
+        if (QWidget* focus = QApplication::focusWidget(); focus && typingText()) {
+            if (auto* line = qobject_cast<QLineEdit*>(focus))
+                line->undo();
+            else if (auto* text = qobject_cast<QTextEdit*>(focus))
+                text->undo();
+            else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+                plain->undo();
+            return;
+        }
+        if (model)
+            model->undo();
+    });
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    enabling_.emplace_back(undo, [model] { return model != nullptr; });
+    auto* redo = edit->addAction(QStringLiteral("Redo"), [] {
+        QWidget* focus = QApplication::focusWidget();
+        if (auto* line = qobject_cast<QLineEdit*>(focus))
+            line->redo();
+        else if (auto* text = qobject_cast<QTextEdit*>(focus))
+            text->redo();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+            plain->redo();
+    });
+    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+}
+
+void MenuBar::buildObject() {
+    QMenu* object = addMenu(QStringLiteral("Object"));
+    if (!model_)
+        return;
+    AppModel& model = *model_;
+    auto inSort = [&model] { return model.grid().step == Step::sort; };
+    auto withSelection = [&model] { return model.grid().step == Step::sort && !model.grid().selection.empty(); };
+
+    auto* all = object->addAction("Select All Objects" + keyHint(ShortcutAction::selectAll),
+                                  [&model] { selectEverythingInView(model); });
+    enabling_.emplace_back(all, inSort);
+    trash_ = object->addAction(QString(), [&model] { model.trashSelection(); });
+    enabling_.emplace_back(trash_, withSelection);
+    object->addSeparator();
+
+    struct Cull {
+        const char* title;
+        ShortcutAction action;
+    };
+    auto addCulls = [&](const QString& title, std::initializer_list<Cull> items, bool separateLast) {
+        QMenu* sub = object->addMenu(title);
+        enabling_.emplace_back(sub->menuAction(), withSelection);
+        int index = 0;
+        for (const Cull& item : items) {
+            if (separateLast && ++index == int(items.size()))
+                sub->addSeparator();
+            const ShortcutAction action = item.action;
+            auto* each = sub->addAction(QString::fromUtf8(item.title) + keyHint(action), [&model, action] {
+                if (const auto cull = cullOf(action))
+                    model.cull(*cull);
+            });
+            enabling_.emplace_back(each, withSelection);
+        }
+    };
+    addCulls(QStringLiteral("Flag"),
+             {{"Select", ShortcutAction::pick}, {"Reject", ShortcutAction::reject}, {"Unflag", ShortcutAction::unflag}},
+             false);
+    addCulls(QStringLiteral("Rating"),
+             {{"No Stars", ShortcutAction::rating0},
+              {"★", ShortcutAction::rating1},
+              {"★★", ShortcutAction::rating2},
+              {"★★★", ShortcutAction::rating3},
+              {"★★★★", ShortcutAction::rating4},
+              {"★★★★★", ShortcutAction::rating5}},
+             false);
+    addCulls(QStringLiteral("Colour Label"),
+             {{"Red", ShortcutAction::labelRed},
+              {"Yellow", ShortcutAction::labelYellow},
+              {"Green", ShortcutAction::labelGreen},
+              {"Blue", ShortcutAction::labelBlue},
+              {"None", ShortcutAction::labelNone}},
+             true);
+    object->addSeparator();
+    auto* fragments = object->addAction("Mark or Unmark as Fragments" + keyHint(ShortcutAction::fragment),
+                                        [&model] { CardMenu::toggleSelectionFragments(model); });
+    enabling_.emplace_back(fragments, withSelection);
+}
+
+void MenuBar::buildView() {
+    QMenu* view = addMenu(QStringLiteral("View"));
+    if (model_) {
+        AppModel& model = *model_;
+        view->addAction("All Objects" + keyHint(ShortcutAction::goToSort), [&model] {
+            model.setStep(Step::sort);
+            openFolder(model, std::nullopt);
+        });
+        view->addAction("Canvas" + keyHint(ShortcutAction::goToCanvas), [&model] { model.setStep(Step::canvases); });
+        view->addAction(QStringLiteral("Capture"), [&model] { model.setStep(Step::capture); });
+        auto* edit = view->addAction(QStringLiteral("Edit"), [&model] { model.setStep(Step::edit); });
+        enabling_.emplace_back(edit, [&model] { return model.grid().openObject.has_value(); });
+        view->addAction(QStringLiteral("Export"), [&model] { model.setStep(Step::export_); });
+        view->addSeparator();
+        auto* fit = view->addAction("Fit the Photograph Again" + keyHint(ShortcutAction::resetView),
+                                    [&model] { model.fitPhotographAgain(); });
+        enabling_.emplace_back(fit, [&model] {
+            return model.grid().step == Step::edit && model.grid().openObject.has_value();
+        });
+        auto* reset = view->addAction(QStringLiteral("Reset the Sort View"), [&model] { model.resetSortView(); });
+        enabling_.emplace_back(reset, [&model] { return model.grid().step == Step::sort; });
+        view->addSeparator();
+        auto* sidebar = view->addAction("Show or Hide Sidebar" + keyHint(ShortcutAction::toggleSidebar), [&model] {
+            auto& window = WindowState::of(model);
+            window.setSidebarShown(!window.sidebarShown());
+        });
+        sidebar->setShortcut(QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
+        view->addSeparator();
+    }
+    QMenu* appearance = view->addMenu(QStringLiteral("Appearance"));
+    auto* white = appearance->addAction(QStringLiteral("White"), [this] {
+        if (actions_.setTheme)
+            actions_.setTheme(QStringLiteral("light"));
+    });
+    white->setShortcut(QKeySequence(Qt::ALT | Qt::CTRL | Qt::Key_1));
+    auto* dark = appearance->addAction(QStringLiteral("Dark"), [this] {
+        if (actions_.setTheme)
+            actions_.setTheme(QStringLiteral("dark"));
+    });
+    dark->setShortcut(QKeySequence(Qt::ALT | Qt::CTRL | Qt::Key_2));
+}
+
+void MenuBar::buildLibrary() {
+    QMenu* library = addMenu(QStringLiteral("Library"));
+    if (!model_)
+        return;
+    AppModel& model = *model_;
+    for (SettingsPane pane : {SettingsPane::collectionManagement, SettingsPane::markers, SettingsPane::schemas,
+                              SettingsPane::aiAdmin}) {
+        library->addAction(title(pane) + QStringLiteral("…"), [this, &model, pane] {
+            WindowState::of(model).setSettingsFocus(pane);
+            if (actions_.openSettings)
+                actions_.openSettings();
+        });
+    }
+}
+
+void MenuBar::buildHelp() {
+    QMenu* help = addMenu(QStringLiteral("Help"));
+    help->addAction(QStringLiteral("Keyboard Shortcuts"), [this] {
+        if (model_)
+            WindowState::of(*model_).setSettingsFocus(SettingsPane::shortcuts);
+        if (actions_.openSettings)
+            actions_.openSettings();
+    });
+    help->addAction(QStringLiteral("Report a Problem…"), [this] {
+        if (actions_.openProblemReport)
+            actions_.openProblemReport();
+    });
+}
+
+void MenuBar::refresh() {
+    if (trash_ && model_) {
+        const auto count = model_->grid().selection.size();
+        trash_->setText(count < 2 ? QStringLiteral("Move to Trash  (⌘⌫)")
+                                  : "Move " + QString::number(count) + " Objects to Trash  (⌘⌫)");
+    }
+    for (const auto& [action, enabled] : enabling_)
+        action->setEnabled(enabled());
+}
+
+} // namespace tessarin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QMenuBar>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace tessarin {
+
+class AppModel;
+enum class ShortcutAction;
+
+// The application's menu bar. Titles and enabled states follow the model: they are worked out again
+// when a menu opens and whenever the model publishes a change. Without a model (no library open)
+// only the items that need none are there.
+class MenuBar : public QMenuBar {
+public:
+    struct Actions {
+        std::function<void()> openSettings;
+        std::function<void()> openProblemReport;
+        std::function<void(const QString& themeName)> setTheme;
+    };
+
+    MenuBar(AppModel* model, Actions actions, QWidget* parent = nullptr);
+    // Works out every title and enabled state again.
+    void refresh();
+
+    // The item with this title in the menu with this title ("" when absent); for the tests and the
+    // key handling.
+    QAction* item(const QString& menu, const QString& title) const;
+    QMenu* menu(const QString& title) const;
+
+private:
+    void build();
+    void buildFile();
+    void buildEdit();
+    void buildObject();
+    void buildView();
+    void buildLibrary();
+    void buildHelp();
+
+    AppModel* model_;
+    Actions actions_;
+    QAction* trash_ = nullptr;
+    std::vector<std::pair<QAction*, std::function<bool()>>> enabling_;
+};
+
+// The text a menu title ends with to show an action's key ("  (⌘A)"); empty for an action without one.
+QString keyHint(ShortcutAction action);
+
+} // namespace tessarin

@@ -1,0 +1,52 @@
+#include "Window/NoticeBar.h"
+
+#include "Model/AppModel.h"
+#include "Model/ModelState.h"
+#include "Window/Controls.h"
+#include "Window/Fonts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace tessarin {
+
+NoticeBar::NoticeBar(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), env_(env) {
+    setObjectName(QStringLiteral("noticeBar"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 10, 10, 10);
+    text_ = new QLabel(this);
+    text_->setFont(Fonts::system(12));
+    text_->setWordWrap(true);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(text_, 1);
+    close_ = new SymbolButton(QStringLiteral("xmark"), 10, {18, 18}, env.colours(), this);
+    close_->setAccessibleName(QStringLiteral("Close"));
+    row->addWidget(close_);
+    connect(close_, &QAbstractButton::clicked, this, [this] { model_.setNotice(std::nullopt); });
+    refresh();
+}
+
+void NoticeBar::refresh() {
+    const Theme& theme = env_.colours();
+    const auto& failure = model_.grid().failure;
+    const auto& notice = model_.grid().notice;
+    showsFailure_ = failure.has_value();
+    setVisible(failure || notice);
+    text_->setText(failure ? *failure : notice.value_or(QString()));
+    QPalette palette = text_->palette();
+    palette.setColor(QPalette::WindowText, showsFailure_ ? theme.alert : theme.muted);
+    text_->setPalette(palette);
+    close_->setVisible(!showsFailure_);
+}
+
+QString NoticeBar::text() const {
+    return isVisible() || !isHidden() ? text_->text() : QString();
+}
+
+void NoticeBar::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), env_.colours().plate);
+}
+
+} // namespace tessarin

@@ -1,0 +1,146 @@
+#include "Window/Session.h"
+
+#include "Archive/ArchiveLeftovers.h"
+#include "Library/LibraryTrash.h"
+#include "Library/TessarinLibrary.h"
+#include "Model/AppModel.h"
+#include "Problems.h"
+#include "UserDefaults.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProcessEnvironment>
+#include <QThreadPool>
+#include <QCoreApplication>
+#include <mutex>
+
+namespace tessarin {
+
+namespace {
+
+// Progress of a move reaches the window at most four times a second, plus the first and last report.
+constexpr qint64 progressInterval = 250;
+
+QString moveFailureReason(const LibraryLocation::MoveError& error) {
+    return error.which() == LibraryLocation::MoveError::Case::inside
+               ? QStringLiteral("A library cannot be moved into a folder inside itself.")
+               : error.description();
+}
+
+} // namespace
+
+QMap<QString, QString> Session::processEnvironment() {
+    QMap<QString, QString> environment;
+    const QProcessEnvironment process = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : process.keys())
+        environment.insert(key, process.value(key));
+    return environment;
+}
+
+Session::Session(UserDefaults& defaults, QMap<QString, QString> environment, QObject* parent)
+    : QObject(parent), defaults_(defaults), environment_(std::move(environment)) {
+    // A library pinned by the environment leaves a queued move queued for a run without the pin.
+    if (!LibraryLocation::environmentRoot(environment_)) {
+        if (const auto move = LibraryLocation::pendingMove(defaults_)) {
+            startMove(*move);
+            return;
+        }
+    }
+    open(std::nullopt);
+}
+
+Session::~Session() = default;
+
+void Session::startMove(const LibraryLocation::PendingMove& move) {
+    moving_ = Moving{move.from, move.to, 0, 0};
+    QPointer<Session> self(this);
+    UserDefaults* defaults = &defaults_;
+    QThreadPool::globalInstance()->start([self, defaults] {
+        std::mutex lock;
+        QElapsedTimer sinceReport;
+        bool reported = false;
+        const auto outcome = LibraryLocation::performPendingMove(*defaults, [&](qint64 done, qint64 total) {
+            {
+                std::lock_guard guard(lock);
+                if (done != total && reported && sinceReport.elapsed() <= progressInterval)
+                    return;
+                reported = true;
+                sinceReport.restart();
+            }
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, done, total] {
+                    if (self)
+                        self->reportProgress(done, total);
+                },
+                Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, outcome] {
+                if (!self)
+                    return;
+                self->moving_.reset();
+                self->open(outcome);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Session::reportProgress(qint64 done, qint64 total) {
+    if (!moving_)
+        return;
+    moving_->done = done;
+    moving_->total = total;
+    emit changed();
+}
+
+void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
+    std::optional<QString> missing;
+    if (LibraryLocation::chosenIsMissing(environment_, defaults_))
+        missing = LibraryLocation::chosenRoot(defaults_);
+    const QString root = LibraryLocation::root(environment_, defaults_);
+
+    std::shared_ptr<TessarinLibrary> library;
+    try {
+        library = TessarinLibrary::open(root, false);
+    } catch (const std::exception& error) {
+        delete model_;
+        model_ = nullptr;
+        failure_ = "No library at " + root + ": " + QString::fromUtf8(error.what());
+        emit changed();
+        return;
+    }
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    try {
+        purgeTrash(*library, now);
+    } catch (const std::exception&) {
+        // An old trash that cannot be emptied now is emptied at a later start.
+    }
+    Archive::sweepLeftovers(now);
+
+    auto* model = new AppModel(library, defaults_, this);
+
+    if (moved) {
+        if (const auto* failed = std::get_if<LibraryLocation::MoveError>(&*moved)) {
+            const QString message = "The library could not be moved: " + moveFailureReason(*failed);
+            Problems::shared().note(QStringLiteral("library"), message);
+            model->setNotice(message);
+        } else {
+            model->setNotice("The library is now at " + std::get<QString>(*moved));
+        }
+    }
+    if (missing) {
+        Problems::shared().note(QStringLiteral("library"), "The chosen library folder was not found: " + *missing);
+        model->setNotice("The library folder " + *missing +
+                         " was not found, so the default library is open. Connect the disk and restart to use it.");
+    }
+
+    model_ = model;
+    failure_.reset();
+    emit changed();
+}
+
+} // namespace tessarin

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QUuid>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QTimer;
+
+namespace tessarin {
+
+// The plate a tooltip shows: grey 12-pixel text on a white rounded plate with a soft shadow, the
+// same in both themes. The widget carries a transparent margin of `TooltipWindow::shadowRoom` around
+// the plate for the shadow.
+class TooltipPlate : public QWidget {
+public:
+    explicit TooltipPlate(const QString& text, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    // The plate alone, without the shadow margin.
+    QSize plateSize() const;
+    const QString& text() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QRect textRect() const;
+    QString text_;
+    int textWidth_ = 0;
+};
+
+// The one floating tooltip window of the application: shows the text of the view the pointer has
+// rested on for 0.6 seconds, beside the pointer; any click, key press or scroll hides it.
+class TooltipWindow : public QObject {
+public:
+    static constexpr int shadowRoom = 56;
+    static constexpr int delayMilliseconds = 600;
+
+    static TooltipWindow& shared();
+
+    void enter(const QUuid& id, const QString& text);
+    void leave(const QUuid& id);
+    void update(const QUuid& id, const QString& text);
+
+    bool isShown() const { return shown_; }
+    bool isWaiting() const;
+    // The text of the plate on screen; empty while none is shown.
+    QString shownText() const;
+    std::size_t hoveredCount() const { return hovered_.size(); }
+    QWidget* panel() const { return panel_.get(); }
+
+    // Where the panel of size `panel` goes for a pointer at `pointer` (top-left coordinates) when
+    // the screen under the pointer has the visible area `visible`.
+    static QPoint placement(const QPoint& pointer, const QSize& panel, const std::optional<QRect>& visible);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TooltipWindow();
+    void show();
+    void schedule();
+    void watchClicks();
+    void hide();
+
+    std::vector<std::pair<QUuid, QString>> hovered_;
+    std::unique_ptr<QWidget> panel_;
+    QTimer* pending_;
+    bool shown_ = false;
+    bool monitoring_ = false;
+};
+
+// The hover tooltip of one view. Attach it once; change its text with `setText`.
+class Tooltip : public QObject {
+public:
+    static Tooltip* attach(QWidget* view, const QString& text, bool isSnapshot = false);
+    // The tooltip attached to a view, if any.
+    static Tooltip* of(const QWidget* view);
+    static QString textOf(const QWidget* view);
+
+    void setText(const QString& text);
+    const QString& text() const { return text_; }
+    ~Tooltip() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Tooltip(QWidget* view, const QString& text, bool isSnapshot);
+    bool active() const;
+
+    QUuid id_ = QUuid::createUuid();
+    QString text_;
+    bool isSnapshot_;
+};
+
+} // namespace tessarin

@@ -1,0 +1,197 @@
+#include "ModelFixture.h"
+
+#include "Model/GridRead.h"
+#include "Model/ModelState.h"
+#include "Problems.h"
+
+using namespace tessarin;
+
+namespace {
+
+std::vector<qint64> ids(const std::vector<ObjectCard>& cards) {
+    std::vector<qint64> list;
+    for (const ObjectCard& card : cards)
+        list.push_back(card.id);
+    return list;
+}
+
+} // namespace
+
+TEST_F(ModelTest, EmptyCatalogueIsReadAtOnceAtConstruction) {
+    AppModel& m = makeModel();
+    EXPECT_EQ(m.reading().objectsToRead, 0);
+    EXPECT_EQ(m.reading().reloadGeneration, 1);
+    EXPECT_FALSE(m.reading().gridRead);
+    EXPECT_TRUE(m.grid().cards.empty());
+    EXPECT_EQ(m.grid().step, Step::sort);
+    EXPECT_FALSE(m.grid().failure);
+    EXPECT_FALSE(m.isLightboxOpen());
+    EXPECT_EQ(m.sortView().tightness, Similarity::Tightness::standout);
+    EXPECT_EQ(m.sortView().gridColumns, 1);
+}
+
+class FirstReadTest : public ModelTest, public ::testing::WithParamInterface<std::pair<int, bool>> {};
+
+TEST_P(FirstReadTest, HighestIdDecidesTheFirstReadThenTheLiveCount) {
+    const auto [objects, background] = GetParam();
+    addObjects(objects);
+    // Most objects gone: only the highest id still counts for the first read.
+    sql("DELETE FROM objects WHERE id > 3 AND id < ?", {objects});
+    AppModel& m = makeModel();
+    EXPECT_EQ(bool(m.reading().gridRead), background);
+    EXPECT_EQ(m.grid().cards.size(), background ? 0u : 4u);
+    ASSERT_TRUE(m.reloaded());
+    EXPECT_EQ(m.grid().cards.size(), 4u);
+    EXPECT_EQ(m.reading().objectsToRead, 4);
+    m.reload();
+    EXPECT_FALSE(m.reading().gridRead) << "after the first read the live count decides";
+}
+
+INSTANTIATE_TEST_SUITE_P(HighestId, FirstReadTest,
+                         ::testing::Values(std::pair{4999, false}, std::pair{5000, true}));
+
+TEST_F(ModelTest, OvertakenBackgroundReadIsDropped) {
+    addObjects(5200);
+    AppModel& m = makeModel();
+    ASSERT_TRUE(m.reloaded());
+    int cardPublications = 0;
+    QObject::connect(&m, &AppModel::changed,
+                     [&](AppModel::Field f) { cardPublications += f == AppModel::Field::cards; });
+    std::vector<int> ran;
+    m.reload([&] { ran.push_back(1); });
+    m.reload([&] { ran.push_back(2); });
+    ASSERT_TRUE(m.reloaded());
+    ASSERT_TRUE(eventually([&] { return ran.size() == 2; }));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(cardPublications, 1) << "only the newer read is applied";
+}
+
+TEST_F(ModelTest, ReadForAnOldQueryIsDroppedAndTheNewQueryShown) {
+    addObjects(5200);
+    AppModel& m = makeModel();
+    CardQuery query;
+    query.search = QStringLiteral("n5123");
+    m.setQuery(query);
+    ASSERT_TRUE(m.reloaded());
+    ASSERT_TRUE(eventually([&] { return !m.reading().gridRead; }));
+    EXPECT_EQ(ids(m.grid().cards), std::vector<qint64>{5123});
+}
+
+TEST_F(ModelTest, FailureIsLoggedOncePerNewText) {
+    AppModel& m = makeModel();
+    Problems::shared().clear();
+    const QString text = QStringLiteral("The catalog could not be read: disk gone");
+    m.setFailure(text);
+    m.setFailure(text);
+    EXPECT_EQ(Problems::shared().all().size(), 1u);
+    m.setFailure(std::nullopt);
+    m.setFailure(text);
+    ASSERT_EQ(Problems::shared().all().size(), 2u);
+    EXPECT_EQ(Problems::shared().all().back().source, "app");
+    EXPECT_EQ(Problems::shared().all().back().message, text);
+}
+
+TEST_F(ModelTest, SuccessfulReadClearsAnEarlierFailure) {
+    addObject("a.jpg");
+    AppModel& m = makeModel();
+    m.setFailure(QStringLiteral("something"));
+    m.reload();
+    EXPECT_FALSE(m.grid().failure);
+}
+
+TEST_F(ModelTest, FilteredOutObjectLeavesTheSelection) {
+    const qint64 a = addObject("apple.jpg");
+    const qint64 b = addObject("pear.jpg");
+    AppModel& m = makeModel();
+    m.setSelection({a, b});
+    CardQuery query;
+    query.search = QStringLiteral("apple");
+    m.setQuery(query);
+    EXPECT_EQ(m.grid().selection, std::set<qint64>{a});
+}
+
+TEST_F(ModelTest, PublishedIsCombinedPerTurn) {
+    AppModel& m = makeModel();
+    QCoreApplication::processEvents();
+    int published = 0;
+    QObject::connect(&m, &AppModel::published, [&] { ++published; });
+    m.setTileSize(200);
+    m.setNotice(QStringLiteral("done"));
+    m.setSelection({});
+    EXPECT_EQ(published, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(published, 1);
+}
+
+TEST_F(ModelTest, SizeOrderSwitchesScaleOnAndOffAgain) {
+    AppModel& m = makeModel();
+    CardQuery query;
+    query.order = CardQuery::Order::width;
+    m.setQuery(query);
+    EXPECT_TRUE(m.sortView().cleanView);
+    EXPECT_TRUE(m.sortView().atScale);
+    query.order = CardQuery::Order::newest;
+    m.setQuery(query);
+    EXPECT_FALSE(m.sortView().cleanView);
+    EXPECT_FALSE(m.sortView().atScale);
+
+    m.setCleanView(true);
+    m.setAtScale(true);
+    query.order = CardQuery::Order::height;
+    m.setQuery(query);
+    query.order = CardQuery::Order::name;
+    m.setQuery(query);
+    EXPECT_TRUE(m.sortView().cleanView && m.sortView().atScale) << "what was on before stays on";
+}
+
+TEST_F(ModelTest, ResetKeepsTheCollectionButForgetsThePlace) {
+    AppModel& m = makeModel();
+    const qint64 folder = value("SELECT 1").toInt();
+    sql("INSERT INTO folders (id, name) VALUES (?, 'Finds')", {folder});
+    CardQuery query;
+    query.folderID = folder;
+    query.search = QStringLiteral("x");
+    query.order = CardQuery::Order::name;
+    m.setQuery(query);
+    m.setTileSize(300);
+    EXPECT_TRUE(m.sortViewChanged());
+    EXPECT_EQ(m.folderName(), "Finds");
+    m.resetSortView();
+    EXPECT_EQ(m.grid().query.folderID, folder);
+    EXPECT_FALSE(m.grid().query.placeID);
+    EXPECT_FALSE(m.sortViewChanged());
+}
+
+TEST(GridLayout, GroupsReplaceOrLeadTheirPieces) {
+    const auto card = [](qint64 id, std::optional<qint64> group = std::nullopt) {
+        ObjectCard c;
+        c.id = id;
+        c.fragmentGroup = group;
+        return c;
+    };
+    std::map<qint64, FragmentGroup> groups;
+    groups[7] = FragmentGroup{7, {}, GroupDisplay::replace, {}, {}};
+    groups[8] = FragmentGroup{8, {}, GroupDisplay::extra, {}, {}};
+    groups[9] = FragmentGroup{9, {}, GroupDisplay::pieces, {}, {}};
+    const std::vector<ObjectCard> cards{card(1),    card(2),     card(3, 7),  card(4, 8),  card(5),
+                                        card(6, 9), card(10, 7), card(11, 8), card(12, 99)};
+    std::vector<qint64> rowIds;
+    for (const GridRow& row : layout(cards, groups))
+        rowIds.push_back(row.id());
+    EXPECT_EQ(rowIds, (std::vector<qint64>{1, 2, -7, -8, 4, 5, 6, 11, 12}));
+}
+
+TEST(GridLayout, LikenessOrderLeadsWithTheReferenceAndHidesUnscored) {
+    std::vector<ObjectCard> cards;
+    for (qint64 id : {1, 2, 3, 4, 5}) {
+        ObjectCard c;
+        c.id = id;
+        cards.push_back(c);
+    }
+    SimilarState similar;
+    similar.reference = 4;
+    similar.scores = {{1, 0.5}, {2, 0.9}, {5, 0.5}};
+    similar.spread = {3, 0.6, 0.2};
+    const auto ordered = orderBySimilarity(cards, similar, Similarity::Tightness::all);
+    EXPECT_EQ(ids(ordered), (std::vector<qint64>{4, 2, 1, 5}));
+}

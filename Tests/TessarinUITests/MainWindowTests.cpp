@@ -1,0 +1,351 @@
+#include "Window/MainWindow.h"
+
+#include "Collections/CollectionActions.h"
+#include "Model/AppModel.h"
+#include "Model/CardMenuActions.h"
+#include "Objects/RecordValues.h"
+#include "Model/ModelState.h"
+#include "Objects/Collections.h"
+#include "TestPaths.h"
+#include "Window/ContentView.h"
+#include "Window/Controls.h"
+#include "Window/FolderTreeRow.h"
+#include "Window/Header.h"
+#include "Window/Lightbox.h"
+#include "Window/MenuBar.h"
+#include "Window/NamePromptView.h"
+#include "Window/NoticeBar.h"
+#include "Window/Session.h"
+#include "Window/Sidebar.h"
+#include "Window/StartViews.h"
+#include "Window/StepPlaceholder.h"
+#include "Window/Tooltip.h"
+#include "Window/WindowState.h"
+#include "WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+using namespace tessarin;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test, protected test::WindowFixture {
+protected:
+    void open(const QStringList& objects = {}) {
+        root = pinnedLibrary();
+        ids = test::addObjects(root, objects);
+        session = std::make_unique<Session>(*defaults, environment);
+        ASSERT_NE(session->model(), nullptr) << session->failure().value_or("").toStdString();
+        window = std::make_unique<MainWindow>(*session, *defaults, true);
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(model().reloaded());
+        test::settle();
+    }
+    AppModel& model() { return *session->model(); }
+    ContentView& content() { return *window->content(); }
+    QAction* item(const QString& menu, const QString& title) {
+        window->menuBar()->refresh();
+        QAction* action = window->menuBar()->item(menu, title);
+        EXPECT_NE(action, nullptr) << menu.toStdString() << " › " << title.toStdString();
+        return action;
+    }
+
+    QString root;
+    std::vector<qint64> ids;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, TheFiveStepsSwitchTheWindow) {
+    open({"brooch.jpg"});
+    const auto& buttons = content().header()->stepButtons();
+    ASSERT_EQ(buttons.size(), 5u);
+    const QStringList titles{"Sort", "Canvas", "Edit", "Capture", "Export"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(buttons[i]->text(), titles[i]);
+
+    struct Case {
+        int button;
+        Step step;
+        bool sidebar;
+        bool search;
+    };
+    for (const Case& c : {Case{1, Step::canvases, true, false}, Case{3, Step::capture, false, false},
+                          Case{4, Step::export_, false, false}, Case{0, Step::sort, true, true}}) {
+        buttons[c.button]->click();
+        test::settle();
+        EXPECT_EQ(model().grid().step, c.step) << c.button;
+        EXPECT_EQ(content().stepView()->step(), c.step);
+        EXPECT_EQ(content().sidebar()->isVisibleTo(window.get()), c.sidebar) << c.button;
+        EXPECT_EQ(content().header()->searchBox()->isVisibleTo(window.get()), c.search) << c.button;
+        EXPECT_TRUE(buttons[c.button]->isActive());
+        EXPECT_TRUE(content().header()->sidebarToggle()->isEnabled() == c.sidebar);
+    }
+
+    // Edit needs an open object.
+    EXPECT_FALSE(buttons[2]->isEnabled());
+    buttons[2]->click();
+    test::settle();
+    EXPECT_EQ(model().grid().step, Step::sort);
+    model().setOpenObject(ids.front());
+    test::settle();
+    EXPECT_TRUE(buttons[2]->isEnabled());
+    buttons[2]->click();
+    test::settle();
+    EXPECT_EQ(model().grid().step, Step::edit);
+    EXPECT_FALSE(content().sidebar()->isVisibleTo(window.get()));
+}
+
+TEST_F(MainWindowTest, TheSidebarToggleHidesTheSidebarAndRemembersIt) {
+    open();
+    auto* toggle = content().header()->sidebarToggle();
+    EXPECT_EQ(Tooltip::textOf(toggle), QString::fromUtf8("Hide the sidebar · ⌃⌘S"));
+    toggle->click();
+    test::settle();
+    EXPECT_FALSE(content().sidebar()->isVisibleTo(window.get()));
+    EXPECT_EQ(defaults->value("sidebarShown").toBool(), false);
+    EXPECT_EQ(Tooltip::textOf(toggle), QString::fromUtf8("Show the sidebar · ⌃⌘S"));
+}
+
+TEST_F(MainWindowTest, MenusOfAnEmptyLibrary) {
+    open();
+    EXPECT_TRUE(item("Object", QString::fromUtf8("Select All Objects  (⌘A)"))->isEnabled());
+    EXPECT_FALSE(item("Object", QString::fromUtf8("Move to Trash  (⌘⌫)"))->isEnabled());
+    EXPECT_FALSE(item("Object", "Flag")->isEnabled());
+    EXPECT_FALSE(item("Object", QString::fromUtf8("Select  (P)"))->isEnabled());
+    EXPECT_TRUE(item("Edit", "Undo")->isEnabled());
+    EXPECT_TRUE(item("Edit", "Redo")->isEnabled());
+    EXPECT_FALSE(item("View", "Edit")->isEnabled());
+    EXPECT_TRUE(item("View", "Reset the Sort View")->isEnabled());
+    EXPECT_FALSE(item("View", QString::fromUtf8("Fit the Photograph Again  (Z)"))->isEnabled());
+    EXPECT_TRUE(item("File", QString::fromUtf8("New Collection…"))->isEnabled());
+    EXPECT_TRUE(item("Library", QString::fromUtf8("AI admin…"))->isEnabled());
+    EXPECT_TRUE(item("Help", QString::fromUtf8("Report a Problem…"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, MenusOfAFilledLibraryFollowTheSelectionAndTheStep) {
+    open({"a.jpg", "b.jpg", "c.jpg"});
+    ASSERT_EQ(model().grid().cards.size(), 3u);
+    model().setSelection({ids[0]});
+    EXPECT_TRUE(item("Object", QString::fromUtf8("Move to Trash  (⌘⌫)"))->isEnabled());
+    EXPECT_TRUE(item("Object", QString::fromUtf8("★★★  (3)"))->isEnabled());
+
+    item("Object", QString::fromUtf8("Select All Objects  (⌘A)"))->trigger();
+    EXPECT_EQ(model().grid().selection.size(), 3u);
+    QAction* trash = item("Object", QString::fromUtf8("Move 3 Objects to Trash  (⌘⌫)"));
+    ASSERT_NE(trash, nullptr);
+    EXPECT_TRUE(trash->isEnabled());
+
+    model().setStep(Step::export_);
+    test::settle();
+    for (const char* title : {"Select All Objects  (⌘A)", "Move 3 Objects to Trash  (⌘⌫)", "Flag", "Rating",
+                              "Colour Label"})
+        EXPECT_FALSE(item("Object", QString::fromUtf8(title))->isEnabled()) << title;
+    EXPECT_FALSE(item("View", "Reset the Sort View")->isEnabled());
+
+    item("View", QString::fromUtf8("All Objects  (G)"))->trigger();
+    test::settle();
+    EXPECT_EQ(model().grid().step, Step::sort);
+    EXPECT_FALSE(model().grid().query.folderID);
+}
+
+TEST_F(MainWindowTest, WithoutALibraryOnlyTheModelFreeItemsAreThere) {
+    Session failed(*defaults, environment);
+    ASSERT_EQ(failed.model(), nullptr);
+    MainWindow main(failed, *defaults, true);
+    EXPECT_EQ(main.content(), nullptr);
+    auto* failure = dynamic_cast<Failure*>(main.shown());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_TRUE(failure->message().startsWith("No library at "));
+    MenuBar* menus = main.menuBar();
+    menus->refresh();
+    EXPECT_TRUE(menus->menu("Object")->actions().isEmpty());
+    EXPECT_TRUE(menus->menu("Library")->actions().isEmpty());
+    EXPECT_EQ(menus->item("File", QString::fromUtf8("New Collection…")), nullptr);
+    EXPECT_FALSE(menus->item("Edit", "Undo")->isEnabled());
+    EXPECT_TRUE(menus->item("Edit", "Redo")->isEnabled());
+    EXPECT_NE(menus->item("Help", "Keyboard Shortcuts"), nullptr);
+    EXPECT_NE(menus->item("Help", QString::fromUtf8("Report a Problem…")), nullptr);
+}
+
+TEST_F(MainWindowTest, ANamePromptCommitsANewCollectionFromTheSelection) {
+    open({"a.jpg", "b.jpg", "c.jpg"});
+    model().setSelection({ids[0], ids[2]});
+    item("File", QString::fromUtf8("New Collection…"))->trigger();
+    test::settle();
+    ASSERT_TRUE(content().isLightboxOpen());
+    auto* prompt = dynamic_cast<NamePromptView*>(content().lightbox()->content());
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->title(), "New collection from 2 selected");
+    EXPECT_FALSE(prompt->commitButton()->isEnabled());
+    prompt->field()->setText(" \t ");
+    EXPECT_FALSE(prompt->commitButton()->isEnabled());
+    prompt->commit();
+    EXPECT_TRUE(WindowState::of(model()).namePrompt().has_value()) << "a blank name keeps the sheet open";
+
+    prompt->field()->setText("Brooches");
+    EXPECT_TRUE(prompt->commitButton()->isEnabled());
+    prompt->commitButton()->click();
+    ASSERT_TRUE(model().reloaded());
+    test::settle();
+    EXPECT_FALSE(content().isLightboxOpen());
+    EXPECT_EQ(content().lightbox(), nullptr);
+
+    const auto all = folders(model().library().catalog());
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all.front().name, "Brooches");
+    EXPECT_EQ(all.front().objectCount, 2);
+    EXPECT_EQ(model().grid().query.folderID, all.front().id);
+    const auto& rows = content().sidebar()->folderRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()->text(), "Brooches");
+    EXPECT_TRUE(rows.front()->isActive());
+    EXPECT_FALSE(content().sidebar()->noCollectionsText()->isVisibleTo(window.get()));
+}
+
+TEST_F(MainWindowTest, EscapeAndTheBackdropCloseTheLightbox) {
+    open();
+    WindowState::of(model()).setNamePrompt(NamePrompts::RenameCollection{1, "Old"});
+    test::settle();
+    ASSERT_NE(content().lightbox(), nullptr);
+    auto* prompt = dynamic_cast<NamePromptView*>(content().lightbox()->content());
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->field()->text(), "Old");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(content().lightbox(), &escape);
+    test::settle();
+    EXPECT_FALSE(WindowState::of(model()).namePrompt());
+    EXPECT_EQ(content().lightbox(), nullptr);
+}
+
+TEST_F(MainWindowTest, TheNoticeBarShowsAFailureBeforeANotice) {
+    open();
+    EXPECT_FALSE(content().noticeBar()->isVisibleTo(window.get()));
+    model().setNotice(QStringLiteral("Collection deleted"));
+    model().setFailure(QStringLiteral("Not renamed: disk full"));
+    test::settle();
+    EXPECT_TRUE(content().noticeBar()->showsFailure());
+    EXPECT_EQ(content().noticeBar()->text(), "Not renamed: disk full");
+    EXPECT_FALSE(content().noticeBar()->closeButton()->isVisibleTo(window.get()));
+    model().setFailure(std::nullopt);
+    test::settle();
+    EXPECT_EQ(content().noticeBar()->text(), "Collection deleted");
+    content().noticeBar()->closeButton()->click();
+    test::settle();
+    EXPECT_FALSE(model().grid().notice);
+    EXPECT_FALSE(content().noticeBar()->isVisibleTo(window.get()));
+}
+
+TEST_F(MainWindowTest, SidebarCountsAndTheTreeFollowTheLibrary) {
+    open({"a.jpg", "b.jpg"});
+    Sidebar* sidebar = content().sidebar();
+    EXPECT_EQ(sidebar->allObjectsRow()->count(), 2);
+    EXPECT_TRUE(sidebar->allObjectsRow()->isActive());
+    EXPECT_TRUE(sidebar->recentRow()->isVisibleTo(window.get()));
+    EXPECT_FALSE(sidebar->referenceCardsRow()->isVisibleTo(window.get()));
+    EXPECT_EQ(Tooltip::textOf(sidebar->newCollectionButton()),
+              QString::fromUtf8("New collection · drop objects here to make one of them"));
+
+    const qint64 parent = createFolder(model().library().catalog(), "Site A", std::nullopt);
+    const qint64 child = createFolder(model().library().catalog(), "Trench 3", parent);
+    createFolder(model().library().catalog(), "Trench 4", child);
+    model().reload();
+    ASSERT_TRUE(model().reloaded());
+    test::settle();
+    auto rows = sidebar->folderRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]->leadingPadding(), 4);
+    EXPECT_EQ(rows[2]->leadingPadding(), 2 * 14 + 4);
+    EXPECT_TRUE(rows[0]->chevron()->isEnabled());
+    EXPECT_FALSE(rows[2]->chevron()->isEnabled());
+    rows[0]->chevron()->click();
+    test::settle();
+    ASSERT_EQ(sidebar->folderRows().size(), 1u);
+    sidebar->folderRows()[0]->click();
+    test::settle();
+    EXPECT_EQ(model().grid().query.folderID, parent);
+    EXPECT_FALSE(sidebar->allObjectsRow()->isActive());
+
+    sidebar->dropOnNewCanvas(QString("tessarin-objects:%1,%2").arg(ids[1]).arg(ids[0]));
+    ASSERT_TRUE(WindowState::of(model()).namePrompt());
+    EXPECT_EQ(std::get<NamePrompts::NewCanvas>(*WindowState::of(model()).namePrompt()).ids,
+              (std::vector<qint64>{ids[1], ids[0]}));
+    EXPECT_TRUE(model().grid().selection.empty());
+}
+
+TEST(DraggedObjects, ReadsIdsInTheirOrderAndSkipsTheRest) {
+    EXPECT_EQ(draggedObjects("tessarin-objects:4,x,,7"), (std::vector<qint64>{4, 7}));
+    EXPECT_TRUE(draggedObjects("tessarin-objects:").empty());
+    EXPECT_TRUE(draggedObjects("tessarin-folder:3").empty());
+}
+
+TEST_F(MainWindowTest, SnapshotOfTheMainWindow) {
+    open({"bird-brooch.jpg", "bead-string.jpg", "comb-fragment.jpg", "spindle-whorl.jpg", "key.jpg"});
+    const qint64 site = createFolder(model().library().catalog(), "Sandby borg", std::nullopt);
+    addToFolder(model().library().catalog(), site, {ids[0], ids[1]});
+    createFolder(model().library().catalog(), "House 3", site);
+    model().reload();
+    ASSERT_TRUE(model().reloaded());
+    model().setSelection({ids[2]});
+    model().setNotice(QStringLiteral("Imported 5 pictures"));
+    test::settle();
+    const QString path = test::outputDir("screens") + "/main-window.png";
+    ASSERT_TRUE(window->grab().save(path));
+    EXPECT_TRUE(QFileInfo(path).size() > 10000);
+
+    WindowState::of(model()).setNamePrompt(NamePrompts::NewCollection{});
+    test::settle();
+    ASSERT_NE(content().lightbox(), nullptr);
+    const QRect panel = content().lightbox()->panel()->geometry();
+    const QRect layer = content().lightbox()->rect();
+    EXPECT_FALSE(panel.isEmpty());
+    EXPECT_TRUE(content().lightbox()->panel()->isVisible());
+    EXPECT_LE(panel.width(), layer.width() - 60);
+    EXPECT_NEAR(panel.center().x(), layer.center().x(), 1);
+    EXPECT_NEAR(panel.center().y(), layer.center().y(), 1);
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/name-prompt.png"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, FragmentsToggleAndFieldsSetOnManyObjects) {
+    open({"a.jpg", "b.jpg", "c.jpg"});
+    model().setSelection({ids[0], ids[1]});
+    CardMenu::setSelectionFragment(model(), true);
+    ASSERT_TRUE(model().reloaded());
+    model().setSelection({ids[0], ids[1], ids[2]});
+    QAction* toggle = item("Object", QString::fromUtf8("Mark or Unmark as Fragments  (F)"));
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    ASSERT_TRUE(model().reloaded());
+    for (const ObjectCard& card : model().grid().cards)
+        EXPECT_TRUE(card.isFragment) << card.filename.toStdString();
+    toggle->trigger();
+    ASSERT_TRUE(model().reloaded());
+    for (const ObjectCard& card : model().grid().cards)
+        EXPECT_FALSE(card.isFragment) << card.filename.toStdString();
+
+    CardMenu::setMetadata(model(), "site", "Sandby borg", {ids[0], ids[1]});
+    EXPECT_EQ(model().grid().notice, QString::fromUtf8("Set on 2 objects — ⌘Z sets them back"));
+    CardMenu::setMetadata(model(), "site", "  ", {ids[0]});
+    EXPECT_EQ(model().grid().notice, QString::fromUtf8("Cleared on 1 object — ⌘Z brings the values back"));
+    model().undo();
+    EXPECT_EQ(metadataValue(model().library().catalog(), "site", {ids[0]}).at(ids[0]), "Sandby borg");
+
+    model().setNotice(std::nullopt);
+    CardMenu::removeSelectionFromCollection(model());
+    EXPECT_FALSE(model().grid().notice) << "the whole library shows no collection to take them out of";
+}
+
+} // namespace

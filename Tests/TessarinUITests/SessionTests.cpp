@@ -1,0 +1,116 @@
+#include "Window/Session.h"
+
+#include "Model/AppModel.h"
+#include "Model/ModelState.h"
+#include "Problems.h"
+#include "WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace tessarin;
+
+namespace {
+
+class SessionTest : public ::testing::Test, protected test::WindowFixture {
+protected:
+    void SetUp() override { Problems::shared().clear(); }
+    // The default library lives in the test run's shared home: never leave one behind.
+    void TearDown() override { QDir(defaultRoot()).removeRecursively(); }
+    static QString defaultRoot() { return LibraryLocation::defaultRoot(); }
+};
+
+TEST_F(SessionTest, NoCatalogueShowsWhyAndStartsNothing) {
+    Session session(*defaults, environment);
+    EXPECT_EQ(session.model(), nullptr);
+    ASSERT_TRUE(session.failure());
+    EXPECT_TRUE(session.failure()->startsWith("No library at " + defaultRoot() + ": ")) << session.failure()->toStdString();
+    EXPECT_TRUE(session.failure()->contains("noCatalog"));
+    EXPECT_FALSE(QFileInfo::exists(defaultRoot())) << "the library is never created at start-up";
+    EXPECT_TRUE(Problems::shared().all().empty());
+}
+
+TEST_F(SessionTest, ACatalogueNewerThanTheProgramIsNotOpened) {
+    const QString root = pinnedLibrary();
+    {
+        auto library = TessarinLibrary::open(root, false);
+        library->catalog().writer().write([](Connection& db) {
+            db.execute(QStringLiteral("INSERT INTO schema_migrations (version, name) VALUES (9999, 'future')"));
+        });
+    }
+    Session session(*defaults, environment);
+    EXPECT_EQ(session.model(), nullptr);
+    ASSERT_TRUE(session.failure());
+    EXPECT_EQ(*session.failure(),
+              "No library at " + root + ": The catalogue was made by a newer version of Tessarin.");
+}
+
+TEST_F(SessionTest, OpensThePinnedLibraryAndLeavesAQueuedMoveQueued) {
+    const QString root = pinnedLibrary();
+    LibraryLocation::requestMove(root, folder.filePath("Elsewhere"), *defaults);
+    Session session(*defaults, environment);
+    ASSERT_NE(session.model(), nullptr);
+    EXPECT_FALSE(session.moving());
+    EXPECT_FALSE(session.failure());
+    EXPECT_TRUE(LibraryLocation::pendingMove(*defaults).has_value());
+    EXPECT_FALSE(session.model()->grid().notice);
+}
+
+TEST_F(SessionTest, AQueuedMoveShowsProgressThenOpensTheLibraryAtItsNewPlace) {
+    const QString from = folder.filePath("Old");
+    TessarinLibrary::open(from, true);
+    LibraryLocation::writeMarker(from);
+    LibraryLocation::setChosen(from, *defaults);
+    const QString to = folder.filePath("New");
+    LibraryLocation::requestMove(from, to, *defaults);
+
+    Session session(*defaults, environment);
+    ASSERT_TRUE(session.moving());
+    EXPECT_EQ(session.moving()->from, from);
+    EXPECT_EQ(session.model(), nullptr);
+
+    ASSERT_TRUE(test::waitUntil([&] { return session.model() != nullptr || session.failure().has_value(); }, 20000));
+    ASSERT_NE(session.model(), nullptr) << session.failure().value_or("").toStdString();
+    EXPECT_FALSE(session.moving());
+    EXPECT_EQ(session.model()->library().root(), to);
+    EXPECT_EQ(session.model()->grid().notice, "The library is now at " + to);
+    EXPECT_FALSE(LibraryLocation::pendingMove(*defaults));
+}
+
+TEST_F(SessionTest, AMoveIntoItselfFailsAndTheLibraryOpensWhereItWas) {
+    const QString from = folder.filePath("Old");
+    TessarinLibrary::open(from, true);
+    LibraryLocation::writeMarker(from);
+    LibraryLocation::setChosen(from, *defaults);
+    LibraryLocation::requestMove(from, from + "/Inner", *defaults);
+
+    Session session(*defaults, environment);
+    ASSERT_TRUE(test::waitUntil([&] { return session.model() != nullptr || session.failure().has_value(); }, 20000));
+    ASSERT_NE(session.model(), nullptr);
+    EXPECT_EQ(session.model()->library().root(), from);
+    const QString message =
+        QStringLiteral("The library could not be moved: A library cannot be moved into a folder inside itself.");
+    EXPECT_EQ(session.model()->grid().notice, message);
+    ASSERT_EQ(Problems::shared().all().size(), 1u);
+    EXPECT_EQ(Problems::shared().all().front().source, "library");
+    EXPECT_EQ(Problems::shared().all().front().message, message);
+}
+
+TEST_F(SessionTest, AMissingChosenFolderOpensTheDefaultLibraryAndStaysChosen) {
+    TessarinLibrary::open(defaultRoot(), true);
+    const QString gone = folder.filePath("Unplugged disk/Library");
+    LibraryLocation::setChosen(gone, *defaults);
+
+    Session session(*defaults, environment);
+    ASSERT_NE(session.model(), nullptr) << session.failure().value_or("").toStdString();
+    EXPECT_EQ(session.model()->library().root(), defaultRoot());
+    EXPECT_EQ(session.model()->grid().notice, "The library folder " + gone +
+                                                  " was not found, so the default library is open. Connect the "
+                                                  "disk and restart to use it.");
+    EXPECT_EQ(LibraryLocation::chosenRoot(*defaults), gone);
+    ASSERT_EQ(Problems::shared().all().size(), 1u);
+    EXPECT_EQ(Problems::shared().all().front().message, "The chosen library folder was not found: " + gone);
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#include "Window/Tooltip.h"
+
+#include "Window/Fonts.h"
+
+#include "UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include "WindowTestSupport.h"
+
+using namespace tessarin;
+
+namespace {
+
+class TooltipWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        // The window is shared by the whole process: leave it idle for the next test.
+        for (const QUuid& id : {a, b, c})
+            window.leave(id);
+    }
+    TooltipWindow& window = TooltipWindow::shared();
+    QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();
+};
+
+TEST_F(TooltipWindowTest, ShowsAfterTheRestThenSwitchesAtOnce) {
+    window.enter(a, "Outer");
+    EXPECT_TRUE(window.isWaiting());
+    EXPECT_FALSE(window.isShown());
+    test::settle(TooltipWindow::delayMilliseconds + 150);
+    ASSERT_TRUE(window.isShown());
+    EXPECT_EQ(window.shownText(), "Outer");
+
+    window.enter(b, "Inner");
+    EXPECT_EQ(window.shownText(), "Inner");
+    window.leave(b);
+    EXPECT_EQ(window.shownText(), "Outer");
+    window.leave(a);
+    EXPECT_FALSE(window.isShown());
+
+    window.enter(c, "Again");
+    EXPECT_FALSE(window.isShown()) << "the next tooltip waits the full rest again";
+    EXPECT_TRUE(window.isWaiting());
+}
+
+TEST_F(TooltipWindowTest, EnteringTwiceKeepsOneEntryAndEmptyTextHides) {
+    window.enter(a, "One");
+    window.enter(a, "One");
+    EXPECT_EQ(window.hoveredCount(), 1u);
+    test::settle(TooltipWindow::delayMilliseconds + 150);
+    ASSERT_TRUE(window.isShown());
+    window.update(a, "");
+    EXPECT_FALSE(window.isShown());
+    EXPECT_EQ(window.hoveredCount(), 1u);
+}
+
+TEST_F(TooltipWindowTest, AKeyPressHidesAndForgetsEveryView) {
+    window.enter(a, "One");
+    test::settle(TooltipWindow::delayMilliseconds + 150);
+    ASSERT_TRUE(window.isShown());
+    QWidget target;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(&target, &press);
+    EXPECT_FALSE(window.isShown());
+    EXPECT_EQ(window.hoveredCount(), 0u);
+}
+
+TEST(TooltipPlacement, BesideThePointerAndKeptOnScreen) {
+    const QSize panel(200, 150);
+    const QRect screen(0, 0, 1000, 800);
+    EXPECT_EQ(TooltipWindow::placement({100, 100}, panel, screen), QPoint(100 + 12 - 56, 100 + 18 - 56));
+    // Near the right edge the plate's right edge meets the visible frame.
+    EXPECT_EQ(TooltipWindow::placement({990, 100}, panel, screen).x(), 1000 - 200 + 56);
+    // Near the bottom it goes above the pointer: its bottom edge 18 above.
+    const QPoint above = TooltipWindow::placement({100, 790}, panel, screen);
+    EXPECT_EQ(above.y() + panel.height() - 56, 790 - 18);
+    EXPECT_EQ(TooltipWindow::placement({100, 790}, panel, std::nullopt), QPoint(56, 790 + 18 - 56));
+}
+
+TEST(TooltipPlate, ShortTextsFitLongTextsWrapAt300) {
+    const TooltipPlate shortPlate("Fold the library away");
+    const int measured = QFontMetrics(Fonts::system(12)).horizontalAdvance("Fold the library away");
+    EXPECT_EQ(shortPlate.plateSize().width(), measured + 30);
+    const TooltipPlate longPlate(QString("Drag onto another collection to nest it · drop objects here to add them ")
+                                     .repeated(3));
+    EXPECT_EQ(longPlate.plateSize().width(), 300 + 28);
+    EXPECT_GT(longPlate.plateSize().height(), shortPlate.plateSize().height());
+}
+
+TEST(Tooltip, OffOrInASnapshotNothingReachesTheWindow) {
+    QWidget view;
+    view.resize(50, 20);
+    Tooltip::attach(&view, "Hello", true);
+    EXPECT_EQ(Tooltip::textOf(&view), "Hello");
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&view, &enter);
+    EXPECT_EQ(TooltipWindow::shared().hoveredCount(), 0u);
+
+    QWidget live;
+    Tooltip::attach(&live, "Live");
+    UserDefaults::standard().setValue("tooltipsEnabled", false);
+    QApplication::sendEvent(&live, &enter);
+    EXPECT_EQ(TooltipWindow::shared().hoveredCount(), 0u);
+    UserDefaults::standard().remove("tooltipsEnabled");
+    QApplication::sendEvent(&live, &enter);
+    EXPECT_EQ(TooltipWindow::shared().hoveredCount(), 1u);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&live, &leave);
+    EXPECT_EQ(TooltipWindow::shared().hoveredCount(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Catalog.h"
+#include "Database/Database.h"
+#include "Library/LibraryLocation.h"
+#include "Library/TessarinLibrary.h"
+#include "UserDefaults.h"
+#include "Window/Animation.h"
+#include "Window/Fonts.h"
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace tessarin::test {
+
+// A private settings file and a temporary place for libraries, for one test.
+struct WindowFixture {
+    QTemporaryDir folder;
+    std::unique_ptr<UserDefaults> defaults = std::make_unique<UserDefaults>(folder.filePath("settings.ini"));
+    QMap<QString, QString> environment;
+
+    WindowFixture() {
+        Animation::setEnabled(false);
+        Fonts::install();
+    }
+
+    // A library pinned through the environment, as TESSARIN_LIBRARY does.
+    QString pinnedLibrary(const QString& name = "Library") {
+        const QString root = folder.filePath(name);
+        TessarinLibrary::open(root, true);
+        LibraryLocation::writeMarker(root);
+        environment.insert(LibraryLocation::environmentKey, root);
+        return root;
+    }
+};
+
+// Adds live objects with drawn thumbnails, as an import leaves them.
+inline std::vector<qint64> addObjects(const QString& libraryRoot, const QStringList& names) {
+    auto library = TessarinLibrary::open(libraryRoot, false);
+    QDir(libraryRoot).mkpath("derivatives");
+    const QColor colours[] = {QColor("#8C5A3C"), QColor("#3C6E8C"), QColor("#6E8C3C"), QColor("#8C3C6E"),
+                              QColor("#B0893A")};
+    std::vector<qint64> ids;
+    int index = 0;
+    for (const QString& name : names) {
+        const QString thumb = "derivatives/" + name + "-thumb.png";
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(colours[index % 5]);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(60 + index * 6, 40, 200 - index * 12, 160));
+        painter.end();
+        picture.save(QDir(libraryRoot).filePath(thumb));
+        const qint64 id = library->catalog().writer().write([&](Connection& db) {
+            db.execute(QStringLiteral("INSERT INTO objects (uid, sha256, original_path, filename, created_at) "
+                                      "VALUES (?, ?, ?, ?, datetime('now'))"),
+                       {"uid-" + name, "sha-" + name, "/photos/" + name, name});
+            const qint64 object = db.lastInsertRowId();
+            db.execute(QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'thumb', ?)"),
+                       {object, thumb});
+            return object;
+        });
+        ids.push_back(id);
+        ++index;
+    }
+    return ids;
+}
+
+} // namespace tessarin::test
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <functional>
+
+namespace tessarin::test {
+
+// Runs the event loop until `done` holds or the time is up; says whether it holds.
+inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Runs the event loop for a while, so that every scheduled refresh has run.
+inline void settle(int milliseconds = 30) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace tessarin::test
