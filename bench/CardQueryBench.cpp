@@ -25,36 +25,44 @@ void fill(const Catalog& catalog) {
             "INSERT INTO objects (uid, sha256, original_path, filename, camera, width, height, exif_json, "
             "auto_dims_json, rating, flag, color_label, note, created_at, view_of) "
             "VALUES (?, 'sha', ?, ?, 'Nikon Z7', 6000, 4000, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        Statement value = db.prepare(QStringLiteral("INSERT INTO metadata (object_id, field, value) VALUES (?, ?, ?)"));
-        Statement calibration = db.prepare(QStringLiteral(
-            "INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES (?, 8.5, 850, 100)"));
-        Statement thumb =
-            db.prepare(QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'thumb', ?)"));
+        Statement value =
+            db.prepare(QStringLiteral("INSERT INTO metadata (object_id, field, value) VALUES (?, ?, ?)"));
+        Statement calibration =
+            db.prepare(QStringLiteral("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, "
+                                      "ref_real_mm) VALUES (?, 8.5, 850, 100)"));
+        Statement thumb = db.prepare(
+            QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'thumb', ?)"));
         for (int i = 1; i <= objectCount; ++i) {
             const QString name = QStringLiteral("IMG_%1.NEF").arg(i, 6, 10, QLatin1Char('0'));
             const bool view = i % 20 == 0;
-            object.execute({QStringLiteral("uid-%1").arg(i), "/photos/" + name, name,
-                            R"J({"_depth":"ushort","_space":"rgb16","ProfileDescription":"Adobe RGB (1998)"})J",
-                            R"({"bbox":{"x":10,"y":10,"w":800,"h":500},"imgW":2000,"imgH":1333})", i % 6,
-                            i % 7 == 0 ? SqlValue("pick") : i % 11 == 0 ? SqlValue("reject") : SqlValue(),
-                            i % 5 == 0 ? SqlValue("red") : SqlValue(), i % 9 == 0 ? SqlValue("check glaze") : SqlValue(),
-                            QStringLiteral("2024-01-01 00:00:00"), view ? SqlValue(qint64(i - 1)) : SqlValue()});
+            object.execute(
+                {QStringLiteral("uid-%1").arg(i), "/photos/" + name, name,
+                 R"J({"_depth":"ushort","_space":"rgb16","ProfileDescription":"Adobe RGB (1998)"})J",
+                 R"({"bbox":{"x":10,"y":10,"w":800,"h":500},"imgW":2000,"imgH":1333})", i % 6,
+                 i % 7 == 0    ? SqlValue("pick")
+                 : i % 11 == 0 ? SqlValue("reject")
+                               : SqlValue(),
+                 i % 5 == 0 ? SqlValue("red") : SqlValue(), i % 9 == 0 ? SqlValue("check glaze") : SqlValue(),
+                 QStringLiteral("2024-01-01 00:00:00"), view ? SqlValue(qint64(i - 1)) : SqlValue()});
             const QString material = QLatin1String(materials[i % 8]);
             value.execute({i, "title", material + QStringLiteral(" find no. %1").arg(i)});
-            value.execute({i, "site", i % 10000 == 0 ? QStringLiteral("Uppåkra hoard") : QStringLiteral("Lund")});
+            value.execute(
+                {i, "site", i % 10000 == 0 ? QStringLiteral("Uppåkra hoard") : QStringLiteral("Lund")});
             if (i % 3 == 0)
                 calibration.execute({i});
             thumb.execute({i, "/thumbs/" + name + ".jpg"});
         }
         for (int f = 1; f <= 200; ++f) {
-            db.execute(QStringLiteral("INSERT INTO folders (name) VALUES (?)"), {QStringLiteral("Trench %1").arg(f)});
+            db.execute(QStringLiteral("INSERT INTO folders (name) VALUES (?)"),
+                       {QStringLiteral("Trench %1").arg(f)});
             db.execute(QStringLiteral("INSERT INTO folder_members (folder_id, object_id) "
                                       "SELECT ?, id FROM objects WHERE id % 200 = ?"),
                        {f, f % 200});
         }
         for (int g = 0; g < 1000; ++g) {
             db.execute(QStringLiteral("INSERT INTO fragment_groups (primary_id) VALUES (?)"), {g * 90 + 1});
-            db.execute(QStringLiteral("UPDATE objects SET is_fragment = 1, fragment_group = ? WHERE id IN (?, ?, ?)"),
+            db.execute(QStringLiteral(
+                           "UPDATE objects SET is_fragment = 1, fragment_group = ? WHERE id IN (?, ?, ?)"),
                        {db.lastInsertRowId(), g * 90 + 1, g * 90 + 2, g * 90 + 3});
         }
     });
@@ -67,7 +75,8 @@ struct Fixture {
     Fixture() {
         const QByteArray keep = qgetenv("CARD_BENCH_KEEP");
         catalog = Catalog::open(keep.isEmpty() ? dir.filePath(Catalog::fileName) : QString::fromUtf8(keep));
-        if (catalog->writer().read([](Connection& db) { return db.fetchValue("SELECT count(*) FROM objects").toInt(); }) == 0)
+        if (catalog->writer().read(
+                [](Connection& db) { return db.fetchValue("SELECT count(*) FROM objects").toInt(); }) == 0)
             fill(*catalog);
     }
 };

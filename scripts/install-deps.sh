@@ -27,6 +27,7 @@ packages=(
     libraw-dev
     libexiv2-dev
     # tests and benchmarks
+    locales
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
@@ -35,7 +36,14 @@ packages=(
     liblcms2-dev
     # the relay tests drive tessarin-mcp with the official MCP client
     nodejs
+    # record checks: xmllint validates the LIDO and EDM writers against the published schemas
+    libxml2-utils
 )
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -49,10 +57,6 @@ if ! command -v npm >/dev/null 2>&1; then
 fi
 
 if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=()
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo_cmd=(sudo)
-    fi
     echo "Installing: ${missing[*]}"
     "${sudo_cmd[@]}" apt-get update
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
@@ -64,4 +68,9 @@ stamp="$mcp_client/node_modules/.installed-package-lock.json"
 if ! cmp -s "$mcp_client/package-lock.json" "$stamp"; then
     (cd "$mcp_client" && npm ci --no-audit --no-fund)
     cp "$mcp_client/package-lock.json" "$stamp"
+fi
+
+# Number texts must not follow the user's locale: the tests run once under one with a decimal comma.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

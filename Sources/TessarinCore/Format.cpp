@@ -1,5 +1,7 @@
 #include "Format.h"
 
+#include "CLocale.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -100,6 +102,7 @@ QString fixed(double value, int decimals) {
     const int kept = std::min(wanted, 1100);
     const int printed = kept + 25;
     std::vector<char> buffer(std::size_t(printed) + 400);
+    const CLocaleScope inC;
     std::snprintf(buffer.data(), buffer.size(), "%.*f", printed, std::fabs(value));
     const std::string text(buffer.data());
     const std::size_t point = text.find('.');

@@ -12,7 +12,8 @@ FullSize fullSizeFactor(double width, double height, double degrees) {
     const double s = std::abs(std::sin(radians));
     const double longest = std::max(width * c + height * s, width * s + height * c);
     const double larger = std::max(width, height);
-    const double preview = larger > 2000 ? std::min(longest * 2000 / larger, 2000.0) : std::min(longest, 2000.0);
+    const double preview =
+        larger > 2000 ? std::min(longest * 2000 / larger, 2000.0) : std::min(longest, 2000.0);
     return {preview > 0 ? longest / preview : 1.0, longest};
 }
 

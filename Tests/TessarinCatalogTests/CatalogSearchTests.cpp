@@ -39,7 +39,8 @@ TEST_F(CatalogSearchTest, FoldsDiacriticsRanksAndSkipsTheTrash) {
     EXPECT_EQ(search(*catalog, "skarva", 10), std::vector<qint64>({bowl}));
     EXPECT_EQ(search(*catalog, "BRONZE", 10), std::vector<qint64>({many, once}));
     EXPECT_EQ(search(*catalog, "bron pin", 10), std::vector<qint64>({once}));
-    EXPECT_EQ(search(*catalog, "faience", 10), std::vector<qint64>({view})) << "views are found by their values";
+    EXPECT_EQ(search(*catalog, "faience", 10), std::vector<qint64>({view}))
+        << "views are found by their values";
     EXPECT_TRUE(search(*catalog, "bronze", 0).empty());
     EXPECT_EQ(search(*catalog, "bronze", -1).size(), 2u);
     EXPECT_TRUE(search(*catalog, "...", 10).empty());

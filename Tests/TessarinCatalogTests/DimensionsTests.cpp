@@ -16,9 +16,10 @@ protected:
 TEST_F(DimensionsTest, UnreadableMeasurementGivesNothing) {
     EXPECT_EQ(autoDims(*catalog, obj), std::nullopt);
     EXPECT_EQ(autoDims(*catalog, 4242), std::nullopt);
-    for (const char* json : {"not json", R"({"imgW":10,"imgH":10})", R"({"bbox":{"x":0,"y":0,"w":4},"imgW":1,"imgH":1})",
-                             R"({"bbox":{"x":0,"y":0,"w":4,"h":2},"imgW":1})",
-                             R"({"bbox":{"x":0,"y":0,"w":4,"h":2},"imgW":1,"imgH":1,"manual":"yes"})"}) {
+    for (const char* json :
+         {"not json", R"({"imgW":10,"imgH":10})", R"({"bbox":{"x":0,"y":0,"w":4},"imgW":1,"imgH":1})",
+          R"({"bbox":{"x":0,"y":0,"w":4,"h":2},"imgW":1})",
+          R"({"bbox":{"x":0,"y":0,"w":4,"h":2},"imgW":1,"imgH":1,"manual":"yes"})"}) {
         dims(json);
         EXPECT_EQ(autoDims(*catalog, obj), std::nullopt) << json;
     }
@@ -42,7 +43,8 @@ TEST_F(DimensionsTest, BoxAtFourPixelsPerMillimetre) {
 }
 
 TEST_F(DimensionsTest, QuadsOfThreeToEightPointsAreUsed) {
-    dims(R"({"bbox":{"x":0,"y":0,"w":10,"h":10},"imgW":100,"imgH":100,"areaPx":30,"manual":true,"shape":"outline",
+    dims(
+        R"({"bbox":{"x":0,"y":0,"w":10,"h":10},"imgW":100,"imgH":100,"areaPx":30,"manual":true,"shape":"outline",
              "quad":[{"x":0,"y":0},{"x":10,"y":0},{"x":0,"y":6}]})");
     calibrate(obj, 2);
     auto read = autoDims(*catalog, obj);
@@ -53,7 +55,8 @@ TEST_F(DimensionsTest, QuadsOfThreeToEightPointsAreUsed) {
     EXPECT_EQ(read->shape, ObjectShape::outline);
     EXPECT_TRUE(read->manual);
 
-    dims(R"({"bbox":{"x":0,"y":0,"w":10,"h":10},"imgW":100,"imgH":100,"quad":[{"x":0,"y":0},{"x":10,"y":0}]})");
+    dims(
+        R"({"bbox":{"x":0,"y":0,"w":10,"h":10},"imgW":100,"imgH":100,"quad":[{"x":0,"y":0},{"x":10,"y":0}]})");
     read = autoDims(*catalog, obj);
     EXPECT_EQ(read->quad, std::nullopt);
     EXPECT_EQ(read->corners().size(), 4u);

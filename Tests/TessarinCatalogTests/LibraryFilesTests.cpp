@@ -1,5 +1,7 @@
 #include "Library/LibraryFiles.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,23 +9,20 @@
 #include <QTemporaryDir>
 
 using namespace tessarin;
+using tessarin::test::readFile;
+using tessarin::test::writeFile;
 
 namespace {
 
-void touch(const QString& path) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-}
 
 } // namespace
 
 TEST(LibraryFilesTest, RemoveInsideNeverLeavesTheRoot) {
     QTemporaryDir dir;
     const QString root = dir.filePath("lib");
-    touch(dir.filePath("outside/x"));
-    touch(dir.filePath("outside/sub/y"));
-    touch(root + "/derivatives/keep.jpg");
+    writeFile(dir.filePath("outside/x"));
+    writeFile(dir.filePath("outside/sub/y"));
+    writeFile(root + "/derivatives/keep.jpg");
     ASSERT_TRUE(QFile::link(dir.filePath("outside"), root + "/derivatives/escape"));
 
     for (const QString& item :
@@ -45,8 +44,8 @@ TEST(LibraryFilesTest, RemoveInsideNeverLeavesTheRoot) {
 
 TEST(LibraryFilesTest, RenameNeverReplacesAndSameFileGoesByInode) {
     QTemporaryDir dir;
-    touch(dir.filePath("a.jpg"));
-    touch(dir.filePath("A.jpg"));
+    writeFile(dir.filePath("a.jpg"));
+    writeFile(dir.filePath("A.jpg"));
     QString reason;
     EXPECT_FALSE(LibraryFiles::renameNoReplace(dir.filePath("a.jpg"), dir.filePath("A.jpg"), &reason));
     EXPECT_FALSE(reason.isEmpty());

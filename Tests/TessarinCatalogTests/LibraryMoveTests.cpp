@@ -2,6 +2,8 @@
 #include "Library/LibraryLocation.h"
 #include "UserDefaults.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,39 +15,31 @@
 #include <unistd.h>
 
 using namespace tessarin;
+using tessarin::test::readFile;
+using tessarin::test::writeFile;
 namespace LL = tessarin::LibraryLocation;
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
-QByteArray read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A small library: catalogue with companions, two folders with files, a marker, and a stranger.
 void makeLibrary(const QString& root) {
-    write(root + "/tessarin-v1-catalog.sqlite", "catalog");
-    write(root + "/tessarin-v1-catalog.sqlite-wal", "wal");
-    write(root + "/tessarin-v1-catalog.sqlite-shm", "shm");
-    write(root + "/derivatives/a_preview.jpg", "preview");
-    write(root + "/attachments/deep/report.pdf", "report!");
-    write(root + "/tessarin-library.json", "{}");
-    write(root + "/notes.txt", "not the library's");
+    writeFile(root + "/tessarin-v1-catalog.sqlite", "catalog");
+    writeFile(root + "/tessarin-v1-catalog.sqlite-wal", "wal");
+    writeFile(root + "/tessarin-v1-catalog.sqlite-shm", "shm");
+    writeFile(root + "/derivatives/a_preview.jpg", "preview");
+    writeFile(root + "/attachments/deep/report.pdf", "report!");
+    writeFile(root + "/tessarin-library.json", "{}");
+    writeFile(root + "/notes.txt", "not the library's");
 }
 
 void expectLibraryAt(const QString& root) {
-    EXPECT_EQ(read(root + "/tessarin-v1-catalog.sqlite"), "catalog");
-    EXPECT_EQ(read(root + "/tessarin-v1-catalog.sqlite-wal"), "wal");
-    EXPECT_EQ(read(root + "/tessarin-v1-catalog.sqlite-shm"), "shm");
-    EXPECT_EQ(read(root + "/derivatives/a_preview.jpg"), "preview");
-    EXPECT_EQ(read(root + "/attachments/deep/report.pdf"), "report!");
+    EXPECT_EQ(readFile(root + "/tessarin-v1-catalog.sqlite"), "catalog");
+    EXPECT_EQ(readFile(root + "/tessarin-v1-catalog.sqlite-wal"), "wal");
+    EXPECT_EQ(readFile(root + "/tessarin-v1-catalog.sqlite-shm"), "shm");
+    EXPECT_EQ(readFile(root + "/derivatives/a_preview.jpg"), "preview");
+    EXPECT_EQ(readFile(root + "/attachments/deep/report.pdf"), "report!");
 }
 
 // A file that cannot be copied: opening a socket for reading fails.
@@ -78,11 +72,11 @@ TEST_F(LibraryMoveTest, RenamingMoveTakesOnlyTheOwnedNamesAndWritesANewMarker) {
     expectLibraryAt(to);
     EXPECT_EQ(placed, 1);
     EXPECT_EQ(progressCalls, 0);
-    EXPECT_TRUE(read(to + "/tessarin-library.json").contains("\"kind\": \"tessarin-library\""));
-    EXPECT_TRUE(read(to + "/tessarin-library.json").contains("\"version\": 1"));
+    EXPECT_TRUE(readFile(to + "/tessarin-library.json").contains("\"kind\": \"tessarin-library\""));
+    EXPECT_TRUE(readFile(to + "/tessarin-library.json").contains("\"version\": 1"));
     EXPECT_FALSE(QFile::exists(from + "/tessarin-library.json"));
     EXPECT_FALSE(QFile::exists(from + "/derivatives"));
-    EXPECT_EQ(read(from + "/notes.txt"), "not the library's");
+    EXPECT_EQ(readFile(from + "/notes.txt"), "not the library's");
     EXPECT_FALSE(QFile::exists(to + "/notes.txt"));
 }
 
@@ -104,7 +98,7 @@ TEST_F(LibraryMoveTest, RefusesWhatCannotBeMovedBeforeTouchingAnything) {
             throw;
         },
         LL::MoveError);
-    write(to + "/attachments/x", "theirs");
+    writeFile(to + "/attachments/x", "theirs");
     EXPECT_THROW(
         try { LL::moveLibraryFiles(from, to, false, noop, [] {}); } catch (const LL::MoveError& e) {
             EXPECT_EQ(e.description(), to + " already holds attachments; nothing was moved.");
@@ -117,11 +111,11 @@ TEST_F(LibraryMoveTest, RefusesWhatCannotBeMovedBeforeTouchingAnything) {
 
 TEST_F(LibraryMoveTest, SiblingWithTheSamePrefixIsNotInsideAndAnOldMarkerIsNoObstacle) {
     const QString sibling = dir.filePath("L2");
-    write(sibling + "/tessarin-library.json", "old");
+    writeFile(sibling + "/tessarin-library.json", "old");
     LL::moveLibraryFiles(
         from, sibling, std::nullopt, [](qint64, qint64) {}, [] {});
     expectLibraryAt(sibling);
-    EXPECT_NE(read(sibling + "/tessarin-library.json"), "old");
+    EXPECT_NE(readFile(sibling + "/tessarin-library.json"), "old");
 }
 
 TEST_F(LibraryMoveTest, CopyingMoveReportsProgressAndLeavesNoStagingFolder) {
@@ -131,7 +125,7 @@ TEST_F(LibraryMoveTest, CopyingMoveReportsProgressAndLeavesNoStagingFolder) {
     expectLibraryAt(to);
     EXPECT_FALSE(QFile::exists(to + "/.tessarin-move-staging"));
     EXPECT_FALSE(QFile::exists(from + "/tessarin-v1-catalog.sqlite"));
-    EXPECT_EQ(read(from + "/notes.txt"), "not the library's");
+    EXPECT_EQ(readFile(from + "/notes.txt"), "not the library's");
     ASSERT_EQ(calls.size(), 6u);                // the start and one per copied file
     const qint64 total = 7 + 3 + 3 + 7 + 7 + 2; // the old marker counts in the total, is not copied
     EXPECT_EQ(calls.front(), std::make_pair(qint64(0), total));
@@ -194,7 +188,7 @@ TEST_F(LibraryMoveTest, QueuedMoveToTheSameFolderMovesNothingAndClearsTheRequest
     EXPECT_FALSE(defaults.contains(LL::pendingMoveKey));
     EXPECT_EQ(defaults.text(LL::pathKey), from);
     expectLibraryAt(from);
-    EXPECT_EQ(read(from + "/tessarin-library.json"), "{}");
+    EXPECT_EQ(readFile(from + "/tessarin-library.json"), "{}");
 }
 
 TEST_F(LibraryMoveTest, SizeCountsOnlyTheOwnedNamesAndRegularFiles) {

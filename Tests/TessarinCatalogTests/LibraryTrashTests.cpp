@@ -4,6 +4,8 @@
 #include "Library/SystemTrash.h"
 #include "Library/TessarinLibrary.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,14 +15,11 @@
 #include <numeric>
 
 using namespace tessarin;
+using tessarin::test::readFile;
+using tessarin::test::writeFile;
 
 namespace {
 
-void write(const QString& path) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-}
 
 const QDateTime now = QDateTime::fromString("2026-06-30T12:00:00Z", Qt::ISODate);
 
@@ -92,12 +91,12 @@ TEST_F(LibraryTrashTest, PurgeBoundaryIsThirtyDaysToTheSecond) {
 TEST_F(LibraryTrashTest, PurgeDeletesTheObjectsFilesOnlyInsideTheLibrary) {
     const QString root = library->root();
     const qint64 id = add();
-    write(root + "/derivatives/p.jpg");
-    write(root + "/attachments/a.pdf");
-    write(root + "/derivatives/u1_ar_v1.jpg");
-    write(dir.filePath("outside/o.jpg"));
-    write(dir.filePath("outside/dotdot.jpg"));
-    write(dir.filePath("outside/linked.jpg"));
+    writeFile(root + "/derivatives/p.jpg");
+    writeFile(root + "/attachments/a.pdf");
+    writeFile(root + "/derivatives/u1_ar_v1.jpg");
+    writeFile(dir.filePath("outside/o.jpg"));
+    writeFile(dir.filePath("outside/dotdot.jpg"));
+    writeFile(dir.filePath("outside/linked.jpg"));
     ASSERT_TRUE(QFile::link(dir.filePath("outside"), root + "/derivatives/out"));
     catalog.writer().write([&](Connection& db) {
         for (const QString& path :
@@ -146,7 +145,7 @@ TEST_F(LibraryTrashTest, OriginalsOfferedOnlyWhenNoOtherObjectUsesThem) {
     const QString shared = dir.filePath("P/shared.jpg"), single = dir.filePath("P/single.jpg"),
                   withLive = dir.filePath("P/live.jpg"), gone = dir.filePath("P/gone.jpg");
     for (const QString& path : {shared, single, withLive})
-        write(path);
+        writeFile(path);
     const qint64 s1 = add(std::nullopt, shared), s2 = add(std::nullopt, shared),
                  one = add(std::nullopt, single), trashedWithLive = add(std::nullopt, withLive),
                  missing = add(std::nullopt, gone), empty = add(std::nullopt, "");
@@ -165,7 +164,7 @@ TEST_F(LibraryTrashTest, OriginalsOfferedOnlyWhenNoOtherObjectUsesThem) {
 TEST_F(LibraryTrashTest, TrashOriginalsCountsWhatTheActionTookAndDefaultsToTheSystemTrash) {
     std::vector<qint64> ids;
     for (const QString& name : {"a.jpg", "b.jpg", "c.jpg"}) {
-        write(dir.filePath("P/" + name));
+        writeFile(dir.filePath("P/" + name));
         ids.push_back(add(std::nullopt, dir.filePath("P/" + name)));
     }
     moveToTrash(catalog, ids, now);

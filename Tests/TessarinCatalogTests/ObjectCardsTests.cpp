@@ -58,23 +58,34 @@ TEST_F(CardQueryTest, OrdersAndFilters) {
         {"newest", [](CardQuery&) {}, {"d.jpg", "c.jpg", "B.tif", "a.jpg"}},
         {"oldest", [](CardQuery& q) { q.order = O::oldest; }, {"a.jpg", "B.tif", "c.jpg", "d.jpg"}},
         {"name without case", [](CardQuery& q) { q.order = O::name; }, {"a.jpg", "B.tif", "c.jpg", "d.jpg"}},
-        {"rating, ties newest", [](CardQuery& q) { q.order = O::rating; }, {"B.tif", "d.jpg", "a.jpg", "c.jpg"}},
-        {"flag: pick, none, reject", [](CardQuery& q) { q.order = O::flag; }, {"a.jpg", "d.jpg", "c.jpg", "B.tif"}},
-        {"colour: unknown label last", [](CardQuery& q) { q.order = O::color; }, {"a.jpg", "B.tif", "d.jpg", "c.jpg"}},
+        {"rating, ties newest",
+         [](CardQuery& q) { q.order = O::rating; },
+         {"B.tif", "d.jpg", "a.jpg", "c.jpg"}},
+        {"flag: pick, none, reject",
+         [](CardQuery& q) { q.order = O::flag; },
+         {"a.jpg", "d.jpg", "c.jpg", "B.tif"}},
+        {"colour: unknown label last",
+         [](CardQuery& q) { q.order = O::color; },
+         {"a.jpg", "B.tif", "d.jpg", "c.jpg"}},
         {"no rejects", [](CardQuery& q) { q.flags = FF::noRejects; }, {"d.jpg", "c.jpg", "a.jpg"}},
         {"picks", [](CardQuery& q) { q.flags = FF::picks; }, {"a.jpg"}},
         {"unflagged", [](CardQuery& q) { q.flags = FF::unflagged; }, {"d.jpg", "c.jpg"}},
         {"rejected", [](CardQuery& q) { q.flags = FF::rejected; }, {"B.tif"}},
         {"three stars up", [](CardQuery& q) { q.minRating = 3; }, {"d.jpg", "B.tif", "a.jpg"}},
         {"no label: not an unknown text",
-         [](CardQuery& q) { q.labelFilter = CardQuery::LabelFilter::none(); }, {"c.jpg"}},
-        {"red label", [](CardQuery& q) { q.labelFilter = CardQuery::LabelFilter::label(ColorLabel::red); }, {"a.jpg"}},
+         [](CardQuery& q) { q.labelFilter = CardQuery::LabelFilter::none(); },
+         {"c.jpg"}},
+        {"red label",
+         [](CardQuery& q) { q.labelFilter = CardQuery::LabelFilter::label(ColorLabel::red); },
+         {"a.jpg"}},
         {"reference-card photographs only", [](CardQuery& q) { q.referenceCards = true; }, {"card.jpg"}},
         {"search by file name", [](CardQuery& q) { q.search = "b.TIF"; }, {"B.tif"}},
-        {"search of punctuation only adds nothing", [](CardQuery& q) { q.search = " -- ?"; },
+        {"search of punctuation only adds nothing",
+         [](CardQuery& q) { q.search = " -- ?"; },
          {"d.jpg", "c.jpg", "B.tif", "a.jpg"}},
         {"recent hours exclude old objects", [](CardQuery& q) { q.recentHours = 24; }, {}},
-        {"recent hours 0 adds nothing", [](CardQuery& q) { q.recentHours = 0; },
+        {"recent hours 0 adds nothing",
+         [](CardQuery& q) { q.recentHours = 0; },
          {"d.jpg", "c.jpg", "B.tif", "a.jpg"}},
     };
     for (const CardCase& testCase : cases) {
@@ -96,7 +107,8 @@ TEST_F(CardQueryTest, CollectionShowsItsReferenceCardPhotographs) {
 
 TEST_F(CardQueryTest, AmongAndLimit) {
     EXPECT_TRUE(cards(*catalog, CardQuery(), std::vector<qint64>{}).empty());
-    EXPECT_EQ(names(cards(*catalog, CardQuery(), std::vector<qint64>{a, c, 9999})), QStringList({"c.jpg", "a.jpg"}));
+    EXPECT_EQ(names(cards(*catalog, CardQuery(), std::vector<qint64>{a, c, 9999})),
+              QStringList({"c.jpg", "a.jpg"}));
     EXPECT_EQ(names(cards(*catalog, CardQuery(), std::nullopt, 2)), QStringList({"d.jpg", "c.jpg"}));
     EXPECT_TRUE(cards(*catalog, CardQuery(), std::nullopt, -3).empty());
 }
@@ -107,12 +119,14 @@ TEST_F(CardQueryTest, CardCarriesCountsNotesThumbnailAndAvailability) {
     const qint64 trashedView = addObject("view3.jpg");
     setColumn(trashedView, "view_of", a);
     trash(trashedView);
-    sql("INSERT INTO object_notes (object_id, text, x, y) VALUES (?, 'chip', 0.5, 0.5), (?, 'crack', 0.1, 0.1)",
+    sql("INSERT INTO object_notes (object_id, text, x, y) VALUES (?, 'chip', 0.5, 0.5), (?, 'crack', 0.1, "
+        "0.1)",
         {a, a});
     sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'display-thumb', '/t/a-display.jpg'), "
         "(?, 'thumb', '/t/a-new.jpg'), (?, 'thumb', '/t/c-1.jpg'), (?, 'thumb', '/t/c-2.jpg')",
         {a, a, c, c});
-    sql("INSERT INTO storage_refs (object_id, kind, locator, is_available) VALUES (?, 'local', '/x', 0)", {c});
+    sql("INSERT INTO storage_refs (object_id, kind, locator, is_available) VALUES (?, 'local', '/x', 0)",
+        {c});
 
     std::map<qint64, ObjectCard> byId;
     for (const ObjectCard& card : cards(*catalog, CardQuery()))
@@ -133,7 +147,8 @@ TEST_F(CardQueryTest, CardCarriesCountsNotesThumbnailAndAvailability) {
 
 TEST_F(CardQueryTest, LightGradesTheOriginalFromWhatImportStored) {
     // 16-bit Adobe RGB TIFF at 12 px/mm on the full-size original: every check green.
-    setColumn(b, "exif_json", R"J({"_depth":"ushort","_space":"rgb16","ProfileDescription":"Adobe RGB (1998)"})J");
+    setColumn(b, "exif_json",
+              R"J({"_depth":"ushort","_space":"rgb16","ProfileDescription":"Adobe RGB (1998)"})J");
     setColumn(b, "width", 1000);
     setColumn(b, "height", 800);
     calibrate(b, 12);
@@ -147,7 +162,8 @@ TEST_F(CardQueryTest, LightGradesTheOriginalFromWhatImportStored) {
     EXPECT_EQ(byId[c].light, LightOrPending::pending) << "the latest calibration is not metric-valid";
 
     EXPECT_EQ(cardLight("/x/a.TIF", QString("float"), std::nullopt, QString("Adobe RGB (1998)"), 20.0),
-              LightOrPending::amber) << "float grades as 8 bits";
+              LightOrPending::amber)
+        << "float grades as 8 bits";
 }
 
 TEST_F(CardQueryTest, WidthOrderPutsUncalibratedObjectsLastAndLimitsAfterSorting) {
@@ -168,7 +184,8 @@ TEST_F(CardQueryTest, WidthOrderPutsUncalibratedObjectsLastAndLimitsAfterSorting
 
 TEST_F(CardQueryTest, ColourSearchKeepsObjectsNearTheColour) {
     sql("INSERT INTO object_colors (object_id, role, ord, r, g, b, share) VALUES "
-        "(?, 'bulk', 0, 200, 40, 30, 0.6), (?, 'tinge', 0, 10, 10, 200, 0.1), (?, 'bulk', 0, 20, 20, 20, 0.9)",
+        "(?, 'bulk', 0, 200, 40, 30, 0.6), (?, 'tinge', 0, 10, 10, 200, 0.1), (?, 'bulk', 0, 20, 20, 20, "
+        "0.9)",
         {a, b, c});
     CardQuery query;
     query.colorQuery = "#c82a20";
@@ -183,7 +200,8 @@ TEST_F(CardQueryTest, LevelQuerySearchesPlacesAndEverythingUnderThem) {
         "(2, 'shelfb', 2, 1, 'B'), (3, 'box4', 3, 2, 'Box 4'), (4, 'shelfc', 4, 1, 'Shelf C')");
     auto locate = [&](qint64 object, const QString& day, const QString& fields) {
         const qint64 entry = catalog->writer().write([&](Connection& db) {
-            db.execute("INSERT INTO procedure_entries (procedure, happened_on, fields_json) VALUES ('location', ?, ?)",
+            db.execute("INSERT INTO procedure_entries (procedure, happened_on, fields_json) VALUES "
+                       "('location', ?, ?)",
                        {day, fields});
             return db.lastInsertRowId();
         });

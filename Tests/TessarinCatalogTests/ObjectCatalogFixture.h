@@ -18,17 +18,20 @@ protected:
     }
 
     tessarin::SqlValue value(const QString& statement, const tessarin::SqlArgs& args = {}) {
-        return catalog->writer().read([&](tessarin::Connection& db) { return db.fetchValue(statement, args); });
+        return catalog->writer().read(
+            [&](tessarin::Connection& db) { return db.fetchValue(statement, args); });
     }
 
     // A live top-level object imported at the given time ("2024-05-01 10:00:00").
-    qint64 addObject(const QString& filename, const QString& createdAt = QStringLiteral("2024-01-01 00:00:00"),
+    qint64 addObject(const QString& filename,
+                     const QString& createdAt = QStringLiteral("2024-01-01 00:00:00"),
                      const QString& path = {}) {
         const QString original = path.isEmpty() ? "/photos/" + filename : path;
         return catalog->writer().write([&](tessarin::Connection& db) {
-            db.execute(QStringLiteral("INSERT INTO objects (uid, sha256, original_path, filename, created_at) "
-                                      "VALUES (?, ?, ?, ?, ?)"),
-                       {"uid-" + filename, "sha-" + filename, original, filename, createdAt});
+            db.execute(
+                QStringLiteral("INSERT INTO objects (uid, sha256, original_path, filename, created_at) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {"uid-" + filename, "sha-" + filename, original, filename, createdAt});
             return db.lastInsertRowId();
         });
     }
@@ -39,8 +42,9 @@ protected:
 
     void trash(qint64 id) { setColumn(id, "deleted_at", QStringLiteral("2024-06-01 00:00:00")); }
 
-    void calibrate(qint64 id, double pxPerMm, bool valid = true, const QString& createdAt = "2024-01-01 00:00:00",
-                   const QString& refType = "scale-bar", const tessarin::SqlValue& coords = {}) {
+    void calibrate(qint64 id, double pxPerMm, bool valid = true,
+                   const QString& createdAt = "2024-01-01 00:00:00", const QString& refType = "scale-bar",
+                   const tessarin::SqlValue& coords = {}) {
         sql("INSERT INTO calibrations (object_id, px_per_mm, ref_type, ref_pixel_length, ref_real_mm, "
             "ref_coords_json, is_metric_valid, created_at) VALUES (?, ?, ?, 100, 10, ?, ?, ?)",
             {id, pxPerMm, refType, coords, valid, createdAt});
@@ -48,10 +52,11 @@ protected:
 
     qint64 addReferenceCard(const QString& name, const tessarin::SqlValue& sessionDate, qint64 sourceObject) {
         return catalog->writer().write([&](tessarin::Connection& db) {
-            db.execute(QStringLiteral("INSERT INTO reference_cards (name, session_date, source_object_id, found, "
-                                      "squares_json, gain, lift, balance_r, balance_g, balance_b) "
-                                      "VALUES (?, ?, ?, 'vision', '[]', 1, 0, 1, 1, 1)"),
-                       {name, sessionDate, sourceObject});
+            db.execute(
+                QStringLiteral("INSERT INTO reference_cards (name, session_date, source_object_id, found, "
+                               "squares_json, gain, lift, balance_r, balance_g, balance_b) "
+                               "VALUES (?, ?, ?, 'vision', '[]', 1, 0, 1, 1, 1)"),
+                {name, sessionDate, sourceObject});
             return db.lastInsertRowId();
         });
     }

@@ -10,14 +10,16 @@ class PlacesTest : public ObjectCatalogTest {};
 
 TEST_F(PlacesTest, TreeIsDepthFirstWithNamesInFileBrowserOrder) {
     sql("INSERT INTO places (id, uid, number, parent_id, name) VALUES (1, 'r', 1, NULL, 'Store 1'), "
-        "(2, 'a', 2, 1, 'Box 10'), (3, 'b', 3, 1, 'box 2'), (4, 'c', 4, 1, 'Box 3'), (5, 'd', 42, 3, 'Tray'), "
+        "(2, 'a', 2, 1, 'Box 10'), (3, 'b', 3, 1, 'box 2'), (4, 'c', 4, 1, 'Box 3'), (5, 'd', 42, 3, "
+        "'Tray'), "
         "(6, 'e', 6, NULL, 'Annex')");
     QStringList paths;
     for (const Place& place : places(*catalog))
         paths << place.pathText();
     EXPECT_EQ(paths, QStringList({"Annex", "Store 1", QString::fromUtf8("Store 1 \u203A box 2"),
                                   QString::fromUtf8("Store 1 \u203A box 2 \u203A Tray"),
-                                  QString::fromUtf8("Store 1 \u203A Box 3"), QString::fromUtf8("Store 1 \u203A Box 10")}));
+                                  QString::fromUtf8("Store 1 \u203A Box 3"),
+                                  QString::fromUtf8("Store 1 \u203A Box 10")}));
     EXPECT_EQ(places(*catalog)[3].depth, 2);
     EXPECT_EQ(places(*catalog)[3].numberLabel(), "000042");
 }
@@ -29,7 +31,8 @@ TEST_F(PlacesTest, LevelQueriesFollowTheStorageLevelsInUse) {
     EXPECT_EQ(parseLevelQuery(*catalog, "/"), std::nullopt);
     EXPECT_EQ(parseLevelQuery(*catalog, "/Cupboard 3"), std::nullopt);
 
-    sql("INSERT INTO library_settings (key, value) VALUES ('cm.storage_levels', '[\"Magazine\",\"Cupboard\"]')");
+    sql("INSERT INTO library_settings (key, value) VALUES ('cm.storage_levels', "
+        "'[\"Magazine\",\"Cupboard\"]')");
     EXPECT_EQ(parseLevelQuery(*catalog, "/cupboard 3"), (LevelQuery{"Cupboard", QString("3")}));
     EXPECT_EQ(parseLevelQuery(*catalog, "/shelf B"), std::nullopt);
     sql("INSERT INTO places (id, uid, number, parent_id, name) VALUES (1, 'm', 1, NULL, 'North'), "

@@ -33,7 +33,8 @@ TEST_F(RecordValuesTest, BatchIsAllOrNothing) {
     EXPECT_TRUE(metadataValues(*catalog, one).empty());
 
     setMetadata(*catalog, {{one, "title", "first"}, {one, "site", "Uppåkra"}, {one, "title", "second"}});
-    EXPECT_EQ(metadataValues(*catalog, one), (std::map<QString, QString>{{"title", "second"}, {"site", "Uppåkra"}}));
+    EXPECT_EQ(metadataValues(*catalog, one),
+              (std::map<QString, QString>{{"title", "second"}, {"site", "Uppåkra"}}));
 }
 
 TEST_F(RecordValuesTest, OneFieldForManyObjectsBindsOneList) {
@@ -67,7 +68,8 @@ TEST_F(RecordValuesTest, IdentityArkAndStoredExif) {
     EXPECT_EQ(ark(*catalog, one), std::nullopt);
     setColumn(one, "ark", "ark:/12345/x1");
     EXPECT_EQ(ark(*catalog, one), QString("ark:/12345/x1"));
-    EXPECT_EQ(originalExif(*catalog, one), (std::map<QString, QString>{{"Make", "Nikon"}, {"FocalLength", "50"}}));
+    EXPECT_EQ(originalExif(*catalog, one),
+              (std::map<QString, QString>{{"Make", "Nikon"}, {"FocalLength", "50"}}));
     EXPECT_TRUE(originalExif(*catalog, 4242).empty());
     EXPECT_EQ(filenames(*catalog, {one, 4242}), (std::map<qint64, QString>{{one, "one.jpg"}}));
     EXPECT_EQ(object(QVariant(QString("[1]"))), std::nullopt);

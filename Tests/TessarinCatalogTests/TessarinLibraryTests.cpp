@@ -8,6 +8,8 @@
 #include "Library/TessarinLibrary.h"
 #include "Names.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,21 +18,13 @@
 #include <QUuid>
 
 using namespace tessarin;
+using tessarin::test::readFile;
+using tessarin::test::writeFile;
 using RenameError = TessarinLibrary::RenameError;
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes = "x") {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
-QByteArray read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class TessarinLibraryTest : public ::testing::Test {
 protected:
@@ -149,16 +143,16 @@ TEST_F(TessarinLibraryTest, RenamesOnDisk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.original) + " -> " + c.name);
         QDir(photos).removeRecursively();
-        write(photos + "/" + c.original, "original");
+        writeFile(photos + "/" + c.original, "original");
         if (c.other)
-            write(photos + "/" + c.other, "other");
+            writeFile(photos + "/" + c.other, "other");
         const QString recorded = photos + "/" + c.original;
         const qint64 id = addObject(recorded, c.original);
         const qint64 sibling = addObject(recorded, "sibling");
         if (c.expected) {
             library->renameObject(id, c.name, true);
             const QString target = photos + "/" + c.expected;
-            EXPECT_EQ(read(target), "original");
+            EXPECT_EQ(readFile(target), "original");
             if (QString(c.expected) != c.original)
                 EXPECT_FALSE(QFile::exists(recorded));
             EXPECT_EQ(column(id, "filename").toText(), c.expected);
@@ -170,9 +164,9 @@ TEST_F(TessarinLibraryTest, RenamesOnDisk) {
             if (!expected.path().isNull())
                 expected = RenameError::fileExists(photos + "/" + expected.path());
             EXPECT_EQ(error, expected) << error.what();
-            EXPECT_EQ(read(recorded), "original");
+            EXPECT_EQ(readFile(recorded), "original");
             if (c.other)
-                EXPECT_EQ(read(photos + "/" + c.other), "other");
+                EXPECT_EQ(readFile(photos + "/" + c.other), "other");
             EXPECT_EQ(column(id, "filename").toText(), c.original);
         }
     }
@@ -208,10 +202,10 @@ TEST_F(TessarinLibraryTest, CollectionsAndCanvases) {
 
 TEST_F(TessarinLibraryTest, RemovesOnlyOwnedFilesInsideTheLibrary) {
     const QString root = library->root();
-    write(dir.filePath("x"), "outside");
-    write(photos + "/original.jpg");
-    write(root + "/derivatives/p.jpg");
-    write(root + "/attachments/sub/a.pdf");
+    writeFile(dir.filePath("x"), "outside");
+    writeFile(photos + "/original.jpg");
+    writeFile(root + "/derivatives/p.jpg");
+    writeFile(root + "/attachments/sub/a.pdf");
     ASSERT_TRUE(QFile::link(photos, root + "/derivatives/photos"));
 
     for (const QString& path : {QString("derivatives/../../x"), photos + "/original.jpg",
@@ -233,7 +227,7 @@ TEST_F(TessarinLibraryTest, RemovesFilesNamedByUid) {
     const QStringList gone{"u1_ar_v1.jpg", "u1_ar_mask_v1.png", "u1_truescale_2.png"};
     const QStringList kept{"u1_preview.jpg", "xu1_ar_v1.jpg", "_ar_v1.jpg"};
     for (const QString& name : gone + kept)
-        write(d + name);
+        writeFile(d + name);
     library->removeFilesNamedByUid({"", "a/b", "u1"});
     for (const QString& name : gone)
         EXPECT_FALSE(QFile::exists(d + name)) << name.toStdString();

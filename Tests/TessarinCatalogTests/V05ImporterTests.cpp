@@ -5,6 +5,8 @@
 #include "Import/V05Importer.h"
 #include "Import/V05Layouts.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -13,21 +15,13 @@
 #include <QTemporaryDir>
 
 using namespace tessarin;
+using tessarin::test::readFile;
+using tessarin::test::writeFile;
 using namespace tessarin::V05Importer;
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
-QByteArray read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The older catalogue's tables, as far as the import reads them.
 const char* olderSchema = R"SQL(
@@ -130,11 +124,11 @@ protected:
     std::unique_ptr<Catalog> catalog = Catalog::open(dir.filePath("lib/tessarin-v1-catalog.sqlite"));
 
     void SetUp() override {
-        write(dir.filePath("old/previews/p.jpg"), "preview");
-        write(dir.filePath("old/other/p.jpg"), "thumb");
-        write(dir.filePath("old/previews/board.png"), "board");
-        write(dir.filePath("elsewhere/report.pdf"), "report");
-        write(root + "/derivatives/p.jpg", "already in the library");
+        writeFile(dir.filePath("old/previews/p.jpg"), "preview");
+        writeFile(dir.filePath("old/other/p.jpg"), "thumb");
+        writeFile(dir.filePath("old/previews/board.png"), "board");
+        writeFile(dir.filePath("elsewhere/report.pdf"), "report");
+        writeFile(root + "/derivatives/p.jpg", "already in the library");
         makeOlder(olderRows(dir.filePath("elsewhere")));
     }
     void makeOlder(const QString& rows, const QString& schema = olderSchema) {
@@ -165,7 +159,7 @@ template <typename F> ImportError importError(F&& body) {
 } // namespace
 
 TEST_F(V05ImporterTest, CarriesOverTheLiveCatalogueAndReportsWhatStayed) {
-    const QByteArray olderBytes = read(older);
+    const QByteArray olderBytes = readFile(older);
     const Report report = run(older, *catalog, root);
 
     const std::map<QString, qint64> imported{
@@ -225,15 +219,15 @@ TEST_F(V05ImporterTest, CarriesOverTheLiveCatalogueAndReportsWhatStayed) {
     // Files: two of one name both arrive, nothing in the library is replaced, paths stored as used.
     EXPECT_EQ(text("SELECT path FROM derivatives WHERE id = 1"), "derivatives/p 2.jpg");
     EXPECT_EQ(text("SELECT path FROM derivatives WHERE id = 2"), "derivatives/p 3.jpg");
-    EXPECT_EQ(read(root + "/derivatives/p.jpg"), "already in the library");
-    EXPECT_EQ(read(root + "/derivatives/p 2.jpg"), "preview");
-    EXPECT_EQ(read(root + "/derivatives/p 3.jpg"), "thumb");
+    EXPECT_EQ(readFile(root + "/derivatives/p.jpg"), "already in the library");
+    EXPECT_EQ(readFile(root + "/derivatives/p 2.jpg"), "preview");
+    EXPECT_EQ(readFile(root + "/derivatives/p 3.jpg"), "thumb");
     EXPECT_EQ(text("SELECT path FROM attachments WHERE id = 1"), "attachments/report.pdf");
-    EXPECT_EQ(read(root + "/attachments/report.pdf"), "report");
+    EXPECT_EQ(readFile(root + "/attachments/report.pdf"), "report");
 
     // The older catalogue and its files are untouched, and no temporary folder is left.
-    EXPECT_EQ(read(older), olderBytes);
-    EXPECT_EQ(read(dir.filePath("old/previews/p.jpg")), "preview");
+    EXPECT_EQ(readFile(older), olderBytes);
+    EXPECT_EQ(readFile(dir.filePath("old/previews/p.jpg")), "preview");
     EXPECT_TRUE(QDir(QDir::tempPath()).entryList({"tessarin-v05-import-*"}).isEmpty());
 }
 
@@ -248,7 +242,7 @@ TEST_F(V05ImporterTest, FailedImportLeavesTheLibraryAsItWas) {
     EXPECT_EQ(value("SELECT count(*) FROM objects"), 0);
     EXPECT_EQ(value("SELECT count(*) FROM boards"), 0);
     EXPECT_EQ(QDir(root + "/derivatives").entryList(QDir::Files), QStringList{"p.jpg"});
-    EXPECT_EQ(read(root + "/derivatives/p.jpg"), "already in the library");
+    EXPECT_EQ(readFile(root + "/derivatives/p.jpg"), "already in the library");
     EXPECT_FALSE(QFile::exists(root + "/attachments"));
     EXPECT_TRUE(QDir(QDir::tempPath()).entryList({"tessarin-v05-import-*"}).isEmpty());
 }

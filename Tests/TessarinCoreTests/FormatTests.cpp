@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace tessarin;
 
@@ -116,6 +118,20 @@ TEST(FormatTrim, ShortestText) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Format::trim(c.value).toStdString(), c.expected) << c.expected;
+}
+
+} // namespace
+
+namespace {
+
+// Qt puts the C library in the user's locale; a decimal comma there must not reach number texts.
+TEST(FormatFixed, IgnoresTheUsersDecimalComma) {
+    const std::string previous = setlocale(LC_ALL, nullptr);
+    if (!setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+    const QString text = Format::fixed(1234.5678, 2);
+    setlocale(LC_ALL, previous.c_str());
+    EXPECT_EQ(text, "1234.57");
 }
 
 } // namespace

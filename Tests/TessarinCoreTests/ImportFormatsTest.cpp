@@ -1,5 +1,7 @@
 #include "Picture/ImportFormats.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,14 +9,11 @@
 #include <QTemporaryDir>
 
 using namespace tessarin;
+using tessarin::test::readFile;
+using tessarin::test::writeFile;
 
 namespace {
 
-void touch(const QString& path) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-}
 
 QStringList relative(const QTemporaryDir& dir, const QStringList& paths) {
     QStringList out;
@@ -63,16 +62,16 @@ TEST(ImportFormats, FoldersAreWalkedDepthFirstInNameOrder) {
     QTemporaryDir dir;
     for (const char* name :
          {"b.jpg", "a.jpg", "a/c.jpg", "notes.txt", ".hidden.png", "B.NEF", "sub/deeper/d.tif"})
-        touch(dir.filePath(name));
+        writeFile(dir.filePath(name));
     EXPECT_EQ(relative(dir, ImportFormats::collectImages(dir.path())),
               (QStringList{".hidden.png", "B.NEF", "a/c.jpg", "a.jpg", "b.jpg", "sub/deeper/d.tif"}));
 }
 
 TEST(ImportFormats, ExpansionKeepsFilesAsGivenAndDropsMissingPaths) {
     QTemporaryDir dir;
-    touch(dir.filePath("folder/x.jpg"));
-    touch(dir.filePath("folder/readme.txt"));
-    touch(dir.filePath("loose.txt"));
+    writeFile(dir.filePath("folder/x.jpg"));
+    writeFile(dir.filePath("folder/readme.txt"));
+    writeFile(dir.filePath("loose.txt"));
 
     const ImportFormats::Expansion files =
         ImportFormats::expand({dir.filePath("loose.txt"), dir.filePath("missing.jpg")});
@@ -87,9 +86,9 @@ TEST(ImportFormats, ExpansionKeepsFilesAsGivenAndDropsMissingPaths) {
 
 TEST(ImportFormats, SymbolicallyLinkedFoldersAreNotEntered) {
     QTemporaryDir dir;
-    touch(dir.filePath("photos/a.jpg"));
-    touch(dir.filePath("elsewhere/outside.jpg"));
-    touch(dir.filePath("elsewhere/real.jpg"));
+    writeFile(dir.filePath("photos/a.jpg"));
+    writeFile(dir.filePath("elsewhere/outside.jpg"));
+    writeFile(dir.filePath("elsewhere/real.jpg"));
     // A link back to its own parent would make the walk endless; a link out would leave the folder.
     ASSERT_TRUE(QFile::link(dir.filePath("photos"), dir.filePath("photos/loop")));
     ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), dir.filePath("photos/out")));

@@ -7,8 +7,11 @@ using L = LightOrPending;
 
 TEST(ValidationTest, BitDepth) {
     const std::vector<std::tuple<std::optional<int>, L, QString>> cases = {
-        {std::nullopt, L::red, "unreadable"}, {0, L::red, "unreadable"}, {7, L::red, "7-bit"},
-        {8, L::amber, "8-bit"},                {10, L::green, "10-bit"},
+        {std::nullopt, L::red, "unreadable"},
+        {0, L::red, "unreadable"},
+        {7, L::red, "7-bit"},
+        {8, L::amber, "8-bit"},
+        {10, L::green, "10-bit"},
     };
     for (const auto& [depth, light, detail] : cases) {
         const CheckResult check = Validation::bitDepthCheck(depth);

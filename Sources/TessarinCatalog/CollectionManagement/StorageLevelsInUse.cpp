@@ -1,8 +1,8 @@
 #include "CollectionManagement/StorageLevelsInUse.h"
 
 #include "Catalog.h"
-#include "Database/Database.h"
 #include "CollectionManagement/StorageLevels.h"
+#include "Database/Database.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -40,8 +40,9 @@ std::map<QString, QString> storedExif(const std::optional<QString>& exifJson) {
         else if (value.isNull() || value.isUndefined())
             continue;
         else
-            text = QString::fromUtf8((value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject()))
-                                         .toJson(QJsonDocument::Compact));
+            text = QString::fromUtf8(
+                (value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject()))
+                    .toJson(QJsonDocument::Compact));
         result[it.key()] = text;
     }
     return result;

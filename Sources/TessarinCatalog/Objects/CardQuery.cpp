@@ -22,17 +22,27 @@ constexpr std::array<const char*, 8> orderTexts{"newest", "oldest", "name",  "ra
 
 } // namespace
 
-QString toString(Flag flag) { return QLatin1String(flagTexts[size_t(flag)]); }
-std::optional<Flag> flagFromString(const QString& text) { return lookup<Flag>(flagTexts, text); }
-QString toString(ColorLabel label) { return QLatin1String(labelTexts[size_t(label)]); }
+QString toString(Flag flag) {
+    return QLatin1String(flagTexts[size_t(flag)]);
+}
+std::optional<Flag> flagFromString(const QString& text) {
+    return lookup<Flag>(flagTexts, text);
+}
+QString toString(ColorLabel label) {
+    return QLatin1String(labelTexts[size_t(label)]);
+}
 std::optional<ColorLabel> colorLabelFromString(const QString& text) {
     return lookup<ColorLabel>(labelTexts, text);
 }
-QString toString(CardQuery::FlagFilter filter) { return QLatin1String(flagFilterTexts[size_t(filter)]); }
+QString toString(CardQuery::FlagFilter filter) {
+    return QLatin1String(flagFilterTexts[size_t(filter)]);
+}
 std::optional<CardQuery::FlagFilter> flagFilterFromString(const QString& text) {
     return lookup<CardQuery::FlagFilter>(flagFilterTexts, text);
 }
-QString toString(CardQuery::Order order) { return QLatin1String(orderTexts[size_t(order)]); }
+QString toString(CardQuery::Order order) {
+    return QLatin1String(orderTexts[size_t(order)]);
+}
 std::optional<CardQuery::Order> orderFromString(const QString& text) {
     return lookup<CardQuery::Order>(orderTexts, text);
 }

@@ -25,19 +25,23 @@ qint64 objectCountCeiling(const Catalog& catalog) {
 
 int liveObjectCount(const Catalog& catalog) {
     return int(readCount(catalog, QStringLiteral("SELECT count(*) FROM objects WHERE deleted_at IS NULL "
-                                                 "AND view_of IS NULL") + notReferencePhoto));
+                                                 "AND view_of IS NULL") +
+                                      notReferencePhoto));
 }
 
 int referenceCardPhotographCount(const Catalog& catalog) {
-    return int(readCount(catalog, QStringLiteral("SELECT count(*) FROM objects WHERE deleted_at IS NULL AND id IN "
-                                                 "(SELECT source_object_id FROM reference_cards)")));
+    return int(
+        readCount(catalog, QStringLiteral("SELECT count(*) FROM objects WHERE deleted_at IS NULL AND id IN "
+                                          "(SELECT source_object_id FROM reference_cards)")));
 }
 
 int recentObjectCount(const Catalog& catalog, int hours) {
-    return int(readCount(catalog,
-                         QStringLiteral("SELECT count(*) FROM objects WHERE deleted_at IS NULL AND view_of IS NULL "
-                                        "AND created_at >= datetime('now', ?)") + notReferencePhoto,
-                         {QStringLiteral("-%1 hours").arg(std::max(hours, 1))}));
+    return int(
+        readCount(catalog,
+                  QStringLiteral("SELECT count(*) FROM objects WHERE deleted_at IS NULL AND view_of IS NULL "
+                                 "AND created_at >= datetime('now', ?)") +
+                      notReferencePhoto,
+                  {QStringLiteral("-%1 hours").arg(std::max(hours, 1))}));
 }
 
 std::map<qint64, ReferenceCardSource> referenceCardSources(const Catalog& catalog) {

@@ -59,7 +59,8 @@ std::vector<qint64> search(const Catalog& catalog, const QString& text, int limi
     return catalog.writer().read([&](Connection& db) {
         std::vector<qint64> ids;
         for (const SqlValue& id : db.fetchColumn(
-                 QStringLiteral("SELECT rowid FROM objects_fts WHERE objects_fts MATCH ? ORDER BY rank LIMIT ?"),
+                 QStringLiteral(
+                     "SELECT rowid FROM objects_fts WHERE objects_fts MATCH ? ORDER BY rank LIMIT ?"),
                  {*query, limit}))
             ids.push_back(id.toInt());
         return ids;

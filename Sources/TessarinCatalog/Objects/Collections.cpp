@@ -11,10 +11,11 @@ std::vector<FolderSummary> folders(const Catalog& catalog) {
     // The trashed ids are gathered once from their index, so the counts never visit the objects' rows.
     return catalog.writer().read([](Connection& db) {
         std::vector<FolderSummary> list;
-        for (const Row& row : db.fetchAll(QStringLiteral(
-                 "SELECT f.id, f.name, f.parent_id, (SELECT count(*) FROM folder_members m "
-                 "WHERE m.folder_id = f.id AND m.object_id NOT IN (SELECT id FROM objects WHERE deleted_at IS NOT NULL)) "
-                 "FROM folders f ORDER BY f.name COLLATE NOCASE, f.id")))
+        for (const Row& row : db.fetchAll(
+                 QStringLiteral("SELECT f.id, f.name, f.parent_id, (SELECT count(*) FROM folder_members m "
+                                "WHERE m.folder_id = f.id AND m.object_id NOT IN (SELECT id FROM objects "
+                                "WHERE deleted_at IS NOT NULL)) "
+                                "FROM folders f ORDER BY f.name COLLATE NOCASE, f.id")))
             list.push_back({row[0].toInt(), row[1].toText(), row[2].optInt(), int(row[3].toInt())});
         return list;
     });
@@ -39,8 +40,8 @@ void addToFolder(const Catalog& catalog, qint64 folderId, const std::vector<qint
     if (objects.empty())
         return;
     catalog.writer().write([&](Connection& db) {
-        Statement insert =
-            db.prepare(QStringLiteral("INSERT OR IGNORE INTO folder_members (folder_id, object_id) VALUES (?, ?)"));
+        Statement insert = db.prepare(
+            QStringLiteral("INSERT OR IGNORE INTO folder_members (folder_id, object_id) VALUES (?, ?)"));
         for (qint64 objectId : objects)
             insert.execute({folderId, objectId});
     });

@@ -17,7 +17,9 @@ namespace tessarin {
 
 namespace {
 
-double hundredths(double v) { return Format::jsRound(v * 100) / 100; }
+double hundredths(double v) {
+    return Format::jsRound(v * 100) / 100;
+}
 
 bool usableQuad(const std::optional<std::vector<Point>>& quad) {
     return quad && quad->size() >= 3 && quad->size() <= 8;
@@ -25,9 +27,10 @@ bool usableQuad(const std::optional<std::vector<Point>>& quad) {
 
 // Pixels per millimetre of the object's latest calibration when it is metric-valid.
 std::optional<double> metricScale(Connection& db, qint64 objectId) {
-    const auto row = db.fetchOne(QStringLiteral("SELECT px_per_mm, is_metric_valid FROM calibrations "
-                                                "WHERE object_id = ? ORDER BY created_at DESC, id DESC LIMIT 1"),
-                                 {objectId});
+    const auto row =
+        db.fetchOne(QStringLiteral("SELECT px_per_mm, is_metric_valid FROM calibrations "
+                                   "WHERE object_id = ? ORDER BY created_at DESC, id DESC LIMIT 1"),
+                    {objectId});
     if (!row || !(*row)[1].toBool())
         return std::nullopt;
     const auto scale = (*row)[0].optDouble();
@@ -36,7 +39,8 @@ std::optional<double> metricScale(Connection& db, qint64 objectId) {
     return scale;
 }
 
-std::optional<std::vector<Point>> throughBoard(Connection& db, qint64 objectId, const std::vector<Point>& points) {
+std::optional<std::vector<Point>> throughBoard(Connection& db, qint64 objectId,
+                                               const std::vector<Point>& points) {
     const auto row =
         db.fetchOne(QStringLiteral("SELECT rectify_json, is_metric FROM objects WHERE id = ?"), {objectId});
     if (!row || !(*row)[1].toBool())
@@ -100,7 +104,8 @@ std::optional<StoredAutoDims> decodeAutoDims(const std::optional<QString>& text)
 }
 
 std::optional<AutoDims> readAutoDims(Connection& db, qint64 objectId) {
-    const auto text = db.fetchValue(QStringLiteral("SELECT auto_dims_json FROM objects WHERE id = ?"), {objectId});
+    const auto text =
+        db.fetchValue(QStringLiteral("SELECT auto_dims_json FROM objects WHERE id = ?"), {objectId});
     const auto stored = decodeAutoDims(text.optText());
     if (!stored)
         return std::nullopt;
@@ -139,10 +144,11 @@ ObjectSizeMm sortedSides(double a, double b, double pxPerMm) {
 // The size from the latest calibration: its own box when the scale was set from the object's box,
 // else the measured box.
 std::optional<ObjectSizeMm> sizeFromCalibration(Connection& db, qint64 objectId) {
-    const auto row = db.fetchOne(QStringLiteral("SELECT px_per_mm, ref_type, ref_coords_json, is_metric_valid "
-                                                "FROM calibrations WHERE object_id = ? "
-                                                "ORDER BY created_at DESC, id DESC LIMIT 1"),
-                                 {objectId});
+    const auto row =
+        db.fetchOne(QStringLiteral("SELECT px_per_mm, ref_type, ref_coords_json, is_metric_valid "
+                                   "FROM calibrations WHERE object_id = ? "
+                                   "ORDER BY created_at DESC, id DESC LIMIT 1"),
+                    {objectId});
     if (!row || !(*row)[3].toBool())
         return std::nullopt;
     const auto pxPerMm = (*row)[0].optDouble();
@@ -159,7 +165,8 @@ std::optional<ObjectSizeMm> sizeFromCalibration(Connection& db, qint64 objectId)
         }
     }
     const auto json = StoredJson::object(
-        db.fetchValue(QStringLiteral("SELECT auto_dims_json FROM objects WHERE id = ?"), {objectId}).optText());
+        db.fetchValue(QStringLiteral("SELECT auto_dims_json FROM objects WHERE id = ?"), {objectId})
+            .optText());
     if (!json)
         return std::nullopt;
     const QJsonValue box = json->value("bbox");
@@ -201,7 +208,10 @@ std::optional<ObjectShape> objectShapeFromString(const QString& text) {
 std::vector<Point> AutoDims::corners() const {
     if (usableQuad(quad))
         return *quad;
-    return {{bbox.x, bbox.y}, {bbox.x + bbox.w, bbox.y}, {bbox.x + bbox.w, bbox.y + bbox.h}, {bbox.x, bbox.y + bbox.h}};
+    return {{bbox.x, bbox.y},
+            {bbox.x + bbox.w, bbox.y},
+            {bbox.x + bbox.w, bbox.y + bbox.h},
+            {bbox.x, bbox.y + bbox.h}};
 }
 
 AutoDims AutoDims::adjusted(const PixelBox& box, const std::optional<std::vector<Point>>& newQuad) const {
@@ -216,7 +226,8 @@ AutoDims AutoDims::adjusted(const PixelBox& box, const std::optional<std::vector
     return copy;
 }
 
-std::optional<std::vector<Point>> rawMillimetres(Connection& db, qint64 of, const std::vector<Point>& points) {
+std::optional<std::vector<Point>> rawMillimetres(Connection& db, qint64 of,
+                                                 const std::vector<Point>& points) {
     if (auto mapped = throughBoard(db, of, points))
         return mapped;
     const auto scale = metricScale(db, of);
@@ -240,7 +251,8 @@ std::optional<std::vector<Point>> millimetres(Connection& db, qint64 of, const s
     return mm;
 }
 
-std::optional<std::vector<Point>> millimetres(const Catalog& catalog, qint64 of, const std::vector<Point>& points) {
+std::optional<std::vector<Point>> millimetres(const Catalog& catalog, qint64 of,
+                                              const std::vector<Point>& points) {
     return catalog.writer().read([&](Connection& db) { return millimetres(db, of, points); });
 }
 

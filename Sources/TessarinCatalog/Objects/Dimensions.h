@@ -68,7 +68,8 @@ std::optional<AutoDims> autoDims(const Catalog& catalog, qint64 of);
 // The measured outline's sides, else the scale's own box, else the measured box's sides.
 std::optional<ObjectSizeMm> objectSizeMm(const Catalog& catalog, qint64 of);
 // Picture points in millimetres on the object's plane; none without a scale or board.
-std::optional<std::vector<Point>> millimetres(const Catalog& catalog, qint64 of, const std::vector<Point>& points);
+std::optional<std::vector<Point>> millimetres(const Catalog& catalog, qint64 of,
+                                              const std::vector<Point>& points);
 
 // The same inside a transaction the caller holds.
 std::optional<std::vector<Point>> millimetres(Connection& db, qint64 of, const std::vector<Point>& points);

@@ -13,19 +13,21 @@ namespace tessarin {
 
 namespace {
 
-const char* const thumbColumn = "(SELECT d.path FROM derivatives d WHERE d.object_id = o.id AND d.kind = 'thumb' "
-                                "ORDER BY d.id DESC LIMIT 1)";
+const char* const thumbColumn =
+    "(SELECT d.path FROM derivatives d WHERE d.object_id = o.id AND d.kind = 'thumb' "
+    "ORDER BY d.id DESC LIMIT 1)";
 
 std::vector<FragmentGroup> readGroups(Connection& db) {
     std::map<qint64, std::vector<FragmentMember>> members;
-    for (const Row& row : db.fetchAll(QStringLiteral("SELECT o.id, o.filename, o.fragment_group, ") + thumbColumn +
-                                      " FROM objects o WHERE o.fragment_group IS NOT NULL AND o.deleted_at IS NULL "
-                                      "ORDER BY o.id"))
+    for (const Row& row :
+         db.fetchAll(QStringLiteral("SELECT o.id, o.filename, o.fragment_group, ") + thumbColumn +
+                     " FROM objects o WHERE o.fragment_group IS NOT NULL AND o.deleted_at IS NULL "
+                     "ORDER BY o.id"))
         members[row[2].toInt()].push_back({row[0].toInt(), row[1].toText(), row[3].optText()});
 
     std::vector<FragmentGroup> groups;
-    for (const Row& row :
-         db.fetchAll(QStringLiteral("SELECT id, name, display, primary_id FROM fragment_groups ORDER BY id"))) {
+    for (const Row& row : db.fetchAll(
+             QStringLiteral("SELECT id, name, display, primary_id FROM fragment_groups ORDER BY id"))) {
         auto found = members.find(row[0].toInt());
         if (found == members.end() || found->second.size() < 2)
             continue;
@@ -42,19 +44,23 @@ std::vector<FragmentGroup> readGroups(Connection& db) {
 
 // Clears the object's group; dissolves a group left with fewer than two live pieces.
 void unlinkIn(Connection& db, qint64 objectId) {
-    const auto group = db.fetchValue(QStringLiteral("SELECT fragment_group FROM objects WHERE id = ?"), {objectId});
+    const auto group =
+        db.fetchValue(QStringLiteral("SELECT fragment_group FROM objects WHERE id = ?"), {objectId});
     if (group.isNull())
         return;
     const qint64 groupId = group.toInt();
     db.execute(QStringLiteral("UPDATE objects SET fragment_group = NULL WHERE id = ?"), {objectId});
     const auto left = db.fetchColumn(
-        QStringLiteral("SELECT id FROM objects WHERE fragment_group = ? AND deleted_at IS NULL ORDER BY id"), {groupId});
+        QStringLiteral("SELECT id FROM objects WHERE fragment_group = ? AND deleted_at IS NULL ORDER BY id"),
+        {groupId});
     if (left.size() >= 2) {
-        db.execute(QStringLiteral("UPDATE fragment_groups SET primary_id = ? WHERE id = ? AND primary_id = ?"),
-                   {left.front().toInt(), groupId, objectId});
+        db.execute(
+            QStringLiteral("UPDATE fragment_groups SET primary_id = ? WHERE id = ? AND primary_id = ?"),
+            {left.front().toInt(), groupId, objectId});
         return;
     }
-    db.execute(QStringLiteral("UPDATE objects SET fragment_group = NULL WHERE fragment_group = ?"), {groupId});
+    db.execute(QStringLiteral("UPDATE objects SET fragment_group = NULL WHERE fragment_group = ?"),
+               {groupId});
     db.execute(QStringLiteral("DELETE FROM fragment_groups WHERE id = ?"), {groupId});
 }
 
@@ -62,9 +68,12 @@ void unlinkIn(Connection& db, qint64 objectId) {
 
 QString toString(GroupDisplay display) {
     switch (display) {
-    case GroupDisplay::pieces: return QStringLiteral("pieces");
-    case GroupDisplay::replace: return QStringLiteral("replace");
-    case GroupDisplay::extra: return QStringLiteral("extra");
+    case GroupDisplay::pieces:
+        return QStringLiteral("pieces");
+    case GroupDisplay::replace:
+        return QStringLiteral("replace");
+    case GroupDisplay::extra:
+        return QStringLiteral("extra");
     }
     return {};
 }
@@ -110,7 +119,8 @@ qint64 linkFragments(const Catalog& catalog, const std::vector<qint64>& ids) {
         std::vector<std::optional<qint64>> groups;
         for (qint64 id : distinct) {
             const auto row = db.fetchOne(
-                QStringLiteral("SELECT fragment_group FROM objects WHERE id = ? AND deleted_at IS NULL"), {id});
+                QStringLiteral("SELECT fragment_group FROM objects WHERE id = ? AND deleted_at IS NULL"),
+                {id});
             if (!row)
                 throw FragmentError(FragmentError::Case::notFound);
             groups.push_back((*row)[0].optInt());
@@ -119,14 +129,17 @@ qint64 linkFragments(const Catalog& catalog, const std::vector<qint64>& ids) {
         if (groups.front()) {
             target = *groups.front();
         } else {
-            db.execute(QStringLiteral("INSERT INTO fragment_groups (name, display, primary_id) VALUES (NULL, 'pieces', ?)"),
-                       {distinct.front()});
+            db.execute(
+                QStringLiteral(
+                    "INSERT INTO fragment_groups (name, display, primary_id) VALUES (NULL, 'pieces', ?)"),
+                {distinct.front()});
             target = db.lastInsertRowId();
         }
         for (const auto& group : groups) {
             if (!group || *group == target)
                 continue;
-            db.execute(QStringLiteral("UPDATE objects SET fragment_group = ? WHERE fragment_group = ?"), {target, *group});
+            db.execute(QStringLiteral("UPDATE objects SET fragment_group = ? WHERE fragment_group = ?"),
+                       {target, *group});
             db.execute(QStringLiteral("DELETE FROM fragment_groups WHERE id = ?"), {*group});
         }
         db.execute(QStringLiteral("UPDATE objects SET is_fragment = 1, fragment_group = ? "
@@ -142,16 +155,19 @@ void unlinkFragment(const Catalog& catalog, qint64 objectId) {
 
 void setGroupPrimary(const Catalog& catalog, qint64 groupId, qint64 objectID) {
     catalog.writer().write([&](Connection& db) {
-        const auto row = db.fetchOne(QStringLiteral("SELECT fragment_group FROM objects WHERE id = ?"), {objectID});
+        const auto row =
+            db.fetchOne(QStringLiteral("SELECT fragment_group FROM objects WHERE id = ?"), {objectID});
         if (!row || (*row)[0].optInt() != groupId)
             throw FragmentError(FragmentError::Case::notInGroup);
-        db.execute(QStringLiteral("UPDATE fragment_groups SET primary_id = ? WHERE id = ?"), {objectID, groupId});
+        db.execute(QStringLiteral("UPDATE fragment_groups SET primary_id = ? WHERE id = ?"),
+                   {objectID, groupId});
     });
 }
 
 void setGroupDisplay(const Catalog& catalog, qint64 groupId, GroupDisplay display) {
     catalog.writer().write([&](Connection& db) {
-        db.execute(QStringLiteral("UPDATE fragment_groups SET display = ? WHERE id = ?"), {toString(display), groupId});
+        db.execute(QStringLiteral("UPDATE fragment_groups SET display = ? WHERE id = ?"),
+                   {toString(display), groupId});
     });
 }
 
@@ -165,7 +181,8 @@ void setGroupName(const Catalog& catalog, qint64 groupId, const QString& name) {
 
 bool isFragment(const Catalog& catalog, qint64 objectId) {
     return catalog.writer().read([&](Connection& db) {
-        return db.fetchValue(QStringLiteral("SELECT is_fragment FROM objects WHERE id = ?"), {objectId}).toBool();
+        return db.fetchValue(QStringLiteral("SELECT is_fragment FROM objects WHERE id = ?"), {objectId})
+            .toBool();
     });
 }
 
@@ -173,7 +190,8 @@ void setFragment(const Catalog& catalog, qint64 objectId, bool fragment) {
     if (!fragment)
         unlinkFragment(catalog, objectId);
     catalog.writer().write([&](Connection& db) {
-        db.execute(QStringLiteral("UPDATE objects SET is_fragment = ? WHERE id = ?"), {fragment ? 1 : 0, objectId});
+        db.execute(QStringLiteral("UPDATE objects SET is_fragment = ? WHERE id = ?"),
+                   {fragment ? 1 : 0, objectId});
     });
 }
 

@@ -52,7 +52,8 @@ class FragmentError : public Error {
 public:
     enum class Case { tooFew, notFound, notInGroup };
 
-    explicit FragmentError(Case kind) : Error(QStringLiteral("The fragment group could not be changed.")), kind_(kind) {}
+    explicit FragmentError(Case kind)
+        : Error(QStringLiteral("The fragment group could not be changed.")), kind_(kind) {}
     Case kind() const noexcept { return kind_; }
     bool operator==(const FragmentError& other) const { return kind_ == other.kind_; }
 

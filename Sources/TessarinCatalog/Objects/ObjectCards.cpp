@@ -1,8 +1,8 @@
 #include "Objects/ObjectCards.h"
 
 #include "Catalog.h"
-#include "Database/Database.h"
 #include "Chart/Colors.h"
+#include "Database/Database.h"
 #include "Objects/CardQuery.h"
 #include "Objects/CatalogSearch.h"
 #include "Objects/IdList.h"
@@ -10,8 +10,8 @@
 #include "Straighten.h"
 
 #include <algorithm>
-#include <tuple>
 #include <set>
+#include <tuple>
 
 namespace tessarin {
 
@@ -51,9 +51,12 @@ const char* const newestFirst = "o.created_at DESC, o.id DESC";
 QString orderClause(CardQuery::Order order) {
     using O = CardQuery::Order;
     switch (order) {
-    case O::oldest: return QStringLiteral("o.created_at ASC, o.id ASC");
-    case O::name: return QStringLiteral("o.filename COLLATE NOCASE, o.id ASC");
-    case O::rating: return QStringLiteral("o.rating DESC, ") + newestFirst;
+    case O::oldest:
+        return QStringLiteral("o.created_at ASC, o.id ASC");
+    case O::name:
+        return QStringLiteral("o.filename COLLATE NOCASE, o.id ASC");
+    case O::rating:
+        return QStringLiteral("o.rating DESC, ") + newestFirst;
     case O::flag:
         return QStringLiteral("CASE WHEN o.flag = 'pick' THEN 0 WHEN o.flag IS NULL THEN 1 ELSE 2 END, ") +
                newestFirst;
@@ -63,7 +66,8 @@ QString orderClause(CardQuery::Order order) {
                newestFirst;
     case O::newest:
     case O::width:
-    case O::height: break;
+    case O::height:
+        break;
     }
     return QLatin1String(newestFirst);
 }
@@ -102,7 +106,8 @@ class LightGrader {
 public:
     LightOrPending light(const QString& path, std::optional<QString> depth, std::optional<QString> space,
                          std::optional<QString> profile, std::optional<double> pxPerMm) {
-        const LightOrPending resolution = Validation::resolutionLight(pxPerMm, ValidationProfile::archaeology());
+        const LightOrPending resolution =
+            Validation::resolutionLight(pxPerMm, ValidationProfile::archaeology());
         Key key{formatOf(path), std::move(depth), std::move(space), std::move(profile), resolution};
         auto found = graded_.find(key);
         if (found == graded_.end())
@@ -210,11 +215,20 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
 
     using FF = CardQuery::FlagFilter;
     switch (query.flags) {
-    case FF::all: break;
-    case FF::noRejects: sql += " AND (o.flag IS NULL OR o.flag <> 'reject')"; break;
-    case FF::picks: sql += " AND o.flag = 'pick'"; break;
-    case FF::unflagged: sql += " AND o.flag IS NULL"; break;
-    case FF::rejected: sql += " AND o.flag = 'reject'"; break;
+    case FF::all:
+        break;
+    case FF::noRejects:
+        sql += " AND (o.flag IS NULL OR o.flag <> 'reject')";
+        break;
+    case FF::picks:
+        sql += " AND o.flag = 'pick'";
+        break;
+    case FF::unflagged:
+        sql += " AND o.flag IS NULL";
+        break;
+    case FF::rejected:
+        sql += " AND o.flag = 'reject'";
+        break;
     }
     if (query.minRating > 0) {
         sql += " AND o.rating >= ?";
@@ -229,7 +243,8 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
     }
     sql += " ORDER BY " + orderClause(query.order);
 
-    const bool sortsInMemory = query.order == CardQuery::Order::width || query.order == CardQuery::Order::height;
+    const bool sortsInMemory =
+        query.order == CardQuery::Order::width || query.order == CardQuery::Order::height;
     const int rowLimit = limit ? std::max(*limit, 0) : 0;
     if (limit && !sortsInMemory && !query.colorQuery) {
         sql += " LIMIT ?";
@@ -247,7 +262,8 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
     });
 
     if (sortsInMemory)
-        std::stable_sort(read.begin(), read.end(), [](const ReadCard& a, const ReadCard& b) { return a.side > b.side; });
+        std::stable_sort(read.begin(), read.end(),
+                         [](const ReadCard& a, const ReadCard& b) { return a.side > b.side; });
 
     std::vector<ObjectCard> result;
     result.reserve(read.size());
@@ -256,7 +272,8 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
         const std::vector<QString> none;
         for (ReadCard& r : read) {
             const auto found = colours.find(r.card.id);
-            if (Colors::matchesColor(found == colours.end() ? none : found->second, *query.colorQuery, query.colorSpan))
+            if (Colors::matchesColor(found == colours.end() ? none : found->second, *query.colorQuery,
+                                     query.colorSpan))
                 result.push_back(std::move(r.card));
         }
     } else {
@@ -271,8 +288,8 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
 std::map<qint64, std::vector<QString>> colorLists(const Catalog& catalog) {
     return catalog.writer().read([](Connection& db) {
         std::map<qint64, std::vector<QString>> lists;
-        Statement statement =
-            db.prepare(QStringLiteral("SELECT object_id, r, g, b FROM object_colors ORDER BY object_id, role, ord"));
+        Statement statement = db.prepare(
+            QStringLiteral("SELECT object_id, r, g, b FROM object_colors ORDER BY object_id, role, ord"));
         statement.bind({});
         while (statement.step()) {
             const Row row = statement.row();

@@ -6,7 +6,6 @@
 #include "ObjectIdentity.h"
 #include "Objects/IdList.h"
 
-
 namespace tessarin {
 
 namespace {
@@ -52,16 +51,18 @@ void setMetadata(Connection& db, qint64 objectId, const QString& field, const QS
     RecordWriter(db).write(objectId, field, value);
 }
 
-std::map<qint64, QString> metadataValue(const Catalog& catalog, const QString& field, const std::vector<qint64>& of) {
+std::map<qint64, QString> metadataValue(const Catalog& catalog, const QString& field,
+                                        const std::vector<qint64>& of) {
     std::map<qint64, QString> values;
     if (of.empty())
         return values;
     for (qint64 id : of)
         values[id] = QString();
     catalog.writer().read([&](Connection& db) {
-        for (const Row& row : db.fetchAll(QStringLiteral("SELECT object_id, value FROM metadata WHERE field = ? "
-                                                         "AND object_id IN (SELECT value FROM json_each(?))"),
-                                          {field, idListJson(of)}))
+        for (const Row& row :
+             db.fetchAll(QStringLiteral("SELECT object_id, value FROM metadata WHERE field = ? "
+                                        "AND object_id IN (SELECT value FROM json_each(?))"),
+                         {field, idListJson(of)}))
             values[row[0].toInt()] = row[1].toText();
     });
     return values;
@@ -70,8 +71,10 @@ std::map<qint64, QString> metadataValue(const Catalog& catalog, const QString& f
 std::map<QString, QString> metadataValues(const Catalog& catalog, qint64 of) {
     return catalog.writer().read([&](Connection& db) {
         std::map<QString, QString> values;
-        for (const Row& row : db.fetchAll(
-                 QStringLiteral("SELECT field, value FROM metadata WHERE object_id = ? AND value IS NOT NULL"), {of}))
+        for (const Row& row :
+             db.fetchAll(QStringLiteral(
+                             "SELECT field, value FROM metadata WHERE object_id = ? AND value IS NOT NULL"),
+                         {of}))
             values[row[0].toText()] = row[1].toText();
         return values;
     });
@@ -81,7 +84,8 @@ std::vector<QString> vocabTerms(const Catalog& catalog, const QString& vocab) {
     return catalog.writer().read([&](Connection& db) {
         std::vector<QString> terms;
         for (const SqlValue& term : db.fetchColumn(
-                 QStringLiteral("SELECT term FROM vocab_terms WHERE vocab = ? ORDER BY term COLLATE BINARY"), {vocab}))
+                 QStringLiteral("SELECT term FROM vocab_terms WHERE vocab = ? ORDER BY term COLLATE BINARY"),
+                 {vocab}))
             terms.push_back(term.toText());
         return terms;
     });
@@ -92,7 +96,8 @@ void addVocabTerm(const Catalog& catalog, const QString& vocab, const QString& t
     if (trimmed.isEmpty())
         return;
     catalog.writer().write([&](Connection& db) {
-        db.execute(QStringLiteral("INSERT OR IGNORE INTO vocab_terms (vocab, term) VALUES (?, ?)"), {vocab, trimmed});
+        db.execute(QStringLiteral("INSERT OR IGNORE INTO vocab_terms (vocab, term) VALUES (?, ?)"),
+                   {vocab, trimmed});
     });
 }
 

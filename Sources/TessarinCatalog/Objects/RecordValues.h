@@ -27,7 +27,8 @@ void setMetadata(const Catalog& catalog, qint64 objectId, const QString& field, 
 void setMetadata(Connection& db, qint64 objectId, const QString& field, const QString& value);
 
 // One field for many objects: every id maps to its value, or to the empty text without one.
-std::map<qint64, QString> metadataValue(const Catalog& catalog, const QString& field, const std::vector<qint64>& of);
+std::map<qint64, QString> metadataValue(const Catalog& catalog, const QString& field,
+                                        const std::vector<qint64>& of);
 // Every non-NULL value of the object, by field key.
 std::map<QString, QString> metadataValues(const Catalog& catalog, qint64 of);
 

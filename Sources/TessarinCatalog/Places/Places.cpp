@@ -1,10 +1,10 @@
 #include "Places/Places.h"
 
 #include "Catalog.h"
-#include "Database/Database.h"
-#include "CollectionManagement/StorageLevelsInUse.h"
-#include "PlaceNumber.h"
 #include "CollectionManagement/StorageLevels.h"
+#include "CollectionManagement/StorageLevelsInUse.h"
+#include "Database/Database.h"
+#include "PlaceNumber.h"
 
 #include <QCollator>
 #include <QJsonArray>
@@ -61,7 +61,9 @@ RecordedLocation readLocation(const QString& fieldsJson) {
 
 } // namespace
 
-QString Place::numberLabel() const { return PlaceNumber::label(number); }
+QString Place::numberLabel() const {
+    return PlaceNumber::label(number);
+}
 
 QString Place::pathText() const {
     return QStringList(path.begin(), path.end()).join(QStringLiteral(" \u203A "));
@@ -84,13 +86,15 @@ std::vector<Place> places(const Catalog& catalog) {
     const QCollator collator = nameCollator();
     std::vector<Place> tree;
     std::set<qint64> visited;
-    auto walk = [&](auto& self, std::optional<qint64> parent, int depth, const std::vector<QString>& path) -> void {
+    auto walk = [&](auto& self, std::optional<qint64> parent, int depth,
+                    const std::vector<QString>& path) -> void {
         auto group = children.find(parent);
         if (group == children.end())
             return;
         std::vector<Place> siblings = group->second;
-        std::stable_sort(siblings.begin(), siblings.end(),
-                         [&](const Place& a, const Place& b) { return collator.compare(a.name, b.name) < 0; });
+        std::stable_sort(siblings.begin(), siblings.end(), [&](const Place& a, const Place& b) {
+            return collator.compare(a.name, b.name) < 0;
+        });
         for (Place& place : siblings) {
             if (!visited.insert(place.id).second)
                 continue;

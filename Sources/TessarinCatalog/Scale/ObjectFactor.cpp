@@ -14,15 +14,18 @@ namespace tessarin {
 
 namespace {
 
-bool positiveFinite(double v) { return v > 0 && std::isfinite(v); }
+bool positiveFinite(double v) {
+    return v > 0 && std::isfinite(v);
+}
 
 // Whether the scale lies on a surface the object stands on (a board, or a ruler beside the object),
 // as opposed to the object's own outline or an unknown plane.
 bool scaleOnSurface(Connection& db, qint64 objectId) {
-    const auto row = db.fetchOne(QStringLiteral("SELECT px_per_mm, ref_type, ref_coords_json, is_metric_valid "
-                                                "FROM calibrations WHERE object_id = ? "
-                                                "ORDER BY created_at DESC, id DESC LIMIT 1"),
-                                 {objectId});
+    const auto row =
+        db.fetchOne(QStringLiteral("SELECT px_per_mm, ref_type, ref_coords_json, is_metric_valid "
+                                   "FROM calibrations WHERE object_id = ? "
+                                   "ORDER BY created_at DESC, id DESC LIMIT 1"),
+                    {objectId});
     if (!row || (*row)[3].isNull() || !(*row)[3].toBool())
         return false;
     const auto pxPerMm = (*row)[0].optDouble();
@@ -36,7 +39,8 @@ bool scaleOnSurface(Connection& db, qint64 objectId) {
     // A line drawn on the object itself measured the object's outline, not the surface.
     const auto coords = StoredJson::pointList((*row)[2].optText());
     const auto dims = StoredJson::object(
-        db.fetchValue(QStringLiteral("SELECT auto_dims_json FROM objects WHERE id = ?"), {objectId}).optText());
+        db.fetchValue(QStringLiteral("SELECT auto_dims_json FROM objects WHERE id = ?"), {objectId})
+            .optText());
     const QJsonObject bbox = dims ? dims->value("bbox").toObject() : QJsonObject();
     const auto x = StoredJson::number(bbox, "x"), y = StoredJson::number(bbox, "y");
     const auto w = StoredJson::number(bbox, "w"), h = StoredJson::number(bbox, "h");
@@ -51,7 +55,8 @@ bool scaleOnSurface(Connection& db, qint64 objectId) {
 // A record value read as a positive finite number ("12,5" reads as 12.5).
 std::optional<double> recordNumber(Connection& db, qint64 objectId, const QString& field) {
     const auto value = db.fetchValue(
-        QStringLiteral("SELECT value FROM metadata WHERE object_id = ? AND field = ? ORDER BY id DESC LIMIT 1"),
+        QStringLiteral(
+            "SELECT value FROM metadata WHERE object_id = ? AND field = ? ORDER BY id DESC LIMIT 1"),
         {objectId, field});
     if (value.isNull())
         return std::nullopt;
@@ -77,7 +82,8 @@ struct Depth {
 };
 
 Depth depthOf(Connection& db, qint64 objectId) {
-    const auto row = db.fetchOne(QStringLiteral("SELECT view_of, view_angle FROM objects WHERE id = ?"), {objectId});
+    const auto row =
+        db.fetchOne(QStringLiteral("SELECT view_of, view_angle FROM objects WHERE id = ?"), {objectId});
     if (!row)
         return {};
     const QString side = (*row)[1].isNull() ? QString() : ViewSides::fromLegacy((*row)[1].toText());
@@ -88,7 +94,8 @@ Depth depthOf(Connection& db, qint64 objectId) {
         if (main == objectId)
             return {};
         const auto dims = StoredJson::object(
-            db.fetchValue(QStringLiteral("SELECT auto_dims_json FROM objects WHERE id = ?"), {main}).optText());
+            db.fetchValue(QStringLiteral("SELECT auto_dims_json FROM objects WHERE id = ?"), {main})
+                .optText());
         if (!dims)
             return {};
         const QJsonObject bbox = dims->value("bbox").toObject();

@@ -8,10 +8,14 @@ namespace tessarin {
 
 QString toString(LightOrPending light) {
     switch (light) {
-    case LightOrPending::green: return QStringLiteral("green");
-    case LightOrPending::amber: return QStringLiteral("amber");
-    case LightOrPending::red: return QStringLiteral("red");
-    case LightOrPending::pending: return QStringLiteral("pending");
+    case LightOrPending::green:
+        return QStringLiteral("green");
+    case LightOrPending::amber:
+        return QStringLiteral("amber");
+    case LightOrPending::red:
+        return QStringLiteral("red");
+    case LightOrPending::pending:
+        return QStringLiteral("pending");
     }
     return {};
 }
@@ -29,7 +33,8 @@ CheckResult bitDepthCheck(std::optional<int> bitDepth) {
     return {Key::bitDepth, label, light, QString::number(*bitDepth) + QStringLiteral("-bit")};
 }
 
-CheckResult colourSpaceCheck(const std::optional<QString>& profileName, const std::optional<QString>& colourModel) {
+CheckResult colourSpaceCheck(const std::optional<QString>& profileName,
+                             const std::optional<QString>& colourModel) {
     static const QRegularExpression labWord(QStringLiteral("\\blab\\b"));
     static const QRegularExpression adobeRgb(QStringLiteral("adobe\\s*rgb"));
     const QString label = QStringLiteral("Colour space");
@@ -37,7 +42,8 @@ CheckResult colourSpaceCheck(const std::optional<QString>& profileName, const st
     const QString model = colourModel.value_or(QString()).toLower();
 
     if (model == "lab" || model == "cmyk" || labWord.match(profile).hasMatch() || profile.contains("cmyk"))
-        return {Key::colourSpace, label, L::red, profileName ? *profileName : colourModel.value_or(QString())};
+        return {Key::colourSpace, label, L::red,
+                profileName ? *profileName : colourModel.value_or(QString())};
     if (adobeRgb.match(profile).hasMatch())
         return {Key::colourSpace, label, L::green, profileName.value_or(QString())};
     QString detail;
@@ -63,7 +69,8 @@ CheckResult resolutionCheck(std::optional<double> pxPerMm, const ValidationProfi
     const QString label = QStringLiteral("Resolution (px/mm)");
     if (!pxPerMm)
         return {Key::resolution, label, L::pending, QStringLiteral("set a scale in Measure")};
-    return {Key::resolution, label, resolutionLight(pxPerMm, profile), Format::fixed(*pxPerMm, 1) + QStringLiteral(" px/mm")};
+    return {Key::resolution, label, resolutionLight(pxPerMm, profile),
+            Format::fixed(*pxPerMm, 1) + QStringLiteral(" px/mm")};
 }
 
 LightOrPending resolutionLight(std::optional<double> pxPerMm, const ValidationProfile& profile) {

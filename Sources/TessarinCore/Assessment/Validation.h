@@ -60,7 +60,8 @@ ValidationReport validateImage(const ValidationInput& input, const ValidationPro
 LightOrPending rollUp(const std::vector<LightOrPending>& lights);
 
 CheckResult bitDepthCheck(std::optional<int> bitDepth);
-CheckResult colourSpaceCheck(const std::optional<QString>& profileName, const std::optional<QString>& colourModel);
+CheckResult colourSpaceCheck(const std::optional<QString>& profileName,
+                             const std::optional<QString>& colourModel);
 CheckResult formatCheck(const std::optional<QString>& format);
 CheckResult resolutionCheck(std::optional<double> pxPerMm, const ValidationProfile& profile);
 // The light of the resolution check alone, without its detail text.

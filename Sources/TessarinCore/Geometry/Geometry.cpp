@@ -239,4 +239,29 @@ MeasurementResult computeMeasurementRectified(const QString& type, const std::ve
     return computeMeasurement(type, applyHomographyAll(h, points), 1.0);
 }
 
+std::vector<Point> convexHull(const std::vector<Point>& points) {
+    std::vector<Point> sorted = points;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    if (sorted.size() <= 2)
+        return sorted;
+    auto cross = [](Point o, Point a, Point b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    auto chain = [&](auto begin, auto end) {
+        std::vector<Point> c;
+        for (auto it = begin; it != end; ++it) {
+            while (c.size() >= 2 && cross(c[c.size() - 2], c.back(), *it) <= 0)
+                c.pop_back();
+            c.push_back(*it);
+        }
+        c.pop_back();
+        return c;
+    };
+    std::vector<Point> result = chain(sorted.begin(), sorted.end());
+    const std::vector<Point> upper = chain(sorted.rbegin(), sorted.rend());
+    result.insert(result.end(), upper.begin(), upper.end());
+    return result;
+}
+
 } // namespace tessarin::Geometry

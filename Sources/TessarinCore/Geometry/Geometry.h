@@ -46,6 +46,10 @@ double maxChordMm(const std::vector<Point>& points, double pxPerMm);
 double polygonAreaPx2(const std::vector<Point>& points);
 double areaMm2(const std::vector<Point>& points, double pxPerMm);
 // Unsigned angle at b between a and c, degrees 0 … 180.
+// Convex hull by the monotone chain, clockwise on screen, starting at the point of smallest x (then
+// smallest y); points on an edge between two corners are left out.
+std::vector<Point> convexHull(const std::vector<Point>& points);
+
 double angleDegrees(Point a, Point b, Point c);
 Point diagonalIntersection(Point p0, Point p1, Point p2, Point p3);
 // Uniform Catmull-Rom points of the closed spline through `points`, perSeg per segment.

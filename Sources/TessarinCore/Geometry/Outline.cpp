@@ -1,5 +1,7 @@
 #include "Geometry/Outline.h"
 
+#include "Geometry/Geometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,10 +12,6 @@ namespace {
 struct Extents {
     double alongMin, alongMax, acrossMin, acrossMax;
 };
-
-double cross(Point o, Point a, Point b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
 
 std::vector<Point> startingTopLeft(const std::vector<Point>& polygon) {
     if (polygon.empty())
@@ -80,28 +78,12 @@ std::vector<Point> clip(const std::vector<Point>& polygon, Point a, Point b) {
 } // namespace
 
 std::vector<Point> hull(const std::vector<Point>& points) {
-    std::vector<Point> sorted;
+    std::vector<Point> unique;
     for (const Point& p : points)
-        if (std::find(sorted.begin(), sorted.end(), p) == sorted.end())
-            sorted.push_back(p);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    if (sorted.size() < 3)
-        return sorted;
-    auto chain = [](auto begin, auto end) {
-        std::vector<Point> c;
-        for (auto it = begin; it != end; ++it) {
-            while (c.size() >= 2 && cross(c[c.size() - 2], c.back(), *it) <= 0)
-                c.pop_back();
-            c.push_back(*it);
-        }
-        c.pop_back();
-        return c;
-    };
-    std::vector<Point> result = chain(sorted.begin(), sorted.end());
-    const std::vector<Point> upper = chain(sorted.rbegin(), sorted.rend());
-    result.insert(result.end(), upper.begin(), upper.end());
-    return startingTopLeft(result);
+        if (std::find(unique.begin(), unique.end(), p) == unique.end())
+            unique.push_back(p);
+    std::vector<Point> result = Geometry::convexHull(unique);
+    return unique.size() < 3 ? result : startingTopLeft(result);
 }
 
 std::optional<Size> size(const std::vector<Point>& points) {

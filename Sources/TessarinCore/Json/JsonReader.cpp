@@ -1,5 +1,7 @@
 #include "Json/JsonReader.h"
 
+#include "TextDecoding.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,39 +28,11 @@ QString describe(DecodeError::Kind kind, const Path& path, const QString& key) {
     throw DecodeError(DecodeError::Kind::unreadable, path);
 }
 
-// JSON text may come in any Unicode encoding; the first bytes tell which (a byte-order mark, or
-// the zero bytes around the first character, which is always ASCII).
 QByteArray toUtf8(const QByteArray& bytes) {
-    auto at = [&](qsizetype i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u; };
-    std::optional<QStringConverter::Encoding> encoding;
-    qsizetype skip = 0;
-    if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
-        skip = 3;
-    } else if (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF) {
-        encoding = QStringConverter::Utf32BE, skip = 4;
-    } else if (at(0) == 0xFF && at(1) == 0xFE && at(2) == 0 && at(3) == 0) {
-        encoding = QStringConverter::Utf32LE, skip = 4;
-    } else if (at(0) == 0xFE && at(1) == 0xFF) {
-        encoding = QStringConverter::Utf16BE, skip = 2;
-    } else if (at(0) == 0xFF && at(1) == 0xFE) {
-        encoding = QStringConverter::Utf16LE, skip = 2;
-    } else if (at(0) == 0 && at(1) == 0 && at(2) == 0 && at(3) != 0 && at(3) < 0x100) {
-        encoding = QStringConverter::Utf32BE;
-    } else if (at(0) != 0 && at(0) < 0x100 && at(1) == 0 && at(2) == 0 && at(3) == 0) {
-        encoding = QStringConverter::Utf32LE;
-    } else if (at(0) == 0 && at(1) != 0 && at(1) < 0x100) {
-        encoding = QStringConverter::Utf16BE;
-    } else if (at(0) != 0 && at(0) < 0x100 && at(1) == 0) {
-        encoding = QStringConverter::Utf16LE;
-    }
-    const QByteArray body = bytes.mid(skip);
-    if (!encoding)
-        return body;
-    QStringDecoder decoder(*encoding, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(body);
-    if (decoder.hasError())
+    const std::optional<QByteArray> utf8 = TextDecoding::jsonAsUtf8(bytes);
+    if (!utf8)
         unreadable({});
-    return text.toUtf8();
+    return *utf8;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "MetadataImport/MetadataImport.h"
 
-#include "MetadataImport/TextDecoding.h"
+#include "TextDecoding.h"
 
 namespace tessarin {
 

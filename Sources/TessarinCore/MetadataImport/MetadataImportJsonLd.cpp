@@ -1,7 +1,7 @@
 #include "MetadataImport/MetadataImport.h"
 
 #include "Format.h"
-#include "MetadataImport/TextDecoding.h"
+#include "TextDecoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "MetadataImport/TextDecoding.h"
+#include "TextDecoding.h"
 
 #include <QStringDecoder>
 #include <cerrno>

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "SchemaFile.h"
+
+#include <QString>
+#include <map>
+#include <set>
+
+namespace tessarin {
+
+class Catalog;
+
+// The record form an object follows: a schema file and where it came from.
+struct RecordTheme {
+    enum class Source { bundled, file, archive };
+
+    SchemaFile file;
+    Source source = Source::bundled;
+
+    // The built-in archaeological record, the fallback of every library.
+    static RecordTheme archaeology();
+};
+
+// The object's own installed theme, else the library's default theme, else the archaeology theme.
+RecordTheme theme(const Catalog& catalog, qint64 of);
+
+// The record keys that belong to the record itself and never become theme fields.
+const std::set<QString>& recordsOwnKeys();
+
+namespace ArchiveKeys {
+// The web archive's field keys to the library's record keys.
+const std::map<QString, QString>& local();
+} // namespace ArchiveKeys
+
+} // namespace tessarin

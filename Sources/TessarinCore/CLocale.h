@@ -1,0 +1,23 @@
+#pragma once
+
+#include <locale.h>
+
+namespace tessarin {
+
+// The "C" locale. Qt switches the C library to the user's locale at start, so number texts that a
+// file format fixes ("%f", strtod) must name this locale explicitly or take a comma in some countries.
+locale_t cLocale();
+
+// Runs the C library in the "C" locale on this thread for as long as it lives.
+class CLocaleScope {
+public:
+    CLocaleScope() : previous_(uselocale(cLocale())) {}
+    ~CLocaleScope() { uselocale(previous_); }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    locale_t previous_;
+};
+
+} // namespace tessarin

@@ -1,0 +1,98 @@
+#include "Records/ExportRecord.h"
+#include "Records/JSONDocument.h"
+#include "Records/RecordText.h"
+#include "Records/RecordWriters.h"
+#include "Rights/Rights.h"
+
+#include <algorithm>
+
+namespace tessarin::Exporters {
+
+namespace {
+
+using J = JSONDocument;
+
+J quantity(const std::optional<double>& value) {
+    if (!value)
+        return J::omitted();
+    return J::object({{"@type", J::string(QStringLiteral("QuantitativeValue"))},
+                      {"value", J::number(value)},
+                      {"unitText", J::string(QStringLiteral("mm"))}});
+}
+
+} // namespace
+
+QString toJsonLd(const ExportRecord& record) {
+    const auto value = [&](const char* key) { return valueOf(record.metadata, QLatin1String(key)); };
+    const auto nonEmpty = [&](const char* key) {
+        const std::optional<QString> text = value(key);
+        return text && !text->isEmpty() ? J::string(text) : J::omitted();
+    };
+
+    const std::optional<RightsOption> rights = Rights::optionFromValue(value("dc:rights"));
+    const std::optional<QString> coverage = temporalCoverage(record.metadata);
+    const ExportRecord::Dimensions size = record.dimensionsMm();
+
+    std::vector<J> measurements;
+    for (const ExportMeasurement& measurement : record.measurements)
+        measurements.push_back(J::object({{"@type", J::string(QStringLiteral("QuantitativeValue"))},
+                                          {"name", J::string(measurement.type)},
+                                          {"value", J::number(measurement.value)},
+                                          {"unitText", J::string(measurement.unit)}}));
+
+    std::vector<const std::pair<const QString, QString>*> properties;
+    for (const auto& entry : record.exif)
+        properties.push_back(&entry);
+    std::stable_sort(properties.begin(), properties.end(),
+                     [](const auto* a, const auto* b) { return textLess(a->first, b->first); });
+    std::vector<J::Member> exif;
+    for (const auto* property : properties)
+        exif.push_back({property->first, J::string(property->second)});
+
+    std::vector<J> additional;
+    for (const QString& key : record.filledCustomKeys()) {
+        const auto label = record.customLabels.find(key);
+        additional.push_back(
+            J::object({{"@type", J::string(QStringLiteral("PropertyValue"))},
+                       {"name", J::string(label != record.customLabels.end() ? label->second : key)},
+                       {"value", J::string(valueOf(record.metadata, key).value_or(QString()))}}));
+    }
+
+    std::vector<J> notes;
+    for (const ExportNote& note : record.publicNotes())
+        notes.push_back(
+            J::object({{"text", J::string(note.text)}, {"x", J::number(note.x)}, {"y", J::number(note.y)}}));
+
+    const QString name = firstNonEmpty({value("inventory_no"), record.filename}).value_or(QString());
+    const J document = J::object({
+        {"@context", J::object({{"@vocab", J::string(QStringLiteral("http://schema.org/"))},
+                                {"dc", J::string(QStringLiteral("http://purl.org/dc/terms/"))},
+                                {"tessarin", J::string(ownNamespaceUri())}})},
+        {"@type", J::string(QStringLiteral("CreativeWork"))},
+        {"identifier", J::string(firstNonEmpty({record.ark, record.uid}).value_or(QString()))},
+        {"dc:identifier",
+         J::string(firstNonEmpty({record.ark, value("inventory_no"), record.uid}).value_or(QString()))},
+        {"tessarin:uid", J::string(record.uid)},
+        {"url", record.ark ? J::string(arkResolverUrl(*record.ark)) : J::omitted()},
+        {"name", J::string(name)},
+        {"dc:title", J::string(name)},
+        {"material", nonEmpty("material")},
+        {"dc:type", nonEmpty("object_type")},
+        {"contentLocation", nonEmpty("site")},
+        {"temporalCoverage", coverage && !coverage->isEmpty() ? J::string(coverage) : J::omitted()},
+        {"dc:temporal", nonEmpty("period")},
+        {"tessarin:condition", nonEmpty("condition")},
+        {"license", rights && !rights->uri.isEmpty() ? J::string(rights->uri) : J::omitted()},
+        {"sha256", J::string(record.sha256)},
+        {"tessarin:length", quantity(size.length)},
+        {"width", quantity(size.width)},
+        {"height", quantity(size.height)},
+        {"measurements", J::array(std::move(measurements))},
+        {"exif", exif.empty() ? J::omitted() : J::object(std::move(exif))},
+        {"additionalProperty", additional.empty() ? J::omitted() : J::array(std::move(additional))},
+        {"tessarin:notes", notes.empty() ? J::omitted() : J::array(std::move(notes))},
+    });
+    return document.stringify();
+}
+
+} // namespace tessarin::Exporters

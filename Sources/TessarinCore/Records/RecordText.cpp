@@ -1,0 +1,275 @@
+#include "Records/RecordText.h"
+
+#include "CLocale.h"
+
+#include <QList>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tessarin::Exporters {
+
+namespace {
+
+bool isXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Years beyond 2^53 lose their units and non-finite ones have no digits: both count as no number.
+std::optional<double> yearNumber(const QString& text) {
+    const std::optional<double> number = strictNumber(text);
+    if (!number || !std::isfinite(*number) || std::fabs(*number) >= 9007199254740992.0)
+        return std::nullopt;
+    return number;
+}
+
+QString pad(const QString& text) {
+    const double whole = std::trunc(yearNumber(text).value_or(0));
+    QString digits = QString::number(static_cast<qint64>(std::fabs(whole)));
+    digits = digits.rightJustified(4, u'0');
+    return whole < 0 ? u'-' + digits : digits;
+}
+
+} // namespace
+
+QString arkResolverBase() {
+    return QStringLiteral("https://n2t.net/");
+}
+
+QString ownNamespaceUri() {
+    return QStringLiteral("https://tessarin.app/ns/1.0/");
+}
+
+std::optional<double> strictNumber(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    const QChar first = text.front();
+    if (first == u' ' || first == u'\t' || first == u'\n' || first == u'\v' || first == u'\f' ||
+        first == u'\r')
+        return std::nullopt;
+    const QByteArray bytes = text.toUtf8();
+    char* end = nullptr;
+    const double value = strtod_l(bytes.constData(), &end, cLocale());
+    if (end != bytes.constData() + bytes.size())
+        return std::nullopt;
+    return value;
+}
+
+QString cFixed(double value, int decimals) {
+    const CLocaleScope inC;
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 100), value);
+    return QString::fromLatin1(buffer);
+}
+
+bool codePointLess(const QString& a, const QString& b) {
+    const QList<uint> left = a.toUcs4();
+    const QList<uint> right = b.toUcs4();
+    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
+}
+
+bool textLess(const QString& a, const QString& b) {
+    return codePointLess(a.normalized(QString::NormalizationForm_C),
+                         b.normalized(QString::NormalizationForm_C));
+}
+
+QString xmlEscape(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        if (c.isSurrogate() || !isXmlChar(c.unicode()))
+            continue;
+        switch (c.unicode()) {
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString xmlName(const QString& text) {
+    QString out;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype next = graphemes.toNextBoundary(); next != -1 && next <= text.size();
+         next = graphemes.toNextBoundary()) {
+        const QStringView piece = QStringView(text).mid(start, next - start);
+        const QChar c = piece.front();
+        const bool asciiAlnum = piece.size() == 1 && c.unicode() < 128 && c.isLetterOrNumber();
+        out += asciiAlnum ? c : u'_';
+        start = next;
+        if (next == text.size())
+            break;
+    }
+    if (out.isEmpty() || !(out.front().isLetter() || out.front() == u'_'))
+        out.prepend(u'_');
+    return out;
+}
+
+QString csvCell(const QString& text) {
+    QString cell = text;
+    if (!text.isEmpty()) {
+        const char32_t first = text.front().unicode();
+        const bool formulaLike = first == U'=' || first == U'+' || first == U'-' || first == U'@' ||
+                                 first == U'\t' || first == U'\r';
+        if (formulaLike && !strictNumber(text))
+            cell.prepend(u'\'');
+    }
+    if (cell.contains(u'"') || cell.contains(u',') || cell.contains(u'\n') || cell.contains(u'\r')) {
+        cell.replace(QLatin1String("\""), QLatin1String("\"\""));
+        cell = u'"' + cell + u'"';
+    }
+    return cell;
+}
+
+QString jsonString(const QString& text) {
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += u'"';
+    return out;
+}
+
+QString jsonObject(const std::map<QString, QString>& values) {
+    std::vector<const std::pair<const QString, QString>*> entries;
+    for (const auto& entry : values)
+        entries.push_back(&entry);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto* a, const auto* b) { return textLess(a->first, b->first); });
+    QString out = QStringLiteral("{");
+    for (const auto* entry : entries) {
+        if (out.size() > 1)
+            out += u',';
+        out += jsonString(entry->first) + u':' + jsonString(entry->second);
+    }
+    out += u'}';
+    return out;
+}
+
+std::optional<QString> spatialCoverage(const std::map<QString, QString>& values) {
+    const std::optional<double> north = FindCoordinate::latitude(valueOf(values, QStringLiteral("find_lat")));
+    const std::optional<double> east = FindCoordinate::longitude(valueOf(values, QStringLiteral("find_lon")));
+    if (!north || !east)
+        return std::nullopt;
+    QString text =
+        QStringLiteral("north=") + cFixed(*north, 5) + QStringLiteral("; east=") + cFixed(*east, 5);
+    const QString place = valueOf(values, QStringLiteral("find_place")).value_or(QString()).trimmed();
+    if (!place.isEmpty())
+        text += QStringLiteral("; name=") + place;
+    return text;
+}
+
+std::optional<QString> temporalCoverage(const std::map<QString, QString>& values) {
+    const QString from = valueOf(values, QStringLiteral("period_from")).value_or(QString()).trimmed();
+    const QString to = valueOf(values, QStringLiteral("period_to")).value_or(QString()).trimmed();
+    if (!from.isEmpty() && !to.isEmpty())
+        return pad(from) + u'/' + pad(to);
+    if (!from.isEmpty())
+        return pad(from) + QStringLiteral("/..");
+    if (!to.isEmpty())
+        return QStringLiteral("../") + pad(to);
+    const std::optional<QString> period = valueOf(values, QStringLiteral("period"));
+    if (period && !period->isEmpty())
+        return period;
+    return std::nullopt;
+}
+
+QString arkResolverUrl(const QString& ark) {
+    return arkResolverBase() + ark;
+}
+
+std::optional<QString> firstNonEmpty(const std::vector<std::optional<QString>>& texts) {
+    for (const std::optional<QString>& text : texts)
+        if (text && !text->isEmpty())
+            return text;
+    return std::nullopt;
+}
+
+std::optional<QString> valueOf(const std::map<QString, QString>& values, const QString& key) {
+    const auto found = values.find(key);
+    if (found == values.end())
+        return std::nullopt;
+    return found->second;
+}
+
+} // namespace tessarin::Exporters
+
+namespace tessarin::FindCoordinate {
+
+namespace {
+
+QString trimSpacesAndTabs(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
+        ++start;
+    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
+        --end;
+    return text.mid(start, end - start);
+}
+
+std::optional<double> coordinate(const std::optional<QString>& text, double limit) {
+    if (!text)
+        return std::nullopt;
+    const std::optional<double> value = Exporters::strictNumber(trimSpacesAndTabs(*text));
+    if (!value || !std::isfinite(*value) || std::fabs(*value) > limit)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<double> latitude(const std::optional<QString>& text) {
+    return coordinate(text, 90);
+}
+
+std::optional<double> longitude(const std::optional<QString>& text) {
+    return coordinate(text, 180);
+}
+
+} // namespace tessarin::FindCoordinate
