@@ -48,6 +48,18 @@ Picture render(const Picture& picture, int width, int height) {
     }
 }
 
+Picture cropped(const Picture& picture, int left, int top, int width, int height) {
+    if (picture.isNull() || left < 0 || top < 0 || width <= 0 || height <= 0 ||
+        left + width > picture.width() || top + height > picture.height())
+        return {};
+    try {
+        return PictureAccess::wrap(PictureAccess::image(picture).crop(left, top, width, height).copy_memory());
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return {};
+    }
+}
+
 namespace {
 
 const char* suffixOf(PictureFileType type) {

@@ -22,6 +22,10 @@ Picture oriented(const Picture& picture);
 // metadata; null when it cannot be drawn.
 Picture render(const Picture& picture, int width, int height);
 
+// The part of the picture from (`left`, `top`), `width` × `height` pixels as stored; null when that
+// rectangle does not lie wholly inside the picture.
+Picture cropped(const Picture& picture, int left, int top, int width, int height);
+
 // Writes one picture as one file of the given type, replacing an existing file only once the new
 // one is complete. `quality` (0 to 1) is the lossy compression quality. Throws PictureFileError
 // (fileWriteUnknown) when the picture cannot be encoded or the file cannot be written.

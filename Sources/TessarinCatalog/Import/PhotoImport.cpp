@@ -1,0 +1,276 @@
+#include "Import/PhotoImport.h"
+
+#include "Catalog.h"
+#include "Database/Database.h"
+#include "Library/TessarinLibrary.h"
+#include "Picture/CameraMetadata.h"
+#include "Picture/Derivatives.h"
+#include "Picture/ImportFormats.h"
+#include "Pictures/CollectionPresets.h"
+#include "Pictures/ColourAnalysis.h"
+#include "Pictures/ObjectDescription.h"
+#include "Pictures/ObjectMaintenance.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+namespace tessarin {
+
+QString toString(ImportProgress::Phase phase) {
+    switch (phase) {
+    case ImportProgress::Phase::scanning:
+        return QStringLiteral("scanning");
+    case ImportProgress::Phase::importing:
+        return QStringLiteral("importing");
+    case ImportProgress::Phase::done:
+        break;
+    }
+    return QStringLiteral("done");
+}
+
+std::optional<ImportProgress::Phase> phaseFromString(const QString& text) {
+    for (ImportProgress::Phase phase :
+         {ImportProgress::Phase::scanning, ImportProgress::Phase::importing, ImportProgress::Phase::done})
+        if (toString(phase) == text)
+            return phase;
+    return std::nullopt;
+}
+
+namespace {
+
+struct KnownObject {
+    qint64 id = 0;
+    QString originalPath;
+    bool inTrash = false;
+};
+
+// One run: the counts, the ids, and the per-file work.
+class ImportRun {
+public:
+    ImportRun(const TessarinLibrary& library, ImportResult& result)
+        : library_(library), db_(library.catalog().writer()), result_(result) {}
+
+    void importFile(const QString& path) {
+        if (!ImportFormats::isSupported(path)) {
+            ++counts().failed;
+            return;
+        }
+        ExtractedImage facts;
+        std::optional<KnownObject> known;
+        try {
+            facts = extractMetadata(path);
+            known = lookUp(facts.sha256);
+        } catch (const std::exception&) {
+            ++counts().failed;
+            return;
+        }
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        if (known)
+            applyDuplicateRule(*known, absolute, facts);
+        else
+            makeNewObject(absolute, facts);
+    }
+
+private:
+    ImportProgress& counts() { return result_.progress; }
+
+    void accept(qint64 id) {
+        ++counts().imported;
+        result_.importedIDs.push_back(id);
+    }
+
+    void skip(qint64 id) {
+        ++counts().skipped;
+        result_.importedIDs.push_back(id);
+    }
+
+    std::optional<KnownObject> lookUp(const QString& hash) {
+        return db_.read([&](Connection& db) -> std::optional<KnownObject> {
+            const std::optional<Row> row = db.fetchOne(
+                QStringLiteral("SELECT id, uid, original_path, deleted_at FROM objects WHERE sha256 = ? LIMIT 1"),
+                {hash});
+            if (!row)
+                return std::nullopt;
+            return KnownObject{(*row)[0].toInt(), (*row)[2].toText(), !(*row)[3].isNull()};
+        });
+    }
+
+    void applyDuplicateRule(const KnownObject& known, const QString& path, const ExtractedImage& facts) {
+        const bool originalPresent = QFileInfo::exists(known.originalPath);
+        bool previewPresent = false;
+        try {
+            const std::optional<QString> preview = db_.read([&](Connection& db) {
+                return db
+                    .fetchValue(QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = "
+                                               "'preview' LIMIT 1"),
+                                {known.id})
+                    .optText();
+            });
+            previewPresent = preview && QFileInfo::exists(library_.url(*preview));
+        } catch (const std::exception&) {
+            ++counts().failed;
+            return;
+        }
+        if (!known.inTrash && originalPresent && previewPresent) {
+            skip(known.id);
+            return;
+        }
+        try {
+            db_.write([&](Connection& db) {
+                db.execute(QStringLiteral("UPDATE objects SET original_path = ?, deleted_at = NULL, width = ?, "
+                                          "height = ?, exif_json = ? WHERE id = ?"),
+                           {path, facts.width, facts.height, facts.exifJson, known.id});
+                db.execute(QStringLiteral("DELETE FROM storage_refs WHERE object_id = ? AND kind = 'local'"),
+                           {known.id});
+                db.execute(QStringLiteral("INSERT INTO storage_refs (object_id, kind, locator, is_available) "
+                                          "VALUES (?, 'local', ?, 1)"),
+                           {known.id, path});
+            });
+        } catch (const std::exception&) {
+            ++counts().failed;
+            return;
+        }
+        if (!previewPresent) {
+            try {
+                rebuildPictures(library_, known.id, path);
+            } catch (const std::exception&) {
+                // The object is relinked all the same; its pictures can be rebuilt later.
+            }
+        }
+        ++counts().relinked;
+        accept(known.id);
+    }
+
+    void makeNewObject(const QString& path, const ExtractedImage& facts) {
+        const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+        std::pair<qint64, bool> answer;
+        try {
+            answer = db_.write([&](Connection& db) -> std::pair<qint64, bool> {
+                const SqlValue existing =
+                    db.fetchValue(QStringLiteral("SELECT id FROM objects WHERE sha256 = ? LIMIT 1"), {facts.sha256});
+                if (!existing.isNull())
+                    return {existing.toInt(), false};
+                db.execute(QStringLiteral("INSERT INTO objects (uid, sha256, original_path, filename, width, "
+                                          "height, captured_at, camera, exif_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {uid, facts.sha256, path, QFileInfo(path).fileName(), facts.width, facts.height,
+                            facts.capturedAt, facts.camera, facts.exifJson});
+                const qint64 id = db.lastInsertRowId();
+                db.execute(QStringLiteral("INSERT INTO storage_refs (object_id, kind, locator, is_available) "
+                                          "VALUES (?, 'local', ?, 1)"),
+                           {id, path});
+                return {id, true};
+            });
+        } catch (const std::exception&) {
+            ++counts().failed;
+            return;
+        }
+        const auto [id, isNew] = answer;
+        if (!isNew) {
+            skip(id);
+            return;
+        }
+        DerivativePaths paths;
+        try {
+            paths = generateDerivatives(library_.root(), uid, path);
+        } catch (const std::exception&) {
+            accept(id);
+            return;
+        }
+        try {
+            db_.write([&](Connection& db) {
+                db.execute(QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?), "
+                                          "(?, 'thumb', ?)"),
+                           {id, paths.preview, id, paths.thumb});
+            });
+        } catch (const std::exception&) {
+            ++counts().failed;
+            return;
+        }
+        try {
+            analyzeColors(library_, id);
+        } catch (const std::exception&) {
+            // Colours can be read again from the object record.
+        }
+        try {
+            describeObject(library_, id, false);
+        } catch (const std::exception&) {
+            // A missing print is made again when similar objects are asked for.
+        }
+        accept(id);
+    }
+
+    const TessarinLibrary& library_;
+    const Database& db_;
+    ImportResult& result_;
+};
+
+void joinCollection(const Database& db, qint64 folderId, const std::vector<qint64>& ids) {
+    try {
+        db.write([&](Connection& connection) {
+            Statement insert = connection.prepare(
+                QStringLiteral("INSERT OR IGNORE INTO folder_members (folder_id, object_id) VALUES (?, ?)"));
+            for (qint64 id : ids)
+                insert.execute({folderId, id});
+        });
+    } catch (const std::exception&) {
+        // The objects stay imported, outside the collection.
+    }
+}
+
+} // namespace
+
+ImportResult importFiles(const TessarinLibrary& library, const QStringList& files, std::optional<qint64> into,
+                         const std::function<void(const ImportProgress&)>& progress,
+                         const std::function<bool()>& stop) {
+    ImportResult result;
+    ImportProgress& state = result.progress;
+    state = ImportProgress(int(files.size()), ImportProgress::Phase::importing);
+    auto report = [&] {
+        if (progress)
+            progress(state);
+    };
+    report();
+
+    ImportRun run(library, result);
+    for (qsizetype k = 0; k < files.size(); ++k) {
+        if (stop && stop()) {
+            state.stopped = true;
+            break;
+        }
+        const QString& path = files[k];
+        state.processed = int(k);
+        state.current = QFileInfo(path).fileName();
+        state.currentIsRaw = ImportFormats::isRaw(path);
+        report();
+        {
+            std::lock_guard lock(library.importLock());
+            run.importFile(path);
+        }
+        state.processed = int(k) + 1;
+        report();
+    }
+
+    if (into && !result.importedIDs.empty()) {
+        joinCollection(library.catalog().writer(), *into, result.importedIDs);
+        try {
+            stampFolderPreset(library.catalog(), result.importedIDs, *into);
+        } catch (const std::exception&) {
+            // The objects stay imported, unstamped.
+        }
+    }
+    if (result.importedIDs.size() >= 2) {
+        try {
+            result.angleGroups = angleSuggestions(library.catalog(), result.importedIDs);
+        } catch (const std::exception&) {
+            // No groups proposed.
+        }
+    }
+
+    state.current.reset();
+    state.currentIsRaw = false;
+    state.phase = ImportProgress::Phase::done;
+    report();
+    return result;
+}
+
+} // namespace tessarin

@@ -1,0 +1,79 @@
+#include "Pictures/CollectionPresets.h"
+
+#include "Catalog.h"
+#include "Chart/Colors.h"
+#include "Database/Database.h"
+#include "Similarity/AngleGroups.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <map>
+
+namespace tessarin {
+
+int stampFolderPreset(const Catalog& catalog, const std::vector<qint64>& on, qint64 folderId) {
+    return catalog.writer().write([&](Connection& db) {
+        const std::optional<QString> fields =
+            db.fetchValue(QStringLiteral("SELECT p.fields_json FROM folders f JOIN metadata_presets p "
+                                         "ON p.id = f.preset_id WHERE f.id = ?"),
+                          {folderId})
+                .optText();
+        if (!fields)
+            return 0;
+        const QJsonDocument document = QJsonDocument::fromJson(fields->toUtf8());
+        if (!document.isObject())
+            return 0;
+        // QJsonObject keeps its keys sorted, which is the order the values are written in.
+        const QJsonObject preset = document.object();
+        Statement insert = db.prepare(
+            QStringLiteral("INSERT INTO metadata (object_id, field, value) VALUES (?, ?, ?) "
+                           "ON CONFLICT(object_id, field) DO NOTHING"));
+        int written = 0;
+        for (qint64 id : on)
+            for (auto it = preset.begin(); it != preset.end(); ++it) {
+                if (!it.value().isString())
+                    continue;
+                insert.execute({id, it.key(), it.value().toString()});
+                written += db.changes();
+            }
+        return written;
+    });
+}
+
+std::vector<AngleGroup> angleSuggestions(const Catalog& catalog, const std::vector<qint64>& among) {
+    if (among.empty())
+        return {};
+    QStringList marks;
+    SqlArgs args;
+    for (qint64 id : among) {
+        marks << QStringLiteral("?");
+        args.push_back(id);
+    }
+    const QString placeholders = marks.join(QStringLiteral(", "));
+    const std::vector<AngleCandidate> candidates = catalog.writer().read([&](Connection& db) {
+        std::map<qint64, QStringList> colours;
+        for (const Row& row : db.fetchAll(QStringLiteral("SELECT object_id, r, g, b FROM object_colors WHERE "
+                                                         "object_id IN (") +
+                                              placeholders +
+                                              QStringLiteral(")\n ORDER BY object_id, CASE role WHEN 'bulk' "
+                                                             "THEN 0 ELSE 1 END, ord"),
+                                          args))
+            colours[row[0].toInt()] << Colors::hexOf({int(row[1].toInt()), int(row[2].toInt()), int(row[3].toInt())});
+        std::vector<AngleCandidate> list;
+        for (const Row& row : db.fetchAll(
+                 QStringLiteral("SELECT id, camera, width, height, captured_at FROM objects WHERE id IN (") +
+                     placeholders + QStringLiteral(")"),
+                 args)) {
+            const qint64 id = row[0].toInt();
+            auto size = [](const SqlValue& v) -> std::optional<int> {
+                return v.isNull() ? std::nullopt : std::optional<int>(int(v.toInt()));
+            };
+            list.push_back({id, row[1].optText(), size(row[2]), size(row[3]), row[4].optText(), colours[id]});
+        }
+        return list;
+    });
+    return AngleGroups::angleGroups(candidates, AngleGroups::gapSeconds, AngleGroups::paletteAgreementFloor);
+}
+
+} // namespace tessarin

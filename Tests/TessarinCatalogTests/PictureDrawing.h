@@ -1,0 +1,33 @@
+#pragma once
+
+// Pictures drawn and written by the catalogue tests themselves, with libvips.
+
+#include "Picture/VipsSupport.h"
+
+#include <QString>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tessarin::test {
+
+// White, with a red block in the top-left quarter and a blue block in the bottom-right quarter, so
+// that its orientation can be read back from its pixels.
+vips::VImage drawMarked(int width, int height);
+
+// A deterministic drawing of coloured discs and bars over a tinted gradient; different seeds give
+// unrelated pictures.
+vips::VImage drawScene(unsigned seed, int width = 480, int height = 360);
+
+// Writes with the saver the file name's extension picks (Photoshop files through ImageMagick);
+// `orientation` other than 1 is written as the EXIF orientation tag.
+void savePicture(const vips::VImage& image, const QString& path, int orientation = 1);
+
+// Sets EXIF tags (Exiv2 keys such as "Exif.Image.Make") on a written file.
+void setExif(const QString& path, const std::map<std::string, std::string>& tags);
+
+// The mean colour of a rectangle of an image file, as stored.
+std::vector<double> meanColour(const QString& path, int left, int top, int width, int height);
+
+} // namespace tessarin::test
