@@ -124,3 +124,15 @@ TEST_F(ModelTest, MeasureHooks) {
     m.fitPhotographAgain();
     EXPECT_EQ(m.measure().measureZoom, MeasureZoom{});
 }
+
+TEST_F(ModelTest, OverlaysKeepTheLightboxOpenUntilAllAreClosed) {
+    AppModel& m = makeModel();
+    EXPECT_FALSE(m.isLightboxOpen());
+    m.setWatchSettingsOpen(true);
+    EXPECT_TRUE(m.isLightboxOpen());
+    m.setRenameManyIDs(std::vector<qint64>{1, 2});
+    m.setWatchSettingsOpen(false);
+    EXPECT_TRUE(m.isLightboxOpen());
+    m.setRenameManyIDs(std::nullopt);
+    EXPECT_FALSE(m.isLightboxOpen());
+}

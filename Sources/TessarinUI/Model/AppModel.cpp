@@ -51,9 +51,10 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
       pictures_(std::make_unique<PictureCache>(pictureBudget, concurrentDecodes)),
       grid_(std::make_unique<SortGridState>()), reading_(std::make_unique<GridReadState>()),
       sortView_(std::make_unique<SortViewState>()), trash_(std::make_unique<TrashState>()),
-      undo_(std::make_unique<UndoState>()), capture_(std::make_unique<CaptureStepState>()),
-      measure_(std::make_unique<MeasureStepState>()), sidebar_(std::make_unique<SidebarState>()),
-      edit_(std::make_unique<EditStepState>()), export_(std::make_unique<ExportStepState>()) {
+      undo_(std::make_unique<UndoState>()), overlays_(std::make_unique<OverlayState>()),
+      capture_(std::make_unique<CaptureStepState>()), measure_(std::make_unique<MeasureStepState>()),
+      sidebar_(std::make_unique<SidebarState>()), edit_(std::make_unique<EditStepState>()),
+      export_(std::make_unique<ExportStepState>()) {
     loadPreferences();
     library_->setObjectsLieStraight(measure_->objectsLieStraight);
 
@@ -175,8 +176,21 @@ void AppModel::setObjectsLieStraight(bool on) {
     library_->setObjectsLieStraight(on);
 }
 
+void AppModel::setWatchSettingsOpen(bool open) {
+    publish(Field::watchSettingsOpen, overlays_->watchSettingsOpen, open);
+}
+
+void AppModel::setRenameManyIDs(std::optional<std::vector<qint64>> ids) {
+    publish(Field::renameManyIDs, overlays_->renameManyIDs, std::move(ids));
+}
+
+void AppModel::setBatchMetadataIDs(std::optional<std::vector<qint64>> ids) {
+    publish(Field::batchMetadataIDs, overlays_->batchMetadataIDs, std::move(ids));
+}
+
 bool AppModel::isLightboxOpen() const {
-    return grid_->openGroupID.has_value() || sortView_->openAnglesID.has_value();
+    return grid_->openGroupID || sortView_->openAnglesID || overlays_->watchSettingsOpen ||
+           overlays_->renameManyIDs || overlays_->batchMetadataIDs;
 }
 
 } // namespace tessarin

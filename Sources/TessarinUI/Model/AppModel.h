@@ -23,6 +23,7 @@ struct ExportStepState;
 struct GridRead;
 struct GridReadState;
 struct MeasureStepState;
+struct OverlayState;
 struct ModelTask;
 struct SimilarState;
 struct SidebarState;
@@ -85,6 +86,9 @@ public:
         boardRefusal,
         measureImageSize,
         objectsLieStraight,
+        watchSettingsOpen,
+        renameManyIDs,
+        batchMetadataIDs,
         recordTick,
         assessmentTick,
     };
@@ -106,6 +110,7 @@ public:
     const SortViewState& sortView() const { return *sortView_; }
     const TrashState& trash() const { return *trash_; }
     const UndoState& undoState() const { return *undo_; }
+    const OverlayState& overlays() const { return *overlays_; }
     const CaptureStepState& capture() const { return *capture_; }
     const MeasureStepState& measure() const { return *measure_; }
     const SidebarState& sidebar() const { return *sidebar_; }
@@ -127,6 +132,9 @@ public:
     void setTightness(Similarity::Tightness tightness);
     void setSimilar(std::optional<SimilarState> similar);
     void setObjectsLieStraight(bool on);
+    void setWatchSettingsOpen(bool open);
+    void setRenameManyIDs(std::optional<std::vector<qint64>> ids);
+    void setBatchMetadataIDs(std::optional<std::vector<qint64>> ids);
 
     // Grid reading.
     void reload(std::function<void()> then = {});
@@ -201,6 +209,7 @@ private:
     std::unique_ptr<SortViewState> sortView_;
     std::unique_ptr<TrashState> trash_;
     std::unique_ptr<UndoState> undo_;
+    std::unique_ptr<OverlayState> overlays_;
     std::unique_ptr<CaptureStepState> capture_;
     std::unique_ptr<MeasureStepState> measure_;
     std::unique_ptr<SidebarState> sidebar_;
