@@ -4,7 +4,7 @@
 #include "Database/Database.h"
 #include "Import/PhotoImport.h"
 #include "Library/TessarinLibrary.h"
-#include "PictureDrawing.h"
+#include "Pictures/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 
