@@ -25,12 +25,16 @@ TEST_F(CollectionPresets, TextValuesAreStampedWithoutReplacingARecord) {
     const qint64 a = object("a"), b = object("b");
     execute("INSERT INTO metadata (object_id, field, value) VALUES (?, 'site', 'Phaistos')", {a});
     EXPECT_EQ(stampFolderPreset(catalog, {a, b}, folder), 3);
-    EXPECT_EQ(text("SELECT value FROM metadata WHERE object_id = ? AND field = 'site'", {a}), QStringLiteral("Phaistos"));
-    EXPECT_EQ(text("SELECT value FROM metadata WHERE object_id = ? AND field = 'period'", {b}), QStringLiteral("LM I"));
+    EXPECT_EQ(text("SELECT value FROM metadata WHERE object_id = ? AND field = 'site'", {a}),
+              QStringLiteral("Phaistos"));
+    EXPECT_EQ(text("SELECT value FROM metadata WHERE object_id = ? AND field = 'period'", {b}),
+              QStringLiteral("LM I"));
     EXPECT_EQ(value("SELECT count(*) FROM metadata WHERE field IN ('count', 'x')"), 0);
     // Written in key order.
-    EXPECT_EQ(text("SELECT group_concat(field) FROM (SELECT field FROM metadata WHERE object_id = ? ORDER BY id)", {b}),
-              QStringLiteral("period,site"));
+    EXPECT_EQ(
+        text("SELECT group_concat(field) FROM (SELECT field FROM metadata WHERE object_id = ? ORDER BY id)",
+             {b}),
+        QStringLiteral("period,site"));
     EXPECT_EQ(stampFolderPreset(catalog, {a, b}, folder), 0);
 }
 
@@ -53,9 +57,11 @@ TEST_F(CollectionPresets, AngleSuggestionsReadFactsAndColoursFromTheCatalogue) {
     }
     // Tinges are read after the bulk colours; the third object has none at all.
     for (qint64 id : {ids[0], ids[1]}) {
-        execute("INSERT INTO object_colors (object_id, role, ord, r, g, b, share) VALUES (?, 'tinge', 0, 20, 160, 40, 0.1)",
+        execute("INSERT INTO object_colors (object_id, role, ord, r, g, b, share) VALUES (?, 'tinge', 0, 20, "
+                "160, 40, 0.1)",
                 {id});
-        execute("INSERT INTO object_colors (object_id, role, ord, r, g, b, share) VALUES (?, 'bulk', 0, 140, 90, 60, 0.9)",
+        execute("INSERT INTO object_colors (object_id, role, ord, r, g, b, share) VALUES (?, 'bulk', 0, 140, "
+                "90, 60, 0.9)",
                 {id});
     }
     const std::vector<AngleGroup> groups = angleSuggestions(catalog, ids);

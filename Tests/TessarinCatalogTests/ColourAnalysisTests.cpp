@@ -1,8 +1,8 @@
 #include "PhotoLibraryFixture.h"
 
+#include "Pictures/ColourAnalysis.h"
 #include <QFile>
 #include <cmath>
-#include "Pictures/ColourAnalysis.h"
 
 using namespace tessarin;
 
@@ -48,12 +48,15 @@ TEST_F(ColourAnalysis, ObjectColoursLeaveTheBoardOutAndReplaceEarlierRows) {
             total += share;
     }
     EXPECT_NEAR(total, 1, 0.02);
-    EXPECT_EQ(value("SELECT count(*) FROM object_colors WHERE object_id = ? AND role = 'tinge' AND r > 150", {id}), 1);
+    EXPECT_EQ(
+        value("SELECT count(*) FROM object_colors WHERE object_id = ? AND role = 'tinge' AND r > 150", {id}),
+        1);
 }
 
 TEST_F(ColourAnalysis, WithoutAReadablePreviewNothingIsWritten) {
     const qint64 id = importOne(photo("find.jpg", objectOnBoard(200, 100)));
-    execute("INSERT INTO object_colors (object_id, role, ord, r, g, b, share) VALUES (?, 'bulk', 9, 1, 2, 3, 0.5)",
+    execute("INSERT INTO object_colors (object_id, role, ord, r, g, b, share) VALUES (?, 'bulk', 9, 1, 2, 3, "
+            "0.5)",
             {id});
     execute("DELETE FROM object_colors WHERE ord <> 9");
     QFile::remove(derivative(id, "preview"));
@@ -68,8 +71,9 @@ TEST_F(ColourAnalysis, AnAllWhitePictureKeepsNoColours) {
                                    .new_from_image(std::vector<double>{255, 255, 255})
                                    .cast(VIPS_FORMAT_UCHAR);
     const qint64 id = importOne(photo("blank.png", white));
-    execute("INSERT INTO object_colors (object_id, role, ord, r, g, b, share) VALUES (?, 'bulk', 0, 1, 2, 3, 1)",
-            {id});
+    execute(
+        "INSERT INTO object_colors (object_id, role, ord, r, g, b, share) VALUES (?, 'bulk', 0, 1, 2, 3, 1)",
+        {id});
     EXPECT_TRUE(analyzeColors(*library, id));
     EXPECT_EQ(value("SELECT count(*) FROM object_colors WHERE object_id = ?", {id}), 0);
 }

@@ -54,7 +54,8 @@ TEST_F(ObjectCatalogTest, ScaleInfoOfLiveObjects) {
     calibrate(flat, 4, true, "2024-01-01 00:00:00");
     calibrate(flat, 8, false, "2024-02-01 00:00:00");
     trash(gone);
-    sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', 'derivatives/m.jpg')", {measured});
+    sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', 'derivatives/m.jpg')",
+        {measured});
 
     const auto map = scaleInfo(*catalog);
     EXPECT_EQ(map.size(), 3u);

@@ -14,7 +14,8 @@ namespace {
 class ObjectDescription : public test::PhotoLibrary {
 protected:
     qint64 scene(unsigned seed, int width = 400, int height = 300) {
-        return importOne(photo(QStringLiteral("scene%1.png").arg(seed), test::drawScene(seed, width, height)));
+        return importOne(
+            photo(QStringLiteral("scene%1.png").arg(seed), test::drawScene(seed, width, height)));
     }
     void touch(const QString& file, qint64 secondsLater) {
         QFile f(file);
@@ -32,7 +33,8 @@ TEST_F(ObjectDescription, AnUnchangedPictureIsNotDescribedTwice) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->revision, featurePrintRevision);
     EXPECT_EQ(stored->dims, int(stored->vector.size()));
-    EXPECT_EQ(stored->sourcePath, text("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview'", {id}));
+    EXPECT_EQ(stored->sourcePath,
+              text("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview'", {id}));
     EXPECT_TRUE(stored->sourceMtime);
 
     EXPECT_EQ(describeObject(*library, id, false), (EmbedResult{true, true, std::nullopt}));
@@ -50,7 +52,8 @@ TEST_F(ObjectDescription, MissingPicturesAreResultsAndKeepTheStoredPrint) {
 
     // A present adjusted picture is preferred; a missing one falls back to the preview.
     const qint64 other = scene(3);
-    execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'adjusted', 'derivatives/none.jpg')", {other});
+    execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'adjusted', 'derivatives/none.jpg')",
+            {other});
     EXPECT_EQ(similaritySource(*library, other)->stored,
               text("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview'", {other}));
     const QString adjusted = library->root() + "/derivatives/adjusted.jpg";
@@ -62,7 +65,8 @@ TEST_F(ObjectDescription, MissingPicturesAreResultsAndKeepTheStoredPrint) {
 TEST_F(ObjectDescription, TheObjectBoxIsDescribedWithAMarginWhenItLeavesEnoughOut) {
     const qint64 id = scene(4, 800, 600);
     const QString preview = derivative(id, "preview");
-    const QString stored = text("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview'", {id});
+    const QString stored =
+        text("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview'", {id});
     struct Case {
         const char* box;
         int width, height;
@@ -86,7 +90,8 @@ TEST_F(ObjectDescription, TheObjectBoxIsDescribedWithAMarginWhenItLeavesEnoughOu
 
 TEST_F(ObjectDescription, FindSimilarComparesOnlyComparablePrintsOfLiveObjects) {
     const qint64 alone = scene(5);
-    EXPECT_EQ(findSimilar(catalog, alone, 10), (SimilarResult{{}, 1, SimilarResult::Reason::nothingToCompare}));
+    EXPECT_EQ(findSimilar(catalog, alone, 10),
+              (SimilarResult{{}, 1, SimilarResult::Reason::nothingToCompare}));
     execute("DELETE FROM embeddings WHERE object_id = ?", {alone});
     EXPECT_EQ(findSimilar(catalog, alone, 10), (SimilarResult{{}, 0, SimilarResult::Reason::notDescribed}));
 
@@ -102,7 +107,8 @@ TEST_F(ObjectDescription, FindSimilarComparesOnlyComparablePrintsOfLiveObjects) 
 
     const Similarity::SimilarityStatus status = similarityStatus(catalog);
     EXPECT_EQ(status, (Similarity::SimilarityStatus{true, 4, 2, 1}));
-    EXPECT_EQ(reasonFromString(toString(SimilarResult::Reason::notDescribed)), SimilarResult::Reason::notDescribed);
+    EXPECT_EQ(reasonFromString(toString(SimilarResult::Reason::notDescribed)),
+              SimilarResult::Reason::notDescribed);
     EXPECT_EQ(reasonFromString(QStringLiteral("other")), std::nullopt);
 }
 

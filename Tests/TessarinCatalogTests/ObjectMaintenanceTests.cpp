@@ -25,16 +25,20 @@ TEST_F(ObjectMaintenance, RebuildReplacesThePictureRowsAndRemovesOnlyOwnedOldFil
     const QString outside = dir.filePath("outside_preview.jpg");
     QFile::copy(derivative(id, "thumb"), oldOwned);
     QFile::copy(derivative(id, "preview"), outside);
-    execute("UPDATE derivatives SET path = 'derivatives/old_thumb.jpg' WHERE object_id = ? AND kind = 'thumb'", {id});
+    execute(
+        "UPDATE derivatives SET path = 'derivatives/old_thumb.jpg' WHERE object_id = ? AND kind = 'thumb'",
+        {id});
     execute("UPDATE derivatives SET path = ? WHERE object_id = ? AND kind = 'preview'", {outside, id});
-    execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'calibrated', 'derivatives/keep.jpg')", {id});
+    execute(
+        "INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'calibrated', 'derivatives/keep.jpg')",
+        {id});
 
     rebuildPictures(*library, id, original);
     EXPECT_EQ(text("SELECT group_concat(kind || '=' || path, ' ') FROM (SELECT kind, path FROM derivatives "
                    "WHERE object_id = ? ORDER BY id)",
                    {id}),
-              "calibrated=derivatives/keep.jpg preview=derivatives/" + uid(id) + "_preview.jpg thumb=derivatives/" +
-                  uid(id) + "_thumb.jpg");
+              "calibrated=derivatives/keep.jpg preview=derivatives/" + uid(id) +
+                  "_preview.jpg thumb=derivatives/" + uid(id) + "_thumb.jpg");
     EXPECT_FALSE(QFileInfo::exists(oldOwned));
     EXPECT_TRUE(QFileInfo::exists(outside));
     // Rebuilding onto the same paths keeps the files.
@@ -70,13 +74,16 @@ TEST_F(ObjectMaintenance, ADuplicateSharesTheOriginalAndCopiesRowsAndFiles) {
     execute("INSERT INTO object_notes (object_id, text, x, y) VALUES (?, 'chip', 0.5, 0.5)", {id});
     execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'display-thumb', ?)",
             {id, dir.filePath("absolute_thumb.jpg")});
-    execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'calibrated', 'derivatives/gone_cal.jpg')", {id});
+    execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'calibrated', "
+            "'derivatives/gone_cal.jpg')",
+            {id});
     const qint64 folder = library->newCollection(QStringLiteral("F"), std::nullopt);
     execute("INSERT INTO folder_members VALUES (?, ?)", {folder, id});
 
     const qint64 copy = duplicateObject(*library, id);
     EXPECT_NE(copy, id);
-    EXPECT_EQ(text("SELECT filename FROM objects WHERE id = ?", {copy}), QStringLiteral("sherd 12.jpg (copy)"));
+    EXPECT_EQ(text("SELECT filename FROM objects WHERE id = ?", {copy}),
+              QStringLiteral("sherd 12.jpg (copy)"));
     EXPECT_EQ(text("SELECT sha256 || original_path || rating || camera FROM objects WHERE id = ?", {copy}),
               text("SELECT sha256 || original_path || rating || camera FROM objects WHERE id = ?", {id}));
     EXPECT_EQ(value("SELECT ark IS NULL FROM objects WHERE id = ?", {copy}), 1);
@@ -86,7 +93,8 @@ TEST_F(ObjectMaintenance, ADuplicateSharesTheOriginalAndCopiesRowsAndFiles) {
             << table;
     EXPECT_EQ(value("SELECT count(*) FROM folder_members WHERE object_id = ?", {copy}), 0);
     EXPECT_EQ(value("SELECT count(*) FROM embeddings WHERE object_id = ?", {copy}), 0);
-    EXPECT_EQ(text("SELECT group_concat(path, ' ') FROM (SELECT path FROM derivatives WHERE object_id = ? ORDER BY id)",
+    EXPECT_EQ(text("SELECT group_concat(path, ' ') FROM (SELECT path FROM derivatives WHERE object_id = ? "
+                   "ORDER BY id)",
                    {copy}),
               "derivatives/" + uid(copy) + "_preview.jpg derivatives/" + uid(copy) + "_thumb.jpg");
     EXPECT_TRUE(QFileInfo::exists(derivative(copy, "preview")));
@@ -98,13 +106,17 @@ TEST_F(ObjectMaintenance, AFailedDuplicateLeavesNoRowAndNoFile) {
     const qint64 id = imported("find.jpg");
     // The third derived file cannot be copied: a folder stands where it is recorded.
     QDir().mkpath(library->root() + "/derivatives/x_cal.jpg");
-    execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'calibrated', 'derivatives/x_cal.jpg')", {id});
+    execute(
+        "INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'calibrated', 'derivatives/x_cal.jpg')",
+        {id});
     const qint64 before = value("SELECT count(*) FROM objects");
-    const QStringList filesBefore = QDir(library->root() + "/derivatives").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList filesBefore =
+        QDir(library->root() + "/derivatives").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     EXPECT_THROW(duplicateObject(*library, id), FileError);
     EXPECT_EQ(value("SELECT count(*) FROM objects"), before);
     EXPECT_EQ(value("SELECT count(*) FROM derivatives"), 3);
-    EXPECT_EQ(QDir(library->root() + "/derivatives").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
+    EXPECT_EQ(QDir(library->root() + "/derivatives").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              filesBefore);
 }
 
 TEST_F(ObjectMaintenance, RelinkNeedsTheSameContent) {

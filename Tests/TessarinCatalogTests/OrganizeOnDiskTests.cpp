@@ -55,8 +55,13 @@ TEST_F(OrganizeOnDisk, OriginalsAreCopiedOnceAndNeverOverwritten) {
 
 TEST_F(OrganizeOnDisk, CollectionNamesAlwaysMakeOneFolderInsideTheDestination) {
     const std::pair<const char*, const char*> names[] = {
-        {"Trench 3/4: North", "Trench 3-4- North"}, {".", "-"}, {"..", "--"}, {".hidden", "-hidden"},
-        {"../escape", "---escape"}, {"", "Collection"}, {"Ok.v2", "Ok.v2"},
+        {"Trench 3/4: North", "Trench 3-4- North"},
+        {".", "-"},
+        {"..", "--"},
+        {".hidden", "-hidden"},
+        {"../escape", "---escape"},
+        {"", "Collection"},
+        {"Ok.v2", "Ok.v2"},
     };
     for (const auto& [name, folder] : names)
         EXPECT_EQ(organizedFolderName(QString::fromUtf8(name)), QString::fromUtf8(folder)) << name;

@@ -1,7 +1,7 @@
 #include "Import/PhotoImport.h"
+#include "PhotoLibraryFixture.h"
 #include "Picture/Derivatives.h"
 #include "Picture/PictureError.h"
-#include "PhotoLibraryFixture.h"
 #include "Pictures/Embeddings.h"
 #include "Similarity/FeaturePrint.h"
 
@@ -38,14 +38,22 @@ protected:
 // The stored pixels that a viewer turns into `upright` by applying the EXIF orientation.
 vips::VImage storedFor(const vips::VImage& upright, int orientation) {
     switch (orientation) {
-    case 2: return upright.fliphor();
-    case 3: return upright.rot180();
-    case 4: return upright.flipver();
-    case 5: return upright.rot90().fliphor();
-    case 6: return upright.rot270();
-    case 7: return upright.rot270().fliphor();
-    case 8: return upright.rot90();
-    default: return upright;
+    case 2:
+        return upright.fliphor();
+    case 3:
+        return upright.rot180();
+    case 4:
+        return upright.flipver();
+    case 5:
+        return upright.rot90().fliphor();
+    case 6:
+        return upright.rot270();
+    case 7:
+        return upright.rot270().fliphor();
+    case 8:
+        return upright.rot90();
+    default:
+        return upright;
     }
 }
 
@@ -54,12 +62,9 @@ vips::VImage storedFor(const vips::VImage& upright, int orientation) {
 TEST_F(PhotoImport, EveryPictureFormatBecomesAnObjectWithItsPictures) {
     const vips::VImage marked = test::drawMarked(600, 400);
     const QStringList files{
-        photo("a.jpg", marked),
-        photo("a.png", marked.bandjoin_const({255})),
-        photo("a8.tif", marked),
-        photo("a16.tif", marked.colourspace(VIPS_INTERPRETATION_RGB16)),
-        photo("a.webp", marked),
-        photo("a.heic", marked),
+        photo("a.jpg", marked),  photo("a.png", marked.bandjoin_const({255})),
+        photo("a8.tif", marked), photo("a16.tif", marked.colourspace(VIPS_INTERPRETATION_RGB16)),
+        photo("a.webp", marked), photo("a.heic", marked),
         photo("a.psd", marked),
     };
     const ImportResult result = import(files);
@@ -73,7 +78,8 @@ TEST_F(PhotoImport, EveryPictureFormatBecomesAnObjectWithItsPictures) {
         EXPECT_EQ(text("SELECT filename FROM objects WHERE id = ?", {id}), QFileInfo(files[i]).fileName());
         EXPECT_EQ(value("SELECT width FROM objects WHERE id = ?", {id}), 600);
         EXPECT_EQ(value("SELECT height FROM objects WHERE id = ?", {id}), 400);
-        EXPECT_EQ(text("SELECT locator FROM storage_refs WHERE object_id = ? AND kind = 'local'", {id}), files[i]);
+        EXPECT_EQ(text("SELECT locator FROM storage_refs WHERE object_id = ? AND kind = 'local'", {id}),
+                  files[i]);
         const QString uid = text("SELECT uid FROM objects WHERE id = ?", {id});
         EXPECT_EQ(uid.size(), 36);
         EXPECT_EQ(uid, uid.toLower());
@@ -91,8 +97,8 @@ TEST_F(PhotoImport, PreviewsAndThumbsAreUprightForEveryOrientation) {
     const vips::VImage upright = test::drawMarked(600, 400);
     for (int orientation = 1; orientation <= 8; ++orientation) {
         SCOPED_TRACE(orientation);
-        const qint64 id = importOne(photo(QStringLiteral("o%1.jpg").arg(orientation),
-                                          storedFor(upright, orientation), orientation));
+        const qint64 id = importOne(
+            photo(QStringLiteral("o%1.jpg").arg(orientation), storedFor(upright, orientation), orientation));
         expectUpright(derivative(id, "preview"), 600, 400);
         expectUpright(derivative(id, "thumb"), 400, 267);
     }
@@ -103,8 +109,8 @@ TEST_F(PhotoImport, ProgressIsReportedBeforeAndAfterEachFile) {
     const QString second = photos + "/two.nef";
     ASSERT_TRUE(QFile::rename(photo("two.jpg", test::drawScene(2, 120, 90)), second));
     std::vector<ImportProgress> reports;
-    const ImportResult result =
-        importFiles(*library, {first, second}, std::nullopt, [&](const ImportProgress& p) { reports.push_back(p); });
+    const ImportResult result = importFiles(*library, {first, second}, std::nullopt,
+                                            [&](const ImportProgress& p) { reports.push_back(p); });
     ASSERT_EQ(reports.size(), 6u);
     EXPECT_EQ(reports[0], ImportProgress(2, ImportProgress::Phase::importing));
     EXPECT_EQ(reports[1].current, QStringLiteral("one.JPG"));
@@ -121,7 +127,8 @@ TEST_F(PhotoImport, ProgressIsReportedBeforeAndAfterEachFile) {
     EXPECT_EQ(result.progress.imported, 2);
 
     std::vector<ImportProgress> empty;
-    const ImportResult none = importFiles(*library, {}, std::nullopt, [&](const ImportProgress& p) { empty.push_back(p); });
+    const ImportResult none =
+        importFiles(*library, {}, std::nullopt, [&](const ImportProgress& p) { empty.push_back(p); });
     ASSERT_EQ(empty.size(), 2u);
     EXPECT_EQ(none.progress.phase, ImportProgress::Phase::done);
     EXPECT_TRUE(none.importedIDs.empty());
@@ -223,12 +230,14 @@ TEST_F(PhotoImport, SimilarPicturesAreFoundAndUnrelatedOnesAreNot) {
     const vips::VImage scene = test::drawScene(11, 900, 600);
     const qint64 original = importOne(photo("scene.jpg", scene));
     // The same photograph smaller, re-encoded and a little brighter.
-    const qint64 variant = importOne(photo("variant.webp", (scene.resize(0.4) * 1.08).cast(VIPS_FORMAT_UCHAR)
-                                                               .copy(vips::VImage::option()->set(
-                                                                   "interpretation", VIPS_INTERPRETATION_sRGB))));
+    const qint64 variant = importOne(photo(
+        "variant.webp", (scene.resize(0.4) * 1.08)
+                            .cast(VIPS_FORMAT_UCHAR)
+                            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))));
     std::vector<qint64> unrelated;
     for (unsigned seed : {21u, 22u, 23u, 24u})
-        unrelated.push_back(importOne(photo(QStringLiteral("other%1.png").arg(seed), test::drawScene(seed, 900, 600))));
+        unrelated.push_back(
+            importOne(photo(QStringLiteral("other%1.png").arg(seed), test::drawScene(seed, 900, 600))));
 
     const SimilarResult similar = findSimilar(catalog, original, 100000);
     EXPECT_EQ(similar.reason, std::nullopt);
@@ -242,7 +251,8 @@ TEST_F(PhotoImport, SimilarPicturesAreFoundAndUnrelatedOnesAreNot) {
 
 TEST_F(PhotoImport, TheCollectionPresetIsStampedAndAngleGroupsProposed) {
     const qint64 folder = library->newCollection(QStringLiteral("Trench 3"), std::nullopt);
-    execute("INSERT INTO metadata_presets (name, fields_json) VALUES ('site', '{\"site\": \"Knossos\", \"n\": 3}')");
+    execute("INSERT INTO metadata_presets (name, fields_json) VALUES ('site', '{\"site\": \"Knossos\", "
+            "\"n\": 3}')");
     execute("UPDATE folders SET preset_id = last_insert_rowid() WHERE id = ?", {folder});
     const vips::VImage vase = test::drawScene(5, 300, 200);
     QStringList files;
@@ -250,7 +260,8 @@ TEST_F(PhotoImport, TheCollectionPresetIsStampedAndAngleGroupsProposed) {
         const QString file = photo(QStringLiteral("vase%1.jpg").arg(i), (vase + i).cast(VIPS_FORMAT_UCHAR));
         test::setExif(file, {{"Exif.Image.Make", "NIKON"},
                              {"Exif.Image.Model", "D850"},
-                             {"Exif.Photo.DateTimeOriginal", QStringLiteral("2024:05:01 10:1%1:00").arg(i).toStdString()}});
+                             {"Exif.Photo.DateTimeOriginal",
+                              QStringLiteral("2024:05:01 10:1%1:00").arg(i).toStdString()}});
         files << file;
     }
     files << photo("unrelated.jpg", test::drawScene(6, 300, 200));
@@ -259,6 +270,7 @@ TEST_F(PhotoImport, TheCollectionPresetIsStampedAndAngleGroupsProposed) {
     EXPECT_EQ(value("SELECT count(*) FROM metadata WHERE field = 'site' AND value = 'Knossos'"), 4);
     EXPECT_EQ(value("SELECT count(*) FROM metadata WHERE field = 'n'"), 0);
     ASSERT_EQ(result.angleGroups.size(), 1u);
-    EXPECT_EQ(result.angleGroups[0].ids,
-              (std::vector<std::int64_t>{result.importedIDs[0], result.importedIDs[1], result.importedIDs[2]}));
+    EXPECT_EQ(
+        result.angleGroups[0].ids,
+        (std::vector<std::int64_t>{result.importedIDs[0], result.importedIDs[1], result.importedIDs[2]}));
 }

@@ -4,7 +4,7 @@
 #include "Database/Database.h"
 #include "Import/PhotoImport.h"
 #include "Library/TessarinLibrary.h"
-#include "PictureDrawing.h"
+#include "Pictures/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,8 @@ protected:
     }
 
     QString derivative(qint64 id, const char* kind) {
-        return library->url(text("SELECT path FROM derivatives WHERE object_id = ? AND kind = ? ORDER BY id DESC",
-                                 {id, kind}));
+        return library->url(text(
+            "SELECT path FROM derivatives WHERE object_id = ? AND kind = ? ORDER BY id DESC", {id, kind}));
     }
 };
 

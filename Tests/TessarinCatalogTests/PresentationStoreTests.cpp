@@ -12,7 +12,9 @@ using namespace tessarin;
 
 namespace {
 
-QJsonObject jsonObject(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
+QJsonObject jsonObject(const QString& text) {
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
 
 } // namespace
 
@@ -23,7 +25,9 @@ protected:
     }
     QJsonArray provenance(qint64 id) {
         return QJsonDocument::fromJson(
-                   value("SELECT provenance_json FROM adjustments WHERE object_id = ?", {id}).toText().toUtf8())
+                   value("SELECT provenance_json FROM adjustments WHERE object_id = ?", {id})
+                       .toText()
+                       .toUtf8())
             .array();
     }
 };
@@ -41,8 +45,9 @@ TEST_F(PresentationStoreTest, FirstStoreCreatesTheRowWithVersionAndProvenance) {
     EXPECT_EQ(entry.value("op").toString(), "adjust");
     EXPECT_EQ(entry.value("detail").toString(), "presentation auto");
     EXPECT_TRUE(entry.value("at").toString().contains('.'));
-    EXPECT_TRUE(value("SELECT recipe_json FROM adjustments WHERE object_id = ?", {id}).toText().startsWith(
-        "{\"presentation\":{\"backgroundExposure\":0,"))
+    EXPECT_TRUE(value("SELECT recipe_json FROM adjustments WHERE object_id = ?", {id})
+                    .toText()
+                    .startsWith("{\"presentation\":{\"backgroundExposure\":0,"))
         << "sorted keys, compact";
 }
 
@@ -65,9 +70,11 @@ TEST_F(PresentationStoreTest, ObjectsMissingDisplayPicturesAndTheWhiteCheck) {
     const qint64 shown = addObject("shown.jpg");
     const qint64 gone = addObject("gone.jpg");
     for (qint64 id : {dusty, shown, gone})
-        sql("INSERT INTO adjustments (object_id, recipe_json, provenance_json) VALUES (?, '{\"dust\":[]}', '[]')",
+        sql("INSERT INTO adjustments (object_id, recipe_json, provenance_json) VALUES (?, '{\"dust\":[]}', "
+            "'[]')",
             {id});
-    sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'display-thumb', 'derivatives/x.jpg')", {shown});
+    sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'display-thumb', 'derivatives/x.jpg')",
+        {shown});
     trash(gone);
     EXPECT_EQ(objectsMissingDisplayPictures(*catalog), std::vector<qint64>{dusty});
 

@@ -55,19 +55,26 @@ TEST(AngleGroups, ConsecutiveShotsChainAndBreaks) {
         std::vector<std::vector<std::int64_t>> groups;
     };
     const Case cases[] = {
-        {"chain beyond the gap", {shot(1, after(0)), shot(2, after(80)), shot(3, after(160))}, 0.6, {{1, 2, 3}}},
+        {"chain beyond the gap",
+         {shot(1, after(0)), shot(2, after(80)), shot(3, after(160))},
+         0.6,
+         {{1, 2, 3}}},
         {"exactly the gap", {shot(1, after(0)), shot(2, after(90))}, 0.6, {{1, 2}}},
         {"just past the gap", {shot(1, after(0)), shot(2, after(90.001))}, 0.6, {}},
         {"turned camera", {shot(1, after(0)), shot(2, after(10), {"#8a5a3c"}, 4000, 6000)}, 0.6, {}},
         {"other camera", {shot(1, after(0)), shot(2, after(10), {"#8a5a3c"}, 6000, 4000, "EOS R5")}, 0.6, {}},
-        {"no time", {shot(1, after(0)), shot(2, std::nullopt), shot(3, QStringLiteral("soon")), shot(4, after(30))},
-         0.6, {{1, 4}}},
+        {"no time",
+         {shot(1, after(0)), shot(2, std::nullopt), shot(3, QStringLiteral("soon")), shot(4, after(30))},
+         0.6,
+         {{1, 4}}},
         {"no colours", {shot(1, after(0), {}), shot(2, after(5), {})}, 0.6, {}},
         {"no colours, no floor", {shot(1, after(0), {}), shot(2, after(5), {})}, 0, {{1, 2}}},
         {"sorted by time", {shot(5, after(30)), shot(6, after(0)), shot(7, after(500))}, 0.6, {{6, 5}}},
         {"lone shot", {shot(1, after(0))}, 0.6, {}},
         {"other colours break the run",
-         {shot(1, after(0)), shot(2, after(10), {"#1030c0"}), shot(3, after(20), {"#1030c0"})}, 0.6, {{2, 3}}},
+         {shot(1, after(0)), shot(2, after(10), {"#1030c0"}), shot(3, after(20), {"#1030c0"})},
+         0.6,
+         {{2, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,8 +83,8 @@ TEST(AngleGroups, ConsecutiveShotsChainAndBreaks) {
 }
 
 TEST(AngleGroups, GroupCarriesItsFirstAndLastTimes) {
-    const std::vector<AngleGroup> groups =
-        AngleGroups::angleGroups({shot(1, after(0)), shot(2, QStringLiteral("2024-05-01T12:16:00+02:00"))}, 90, 0.6);
+    const std::vector<AngleGroup> groups = AngleGroups::angleGroups(
+        {shot(1, after(0)), shot(2, QStringLiteral("2024-05-01T12:16:00+02:00"))}, 90, 0.6);
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].from, base);
     EXPECT_EQ(groups[0].to, QStringLiteral("2024-05-01T10:16:00.000Z"));

@@ -1,7 +1,7 @@
 #include "Picture/CameraMetadata.h"
 #include "Error.h"
 #include "Picture/FileHash.h"
-#include "PictureFixtures.h"
+#include "Pictures/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 

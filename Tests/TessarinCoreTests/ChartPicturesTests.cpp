@@ -1,7 +1,7 @@
 #include "Chart/ChartPictures.h"
 #include "Picture/Picture.h"
 
-#include "PictureFixtures.h"
+#include "Pictures/PictureFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -23,11 +23,11 @@ std::vector<Rgb> join(std::initializer_list<std::vector<Rgb>> parts) {
 
 TEST(ColorClusters, ObjectPixelsLeaveOutGroundAndTransparency) {
     const std::vector<std::uint8_t> rgba{
-        10, 20, 30, 255,   // kept
+        10,  20,  30,  255, // kept
         250, 240, 230, 255, // near white: ground
-        10, 20, 30, 127,   // transparent
+        10,  20,  30,  127, // transparent
         201, 201, 199, 128, // one channel not above 200: kept
-        5, 5,              // incomplete pixel
+        5,   5,             // incomplete pixel
     };
     EXPECT_EQ(Colors::objectPixels(rgba, 4), (std::vector<Rgb>{{10, 20, 30}, {201, 201, 199}}));
     const std::vector<std::uint8_t> rgb{10, 20, 30, 220, 210, 205, 0, 0, 0};
@@ -78,8 +78,8 @@ TEST(ColorClusters, HueAndFamilies) {
     EXPECT_DOUBLE_EQ(*Colors::hueOf(0, 255, 0), 120);
     EXPECT_DOUBLE_EQ(*Colors::hueOf(0, 0, 255), 240);
     EXPECT_DOUBLE_EQ(*Colors::hueOf(255, 0, 64), 360 - 60.0 * 64 / 255);
-    const std::pair<double, int> families[] = {{350, 0}, {14.9, 0}, {15, 1}, {45, 2}, {70, 3},
-                                               {170, 4}, {260, 5}, {344.9, 5}, {-10, 0}, {725, 0}};
+    const std::pair<double, int> families[] = {{350, 0}, {14.9, 0}, {15, 1},    {45, 2},  {70, 3},
+                                               {170, 4}, {260, 5},  {344.9, 5}, {-10, 0}, {725, 0}};
     for (const auto& [hue, family] : families)
         EXPECT_EQ(Colors::hueFamily(hue), family) << hue;
     EXPECT_EQ(Colors::hueFamilyNames().at(3), QStringLiteral("green"));

@@ -1,7 +1,7 @@
 #include "Picture/Derivatives.h"
 #include "Picture/ImageSource.h"
 #include "Picture/PictureError.h"
-#include "PictureFixtures.h"
+#include "Pictures/PictureFixtures.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>

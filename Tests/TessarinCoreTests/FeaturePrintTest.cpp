@@ -1,7 +1,7 @@
 #include "Similarity/FeaturePrint.h"
 #include "Picture/Picture.h"
 #include "Picture/PictureIO.h"
-#include "PictureFixtures.h"
+#include "Pictures/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Picture/PictureError.h"
 #include "Picture/PictureIO.h"
 
-#include "PictureFixtures.h"
+#include "Pictures/PictureFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "Picture/PictureCache.h"
-#include "PictureFixtures.h"
+#include "Pictures/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Picture/Picture.h"
 #include "Picture/PictureError.h"
 #include "Picture/PictureImage.h"
-#include "PictureFixtures.h"
+#include "Pictures/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,8 @@
-#include "Json/JsonReader.h"
+#include "Picture/LinearImage.h"
 #include "Picture/Presentation.h"
+#include "Picture/PresentationContrast.h"
+#include "Picture/PresentationTones.h"
+#include "Json/JsonReader.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +19,12 @@ TEST(Presentation, TidyingClampsAndRoundsToEachStep) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {&Presentation::exposure, 2.345, 2},          {&Presentation::exposure, 0.123, 0.12},
-        {&Presentation::exposure, -7, -2},            {&Presentation::exposure, nan, -2},
-        {&Presentation::saturation, 1.5, 1},          {&Presentation::sharpen, 1.25, 1.2},
-        {&Presentation::whiteRed, 0.1, 0.25},         {&Presentation::whiteBlue, 5, 4},
-        {&Presentation::whiteRed, 1.23456, 1.2346},   {&Presentation::contrast, -0.005, -0.01},
-        {&Presentation::backgroundExposure, -1, 0},   {&Presentation::blackPoint, 0.555, 0.56},
+        {&Presentation::exposure, 2.345, 2},        {&Presentation::exposure, 0.123, 0.12},
+        {&Presentation::exposure, -7, -2},          {&Presentation::exposure, nan, -2},
+        {&Presentation::saturation, 1.5, 1},        {&Presentation::sharpen, 1.25, 1.2},
+        {&Presentation::whiteRed, 0.1, 0.25},       {&Presentation::whiteBlue, 5, 4},
+        {&Presentation::whiteRed, 1.23456, 1.2346}, {&Presentation::contrast, -0.005, -0.01},
+        {&Presentation::backgroundExposure, -1, 0}, {&Presentation::blackPoint, 0.555, 0.56},
     };
     for (const Case& c : cases) {
         Presentation p;
@@ -70,4 +73,38 @@ TEST(Presentation, StoredFormFallsBackPerKeyWithoutClamping) {
     EXPECT_EQ(p.exposure, 9);
     EXPECT_EQ(p.contrast, 0);
     EXPECT_EQ(p.blackPoint, 1);
+}
+
+TEST(PresentationContrast, CurvePassesItsPointsAndSmallAmountsChangeNothing) {
+    EXPECT_NEAR(CalibratedDevelop::contrastCurve(0.25, 1), 0.13, 1e-12);
+    EXPECT_NEAR(CalibratedDevelop::contrastCurve(0.75, 1), 0.87, 1e-12);
+    EXPECT_NEAR(CalibratedDevelop::contrastCurve(0.5, -1), 0.5, 1e-12);
+    LinearImage picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.pixels = {0.05f, 0.2f, 0.5f, 0.8f, 1.5f, -0.1f};
+    EXPECT_EQ(CalibratedDevelop::contrast(picture, 0.0005).pixels, picture.pixels);
+    const LinearImage steeper = CalibratedDevelop::contrast(picture, 1);
+    EXPECT_LT(steeper.pixels[0], picture.pixels[0]) << "shadows go down";
+    EXPECT_GT(steeper.pixels[3], picture.pixels[3]) << "highlights go up";
+    EXPECT_FLOAT_EQ(steeper.pixels[4], 1.f) << "clamped first";
+    EXPECT_FLOAT_EQ(steeper.pixels[5], 0.f);
+}
+
+TEST(PresentationTones, DarkObjectOnALightGround) {
+    LinearImage picture;
+    picture.width = 400;
+    picture.height = 400;
+    picture.pixels.assign(size_t(400 * 400 * 3), 0.8f);
+    for (int row = 150; row < 250; ++row)
+        for (int col = 150; col < 250; ++col)
+            for (int c = 0; c < 3; ++c)
+                picture.pixels[(size_t(row) * 400 + col) * 3 + c] = col < 200 ? 0.02f : 0.2f;
+    const auto tones = Tones::read(picture, 0.375, 0.375, 0.25, 0.25, 320);
+    ASSERT_TRUE(tones);
+    EXPECT_NEAR(tones->surround, 231, 1);
+    EXPECT_NEAR(tones->shadow, 39, 1);
+    EXPECT_NEAR(tones->spread, 124 - 39, 2);
+    EXPECT_FALSE(Tones::read(picture, 0.375, 0.375, 0.25, 0.25, 8));
+    EXPECT_FALSE(Tones::read(picture, 0.375, 0.375, 0.01, 0.01, 320)) << "too few pixels in the core";
 }

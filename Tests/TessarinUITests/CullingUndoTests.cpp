@@ -12,7 +12,9 @@ using namespace tessarin;
 
 namespace {
 
-UndoStep someStep(qint64 id) { return UndoStep{UndoStep::Trash{{id}}}; }
+UndoStep someStep(qint64 id) {
+    return UndoStep{UndoStep::Trash{{id}}};
+}
 
 } // namespace
 
@@ -69,7 +71,8 @@ TEST_F(ModelTest, CullingPatchesCardsUnlessTheOrderIsUpset) {
     const qint64 a = addObject("a.jpg");
     addObject("b.jpg");
     AppModel& m = makeModel();
-    for (const auto& [order, fullRead] : {std::pair{CardQuery::Order::rating, true}, {CardQuery::Order::name, false}}) {
+    for (const auto& [order, fullRead] :
+         {std::pair{CardQuery::Order::rating, true}, {CardQuery::Order::name, false}}) {
         CardQuery query;
         query.order = order;
         m.setQuery(query);
@@ -92,9 +95,17 @@ TEST_F(ModelTest, ToggledKeysClearWhatTheWholeSelectionCarries) {
     const std::vector<Case> cases{
         {"all rated 3", {3, 3, 3}, {{}, {}, {}}, CullAction::rate(3), {0, 0, 0}, {{}, {}, {}}},
         {"mixed ratings", {3, 3, 2}, {{}, {}, {}}, CullAction::rate(3), {3, 3, 3}, {{}, {}, {}}},
-        {"one unflagged", {0, 0, 0}, {Flag::pick, {}, Flag::pick}, CullAction::flagAs(Flag::pick), {0, 0, 0},
+        {"one unflagged",
+         {0, 0, 0},
+         {Flag::pick, {}, Flag::pick},
+         CullAction::flagAs(Flag::pick),
+         {0, 0, 0},
          {Flag::pick, Flag::pick, Flag::pick}},
-        {"all picked", {0, 0, 0}, {Flag::pick, Flag::pick, Flag::pick}, CullAction::flagAs(Flag::pick), {0, 0, 0},
+        {"all picked",
+         {0, 0, 0},
+         {Flag::pick, Flag::pick, Flag::pick},
+         CullAction::flagAs(Flag::pick),
+         {0, 0, 0},
          {{}, {}, {}}},
     };
     std::vector<qint64> ids{addObject("a.jpg"), addObject("b.jpg"), addObject("c.jpg")};
@@ -205,8 +216,9 @@ TEST_F(ModelTest, UndoingAnAdditionRemovesOnlyTheNewMembers) {
     ASSERT_TRUE(m.canUndo());
     m.undo();
     EXPECT_EQ(*m.grid().notice, "Taken out of the collection again");
-    EXPECT_EQ(value("SELECT group_concat(object_id) FROM folder_members WHERE folder_id = ?", {folderId}).toText(),
-              QString::number(a));
+    EXPECT_EQ(
+        value("SELECT group_concat(object_id) FROM folder_members WHERE folder_id = ?", {folderId}).toText(),
+        QString::number(a));
 }
 
 TEST_F(ModelTest, BatchIsTakenBackNewestFirst) {
@@ -217,6 +229,7 @@ TEST_F(ModelTest, BatchIsTakenBackNewestFirst) {
         steps.push_back(UndoStep{UndoStep::Metadata{"title", {{a, QString::fromLatin1(value)}}}});
     m.remember(UndoStep{UndoStep::Batch{steps}});
     m.undo();
-    EXPECT_EQ(value("SELECT value FROM metadata WHERE object_id = ? AND field = 'title'", {a}).toText(), "one");
+    EXPECT_EQ(value("SELECT value FROM metadata WHERE object_id = ? AND field = 'title'", {a}).toText(),
+              "one");
     EXPECT_EQ(m.edit().recordTick, 3);
 }

@@ -4,7 +4,6 @@
 #include "Model/ModelState.h"
 #include "Problems.h"
 
-
 using namespace tessarin;
 
 namespace {
@@ -15,7 +14,6 @@ std::vector<qint64> ids(const std::vector<ObjectCard>& cards) {
         list.push_back(card.id);
     return list;
 }
-
 
 } // namespace
 
@@ -57,7 +55,8 @@ TEST_F(ModelTest, OvertakenBackgroundReadIsDropped) {
     AppModel& m = makeModel();
     ASSERT_TRUE(m.reloaded());
     int cardPublications = 0;
-    QObject::connect(&m, &AppModel::changed, [&](AppModel::Field f) { cardPublications += f == AppModel::Field::cards; });
+    QObject::connect(&m, &AppModel::changed,
+                     [&](AppModel::Field f) { cardPublications += f == AppModel::Field::cards; });
     std::vector<int> ran;
     m.reload([&] { ran.push_back(1); });
     m.reload([&] { ran.push_back(2); });
@@ -174,8 +173,8 @@ TEST(GridLayout, GroupsReplaceOrLeadTheirPieces) {
     groups[7] = FragmentGroup{7, {}, GroupDisplay::replace, {}, {}};
     groups[8] = FragmentGroup{8, {}, GroupDisplay::extra, {}, {}};
     groups[9] = FragmentGroup{9, {}, GroupDisplay::pieces, {}, {}};
-    const std::vector<ObjectCard> cards{card(1), card(2), card(3, 7), card(4, 8), card(5), card(6, 9),
-                                        card(10, 7), card(11, 8), card(12, 99)};
+    const std::vector<ObjectCard> cards{card(1),    card(2),     card(3, 7),  card(4, 8),  card(5),
+                                        card(6, 9), card(10, 7), card(11, 8), card(12, 99)};
     std::vector<qint64> rowIds;
     for (const GridRow& row : layout(cards, groups))
         rowIds.push_back(row.id());

@@ -2,6 +2,8 @@
 
 #include "Collections/CollectionActions.h"
 #include "Model/AppModel.h"
+#include "Model/CardMenuActions.h"
+#include "Objects/RecordValues.h"
 #include "Model/ModelState.h"
 #include "Objects/Collections.h"
 #include "TestPaths.h"
@@ -299,6 +301,51 @@ TEST_F(MainWindowTest, SnapshotOfTheMainWindow) {
     const QString path = test::outputDir("screens") + "/main-window.png";
     ASSERT_TRUE(window->grab().save(path));
     EXPECT_TRUE(QFileInfo(path).size() > 10000);
+
+    WindowState::of(model()).setNamePrompt(NamePrompts::NewCollection{});
+    test::settle();
+    ASSERT_NE(content().lightbox(), nullptr);
+    const QRect panel = content().lightbox()->panel()->geometry();
+    const QRect layer = content().lightbox()->rect();
+    EXPECT_FALSE(panel.isEmpty());
+    EXPECT_TRUE(content().lightbox()->panel()->isVisible());
+    EXPECT_LE(panel.width(), layer.width() - 60);
+    EXPECT_NEAR(panel.center().x(), layer.center().x(), 1);
+    EXPECT_NEAR(panel.center().y(), layer.center().y(), 1);
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/name-prompt.png"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, FragmentsToggleAndFieldsSetOnManyObjects) {
+    open({"a.jpg", "b.jpg", "c.jpg"});
+    model().setSelection({ids[0], ids[1]});
+    CardMenu::setSelectionFragment(model(), true);
+    ASSERT_TRUE(model().reloaded());
+    model().setSelection({ids[0], ids[1], ids[2]});
+    QAction* toggle = item("Object", QString::fromUtf8("Mark or Unmark as Fragments  (F)"));
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    ASSERT_TRUE(model().reloaded());
+    for (const ObjectCard& card : model().grid().cards)
+        EXPECT_TRUE(card.isFragment) << card.filename.toStdString();
+    toggle->trigger();
+    ASSERT_TRUE(model().reloaded());
+    for (const ObjectCard& card : model().grid().cards)
+        EXPECT_FALSE(card.isFragment) << card.filename.toStdString();
+
+    CardMenu::setMetadata(model(), "site", "Sandby borg", {ids[0], ids[1]});
+    EXPECT_EQ(model().grid().notice, QString::fromUtf8("Set on 2 objects — ⌘Z sets them back"));
+    CardMenu::setMetadata(model(), "site", "  ", {ids[0]});
+    EXPECT_EQ(model().grid().notice, QString::fromUtf8("Cleared on 1 object — ⌘Z brings the values back"));
+    model().undo();
+    EXPECT_EQ(metadataValue(model().library().catalog(), "site", {ids[0]}).at(ids[0]), "Sandby borg");
+
+    model().setNotice(std::nullopt);
+    CardMenu::removeSelectionFromCollection(model());
+    EXPECT_FALSE(model().grid().notice) << "the whole library shows no collection to take them out of";
 }
 
 } // namespace

@@ -17,7 +17,8 @@
 class ModelTest : public ::testing::Test {
 protected:
     QTemporaryDir folder;
-    std::shared_ptr<tessarin::TessarinLibrary> library = tessarin::TessarinLibrary::open(folder.path() + "/Library", true);
+    std::shared_ptr<tessarin::TessarinLibrary> library =
+        tessarin::TessarinLibrary::open(folder.path() + "/Library", true);
     tessarin::UserDefaults defaults{folder.path() + "/defaults.ini"};
     std::unique_ptr<tessarin::AppModel> model;
 
@@ -33,25 +34,29 @@ protected:
     }
 
     tessarin::SqlValue value(const QString& statement, const tessarin::SqlArgs& args = {}) {
-        return catalog().writer().read([&](tessarin::Connection& db) { return db.fetchValue(statement, args); });
+        return catalog().writer().read(
+            [&](tessarin::Connection& db) { return db.fetchValue(statement, args); });
     }
 
     qint64 addObject(const QString& filename, const QString& original = {}) {
         const QString path = original.isEmpty() ? "/nowhere/" + filename : original;
         return catalog().writer().write([&](tessarin::Connection& db) {
-            db.execute(QStringLiteral("INSERT INTO objects (uid, sha256, original_path, filename, created_at) "
-                                      "VALUES (?, ?, ?, ?, ?)"),
-                       {"uid-" + filename, "sha-" + filename, path, filename, QStringLiteral("2024-01-01 00:00:00")});
+            db.execute(
+                QStringLiteral("INSERT INTO objects (uid, sha256, original_path, filename, created_at) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {"uid-" + filename, "sha-" + filename, path, filename,
+                 QStringLiteral("2024-01-01 00:00:00")});
             return db.lastInsertRowId();
         });
     }
 
     // Objects 1 to count, named "n<id>.jpg", in one statement.
     void addObjects(int count) {
-        sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                           "INSERT INTO objects (uid, sha256, original_path, filename, created_at) "
-                           "SELECT 'uid-' || i, 'sha-' || i, '/nowhere/n' || i || '.jpg', 'n' || i || '.jpg', "
-                           "'2024-01-01 00:00:00' FROM n"),
+        sql(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                "INSERT INTO objects (uid, sha256, original_path, filename, created_at) "
+                "SELECT 'uid-' || i, 'sha-' || i, '/nowhere/n' || i || '.jpg', 'n' || i || '.jpg', "
+                "'2024-01-01 00:00:00' FROM n"),
             {count});
     }
 

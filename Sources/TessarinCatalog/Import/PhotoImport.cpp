@@ -87,7 +87,8 @@ private:
     std::optional<KnownObject> lookUp(const QString& hash) {
         return db_.read([&](Connection& db) -> std::optional<KnownObject> {
             const std::optional<Row> row = db.fetchOne(
-                QStringLiteral("SELECT id, uid, original_path, deleted_at FROM objects WHERE sha256 = ? LIMIT 1"),
+                QStringLiteral(
+                    "SELECT id, uid, original_path, deleted_at FROM objects WHERE sha256 = ? LIMIT 1"),
                 {hash});
             if (!row)
                 return std::nullopt;
@@ -117,9 +118,10 @@ private:
         }
         try {
             db_.write([&](Connection& db) {
-                db.execute(QStringLiteral("UPDATE objects SET original_path = ?, deleted_at = NULL, width = ?, "
-                                          "height = ?, exif_json = ? WHERE id = ?"),
-                           {path, facts.width, facts.height, facts.exifJson, known.id});
+                db.execute(
+                    QStringLiteral("UPDATE objects SET original_path = ?, deleted_at = NULL, width = ?, "
+                                   "height = ?, exif_json = ? WHERE id = ?"),
+                    {path, facts.width, facts.height, facts.exifJson, known.id});
                 db.execute(QStringLiteral("DELETE FROM storage_refs WHERE object_id = ? AND kind = 'local'"),
                            {known.id});
                 db.execute(QStringLiteral("INSERT INTO storage_refs (object_id, kind, locator, is_available) "
@@ -146,12 +148,13 @@ private:
         std::pair<qint64, bool> answer;
         try {
             answer = db_.write([&](Connection& db) -> std::pair<qint64, bool> {
-                const SqlValue existing =
-                    db.fetchValue(QStringLiteral("SELECT id FROM objects WHERE sha256 = ? LIMIT 1"), {facts.sha256});
+                const SqlValue existing = db.fetchValue(
+                    QStringLiteral("SELECT id FROM objects WHERE sha256 = ? LIMIT 1"), {facts.sha256});
                 if (!existing.isNull())
                     return {existing.toInt(), false};
-                db.execute(QStringLiteral("INSERT INTO objects (uid, sha256, original_path, filename, width, "
-                                          "height, captured_at, camera, exif_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                db.execute(QStringLiteral(
+                               "INSERT INTO objects (uid, sha256, original_path, filename, width, "
+                               "height, captured_at, camera, exif_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                            {uid, facts.sha256, path, QFileInfo(path).fileName(), facts.width, facts.height,
                             facts.capturedAt, facts.camera, facts.exifJson});
                 const qint64 id = db.lastInsertRowId();
@@ -178,8 +181,9 @@ private:
         }
         try {
             db_.write([&](Connection& db) {
-                db.execute(QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?), "
-                                          "(?, 'thumb', ?)"),
+                db.execute(QStringLiteral(
+                               "INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?), "
+                               "(?, 'thumb', ?)"),
                            {id, paths.preview, id, paths.thumb});
             });
         } catch (const std::exception&) {

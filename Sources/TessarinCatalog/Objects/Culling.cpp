@@ -10,16 +10,20 @@ namespace tessarin {
 namespace {
 
 // The ids travel as one JSON list, so a selection of any size fits in one statement.
-void update(const Catalog& catalog, const QString& column, const SqlValue& value, const std::vector<qint64>& ids) {
+void update(const Catalog& catalog, const QString& column, const SqlValue& value,
+            const std::vector<qint64>& ids) {
     if (ids.empty())
         return;
     catalog.writer().write([&](Connection& db) {
-        db.execute(QStringLiteral("UPDATE objects SET %1 = ? WHERE id IN (SELECT value FROM json_each(?))").arg(column),
+        db.execute(QStringLiteral("UPDATE objects SET %1 = ? WHERE id IN (SELECT value FROM json_each(?))")
+                       .arg(column),
                    {value, idListJson(ids)});
     });
 }
 
-SqlValue text(const std::optional<QString>& value) { return value ? SqlValue(*value) : SqlValue(); }
+SqlValue text(const std::optional<QString>& value) {
+    return value ? SqlValue(*value) : SqlValue();
+}
 
 } // namespace
 
@@ -34,19 +38,20 @@ void setFlag(const Catalog& catalog, std::optional<Flag> flag, const std::vector
 }
 
 void setColorLabel(const Catalog& catalog, std::optional<ColorLabel> label, const std::vector<qint64>& ids) {
-    update(catalog, QStringLiteral("color_label"), text(label ? std::optional(toString(*label)) : std::nullopt), ids);
+    update(catalog, QStringLiteral("color_label"),
+           text(label ? std::optional(toString(*label)) : std::nullopt), ids);
 }
 
 void restoreCulling(const Catalog& catalog, const std::vector<ObjectCard>& cards) {
     if (cards.empty())
         return;
     catalog.writer().write([&](Connection& db) {
-        Statement restore =
-            db.prepare(QStringLiteral("UPDATE objects SET rating = ?, flag = ?, color_label = ? WHERE id = ?"));
+        Statement restore = db.prepare(
+            QStringLiteral("UPDATE objects SET rating = ?, flag = ?, color_label = ? WHERE id = ?"));
         for (const ObjectCard& card : cards)
-            restore.execute({card.rating, text(card.flag ? std::optional(toString(*card.flag)) : std::nullopt),
-                             text(card.colorLabel ? std::optional(toString(*card.colorLabel)) : std::nullopt),
-                             card.id});
+            restore.execute(
+                {card.rating, text(card.flag ? std::optional(toString(*card.flag)) : std::nullopt),
+                 text(card.colorLabel ? std::optional(toString(*card.colorLabel)) : std::nullopt), card.id});
     });
 }
 

@@ -7,8 +7,8 @@
 namespace tessarin {
 
 std::optional<AdjustmentsRecipe> adjustmentsRecipe(Connection& db, qint64 of) {
-    const auto row =
-        db.fetchOne(QStringLiteral("SELECT recipe_json, provenance_json FROM adjustments WHERE object_id = ?"), {of});
+    const auto row = db.fetchOne(
+        QStringLiteral("SELECT recipe_json, provenance_json FROM adjustments WHERE object_id = ?"), {of});
     if (!row)
         return std::nullopt;
     return AdjustmentsRecipe{QJsonDocument::fromJson((*row)[0].toText().toUtf8()).object(),

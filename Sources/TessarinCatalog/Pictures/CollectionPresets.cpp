@@ -26,9 +26,9 @@ int stampFolderPreset(const Catalog& catalog, const std::vector<qint64>& on, qin
             return 0;
         // QJsonObject keeps its keys sorted, which is the order the values are written in.
         const QJsonObject preset = document.object();
-        Statement insert = db.prepare(
-            QStringLiteral("INSERT INTO metadata (object_id, field, value) VALUES (?, ?, ?) "
-                           "ON CONFLICT(object_id, field) DO NOTHING"));
+        Statement insert =
+            db.prepare(QStringLiteral("INSERT INTO metadata (object_id, field, value) VALUES (?, ?, ?) "
+                                      "ON CONFLICT(object_id, field) DO NOTHING"));
         int written = 0;
         for (qint64 id : on)
             for (auto it = preset.begin(); it != preset.end(); ++it) {
@@ -59,7 +59,8 @@ std::vector<AngleGroup> angleSuggestions(const Catalog& catalog, const std::vect
                                               QStringLiteral(")\n ORDER BY object_id, CASE role WHEN 'bulk' "
                                                              "THEN 0 ELSE 1 END, ord"),
                                           args))
-            colours[row[0].toInt()] << Colors::hexOf({int(row[1].toInt()), int(row[2].toInt()), int(row[3].toInt())});
+            colours[row[0].toInt()] << Colors::hexOf(
+                {int(row[1].toInt()), int(row[2].toInt()), int(row[3].toInt())});
         std::vector<AngleCandidate> list;
         for (const Row& row : db.fetchAll(
                  QStringLiteral("SELECT id, camera, width, height, captured_at FROM objects WHERE id IN (") +

@@ -37,9 +37,10 @@ double storedShare(double share) {
 bool analyzeColors(const TessarinLibrary& library, qint64 objectId) {
     const std::optional<QString> path = library.catalog().writer().read([&](Connection& db) {
         return db
-            .fetchValue(QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' "
-                                       "ORDER BY id LIMIT 1"),
-                        {objectId})
+            .fetchValue(
+                QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' "
+                               "ORDER BY id LIMIT 1"),
+                {objectId})
             .optText();
     });
     if (!path)

@@ -14,14 +14,16 @@ std::vector<qint64> objectsMissingDisplayPictures(const Catalog& catalog) {
     return catalog.writer().read([](Connection& db) {
         std::vector<qint64> ids;
         for (const SqlValue& id : db.fetchColumn(
-                 QStringLiteral("SELECT o.id FROM objects o LEFT JOIN adjustments a ON a.object_id = o.id\n"
-                                " WHERE o.deleted_at IS NULL\n"
-                                "   AND (o.reference_card_id IS NOT NULL OR json_extract(a.recipe_json, '$.crop') IS "
-                                "NOT NULL\n"
-                                "        OR json_extract(a.recipe_json, '$.presentation') IS NOT NULL\n"
-                                "        OR json_extract(a.recipe_json, '$.dust') IS NOT NULL)\n"
-                                "   AND NOT EXISTS (SELECT 1 FROM derivatives d WHERE d.object_id = o.id AND d.kind = ?)\n"
-                                " ORDER BY o.id"),
+                 QStringLiteral(
+                     "SELECT o.id FROM objects o LEFT JOIN adjustments a ON a.object_id = o.id\n"
+                     " WHERE o.deleted_at IS NULL\n"
+                     "   AND (o.reference_card_id IS NOT NULL OR json_extract(a.recipe_json, '$.crop') IS "
+                     "NOT NULL\n"
+                     "        OR json_extract(a.recipe_json, '$.presentation') IS NOT NULL\n"
+                     "        OR json_extract(a.recipe_json, '$.dust') IS NOT NULL)\n"
+                     "   AND NOT EXISTS (SELECT 1 FROM derivatives d WHERE d.object_id = o.id AND d.kind = "
+                     "?)\n"
+                     " ORDER BY o.id"),
                  {QStringLiteral("display-thumb")}))
             ids.push_back(id.toInt());
         return ids;
@@ -38,7 +40,8 @@ std::optional<WhiteCheck> whiteCheck(const Catalog& catalog, qint64 of) {
         if (!clean.isBool() && !clean.isDouble())
             return std::nullopt;
         const QJsonValue share = check.value(QStringLiteral("share"));
-        return WhiteCheck{clean.isBool() ? clean.toBool() : clean.toDouble() != 0, share.isDouble() ? share.toDouble() : 0};
+        return WhiteCheck{clean.isBool() ? clean.toBool() : clean.toDouble() != 0,
+                          share.isDouble() ? share.toDouble() : 0};
     });
 }
 
@@ -48,7 +51,8 @@ void setWhiteCheck(const Catalog& catalog, qint64 objectId, const std::optional<
         if (!stored)
             return;
         if (check) {
-            stored->recipe.insert(whiteCheckKey, QJsonObject{{"clean", check->clean}, {"share", check->share}});
+            stored->recipe.insert(whiteCheckKey,
+                                  QJsonObject{{"clean", check->clean}, {"share", check->share}});
         } else {
             if (!stored->recipe.contains(whiteCheckKey))
                 return;

@@ -37,14 +37,15 @@ std::optional<StoredEmbedding> storedEmbedding(const Catalog& catalog, qint64 of
 void storeEmbedding(const Catalog& catalog, qint64 objectId, int revision, const Similarity::Vector& vector,
                     const std::optional<QString>& sourcePath, std::optional<double> sourceMtime) {
     catalog.writer().write([&](Connection& db) {
-        db.execute(QStringLiteral(
-                       "INSERT INTO embeddings (object_id, model, revision, dims, vector, source_path, "
-                       "source_mtime) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT(object_id, model) DO UPDATE SET "
-                       "revision = excluded.revision, dims = excluded.dims, vector = excluded.vector, "
-                       "source_path = excluded.source_path, source_mtime = excluded.source_mtime, "
-                       "created_at = datetime('now')"),
-                   {objectId, featureModel, revision, int(vector.size()), Similarity::vectorToBytes(vector),
-                    sourcePath, sourceMtime});
+        db.execute(
+            QStringLiteral(
+                "INSERT INTO embeddings (object_id, model, revision, dims, vector, source_path, "
+                "source_mtime) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT(object_id, model) DO UPDATE SET "
+                "revision = excluded.revision, dims = excluded.dims, vector = excluded.vector, "
+                "source_path = excluded.source_path, source_mtime = excluded.source_mtime, "
+                "created_at = datetime('now')"),
+            {objectId, featureModel, revision, int(vector.size()), Similarity::vectorToBytes(vector),
+             sourcePath, sourceMtime});
     });
 }
 
@@ -64,15 +65,17 @@ std::vector<Similarity::Candidate> comparableCandidates(const Catalog& catalog, 
     });
 }
 
-SimilarResult findSimilar(const Catalog& catalog, qint64 objectId, int limit, std::optional<double> minScore) {
+SimilarResult findSimilar(const Catalog& catalog, qint64 objectId, int limit,
+                          std::optional<double> minScore) {
     const std::optional<StoredEmbedding> print = storedEmbedding(catalog, objectId);
     if (!print)
         return {{}, 0, SimilarResult::Reason::notDescribed};
-    const std::vector<Similarity::Candidate> candidates = comparableCandidates(catalog, print->revision, print->dims);
+    const std::vector<Similarity::Candidate> candidates =
+        comparableCandidates(catalog, print->revision, print->dims);
     if (candidates.size() < 2)
         return {{}, int(candidates.size()), SimilarResult::Reason::nothingToCompare};
-    return {Similarity::topK(print->vector, candidates, limit, objectId, minScore), int(candidates.size()) - 1,
-            std::nullopt};
+    return {Similarity::topK(print->vector, candidates, limit, objectId, minScore),
+            int(candidates.size()) - 1, std::nullopt};
 }
 
 Similarity::SimilarityStatus similarityStatus(const Catalog& catalog) {
@@ -80,13 +83,13 @@ Similarity::SimilarityStatus similarityStatus(const Catalog& catalog) {
         Similarity::SimilarityStatus status;
         status.available = true;
         status.objects = int(
-            db.fetchValue(QStringLiteral(
-                              "SELECT count(*) FROM objects WHERE deleted_at IS NULL AND view_of IS NULL"))
+            db.fetchValue(
+                  QStringLiteral("SELECT count(*) FROM objects WHERE deleted_at IS NULL AND view_of IS NULL"))
                 .toInt());
-        const std::vector<SqlValue> groups = db.fetchColumn(QStringLiteral(
-            "SELECT count(*) AS n FROM embeddings e JOIN objects o ON o.id = e.object_id "
-            "WHERE o.deleted_at IS NULL AND o.view_of IS NULL "
-            "GROUP BY e.model, e.revision, e.dims ORDER BY n DESC"));
+        const std::vector<SqlValue> groups = db.fetchColumn(
+            QStringLiteral("SELECT count(*) AS n FROM embeddings e JOIN objects o ON o.id = e.object_id "
+                           "WHERE o.deleted_at IS NULL AND o.view_of IS NULL "
+                           "GROUP BY e.model, e.revision, e.dims ORDER BY n DESC"));
         for (size_t i = 0; i < groups.size(); ++i)
             (i == 0 ? status.described : status.incomparable) += int(groups[i].toInt());
         return status;
@@ -96,8 +99,9 @@ Similarity::SimilarityStatus similarityStatus(const Catalog& catalog) {
 std::vector<qint64> describableObjects(const Catalog& catalog) {
     return catalog.writer().read([&](Connection& db) {
         std::vector<qint64> ids;
-        for (const SqlValue& id : db.fetchColumn(QStringLiteral(
-                 "SELECT id FROM objects WHERE deleted_at IS NULL AND view_of IS NULL ORDER BY created_at DESC")))
+        for (const SqlValue& id :
+             db.fetchColumn(QStringLiteral("SELECT id FROM objects WHERE deleted_at IS NULL AND view_of IS "
+                                           "NULL ORDER BY created_at DESC")))
             ids.push_back(id.toInt());
         return ids;
     });

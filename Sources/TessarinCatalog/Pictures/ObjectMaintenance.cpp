@@ -64,10 +64,12 @@ void rebuildPictures(const TessarinLibrary& library, qint64 objectId, const QStr
     const DerivativePaths fresh = generateDerivatives(library.root(), *uid, source);
     const std::vector<SqlValue> old = library.catalog().writer().write([&](Connection& db) {
         std::vector<SqlValue> paths = db.fetchColumn(
-            QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind IN ('preview', 'thumb')"),
+            QStringLiteral(
+                "SELECT path FROM derivatives WHERE object_id = ? AND kind IN ('preview', 'thumb')"),
             {objectId});
-        db.execute(QStringLiteral("DELETE FROM derivatives WHERE object_id = ? AND kind IN ('preview', 'thumb')"),
-                   {objectId});
+        db.execute(
+            QStringLiteral("DELETE FROM derivatives WHERE object_id = ? AND kind IN ('preview', 'thumb')"),
+            {objectId});
         db.execute(QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?), "
                                   "(?, 'thumb', ?)"),
                    {objectId, fresh.preview, objectId, fresh.thumb});
@@ -121,13 +123,14 @@ qint64 duplicateObject(const TessarinLibrary& library, qint64 objectId) {
             const qint64 newId = db.lastInsertRowId();
             for (const ChildTable& table : copiedTables) {
                 const QString list = QLatin1String(table.columns);
-                db.execute(QStringLiteral("INSERT INTO %1 (object_id, %2) SELECT ?, %2 FROM %1 WHERE object_id = ?")
-                               .arg(QLatin1String(table.name), list),
-                           {newId, objectId});
+                db.execute(
+                    QStringLiteral("INSERT INTO %1 (object_id, %2) SELECT ?, %2 FROM %1 WHERE object_id = ?")
+                        .arg(QLatin1String(table.name), list),
+                    {newId, objectId});
             }
-            for (const Row& row :
-                 db.fetchAll(QStringLiteral("SELECT kind, path FROM derivatives WHERE object_id = ? ORDER BY id"),
-                             {objectId})) {
+            for (const Row& row : db.fetchAll(
+                     QStringLiteral("SELECT kind, path FROM derivatives WHERE object_id = ? ORDER BY id"),
+                     {objectId})) {
                 const QString path = row[1].toText();
                 if (path.startsWith('/'))
                     continue;

@@ -37,11 +37,11 @@ OrganizeResult organizeOnDisk(const TessarinLibrary& library, qint64 folderId, c
         name = db.fetchValue(QStringLiteral("SELECT name FROM folders WHERE id = ?"), {folderId})
                    .optText()
                    .value_or(QStringLiteral("Collection"));
-        for (const SqlValue& path :
-             db.fetchColumn(QStringLiteral("SELECT o.original_path FROM objects o JOIN folder_members m "
-                                           "ON m.object_id = o.id WHERE m.folder_id = ? AND o.deleted_at IS NULL "
-                                           "ORDER BY o.id"),
-                            {folderId}))
+        for (const SqlValue& path : db.fetchColumn(
+                 QStringLiteral("SELECT o.original_path FROM objects o JOIN folder_members m "
+                                "ON m.object_id = o.id WHERE m.folder_id = ? AND o.deleted_at IS NULL "
+                                "ORDER BY o.id"),
+                 {folderId}))
             originals.push_back(path.toText());
     });
 

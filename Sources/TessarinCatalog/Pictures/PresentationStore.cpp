@@ -22,11 +22,13 @@ Presentation presentation(const Catalog& catalog, qint64 of) {
     });
 }
 
-void setPresentation(const Catalog& catalog, qint64 objectId, const Presentation& presentation, bool automatic) {
+void setPresentation(const Catalog& catalog, qint64 objectId, const Presentation& presentation,
+                     bool automatic) {
     const Presentation tidy = presentation.tidied();
     catalog.writer().write([&](Connection& db) {
         AdjustmentsRecipe stored =
-            adjustmentsRecipe(db, objectId).value_or(AdjustmentsRecipe{QJsonObject{{"version", 1}}, QJsonArray{}});
+            adjustmentsRecipe(db, objectId)
+                .value_or(AdjustmentsRecipe{QJsonObject{{"version", 1}}, QJsonArray{}});
         QString detail;
         if (tidy.isChartTrue()) {
             stored.recipe.remove(presentationKey);
@@ -40,11 +42,12 @@ void setPresentation(const Catalog& catalog, qint64 objectId, const Presentation
             {"op", "adjust"},
             {"detail", detail},
         });
-        db.execute(QStringLiteral("INSERT INTO adjustments (object_id, recipe_json, provenance_json, updated_at)\n"
-                                  "VALUES (?, ?, ?, datetime('now'))\n"
-                                  "ON CONFLICT(object_id) DO UPDATE SET\n"
-                                  "  recipe_json = excluded.recipe_json, provenance_json = excluded.provenance_json, "
-                                  "updated_at = excluded.updated_at"),
+        db.execute(QStringLiteral(
+                       "INSERT INTO adjustments (object_id, recipe_json, provenance_json, updated_at)\n"
+                       "VALUES (?, ?, ?, datetime('now'))\n"
+                       "ON CONFLICT(object_id) DO UPDATE SET\n"
+                       "  recipe_json = excluded.recipe_json, provenance_json = excluded.provenance_json, "
+                       "updated_at = excluded.updated_at"),
                    {objectId, storedJson(stored.recipe), storedJson(stored.provenance)});
     });
 }

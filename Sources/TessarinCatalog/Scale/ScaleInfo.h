@@ -10,7 +10,7 @@ class Catalog;
 
 // What the at-scale view needs of one object.
 struct ScaleInfo {
-    std::optional<double> pxPerMm; // the latest calibration, when valid and positive
+    std::optional<double> pxPerMm;                // the latest calibration, when valid and positive
     std::optional<double> boxX, boxY, boxW, boxH; // the object box in preview pixels, all or none
     std::optional<double> imgW;
     std::optional<double> imgH;

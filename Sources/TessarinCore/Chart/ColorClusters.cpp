@@ -163,8 +163,8 @@ int hueFamily(double hue) {
     static constexpr Range ranges[] = {{345, 15}, {15, 45}, {45, 70}, {70, 170}, {170, 260}, {260, 345}};
     for (int i = 0; i < 6; ++i) {
         const Range& range = ranges[i];
-        const bool holds = range.from > range.to ? (h >= range.from || h < range.to)
-                                                 : (h >= range.from && h < range.to);
+        const bool holds =
+            range.from > range.to ? (h >= range.from || h < range.to) : (h >= range.from && h < range.to);
         if (holds)
             return i;
     }

@@ -53,9 +53,13 @@ Presentation Presentation::tidied() const {
     return p;
 }
 
-bool Presentation::isChartTrue() const { return *this == chartTrue(); }
+bool Presentation::isChartTrue() const {
+    return *this == chartTrue();
+}
 
-bool Presentation::hasWhiteBalance() const { return whiteRed != 1 || whiteBlue != 1; }
+bool Presentation::hasWhiteBalance() const {
+    return whiteRed != 1 || whiteBlue != 1;
+}
 
 bool Presentation::exposesThroughMatte() const {
     return !standardWhite && (std::abs(backgroundExposure) >= 0.0005 || std::abs(objectExposure) >= 0.0005);
@@ -90,7 +94,8 @@ Presentation Presentation::fromJson(const QJsonObject& json) {
     if (!json.contains(standardWhiteKey))
         throw Json::DecodeError(Json::DecodeError::Kind::missingKey, {}, standardWhiteKey);
     if (!json.value(standardWhiteKey).isBool())
-        throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, {Json::PathStep::member(standardWhiteKey)});
+        throw Json::DecodeError(Json::DecodeError::Kind::wrongKind,
+                                {Json::PathStep::member(standardWhiteKey)});
     p.standardWhite = json.value(standardWhiteKey).toBool();
     return p;
 }

@@ -95,20 +95,19 @@ QString JSONDocument::write(int level) const {
 }
 
 QString JSONDocument::quote(const QString& text) {
+    return quoted(text, ShortEscapes::all);
+}
+
+QString JSONDocument::quoted(const QString& text, ShortEscapes shortEscapes) {
+    const bool allShort = shortEscapes == ShortEscapes::all;
     QString out = QStringLiteral("\"");
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case 0x08:
-            out += QLatin1String("\\b");
-            break;
         case u'\t':
             out += QLatin1String("\\t");
             break;
         case u'\n':
             out += QLatin1String("\\n");
-            break;
-        case 0x0C:
-            out += QLatin1String("\\f");
             break;
         case u'\r':
             out += QLatin1String("\\r");
@@ -120,7 +119,11 @@ QString JSONDocument::quote(const QString& text) {
             out += QLatin1String("\\\\");
             break;
         default:
-            if (c.unicode() < 0x20)
+            if (allShort && c.unicode() == 0x08)
+                out += QLatin1String("\\b");
+            else if (allShort && c.unicode() == 0x0C)
+                out += QLatin1String("\\f");
+            else if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
             else
                 out += c;

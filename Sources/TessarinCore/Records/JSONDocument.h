@@ -29,6 +29,10 @@ public:
     QString write(int level) const;
     // A JSON string literal with the short escapes \b \t \n \f \r.
     static QString quote(const QString& text);
+    // Which control characters get a short escape: all five JSON has, or only tab, line feed and
+    // carriage return (the others written as \u00XX).
+    enum class ShortEscapes { all, whitespace };
+    static QString quoted(const QString& text, ShortEscapes shortEscapes);
 
 private:
     Kind kind_ = Kind::null;

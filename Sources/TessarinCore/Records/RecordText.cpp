@@ -1,6 +1,7 @@
 #include "Records/RecordText.h"
 
 #include "CLocale.h"
+#include "Records/JSONDocument.h"
 
 #include <QList>
 #include <QTextBoundaryFinder>
@@ -146,33 +147,7 @@ QString csvCell(const QString& text) {
 }
 
 QString jsonString(const QString& text) {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"':
-            out += QLatin1String("\\\"");
-            break;
-        case u'\\':
-            out += QLatin1String("\\\\");
-            break;
-        case u'\n':
-            out += QLatin1String("\\n");
-            break;
-        case u'\r':
-            out += QLatin1String("\\r");
-            break;
-        case u'\t':
-            out += QLatin1String("\\t");
-            break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    out += u'"';
-    return out;
+    return JSONDocument::quoted(text, JSONDocument::ShortEscapes::whitespace);
 }
 
 QString jsonObject(const std::map<QString, QString>& values) {

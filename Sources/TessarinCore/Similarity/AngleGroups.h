@@ -40,8 +40,7 @@ constexpr double paletteAgreementFloor = 0.6;
 
 std::vector<AngleGroup> angleGroups(const std::vector<AngleCandidate>& candidates, double gapSeconds,
                                     double agreement);
-bool couldBeSameObject(const AngleCandidate& a, const AngleCandidate& b, double gapSeconds,
-                       double agreement);
+bool couldBeSameObject(const AngleCandidate& a, const AngleCandidate& b, double gapSeconds, double agreement);
 // The smaller of the two fractions of one list's colours that have a close colour in the other
 // (within 20% of the colour's distance from black, at least 9.6); 0 when either list is empty.
 double paletteAgreement(const QStringList& a, const QStringList& b);

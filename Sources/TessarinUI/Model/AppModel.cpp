@@ -51,9 +51,10 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
       pictures_(std::make_unique<PictureCache>(pictureBudget, concurrentDecodes)),
       grid_(std::make_unique<SortGridState>()), reading_(std::make_unique<GridReadState>()),
       sortView_(std::make_unique<SortViewState>()), trash_(std::make_unique<TrashState>()),
-      undo_(std::make_unique<UndoState>()), capture_(std::make_unique<CaptureStepState>()),
-      measure_(std::make_unique<MeasureStepState>()), sidebar_(std::make_unique<SidebarState>()),
-      edit_(std::make_unique<EditStepState>()), export_(std::make_unique<ExportStepState>()) {
+      undo_(std::make_unique<UndoState>()), overlays_(std::make_unique<OverlayState>()),
+      capture_(std::make_unique<CaptureStepState>()), measure_(std::make_unique<MeasureStepState>()),
+      sidebar_(std::make_unique<SidebarState>()), edit_(std::make_unique<EditStepState>()),
+      export_(std::make_unique<ExportStepState>()) {
     loadPreferences();
     library_->setObjectsLieStraight(measure_->objectsLieStraight);
 
@@ -64,7 +65,8 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
             qApp,
             [self] {
                 if (self)
-                    self->publish(Field::assessmentTick, self->edit_->assessmentTick, self->edit_->assessmentTick + 1);
+                    self->publish(Field::assessmentTick, self->edit_->assessmentTick,
+                                  self->edit_->assessmentTick + 1);
             },
             Qt::QueuedConnection);
     });
@@ -148,17 +150,25 @@ void AppModel::setFailure(std::optional<QString> text) {
         Problems::shared().note(QStringLiteral("app"), *grid_->failure);
 }
 
-void AppModel::setNotice(std::optional<QString> text) { publish(Field::notice, grid_->notice, std::move(text)); }
+void AppModel::setNotice(std::optional<QString> text) {
+    publish(Field::notice, grid_->notice, std::move(text));
+}
 
 void AppModel::setSelection(std::set<qint64> selection) {
     publish(Field::selection, grid_->selection, std::move(selection));
 }
 
-void AppModel::setTileSize(double size) { publish(Field::tileSize, grid_->tileSize, size); }
+void AppModel::setTileSize(double size) {
+    publish(Field::tileSize, grid_->tileSize, size);
+}
 
-void AppModel::setOpenGroupID(std::optional<qint64> id) { publish(Field::openGroupID, grid_->openGroupID, id); }
+void AppModel::setOpenGroupID(std::optional<qint64> id) {
+    publish(Field::openGroupID, grid_->openGroupID, id);
+}
 
-void AppModel::setOpenObject(std::optional<qint64> id) { publish(Field::openObject, grid_->openObject, id); }
+void AppModel::setOpenObject(std::optional<qint64> id) {
+    publish(Field::openObject, grid_->openObject, id);
+}
 
 void AppModel::setObjectsLieStraight(bool on) {
     publish(Field::objectsLieStraight, measure_->objectsLieStraight, on);
@@ -166,8 +176,21 @@ void AppModel::setObjectsLieStraight(bool on) {
     library_->setObjectsLieStraight(on);
 }
 
+void AppModel::setWatchSettingsOpen(bool open) {
+    publish(Field::watchSettingsOpen, overlays_->watchSettingsOpen, open);
+}
+
+void AppModel::setRenameManyIDs(std::optional<std::vector<qint64>> ids) {
+    publish(Field::renameManyIDs, overlays_->renameManyIDs, std::move(ids));
+}
+
+void AppModel::setBatchMetadataIDs(std::optional<std::vector<qint64>> ids) {
+    publish(Field::batchMetadataIDs, overlays_->batchMetadataIDs, std::move(ids));
+}
+
 bool AppModel::isLightboxOpen() const {
-    return grid_->openGroupID.has_value() || sortView_->openAnglesID.has_value();
+    return grid_->openGroupID || sortView_->openAnglesID || overlays_->watchSettingsOpen ||
+           overlays_->renameManyIDs || overlays_->batchMetadataIDs;
 }
 
 } // namespace tessarin

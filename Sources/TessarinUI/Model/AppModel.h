@@ -23,6 +23,7 @@ struct ExportStepState;
 struct GridRead;
 struct GridReadState;
 struct MeasureStepState;
+struct OverlayState;
 struct ModelTask;
 struct SimilarState;
 struct SidebarState;
@@ -43,19 +44,61 @@ class AppModel : public QObject {
     Q_OBJECT
 public:
     enum class Field {
-        step, query, cards, folders, libraryCount, recentCount, referenceCardPhotographCount,
-        referenceCardSources, selection, hoveredGroup, groups, rows, openGroupID, openObject, tileSize,
-        colorBrightness, colorPanelOpen, filtersOpen, failure, notice, cleanView, atScale, padScale, scaleInfo,
-        similar, orderReversed, tightness, lastTrashed, trashAsk, historyTick, mapOpen, exportScope,
-        captureStrip, capturePreview, captureAidLayer, liveBox, refSegment, measureTick, measureZoom,
-        boardRefusal, measureImageSize, objectsLieStraight, recordTick, assessmentTick,
+        step,
+        query,
+        cards,
+        folders,
+        libraryCount,
+        recentCount,
+        referenceCardPhotographCount,
+        referenceCardSources,
+        selection,
+        hoveredGroup,
+        groups,
+        rows,
+        openGroupID,
+        openObject,
+        tileSize,
+        colorBrightness,
+        colorPanelOpen,
+        filtersOpen,
+        failure,
+        notice,
+        cleanView,
+        atScale,
+        padScale,
+        scaleInfo,
+        similar,
+        orderReversed,
+        tightness,
+        lastTrashed,
+        trashAsk,
+        historyTick,
+        mapOpen,
+        exportScope,
+        captureStrip,
+        capturePreview,
+        captureAidLayer,
+        liveBox,
+        refSegment,
+        measureTick,
+        measureZoom,
+        boardRefusal,
+        measureImageSize,
+        objectsLieStraight,
+        watchSettingsOpen,
+        renameManyIDs,
+        batchMetadataIDs,
+        recordTick,
+        assessmentTick,
     };
     Q_ENUM(Field)
 
     static constexpr double defaultTileSize = 176;
 
     // Reads its preferences from `defaults` and starts the first grid read; never fails.
-    explicit AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defaults, QObject* parent = nullptr);
+    explicit AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defaults,
+                      QObject* parent = nullptr);
     ~AppModel() override;
 
     TessarinLibrary& library() const { return *library_; }
@@ -69,6 +112,7 @@ public:
     const SortViewState& sortView() const { return *sortView_; }
     const TrashState& trash() const { return *trash_; }
     const UndoState& undoState() const { return *undo_; }
+    const OverlayState& overlays() const { return *overlays_; }
     const CaptureStepState& capture() const { return *capture_; }
     const MeasureStepState& measure() const { return *measure_; }
     const SidebarState& sidebar() const { return *sidebar_; }
@@ -90,6 +134,9 @@ public:
     void setTightness(Similarity::Tightness tightness);
     void setSimilar(std::optional<SimilarState> similar);
     void setObjectsLieStraight(bool on);
+    void setWatchSettingsOpen(bool open);
+    void setRenameManyIDs(std::optional<std::vector<qint64>> ids);
+    void setBatchMetadataIDs(std::optional<std::vector<qint64>> ids);
 
     // Grid reading.
     void reload(std::function<void()> then = {});
@@ -167,6 +214,7 @@ private:
     std::unique_ptr<SortViewState> sortView_;
     std::unique_ptr<TrashState> trash_;
     std::unique_ptr<UndoState> undo_;
+    std::unique_ptr<OverlayState> overlays_;
     std::unique_ptr<CaptureStepState> capture_;
     std::unique_ptr<MeasureStepState> measure_;
     std::unique_ptr<SidebarState> sidebar_;

@@ -15,9 +15,12 @@ namespace tessarin {
 
 namespace {
 
-QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString errorText(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
 
-std::vector<ObjectCard> selectedCards(const std::vector<ObjectCard>& cards, const std::set<qint64>& selection) {
+std::vector<ObjectCard> selectedCards(const std::vector<ObjectCard>& cards,
+                                      const std::set<qint64>& selection) {
     std::vector<ObjectCard> chosen;
     for (const ObjectCard& card : cards)
         if (selection.count(card.id))
@@ -122,7 +125,8 @@ void AppModel::trashSelection() {
             if (trash_->lastTrashed != ids)
                 return;
             if (error)
-                setFailure(QStringLiteral("Could not tell whether the originals can go to the Trash: ") + *error);
+                setFailure(QStringLiteral("Could not tell whether the originals can go to the Trash: ") +
+                           *error);
             else if (*count > 0)
                 publish(Field::trashAsk, trash_->trashAsk, std::optional<TrashAsk>(TrashAsk{ids, *count}));
         });
@@ -156,9 +160,13 @@ void AppModel::confirmTrashOriginals() {
     });
 }
 
-void AppModel::keepOriginals() { publish(Field::trashAsk, trash_->trashAsk, std::optional<TrashAsk>()); }
+void AppModel::keepOriginals() {
+    publish(Field::trashAsk, trash_->trashAsk, std::optional<TrashAsk>());
+}
 
-void AppModel::dismissTrashNotice() { publish(Field::lastTrashed, trash_->lastTrashed, std::vector<qint64>()); }
+void AppModel::dismissTrashNotice() {
+    publish(Field::lastTrashed, trash_->lastTrashed, std::vector<qint64>());
+}
 
 void AppModel::addSelection(qint64 toFolder) {
     const std::vector<qint64> ids(grid_->selection.begin(), grid_->selection.end());
@@ -179,7 +187,8 @@ void AppModel::addSelection(qint64 toFolder) {
 std::optional<std::vector<qint64>> AppModel::newMembers(const std::vector<qint64>& ids, qint64 of) const {
     try {
         const std::vector<SqlValue> members = library_->catalog().writer().read([of](Connection& db) {
-            return db.fetchColumn(QStringLiteral("SELECT object_id FROM folder_members WHERE folder_id = ?"), {of});
+            return db.fetchColumn(QStringLiteral("SELECT object_id FROM folder_members WHERE folder_id = ?"),
+                                  {of});
         });
         std::set<qint64> present;
         for (const SqlValue& id : members)

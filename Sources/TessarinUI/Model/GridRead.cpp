@@ -23,7 +23,8 @@ GridRead readGrid(const Catalog& catalog, const CardQuery& query, bool scale) {
     return read;
 }
 
-std::vector<GridRow> layout(const std::vector<ObjectCard>& cards, const std::map<qint64, FragmentGroup>& groups) {
+std::vector<GridRow> layout(const std::vector<ObjectCard>& cards,
+                            const std::map<qint64, FragmentGroup>& groups) {
     std::vector<GridRow> rows;
     rows.reserve(cards.size());
     std::set<qint64> placed;
@@ -56,7 +57,8 @@ std::vector<ObjectCard> orderBySimilarity(const std::vector<ObjectCard>& cards, 
         if (Similarity::passes(Similarity::standing(score->second, similar.spread), tightness))
             kept.emplace_back(score->second, card);
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<ObjectCard> ordered;
     ordered.reserve(kept.size());
     for (auto& entry : kept)

@@ -15,7 +15,7 @@ struct ReferenceCardSource;
 
 // Everything one read of the sort grid gives, made off the main thread.
 struct GridRead {
-    std::vector<ObjectCard> cards; // in the query's order
+    std::vector<ObjectCard> cards;         // in the query's order
     std::map<qint64, ScaleInfo> scaleInfo; // empty unless the read was asked for scale
     std::vector<FragmentGroup> groups;
     std::vector<FolderSummary> folders;
@@ -32,7 +32,8 @@ constexpr int recentWindowHours = 24;
 GridRead readGrid(const Catalog& catalog, const CardQuery& query, bool scale);
 
 // The grid's rows: fragment groups shown as one tile replace their pieces, or lead them.
-std::vector<GridRow> layout(const std::vector<ObjectCard>& cards, const std::map<qint64, FragmentGroup>& groups);
+std::vector<GridRow> layout(const std::vector<ObjectCard>& cards,
+                            const std::map<qint64, FragmentGroup>& groups);
 
 // The reference object first, then the cards whose score passes the tightness, best first; the
 // others leave the grid. Equal scores keep their read order.

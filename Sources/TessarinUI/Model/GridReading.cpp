@@ -5,8 +5,8 @@
 #include "Library/TessarinLibrary.h"
 #include "Measure/MeasureStepState.h"
 #include "Model/ModelState.h"
-#include "Objects/ObjectCards.h"
 #include "ObjectIdentity.h"
+#include "Objects/ObjectCards.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,7 +18,9 @@ namespace tessarin {
 
 namespace {
 
-QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString errorText(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
 
 const QString unreadCatalog = QStringLiteral("The catalog could not be read: ");
 
@@ -33,7 +35,9 @@ void AppModel::reload(std::function<void()> then) {
         readInBackground();
 }
 
-void AppModel::reloadInBackground() { readInBackground(); }
+void AppModel::reloadInBackground() {
+    readInBackground();
+}
 
 void AppModel::readAtOnce() {
     ++reading_->reloadGeneration;
@@ -63,21 +67,22 @@ void AppModel::readInBackground() {
         } catch (const std::exception& e) {
             error = errorText(e);
         }
-        return std::function<void()>([this, read = std::move(read), error, query, generation, failureBefore]() mutable {
-            // An overtaken read is dropped; its handle stays so that `reloaded` can tell.
-            if (reading_->reloadGeneration != generation || !(grid_->query == query))
-                return;
-            reading_->gridRead.reset();
-            if (error)
-                setFailure(unreadCatalog + *error);
-            else
-                apply(std::move(*read), grid_->failure == failureBefore);
-            std::set<qint64> patched;
-            std::swap(patched, reading_->patchedDuringRead);
-            if (!patched.empty())
-                refreshCards(std::vector<qint64>(patched.begin(), patched.end()), {});
-            runAfterRead();
-        });
+        return std::function<void()>(
+            [this, read = std::move(read), error, query, generation, failureBefore]() mutable {
+                // An overtaken read is dropped; its handle stays so that `reloaded` can tell.
+                if (reading_->reloadGeneration != generation || !(grid_->query == query))
+                    return;
+                reading_->gridRead.reset();
+                if (error)
+                    setFailure(unreadCatalog + *error);
+                else
+                    apply(std::move(*read), grid_->failure == failureBefore);
+                std::set<qint64> patched;
+                std::swap(patched, reading_->patchedDuringRead);
+                if (!patched.empty())
+                    refreshCards(std::vector<qint64>(patched.begin(), patched.end()), {});
+                runAfterRead();
+            });
     });
 }
 
@@ -161,16 +166,20 @@ void AppModel::refreshCards(const std::vector<qint64>& ids, const std::set<CardQ
         setFailure(unreadCatalog + errorText(error));
         return;
     }
-    const auto& index = cardIndex();
+    // One pass over the grid, so a patch never builds the whole card index.
+    const std::set<qint64> patched(ids.begin(), ids.end());
+    std::set<qint64> shown;
+    for (const ObjectCard& card : grid_->cards)
+        if (patched.count(card.id))
+            shown.insert(card.id);
     for (const ObjectCard& card : fresh)
-        if (!index.count(card.id)) {
+        if (!shown.count(card.id)) {
             reload();
             return;
         }
     std::map<qint64, const ObjectCard*> byId;
     for (const ObjectCard& card : fresh)
         byId.emplace(card.id, &card);
-    const std::set<qint64> patched(ids.begin(), ids.end());
     std::vector<ObjectCard> next;
     next.reserve(grid_->cards.size());
     for (const ObjectCard& card : grid_->cards) {

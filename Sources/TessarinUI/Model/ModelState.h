@@ -82,6 +82,13 @@ struct TrashState {
     std::shared_ptr<ModelTask> trashAskWork;
 };
 
+// The overlays that can lie over the window, as far as they are held by the model so far.
+struct OverlayState {
+    bool watchSettingsOpen = false;
+    std::optional<std::vector<qint64>> renameManyIDs;
+    std::optional<std::vector<qint64>> batchMetadataIDs;
+};
+
 struct UndoState {
     std::vector<UndoStep> undoSteps; // oldest first
     qint64 historyTick = 0;

@@ -97,7 +97,9 @@ void AppModel::sizeOrderShowsScale(CardQuery::Order order, CardQuery::Order was)
     }
 }
 
-void AppModel::clearFilters() { setQuery(grid_->query.clearingFilters()); }
+void AppModel::clearFilters() {
+    setQuery(grid_->query.clearingFilters());
+}
 
 void AppModel::resetSortView() {
     CardQuery fresh;

@@ -43,9 +43,10 @@ std::optional<QSize> AppModel::previewPixelSize(qint64 objectId) const {
     try {
         const std::optional<QString> path = library_->catalog().writer().read([objectId](Connection& db) {
             return db
-                .fetchValue(QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' "
-                                           "ORDER BY id LIMIT 1"),
-                            {objectId})
+                .fetchValue(
+                    QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' "
+                                   "ORDER BY id LIMIT 1"),
+                    {objectId})
                 .optText();
         });
         if (!path)
@@ -64,6 +65,8 @@ void AppModel::refreshDisplayPictures(const std::vector<qint64>& ids) {
     measure_->displayPicturesPending.insert(ids.begin(), ids.end());
 }
 
-void AppModel::fitPhotographAgain() { publish(Field::measureZoom, measure_->measureZoom, MeasureZoom{}); }
+void AppModel::fitPhotographAgain() {
+    publish(Field::measureZoom, measure_->measureZoom, MeasureZoom{});
+}
 
 } // namespace tessarin

@@ -16,9 +16,7 @@ namespace {
 
 constexpr size_t undoLimit = 100;
 
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 std::vector<qint64> idsOf(const std::vector<ObjectCard>& cards) {
@@ -50,7 +48,9 @@ void AppModel::undo() {
         takeBack(*step);
 }
 
-bool AppModel::canUndo() const { return !undo_->undoSteps.empty(); }
+bool AppModel::canUndo() const {
+    return !undo_->undoSteps.empty();
+}
 
 void AppModel::undoTrash() {
     if (!undo_->undoSteps.empty() && std::holds_alternative<UndoStep::Trash>(undo_->undoSteps.back().kind))
@@ -60,65 +60,64 @@ void AppModel::undoTrash() {
 void AppModel::takeBack(const UndoStep& step) {
     const Catalog& catalog = library_->catalog();
     try {
-        std::visit(
-            Overloaded{
-                [&](const UndoStep::Trash& trash) {
-                    restoreObjects(*library_, trash.ids);
-                    if (trash_->trashAsk) {
-                        const std::set<qint64> restored(trash.ids.begin(), trash.ids.end());
-                        for (qint64 id : trash_->trashAsk->ids)
-                            if (restored.count(id)) {
-                                publish(Field::trashAsk, trash_->trashAsk, std::optional<TrashAsk>());
-                                break;
-                            }
-                    }
-                    publish(Field::lastTrashed, trash_->lastTrashed, std::vector<qint64>());
-                    reload([this, ids = trash.ids] {
-                        std::set<qint64> shown;
-                        const auto& index = cardIndex();
-                        for (qint64 id : ids)
-                            if (index.count(id))
-                                shown.insert(id);
-                        setSelection(std::move(shown));
-                    });
-                },
-                [&](const UndoStep::Cull& cull) {
-                    restoreCulling(catalog, cull.cards);
-                    refreshCards(idsOf(cull.cards),
-                                 {CardQuery::Order::rating, CardQuery::Order::flag, CardQuery::Order::color});
-                },
-                [&](const UndoStep::PresentationKept& kept) {
-                    setPresentation(catalog, kept.object, kept.presentation, false);
-                    if (grid_->openObject == kept.object)
-                        edit_->presentationDraft = kept.presentation;
-                    refreshDisplayPictures({kept.object});
-                },
-                [&](const UndoStep::CollectionMembers& members) {
-                    addToFolder(catalog, members.folder, members.ids);
-                    reload();
-                },
-                [&](const UndoStep::CollectionAdded& added) {
-                    removeFromFolder(catalog, added.folder, added.ids);
-                    reload();
-                    setNotice(QStringLiteral("Taken out of the collection again"));
-                },
-                [&](const UndoStep::Metadata& metadata) {
-                    std::vector<MetadataEntry> entries;
-                    std::vector<qint64> ids;
-                    for (const auto& [id, value] : metadata.before) {
-                        entries.push_back({id, metadata.field, value});
-                        ids.push_back(id);
-                    }
-                    setMetadata(catalog, entries);
-                    publish(Field::recordTick, edit_->recordTick, edit_->recordTick + 1);
-                    refreshCards(ids, {});
-                },
-                [&](const UndoStep::Batch& batch) {
-                    for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner)
-                        takeBack(*inner);
-                },
-            },
-            step.kind);
+        std::visit(Overloaded{
+                       [&](const UndoStep::Trash& trash) {
+                           restoreObjects(*library_, trash.ids);
+                           if (trash_->trashAsk) {
+                               const std::set<qint64> restored(trash.ids.begin(), trash.ids.end());
+                               for (qint64 id : trash_->trashAsk->ids)
+                                   if (restored.count(id)) {
+                                       publish(Field::trashAsk, trash_->trashAsk, std::optional<TrashAsk>());
+                                       break;
+                                   }
+                           }
+                           publish(Field::lastTrashed, trash_->lastTrashed, std::vector<qint64>());
+                           reload([this, ids = trash.ids] {
+                               std::set<qint64> shown;
+                               const auto& index = cardIndex();
+                               for (qint64 id : ids)
+                                   if (index.count(id))
+                                       shown.insert(id);
+                               setSelection(std::move(shown));
+                           });
+                       },
+                       [&](const UndoStep::Cull& cull) {
+                           restoreCulling(catalog, cull.cards);
+                           refreshCards(idsOf(cull.cards), {CardQuery::Order::rating, CardQuery::Order::flag,
+                                                            CardQuery::Order::color});
+                       },
+                       [&](const UndoStep::PresentationKept& kept) {
+                           setPresentation(catalog, kept.object, kept.presentation, false);
+                           if (grid_->openObject == kept.object)
+                               edit_->presentationDraft = kept.presentation;
+                           refreshDisplayPictures({kept.object});
+                       },
+                       [&](const UndoStep::CollectionMembers& members) {
+                           addToFolder(catalog, members.folder, members.ids);
+                           reload();
+                       },
+                       [&](const UndoStep::CollectionAdded& added) {
+                           removeFromFolder(catalog, added.folder, added.ids);
+                           reload();
+                           setNotice(QStringLiteral("Taken out of the collection again"));
+                       },
+                       [&](const UndoStep::Metadata& metadata) {
+                           std::vector<MetadataEntry> entries;
+                           std::vector<qint64> ids;
+                           for (const auto& [id, value] : metadata.before) {
+                               entries.push_back({id, metadata.field, value});
+                               ids.push_back(id);
+                           }
+                           setMetadata(catalog, entries);
+                           publish(Field::recordTick, edit_->recordTick, edit_->recordTick + 1);
+                           refreshCards(ids, {});
+                       },
+                       [&](const UndoStep::Batch& batch) {
+                           for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner)
+                               takeBack(*inner);
+                       },
+                   },
+                   step.kind);
     } catch (const std::exception& error) {
         setFailure(QStringLiteral("That could not be undone: ") + QString::fromUtf8(error.what()));
     }

@@ -17,7 +17,8 @@ struct ActionFacts {
 const std::array<ActionFacts, 24> facts{{
     {ShortcutAction::goToSort, "goToSort", "Go to All objects in Sort", "Anywhere", "g", false},
     {ShortcutAction::goToCanvas, "goToCanvas", "Go to Canvas", "Anywhere", "c", false},
-    {ShortcutAction::resetView, "resetView", "Fit the photograph again (Edit, Canvas)", "Anywhere", "z", false},
+    {ShortcutAction::resetView, "resetView", "Fit the photograph again (Edit, Canvas)", "Anywhere", "z",
+     false},
     {ShortcutAction::toggleSidebar, "toggleSidebar", "Fold the sidebar in or out", "Anywhere", "tab", false},
     {ShortcutAction::selectAll, "selectAll", "Select every object in the view", "Sort", "a", true},
     {ShortcutAction::pick, "pick", "Select", "Sort \u2014 flags", "p", false},
@@ -41,7 +42,9 @@ const std::array<ActionFacts, 24> facts{{
     {ShortcutAction::cleanView, "cleanView", "Clean view on or off", "Sort", "v", false},
 }};
 
-const ActionFacts& factsOf(ShortcutAction action) { return facts[size_t(action)]; }
+const ActionFacts& factsOf(ShortcutAction action) {
+    return facts[size_t(action)];
+}
 
 } // namespace
 
@@ -55,7 +58,9 @@ const std::array<ShortcutAction, 24>& allShortcutActions() {
     return all;
 }
 
-QString toString(ShortcutAction action) { return QString::fromUtf8(factsOf(action).name); }
+QString toString(ShortcutAction action) {
+    return QString::fromUtf8(factsOf(action).name);
+}
 
 std::optional<ShortcutAction> shortcutActionFromString(const QString& text) {
     for (const ActionFacts& f : facts)
@@ -64,9 +69,13 @@ std::optional<ShortcutAction> shortcutActionFromString(const QString& text) {
     return std::nullopt;
 }
 
-QString title(ShortcutAction action) { return QString::fromUtf8(factsOf(action).title); }
+QString title(ShortcutAction action) {
+    return QString::fromUtf8(factsOf(action).title);
+}
 
-QString group(ShortcutAction action) { return QString::fromUtf8(factsOf(action).group); }
+QString group(ShortcutAction action) {
+    return QString::fromUtf8(factsOf(action).group);
+}
 
 KeyCombo standardKeys(ShortcutAction action) {
     KeyCombo combo = KeyCombo::plain(QString::fromUtf8(factsOf(action).key));

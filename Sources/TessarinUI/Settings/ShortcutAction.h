@@ -22,10 +22,30 @@ struct KeyCombo {
 
 // The keyboard actions, in the order every search over them follows.
 enum class ShortcutAction {
-    goToSort, goToCanvas, resetView, toggleSidebar, selectAll, pick, reject, unflag,
-    rating0, rating1, rating2, rating3, rating4, rating5,
-    labelRed, labelYellow, labelGreen, labelBlue, labelNone,
-    cullingNote, fragment, angles, listView, cleanView,
+    goToSort,
+    goToCanvas,
+    resetView,
+    toggleSidebar,
+    selectAll,
+    pick,
+    reject,
+    unflag,
+    rating0,
+    rating1,
+    rating2,
+    rating3,
+    rating4,
+    rating5,
+    labelRed,
+    labelYellow,
+    labelGreen,
+    labelBlue,
+    labelNone,
+    cullingNote,
+    fragment,
+    angles,
+    listView,
+    cleanView,
 };
 
 const std::array<ShortcutAction, 24>& allShortcutActions();

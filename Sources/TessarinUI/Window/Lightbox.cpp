@@ -86,8 +86,12 @@ void LightboxLayer::setContent(QWidget* content) {
         return;
     delete content_;
     content_ = content;
-    if (content_)
+    if (content_) {
         panel_->layout()->addWidget(content_);
+        // A widget made without a parent starts hidden; the panel must measure it now.
+        content_->show();
+        panel_->layout()->activate();
+    }
     place();
 }
 

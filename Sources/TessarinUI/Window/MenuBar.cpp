@@ -3,6 +3,7 @@
 #include "Collections/CollectionActions.h"
 #include "Library/TessarinLibrary.h"
 #include "Model/AppModel.h"
+#include "Model/CardMenuActions.h"
 #include "Model/ModelState.h"
 #include "Settings/ShortcutAction.h"
 #include "Window/WindowState.h"
@@ -201,6 +202,10 @@ void MenuBar::buildObject() {
               {"Blue", ShortcutAction::labelBlue},
               {"None", ShortcutAction::labelNone}},
              true);
+    object->addSeparator();
+    auto* fragments = object->addAction("Mark or Unmark as Fragments" + keyHint(ShortcutAction::fragment),
+                                        [&model] { CardMenu::toggleSelectionFragments(model); });
+    enabling_.emplace_back(fragments, withSelection);
 }
 
 void MenuBar::buildView() {

@@ -22,6 +22,10 @@ vips::VImage drawScene(unsigned seed, int width = 480, int height = 360);
 // Writes with the saver the file name's extension picks; `options` as in "[Q=95]".
 void save(const vips::VImage& image, const QString& path, const char* options = "");
 
+// Writes with the saver the file name's extension picks; `orientation` other than 1 is written as the
+// EXIF orientation tag.
+void savePicture(const vips::VImage& image, const QString& path, int orientation = 1);
+
 // Sets EXIF tags (Exiv2 keys such as "Exif.Image.Make") on a written file.
 void setExif(const QString& path, const std::map<std::string, std::string>& tags);
 

@@ -1,8 +1,9 @@
-#include "PictureDrawing.h"
+#include "Pictures/PictureFixtures.h"
 
 #include <exiv2/exiv2.hpp>
 
 #include <random>
+#include <stdexcept>
 
 namespace tessarin::test {
 
@@ -12,43 +13,56 @@ vips::VImage drawMarked(int width, int height) {
                              .new_from_image(std::vector<double>{255, 255, 255})
                              .cast(VIPS_FORMAT_UCHAR)
                              .copy_memory();
-    const int w = std::max(1, width / 4), h = std::max(1, height / 4);
-    image.draw_rect({255, 0, 0}, 0, 0, w, h, vips::VImage::option()->set("fill", true));
-    image.draw_rect({0, 0, 255}, width - w, height - h, w, h, vips::VImage::option()->set("fill", true));
+    image.draw_rect({255, 0, 0}, 0, 0, std::max(1, width / 4), std::max(1, height / 4),
+                    vips::VImage::option()->set("fill", true));
+    image.draw_rect({0, 0, 255}, width - std::max(1, width / 4), height - std::max(1, height / 4),
+                    std::max(1, width / 4), std::max(1, height / 4),
+                    vips::VImage::option()->set("fill", true));
     return image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
 vips::VImage drawScene(unsigned seed, int width, int height) {
     detail::ensureVips();
     std::mt19937 random(seed);
-    auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    auto uniform = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
     const double angle = uniform(0, 6.283);
     vips::VImage xy = vips::VImage::xyz(width, height);
-    vips::VImage ramp = (xy[0] * std::cos(angle) + xy[1] * std::sin(angle)) * (255.0 / (width + height)) + 128;
-    const std::vector<double> tint{uniform(0.2, 1), uniform(0.2, 1), uniform(0.2, 1)};
-    vips::VImage image = (vips::VImage::bandjoin({ramp, ramp, ramp}) * tint).cast(VIPS_FORMAT_UCHAR).copy_memory();
+    vips::VImage ramp =
+        (xy[0] * std::cos(angle) + xy[1] * std::sin(angle)) * (255.0 / (width + height)) + 128;
+    std::vector<double> tint{uniform(0.2, 1), uniform(0.2, 1), uniform(0.2, 1)};
+    vips::VImage image =
+        (vips::VImage::bandjoin({ramp, ramp, ramp}) * tint).cast(VIPS_FORMAT_UCHAR).copy_memory();
     for (int i = 0; i < 6; ++i) {
         const std::vector<double> colour{uniform(0, 255), uniform(0, 255), uniform(0, 255)};
         if (i % 2 == 0)
             image.draw_circle(colour, int(uniform(0, width)), int(uniform(0, height)),
-                              int(uniform(height / 12.0, height / 3.0)), vips::VImage::option()->set("fill", true));
+                              int(uniform(height / 12.0, height / 3.0)),
+                              vips::VImage::option()->set("fill", true));
         else
             image.draw_rect(colour, int(uniform(0, width * 0.8)), int(uniform(0, height * 0.8)),
-                            int(uniform(width / 10.0, width / 2.0)), int(uniform(height / 20.0, height / 4.0)),
+                            int(uniform(width / 10.0, width / 2.0)),
+                            int(uniform(height / 20.0, height / 4.0)),
                             vips::VImage::option()->set("fill", true));
     }
     return image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+void save(const vips::VImage& image, const QString& path, const char* options) {
+    // libvips writes Photoshop files only through ImageMagick, which it does not pick by suffix.
+    if (path.endsWith(QLatin1String(".psd"))) {
+        image.magicksave(path.toUtf8().constData(), vips::VImage::option()->set("format", "psd"));
+        return;
+    }
+    image.write_to_file((path.toStdString() + options).c_str());
 }
 
 void savePicture(const vips::VImage& image, const QString& path, int orientation) {
     vips::VImage out = image.copy();
     if (orientation != 1)
         out.set("orientation", orientation);
-    if (path.endsWith(QLatin1String(".psd"))) {
-        out.magicksave(path.toUtf8().constData(), vips::VImage::option()->set("format", "psd"));
-        return;
-    }
-    out.write_to_file(path.toUtf8().constData());
+    save(out, path);
 }
 
 void setExif(const QString& path, const std::map<std::string, std::string>& tags) {
@@ -62,8 +76,8 @@ void setExif(const QString& path, const std::map<std::string, std::string>& tags
 
 std::vector<double> meanColour(const QString& path, int left, int top, int width, int height) {
     detail::ensureVips();
-    const vips::VImage area =
-        vips::VImage::new_from_file(path.toUtf8().constData()).extract_area(left, top, width, height);
+    vips::VImage image = vips::VImage::new_from_file(path.toUtf8().constData()).autorot();
+    vips::VImage area = image.extract_area(left, top, width, height);
     std::vector<double> mean;
     for (int band = 0; band < std::min(3, area.bands()); ++band)
         mean.push_back(area[band].avg());

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace tessarin {
+
+class AppModel;
+
+// What the card menu and the Object menu do to the selection. Each reports through the model's
+// notice and failure lines and leaves an undo step where the change can be taken back.
+namespace CardMenu {
+
+// Writes one record field on many objects (a blank value clears it), as one undo step.
+void setMetadata(AppModel& model, const QString& key, const QString& value, const std::vector<qint64>& ids);
+// Takes the selection out of the collection the grid shows; nothing when it shows no collection.
+void removeSelectionFromCollection(AppModel& model);
+// Marks (or unmarks) every selected object as a fragment, stopping at the first failure.
+void setSelectionFragment(AppModel& model, bool on);
+// Marks the selection as fragments unless every selected card already is one; then unmarks them.
+void toggleSelectionFragments(AppModel& model);
+// Makes the object the leading piece of its fragment group; with several selected, joins them first.
+void markHeroFragment(AppModel& model, qint64 id);
+// Shows the original in the file manager, or says where it should have been.
+void revealOriginal(AppModel& model, qint64 id);
+
+} // namespace CardMenu
+} // namespace tessarin

@@ -1,0 +1,138 @@
+#include "ModelFixture.h"
+
+#include "Assessment/AssessmentReadings.h"
+#include "Capture/CaptureStepState.h"
+#include "Edit/EditStepState.h"
+#include "Export/ExportStepState.h"
+#include "Measure/MeasureStepState.h"
+#include "Model/ModelState.h"
+#include "Sidebar/SidebarState.h"
+
+using namespace tessarin;
+
+TEST_F(ModelTest, PreferencesFallBackWhenAbsentOrOfTheWrongKind) {
+    struct Case {
+        const char* name;
+        QVariant objectShape;
+        QVariant sidebarShown;
+        QVariant lieStraight;
+        ObjectShape shape;
+        bool sidebar;
+        bool straight;
+    };
+    const Case cases[] = {
+        {"absent", {}, {}, {}, ObjectShape::box, true, false},
+        {"stored", QString("outline"), false, true, ObjectShape::outline, false, true},
+        {"wrong kinds", QString("Outline"), QString("no"), QString("yes"), ObjectShape::box, true, false},
+        {"other shape", QString("box"), 0, 1, ObjectShape::box, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [key, v] : {std::pair{"objectShape", c.objectShape},
+                                     {"sidebarShown", c.sidebarShown},
+                                     {"objectsLieStraight", c.lieStraight}}) {
+            if (v.isValid())
+                defaults.setValue(key, v);
+            else
+                defaults.remove(key);
+        }
+        AppModel& m = makeModel();
+        EXPECT_EQ(m.measure().objectShape, c.shape);
+        EXPECT_EQ(m.sidebar().sidebarShown, c.sidebar);
+        EXPECT_EQ(m.measure().objectsLieStraight, c.straight);
+        EXPECT_EQ(library->objectsLieStraight(), c.straight);
+        EXPECT_TRUE(m.capture().captureBoardCheck);
+    }
+}
+
+TEST_F(ModelTest, LyingStraightIsStoredAndHandedToTheLibrary) {
+    AppModel& m = makeModel();
+    m.setObjectsLieStraight(true);
+    EXPECT_TRUE(library->objectsLieStraight());
+    EXPECT_EQ(defaults.value("objectsLieStraight").toBool(), true);
+}
+
+TEST_F(ModelTest, StartUpQueuesObjectsMissingDisplayPictures) {
+    const qint64 looked = addObject("looked.jpg");
+    addObject("plain.jpg");
+    sql("INSERT INTO adjustments (object_id, recipe_json, provenance_json) VALUES (?, "
+        "'{\"presentation\":{}}', '[]')",
+        {looked});
+    AppModel& m = makeModel();
+    EXPECT_TRUE(library->assessmentReadings().measuresInBackground());
+    ASSERT_TRUE(eventually([&] { return !m.measure().displayPicturesPending.empty(); }));
+    EXPECT_EQ(m.measure().displayPicturesPending, std::set<qint64>{looked});
+}
+
+TEST_F(ModelTest, MeasuredReadingsRaiseTheTickOnlyWhileTheModelLives) {
+    AppModel& m = makeModel();
+    const auto callback = library->assessmentReadings().onMeasured();
+    ASSERT_TRUE(callback);
+    callback(7);
+    ASSERT_TRUE(eventually([&] { return m.edit().assessmentTick == 1; }));
+    model.reset();
+    callback(7);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(ModelTest, PatchDuringABackgroundReadIsReadAgainAfterIt) {
+    addObjects(5100);
+    AppModel& m = makeModel();
+    ASSERT_TRUE(m.reloaded());
+    m.setSelection({17});
+    m.reloadInBackground();
+    m.cull(CullAction::rate(5));
+    EXPECT_EQ(m.cardIndex().at(17).rating, 5) << "patched at once";
+    EXPECT_EQ(m.reading().patchedDuringRead, std::set<qint64>{17});
+    ASSERT_TRUE(m.reloaded());
+    EXPECT_TRUE(m.reading().patchedDuringRead.empty());
+    EXPECT_EQ(m.cardIndex().at(17).rating, 5);
+}
+
+TEST_F(ModelTest, StepChangesFillTheCaptureStripAndChooseTheExportScope) {
+    for (int i = 0; i < 30; ++i)
+        sql("INSERT INTO objects (uid, sha256, original_path, filename, created_at) VALUES (?, 's', '/x', ?, "
+            "?)",
+            {QString::number(i), QString::number(i),
+             QStringLiteral("2024-01-01 00:00:%1").arg(i, 2, 10, QChar('0'))});
+    AppModel& m = makeModel();
+    m.setStep(Step::capture);
+    ASSERT_EQ(m.capture().captureStrip.size(), 24u);
+    EXPECT_EQ(m.capture().captureStrip.front().filename, "29") << "newest first";
+    m.setStep(Step::export_);
+    EXPECT_EQ(m.exportStep().exportScope, ExportScope::all);
+    m.setSelection({1});
+    m.setStep(Step::sort);
+    m.setStep(Step::export_);
+    EXPECT_EQ(m.exportStep().exportScope, ExportScope::selection);
+}
+
+TEST_F(ModelTest, PreviewSizeIsNoneWithoutAPreview) {
+    const qint64 id = addObject("a.jpg");
+    AppModel& m = makeModel();
+    EXPECT_FALSE(m.previewPixelSize(id));
+    sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', 'derivatives/missing.jpg')",
+        {id});
+    EXPECT_FALSE(m.previewPixelSize(id));
+}
+
+TEST_F(ModelTest, MeasureHooks) {
+    AppModel& m = makeModel();
+    const qint64 tick = m.measure().measureTick;
+    m.measureChanged(42);
+    EXPECT_EQ(m.measure().measureTick, tick + 1);
+    m.fitPhotographAgain();
+    EXPECT_EQ(m.measure().measureZoom, MeasureZoom{});
+}
+
+TEST_F(ModelTest, OverlaysKeepTheLightboxOpenUntilAllAreClosed) {
+    AppModel& m = makeModel();
+    EXPECT_FALSE(m.isLightboxOpen());
+    m.setWatchSettingsOpen(true);
+    EXPECT_TRUE(m.isLightboxOpen());
+    m.setRenameManyIDs(std::vector<qint64>{1, 2});
+    m.setWatchSettingsOpen(false);
+    EXPECT_TRUE(m.isLightboxOpen());
+    m.setRenameManyIDs(std::nullopt);
+    EXPECT_FALSE(m.isLightboxOpen());
+}
