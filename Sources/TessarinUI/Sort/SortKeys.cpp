@@ -1,10 +1,9 @@
 #include "Sort/SortKeys.h"
 
 #include "Collections/CollectionActions.h"
-#include "Library/TessarinLibrary.h"
 #include "Model/AppModel.h"
+#include "Model/CardMenuActions.h"
 #include "Model/ModelState.h"
-#include "Objects/FragmentGroups.h"
 #include "Settings/ShortcutStore.h"
 #include "Sort/SortState.h"
 #include "Sort/TreatAsAnglesSheet.h"
@@ -29,26 +28,6 @@ std::optional<SortState::Move> moveFor(int key) {
     default:
         return std::nullopt;
     }
-}
-
-void toggleFragments(AppModel& model) {
-    const auto& selection = model.grid().selection;
-    bool all = true;
-    for (const ObjectCard& card : model.grid().cards)
-        if (selection.count(card.id) && !card.isFragment)
-            all = false;
-    bool failed = false;
-    for (qint64 id : selectionInGridOrder(model)) {
-        try {
-            setFragment(model.library().catalog(), id, !all);
-        } catch (const std::exception& error) {
-            model.setFailure(QStringLiteral("Could not change that: ") + QString::fromUtf8(error.what()));
-            failed = true;
-            break;
-        }
-    }
-    if (!failed)
-        model.reload();
 }
 
 } // namespace
@@ -84,7 +63,7 @@ bool handleSortKey(AppModel& model, const QKeyEvent& press) {
     case ShortcutAction::fragment:
         if (!anySelected)
             return false;
-        toggleFragments(model);
+        CardMenu::toggleSelectionFragments(model);
         return true;
     case ShortcutAction::angles: {
         const auto ids = selectionInGridOrder(model);
