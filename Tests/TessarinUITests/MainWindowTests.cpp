@@ -84,7 +84,7 @@ TEST_F(MainWindowTest, TheFiveStepsSwitchTheWindow) {
         buttons[c.button]->click();
         test::settle();
         EXPECT_EQ(model().grid().step, c.step) << c.button;
-        EXPECT_EQ(content().stepView()->step(), c.step);
+        EXPECT_EQ(content().shownStep(), c.step);
         EXPECT_EQ(content().sidebar()->isVisibleTo(window.get()), c.sidebar) << c.button;
         EXPECT_EQ(content().header()->searchBox()->isVisibleTo(window.get()), c.search) << c.button;
         EXPECT_TRUE(buttons[c.button]->isActive());

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/ModelState.h"
+#include "Sort/SortView.h"
 #include "Window/Hairline.h"
 #include "Window/Header.h"
 #include "Window/Lightbox.h"
@@ -78,9 +79,13 @@ void ContentView::refresh() {
     header_->refresh();
     sidebarBox_->setVisible(window.sidebarShown() && (step == Step::sort || step == Step::canvases));
     sidebar_->refresh();
-    if (!stepView_ || stepView_->step() != step) {
+    if (shownStep_ != step) {
         delete stepView_;
-        stepView_ = new StepPlaceholder(model_, step, env_, this);
+        if (step == Step::sort)
+            stepView_ = new SortView(model_, env_, this);
+        else
+            stepView_ = new StepPlaceholder(step, env_, this);
+        shownStep_ = step;
         body_->addWidget(stepView_, 1);
     } else {
         stepView_->update();

@@ -5,10 +5,13 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 
 namespace tessarin {
+
+enum class Step;
 
 class AppModel;
 class Header;
@@ -16,7 +19,6 @@ class Hairline;
 class LightboxLayer;
 class NoticeBar;
 class Sidebar;
-class StepPlaceholder;
 
 // The main window's content while a library is open: header, sidebar, the current step's view and
 // the notice bar, with the lightbox over everything while one of the model's sheets is up.
@@ -34,7 +36,9 @@ public:
     Header* header() const { return header_; }
     Sidebar* sidebar() const { return sidebar_; }
     NoticeBar* noticeBar() const { return notice_; }
-    StepPlaceholder* stepView() const { return stepView_; }
+    QWidget* stepView() const { return stepView_; }
+    // The step whose view is shown; it follows the model's step on the next refresh.
+    std::optional<Step> shownStep() const { return shownStep_; }
     LightboxLayer* lightbox() const { return lightbox_; }
     // The window's way to open the settings window.
     void setOpenSettings(std::function<void()> open);
@@ -52,7 +56,8 @@ private:
     QWidget* sidebarBox_;
     Sidebar* sidebar_;
     QHBoxLayout* body_;
-    StepPlaceholder* stepView_ = nullptr;
+    QWidget* stepView_ = nullptr;
+    std::optional<Step> shownStep_;
     NoticeBar* notice_;
     LightboxLayer* lightbox_ = nullptr;
     QString lightboxShows_;
