@@ -138,6 +138,12 @@ public:
     void setRenameManyIDs(std::optional<std::vector<qint64>> ids);
     void setBatchMetadataIDs(std::optional<std::vector<qint64>> ids);
 
+    // Sidebar.
+    void setMapOpen(bool open);
+    // Also remembered in the user defaults under "sidebarShown".
+    void setSidebarShown(bool shown);
+    void toggleCollapsed(qint64 folderId);
+
     // Grid reading.
     void reload(std::function<void()> then = {});
     void reloadInBackground();

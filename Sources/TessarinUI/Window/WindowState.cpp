@@ -30,10 +30,18 @@ WindowState& WindowState::of(AppModel& model) {
     return *new WindowState(model);
 }
 
-WindowState::WindowState(AppModel& model) : QObject(&model), model_(model) {
-    sidebarShown_ = model.sidebar().sidebarShown;
-    mapOpen_ = model.sidebar().mapOpen;
-    collapsedFolders_ = model.sidebar().collapsedFolders;
+WindowState::WindowState(AppModel& model) : QObject(&model), model_(model) {}
+
+bool WindowState::sidebarShown() const {
+    return model_.sidebar().sidebarShown;
+}
+
+bool WindowState::mapOpen() const {
+    return model_.sidebar().mapOpen;
+}
+
+const std::set<qint64>& WindowState::collapsedFolders() const {
+    return model_.sidebar().collapsedFolders;
 }
 
 void WindowState::announce() {
@@ -66,13 +74,12 @@ void WindowState::setGalleryOpen(bool open) {
 }
 
 void WindowState::setSidebarShown(bool shown) {
-    sidebarShown_ = shown;
-    model_.defaults().setValue(QStringLiteral("sidebarShown"), shown);
+    model_.setSidebarShown(shown);
     announce();
 }
 
 void WindowState::setMapOpen(bool open) {
-    mapOpen_ = open;
+    model_.setMapOpen(open);
     announce();
 }
 
@@ -82,8 +89,7 @@ void WindowState::setSettingsFocus(std::optional<SettingsPane> pane) {
 }
 
 void WindowState::toggleCollapsed(qint64 folderId) {
-    if (!collapsedFolders_.erase(folderId))
-        collapsedFolders_.insert(folderId);
+    model_.toggleCollapsed(folderId);
     announce();
 }
 

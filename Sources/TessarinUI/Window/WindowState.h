@@ -43,14 +43,14 @@ public:
     void presentLightbox(LightboxItem::Factory view);
     bool galleryOpen() const { return galleryOpen_; }
     void setGalleryOpen(bool open);
-    bool sidebarShown() const { return sidebarShown_; }
+    bool sidebarShown() const;
     // Also remembered in the user defaults under "sidebarShown".
     void setSidebarShown(bool shown);
-    bool mapOpen() const { return mapOpen_; }
+    bool mapOpen() const;
     void setMapOpen(bool open);
     const std::optional<SettingsPane>& settingsFocus() const { return settingsFocus_; }
     void setSettingsFocus(std::optional<SettingsPane> pane);
-    const std::set<qint64>& collapsedFolders() const { return collapsedFolders_; }
+    const std::set<qint64>& collapsedFolders() const;
     void toggleCollapsed(qint64 folderId);
     const std::vector<CanvasCard>& canvasCards() const { return canvasCards_; }
     std::optional<qint64> openCanvasID() const { return openCanvasID_; }
@@ -71,10 +71,7 @@ private:
     std::optional<NamePrompt> namePrompt_;
     std::optional<LightboxItem> lightbox_;
     bool galleryOpen_ = false;
-    bool sidebarShown_ = true;
-    bool mapOpen_ = false;
     std::optional<SettingsPane> settingsFocus_;
-    std::set<qint64> collapsedFolders_;
     std::vector<CanvasCard> canvasCards_;
     std::optional<qint64> openCanvasID_;
     bool announceScheduled_ = false;
