@@ -31,8 +31,8 @@ protected:
     qint64 photographed(double previewGround, const char* target) {
         const qint64 id = importOne(photo("sherd.jpg", objectOnGround(200, 80)));
         savePicture(objectOnGround(previewGround, 110),
-                    library->url(text("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview'",
-                                      {id})));
+                    library->url(
+                        text("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview'", {id})));
         const qint64 card = catalog.writer().write([&](Connection& db) {
             db.execute(QStringLiteral("INSERT INTO reference_cards (name, found, squares_json, gain, lift, "
                                       "balance_r, balance_g, balance_b, target) "

@@ -25,8 +25,8 @@ ReferenceCard balanceCard() {
 }
 
 TEST(CalibratedDevelop, CardWithoutProfileScalesEachChannelByGainAndBalanceAndAddsTheLift) {
-    const LinearImage out = CalibratedDevelop::apply(balanceCard(), onePixel(0.1f, 0.2f, 0.4f), std::nullopt,
-                                                     std::nullopt);
+    const LinearImage out =
+        CalibratedDevelop::apply(balanceCard(), onePixel(0.1f, 0.2f, 0.4f), std::nullopt, std::nullopt);
     EXPECT_NEAR(out.pixels[0], 0.01 + 2 * 1.5 * 0.1, 1e-6);
     EXPECT_NEAR(out.pixels[1], 0.01 + 2 * 1.0 * 0.2, 1e-6);
     EXPECT_NEAR(out.pixels[2], 0.01 + 2 * 0.5 * 0.4, 1e-6);
@@ -52,7 +52,8 @@ TEST(CalibratedDevelop, ClassicProfileIsScaledToTheGivenGainAndLiftButAnEnhancem
 
 TEST(CalibratedDevelop, ShownAppliesExposureBlackPointWhiteGainsAndSaturation) {
     const LinearImage pixel = onePixel(0.2f, 0.3f, 0.1f);
-    EXPECT_EQ(CalibratedDevelop::shown(pixel, {}, std::nullopt, Presentation::chartTrue()).pixels, pixel.pixels);
+    EXPECT_EQ(CalibratedDevelop::shown(pixel, {}, std::nullopt, Presentation::chartTrue()).pixels,
+              pixel.pixels);
 
     Presentation look;
     look.exposure = 1;

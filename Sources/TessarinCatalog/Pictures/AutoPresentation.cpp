@@ -71,9 +71,10 @@ private:
 std::optional<QString> firstPreview(const Catalog& catalog, qint64 objectId) {
     return catalog.writer().read([objectId](Connection& db) {
         return db
-            .fetchValue(QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' "
-                                       "ORDER BY id LIMIT 1"),
-                        {objectId})
+            .fetchValue(
+                QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' "
+                               "ORDER BY id LIMIT 1"),
+                {objectId})
             .optText();
     });
 }
@@ -109,7 +110,8 @@ std::optional<Presentation> autoPresentation(const TessarinLibrary& library, qin
 
     const double gain = card->gainForExposure(ExposureValue::of(*original));
     Box box;
-    if (const std::optional<AutoDims> dims = autoDims(catalog, objectId); dims && dims->imgW > 0 && dims->imgH > 0)
+    if (const std::optional<AutoDims> dims = autoDims(catalog, objectId);
+        dims && dims->imgW > 0 && dims->imgH > 0)
         box = {dims->bbox.x / dims->imgW, dims->bbox.y / dims->imgH, dims->bbox.w / dims->imgW,
                dims->bbox.h / dims->imgH};
 

@@ -38,7 +38,8 @@ struct Start {
 
 std::optional<Start> startOf(const Catalog& catalog, qint64 objectId) {
     return catalog.writer().read([objectId](Connection& db) -> std::optional<Start> {
-        const SqlValue uid = db.fetchValue(QStringLiteral("SELECT uid FROM objects WHERE id = ?"), {objectId});
+        const SqlValue uid =
+            db.fetchValue(QStringLiteral("SELECT uid FROM objects WHERE id = ?"), {objectId});
         const SqlValue preview = db.fetchValue(
             QStringLiteral(
                 "SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' ORDER BY id LIMIT 1"),
@@ -52,9 +53,9 @@ std::optional<Start> startOf(const Catalog& catalog, qint64 objectId) {
 std::vector<QString> displayPicturePaths(const Catalog& catalog, qint64 objectId) {
     return catalog.writer().read([objectId](Connection& db) {
         std::vector<QString> paths;
-        for (const SqlValue& path :
-             db.fetchColumn(QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind IN (?, ?)"),
-                            {objectId, calibratedKind, displayThumbKind}))
+        for (const SqlValue& path : db.fetchColumn(
+                 QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind IN (?, ?)"),
+                 {objectId, calibratedKind, displayThumbKind}))
             paths.push_back(path.toText());
         return paths;
     });
@@ -63,8 +64,9 @@ std::vector<QString> displayPicturePaths(const Catalog& catalog, qint64 objectId
 // The original developed at half scale, turned, with the card and the look, at the preview's size.
 // Ground and object exposures, sharpening and the standard white ground need the object's mask,
 // which this development does not make: they are left out here.
-Picture developedAtPreviewSize(const Catalog& catalog, qint64 objectId, const std::optional<ReferenceCard>& card,
-                               const Presentation& presentation, double degrees, int width, int height) {
+Picture developedAtPreviewSize(const Catalog& catalog, qint64 objectId,
+                               const std::optional<ReferenceCard>& card, const Presentation& presentation,
+                               double degrees, int width, int height) {
     const std::optional<QString> original = originalPath(catalog, objectId);
     if (!original || !QFileInfo::exists(*original))
         throw DisplayPicturesError::originalOffline();
@@ -128,8 +130,8 @@ void refreshDisplayPictures(const TessarinLibrary& library, qint64 objectId) {
 
     std::optional<Picture> thumbSource;
     if (square)
-        thumbSource = CropSquare::cut(source, square->x, square->y, square->size, square->size)
-                          .value_or(source);
+        thumbSource =
+            CropSquare::cut(source, square->x, square->y, square->size, square->size).value_or(source);
     else if (needsDevelopment)
         thumbSource = source;
     if (thumbSource) {

@@ -103,8 +103,8 @@ LinearImage shown(const LinearImage& picture, const QString& originalPath,
             return picture;
         result = exposed(picture, presentation.exposure);
     } else {
-        const double gain = card->gainForExposure(ExposureValue::of(originalPath)) *
-                            std::pow(2.0, presentation.exposure);
+        const double gain =
+            card->gainForExposure(ExposureValue::of(originalPath)) * std::pow(2.0, presentation.exposure);
         result = apply(*card, picture, gain, card->tone.lift * presentation.blackPoint);
     }
     result = balanced(result, presentation);

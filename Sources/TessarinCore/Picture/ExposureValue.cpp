@@ -40,10 +40,9 @@ std::optional<double> of(const QString& path) {
     }
     const ImageSource source(path);
     const QVariantMap& exif = source.properties().exif;
-    const std::optional<double> value =
-        fromExif(numberIn(exif.value(QStringLiteral("ExposureTime"))),
-                 numberIn(exif.value(QStringLiteral("FNumber"))),
-                 numberIn(exif.value(QStringLiteral("ISOSpeedRatings"))));
+    const std::optional<double> value = fromExif(numberIn(exif.value(QStringLiteral("ExposureTime"))),
+                                                 numberIn(exif.value(QStringLiteral("FNumber"))),
+                                                 numberIn(exif.value(QStringLiteral("ISOSpeedRatings"))));
     std::lock_guard guard(lock);
     cache.emplace(path, value);
     return value;

@@ -21,7 +21,8 @@ LinearImage turned(const LinearImage& picture, double degrees) {
     const double cx = w / 2.0, cy = h / 2.0;
     const double ox = out.width / 2.0, oy = out.height / 2.0;
     auto at = [&](int x, int y, int channel) {
-        return double(picture.pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3 + std::size_t(channel)]);
+        return double(
+            picture.pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3 + std::size_t(channel)]);
     };
     for (int y = 0; y < out.height; ++y) {
         for (int x = 0; x < out.width; ++x) {
@@ -31,7 +32,8 @@ LinearImage turned(const LinearImage& picture, double degrees) {
             const double sy = -s * dx + c * dy + cy - 0.5;
             if (sx < -0.5 || sy < -0.5 || sx > w - 0.5 || sy > h - 0.5)
                 continue;
-            const int left = std::clamp(int(std::floor(sx)), 0, w - 1), top = std::clamp(int(std::floor(sy)), 0, h - 1);
+            const int left = std::clamp(int(std::floor(sx)), 0, w - 1),
+                      top = std::clamp(int(std::floor(sy)), 0, h - 1);
             const int right = std::min(left + 1, w - 1), bottomRow = std::min(top + 1, h - 1);
             const double fx = std::clamp(sx - left, 0.0, 1.0), fy = std::clamp(sy - top, 0.0, 1.0);
             float* target = &out.pixels[(std::size_t(y) * std::size_t(out.width) + std::size_t(x)) * 3];

@@ -2,6 +2,7 @@
 
 #include "Library/TessarinLibrary.h"
 #include "Measure/MeasureStepState.h"
+#include "Model/ModelState.h"
 #include "Pictures/DisplayPictures.h"
 
 #include <QStringList>
@@ -15,6 +16,10 @@ struct RefreshOutcome {
     std::optional<DisplayPicturesError::Case> trouble;
     std::optional<QString> error;
 };
+
+QString failurePrefix() {
+    return QStringLiteral("The display pictures were not made again: ");
+}
 
 } // namespace
 
@@ -41,11 +46,18 @@ void AppModel::runDisplayPictures() {
                 if (*outcome.trouble == DisplayPicturesError::Case::originalOffline)
                     measure_->displayPicturesOffline.insert(id);
             } else if (outcome.error) {
-                setFailure(QStringLiteral("The display pictures were not made again: ") + *outcome.error);
+                setFailure(failurePrefix() + *outcome.error);
             }
             if (measure_->displayPicturesPending.empty()) {
                 reportDisplayPicturesTrouble();
-                reload();
+                // A successful grid read clears the failure bar; a failure of this run must outlast it.
+                std::optional<QString> shown = grid_->failure;
+                if (shown && !shown->startsWith(failurePrefix()))
+                    shown.reset();
+                reload([this, shown] {
+                    if (shown)
+                        setFailure(shown);
+                });
                 publish(Field::measureTick, measure_->measureTick, measure_->measureTick + 1);
             }
             runDisplayPictures();
