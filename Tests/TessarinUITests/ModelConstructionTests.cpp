@@ -6,6 +6,7 @@
 #include "Export/ExportStepState.h"
 #include "Measure/MeasureStepState.h"
 #include "Model/ModelState.h"
+#include "Pictures/DisplayPictures.h"
 #include "Sidebar/SidebarState.h"
 
 using namespace tessarin;
@@ -60,8 +61,11 @@ TEST_F(ModelTest, StartUpQueuesObjectsMissingDisplayPictures) {
         {looked});
     AppModel& m = makeModel();
     EXPECT_TRUE(library->assessmentReadings().measuresInBackground());
-    ASSERT_TRUE(eventually([&] { return !m.measure().displayPicturesPending.empty(); }));
-    EXPECT_EQ(m.measure().displayPicturesPending, std::set<qint64>{looked});
+    // The queued object is taken up at once: without a preview its refresh ends quietly.
+    ASSERT_TRUE(eventually([&] { return m.measure().measureTick > 0; }));
+    EXPECT_TRUE(m.measure().displayPicturesPending.empty());
+    EXPECT_FALSE(m.measure().displayPicturesRunning);
+    EXPECT_EQ(objectsMissingDisplayPictures(catalog()), std::vector<qint64>{looked});
 }
 
 TEST_F(ModelTest, MeasuredReadingsRaiseTheTickOnlyWhileTheModelLives) {

@@ -8,6 +8,7 @@
 namespace tessarin {
 
 class Catalog;
+class TessarinLibrary;
 
 class DisplayPicturesError : public Error {
 public:
@@ -40,5 +41,10 @@ std::vector<qint64> objectsMissingDisplayPictures(const Catalog& catalog);
 std::optional<WhiteCheck> whiteCheck(const Catalog& catalog, qint64 of);
 // Stores the check in the object's recipe, or removes it; nothing without an adjustments row.
 void setWhiteCheck(const Catalog& catalog, qint64 objectId, const std::optional<WhiteCheck>& check);
+
+// Remakes the object's calibrated picture and display thumb under new names, replaces their rows
+// and deletes the earlier files. Ends quietly, changing nothing, without a uid or a readable
+// preview. Slow: develops the original. Throws DisplayPicturesError, FileError or SqliteError.
+void refreshDisplayPictures(const TessarinLibrary& library, qint64 objectId);
 
 } // namespace tessarin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Objects/Dimensions.h"
+#include "Pictures/DisplayPictures.h"
 
 #include <QSize>
 #include <QStringList>
@@ -35,6 +36,9 @@ struct MeasureStepState {
     bool objectsLieStraight = false;
     std::set<qint64> displayPicturesPending;
     std::set<qint64> displayPicturesOffline;
+    bool displayPicturesRunning = false;
+    // Failures since the queue last ran empty, reported together then.
+    std::map<qint64, DisplayPicturesError::Case> displayPicturesTrouble;
 };
 
 } // namespace tessarin

@@ -108,6 +108,7 @@ void AppModel::startUp() {
             if (missing.empty())
                 return;
             measure_->displayPicturesPending.insert(missing.begin(), missing.end());
+            runDisplayPictures();
         };
     });
 }

@@ -187,6 +187,9 @@ public:
     // Record actions: each change to an object's record raises `recordTick` once.
     void bumpRecordTick();
     void refreshDisplayPictures(const std::vector<qint64>& ids);
+    // Remakes the queued objects' display pictures one at a time in the background, smallest id
+    // first; a call while one is being made leaves the rest to the running chain.
+    void runDisplayPictures();
     void fitPhotographAgain();
 
 signals:
@@ -206,6 +209,7 @@ private:
     void runAfterRead();
     void checkAvailabilitySoon();
     void requeueDisplayPicturesOnline();
+    void reportDisplayPicturesTrouble();
     void sizeOrderShowsScale(CardQuery::Order order, CardQuery::Order was);
     void publishCards(std::vector<ObjectCard> cards);
     void startUp();

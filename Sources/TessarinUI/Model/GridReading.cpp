@@ -250,6 +250,7 @@ void AppModel::requeueDisplayPicturesOnline() {
         measure_->displayPicturesOffline.erase(id);
         measure_->displayPicturesPending.insert(id);
     }
+    runDisplayPictures();
 }
 
 } // namespace tessarin

@@ -62,7 +62,10 @@ std::optional<QSize> AppModel::previewPixelSize(qint64 objectId) const {
 }
 
 void AppModel::refreshDisplayPictures(const std::vector<qint64>& ids) {
+    if (ids.empty())
+        return;
     measure_->displayPicturesPending.insert(ids.begin(), ids.end());
+    runDisplayPictures();
 }
 
 void AppModel::fitPhotographAgain() {

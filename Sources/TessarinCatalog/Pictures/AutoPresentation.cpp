@@ -1,0 +1,157 @@
+#include "Pictures/AutoPresentation.h"
+
+#include "Catalog.h"
+#include "Chart/CalibratedDevelop.h"
+#include "Chart/ChartPictures.h"
+#include "Chart/ReferenceCard.h"
+#include "Database/Database.h"
+#include "Library/TessarinLibrary.h"
+#include "ObjectIdentity.h"
+#include "Objects/Dimensions.h"
+#include "Picture/ExposureValue.h"
+#include "Picture/LinearImage.h"
+#include "Picture/Picture.h"
+#include "Picture/Presentation.h"
+#include "Picture/PresentationContrast.h"
+#include "Picture/PresentationTones.h"
+#include "Picture/TurnedImage.h"
+#include "Pictures/PictureEdits.h"
+#include "Pictures/ReferenceCards.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tessarin {
+
+namespace {
+
+constexpr int toneSide = 320;
+constexpr double darkestGround = 20;
+constexpr double whiteGround = 250;
+
+struct Box {
+    double x = 0.25, y = 0.25, width = 0.5, height = 0.5;
+};
+
+// Trials of one card on one working picture, all read on the same box.
+class Trials {
+public:
+    Trials(const ReferenceCard& card, LinearImage working, double gain, double lift, Box box)
+        : card_(card), working_(std::move(working)), gain_(gain), lift_(lift), box_(box) {}
+
+    std::optional<Tones> read(double exposure, double blackPoint, double contrast) const {
+        const LinearImage developed = CalibratedDevelop::contrast(
+            CalibratedDevelop::apply(card_, working_, gain_ * std::pow(2.0, exposure), lift_ * blackPoint),
+            contrast);
+        return Tones::read(developed, box_.x, box_.y, box_.width, box_.height, toneSide);
+    }
+
+    // Halves −2…2 twelve times towards the exposure whose ground just reaches white.
+    double exposureFor(double blackPoint, double contrast) const {
+        double lo = Presentation::exposureRange.lower, hi = Presentation::exposureRange.upper;
+        for (int step = 0; step < 12; ++step) {
+            const double e = (lo + hi) / 2;
+            const std::optional<Tones> tones = read(e, blackPoint, contrast);
+            if (!tones || tones->surround < whiteGround)
+                lo = e;
+            else
+                hi = e;
+        }
+        return (lo + hi) / 2;
+    }
+
+private:
+    const ReferenceCard& card_;
+    LinearImage working_;
+    double gain_;
+    double lift_;
+    Box box_;
+};
+
+std::optional<QString> firstPreview(const Catalog& catalog, qint64 objectId) {
+    return catalog.writer().read([objectId](Connection& db) {
+        return db
+            .fetchValue(
+                QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' "
+                               "ORDER BY id LIMIT 1"),
+                {objectId})
+            .optText();
+    });
+}
+
+} // namespace
+
+std::optional<Presentation> autoPresentation(const TessarinLibrary& library, qint64 objectId) {
+    const Catalog& catalog = library.catalog();
+    const std::optional<qint64> cardId = referenceCardID(catalog, objectId);
+    if (!cardId)
+        return std::nullopt;
+    const std::optional<ReferenceCard> card = referenceCard(catalog, *cardId);
+    if (!card)
+        return std::nullopt;
+    const std::optional<QString> original = originalPath(catalog, objectId);
+    if (!original)
+        return std::nullopt;
+    const std::optional<QString> preview = firstPreview(catalog, objectId);
+    if (!preview)
+        return std::nullopt;
+
+    const LinearImage target = LinearImage::of(ChartReader::decoded(library.url(*preview)));
+    const LinearImage developed = LinearImage::of(ChartReader::develop(*original, 0.25));
+    if (target.isEmpty() || developed.isEmpty())
+        return std::nullopt;
+    double degrees = 0;
+    try {
+        degrees = rotation(catalog, objectId);
+    } catch (const std::exception&) {
+        // An unreadable turn develops the photograph as it lies.
+    }
+    const LinearImage working = Straighten::turned(developed, degrees);
+
+    const double gain = card->gainForExposure(ExposureValue::of(*original));
+    Box box;
+    if (const std::optional<AutoDims> dims = autoDims(catalog, objectId);
+        dims && dims->imgW > 0 && dims->imgH > 0)
+        box = {dims->bbox.x / dims->imgW, dims->bbox.y / dims->imgH, dims->bbox.w / dims->imgW,
+               dims->bbox.h / dims->imgH};
+
+    const std::optional<Tones> aim = Tones::read(target, box.x, box.y, box.width, box.height, toneSide);
+    if (!aim || aim->surround <= darkestGround)
+        return std::nullopt;
+    const double shadowShare = aim->shadow / aim->surround;
+    const double spreadShare = aim->spread / aim->surround;
+
+    const Trials trials(*card, working, gain, card->tone.lift, box);
+    const double exposure = trials.exposureFor(1, 0);
+
+    std::vector<double> blackPoints;
+    if (card->target == ChartReading::Target::enhancement)
+        blackPoints = {1};
+    else
+        for (int i = 0; i <= 10; ++i)
+            blackPoints.push_back(0.1 * i);
+    double bestBlackPoint = 1, bestContrast = 0;
+    double bestScore = std::numeric_limits<double>::infinity();
+    for (const double blackPoint : blackPoints)
+        for (int i = 0; i < 15; ++i) {
+            const double contrast = std::fma(0.1, double(i), -0.6);
+            const std::optional<Tones> tones = trials.read(exposure, blackPoint, contrast);
+            if (!tones || tones->surround <= darkestGround)
+                continue;
+            const double score = std::pow(tones->shadow / tones->surround - shadowShare, 2) +
+                                 std::pow(tones->spread / tones->surround - spreadShare, 2);
+            if (score < bestScore) {
+                bestScore = score;
+                bestBlackPoint = blackPoint;
+                bestContrast = contrast;
+            }
+        }
+
+    Presentation result;
+    result.exposure = trials.exposureFor(bestBlackPoint, bestContrast);
+    result.blackPoint = bestBlackPoint;
+    result.contrast = bestContrast;
+    return result.tidied();
+}
+
+} // namespace tessarin

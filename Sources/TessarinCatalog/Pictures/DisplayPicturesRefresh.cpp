@@ -1,0 +1,160 @@
+#include "Pictures/DisplayPictures.h"
+
+#include "Catalog.h"
+#include "Chart/CalibratedDevelop.h"
+#include "Chart/ChartPictures.h"
+#include "Chart/ReferenceCard.h"
+#include "Database/Database.h"
+#include "Format.h"
+#include "Library/TessarinLibrary.h"
+#include "ObjectIdentity.h"
+#include "Picture/CropSquare.h"
+#include "Picture/LinearImage.h"
+#include "Picture/Picture.h"
+#include "Picture/PictureIO.h"
+#include "Picture/Presentation.h"
+#include "Picture/TurnedImage.h"
+#include "Pictures/PictureEdits.h"
+#include "Pictures/PresentationStore.h"
+#include "Pictures/ReferenceCards.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+#include <algorithm>
+
+namespace tessarin {
+
+namespace {
+
+const QString calibratedKind = QStringLiteral("calibrated");
+const QString displayThumbKind = QStringLiteral("display-thumb");
+constexpr int displayThumbSide = 400;
+
+struct Start {
+    QString uid;
+    QString preview;
+};
+
+std::optional<Start> startOf(const Catalog& catalog, qint64 objectId) {
+    return catalog.writer().read([objectId](Connection& db) -> std::optional<Start> {
+        const SqlValue uid =
+            db.fetchValue(QStringLiteral("SELECT uid FROM objects WHERE id = ?"), {objectId});
+        const SqlValue preview = db.fetchValue(
+            QStringLiteral(
+                "SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' ORDER BY id LIMIT 1"),
+            {objectId});
+        if (uid.isNull() || preview.isNull())
+            return std::nullopt;
+        return Start{uid.toText(), preview.toText()};
+    });
+}
+
+std::vector<QString> displayPicturePaths(const Catalog& catalog, qint64 objectId) {
+    return catalog.writer().read([objectId](Connection& db) {
+        std::vector<QString> paths;
+        for (const SqlValue& path : db.fetchColumn(
+                 QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind IN (?, ?)"),
+                 {objectId, calibratedKind, displayThumbKind}))
+            paths.push_back(path.toText());
+        return paths;
+    });
+}
+
+// The original developed at half scale, turned, with the card and the look, at the preview's size.
+// Ground and object exposures, sharpening and the standard white ground need the object's mask,
+// which this development does not make: they are left out here.
+Picture developedAtPreviewSize(const Catalog& catalog, qint64 objectId,
+                               const std::optional<ReferenceCard>& card, const Presentation& presentation,
+                               double degrees, int width, int height) {
+    const std::optional<QString> original = originalPath(catalog, objectId);
+    if (!original || !QFileInfo::exists(*original))
+        throw DisplayPicturesError::originalOffline();
+    const Picture developed = ChartReader::develop(*original, 0.5);
+    if (developed.isNull())
+        throw DisplayPicturesError::unreadable();
+    const LinearImage linear = LinearImage::of(developed);
+    if (linear.isEmpty())
+        throw DisplayPicturesError::unreadable();
+    Presentation look = presentation;
+    look.standardWhite = false;
+    const LinearImage shown =
+        CalibratedDevelop::shown(Straighten::turned(linear, degrees), *original, card, look);
+    return render(shown.toPicture(), width, height);
+}
+
+// The long side brought down to 400 pixels; smaller pictures keep their size.
+std::pair<int, int> thumbSize(int w, int h) {
+    if (w <= displayThumbSide && h <= displayThumbSide)
+        return {w, h};
+    if (w < h)
+        return {std::max(1, int(Format::jsRound(double(w) * displayThumbSide / h))), displayThumbSide};
+    return {displayThumbSide, std::max(1, int(Format::jsRound(double(h) * displayThumbSide / w)))};
+}
+
+} // namespace
+
+void refreshDisplayPictures(const TessarinLibrary& library, qint64 objectId) {
+    const Catalog& catalog = library.catalog();
+    const std::optional<Start> start = startOf(catalog, objectId);
+    if (!start)
+        return;
+    std::optional<ReferenceCard> card;
+    if (const std::optional<qint64> cardId = referenceCardID(catalog, objectId))
+        card = referenceCard(catalog, *cardId);
+    const std::optional<CropSquare> square = crop(catalog, objectId);
+    const std::vector<QString> oldPaths = displayPicturePaths(catalog, objectId);
+
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toLower();
+    const Picture preview = decodedPicture(library.url(start->preview));
+    if (preview.isNull())
+        return;
+    const Presentation presentation = tessarin::presentation(catalog, objectId);
+    const bool hasDust = !dust(catalog, objectId).isEmpty();
+    const double degrees = rotation(catalog, objectId);
+
+    QDir(library.root()).mkpath(QStringLiteral("derivatives"));
+    std::vector<std::pair<QString, QString>> made;
+    const bool needsDevelopment = card || !presentation.isChartTrue() || hasDust;
+    Picture source = preview;
+    if (needsDevelopment) {
+        const Picture calibrated = developedAtPreviewSize(catalog, objectId, card, presentation, degrees,
+                                                          preview.width(), preview.height());
+        if (!calibrated.isNull()) {
+            const QString path = QStringLiteral("derivatives/%1_calibrated_%2.jpg").arg(start->uid, token);
+            writePicture(calibrated, library.url(path), PictureFileType::jpeg, 0.92);
+            made.emplace_back(calibratedKind, path);
+            source = calibrated;
+        }
+    }
+
+    std::optional<Picture> thumbSource;
+    if (square)
+        thumbSource =
+            CropSquare::cut(source, square->x, square->y, square->size, square->size).value_or(source);
+    else if (needsDevelopment)
+        thumbSource = source;
+    if (thumbSource) {
+        const auto [w, h] = thumbSize(thumbSource->width(), thumbSource->height());
+        const Picture thumb = render(*thumbSource, w, h);
+        if (!thumb.isNull()) {
+            const QString path = QStringLiteral("derivatives/%1_display_%2.jpg").arg(start->uid, token);
+            writePicture(thumb, library.url(path), PictureFileType::jpeg, 0.85);
+            made.emplace_back(displayThumbKind, path);
+        }
+    }
+
+    // No standard white ground is composed here, so there is no check to keep.
+    setWhiteCheck(catalog, objectId, std::nullopt);
+    catalog.writer().write([&](Connection& db) {
+        db.execute(QStringLiteral("DELETE FROM derivatives WHERE object_id = ? AND kind IN (?, ?)"),
+                   {objectId, calibratedKind, displayThumbKind});
+        for (const auto& [kind, path] : made)
+            db.execute(QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, ?, ?)"),
+                       {objectId, kind, path});
+    });
+    for (const QString& path : oldPaths)
+        library.removeOwnedFile(path);
+}
+
+} // namespace tessarin

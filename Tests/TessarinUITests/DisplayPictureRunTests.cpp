@@ -1,0 +1,99 @@
+#include "ModelFixture.h"
+
+#include "Measure/MeasureStepState.h"
+#include "Model/ModelState.h"
+#include "Picture/Picture.h"
+#include "Picture/PictureIO.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace tessarin;
+
+namespace {
+
+class DisplayPictureRun : public ModelTest {
+protected:
+    // A grey 300 × 200 preview of the object, recorded as its derivative.
+    void givePreview(qint64 id) {
+        QDir(library->root()).mkpath("derivatives");
+        const std::vector<std::uint8_t> pixels(300 * 200 * 3, 128);
+        const QString path = QStringLiteral("derivatives/preview-%1.jpg").arg(id);
+        writePicture(Picture::fromSrgb8(300, 200, pixels.data()), library->url(path), PictureFileType::jpeg,
+                     0.9);
+        sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {id, path});
+    }
+
+    void setRecipe(qint64 id, const char* json) {
+        sql("INSERT INTO adjustments (object_id, recipe_json, provenance_json) VALUES (?, ?, '[]')",
+            {id, QString::fromUtf8(json)});
+    }
+
+    qint64 displayThumbs(qint64 id) {
+        return value("SELECT count(*) FROM derivatives WHERE object_id = ? AND kind = 'display-thumb'", {id})
+            .toInt();
+    }
+
+    static bool idle(const AppModel& m) {
+        return !m.measure().displayPicturesRunning && m.measure().displayPicturesPending.empty();
+    }
+};
+
+TEST_F(DisplayPictureRun, StartUpMakesTheMissingPicturesAndEmptiesTheQueue) {
+    const qint64 cropped = addObject("cropped.jpg");
+    const qint64 plain = addObject("plain.jpg");
+    givePreview(cropped);
+    givePreview(plain);
+    setRecipe(cropped, R"({"crop":{"x":10,"y":10,"size":150}})");
+    AppModel& m = makeModel();
+    ASSERT_TRUE(eventually([&] { return displayThumbs(cropped) == 1 && idle(m); }));
+    EXPECT_EQ(displayThumbs(plain), 0);
+    EXPECT_GE(m.measure().measureTick, 1);
+    EXPECT_FALSE(m.grid().failure);
+    EXPECT_FALSE(m.grid().notice);
+}
+
+TEST_F(DisplayPictureRun, OfflineOriginalsAreKeptAsideAndReportedOnceTheQueueRunsEmpty) {
+    AppModel& m = makeModel();
+    ASSERT_TRUE(eventually([&] { return idle(m); }));
+    const qint64 first = addObject("first.jpg");
+    const qint64 second = addObject("second.jpg");
+    for (qint64 id : {first, second}) {
+        givePreview(id);
+        setRecipe(id, R"({"presentation":{"exposure":0.5}})");
+    }
+    m.refreshDisplayPictures({second, first});
+    ASSERT_TRUE(eventually([&] { return idle(m) && m.grid().notice; }));
+    EXPECT_EQ(m.measure().displayPicturesOffline, (std::set<qint64>{first, second}));
+    EXPECT_TRUE(m.measure().displayPicturesTrouble.empty());
+    EXPECT_EQ(*m.grid().notice, QStringLiteral("Display pictures kept as they were: 2 with the original "
+                                               "offline — made again when the drive is back"));
+    EXPECT_EQ(displayThumbs(first), 0);
+}
+
+TEST_F(DisplayPictureRun, AFailedWriteIsShownAsTheFailure) {
+    AppModel& m = makeModel();
+    ASSERT_TRUE(eventually([&] { return idle(m); }));
+    const qint64 id = addObject("bowl.jpg");
+    givePreview(id);
+    setRecipe(id, R"({"crop":{"x":0,"y":0,"size":100}})");
+    // A file where the pictures' folder belongs: nothing can be written there.
+    const QString pictures = library->url("derivatives");
+    ASSERT_TRUE(QDir(pictures).removeRecursively());
+    QFile blocker(pictures);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    sql("UPDATE derivatives SET path = ? WHERE object_id = ?", {folder.path() + "/preview.jpg", id});
+    const std::vector<std::uint8_t> pixels(300 * 200 * 3, 128);
+    writePicture(Picture::fromSrgb8(300, 200, pixels.data()), folder.path() + "/preview.jpg",
+                 PictureFileType::jpeg, 0.9);
+
+    m.refreshDisplayPictures({id});
+    ASSERT_TRUE(eventually([&] { return idle(m) && m.grid().failure; }));
+    EXPECT_TRUE(m.grid().failure->startsWith(QStringLiteral("The display pictures were not made again: ")))
+        << m.grid().failure->toStdString();
+    EXPECT_EQ(displayThumbs(id), 0);
+    EXPECT_TRUE(m.measure().displayPicturesOffline.empty());
+}
+
+} // namespace
