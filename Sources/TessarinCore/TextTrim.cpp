@@ -28,4 +28,15 @@ bool isBlank(const QString& text) {
     return true;
 }
 
+QString trimSpacesAndTabs(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && blank(text[start]))
+        ++start;
+    while (end > start && blank(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
 } // namespace tessarin::TextTrim

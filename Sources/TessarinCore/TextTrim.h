@@ -11,6 +11,9 @@ bool isBlankCharacter(char32_t c);
 // The text without tabs and space separators at either end.
 QString trimBlanks(const QString& text);
 
+// The text without spaces (U+0020) and tabs at either end; every other character is kept.
+QString trimSpacesAndTabs(const QString& text);
+
 // True when nothing is left of the text after trimBlanks.
 bool isBlank(const QString& text);
 

@@ -1,5 +1,7 @@
 #include "Pictures/AutoPresentation.h"
 
+#include "Pictures/Previews.h"
+
 #include "Catalog.h"
 #include "Chart/CalibratedDevelop.h"
 #include "Chart/ChartPictures.h"
@@ -68,17 +70,6 @@ private:
     Box box_;
 };
 
-std::optional<QString> firstPreview(const Catalog& catalog, qint64 objectId) {
-    return catalog.writer().read([objectId](Connection& db) {
-        return db
-            .fetchValue(
-                QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' "
-                               "ORDER BY id LIMIT 1"),
-                {objectId})
-            .optText();
-    });
-}
-
 } // namespace
 
 std::optional<Presentation> autoPresentation(const TessarinLibrary& library, qint64 objectId) {
@@ -92,7 +83,7 @@ std::optional<Presentation> autoPresentation(const TessarinLibrary& library, qin
     const std::optional<QString> original = originalPath(catalog, objectId);
     if (!original)
         return std::nullopt;
-    const std::optional<QString> preview = firstPreview(catalog, objectId);
+    const std::optional<QString> preview = previewPath(catalog, objectId);
     if (!preview)
         return std::nullopt;
 

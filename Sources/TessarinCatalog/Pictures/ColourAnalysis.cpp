@@ -1,5 +1,7 @@
 #include "Pictures/ColourAnalysis.h"
 
+#include "Pictures/Previews.h"
+
 #include "Catalog.h"
 #include "Chart/ColorClusters.h"
 #include "Database/Database.h"
@@ -35,14 +37,7 @@ double storedShare(double share) {
 } // namespace
 
 bool analyzeColors(const TessarinLibrary& library, qint64 objectId) {
-    const std::optional<QString> path = library.catalog().writer().read([&](Connection& db) {
-        return db
-            .fetchValue(
-                QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' "
-                               "ORDER BY id LIMIT 1"),
-                {objectId})
-            .optText();
-    });
+    const std::optional<QString> path = previewPath(library.catalog(), objectId);
     if (!path)
         return false;
     const Picture preview = decodedPicture(library.url(*path));

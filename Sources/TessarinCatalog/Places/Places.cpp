@@ -1,5 +1,7 @@
 #include "Places/Places.h"
 
+#include "TextTrim.h"
+
 #include "Catalog.h"
 #include "CollectionManagement/StorageLevels.h"
 #include "CollectionManagement/StorageLevelsInUse.h"
@@ -30,16 +32,6 @@ QCollator nameCollator() {
     return collator;
 }
 
-QString trimSpacesAndTabs(const QString& text) {
-    qsizetype start = 0, end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
 struct RecordedLocation {
     std::optional<QString> placeUID;
     std::vector<QString> path;
@@ -52,7 +44,7 @@ RecordedLocation readLocation(const QString& fieldsJson) {
     if (uid.isString())
         location.placeUID = uid.toString();
     for (const QJsonValue& name : fields.value("places").toObject().value("to").toArray()) {
-        const QString trimmed = trimSpacesAndTabs(name.toString());
+        const QString trimmed = TextTrim::trimSpacesAndTabs(name.toString());
         if (!trimmed.isEmpty())
             location.path.push_back(trimmed);
     }
@@ -110,13 +102,13 @@ std::vector<Place> places(const Catalog& catalog) {
 }
 
 std::optional<LevelQuery> parseLevelQuery(const Catalog& catalog, const QString& text) {
-    const QString trimmed = trimSpacesAndTabs(text);
+    const QString trimmed = TextTrim::trimSpacesAndTabs(text);
     if (!trimmed.startsWith(u'/') || trimmed.size() < 2)
         return std::nullopt;
-    const QString rest = trimSpacesAndTabs(trimmed.mid(1));
+    const QString rest = TextTrim::trimSpacesAndTabs(trimmed.mid(1));
     const qsizetype space = rest.indexOf(u' ');
-    const QString first = trimSpacesAndTabs(space < 0 ? rest : rest.left(space));
-    const QString second = space < 0 ? QString() : trimSpacesAndTabs(rest.mid(space + 1));
+    const QString first = TextTrim::trimSpacesAndTabs(space < 0 ? rest : rest.left(space));
+    const QString second = space < 0 ? QString() : TextTrim::trimSpacesAndTabs(rest.mid(space + 1));
     if (first.isEmpty())
         return std::nullopt;
     for (const QString& level : storageLevels(catalog).levels) {

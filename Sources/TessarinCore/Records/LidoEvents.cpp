@@ -2,6 +2,7 @@
 #include "Records/ExportRecord.h"
 #include "Records/LidoRecord.h"
 #include "Records/RecordText.h"
+#include "TextTrim.h"
 
 #include <QStringList>
 
@@ -11,16 +12,6 @@
 namespace tessarin::Exporters {
 
 namespace {
-
-QString trimSpacesAndTabs(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
-        ++start;
-    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
 
 // The first present, non-empty record value under the keys, in order.
 std::optional<QString> v(const ExportRecord& record, std::initializer_list<const char*> keys) {
@@ -216,7 +207,7 @@ QString lidoEvent(const ExportProcedureEntry& entry) {
 
     std::map<QString, QString> filled;
     for (const auto& [key, value] : entry.values)
-        if (!trimSpacesAndTabs(value).isEmpty())
+        if (!TextTrim::trimSpacesAndTabs(value).isEmpty())
             filled.emplace(key, value);
     std::set<QString> used;
     const auto filledValue = [&](const std::optional<QString>& key) {

@@ -1,5 +1,7 @@
 #include "Records/RecordText.h"
 
+#include "TextTrim.h"
+
 #include "CLocale.h"
 #include "Records/JSONDocument.h"
 
@@ -218,20 +220,10 @@ namespace tessarin::FindCoordinate {
 
 namespace {
 
-QString trimSpacesAndTabs(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
-        ++start;
-    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
 std::optional<double> coordinate(const std::optional<QString>& text, double limit) {
     if (!text)
         return std::nullopt;
-    const std::optional<double> value = Exporters::strictNumber(trimSpacesAndTabs(*text));
+    const std::optional<double> value = Exporters::strictNumber(TextTrim::trimSpacesAndTabs(*text));
     if (!value || !std::isfinite(*value) || std::fabs(*value) > limit)
         return std::nullopt;
     return value;

@@ -1,4 +1,5 @@
 #include "Model/AppModel.h"
+#include "Pictures/Previews.h"
 
 #include "Capture/CaptureStepState.h"
 #include "Catalog.h"
@@ -41,14 +42,7 @@ void AppModel::boxChanged() {
 
 std::optional<QSize> AppModel::previewPixelSize(qint64 objectId) const {
     try {
-        const std::optional<QString> path = library_->catalog().writer().read([objectId](Connection& db) {
-            return db
-                .fetchValue(
-                    QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' "
-                                   "ORDER BY id LIMIT 1"),
-                    {objectId})
-                .optText();
-        });
+        const std::optional<QString> path = previewPath(library_->catalog(), objectId);
         if (!path)
             return std::nullopt;
         const ImageSource source(library_->url(*path));
