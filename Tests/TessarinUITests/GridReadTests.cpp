@@ -3,6 +3,7 @@
 #include "Model/GridRead.h"
 #include "Model/ModelState.h"
 #include "Problems.h"
+#include "Sort/SortState.h"
 
 using namespace tessarin;
 
@@ -27,7 +28,7 @@ TEST_F(ModelTest, EmptyCatalogueIsReadAtOnceAtConstruction) {
     EXPECT_FALSE(m.grid().failure);
     EXPECT_FALSE(m.isLightboxOpen());
     EXPECT_EQ(m.sortView().tightness, Similarity::Tightness::standout);
-    EXPECT_EQ(m.sortView().gridColumns, 1);
+    EXPECT_EQ(SortState::of(m).gridColumns(), 1);
 }
 
 class FirstReadTest : public ModelTest, public ::testing::WithParamInterface<std::pair<int, bool>> {};

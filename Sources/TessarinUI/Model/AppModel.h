@@ -53,7 +53,6 @@ public:
         referenceCardPhotographCount,
         referenceCardSources,
         selection,
-        hoveredGroup,
         groups,
         rows,
         openGroupID,

@@ -31,7 +31,6 @@ struct SortGridState {
     int referenceCardPhotographCount = 0;
     std::map<qint64, ReferenceCardSource> referenceCardSources;
     std::set<qint64> selection;
-    std::optional<qint64> hoveredGroup;
     std::map<qint64, FragmentGroup> groups;
     std::vector<GridRow> rows;
     std::optional<qint64> openGroupID;
@@ -69,10 +68,6 @@ struct SortViewState {
     bool orderReversed = false;
     Similarity::Tightness tightness = Similarity::Tightness::standout;
     std::optional<qint64> openAnglesID;
-    std::optional<qint64> anchor;
-    int gridColumns = 1;
-    std::optional<qint64> scrollTarget;
-    std::optional<int> cursor;
 };
 
 // The last move to the trash and the question about its originals.

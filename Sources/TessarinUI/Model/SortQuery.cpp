@@ -38,7 +38,6 @@ void AppModel::setQuery(const CardQuery& query) {
         return;
     if (!(query.clearingFilters() == was.clearingFilters()))
         publish(Field::mapOpen, sidebar_->mapOpen, false);
-    sortView_->cursor.reset();
     if (query.order != was.order) {
         publish(Field::similar, sortView_->similar, std::optional<SimilarState>());
         sizeOrderShowsScale(query.order, was.order);

@@ -11,7 +11,8 @@ namespace tessarin {
 class AppModel;
 
 // Where the sort grid stands and how it is moved through: the columns it shows, the row to bring
-// into view, the remembered scroll position, the keyboard cursor and the click anchor. Lives with
+// into view, the remembered scroll position, the hovered fragment group, the keyboard cursor (reset
+// when the query changes) and the click anchor. Lives with
 // the model (as its child) and announces changes once per turn of the event loop.
 class SortState : public QObject {
     Q_OBJECT
