@@ -3,7 +3,6 @@
 #include "Picture/PictureError.h"
 #include "Picture/VipsSupport.h"
 
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -40,8 +39,7 @@ void writeJpeg(const Picture& picture, const QString& to, double quality, const 
     const std::optional<QByteArray> packet = checkedXmp(xmp);
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
-    QByteArray encoded;
-    try {
+    detail::writeWhole(to, [&] {
         vips::VImage image = detail::toSrgb8(detail::PictureAccess::image(picture), true);
         if (ppi) {
             // libvips keeps resolution in pixels per millimetre and writes it to the file in inches.
@@ -56,20 +54,10 @@ void writeJpeg(const Picture& picture, const QString& to, double quality, const 
             void* copy = g_memdup2(packet->constData(), gsize(packet->size()));
             image.set(VIPS_META_XMP_NAME, freeBlob, copy, size_t(packet->size()));
         }
-        void* buffer = nullptr;
-        size_t size = 0;
-        image.write_to_buffer(
-            ".jpg", &buffer, &size,
+        return detail::encoded(
+            image, ".jpg",
             vips::VImage::option()->set("Q", std::clamp(int(std::lround(quality * 100)), 1, 100)));
-        encoded = QByteArray(static_cast<const char*>(buffer), qsizetype(size));
-        g_free(buffer);
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
-    }
-    QSaveFile file(to);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit())
-        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+    });
 }
 
 } // namespace tessarin

@@ -53,7 +53,8 @@ Picture cropped(const Picture& picture, int left, int top, int width, int height
         left + width > picture.width() || top + height > picture.height())
         return {};
     try {
-        return PictureAccess::wrap(PictureAccess::image(picture).crop(left, top, width, height).copy_memory());
+        return PictureAccess::wrap(
+            PictureAccess::image(picture).crop(left, top, width, height).copy_memory());
     } catch (const vips::VError&) {
         vips_error_clear();
         return {};
@@ -99,30 +100,45 @@ vips::VImage prepared(const vips::VImage& source, PictureFileType type) {
 
 } // namespace
 
+namespace detail {
+
+QByteArray encoded(const vips::VImage& image, const char* suffix, vips::VOption* options) {
+    void* buffer = nullptr;
+    size_t size = 0;
+    image.write_to_buffer(suffix, &buffer, &size, options);
+    QByteArray bytes(static_cast<const char*>(buffer), qsizetype(size));
+    g_free(buffer);
+    return bytes;
+}
+
+void writeWhole(const QString& to, const std::function<QByteArray()>& encode) {
+    QByteArray bytes;
+    try {
+        bytes = encode();
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+    }
+    QSaveFile file(to);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+}
+
+} // namespace detail
+
 void writePicture(const Picture& picture, const QString& to, PictureFileType type,
                   std::optional<double> quality) {
     if (picture.isNull())
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
-    QByteArray encoded;
-    try {
+    detail::writeWhole(to, [&] {
         const vips::VImage image = prepared(PictureAccess::image(picture), type);
         auto options = vips::VImage::option();
         if (quality && isLossy(type))
             options->set("Q", std::clamp(int(std::lround(*quality * 100)), 1, 100));
         if (image.get_typeof(VIPS_META_ICC_NAME) == 0)
             options->set("strip", true);
-        void* buffer = nullptr;
-        size_t size = 0;
-        image.write_to_buffer(suffixOf(type), &buffer, &size, options);
-        encoded = QByteArray(static_cast<const char*>(buffer), qsizetype(size));
-        g_free(buffer);
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
-    }
-    QSaveFile file(to);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit())
-        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+        return detail::encoded(image, suffixOf(type), options);
+    });
 }
 
 } // namespace tessarin

@@ -15,6 +15,10 @@
 #include <vips/vips8>
 #endif
 
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
 namespace tessarin::detail {
 
 // Starts libvips once for the whole program; safe to call from any thread.
@@ -28,6 +32,13 @@ struct PictureAccess {
 // The picture as 8-bit sRGB with three colour bands, through its colour profile when it has one,
 // alpha kept or flattened over white; carries no metadata of its source.
 vips::VImage toSrgb8(const vips::VImage& image, bool flattenOverWhite);
+
+// The image encoded in memory by the saver of `suffix` (".jpg", ".tif"…).
+QByteArray encoded(const vips::VImage& image, const char* suffix, vips::VOption* options);
+
+// Writes the bytes `encode` makes to `to`, replacing the file only once they are complete, so a failed
+// write never leaves a broken file where a good one was. Any failure is a fileWriteUnknown for `to`.
+void writeWhole(const QString& to, const std::function<QByteArray()>& encode);
 
 // A copy without the source file's metadata (EXIF, XMP, IPTC, orientation, colour profile).
 vips::VImage withoutMetadata(const vips::VImage& image);
