@@ -33,15 +33,11 @@ AngleError::AngleError(Case kind, QString name)
     : Error(sentence(kind, name)), kind_(kind), name_(std::move(name)) {}
 
 qint64 groupAsAngles(const Catalog& catalog, const std::vector<qint64>& ids, std::optional<qint64> hero) {
-    std::vector<qint64> distinct;
-    std::set<qint64> seen;
-    for (qint64 id : ids)
-        if (seen.insert(id).second)
-            distinct.push_back(id);
+    std::vector<qint64> distinct = distinctInOrder(ids);
     if (distinct.size() < 2)
         throw AngleError(AngleError::Case::tooFew);
     const qint64 heroId = hero.value_or(distinct.front());
-    if (!seen.count(heroId))
+    if (std::find(distinct.begin(), distinct.end(), heroId) == distinct.end())
         distinct.insert(distinct.begin(), heroId);
 
     return catalog.writer().write([&](Connection& db) {

@@ -107,11 +107,7 @@ std::optional<FragmentGroup> fragmentGroup(const Catalog& catalog, qint64 of) {
 }
 
 qint64 linkFragments(const Catalog& catalog, const std::vector<qint64>& ids) {
-    std::vector<qint64> distinct;
-    std::set<qint64> seen;
-    for (qint64 id : ids)
-        if (seen.insert(id).second)
-            distinct.push_back(id);
+    const std::vector<qint64> distinct = distinctInOrder(ids);
     if (distinct.size() < 2)
         throw FragmentError(FragmentError::Case::tooFew);
 

@@ -1,5 +1,7 @@
 #include "Objects/IdList.h"
 
+#include <set>
+
 namespace tessarin {
 
 QString idListJson(const std::vector<qint64>& ids) {
@@ -10,6 +12,15 @@ QString idListJson(const std::vector<qint64>& ids) {
         text += QString::number(ids[i]);
     }
     return text + QLatin1Char(']');
+}
+
+std::vector<qint64> distinctInOrder(const std::vector<qint64>& ids) {
+    std::vector<qint64> distinct;
+    std::set<qint64> seen;
+    for (qint64 id : ids)
+        if (seen.insert(id).second)
+            distinct.push_back(id);
+    return distinct;
 }
 
 } // namespace tessarin

@@ -9,4 +9,7 @@ namespace tessarin {
 // json_each, so that any number of ids needs one parameter and no statement text is built from them.
 QString idListJson(const std::vector<qint64>& ids);
 
+// The ids in their first order with repeats left out.
+std::vector<qint64> distinctInOrder(const std::vector<qint64>& ids);
+
 } // namespace tessarin
