@@ -1,11 +1,11 @@
 // The sort grid's reads on a catalogue of 100,000 objects, beside the bare reads they stand on: the
 // default card query, the card query under a common and a rare search word, and the collections with
 // their counts; as floors, the live ids alone and the full-text match alone.
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Objects/CardQuery.h"
-#include "Objects/Collections.h"
-#include "Objects/ObjectCards.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Opening an up-to-date catalogue, and what one write transaction costs on top of its statement.
-#include "Catalog.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
 
 #include <benchmark/benchmark.h>
 

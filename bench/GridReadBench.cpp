@@ -1,13 +1,13 @@
 // The sort grid of a catalogue of 100,000 objects: one full read (with and without the scale facts
 // of the at-scale view), the layout of its rows, and the patch of one changed card without a full read.
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Library/TessarinLibrary.h"
-#include "Model/AppModel.h"
-#include "Model/GridRead.h"
-#include "Model/ModelState.h"
-#include "Objects/ObjectCards.h"
-#include "UserDefaults.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/GridRead.h"
+#include "TessarinUI/Model/ModelState.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,12 +3,12 @@
 // same files to the thumbnail size as the floor of what libvips itself does. The number of files is
 // 200, or TESSARIN_IMPORT_BENCH_FILES.
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Import/PhotoImport.h"
-#include "Library/TessarinLibrary.h"
-#include "Picture/Derivatives.h"
-#include "Picture/VipsSupport.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Picture/Derivatives.h"
+#include "TessarinCore/Picture/VipsSupport.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Marker detection on a 24-megapixel photograph of a Panel 60 board under perspective, and the
 // whole board calibration of the same picture. Reports the peak resident memory of the process.
 #include "../Tests/TessarinCoreTests/MarkerRendering.h"
-#include "Markers/ArucoDetector.h"
-#include "Markers/SheetCalibration.h"
+#include "TessarinCore/Markers/ArucoDetector.h"
+#include "TessarinCore/Markers/SheetCalibration.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>

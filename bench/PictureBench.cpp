@@ -1,13 +1,13 @@
 // Decoding and thumbnails of a 24-megapixel camera JPEG, against the `vips thumbnail` command as the
 // floor of what libvips itself does.
 
-#include "Picture/Derivatives.h"
-#include "Picture/FileHash.h"
-#include "Picture/ImageSource.h"
-#include "Picture/PictureCache.h"
-#include "Picture/PictureIO.h"
-#include "Picture/VipsSupport.h"
-#include "Similarity/FeaturePrint.h"
+#include "TessarinCore/Picture/Derivatives.h"
+#include "TessarinCore/Picture/FileHash.h"
+#include "TessarinCore/Picture/ImageSource.h"
+#include "TessarinCore/Picture/PictureCache.h"
+#include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinCore/Picture/VipsSupport.h"
+#include "TessarinCore/Similarity/FeaturePrint.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,15 +1,15 @@
 // Paints the sort grid over 100,000 cards: one full viewport, and a page of scrolling. Pictures
 // come from a handful of thumbnails, so the figures show the grid's own cost once they are kept.
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Library/TessarinLibrary.h"
-#include "Model/AppModel.h"
-#include "Model/ModelState.h"
-#include "Picture/Derivatives.h"
-#include "Picture/PictureCache.h"
-#include "Sort/SortGrid.h"
-#include "Sort/SortView.h"
-#include "UserDefaults.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Picture/Derivatives.h"
+#include "TessarinCore/Picture/PictureCache.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,8 @@ function(tessarin_sources out dir)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# A static library of every source below `dir` (but `exclude`), with `dir` as its include root.
+# A static library of every source below `dir` (but `exclude`). Includes name their library
+# (`#include "TessarinCatalog/Objects/CardQuery.h"`), so `Sources/` is the one include root.
 # A library that has no sources yet is an interface library, so that its dependants still link.
 function(tessarin_library name dir)
     cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE" ${ARGN})
@@ -18,11 +19,11 @@ function(tessarin_library name dir)
     list(FILTER compiled INCLUDE REGEX "\\.(cpp|c)$")
     if(compiled)
         add_library(${name} STATIC ${sources})
-        target_include_directories(${name} PUBLIC ${dir})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/Sources)
         target_link_libraries(${name} PUBLIC ${ARG_LINKS})
     else()
         add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${dir})
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/Sources)
         target_link_libraries(${name} INTERFACE ${ARG_LINKS})
     endif()
 endfunction()

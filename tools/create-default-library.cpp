@@ -1,6 +1,6 @@
 // Makes sure this run's library folder holds a library, so that `make run` starts on one. The
 // application itself never creates a library at start-up.
-#include "Library/TessarinLibrary.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,7 +1,7 @@
-#include "Availability.h"
+#include "TessarinCatalog/Availability.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
 
 #include <QFileInfo>
 #include <utility>

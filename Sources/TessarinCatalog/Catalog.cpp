@@ -1,8 +1,8 @@
-#include "Catalog.h"
+#include "TessarinCatalog/Catalog.h"
 
-#include "CatalogBackup.h"
-#include "Database/Database.h"
-#include "Migrations.h"
+#include "TessarinCatalog/CatalogBackup.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Migrations.h"
 
 #include <QFileInfo>
 #include <mutex>

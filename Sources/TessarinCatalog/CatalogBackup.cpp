@@ -1,8 +1,8 @@
-#include "CatalogBackup.h"
+#include "TessarinCatalog/CatalogBackup.h"
 
-#include "Database/Database.h"
-#include "Error.h"
-#include "Migrations.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Migrations.h"
+#include "TessarinCore/Error.h"
 
 #include <QDir>
 #include <QFileInfo>

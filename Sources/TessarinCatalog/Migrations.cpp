@@ -1,9 +1,9 @@
-#include "Migrations.h"
+#include "TessarinCatalog/Migrations.h"
 
-#include "CatalogError.h"
-#include "Database/Connection.h"
-#include "Schema/AngleMigrations.h"
-#include "Schema/SchemaSql.h"
+#include "TessarinCatalog/CatalogError.h"
+#include "TessarinCatalog/Database/Connection.h"
+#include "TessarinCatalog/Schema/AngleMigrations.h"
+#include "TessarinCatalog/Schema/SchemaSql.h"
 
 #include <set>
 
@@ -15,7 +15,7 @@ std::vector<Migration> makeAll() {
     using namespace SchemaSql;
     return {
         {1, "catalog", baseCatalog(), {}},
-        {2, "note-colour", noteColour(), {}},
+        {2, "note-colour", noteColor(), {}},
         {3, "note-public", notePublic(), {}},
         {4, "capture-transport", captureTransport(), {}},
         {5, "reference-cards", referenceCards(), {}},

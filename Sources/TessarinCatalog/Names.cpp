@@ -1,4 +1,4 @@
-#include "Names.h"
+#include "TessarinCatalog/Names.h"
 
 namespace tessarin {
 

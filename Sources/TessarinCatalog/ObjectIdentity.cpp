@@ -1,8 +1,8 @@
-#include "ObjectIdentity.h"
+#include "TessarinCatalog/ObjectIdentity.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Names.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Names.h"
 
 namespace tessarin {
 

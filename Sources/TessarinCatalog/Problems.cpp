@@ -1,4 +1,4 @@
-#include "Problems.h"
+#include "TessarinCatalog/Problems.h"
 
 #include <QCoreApplication>
 #include <QLocale>

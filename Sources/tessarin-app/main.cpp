@@ -1,7 +1,7 @@
-#include "UserDefaults.h"
-#include "Window/Fonts.h"
-#include "Window/MainWindow.h"
-#include "Window/Session.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Window/MainWindow.h"
+#include "TessarinUI/Window/Session.h"
 
 #include <QApplication>
 

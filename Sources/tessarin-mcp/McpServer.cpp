@@ -1,4 +1,4 @@
-#include "McpServer.h"
+#include "tessarin-mcp/McpServer.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
-#include "Relay.h"
+#include "tessarin-mcp/Relay.h"
 
-#include "AiAdmin/AIAdminChannel.h"
-#include "ArgumentText.h"
-#include "RelayToolCatalogue.h"
+#include "TessarinCore/AiAdmin/AIAdminChannel.h"
+#include "tessarin-mcp/ArgumentText.h"
+#include "tessarin-mcp/RelayToolCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

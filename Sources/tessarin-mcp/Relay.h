@@ -1,6 +1,6 @@
 #pragma once
 
-#include "McpServer.h"
+#include "tessarin-mcp/McpServer.h"
 
 #include <QString>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "RelayToolCatalogue.h"
+#include "tessarin-mcp/RelayToolCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

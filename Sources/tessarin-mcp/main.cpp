@@ -1,4 +1,4 @@
-#include "Relay.h"
+#include "tessarin-mcp/Relay.h"
 
 #include <csignal>
 #include <unistd.h>

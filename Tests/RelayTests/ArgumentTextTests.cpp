@@ -1,4 +1,4 @@
-#include "ArgumentText.h"
+#include "tessarin-mcp/ArgumentText.h"
 
 #include <gtest/gtest.h>
 

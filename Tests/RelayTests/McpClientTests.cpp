@@ -1,7 +1,7 @@
 // The relay as a desktop assistant sees it: tessarin-mcp driven by the official MCP client, with a
 // stub app behind the AI-admin socket.
-#include "AiAdmin/AIAdminChannel.h"
 #include "StubApp.h"
+#include "TessarinCore/AiAdmin/AIAdminChannel.h"
 
 #include <gtest/gtest.h>
 

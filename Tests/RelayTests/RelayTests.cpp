@@ -1,5 +1,5 @@
-#include "Relay.h"
 #include "StubApp.h"
+#include "tessarin-mcp/Relay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AiAdmin/AIAdminChannel.h"
-#include "AiAdmin/AIAdminServer.h"
+#include "TessarinCore/AiAdmin/AIAdminChannel.h"
+#include "TessarinCore/AiAdmin/AIAdminServer.h"
 
 #include <QTemporaryDir>
 #include <functional>

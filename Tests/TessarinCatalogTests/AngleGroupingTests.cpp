@@ -1,6 +1,6 @@
 #include "ObjectCatalogFixture.h"
 
-#include "Objects/AngleGrouping.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
 
 using namespace tessarin;
 

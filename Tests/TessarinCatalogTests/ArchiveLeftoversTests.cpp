@@ -1,4 +1,4 @@
-#include "Archive/ArchiveLeftovers.h"
+#include "TessarinCatalog/Archive/ArchiveLeftovers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PhotoLibraryFixture.h"
 
-#include "Picture/Presentation.h"
-#include "Pictures/AutoPresentation.h"
+#include "TessarinCatalog/Pictures/AutoPresentation.h"
+#include "TessarinCore/Picture/Presentation.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#include "Availability.h"
 #include "CatalogTestSupport.h"
+#include "TessarinCatalog/Availability.h"
 
 #include <gtest/gtest.h>
 

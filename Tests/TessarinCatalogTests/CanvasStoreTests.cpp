@@ -1,7 +1,7 @@
-#include "Canvas/CanvasLayout.h"
-#include "Canvas/CanvasStore.h"
-#include "Catalog.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Canvas/CanvasLayout.h"
+#include "TessarinCatalog/Canvas/CanvasStore.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ObjectCatalogFixture.h"
 
-#include "Chart/Colors.h"
-#include "Objects/CatalogCounts.h"
+#include "TessarinCatalog/Objects/CatalogCounts.h"
+#include "TessarinCore/Chart/Colors.h"
 
 using namespace tessarin;
 

@@ -1,7 +1,7 @@
 #include "ObjectCatalogFixture.h"
 
-#include "Objects/CatalogSearch.h"
-#include "Objects/RecordValues.h"
+#include "TessarinCatalog/Objects/CatalogSearch.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
 
 using namespace tessarin;
 

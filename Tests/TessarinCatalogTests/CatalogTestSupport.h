@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Migrations.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Migrations.h"
 
 #include <QDir>
 #include <QFileInfo>

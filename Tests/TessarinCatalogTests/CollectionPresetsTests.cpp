@@ -1,7 +1,7 @@
 #include "CatalogTestSupport.h"
 #include "PhotoLibraryFixture.h"
-#include "Pictures/CollectionPresets.h"
-#include "Similarity/AngleGroups.h"
+#include "TessarinCatalog/Pictures/CollectionPresets.h"
+#include "TessarinCore/Similarity/AngleGroups.h"
 
 using namespace tessarin;
 
@@ -47,7 +47,7 @@ TEST_F(CollectionPresets, NoPresetOrABrokenOneWritesNothing) {
     EXPECT_EQ(value("SELECT count(*) FROM metadata"), 0);
 }
 
-TEST_F(CollectionPresets, AngleSuggestionsReadFactsAndColoursFromTheCatalogue) {
+TEST_F(CollectionPresets, AngleSuggestionsReadFactsAndColorsFromTheCatalogue) {
     std::vector<qint64> ids;
     for (int i = 0; i < 3; ++i) {
         const qint64 id = object(QStringLiteral("v%1").arg(i));

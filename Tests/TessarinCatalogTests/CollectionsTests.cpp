@@ -1,8 +1,8 @@
 #include "ObjectCatalogFixture.h"
 
-#include "Database/SqliteError.h"
-#include "Names.h"
-#include "Objects/Collections.h"
+#include "TessarinCatalog/Database/SqliteError.h"
+#include "TessarinCatalog/Names.h"
+#include "TessarinCatalog/Objects/Collections.h"
 
 using namespace tessarin;
 

@@ -1,9 +1,9 @@
 #include "ObjectCatalogFixture.h"
 
-#include "Objects/CardQuery.h"
-#include "Objects/Culling.h"
-#include "Objects/ObjectCards.h"
-#include "Scale/ScaleInfo.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Objects/Culling.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
+#include "TessarinCatalog/Scale/ScaleInfo.h"
 
 using namespace tessarin;
 

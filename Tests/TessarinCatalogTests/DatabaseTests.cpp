@@ -1,5 +1,5 @@
-#include "Database/Database.h"
-#include "Database/SqliteError.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Database/SqliteError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ObjectCatalogFixture.h"
 
-#include "Objects/Dimensions.h"
-#include "Objects/RecordValues.h"
-#include "Scale/ObjectFactor.h"
+#include "TessarinCatalog/Objects/Dimensions.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Scale/ObjectFactor.h"
 
 using namespace tessarin;
 

@@ -1,11 +1,11 @@
 #include "PhotoLibraryFixture.h"
 
-#include "Picture/Picture.h"
-#include "Picture/PictureIO.h"
-#include "Picture/Presentation.h"
-#include "Pictures/AutoPresentation.h"
-#include "Pictures/DisplayPictures.h"
-#include "Pictures/PresentationStore.h"
+#include "TessarinCatalog/Pictures/AutoPresentation.h"
+#include "TessarinCatalog/Pictures/DisplayPictures.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinCore/Picture/Presentation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,8 +84,8 @@ TEST_F(DisplayPicturesRefresh, CardDevelopsAPreviewSizedPictureAndEachRefreshRep
     EXPECT_EQ(sizeOf(calibrated), sizeOf(preview));
     EXPECT_EQ(sizeOf(thumb), QSize(400, 267));
     // A gain of 2 brightens every part of the picture that is not already white.
-    const auto before = meanColour(library->url(preview), 0, 0, 900, 600);
-    const auto after = meanColour(library->url(calibrated), 0, 0, 900, 600);
+    const auto before = meanColor(library->url(preview), 0, 0, 900, 600);
+    const auto after = meanColor(library->url(calibrated), 0, 0, 900, 600);
     EXPECT_GT(after[1], before[1] + 10);
 
     refreshDisplayPictures(*library, id);

@@ -1,7 +1,7 @@
-#include "Export/ExportRecordBuilder.h"
 #include "ObjectCatalogFixture.h"
-#include "Records/ExportRecord.h"
-#include "SchemaFile.h"
+#include "TessarinCatalog/Export/ExportRecordBuilder.h"
+#include "TessarinCore/Metadata/SchemaFile.h"
+#include "TessarinCore/Records/ExportRecord.h"
 
 #include <QImage>
 #include <QTemporaryDir>

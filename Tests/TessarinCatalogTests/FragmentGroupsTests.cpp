@@ -1,7 +1,7 @@
 #include "ObjectCatalogFixture.h"
 
-#include "Objects/FragmentGroups.h"
-#include "Objects/RecordValues.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
 
 using namespace tessarin;
 

@@ -1,4 +1,4 @@
-#include "Library/LibraryFiles.h"
+#include "TessarinCatalog/Library/LibraryFiles.h"
 
 #include "TestFiles.h"
 
@@ -12,10 +12,7 @@ using namespace tessarin;
 using tessarin::test::readFile;
 using tessarin::test::writeFile;
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 TEST(LibraryFilesTest, RemoveInsideNeverLeavesTheRoot) {
     QTemporaryDir dir;

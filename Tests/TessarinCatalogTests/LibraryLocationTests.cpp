@@ -1,5 +1,5 @@
-#include "Library/LibraryLocation.h"
-#include "UserDefaults.h"
+#include "TessarinCatalog/Library/LibraryLocation.h"
+#include "TessarinCore/Settings/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

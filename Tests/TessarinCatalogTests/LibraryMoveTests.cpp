@@ -1,6 +1,6 @@
-#include "Library/LibraryFiles.h"
-#include "Library/LibraryLocation.h"
-#include "UserDefaults.h"
+#include "TessarinCatalog/Library/LibraryFiles.h"
+#include "TessarinCatalog/Library/LibraryLocation.h"
+#include "TessarinCore/Settings/UserDefaults.h"
 
 #include "TestFiles.h"
 
@@ -20,8 +20,6 @@ using tessarin::test::writeFile;
 namespace LL = tessarin::LibraryLocation;
 
 namespace {
-
-
 
 // A small library: catalogue with companions, two folders with files, a marker, and a stranger.
 void makeLibrary(const QString& root) {

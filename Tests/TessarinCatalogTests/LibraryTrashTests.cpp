@@ -1,8 +1,8 @@
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Library/LibraryTrash.h"
-#include "Library/SystemTrash.h"
-#include "Library/TessarinLibrary.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/LibraryTrash.h"
+#include "TessarinCatalog/Library/SystemTrash.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
 
 #include "TestFiles.h"
 
@@ -19,7 +19,6 @@ using tessarin::test::readFile;
 using tessarin::test::writeFile;
 
 namespace {
-
 
 const QDateTime now = QDateTime::fromString("2026-06-30T12:00:00Z", Qt::ISODate);
 

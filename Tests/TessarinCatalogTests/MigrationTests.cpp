@@ -1,6 +1,6 @@
-#include "CatalogError.h"
 #include "CatalogTestSupport.h"
-#include "Database/SqliteError.h"
+#include "TessarinCatalog/CatalogError.h"
+#include "TessarinCatalog/Database/SqliteError.h"
 
 #include <gtest/gtest.h>
 

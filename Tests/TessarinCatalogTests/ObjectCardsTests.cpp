@@ -1,8 +1,8 @@
 #include "ObjectCatalogFixture.h"
 
-#include "Objects/CardQuery.h"
-#include "Objects/Collections.h"
-#include "Objects/ObjectCards.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
 
 #include <QStringList>
 
@@ -182,7 +182,7 @@ TEST_F(CardQueryTest, WidthOrderPutsUncalibratedObjectsLastAndLimitsAfterSorting
     EXPECT_EQ(names(cards(*catalog, query)), QStringList({"B.tif", "a.jpg", "d.jpg", "c.jpg"}));
 }
 
-TEST_F(CardQueryTest, ColourSearchKeepsObjectsNearTheColour) {
+TEST_F(CardQueryTest, ColorSearchKeepsObjectsNearTheColor) {
     sql("INSERT INTO object_colors (object_id, role, ord, r, g, b, share) VALUES "
         "(?, 'bulk', 0, 200, 40, 30, 0.6), (?, 'tinge', 0, 10, 10, 200, 0.1), (?, 'bulk', 0, 20, 20, 20, "
         "0.9)",
@@ -236,11 +236,11 @@ TEST(CardQueryValueTest, FilteredAndClearing) {
     collection.order = CardQuery::Order::name;
     EXPECT_FALSE(collection.isFiltered());
     EXPECT_EQ(collection.clearingFilters(), collection);
-    CardQuery colour = collection;
-    colour.colorQuery = "";
-    colour.minRating = 2;
-    EXPECT_TRUE(colour.isFiltered());
-    EXPECT_EQ(colour.clearingFilters(), collection);
+    CardQuery color = collection;
+    color.colorQuery = "";
+    color.minRating = 2;
+    EXPECT_TRUE(color.isFiltered());
+    EXPECT_EQ(color.clearingFilters(), collection);
     EXPECT_EQ(colorLabelFromString("purple"), std::nullopt);
     EXPECT_EQ(orderFromString("noRejects"), std::nullopt);
     EXPECT_EQ(flagFilterFromString("noRejects"), CardQuery::FlagFilter::noRejects);

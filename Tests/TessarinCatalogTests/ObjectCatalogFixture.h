@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Catalog.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "PhotoLibraryFixture.h"
-#include "Picture/Picture.h"
-#include "Pictures/Embeddings.h"
-#include "Pictures/ObjectDescription.h"
-#include "Similarity/FeaturePrint.h"
+#include "TessarinCatalog/Pictures/Embeddings.h"
+#include "TessarinCatalog/Pictures/ObjectDescription.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Similarity/FeaturePrint.h"
 
 #include <QDateTime>
 #include <QFile>

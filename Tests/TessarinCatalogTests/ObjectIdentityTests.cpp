@@ -1,7 +1,7 @@
 #include "CatalogTestSupport.h"
-#include "Database/SqliteError.h"
-#include "Names.h"
-#include "ObjectIdentity.h"
+#include "TessarinCatalog/Database/SqliteError.h"
+#include "TessarinCatalog/Names.h"
+#include "TessarinCatalog/ObjectIdentity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PhotoLibraryFixture.h"
-#include "Pictures/ObjectMaintenance.h"
-#include "StraightenError.h"
+#include "TessarinCatalog/Pictures/ObjectMaintenance.h"
+#include "TessarinCore/Corrections/StraightenError.h"
 
 #include <QFile>
 

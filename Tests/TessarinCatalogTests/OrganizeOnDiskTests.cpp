@@ -1,6 +1,6 @@
 #include "CatalogTestSupport.h"
 #include "PhotoLibraryFixture.h"
-#include "Pictures/OrganizeOnDisk.h"
+#include "TessarinCatalog/Pictures/OrganizeOnDisk.h"
 
 #include <QFile>
 #include <QUuid>

@@ -1,9 +1,9 @@
-#include "Import/PhotoImport.h"
 #include "PhotoLibraryFixture.h"
-#include "Picture/Derivatives.h"
-#include "Picture/PictureError.h"
-#include "Pictures/Embeddings.h"
-#include "Similarity/FeaturePrint.h"
+#include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/Pictures/Embeddings.h"
+#include "TessarinCore/Picture/Derivatives.h"
+#include "TessarinCore/Picture/PictureError.h"
+#include "TessarinCore/Similarity/FeaturePrint.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,8 +20,8 @@ protected:
         ASSERT_EQ(image.width(), width);
         ASSERT_EQ(image.height(), height);
         const int w = width / 8, h = height / 8;
-        const std::vector<double> topLeft = test::meanColour(file, 1, 1, w, h);
-        const std::vector<double> bottomRight = test::meanColour(file, width - w - 1, height - h - 1, w, h);
+        const std::vector<double> topLeft = test::meanColor(file, 1, 1, w, h);
+        const std::vector<double> bottomRight = test::meanColor(file, width - w - 1, height - h - 1, w, h);
         EXPECT_GT(topLeft[0], 200);
         EXPECT_LT(topLeft[2], 60);
         EXPECT_LT(bottomRight[0], 60);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Import/PhotoImport.h"
-#include "Library/TessarinLibrary.h"
 #include "Pictures/PictureFixtures.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ObjectCatalogFixture.h"
 
-#include "Places/Places.h"
+#include "TessarinCatalog/Places/Places.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "ObjectCatalogFixture.h"
 
-#include "Picture/Presentation.h"
-#include "Pictures/DisplayPictures.h"
-#include "Pictures/PresentationStore.h"
+#include "TessarinCatalog/Pictures/DisplayPictures.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCore/Picture/Presentation.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 #include "ObjectCatalogFixture.h"
 
-#include "Database/SqliteError.h"
-#include "Export/ExportLookups.h"
-#include "Objects/ObjectIdentityLookups.h"
-#include "Objects/RecordValues.h"
+#include "TessarinCatalog/Database/SqliteError.h"
+#include "TessarinCatalog/Export/ExportLookups.h"
+#include "TessarinCatalog/Objects/ObjectIdentityLookups.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
 
 using namespace tessarin;
 

@@ -1,6 +1,6 @@
 #include "CatalogTestSupport.h"
-#include "Database/SqliteError.h"
 #include "ExpectedSchema.h"
+#include "TessarinCatalog/Database/SqliteError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "Archive/ArchiveLeftBehind.h"
-#include "Assessment/AssessmentReadings.h"
-#include "Capture/MirrorMemo.h"
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Export/C2PASealer.h"
-#include "Export/SealLog.h"
-#include "Library/TessarinLibrary.h"
-#include "Names.h"
+#include "TessarinCatalog/Archive/ArchiveLeftBehind.h"
+#include "TessarinCatalog/Capture/MirrorMemo.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Export/C2PASealer.h"
+#include "TessarinCatalog/Export/SealLog.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Names.h"
+#include "TessarinCore/Assessment/AssessmentReadings.h"
 
 #include "TestFiles.h"
 
@@ -23,8 +23,6 @@ using tessarin::test::writeFile;
 using RenameError = TessarinLibrary::RenameError;
 
 namespace {
-
-
 
 class TessarinLibraryTest : public ::testing::Test {
 protected:

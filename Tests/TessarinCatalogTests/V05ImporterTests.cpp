@@ -1,9 +1,9 @@
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Database/SqliteError.h"
-#include "Import/ObjectColours.h"
-#include "Import/V05Importer.h"
-#include "Import/V05Layouts.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Database/SqliteError.h"
+#include "TessarinCatalog/Import/ObjectColors.h"
+#include "TessarinCatalog/Import/V05Importer.h"
+#include "TessarinCatalog/Import/V05Layouts.h"
 
 #include "TestFiles.h"
 
@@ -20,8 +20,6 @@ using tessarin::test::writeFile;
 using namespace tessarin::V05Importer;
 
 namespace {
-
-
 
 // The older catalogue's tables, as far as the import reads them.
 const char* olderSchema = R"SQL(
@@ -185,7 +183,7 @@ TEST_F(V05ImporterTest, CarriesOverTheLiveCatalogueAndReportsWhatStayed) {
         "2 close-up tiles: not in v1"};
     EXPECT_EQ(report.leftBehind.join('\n').toStdString(), leftBehind.join('\n').toStdString());
     EXPECT_EQ(report.withoutScale, 1);
-    EXPECT_EQ(report.withoutColours, 2);
+    EXPECT_EQ(report.withoutColors, 2);
 
     // Ids, views and groups.
     EXPECT_EQ(text("SELECT group_concat(id) FROM (SELECT id FROM objects ORDER BY id)"), "1,2,4,5");
@@ -283,14 +281,14 @@ TEST(V05LayoutsTest, KeepsItemsOfLiveObjects) {
               std::make_pair(std::optional<QString>("{\"items\":[{\"objectId\":1}]}"), 2));
 }
 
-TEST(ObjectColoursTest, ReadsOnlyWellFormedColours) {
-    const ObjectColours::Entry abcdef{171, 205, 239, 0.5};
-    EXPECT_EQ(ObjectColours::fromJson(R"({"colors":["#ABCDEF"],"shares":[0.5]})"),
-              (ObjectColours{{abcdef}, {}}));
-    EXPECT_EQ(ObjectColours::fromJson(
+TEST(ObjectColorsTest, ReadsOnlyWellFormedColors) {
+    const ObjectColors::Entry abcdef{171, 205, 239, 0.5};
+    EXPECT_EQ(ObjectColors::fromJson(R"({"colors":["#ABCDEF"],"shares":[0.5]})"),
+              (ObjectColors{{abcdef}, {}}));
+    EXPECT_EQ(ObjectColors::fromJson(
                   R"({"colors":["abcdef"],"shares":[0.5],"tinge":["#000001"],"tingeShares":[1]})"),
-              (ObjectColours{{abcdef}, {{0, 0, 1, 1.0}}}));
-    EXPECT_EQ(ObjectColours::fromJson(R"({"colors":[],"shares":[]})"), ObjectColours{});
+              (ObjectColors{{abcdef}, {{0, 0, 1, 1.0}}}));
+    EXPECT_EQ(ObjectColors::fromJson(R"({"colors":[],"shares":[]})"), ObjectColors{});
     for (const char* bad :
          {R"({"colors":["##ABCDEF"],"shares":[0.5]})", R"({"colors":["#ABCDE"],"shares":[0.5]})",
           R"({"colors":["#ABCDEF0"],"shares":[0.5]})", R"({"colors":["#ABCDEF"],"shares":[1.2]})",
@@ -298,5 +296,5 @@ TEST(ObjectColoursTest, ReadsOnlyWellFormedColours) {
           R"({"colors":["#000000","#111111","#222222"],"shares":[0.1,0.2]})",
           R"({"colors":["#ABCDEF"],"shares":["0.5"]})", R"({"colors":["#ABCDEF"]})",
           R"({"colors":[],"shares":[],"tinge":"x"})", "not json"})
-        EXPECT_FALSE(ObjectColours::fromJson(bad)) << bad;
+        EXPECT_FALSE(ObjectColors::fromJson(bad)) << bad;
 }

@@ -1,4 +1,4 @@
-#include "Similarity/AngleGroups.h"
+#include "TessarinCore/Similarity/AngleGroups.h"
 
 #include "QStringPrinter.h"
 
@@ -10,10 +10,10 @@ namespace {
 
 const QString base = QStringLiteral("2024-05-01T10:15:30.000Z");
 
-AngleCandidate shot(std::int64_t id, std::optional<QString> at, QStringList colours = {"#8a5a3c", "#402a20"},
+AngleCandidate shot(std::int64_t id, std::optional<QString> at, QStringList colors = {"#8a5a3c", "#402a20"},
                     std::optional<int> width = 6000, std::optional<int> height = 4000,
                     std::optional<QString> camera = QStringLiteral("NIKON D850")) {
-    return {id, std::move(camera), width, height, std::move(at), std::move(colours)};
+    return {id, std::move(camera), width, height, std::move(at), std::move(colors)};
 }
 
 QString after(double seconds) {
@@ -39,7 +39,7 @@ TEST(AngleGroupsTime, IsoTextsReadAndWriteBack) {
     EXPECT_EQ(AngleGroups::parseTime(std::nullopt), std::nullopt);
 }
 
-TEST(AngleGroupsPalette, ToleranceGrowsWithTheColoursBrightness) {
+TEST(AngleGroupsPalette, ToleranceGrowsWithTheColorsBrightness) {
     EXPECT_EQ(AngleGroups::paletteAgreement({"#ff0000"}, {"#f00000"}), 1);
     EXPECT_EQ(AngleGroups::paletteAgreement({"#101010"}, {"#202020"}), 0);
     EXPECT_EQ(AngleGroups::paletteAgreement({}, {"#202020"}), 0);

@@ -1,7 +1,7 @@
-#include "Markers/ArucoDetector.h"
+#include "TessarinCore/Markers/ArucoDetector.h"
 
-#include "Geometry/Geometry.h"
 #include "MarkerRendering.h"
+#include "TessarinCore/Geometry/Geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Attachments/AttachmentKind.h"
-#include "Attachments/LinkAddress.h"
-#include "Attachments/ModelPlatform.h"
+#include "TessarinCore/Attachments/AttachmentKind.h"
+#include "TessarinCore/Attachments/LinkAddress.h"
+#include "TessarinCore/Attachments/ModelPlatform.h"
 
 #include <gtest/gtest.h>
 

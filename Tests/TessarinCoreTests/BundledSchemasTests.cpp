@@ -1,10 +1,10 @@
 #include "QStringPrinter.h"
 
-#include "ArchiveHost.h"
-#include "BundledSchemas.h"
-#include "MetadataSchemas.h"
-#include "SchemaFile.h"
-#include "SchemaProblems.h"
+#include "TessarinCore/Archive/ArchiveHost.h"
+#include "TessarinCore/Metadata/BundledSchemas.h"
+#include "TessarinCore/Metadata/MetadataSchemas.h"
+#include "TessarinCore/Metadata/SchemaFile.h"
+#include "TessarinCore/Metadata/SchemaProblems.h"
 #include "TestPaths.h"
 
 #include <QFile>

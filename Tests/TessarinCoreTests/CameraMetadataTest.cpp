@@ -1,7 +1,7 @@
-#include "Picture/CameraMetadata.h"
-#include "Error.h"
-#include "Picture/FileHash.h"
+#include "TessarinCore/Picture/CameraMetadata.h"
 #include "Pictures/PictureFixtures.h"
+#include "TessarinCore/Error.h"
+#include "TessarinCore/Picture/FileHash.h"
 
 #include <gtest/gtest.h>
 
@@ -143,9 +143,9 @@ TEST_F(CameraMetadata, FactsOfPicturesInOtherFormatsComeFromTheirExif) {
     }
 }
 
-TEST_F(CameraMetadata, SampleKindAndColourKindFollowThePicture) {
-    const vips::VImage colour = test::drawMarked(40, 30);
-    const vips::VImage grey = colour.colourspace(VIPS_INTERPRETATION_B_W);
+TEST_F(CameraMetadata, SampleKindAndColorKindFollowThePicture) {
+    const vips::VImage color = test::drawMarked(40, 30);
+    const vips::VImage grey = color.colourspace(VIPS_INTERPRETATION_B_W);
     struct Case {
         const char* name;
         vips::VImage image;
@@ -153,15 +153,15 @@ TEST_F(CameraMetadata, SampleKindAndColourKindFollowThePicture) {
         const char* json;
     };
     const Case cases[] = {
-        {"rgb8.jpg", colour, "", R"({"_depth":"uchar","_space":"srgb"})"},
-        {"rgb16.tif", colour.colourspace(VIPS_INTERPRETATION_RGB16), "",
+        {"rgb8.jpg", color, "", R"({"_depth":"uchar","_space":"srgb"})"},
+        {"rgb16.tif", color.colourspace(VIPS_INTERPRETATION_RGB16), "",
          R"({"_depth":"ushort","_space":"rgb16"})"},
         {"grey16.png", grey.colourspace(VIPS_INTERPRETATION_GREY16), "",
          R"({"_depth":"ushort","_space":"grey16"})"},
         {"grey8.png", grey, "", R"({"_depth":"uchar","_space":"b-w"})"},
-        {"cmyk.tif", colour.icc_transform("cmyk", vips::VImage::option()->set("input_profile", "srgb")), "",
+        {"cmyk.tif", color.icc_transform("cmyk", vips::VImage::option()->set("input_profile", "srgb")), "",
          R"({"_depth":"uchar","_space":"cmyk"})"},
-        {"float.tif", colour.colourspace(VIPS_INTERPRETATION_scRGB), "",
+        {"float.tif", color.colourspace(VIPS_INTERPRETATION_scRGB), "",
          R"({"_depth":"float","_space":"srgb"})"},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,4 @@
-#include "Chart/ChartCalibration.h"
+#include "TessarinCore/Chart/ChartCalibration.h"
 
 #include <gtest/gtest.h>
 

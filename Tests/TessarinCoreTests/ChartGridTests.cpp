@@ -1,4 +1,4 @@
-#include "Chart/ChartGrid.h"
+#include "TessarinCore/Chart/ChartGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Chart/ChartPictures.h"
-#include "Picture/Picture.h"
+#include "TessarinCore/Chart/ChartPictures.h"
+#include "TessarinCore/Picture/Picture.h"
 
 #include "Pictures/PictureFixtures.h"
 

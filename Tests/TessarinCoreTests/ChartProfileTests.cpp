@@ -1,7 +1,7 @@
-#include "Chart/ChartProfile.h"
-#include "Chart/ColourAccuracy.h"
-#include "Chart/NelderMead.h"
-#include "Json/JsonReader.h"
+#include "TessarinCore/Chart/ChartProfile.h"
+#include "TessarinCore/Chart/ColorAccuracy.h"
+#include "TessarinCore/Chart/NelderMead.h"
+#include "TessarinCore/Json/JsonReader.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,8 +17,8 @@ namespace {
 
 std::vector<Triple> referenceLinear() {
     std::vector<Triple> out;
-    for (const Triple& lab : ColourAccuracy::colorChecker2005())
-        out.push_back(ColourAccuracy::linearSRGB(lab));
+    for (const Triple& lab : ColorAccuracy::colorChecker2005())
+        out.push_back(ColorAccuracy::linearSRGB(lab));
     return out;
 }
 

@@ -1,9 +1,9 @@
 #include "ChartRendering.h"
 
-#include "Chart/ChartCalibration.h"
-#include "Chart/ColourAccuracy.h"
-#include "Geometry/Geometry.h"
-#include "Geometry/Homography.h"
+#include "TessarinCore/Chart/ChartCalibration.h"
+#include "TessarinCore/Chart/ColorAccuracy.h"
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Geometry/Homography.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +37,8 @@ std::vector<Correspondence> planeToPicture(const ChartScene& s) {
 
 std::vector<Triple> classicPatches() {
     std::vector<Triple> out;
-    for (const Triple& lab : ColourAccuracy::colorChecker2005()) {
-        Triple v = ColourAccuracy::linearSRGB(lab);
+    for (const Triple& lab : ColorAccuracy::colorChecker2005()) {
+        Triple v = ColorAccuracy::linearSRGB(lab);
         for (double& c : v)
             c = std::clamp(c, 0.0, 1.0);
         out.push_back(v);
@@ -77,7 +77,7 @@ LinearImage render(const ChartScene& s) {
     image.width = s.width;
     image.height = s.height;
     image.pixels.assign(size_t(s.width) * size_t(s.height) * 3, 0.0f);
-    auto colourAt = [&](double x, double y) -> Triple {
+    auto colorAt = [&](double x, double y) -> Triple {
         const double w = h[6] * x + h[7] * y + h[8];
         const double u = (h[0] * x + h[1] * y + h[2]) / w;
         const double v = (h[3] * x + h[4] * y + h[5]) / w;
@@ -95,7 +95,7 @@ LinearImage render(const ChartScene& s) {
             Triple sum{};
             for (double dy : {0.25, 0.75})
                 for (double dx : {0.25, 0.75}) {
-                    const Triple c = colourAt(x + dx, y + dy);
+                    const Triple c = colorAt(x + dx, y + dy);
                     for (int k = 0; k < 3; ++k)
                         sum[size_t(k)] += c[size_t(k)] / 4;
                 }

@@ -3,9 +3,9 @@
 // Colour charts drawn by the tests: a flat target of square patches on a dark frame, seen through a
 // camera matrix, in perspective and under uneven light, on a grey table.
 
-#include "Chart/Mat3.h"
-#include "Geometry/Point.h"
-#include "Picture/LinearImage.h"
+#include "TessarinCore/Chart/Mat3.h"
+#include "TessarinCore/Geometry/Point.h"
+#include "TessarinCore/Picture/LinearImage.h"
 
 #include <array>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Chart/ColorClusters.h"
+#include "TessarinCore/Chart/ColorClusters.h"
 
 #include "QStringPrinter.h"
 
@@ -8,8 +8,8 @@ using namespace tessarin;
 
 namespace {
 
-std::vector<Rgb> repeat(Rgb colour, int times) {
-    return std::vector<Rgb>(size_t(times), colour);
+std::vector<Rgb> repeat(Rgb color, int times) {
+    return std::vector<Rgb>(size_t(times), color);
 }
 
 std::vector<Rgb> join(std::initializer_list<std::vector<Rgb>> parts) {
@@ -35,32 +35,32 @@ TEST(ColorClusters, ObjectPixelsLeaveOutGroundAndTransparency) {
     EXPECT_TRUE(Colors::objectPixels({}, 4).empty());
 }
 
-TEST(ColorClusters, DominantColoursAreGreedyClustersLargestFirst) {
+TEST(ColorClusters, DominantColorsAreGreedyClustersLargestFirst) {
     // Brown 60%, a close brown 10% (inside brown's radius), blue 30%.
     const std::vector<Rgb> pixels =
         join({repeat({140, 90, 60}, 60), repeat({150, 95, 62}, 10), repeat({20, 40, 160}, 30)});
-    const std::vector<DominantColor> colours = Colors::dominantColors(pixels, 5, 0.2);
-    ASSERT_EQ(colours.size(), 2u);
-    EXPECT_EQ(colours[0].color, (Rgb{140, 90, 60}));
-    EXPECT_DOUBLE_EQ(colours[0].share, 0.7);
-    EXPECT_EQ(colours[1].color, (Rgb{20, 40, 160}));
-    EXPECT_DOUBLE_EQ(colours[1].share, 0.3);
+    const std::vector<DominantColor> colors = Colors::dominantColors(pixels, 5, 0.2);
+    ASSERT_EQ(colors.size(), 2u);
+    EXPECT_EQ(colors[0].color, (Rgb{140, 90, 60}));
+    EXPECT_DOUBLE_EQ(colors[0].share, 0.7);
+    EXPECT_EQ(colors[1].color, (Rgb{20, 40, 160}));
+    EXPECT_DOUBLE_EQ(colors[1].share, 0.3);
 
     EXPECT_EQ(Colors::dominantColors(pixels, 1, 0.2).size(), 1u);
     EXPECT_TRUE(Colors::dominantColors(pixels, 0, 0.2).empty());
     EXPECT_TRUE(Colors::dominantColors({}, 5, 0.2).empty());
 }
 
-TEST(ColorClusters, BinRepresentativeIsItsMostFrequentExactColour) {
+TEST(ColorClusters, BinRepresentativeIsItsMostFrequentExactColor) {
     // Same five-bit bin; the second colour is more frequent.
     const std::vector<Rgb> pixels = join({repeat({100, 100, 100}, 2), repeat({102, 101, 100}, 3)});
-    const std::vector<DominantColor> colours = Colors::dominantColors(pixels, 3, 0.2);
-    ASSERT_EQ(colours.size(), 1u);
-    EXPECT_EQ(colours[0].color, (Rgb{102, 101, 100}));
-    EXPECT_DOUBLE_EQ(colours[0].share, 1);
+    const std::vector<DominantColor> colors = Colors::dominantColors(pixels, 3, 0.2);
+    ASSERT_EQ(colors.size(), 1u);
+    EXPECT_EQ(colors[0].color, (Rgb{102, 101, 100}));
+    EXPECT_DOUBLE_EQ(colors[0].share, 1);
 }
 
-TEST(ColorClusters, TingesAreTheVividColourOfEachHueFamily) {
+TEST(ColorClusters, TingesAreTheVividColorOfEachHueFamily) {
     // Mostly grey, with an unmistakable green and a trace of red below half a percent.
     const std::vector<Rgb> pixels = join({repeat({120, 120, 122}, 800), repeat({60, 140, 70}, 150),
                                           repeat({40, 200, 60}, 46), repeat({200, 30, 30}, 4)});

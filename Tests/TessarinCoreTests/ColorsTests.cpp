@@ -1,6 +1,6 @@
-#include "Chart/Colors.h"
-#include "PlaceNumber.h"
-#include "Straighten.h"
+#include "TessarinCore/Chart/Colors.h"
+#include "TessarinCore/Corrections/Straighten.h"
+#include "TessarinCore/Places/PlaceNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Picture/Derivatives.h"
-#include "Picture/ImageSource.h"
-#include "Picture/PictureError.h"
+#include "TessarinCore/Picture/Derivatives.h"
 #include "Pictures/PictureFixtures.h"
+#include "TessarinCore/Picture/ImageSource.h"
+#include "TessarinCore/Picture/PictureError.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +44,9 @@ vips::VImage storedFor(const vips::VImage& upright, int orientation) {
 void expectMarkedUpright(const QString& path, QSize size) {
     ASSERT_EQ(sizeOf(path), size);
     const int w = size.width() / 8, h = size.height() / 8;
-    const std::vector<double> topLeft = test::meanColour(path, 0, 0, w, h);
-    const std::vector<double> bottomRight = test::meanColour(path, size.width() - w, size.height() - h, w, h);
-    const std::vector<double> topRight = test::meanColour(path, size.width() - w, 0, w, h);
+    const std::vector<double> topLeft = test::meanColor(path, 0, 0, w, h);
+    const std::vector<double> bottomRight = test::meanColor(path, size.width() - w, size.height() - h, w, h);
+    const std::vector<double> topRight = test::meanColor(path, size.width() - w, 0, w, h);
     EXPECT_GT(topLeft[0], 200);
     EXPECT_LT(topLeft[2], 60);
     EXPECT_GT(bottomRight[2], 200);
@@ -151,7 +151,7 @@ TEST_F(Derivatives, TransparencyDeepAndCmykPicturesBecomeEightBitSrgbOverWhite) 
         }
     }
     const DerivativePaths clearPaths = generateDerivatives(root(), "clear", source("clear.png", clear));
-    const std::vector<double> white = test::meanColour(library.filePath(clearPaths.preview), 0, 0, 200, 100);
+    const std::vector<double> white = test::meanColor(library.filePath(clearPaths.preview), 0, 0, 200, 100);
     EXPECT_GT(white[0], 250);
     EXPECT_GT(white[1], 250);
     EXPECT_GT(white[2], 250);

@@ -1,4 +1,4 @@
-#include "Epoch.h"
+#include "TessarinCore/Metadata/Epoch.h"
 
 #include <gtest/gtest.h>
 

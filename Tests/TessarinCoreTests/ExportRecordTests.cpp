@@ -1,6 +1,6 @@
 #include "QStringPrinter.h"
 #include "RecordFixtures.h"
-#include "Records/ExportRecord.h"
+#include "TessarinCore/Records/ExportRecord.h"
 
 #include <gtest/gtest.h>
 

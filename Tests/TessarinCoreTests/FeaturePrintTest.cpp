@@ -1,7 +1,7 @@
-#include "Similarity/FeaturePrint.h"
-#include "Picture/Picture.h"
-#include "Picture/PictureIO.h"
+#include "TessarinCore/Similarity/FeaturePrint.h"
 #include "Pictures/PictureFixtures.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Picture/FileHash.h"
-#include "Error.h"
+#include "TessarinCore/Picture/FileHash.h"
+#include "TessarinCore/Error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Format.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Chart/GreyStrip.h"
+#include "TessarinCore/Chart/GreyStrip.h"
 
 #include <gtest/gtest.h>
 

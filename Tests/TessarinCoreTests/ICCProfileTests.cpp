@@ -1,6 +1,6 @@
-#include "Chart/ChartProfile.h"
-#include "Chart/ColourAccuracy.h"
-#include "Chart/ICCProfile.h"
+#include "TessarinCore/Chart/ChartProfile.h"
+#include "TessarinCore/Chart/ColorAccuracy.h"
+#include "TessarinCore/Chart/ICCProfile.h"
 
 #include "TestPaths.h"
 
@@ -80,7 +80,7 @@ TEST(ICCProfileTest, IdentityProfileHasTheSRGBColorantsAndStraightCurves) {
     const char* colorants[3] = {"rXYZ", "gXYZ", "bXYZ"};
     for (int i = 0; i < 3; ++i) {
         const QByteArray tag = tagData(*data, colorants[i]);
-        const Triple column = ColourMatrix::linearSRGBToXYZD50().column(i);
+        const Triple column = ColorMatrix::linearSRGBToXYZD50().column(i);
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(s15At(tag, 8 + 4 * k), column[size_t(k)], 1.0 / 65536);
     }
@@ -160,8 +160,8 @@ TEST(ICCProfileTest, NoProfileWithoutAPositiveWhite) {
 std::vector<Triple> cameraChart() {
     const Mat3 camera{{Triple{0.62, 0.25, 0.05}, Triple{0.12, 0.70, 0.10}, Triple{0.03, 0.18, 0.45}}};
     std::vector<Triple> out;
-    for (const Triple& lab : ColourAccuracy::colorChecker2005()) {
-        Triple v = camera * ColourAccuracy::linearSRGB(lab);
+    for (const Triple& lab : ColorAccuracy::colorChecker2005()) {
+        Triple v = camera * ColorAccuracy::linearSRGB(lab);
         for (double& c : v)
             c += 0.003;
         out.push_back(v);
@@ -204,11 +204,11 @@ TEST(ICCProfileTest, LittleCMSReadsTheChartAsTheFittedProfileDoes) {
         const double device[3] = {camera[0] * scale[0], camera[1] * scale[1], camera[2] * scale[2]};
         cmsCIEXYZ fromLcms;
         cmsDoTransform(transform.get(), device, &fromLcms, 1);
-        const Triple expected = ColourMatrix::linearSRGBToXYZD50() * profile->apply(camera);
+        const Triple expected = ColorMatrix::linearSRGBToXYZD50() * profile->apply(camera);
         const Triple got = {fromLcms.X, fromLcms.Y, fromLcms.Z};
-        const Triple labExpected = ColourAccuracy::labD50(ColourMatrix::xyzD50ToLinearSRGB() * expected);
-        const Triple labGot = ColourAccuracy::labD50(ColourMatrix::xyzD50ToLinearSRGB() * got);
-        EXPECT_LT(ColourAccuracy::deltaE2000(labExpected, labGot), 0.1) << "square " << i;
+        const Triple labExpected = ColorAccuracy::labD50(ColorMatrix::xyzD50ToLinearSRGB() * expected);
+        const Triple labGot = ColorAccuracy::labD50(ColorMatrix::xyzD50ToLinearSRGB() * got);
+        EXPECT_LT(ColorAccuracy::deltaE2000(labExpected, labGot), 0.1) << "square " << i;
     }
 }
 

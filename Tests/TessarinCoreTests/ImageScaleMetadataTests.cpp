@@ -1,5 +1,5 @@
 #include "QStringPrinter.h"
-#include "Scale/ImageScaleMetadata.h"
+#include "TessarinCore/Scale/ImageScaleMetadata.h"
 
 #include <gtest/gtest.h>
 

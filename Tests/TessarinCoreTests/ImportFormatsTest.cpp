@@ -1,4 +1,4 @@
-#include "Picture/ImportFormats.h"
+#include "TessarinCore/Picture/ImportFormats.h"
 
 #include "TestFiles.h"
 
@@ -13,7 +13,6 @@ using tessarin::test::readFile;
 using tessarin::test::writeFile;
 
 namespace {
-
 
 QStringList relative(const QTemporaryDir& dir, const QStringList& paths) {
     QStringList out;

@@ -1,6 +1,6 @@
-#include "Picture/JpegWriting.h"
-#include "Picture/PictureError.h"
-#include "Picture/PictureIO.h"
+#include "TessarinCore/Picture/JpegWriting.h"
+#include "TessarinCore/Picture/PictureError.h"
+#include "TessarinCore/Picture/PictureIO.h"
 
 #include "Pictures/PictureFixtures.h"
 

@@ -1,5 +1,5 @@
 #include "QStringPrinter.h"
-#include "Json/JsonReader.h"
+#include "TessarinCore/Json/JsonReader.h"
 
 #include <QByteArray>
 #include <QJsonObject>

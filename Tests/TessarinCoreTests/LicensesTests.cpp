@@ -1,4 +1,4 @@
-#include "Rights/Licenses.h"
+#include "TessarinCore/Rights/Licenses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "QStringPrinter.h"
 #include "RecordFixtures.h"
-#include "Records/ExportRecord.h"
-#include "Records/LidoRecord.h"
+#include "TessarinCore/Records/ExportRecord.h"
+#include "TessarinCore/Records/LidoRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Markers/MarkerPlane.h"
+#include "TessarinCore/Markers/MarkerPlane.h"
 
-#include "Geometry/Geometry.h"
 #include "MarkerRendering.h"
-#include "Markers/ArucoDetector.h"
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Markers/ArucoDetector.h"
 
 #include <gtest/gtest.h>
 

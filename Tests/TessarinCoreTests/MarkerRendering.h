@@ -2,11 +2,11 @@
 
 // Draws marker boards and tiles on a plane in millimetres and photographs that plane through a
 // known homography, so detection and calibration can be checked against the truth.
-#include "Geometry/Geometry.h"
-#include "Geometry/GrayImage.h"
-#include "Markers/ArucoDictionary.h"
-#include "Markers/MarkerPlane.h"
-#include "Markers/SheetGeometry.h"
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Geometry/GrayImage.h"
+#include "TessarinCore/Markers/ArucoDictionary.h"
+#include "TessarinCore/Markers/MarkerPlane.h"
+#include "TessarinCore/Markers/SheetGeometry.h"
 
 #include <algorithm>
 #include <array>

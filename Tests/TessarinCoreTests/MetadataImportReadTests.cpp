@@ -1,5 +1,5 @@
 #include "IconvFixture.h"
-#include "MetadataImport/MetadataImport.h"
+#include "TessarinCore/MetadataImport/MetadataImport.h"
 
 #include <gtest/gtest.h>
 

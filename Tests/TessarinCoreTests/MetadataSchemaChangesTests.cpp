@@ -1,8 +1,8 @@
 #include "QStringPrinter.h"
 
-#include "MetadataSchemas.h"
-#include "SchemaFile.h"
-#include "SchemaProblems.h"
+#include "TessarinCore/Metadata/MetadataSchemas.h"
+#include "TessarinCore/Metadata/SchemaFile.h"
+#include "TessarinCore/Metadata/SchemaProblems.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "MetadataSchemas.h"
 #include "QStringPrinter.h"
-#include "SchemaFile.h"
-#include "SchemaProblems.h"
+#include "TessarinCore/Metadata/MetadataSchemas.h"
+#include "TessarinCore/Metadata/SchemaFile.h"
+#include "TessarinCore/Metadata/SchemaProblems.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,5 +1,5 @@
-#include "Metadata.h"
 #include "QStringPrinter.h"
+#include "TessarinCore/Metadata/Metadata.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

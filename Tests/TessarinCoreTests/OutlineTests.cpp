@@ -1,4 +1,4 @@
-#include "Geometry/Outline.h"
+#include "TessarinCore/Geometry/Outline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Picture/PictureCache.h"
+#include "TessarinCore/Picture/PictureCache.h"
 #include "Pictures/PictureFixtures.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +15,9 @@ using namespace tessarin;
 namespace {
 
 // An RGB32 picture of `bytes` / 4 pixels in one row: it costs exactly `bytes`.
-QImage pictureOf(int bytes, QRgb colour = qRgb(1, 2, 3)) {
+QImage pictureOf(int bytes, QRgb color = qRgb(1, 2, 3)) {
     QImage image(bytes / 4, 1, QImage::Format_RGB32);
-    image.fill(colour);
+    image.fill(color);
     return image;
 }
 

@@ -1,9 +1,9 @@
-#include "Picture/PictureIO.h"
-#include "Picture/ImageSource.h"
-#include "Picture/Picture.h"
-#include "Picture/PictureError.h"
-#include "Picture/PictureImage.h"
+#include "TessarinCore/Picture/PictureIO.h"
 #include "Pictures/PictureFixtures.h"
+#include "TessarinCore/Picture/ImageSource.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureError.h"
+#include "TessarinCore/Picture/PictureImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Picture/LinearImage.h"
-#include "Picture/Presentation.h"
-#include "Picture/PresentationContrast.h"
-#include "Picture/PresentationTones.h"
-#include "Json/JsonReader.h"
+#include "TessarinCore/Json/JsonReader.h"
+#include "TessarinCore/Picture/LinearImage.h"
+#include "TessarinCore/Picture/Presentation.h"
+#include "TessarinCore/Picture/PresentationContrast.h"
+#include "TessarinCore/Picture/PresentationTones.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CollectionManagement/Procedures.h"
+#include "TessarinCore/CollectionManagement/Procedures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Records/ExportRecord.h"
+#include "TessarinCore/Records/ExportRecord.h"
 
 #include "TestPaths.h"
 

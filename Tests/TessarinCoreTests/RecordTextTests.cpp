@@ -1,6 +1,6 @@
 #include "QStringPrinter.h"
-#include "Records/JSONDocument.h"
-#include "Records/RecordText.h"
+#include "TessarinCore/Records/JSONDocument.h"
+#include "TessarinCore/Records/RecordText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "QStringPrinter.h"
 #include "RecordFixtures.h"
-#include "Records/ExportRecord.h"
-#include "Records/RecordText.h"
-#include "Records/RecordWriters.h"
-#include "Scale/ImageScaleMetadata.h"
+#include "TessarinCore/Records/ExportRecord.h"
+#include "TessarinCore/Records/RecordText.h"
+#include "TessarinCore/Records/RecordWriters.h"
+#include "TessarinCore/Scale/ImageScaleMetadata.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

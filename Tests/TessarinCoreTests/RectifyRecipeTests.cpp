@@ -1,6 +1,6 @@
-#include "Markers/RectifyRecipe.h"
+#include "TessarinCore/Markers/RectifyRecipe.h"
 
-#include "Error.h"
+#include "TessarinCore/Error.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

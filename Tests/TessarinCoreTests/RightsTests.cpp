@@ -1,5 +1,5 @@
-#include "Rights/Licenses.h"
-#include "Rights/Rights.h"
+#include "TessarinCore/Rights/Licenses.h"
+#include "TessarinCore/Rights/Rights.h"
 
 #include <gtest/gtest.h>
 

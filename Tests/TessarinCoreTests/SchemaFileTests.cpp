@@ -1,6 +1,6 @@
 #include "QStringPrinter.h"
-#include "SchemaFile.h"
-#include "Json/JsonReader.h"
+#include "TessarinCore/Json/JsonReader.h"
+#include "TessarinCore/Metadata/SchemaFile.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
-#include "Markers/SheetCalibration.h"
+#include "TessarinCore/Markers/SheetCalibration.h"
 
-#include "Geometry/Geometry.h"
 #include "MarkerRendering.h"
-#include "Markers/SheetGeometry.h"
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Markers/SheetGeometry.h"
 
 #include <gtest/gtest.h>
 

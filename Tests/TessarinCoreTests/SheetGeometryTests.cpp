@@ -1,6 +1,6 @@
-#include "Markers/SheetGeometry.h"
+#include "TessarinCore/Markers/SheetGeometry.h"
 
-#include "Markers/MarkerPlane.h"
+#include "TessarinCore/Markers/MarkerPlane.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CollectionManagement/CollectionStatus.h"
-#include "CollectionManagement/Procedures.h"
-#include "CollectionManagement/StorageLevels.h"
+#include "TessarinCore/CollectionManagement/CollectionStatus.h"
+#include "TessarinCore/CollectionManagement/Procedures.h"
+#include "TessarinCore/CollectionManagement/StorageLevels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TextTrim.h"
+#include "TessarinCore/Text/TextTrim.h"
 
 #include <QString>
 #include <gtest/gtest.h>

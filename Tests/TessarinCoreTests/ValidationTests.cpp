@@ -1,4 +1,4 @@
-#include "Assessment/Validation.h"
+#include "TessarinCore/Assessment/Validation.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(ValidationTest, BitDepth) {
     }
 }
 
-TEST(ValidationTest, ColourSpace) {
+TEST(ValidationTest, ColorSpace) {
     using O = std::optional<QString>;
     const std::vector<std::tuple<O, O, L, QString>> cases = {
         {QString("Adobe RGB (1998)"), std::nullopt, L::green, "Adobe RGB (1998)"},
@@ -32,7 +32,7 @@ TEST(ValidationTest, ColourSpace) {
         {QString("Labrador"), std::nullopt, L::amber, "Labrador"},
     };
     for (const auto& [profile, model, light, detail] : cases) {
-        const CheckResult check = Validation::colourSpaceCheck(profile, model);
+        const CheckResult check = Validation::colorSpaceCheck(profile, model);
         EXPECT_EQ(check.light, light) << detail.toStdString();
         EXPECT_EQ(check.detail, detail);
     }

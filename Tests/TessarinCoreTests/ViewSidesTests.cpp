@@ -1,5 +1,5 @@
-#include "AngleLetters.h"
-#include "ViewSides.h"
+#include "TessarinCore/Angles/AngleLetters.h"
+#include "TessarinCore/Angles/ViewSides.h"
 
 #include <gtest/gtest.h>
 

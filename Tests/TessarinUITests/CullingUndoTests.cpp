@@ -1,9 +1,9 @@
 #include "ModelFixture.h"
 
-#include "Edit/EditStepState.h"
-#include "Model/ModelState.h"
-#include "Model/ModelTypes.h"
-#include "Objects/Collections.h"
+#include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinUI/Edit/EditStepState.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/ModelTypes.h"
 
 #include <QDir>
 #include <QFile>

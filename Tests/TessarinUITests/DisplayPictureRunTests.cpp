@@ -1,9 +1,9 @@
 #include "ModelFixture.h"
 
-#include "Measure/MeasureStepState.h"
-#include "Model/ModelState.h"
-#include "Picture/Picture.h"
-#include "Picture/PictureIO.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinUI/Measure/MeasureStepState.h"
+#include "TessarinUI/Model/ModelState.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "ModelFixture.h"
 
-#include "Model/GridRead.h"
-#include "Model/ModelState.h"
-#include "Problems.h"
-#include "Sort/SortState.h"
+#include "TessarinCatalog/Problems.h"
+#include "TessarinUI/Model/GridRead.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sort/SortState.h"
 
 using namespace tessarin;
 

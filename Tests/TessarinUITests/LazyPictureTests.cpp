@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 
-#include "Picture/PictureCache.h"
-#include "Sort/LazyPicture.h"
+#include "TessarinCore/Picture/PictureCache.h"
+#include "TessarinUI/Sort/LazyPicture.h"
 
 #include <QImage>
 #include <atomic>

@@ -1,34 +1,34 @@
-#include "Window/MainWindow.h"
+#include "TessarinUI/Window/MainWindow.h"
 
-#include "Collections/CollectionActions.h"
-#include "Model/AppModel.h"
-#include "Model/CardMenuActions.h"
-#include "Objects/RecordValues.h"
-#include "Model/ModelState.h"
-#include "Objects/Collections.h"
+#include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CardMenuActions.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sidebar/FolderTreeRow.h"
+#include "TessarinUI/Sidebar/Sidebar.h"
+#include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/Header.h"
+#include "TessarinUI/Window/Lightbox.h"
+#include "TessarinUI/Window/MenuBar.h"
+#include "TessarinUI/Window/NamePromptView.h"
+#include "TessarinUI/Window/NoticeBar.h"
+#include "TessarinUI/Window/Session.h"
+#include "TessarinUI/Window/StartViews.h"
+#include "TessarinUI/Window/StepPlaceholder.h"
+#include "TessarinUI/Window/WindowState.h"
 #include "TestPaths.h"
-#include "Window/ContentView.h"
-#include "Window/Controls.h"
-#include "Window/FolderTreeRow.h"
-#include "Window/Header.h"
-#include "Window/Lightbox.h"
-#include "Window/MenuBar.h"
-#include "Window/NamePromptView.h"
-#include "Window/NoticeBar.h"
-#include "Window/Session.h"
-#include "Window/Sidebar.h"
-#include "Window/StartViews.h"
-#include "Window/StepPlaceholder.h"
-#include "Window/Tooltip.h"
-#include "Window/WindowState.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -147,8 +147,8 @@ TEST_F(MainWindowTest, MenusOfAFilledLibraryFollowTheSelectionAndTheStep) {
 
     model().setStep(Step::export_);
     test::settle();
-    for (const char* title : {"Select All Objects  (⌘A)", "Move 3 Objects to Trash  (⌘⌫)", "Flag", "Rating",
-                              "Colour Label"})
+    for (const char* title :
+         {"Select All Objects  (⌘A)", "Move 3 Objects to Trash  (⌘⌫)", "Flag", "Rating", "Colour Label"})
         EXPECT_FALSE(item("Object", QString::fromUtf8(title))->isEnabled()) << title;
     EXPECT_FALSE(item("View", "Reset the Sort View")->isEnabled());
 

@@ -1,13 +1,13 @@
 #include "ModelFixture.h"
 
-#include "Assessment/AssessmentReadings.h"
-#include "Capture/CaptureStepState.h"
-#include "Edit/EditStepState.h"
-#include "Export/ExportStepState.h"
-#include "Measure/MeasureStepState.h"
-#include "Model/ModelState.h"
-#include "Pictures/DisplayPictures.h"
-#include "Sidebar/SidebarState.h"
+#include "TessarinCatalog/Pictures/DisplayPictures.h"
+#include "TessarinCore/Assessment/AssessmentReadings.h"
+#include "TessarinUI/Capture/CaptureStepState.h"
+#include "TessarinUI/Edit/EditStepState.h"
+#include "TessarinUI/Export/ExportStepState.h"
+#include "TessarinUI/Measure/MeasureStepState.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sidebar/SidebarState.h"
 
 using namespace tessarin;
 

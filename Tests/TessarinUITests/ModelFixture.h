@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Library/TessarinLibrary.h"
-#include "Model/AppModel.h"
-#include "UserDefaults.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Model/AppModel.h"
 
 #include <gtest/gtest.h>
 

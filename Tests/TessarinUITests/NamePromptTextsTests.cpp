@@ -1,4 +1,4 @@
-#include "Model/NamePrompt.h"
+#include "TessarinUI/Model/NamePrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@ TEST(NamePromptTexts, CountsAndNamesInTitlesAndNotes) {
     EXPECT_EQ(title(NewCanvas{{1, 2}}, 0), "New canvas with 2 selected");
     EXPECT_EQ(title(NewCollection{}, 0), "New collection");
     EXPECT_EQ(title(NewCollection{}, 5), "New collection from 5 selected");
-    EXPECT_EQ(title(NewSubCollection{3, "Brooches"}, 0), QString::fromUtf8("New sub-collection in “Brooches”"));
+    EXPECT_EQ(title(NewSubCollection{3, "Brooches"}, 0),
+              QString::fromUtf8("New sub-collection in “Brooches”"));
     EXPECT_EQ(title(NewPlace{}, 0), "New place");
     EXPECT_EQ(title(NewPlace{7, QString("Shelf 2")}, 0), QString::fromUtf8("New place in “Shelf 2”"));
     EXPECT_EQ(title(VocabTerm{1, "material", 9, "Material"}, 0), "Add to Material");
@@ -36,14 +37,14 @@ TEST(NamePromptTexts, EmptyTextKindsAndButtons) {
         const char* commit;
     };
     const std::vector<Case> cases{
-        {FolderNote{1, ""}, true, "Save"},          {CullingNote{{1}, ""}, true, "Save"},
-        {CanvasNote{1, ""}, true, "Save"},          {CanvasAnnotationEdit{0, ""}, true, "Save"},
-        {ObjectNoteEdit{1, ""}, true, "Save"},      {CanvasPieceTitle{1, ""}, true, "Save"},
-        {CanvasPieceNote{1, ""}, true, "Save"},     {NewCollection{}, false, "Create"},
-        {NewCanvas{{}}, false, "Create"},           {NewPlace{}, false, "Create"},
-        {SaveTemplate{1}, false, "Save"},           {ObjectNote{1}, false, "Save"},
-        {VocabTerm{1, "f", 2, "F"}, false, "Add"},  {RenamePlace{1, "x"}, false, "Rename"},
-        {CanvasAnnotation{1, 2}, false, "Save"},    {ObjectNoteAt{1, 2, 3}, false, "Save"},
+        {FolderNote{1, ""}, true, "Save"},         {CullingNote{{1}, ""}, true, "Save"},
+        {CanvasNote{1, ""}, true, "Save"},         {CanvasAnnotationEdit{0, ""}, true, "Save"},
+        {ObjectNoteEdit{1, ""}, true, "Save"},     {CanvasPieceTitle{1, ""}, true, "Save"},
+        {CanvasPieceNote{1, ""}, true, "Save"},    {NewCollection{}, false, "Create"},
+        {NewCanvas{{}}, false, "Create"},          {NewPlace{}, false, "Create"},
+        {SaveTemplate{1}, false, "Save"},          {ObjectNote{1}, false, "Save"},
+        {VocabTerm{1, "f", 2, "F"}, false, "Add"}, {RenamePlace{1, "x"}, false, "Rename"},
+        {CanvasAnnotation{1, 2}, false, "Save"},   {ObjectNoteAt{1, 2, 3}, false, "Save"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(acceptsEmpty(c.prompt), c.empty) << id(c.prompt).toStdString();

@@ -1,11 +1,11 @@
 #include "SortTestSupport.h"
 
-#include "Edit/EditStepState.h"
-#include "Model/ModelState.h"
-#include "Objects/AngleGrouping.h"
-#include "Objects/FragmentGroups.h"
-#include "Objects/RecordValues.h"
-#include "Record/RecordActions.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinUI/Edit/EditStepState.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Record/RecordActions.h"
 
 using namespace tessarin;
 
@@ -118,12 +118,12 @@ TEST_F(RecordActionsTest, StepsToNeighboursWithoutWrapping) {
     EXPECT_EQ(model->grid().openObject, b);
 }
 
-TEST_F(RecordActionsTest, ColoursOfAnObjectWithoutAPreviewFail) {
+TEST_F(RecordActionsTest, ColorsOfAnObjectWithoutAPreviewFail) {
     const qint64 before = tick();
-    actions().analyzeColours(a);
-    EXPECT_TRUE(actions().readingColours());
-    actions().analyzeColours(b); // nothing while one runs
-    ASSERT_TRUE(eventually([&]() { return !actions().readingColours(); }));
+    actions().analyzeColors(a);
+    EXPECT_TRUE(actions().readingColors());
+    actions().analyzeColors(b); // nothing while one runs
+    ASSERT_TRUE(eventually([&]() { return !actions().readingColors(); }));
     EXPECT_EQ(model->grid().failure, "The colours could not be read — this object has no preview yet");
     EXPECT_EQ(tick(), before + 1);
 }

@@ -1,8 +1,8 @@
-#include "Window/Session.h"
+#include "TessarinUI/Window/Session.h"
 
-#include "Model/AppModel.h"
-#include "Model/ModelState.h"
-#include "Problems.h"
+#include "TessarinCatalog/Problems.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,8 @@ TEST_F(SessionTest, NoCatalogueShowsWhyAndStartsNothing) {
     Session session(*defaults, environment);
     EXPECT_EQ(session.model(), nullptr);
     ASSERT_TRUE(session.failure());
-    EXPECT_TRUE(session.failure()->startsWith("No library at " + defaultRoot() + ": ")) << session.failure()->toStdString();
+    EXPECT_TRUE(session.failure()->startsWith("No library at " + defaultRoot() + ": "))
+        << session.failure()->toStdString();
     EXPECT_TRUE(session.failure()->contains("noCatalog"));
     EXPECT_FALSE(QFileInfo::exists(defaultRoot())) << "the library is never created at start-up";
     EXPECT_TRUE(Problems::shared().all().empty());
@@ -36,7 +37,8 @@ TEST_F(SessionTest, ACatalogueNewerThanTheProgramIsNotOpened) {
     {
         auto library = TessarinLibrary::open(root, false);
         library->catalog().writer().write([](Connection& db) {
-            db.execute(QStringLiteral("INSERT INTO schema_migrations (version, name) VALUES (9999, 'future')"));
+            db.execute(
+                QStringLiteral("INSERT INTO schema_migrations (version, name) VALUES (9999, 'future')"));
         });
     }
     Session session(*defaults, environment);
@@ -70,7 +72,8 @@ TEST_F(SessionTest, AQueuedMoveShowsProgressThenOpensTheLibraryAtItsNewPlace) {
     EXPECT_EQ(session.moving()->from, from);
     EXPECT_EQ(session.model(), nullptr);
 
-    ASSERT_TRUE(test::waitUntil([&] { return session.model() != nullptr || session.failure().has_value(); }, 20000));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return session.model() != nullptr || session.failure().has_value(); }, 20000));
     ASSERT_NE(session.model(), nullptr) << session.failure().value_or("").toStdString();
     EXPECT_FALSE(session.moving());
     EXPECT_EQ(session.model()->library().root(), to);
@@ -86,11 +89,12 @@ TEST_F(SessionTest, AMoveIntoItselfFailsAndTheLibraryOpensWhereItWas) {
     LibraryLocation::requestMove(from, from + "/Inner", *defaults);
 
     Session session(*defaults, environment);
-    ASSERT_TRUE(test::waitUntil([&] { return session.model() != nullptr || session.failure().has_value(); }, 20000));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return session.model() != nullptr || session.failure().has_value(); }, 20000));
     ASSERT_NE(session.model(), nullptr);
     EXPECT_EQ(session.model()->library().root(), from);
-    const QString message =
-        QStringLiteral("The library could not be moved: A library cannot be moved into a folder inside itself.");
+    const QString message = QStringLiteral(
+        "The library could not be moved: A library cannot be moved into a folder inside itself.");
     EXPECT_EQ(session.model()->grid().notice, message);
     ASSERT_EQ(Problems::shared().all().size(), 1u);
     EXPECT_EQ(Problems::shared().all().front().source, "library");
@@ -105,9 +109,10 @@ TEST_F(SessionTest, AMissingChosenFolderOpensTheDefaultLibraryAndStaysChosen) {
     Session session(*defaults, environment);
     ASSERT_NE(session.model(), nullptr) << session.failure().value_or("").toStdString();
     EXPECT_EQ(session.model()->library().root(), defaultRoot());
-    EXPECT_EQ(session.model()->grid().notice, "The library folder " + gone +
-                                                  " was not found, so the default library is open. Connect the "
-                                                  "disk and restart to use it.");
+    EXPECT_EQ(session.model()->grid().notice,
+              "The library folder " + gone +
+                  " was not found, so the default library is open. Connect the "
+                  "disk and restart to use it.");
     EXPECT_EQ(LibraryLocation::chosenRoot(*defaults), gone);
     ASSERT_EQ(Problems::shared().all().size(), 1u);
     EXPECT_EQ(Problems::shared().all().front().message, "The chosen library folder was not found: " + gone);

@@ -1,11 +1,11 @@
 #include "SortTestSupport.h"
 #include "TestPaths.h"
 
-#include "Model/ModelState.h"
-#include "Sort/SortGrid.h"
-#include "Sort/SortState.h"
-#include "Sort/SortView.h"
-#include "Window/WindowState.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Sort/SortView.h"
+#include "TessarinUI/Window/WindowState.h"
 
 #include <QMenu>
 
@@ -152,11 +152,11 @@ TEST_F(SortGridTest, LeavingAndComingBackLandsOnTheSameCard) {
 }
 
 TEST_F(SortGridTest, SavesAPictureOfTheGrid) {
-    const QColor colours[] = {QColor("#B5533C"), QColor("#3C6EB5"), QColor("#5E8C4A"), QColor("#C9A227"),
-                              QColor("#7A4E9A"), QColor("#2F2F2F"), QColor("#D98E5F"), QColor("#4AA3A2")};
+    const QColor colors[] = {QColor("#B5533C"), QColor("#3C6EB5"), QColor("#5E8C4A"), QColor("#C9A227"),
+                             QColor("#7A4E9A"), QColor("#2F2F2F"), QColor("#D98E5F"), QColor("#4AA3A2")};
     for (int i = 0; i < 8; ++i) {
         const qint64 id = addObject(QStringLiteral("find-%1.jpg").arg(i + 1, 3, 10, QChar('0')));
-        giveThumbnail(id, colours[i], i % 2 ? QSize(480, 640) : QSize(640, 480));
+        giveThumbnail(id, colors[i], i % 2 ? QSize(480, 640) : QSize(640, 480));
     }
     sql("UPDATE objects SET rating = 3, flag = 'pick', color_label = 'red' WHERE id = 1");
     sql("UPDATE objects SET rating = 1, flag = 'reject' WHERE id = 2");

@@ -1,11 +1,11 @@
 #include "SortTestSupport.h"
 
-#include "Model/ModelState.h"
-#include "Settings/ShortcutStore.h"
-#include "Sort/SortKeys.h"
-#include "Sort/SortState.h"
-#include "Sort/TreatAsAnglesSheet.h"
-#include "Window/WindowState.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Settings/ShortcutStore.h"
+#include "TessarinUI/Sort/SortKeys.h"
+#include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Sort/TreatAsAnglesSheet.h"
+#include "TessarinUI/Window/WindowState.h"
 
 using namespace tessarin;
 

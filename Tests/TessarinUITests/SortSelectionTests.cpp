@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 
-#include "Model/ModelState.h"
-#include "Sort/SortState.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sort/SortState.h"
 
 using namespace tessarin;
 

@@ -2,7 +2,7 @@
 
 #include "ModelFixture.h"
 
-#include "Picture/Derivatives.h"
+#include "TessarinCore/Picture/Derivatives.h"
 
 #include <QColor>
 #include <QImage>
@@ -13,12 +13,12 @@
 class SortTest : public ModelTest {
 protected:
     // Draws a photograph of a coloured shape and records its derivatives for the object.
-    void giveThumbnail(qint64 id, const QColor& colour, QSize size = {640, 480}) {
+    void giveThumbnail(qint64 id, const QColor& color, QSize size = {640, 480}) {
         QImage photo(size, QImage::Format_RGB32);
         photo.fill(QColor(236, 232, 224));
         QPainter p(&photo);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(colour);
+        p.setBrush(color);
         p.setPen(Qt::NoPen);
         p.drawEllipse(
             QRectF(size.width() * 0.2, size.height() * 0.2, size.width() * 0.6, size.height() * 0.6));

@@ -1,8 +1,8 @@
 #include "SortTestSupport.h"
 
-#include "Model/ModelState.h"
-#include "Picture/PictureCache.h"
-#include "Record/StoredPictures.h"
+#include "TessarinCore/Picture/PictureCache.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Record/StoredPictures.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
-#include "Assessment/Validation.h"
-#include "Metadata.h"
-#include "Objects/CardQuery.h"
-#include "Window/PanelField.h"
-#include "Window/Theme.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCore/Assessment/Validation.h"
+#include "TessarinCore/Metadata/Metadata.h"
+#include "TessarinUI/Kit/PanelField.h"
+#include "TessarinUI/Kit/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST(Theme, OnlyTheExactNameDarkGivesTheDarkSet) {
     EXPECT_FALSE(Theme::light() == Theme::dark());
 }
 
-TEST(Theme, SharedColoursFollowTheirSets) {
+TEST(Theme, SharedColorsFollowTheirSets) {
     const Theme& light = Theme::light();
     EXPECT_EQ(light.ink, light.accent);
     EXPECT_EQ(light.ink, light.selected);
@@ -27,10 +27,12 @@ TEST(Theme, SharedColoursFollowTheirSets) {
     const Theme& dark = Theme::dark();
     EXPECT_EQ(dark.onSelected, dark.ground);
     EXPECT_EQ(dark.ground, QColor("#0A0C12"));
-    for (const auto& [colour, opacity] : {std::pair{dark.line, 0.09}, {dark.lineStrong, 0.16},
-                                          {dark.accentSoft, 0.10}, {dark.chosen, 0.10}}) {
-        EXPECT_EQ(colour.rgb(), QColor(Qt::white).rgb());
-        EXPECT_NEAR(colour.alphaF(), opacity, 0.005);
+    for (const auto& [color, opacity] : {std::pair{dark.line, 0.09},
+                                         {dark.lineStrong, 0.16},
+                                         {dark.accentSoft, 0.10},
+                                         {dark.chosen, 0.10}}) {
+        EXPECT_EQ(color.rgb(), QColor(Qt::white).rgb());
+        EXPECT_NEAR(color.alphaF(), opacity, 0.005);
     }
     EXPECT_EQ(light.stage, dark.stage);
     EXPECT_EQ(light.overlay, dark.overlay);
@@ -52,13 +54,12 @@ TEST(FieldPlaceholder, TheKeyWinsOverTheType) {
         FieldType type;
         const char* expected;
     };
-    for (const Case& c : {Case{"excavation_year", FieldType::year, "e.g. 2019"},
-                          Case{"dc:description", FieldType::text, "What it is, in a sentence or two…"},
-                          Case{"depth", FieldType::number, "e.g. 12"},
-                          Case{"found_on", FieldType::date, "YYYY-MM-DD"},
-                          Case{"era", FieldType::year, "e.g. 850"},
-                          Case{"material", FieldType::select, "…"},
-                          Case{"colour", FieldType::vocab, "…"}})
+    for (const Case& c :
+         {Case{"excavation_year", FieldType::year, "e.g. 2019"},
+          Case{"dc:description", FieldType::text, "What it is, in a sentence or two…"},
+          Case{"depth", FieldType::number, "e.g. 12"}, Case{"found_on", FieldType::date, "YYYY-MM-DD"},
+          Case{"era", FieldType::year, "e.g. 850"}, Case{"material", FieldType::select, "…"},
+          Case{"colour", FieldType::vocab, "…"}})
         EXPECT_EQ(FieldPlaceholder::text(c.key, c.type), QString::fromUtf8(c.expected)) << c.key;
 }
 

@@ -1,14 +1,14 @@
-#include "Window/Tooltip.h"
+#include "TessarinUI/Kit/Tooltip.h"
 
-#include "Window/Fonts.h"
+#include "TessarinUI/Kit/Fonts.h"
 
-#include "UserDefaults.h"
+#include "TessarinCore/Settings/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
+#include "WindowTestSupport.h"
 #include <QApplication>
 #include <QKeyEvent>
-#include "WindowTestSupport.h"
 
 using namespace tessarin;
 
@@ -83,8 +83,8 @@ TEST(TooltipPlate, ShortTextsFitLongTextsWrapAt300) {
     const TooltipPlate shortPlate("Fold the library away");
     const int measured = QFontMetrics(Fonts::system(12)).horizontalAdvance("Fold the library away");
     EXPECT_EQ(shortPlate.plateSize().width(), measured + 30);
-    const TooltipPlate longPlate(QString("Drag onto another collection to nest it · drop objects here to add them ")
-                                     .repeated(3));
+    const TooltipPlate longPlate(
+        QString("Drag onto another collection to nest it · drop objects here to add them ").repeated(3));
     EXPECT_EQ(longPlate.plateSize().width(), 300 + 28);
     EXPECT_GT(longPlate.plateSize().height(), shortPlate.plateSize().height());
 }

@@ -1,9 +1,9 @@
 #include "SortTestSupport.h"
 #include "TestPaths.h"
 
-#include "Model/ModelState.h"
-#include "Sort/TreatAsAnglesSheet.h"
-#include "Window/WindowState.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sort/TreatAsAnglesSheet.h"
+#include "TessarinUI/Window/WindowState.h"
 
 using namespace tessarin;
 

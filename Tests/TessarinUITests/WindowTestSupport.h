@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Library/LibraryLocation.h"
-#include "Library/TessarinLibrary.h"
-#include "UserDefaults.h"
-#include "Window/Animation.h"
-#include "Window/Fonts.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/LibraryLocation.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/Animation.h"
+#include "TessarinUI/Kit/Fonts.h"
 
 #include <QColor>
 #include <QDir>
@@ -42,8 +42,8 @@ struct WindowFixture {
 inline std::vector<qint64> addObjects(const QString& libraryRoot, const QStringList& names) {
     auto library = TessarinLibrary::open(libraryRoot, false);
     QDir(libraryRoot).mkpath("derivatives");
-    const QColor colours[] = {QColor("#8C5A3C"), QColor("#3C6E8C"), QColor("#6E8C3C"), QColor("#8C3C6E"),
-                              QColor("#B0893A")};
+    const QColor colors[] = {QColor("#8C5A3C"), QColor("#3C6E8C"), QColor("#6E8C3C"), QColor("#8C3C6E"),
+                             QColor("#B0893A")};
     std::vector<qint64> ids;
     int index = 0;
     for (const QString& name : names) {
@@ -52,18 +52,20 @@ inline std::vector<qint64> addObjects(const QString& libraryRoot, const QStringL
         picture.fill(Qt::white);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(colours[index % 5]);
+        painter.setBrush(colors[index % 5]);
         painter.setPen(Qt::NoPen);
         painter.drawEllipse(QRectF(60 + index * 6, 40, 200 - index * 12, 160));
         painter.end();
         picture.save(QDir(libraryRoot).filePath(thumb));
         const qint64 id = library->catalog().writer().write([&](Connection& db) {
-            db.execute(QStringLiteral("INSERT INTO objects (uid, sha256, original_path, filename, created_at) "
-                                      "VALUES (?, ?, ?, ?, datetime('now'))"),
-                       {"uid-" + name, "sha-" + name, "/photos/" + name, name});
+            db.execute(
+                QStringLiteral("INSERT INTO objects (uid, sha256, original_path, filename, created_at) "
+                               "VALUES (?, ?, ?, ?, datetime('now'))"),
+                {"uid-" + name, "sha-" + name, "/photos/" + name, name});
             const qint64 object = db.lastInsertRowId();
-            db.execute(QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'thumb', ?)"),
-                       {object, thumb});
+            db.execute(
+                QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'thumb', ?)"),
+                {object, thumb});
             return object;
         });
         ids.push_back(id);

@@ -1,4 +1,4 @@
-#include "Archive/ArchiveLeftBehind.h"
+#include "TessarinCatalog/Archive/ArchiveLeftBehind.h"
 
 namespace tessarin {
 

@@ -1,4 +1,4 @@
-#include "Archive/ArchiveLeftovers.h"
+#include "TessarinCatalog/Archive/ArchiveLeftovers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,8 +7,9 @@ namespace tessarin::Archive {
 
 void sweepLeftovers(const QDateTime& now, const QString& folder) {
     const QDir temporary(folder.isEmpty() ? QDir::tempPath() : folder);
-    const auto entries = temporary.entryInfoList({QStringLiteral("tessarin-push-*")},
-                                                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const auto entries =
+        temporary.entryInfoList({QStringLiteral("tessarin-push-*")},
+                                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         const QDateTime modified = entry.lastModified();
         if (modified.isValid() && modified.secsTo(now) <= 86400)

@@ -1,4 +1,4 @@
-#include "Canvas/CanvasLayout.h"
+#include "TessarinCatalog/Canvas/CanvasLayout.h"
 
 #include <QJsonDocument>
 

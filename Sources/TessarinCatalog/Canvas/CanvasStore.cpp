@@ -1,8 +1,8 @@
-#include "Canvas/CanvasStore.h"
+#include "TessarinCatalog/Canvas/CanvasStore.h"
 
-#include "Canvas/CanvasLayout.h"
-#include "Catalog.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Canvas/CanvasLayout.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
 
 namespace tessarin {
 

@@ -1,4 +1,4 @@
-#include "Capture/MirrorMemo.h"
+#include "TessarinCatalog/Capture/MirrorMemo.h"
 
 namespace tessarin {
 

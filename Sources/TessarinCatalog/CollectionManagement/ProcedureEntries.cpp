@@ -1,8 +1,8 @@
-#include "CollectionManagement/ProcedureEntries.h"
+#include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 
-#include "Catalog.h"
-#include "CollectionManagement/Procedures.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCore/CollectionManagement/Procedures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
-#include "CollectionManagement/StorageLevelsInUse.h"
+#include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
 
-#include "Catalog.h"
-#include "CollectionManagement/StorageLevels.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCore/CollectionManagement/StorageLevels.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "Database/Connection.h"
+#include "TessarinCatalog/Database/Connection.h"
 
-#include "Database/SqliteError.h"
+#include "TessarinCatalog/Database/SqliteError.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Database/Statement.h"
+#include "TessarinCatalog/Database/Statement.h"
 
 namespace tessarin {
 

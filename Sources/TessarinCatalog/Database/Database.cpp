@@ -1,6 +1,6 @@
-#include "Database/Database.h"
+#include "TessarinCatalog/Database/Database.h"
 
-#include "Database/SqliteError.h"
+#include "TessarinCatalog/Database/SqliteError.h"
 
 #include <QFile>
 #include <algorithm>

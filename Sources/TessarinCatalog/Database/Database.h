@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Database/Connection.h"
+#include "TessarinCatalog/Database/Connection.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Database/Row.h"
+#include "TessarinCatalog/Database/Row.h"
 
 #include <stdexcept>
 

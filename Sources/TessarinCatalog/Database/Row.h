@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Database/SqlValue.h"
+#include "TessarinCatalog/Database/SqlValue.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Database/SqlValue.h"
+#include "TessarinCatalog/Database/SqlValue.h"
 
 namespace tessarin {
 

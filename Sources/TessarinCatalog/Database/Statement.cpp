@@ -1,6 +1,6 @@
-#include "Database/Statement.h"
+#include "TessarinCatalog/Database/Statement.h"
 
-#include "Database/SqliteError.h"
+#include "TessarinCatalog/Database/SqliteError.h"
 
 #include <sqlite3.h>
 

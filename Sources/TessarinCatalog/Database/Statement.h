@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Database/Row.h"
+#include "TessarinCatalog/Database/Row.h"
 
 #include <optional>
 #include <vector>

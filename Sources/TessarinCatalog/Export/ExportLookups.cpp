@@ -1,8 +1,8 @@
-#include "Export/ExportLookups.h"
+#include "TessarinCatalog/Export/ExportLookups.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Objects/IdList.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/IdList.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "Export/SealLog.h"
+#include "TessarinCatalog/Export/SealLog.h"
 
 namespace tessarin {
 

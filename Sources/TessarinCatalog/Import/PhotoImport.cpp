@@ -1,15 +1,15 @@
-#include "Import/PhotoImport.h"
+#include "TessarinCatalog/Import/PhotoImport.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Library/TessarinLibrary.h"
-#include "Picture/CameraMetadata.h"
-#include "Picture/Derivatives.h"
-#include "Picture/ImportFormats.h"
-#include "Pictures/CollectionPresets.h"
-#include "Pictures/ColourAnalysis.h"
-#include "Pictures/ObjectDescription.h"
-#include "Pictures/ObjectMaintenance.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Pictures/CollectionPresets.h"
+#include "TessarinCatalog/Pictures/ColorAnalysis.h"
+#include "TessarinCatalog/Pictures/ObjectDescription.h"
+#include "TessarinCatalog/Pictures/ObjectMaintenance.h"
+#include "TessarinCore/Picture/CameraMetadata.h"
+#include "TessarinCore/Picture/Derivatives.h"
+#include "TessarinCore/Picture/ImportFormats.h"
 
 #include <QFileInfo>
 #include <QUuid>

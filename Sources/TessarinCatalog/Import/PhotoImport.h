@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Similarity/AngleGroups.h"
+#include "TessarinCore/Similarity/AngleGroups.h"
 
 #include <QString>
 #include <QStringList>

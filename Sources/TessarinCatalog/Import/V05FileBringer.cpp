@@ -1,6 +1,6 @@
-#include "Import/V05FileBringer.h"
+#include "TessarinCatalog/Import/V05FileBringer.h"
 
-#include "Error.h"
+#include "TessarinCore/Error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "Import/V05Importer.h"
+#include "TessarinCatalog/Import/V05Importer.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Import/ObjectColours.h"
-#include "Import/V05FileBringer.h"
-#include "Import/V05Layouts.h"
-#include "Library/LibraryLocation.h"
-#include "ViewSides.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Import/ObjectColors.h"
+#include "TessarinCatalog/Import/V05FileBringer.h"
+#include "TessarinCatalog/Import/V05Layouts.h"
+#include "TessarinCatalog/Library/LibraryLocation.h"
+#include "TessarinCore/Angles/ViewSides.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,23 +133,23 @@ void importAttachments(Connection& source, Connection& target, V05FileBringer& f
     report.imported["attachments"] = inserted;
 }
 
-qint64 importColours(Connection& source, Connection& target, Report& report) {
+qint64 importColors(Connection& source, Connection& target, Report& report) {
     qint64 carried = 0;
     Statement insert = target.prepare(
         "INSERT INTO object_colors (object_id, role, ord, r, g, b, share) VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (const Row& row : source.fetchAll("SELECT id, dominant_colors FROM objects WHERE deleted_at IS NULL "
                                           "AND dominant_colors IS NOT NULL")) {
-        const std::optional<ObjectColours> colours = ObjectColours::fromJson(row[1].toText());
-        if (!colours) {
+        const std::optional<ObjectColors> colors = ObjectColors::fromJson(row[1].toText());
+        if (!colors) {
             report.leftBehind.append(
                 QString("the colours of object %1: not in a form v1 can read; analyse it again")
                     .arg(row[0].toInt()));
             continue;
         }
         for (const auto& [role, list] :
-             {std::pair{"bulk", &colours->bulk}, std::pair{"tinge", &colours->tinge}})
+             {std::pair{"bulk", &colors->bulk}, std::pair{"tinge", &colors->tinge}})
             for (size_t ord = 0; ord < list->size(); ++ord) {
-                const ObjectColours::Entry& e = (*list)[ord];
+                const ObjectColors::Entry& e = (*list)[ord];
                 insert.execute({row[0], role, qint64(ord), e.r, e.g, e.b, e.share});
             }
         ++carried;
@@ -259,7 +259,7 @@ Report importRows(Connection& source, Connection& target, V05FileBringer& files)
 
     importDerivatives(source, target, files, report);
     importAttachments(source, target, files, report);
-    const qint64 coloured = importColours(source, target, report);
+    const qint64 colored = importColors(source, target, report);
     importCanvases(source, target, files, live, report);
 
     if (const qint64 n = count(source, "SELECT count(*) FROM embeddings"))
@@ -269,7 +269,7 @@ Report importRows(Connection& source, Connection& target, V05FileBringer& files)
                 .arg(n));
     if (const qint64 n = count(source, "SELECT count(*) FROM tiles"))
         report.leftBehind.append(QString("%1 close-up tiles: not in v1").arg(n));
-    report.withoutColours = qint64(live.size()) - coloured;
+    report.withoutColors = qint64(live.size()) - colored;
     return report;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Error.h"
+#include "TessarinCore/Error.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,7 @@ struct Report {
     std::map<QString, qint64> imported; // rows carried over per table
     QStringList leftBehind;             // one sentence per thing not carried over or changed
     qint64 withoutScale = 0;
-    qint64 withoutColours = 0;
+    qint64 withoutColors = 0;
     bool operator==(const Report&) const = default;
 };
 

@@ -1,4 +1,4 @@
-#include "Import/V05Layouts.h"
+#include "TessarinCatalog/Import/V05Layouts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "Library/LibraryFiles.h"
+#include "TessarinCatalog/Library/LibraryFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "Library/LibraryLocation.h"
+#include "TessarinCatalog/Library/LibraryLocation.h"
 
-#include "Library/LibraryFiles.h"
-#include "UserDefaults.h"
+#include "TessarinCatalog/Library/LibraryFiles.h"
+#include "TessarinCore/Settings/UserDefaults.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Moving a library folder: by renames on one volume, by copying through a staging folder across
 // volumes. Either way the library stays whole at its old place when the move fails.
-#include "Library/LibraryFiles.h"
-#include "Library/LibraryLocation.h"
+#include "TessarinCatalog/Library/LibraryFiles.h"
+#include "TessarinCatalog/Library/LibraryLocation.h"
 
 #include <QDirIterator>
 #include <QFile>

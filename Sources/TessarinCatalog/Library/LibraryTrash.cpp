@@ -1,10 +1,10 @@
-#include "Library/LibraryTrash.h"
+#include "TessarinCatalog/Library/LibraryTrash.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Library/LibraryFiles.h"
-#include "Library/SystemTrash.h"
-#include "Library/TessarinLibrary.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/LibraryFiles.h"
+#include "TessarinCatalog/Library/SystemTrash.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
 
 #include <QFileInfo>
 

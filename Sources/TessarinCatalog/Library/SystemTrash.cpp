@@ -1,4 +1,4 @@
-#include "Library/SystemTrash.h"
+#include "TessarinCatalog/Library/SystemTrash.h"
 
 #include <QDir>
 #include <QFile>

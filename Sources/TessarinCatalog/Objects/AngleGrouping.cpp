@@ -1,8 +1,8 @@
-#include "Objects/AngleGrouping.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Objects/IdList.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/IdList.h"
 
 #include <algorithm>
 #include <set>

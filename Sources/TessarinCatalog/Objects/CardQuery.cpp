@@ -1,4 +1,4 @@
-#include "Objects/CardQuery.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Assessment/Validation.h"
+#include "TessarinCore/Assessment/Validation.h"
 
 #include <QString>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "Objects/CatalogCounts.h"
+#include "TessarinCatalog/Objects/CatalogCounts.h"
 
-#include "Catalog.h"
-#include "Chart/Colors.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCore/Chart/Colors.h"
 
 #include <algorithm>
 

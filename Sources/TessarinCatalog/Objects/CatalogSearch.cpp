@@ -1,7 +1,7 @@
-#include "Objects/CatalogSearch.h"
+#include "TessarinCatalog/Objects/CatalogSearch.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
 
 #include <QStringList>
 

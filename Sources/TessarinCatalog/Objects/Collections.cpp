@@ -1,9 +1,9 @@
-#include "Objects/Collections.h"
+#include "TessarinCatalog/Objects/Collections.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Names.h"
-#include "Objects/IdList.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Names.h"
+#include "TessarinCatalog/Objects/IdList.h"
 
 namespace tessarin {
 

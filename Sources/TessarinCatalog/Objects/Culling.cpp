@@ -1,9 +1,9 @@
-#include "Objects/Culling.h"
+#include "TessarinCatalog/Objects/Culling.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Objects/CardQuery.h"
-#include "Objects/IdList.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Objects/IdList.h"
 
 namespace tessarin {
 

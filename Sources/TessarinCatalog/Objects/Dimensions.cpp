@@ -1,13 +1,13 @@
-#include "Objects/Dimensions.h"
+#include "TessarinCatalog/Objects/Dimensions.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Error.h"
-#include "Format.h"
-#include "Geometry/Geometry.h"
-#include "Geometry/Outline.h"
-#include "Scale/ObjectFactor.h"
-#include "Scale/StoredJson.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Scale/ObjectFactor.h"
+#include "TessarinCatalog/Scale/StoredJson.h"
+#include "TessarinCore/Error.h"
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Geometry/Outline.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <QJsonObject>
 #include <algorithm>

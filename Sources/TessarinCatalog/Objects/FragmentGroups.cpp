@@ -1,9 +1,9 @@
-#include "Objects/FragmentGroups.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Objects/CatalogSearch.h"
-#include "Objects/IdList.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/CatalogSearch.h"
+#include "TessarinCatalog/Objects/IdList.h"
 
 #include <algorithm>
 #include <map>

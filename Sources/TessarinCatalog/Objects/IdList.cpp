@@ -1,4 +1,4 @@
-#include "Objects/IdList.h"
+#include "TessarinCatalog/Objects/IdList.h"
 
 #include <set>
 

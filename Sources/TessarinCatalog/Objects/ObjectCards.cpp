@@ -1,13 +1,13 @@
-#include "Objects/ObjectCards.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
 
-#include "Catalog.h"
-#include "Chart/Colors.h"
-#include "Database/Database.h"
-#include "Objects/CardQuery.h"
-#include "Objects/CatalogSearch.h"
-#include "Objects/IdList.h"
-#include "Places/Places.h"
-#include "Straighten.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Objects/CatalogSearch.h"
+#include "TessarinCatalog/Objects/IdList.h"
+#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCore/Chart/Colors.h"
+#include "TessarinCore/Corrections/Straighten.h"
 
 #include <algorithm>
 #include <set>
@@ -268,11 +268,11 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
     std::vector<ObjectCard> result;
     result.reserve(read.size());
     if (query.colorQuery) {
-        const auto colours = colorLists(catalog);
+        const auto colors = colorLists(catalog);
         const std::vector<QString> none;
         for (ReadCard& r : read) {
-            const auto found = colours.find(r.card.id);
-            if (Colors::matchesColor(found == colours.end() ? none : found->second, *query.colorQuery,
+            const auto found = colors.find(r.card.id);
+            if (Colors::matchesColor(found == colors.end() ? none : found->second, *query.colorQuery,
                                      query.colorSpan))
                 result.push_back(std::move(r.card));
         }
@@ -315,7 +315,7 @@ LightOrPending cardLight(const QString& path, const std::optional<QString>& dept
     input.bitDepth = depth == QStringLiteral("ushort") ? 16 : 8;
     input.profileName = profile;
     input.hasICC = profile && !profile->isEmpty();
-    input.colourModel = space;
+    input.colorModel = space;
     input.pxPerMm = pxPerMm;
     return Validation::validateImage(input, ValidationProfile::archaeology()).overall;
 }

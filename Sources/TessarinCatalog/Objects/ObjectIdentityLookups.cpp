@@ -1,7 +1,7 @@
-#include "Objects/ObjectIdentityLookups.h"
+#include "TessarinCatalog/Objects/ObjectIdentityLookups.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
 
 namespace tessarin {
 

@@ -1,10 +1,10 @@
-#include "Objects/RecordValues.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Export/ExportLookups.h"
-#include "ObjectIdentity.h"
-#include "Objects/IdList.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Export/ExportLookups.h"
+#include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Objects/IdList.h"
 
 namespace tessarin {
 

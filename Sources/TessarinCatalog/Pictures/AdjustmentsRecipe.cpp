@@ -1,6 +1,6 @@
-#include "Pictures/AdjustmentsRecipe.h"
+#include "TessarinCatalog/Pictures/AdjustmentsRecipe.h"
 
-#include "Database/Connection.h"
+#include "TessarinCatalog/Database/Connection.h"
 
 #include <QJsonDocument>
 

@@ -1,9 +1,9 @@
-#include "Pictures/CollectionPresets.h"
+#include "TessarinCatalog/Pictures/CollectionPresets.h"
 
-#include "Catalog.h"
-#include "Chart/Colors.h"
-#include "Database/Database.h"
-#include "Similarity/AngleGroups.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCore/Chart/Colors.h"
+#include "TessarinCore/Similarity/AngleGroups.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,14 +52,14 @@ std::vector<AngleGroup> angleSuggestions(const Catalog& catalog, const std::vect
     }
     const QString placeholders = marks.join(QStringLiteral(", "));
     const std::vector<AngleCandidate> candidates = catalog.writer().read([&](Connection& db) {
-        std::map<qint64, QStringList> colours;
+        std::map<qint64, QStringList> colors;
         for (const Row& row : db.fetchAll(QStringLiteral("SELECT object_id, r, g, b FROM object_colors WHERE "
                                                          "object_id IN (") +
                                               placeholders +
                                               QStringLiteral(")\n ORDER BY object_id, CASE role WHEN 'bulk' "
                                                              "THEN 0 ELSE 1 END, ord"),
                                           args))
-            colours[row[0].toInt()] << Colors::hexOf(
+            colors[row[0].toInt()] << Colors::hexOf(
                 {int(row[1].toInt()), int(row[2].toInt()), int(row[3].toInt())});
         std::vector<AngleCandidate> list;
         for (const Row& row : db.fetchAll(
@@ -70,7 +70,7 @@ std::vector<AngleGroup> angleSuggestions(const Catalog& catalog, const std::vect
             auto size = [](const SqlValue& v) -> std::optional<int> {
                 return v.isNull() ? std::nullopt : std::optional<int>(int(v.toInt()));
             };
-            list.push_back({id, row[1].optText(), size(row[2]), size(row[3]), row[4].optText(), colours[id]});
+            list.push_back({id, row[1].optText(), size(row[2]), size(row[3]), row[4].optText(), colors[id]});
         }
         return list;
     });

@@ -1,8 +1,8 @@
-#include "Pictures/DisplayPictures.h"
+#include "TessarinCatalog/Pictures/DisplayPictures.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Pictures/AdjustmentsRecipe.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Pictures/AdjustmentsRecipe.h"
 
 namespace tessarin {
 

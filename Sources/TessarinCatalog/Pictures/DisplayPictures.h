@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Error.h"
+#include "TessarinCore/Error.h"
 
 #include <optional>
 #include <vector>

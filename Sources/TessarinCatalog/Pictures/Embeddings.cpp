@@ -1,7 +1,7 @@
-#include "Pictures/Embeddings.h"
+#include "TessarinCatalog/Pictures/Embeddings.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
 
 namespace tessarin {
 

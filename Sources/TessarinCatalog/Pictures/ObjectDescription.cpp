@@ -1,14 +1,14 @@
-#include "Pictures/ObjectDescription.h"
+#include "TessarinCatalog/Pictures/ObjectDescription.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Format.h"
-#include "Library/TessarinLibrary.h"
-#include "Objects/Dimensions.h"
-#include "Picture/Picture.h"
-#include "Picture/PictureIO.h"
-#include "Pictures/Embeddings.h"
-#include "Similarity/FeaturePrint.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/Dimensions.h"
+#include "TessarinCatalog/Pictures/Embeddings.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinCore/Similarity/FeaturePrint.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <QFileInfo>
 

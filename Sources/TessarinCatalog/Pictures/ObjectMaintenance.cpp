@@ -1,12 +1,12 @@
-#include "Pictures/ObjectMaintenance.h"
+#include "TessarinCatalog/Pictures/ObjectMaintenance.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Library/TessarinLibrary.h"
-#include "ObjectIdentity.h"
-#include "Picture/Derivatives.h"
-#include "Picture/FileHash.h"
-#include "StraightenError.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCore/Corrections/StraightenError.h"
+#include "TessarinCore/Picture/Derivatives.h"
+#include "TessarinCore/Picture/FileHash.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "Pictures/OrganizeOnDisk.h"
+#include "TessarinCatalog/Pictures/OrganizeOnDisk.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Error.h"
-#include "Library/TessarinLibrary.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "Pictures/PictureEdits.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Picture/CropSquare.h"
-#include "Pictures/AdjustmentsRecipe.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Pictures/AdjustmentsRecipe.h"
+#include "TessarinCore/Picture/CropSquare.h"
 
 namespace tessarin {
 

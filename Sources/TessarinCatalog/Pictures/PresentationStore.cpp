@@ -1,9 +1,9 @@
-#include "Pictures/PresentationStore.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Picture/Presentation.h"
-#include "Pictures/AdjustmentsRecipe.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Pictures/AdjustmentsRecipe.h"
+#include "TessarinCore/Picture/Presentation.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
-#include "Pictures/Previews.h"
+#include "TessarinCatalog/Pictures/Previews.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
 
 namespace tessarin {
 

@@ -1,8 +1,8 @@
-#include "Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
 
-#include "Catalog.h"
-#include "Chart/ReferenceCard.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCore/Chart/ReferenceCard.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,12 +1,12 @@
-#include "Places/Places.h"
+#include "TessarinCatalog/Places/Places.h"
 
-#include "TextTrim.h"
+#include "TessarinCore/Text/TextTrim.h"
 
-#include "Catalog.h"
-#include "CollectionManagement/StorageLevels.h"
-#include "CollectionManagement/StorageLevelsInUse.h"
-#include "Database/Database.h"
-#include "PlaceNumber.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCore/CollectionManagement/StorageLevels.h"
+#include "TessarinCore/Places/PlaceNumber.h"
 
 #include <QCollator>
 #include <QJsonArray>

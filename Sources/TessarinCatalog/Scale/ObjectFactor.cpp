@@ -1,11 +1,11 @@
-#include "Scale/ObjectFactor.h"
+#include "TessarinCatalog/Scale/ObjectFactor.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Geometry/Outline.h"
-#include "Objects/Dimensions.h"
-#include "Scale/StoredJson.h"
-#include "ViewSides.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/Dimensions.h"
+#include "TessarinCatalog/Scale/StoredJson.h"
+#include "TessarinCore/Angles/ViewSides.h"
+#include "TessarinCore/Geometry/Outline.h"
 
 #include <QJsonObject>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "Scale/ScaleInfo.h"
+#include "TessarinCatalog/Scale/ScaleInfo.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
 
 namespace tessarin {
 

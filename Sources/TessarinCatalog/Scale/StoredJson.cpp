@@ -1,4 +1,4 @@
-#include "Scale/StoredJson.h"
+#include "TessarinCatalog/Scale/StoredJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

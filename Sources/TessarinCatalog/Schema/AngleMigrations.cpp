@@ -1,9 +1,9 @@
-#include "Schema/AngleMigrations.h"
+#include "TessarinCatalog/Schema/AngleMigrations.h"
 
-#include "AngleLetters.h"
-#include "Database/Connection.h"
-#include "Migrations.h"
-#include "ViewSides.h"
+#include "TessarinCatalog/Database/Connection.h"
+#include "TessarinCatalog/Migrations.h"
+#include "TessarinCore/Angles/AngleLetters.h"
+#include "TessarinCore/Angles/ViewSides.h"
 
 namespace tessarin::AngleMigrations {
 

@@ -1,4 +1,4 @@
-#include "Schema/SchemaSql.h"
+#include "TessarinCatalog/Schema/SchemaSql.h"
 
 namespace tessarin::SchemaSql {
 

@@ -1,8 +1,8 @@
-#include "Schema/SchemaSql.h"
+#include "TessarinCatalog/Schema/SchemaSql.h"
 
 namespace tessarin::SchemaSql {
 
-QString noteColour() {
+QString noteColor() {
     return QStringLiteral("ALTER TABLE object_notes ADD COLUMN color TEXT;");
 }
 

@@ -6,7 +6,7 @@
 namespace tessarin::SchemaSql {
 
 QString baseCatalog();                    // 1
-QString noteColour();                     // 2
+QString noteColor();                      // 2
 QString notePublic();                     // 3
 QString captureTransport();               // 4
 QString referenceCards();                 // 5

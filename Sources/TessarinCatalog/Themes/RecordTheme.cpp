@@ -1,8 +1,8 @@
-#include "Themes/RecordTheme.h"
+#include "TessarinCatalog/Themes/RecordTheme.h"
 
-#include "BundledSchemas.h"
-#include "Catalog.h"
-#include "Database/Database.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCore/Metadata/BundledSchemas.h"
 
 #include <vector>
 

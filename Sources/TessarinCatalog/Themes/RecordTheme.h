@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SchemaFile.h"
+#include "TessarinCore/Metadata/SchemaFile.h"
 
 #include <QString>
 #include <map>

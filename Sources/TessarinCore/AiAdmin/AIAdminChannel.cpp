@@ -1,6 +1,6 @@
-#include "AiAdmin/AIAdminChannel.h"
+#include "TessarinCore/AiAdmin/AIAdminChannel.h"
 
-#include "AiAdmin/LocalSocket.h"
+#include "TessarinCore/AiAdmin/LocalSocket.h"
 
 #include <QFile>
 #include <QFileInfo>

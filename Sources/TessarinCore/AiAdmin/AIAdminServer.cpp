@@ -1,7 +1,7 @@
-#include "AiAdmin/AIAdminServer.h"
+#include "TessarinCore/AiAdmin/AIAdminServer.h"
 
-#include "AiAdmin/AIAdminChannel.h"
-#include "AiAdmin/LocalSocket.h"
+#include "TessarinCore/AiAdmin/AIAdminChannel.h"
+#include "TessarinCore/AiAdmin/LocalSocket.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "AiAdmin/LocalSocket.h"
+#include "TessarinCore/AiAdmin/LocalSocket.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Assessment/AssessmentReadings.h"
+#include "TessarinCore/Assessment/AssessmentReadings.h"
 
 namespace tessarin {
 

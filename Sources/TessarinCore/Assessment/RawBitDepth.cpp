@@ -1,4 +1,4 @@
-#include "Assessment/RawBitDepth.h"
+#include "TessarinCore/Assessment/RawBitDepth.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "Assessment/Validation.h"
+#include "TessarinCore/Assessment/Validation.h"
 
-#include "Format.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <QRegularExpression>
 
@@ -33,29 +33,28 @@ CheckResult bitDepthCheck(std::optional<int> bitDepth) {
     return {Key::bitDepth, label, light, QString::number(*bitDepth) + QStringLiteral("-bit")};
 }
 
-CheckResult colourSpaceCheck(const std::optional<QString>& profileName,
-                             const std::optional<QString>& colourModel) {
+CheckResult colorSpaceCheck(const std::optional<QString>& profileName,
+                            const std::optional<QString>& colorModel) {
     static const QRegularExpression labWord(QStringLiteral("\\blab\\b"));
     static const QRegularExpression adobeRgb(QStringLiteral("adobe\\s*rgb"));
     const QString label = QStringLiteral("Colour space");
     const QString profile = profileName.value_or(QString()).toLower();
-    const QString model = colourModel.value_or(QString()).toLower();
+    const QString model = colorModel.value_or(QString()).toLower();
 
     if (model == "lab" || model == "cmyk" || labWord.match(profile).hasMatch() || profile.contains("cmyk"))
-        return {Key::colourSpace, label, L::red,
-                profileName ? *profileName : colourModel.value_or(QString())};
+        return {Key::colorSpace, label, L::red, profileName ? *profileName : colorModel.value_or(QString())};
     if (adobeRgb.match(profile).hasMatch())
-        return {Key::colourSpace, label, L::green, profileName.value_or(QString())};
+        return {Key::colorSpace, label, L::green, profileName.value_or(QString())};
     QString detail;
     if (profileName)
         detail = *profileName;
     else if (model == "srgb" || model == "rgb")
         detail = QStringLiteral("sRGB / RGB");
-    else if (colourModel)
-        detail = *colourModel;
+    else if (colorModel)
+        detail = *colorModel;
     else
         detail = QStringLiteral("unknown colour space");
-    return {Key::colourSpace, label, L::amber, detail};
+    return {Key::colorSpace, label, L::amber, detail};
 }
 
 CheckResult formatCheck(const std::optional<QString>& format) {
@@ -103,7 +102,7 @@ ValidationReport validateImage(const ValidationInput& input, const ValidationPro
     ValidationReport report;
     report.checks = {
         bitDepthCheck(input.bitDepth),
-        colourSpaceCheck(input.profileName, input.colourModel),
+        colorSpaceCheck(input.profileName, input.colorModel),
         {Key::icc, QStringLiteral("ICC profile"), input.hasICC ? L::green : L::amber,
          input.hasICC ? QStringLiteral("embedded") : QStringLiteral("not embedded")},
         formatCheck(input.format),

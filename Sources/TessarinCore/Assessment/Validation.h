@@ -28,14 +28,14 @@ struct ValidationInput {
     std::optional<int> bitDepth;
     std::optional<QString> profileName;
     bool hasICC = false;
-    std::optional<QString> colourModel;
+    std::optional<QString> colorModel;
     std::optional<double> pxPerMm;
     int requiredMetaTotal = 0;
     int requiredMetaFilled = 0;
 };
 
 struct CheckResult {
-    enum class Key { bitDepth, colourSpace, icc, format, resolution, metadata };
+    enum class Key { bitDepth, colorSpace, icc, format, resolution, metadata };
 
     Key key = Key::bitDepth;
     QString label;
@@ -60,8 +60,8 @@ ValidationReport validateImage(const ValidationInput& input, const ValidationPro
 LightOrPending rollUp(const std::vector<LightOrPending>& lights);
 
 CheckResult bitDepthCheck(std::optional<int> bitDepth);
-CheckResult colourSpaceCheck(const std::optional<QString>& profileName,
-                             const std::optional<QString>& colourModel);
+CheckResult colorSpaceCheck(const std::optional<QString>& profileName,
+                            const std::optional<QString>& colorModel);
 CheckResult formatCheck(const std::optional<QString>& format);
 CheckResult resolutionCheck(std::optional<double> pxPerMm, const ValidationProfile& profile);
 // The light of the resolution check alone, without its detail text.

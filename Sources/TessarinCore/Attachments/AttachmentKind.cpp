@@ -1,6 +1,6 @@
-#include "Attachments/AttachmentKind.h"
+#include "TessarinCore/Attachments/AttachmentKind.h"
 
-#include "Format.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "Attachments/LinkAddress.h"
+#include "TessarinCore/Attachments/LinkAddress.h"
 
 #include <QList>
 #include <QUrl>

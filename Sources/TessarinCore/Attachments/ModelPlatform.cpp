@@ -1,7 +1,7 @@
-#include "Attachments/ModelPlatform.h"
+#include "TessarinCore/Attachments/ModelPlatform.h"
 
-#include "Attachments/LinkAddress.h"
-#include "TextTrim.h"
+#include "TessarinCore/Attachments/LinkAddress.h"
+#include "TessarinCore/Text/TextTrim.h"
 
 #include <QUrl>
 

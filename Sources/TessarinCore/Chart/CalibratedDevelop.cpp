@@ -1,10 +1,10 @@
-#include "Chart/CalibratedDevelop.h"
+#include "TessarinCore/Chart/CalibratedDevelop.h"
 
-#include "Chart/ReferenceCard.h"
-#include "Picture/ExposureValue.h"
-#include "Picture/LinearImage.h"
-#include "Picture/Presentation.h"
-#include "Picture/PresentationContrast.h"
+#include "TessarinCore/Chart/ReferenceCard.h"
+#include "TessarinCore/Picture/ExposureValue.h"
+#include "TessarinCore/Picture/LinearImage.h"
+#include "TessarinCore/Picture/Presentation.h"
+#include "TessarinCore/Picture/PresentationContrast.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "Chart/ChartGrid.h"
+#include "TessarinCore/Chart/ChartGrid.h"
 
-#include "Geometry/Geometry.h"
-#include "Geometry/Homography.h"
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Geometry/Homography.h"
 
 #include <algorithm>
 #include <cmath>
@@ -323,35 +323,35 @@ double ChartGrid::pitch() const {
     return (distance(*a, *right) + distance(*a, *below)) / 2;
 }
 
-bool ChartGrid::isNeutralRow(const std::vector<Triple>& colours) {
-    if (colours.size() != 6)
+bool ChartGrid::isNeutralRow(const std::vector<Triple>& colors) {
+    if (colors.size() != 6)
         return false;
-    for (const Triple& c : colours)
+    for (const Triple& c : colors)
         if (!(chromaRatio(c) < 0.12))
             return false;
     for (size_t i = 1; i < 6; ++i)
-        if (!(luma(colours[i]) < luma(colours[i - 1])))
+        if (!(luma(colors[i]) < luma(colors[i - 1])))
             return false;
-    return luma(colours[0]) > 3 * luma(colours[5]);
+    return luma(colors[0]) > 3 * luma(colors[5]);
 }
 
-std::optional<bool> ChartGrid::halfTurned(const std::vector<Triple>& colours) {
-    if (colours.size() != 24)
+std::optional<bool> ChartGrid::halfTurned(const std::vector<Triple>& colors) {
+    if (colors.size() != 24)
         return std::nullopt;
-    if (isNeutralRow({colours.begin() + 18, colours.end()}))
+    if (isNeutralRow({colors.begin() + 18, colors.end()}))
         return false;
-    if (isNeutralRow({colours.rend() - 6, colours.rend()}))
+    if (isNeutralRow({colors.rend() - 6, colors.rend()}))
         return true;
     return std::nullopt;
 }
 
-std::optional<std::vector<Triple>> ChartGrid::orient(const std::vector<Triple>& colours) {
-    const std::optional<bool> turned = halfTurned(colours);
+std::optional<std::vector<Triple>> ChartGrid::orient(const std::vector<Triple>& colors) {
+    const std::optional<bool> turned = halfTurned(colors);
     if (!turned)
         return std::nullopt;
     if (*turned)
-        return std::vector<Triple>(colours.rbegin(), colours.rend());
-    return colours;
+        return std::vector<Triple>(colors.rbegin(), colors.rend());
+    return colors;
 }
 
 } // namespace tessarin

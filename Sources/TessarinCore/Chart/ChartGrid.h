@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Chart/Mat3.h"
-#include "Geometry/Point.h"
+#include "TessarinCore/Chart/Mat3.h"
+#include "TessarinCore/Geometry/Point.h"
 
 #include <QString>
 
@@ -44,12 +44,12 @@ struct ChartGrid {
     // Mean distance from square (2, 1) to its right and lower neighbours; 0 when one cannot be mapped.
     double pitch() const;
 
-    static bool isNeutralRow(const std::vector<Triple>& colours);
+    static bool isNeutralRow(const std::vector<Triple>& colors);
     // Whether the chart read along the grid lies turned by half a turn; nothing without a neutral
     // row in either place.
-    static std::optional<bool> halfTurned(const std::vector<Triple>& colours);
+    static std::optional<bool> halfTurned(const std::vector<Triple>& colors);
     // The colours in upright order, or nothing.
-    static std::optional<std::vector<Triple>> orient(const std::vector<Triple>& colours);
+    static std::optional<std::vector<Triple>> orient(const std::vector<Triple>& colors);
 };
 
 } // namespace tessarin

@@ -1,6 +1,6 @@
-#include "Chart/ChartPictures.h"
+#include "TessarinCore/Chart/ChartPictures.h"
 
-#include "Picture/ImageSource.h"
+#include "TessarinCore/Picture/ImageSource.h"
 
 #include <algorithm>
 #include <cmath>

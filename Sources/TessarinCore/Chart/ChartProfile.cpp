@@ -1,8 +1,8 @@
-#include "Chart/ChartProfile.h"
+#include "TessarinCore/Chart/ChartProfile.h"
 
-#include "Chart/ColourAccuracy.h"
-#include "Chart/NelderMead.h"
-#include "Json/JsonReader.h"
+#include "TessarinCore/Chart/ColorAccuracy.h"
+#include "TessarinCore/Chart/NelderMead.h"
+#include "TessarinCore/Json/JsonReader.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,8 +19,8 @@ constexpr int kIterations = 8000;
 const std::vector<Triple>& targets() {
     static const std::vector<Triple> linear = [] {
         std::vector<Triple> out;
-        for (const Triple& lab : ColourAccuracy::colorChecker2005())
-            out.push_back(ColourAccuracy::linearSRGB(lab));
+        for (const Triple& lab : ColorAccuracy::colorChecker2005())
+            out.push_back(ColorAccuracy::linearSRGB(lab));
         return out;
     }();
     return linear;
@@ -67,23 +67,23 @@ Triple ChartProfile::apply(const Triple& camera) const {
     return {v[0] + offset[0], v[1] + offset[1], v[2] + offset[2]};
 }
 
-std::optional<Standards::ColourMetrics> ChartProfile::metrics() const {
+std::optional<Standards::ColorMetrics> ChartProfile::metrics() const {
     if (squares.size() != 24)
         return std::nullopt;
     std::vector<Triple> corrected;
     for (const Triple& square : squares)
         corrected.push_back(apply(square));
-    return ColourAccuracy::metricsLinear(corrected);
+    return ColorAccuracy::metricsLinear(corrected);
 }
 
 double ChartProfile::objective(const std::vector<double>& p, const std::vector<Triple>& squares) {
     const ChartProfile profile = profileOf(p, {});
-    const std::vector<Triple>& references = ColourAccuracy::colorChecker2005();
+    const std::vector<Triple>& references = ColorAccuracy::colorChecker2005();
     double sum = 0;
     double weights = 0;
     for (size_t i = 0; i < squares.size() && i < references.size(); ++i) {
         const double d =
-            ColourAccuracy::deltaE2000(ColourAccuracy::labD50(profile.apply(squares[i])), references[i]);
+            ColorAccuracy::deltaE2000(ColorAccuracy::labD50(profile.apply(squares[i])), references[i]);
         if (!std::isfinite(d))
             return std::numeric_limits<double>::infinity();
         const double w = i >= 18 ? greyWeight : 1;

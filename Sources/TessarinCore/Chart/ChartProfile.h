@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Chart/ChartCalibration.h"
-#include "Chart/ColourMetrics.h"
-#include "Chart/Mat3.h"
+#include "TessarinCore/Chart/ChartCalibration.h"
+#include "TessarinCore/Chart/ColorMetrics.h"
+#include "TessarinCore/Chart/Mat3.h"
 
 #include <array>
 #include <optional>
@@ -27,7 +27,7 @@ struct ChartProfile {
 
     Triple apply(const Triple& camera) const;
     // The metrics of the profile on its own squares; nothing unless it holds 24.
-    std::optional<Standards::ColourMetrics> metrics() const;
+    std::optional<Standards::ColorMetrics> metrics() const;
 
     // Where a fit may also start from: white-balance gains (already times the tone gain) and a lift.
     struct Start {

@@ -1,12 +1,12 @@
-#include "Chart/ChartReader.h"
+#include "TessarinCore/Chart/ChartReader.h"
 
-#include "Chart/ChartGrid.h"
-#include "Chart/ChartPictures.h"
-#include "Chart/GreyStrip.h"
-#include "Geometry/GrayImage.h"
-#include "Geometry/Quadrilaterals.h"
-#include "Picture/LinearImage.h"
-#include "Picture/Picture.h"
+#include "TessarinCore/Chart/ChartGrid.h"
+#include "TessarinCore/Chart/ChartPictures.h"
+#include "TessarinCore/Chart/GreyStrip.h"
+#include "TessarinCore/Geometry/GrayImage.h"
+#include "TessarinCore/Geometry/Quadrilaterals.h"
+#include "TessarinCore/Picture/LinearImage.h"
+#include "TessarinCore/Picture/Picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,26 +186,26 @@ std::optional<ChartReading> readClassic(const LinearImage& picture, const ChartG
     if (!(side >= 2))
         return std::nullopt;
     std::vector<Point> centres = grid.centres();
-    std::vector<ChartReading::RGB> colours;
+    std::vector<ChartReading::RGB> colors;
     for (const Point& centre : centres) {
-        const std::optional<ChartReading::RGB> colour = mean(picture, centre, side);
-        if (!colour)
+        const std::optional<ChartReading::RGB> color = mean(picture, centre, side);
+        if (!color)
             return std::nullopt;
-        colours.push_back(*colour);
+        colors.push_back(*color);
     }
     std::vector<Triple> triples;
-    for (const ChartReading::RGB& c : colours)
+    for (const ChartReading::RGB& c : colors)
         triples.push_back(tripleOf(c));
     const std::optional<bool> turned = ChartGrid::halfTurned(triples);
     if (!turned)
         return std::nullopt;
     if (*turned) {
-        std::reverse(colours.begin(), colours.end());
+        std::reverse(colors.begin(), colors.end());
         std::reverse(centres.begin(), centres.end());
     }
     int chromatic = 0;
-    for (size_t i = 0; i < std::min<size_t>(colours.size(), 18); ++i) {
-        const ChartReading::RGB& c = colours[i];
+    for (size_t i = 0; i < std::min<size_t>(colors.size(), 18); ++i) {
+        const ChartReading::RGB& c = colors[i];
         const double y = c.level();
         const double chroma = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
         const double ratio = y <= 20 ? chroma / 20 : chroma / y;
@@ -216,7 +216,7 @@ std::optional<ChartReading> readClassic(const LinearImage& picture, const ChartG
     ChartReading reading;
     reading.found = found;
     reading.target = ChartReading::Target::classic;
-    reading.squares = std::move(colours);
+    reading.squares = std::move(colors);
     for (const Point& c : centres)
         reading.centres.push_back({c.x / picture.width, c.y / picture.height});
     return reading;
@@ -227,29 +227,29 @@ std::optional<ChartReading> readStrip(const LinearImage& picture, const GreyStri
     const double side = 0.4 * strip.pitch();
     if (!(side >= 2))
         return std::nullopt;
-    std::vector<ChartReading::RGB> colours;
+    std::vector<ChartReading::RGB> colors;
     std::vector<Point> centres = strip.centres;
     for (const Point& centre : centres) {
-        const std::optional<ChartReading::RGB> colour = mean(picture, centre, side);
-        if (!colour)
+        const std::optional<ChartReading::RGB> color = mean(picture, centre, side);
+        if (!color)
             return std::nullopt;
-        colours.push_back(*colour);
+        colors.push_back(*color);
     }
     std::vector<Triple> triples;
-    for (const ChartReading::RGB& c : colours)
+    for (const ChartReading::RGB& c : colors)
         triples.push_back(tripleOf(c));
     const std::optional<std::vector<Triple>> oriented = GreyStrip::orient(triples);
     if (!oriented)
         return std::nullopt;
     const Triple& first = oriented->front();
-    if (first[0] != colours.front().r || first[1] != colours.front().g) {
-        std::reverse(colours.begin(), colours.end());
+    if (first[0] != colors.front().r || first[1] != colors.front().g) {
+        std::reverse(colors.begin(), colors.end());
         std::reverse(centres.begin(), centres.end());
     }
     ChartReading reading;
     reading.found = found;
     reading.target = ChartReading::Target::enhancement;
-    reading.squares = std::move(colours);
+    reading.squares = std::move(colors);
     for (const Point& c : centres)
         reading.centres.push_back({c.x / picture.width, c.y / picture.height});
     return reading;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Chart/ChartReading.h"
-#include "Chart/Mat3.h"
-#include "Geometry/Point.h"
+#include "TessarinCore/Chart/ChartReading.h"
+#include "TessarinCore/Chart/Mat3.h"
+#include "TessarinCore/Geometry/Point.h"
 
 #include <QString>
 

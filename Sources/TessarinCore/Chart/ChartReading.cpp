@@ -1,6 +1,6 @@
-#include "Chart/ChartReading.h"
+#include "TessarinCore/Chart/ChartReading.h"
 
-#include "Chart/ChartGrid.h"
+#include "TessarinCore/Chart/ChartGrid.h"
 
 namespace tessarin {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Chart/ChartCalibration.h"
-#include "Geometry/Point.h"
+#include "TessarinCore/Chart/ChartCalibration.h"
+#include "TessarinCore/Geometry/Point.h"
 
 #include <QString>
 

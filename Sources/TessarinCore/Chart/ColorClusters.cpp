@@ -1,4 +1,4 @@
-#include "Chart/ColorClusters.h"
+#include "TessarinCore/Chart/ColorClusters.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Chart/Colors.h"
+#include "TessarinCore/Chart/Colors.h"
 
 #include <QStringList>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Chart/Colors.h"
+#include "TessarinCore/Chart/Colors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +27,11 @@ std::optional<int> hexPair(QStringView pair) {
 
 } // namespace
 
-QString hexOf(Rgb colour) {
+QString hexOf(Rgb color) {
     auto channel = [](int v) {
         return QStringLiteral("%1").arg(std::clamp(v, 0, 255), 2, 16, QLatin1Char('0'));
     };
-    return QStringLiteral("#") + channel(colour.r) + channel(colour.g) + channel(colour.b);
+    return QStringLiteral("#") + channel(color.r) + channel(color.g) + channel(color.b);
 }
 
 std::optional<Rgb> parseHex(const QString& text) {

@@ -28,7 +28,7 @@ struct ReferenceCardSource {
 namespace Colors {
 
 // "#rrggbb" in lower case, each channel limited to 0…255.
-QString hexOf(Rgb colour);
+QString hexOf(Rgb color);
 // The character after the first, then three pairs of hexadecimal digits; none when they do not read.
 std::optional<Rgb> parseHex(const QString& text);
 // True when one stored colour lies within span × max(|target|, 48) of the target in 8-bit RGB.

@@ -1,4 +1,4 @@
-#include "Chart/GreyStrip.h"
+#include "TessarinCore/Chart/GreyStrip.h"
 
 #include <QString>
 #include <QStringList>
@@ -115,15 +115,15 @@ std::vector<GreyStrip> GreyStrip::candidates(const std::vector<Point>& points) {
     return strips;
 }
 
-std::optional<std::vector<Triple>> GreyStrip::orient(const std::vector<Triple>& colours) {
-    if (colours.size() != size_t(steps))
+std::optional<std::vector<Triple>> GreyStrip::orient(const std::vector<Triple>& colors) {
+    if (colors.size() != size_t(steps))
         return std::nullopt;
-    std::vector<Triple> c = colours;
+    std::vector<Triple> c = colors;
     if (luma(c.front()) < luma(c.back()))
         std::reverse(c.begin(), c.end());
     std::vector<double> y;
-    for (const Triple& colour : c)
-        y.push_back(luma(colour));
+    for (const Triple& color : c)
+        y.push_back(luma(color));
     for (size_t i = 0; i + 1 < y.size(); ++i)
         if (!(y[i + 1] <= y[i] + 1))
             return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Chart/Mat3.h"
-#include "Geometry/Point.h"
+#include "TessarinCore/Chart/Mat3.h"
+#include "TessarinCore/Geometry/Point.h"
 
 #include <optional>
 #include <vector>
@@ -23,7 +23,7 @@ struct GreyStrip {
     static std::vector<GreyStrip> candidates(const std::vector<Point>& points);
     // The eight sampled (r, g, b) colours, 8-bit levels, light end first; nothing unless they read as
     // a grey step strip.
-    static std::optional<std::vector<Triple>> orient(const std::vector<Triple>& colours);
+    static std::optional<std::vector<Triple>> orient(const std::vector<Triple>& colors);
 
     // Distance between the first two centres; 0 with fewer than two.
     double pitch() const;

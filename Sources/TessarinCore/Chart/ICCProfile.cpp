@@ -1,6 +1,6 @@
-#include "Chart/ICCProfile.h"
+#include "TessarinCore/Chart/ICCProfile.h"
 
-#include "Chart/ChartProfile.h"
+#include "TessarinCore/Chart/ChartProfile.h"
 
 #include <QList>
 #include <QStringList>
@@ -142,7 +142,7 @@ std::optional<QByteArray> data(const ChartProfile& profile, const QString& descr
     if (!s)
         return std::nullopt;
     const Triple o = *profile.matrix.inverse() * profile.offset;
-    const Mat3 M = ColourMatrix::linearSRGBToXYZD50() * profile.matrix;
+    const Mat3 M = ColorMatrix::linearSRGBToXYZD50() * profile.matrix;
 
     std::vector<QByteArray> tags = {textDescription(description), text(copyright), xyz(kWhiteD50)};
     for (int i = 0; i < 3; ++i) {

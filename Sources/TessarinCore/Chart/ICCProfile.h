@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Chart/Mat3.h"
+#include "TessarinCore/Chart/Mat3.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "Chart/Mat3.h"
+#include "TessarinCore/Chart/Mat3.h"
 
-#include "Json/JsonReader.h"
+#include "TessarinCore/Json/JsonReader.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -87,7 +87,7 @@ Mat3 Mat3::fromJson(const QJsonObject& json) {
     return matrix;
 }
 
-namespace ColourMatrix {
+namespace ColorMatrix {
 
 const Mat3& linearSRGBToXYZ() {
     static const Mat3 matrix{{Triple{0.4124564, 0.3575761, 0.1804375},
@@ -113,5 +113,5 @@ const Mat3& xyzD50ToLinearSRGB() {
     return matrix;
 }
 
-} // namespace ColourMatrix
+} // namespace ColorMatrix
 } // namespace tessarin

@@ -31,7 +31,7 @@ struct Mat3 {
 };
 
 // The colour matrices of the sRGB primaries, made once.
-namespace ColourMatrix {
+namespace ColorMatrix {
 
 // Linear sRGB to XYZ with the D65 white.
 const Mat3& linearSRGBToXYZ();
@@ -40,5 +40,5 @@ const Mat3& bradfordD65ToD50();
 const Mat3& linearSRGBToXYZD50();
 const Mat3& xyzD50ToLinearSRGB();
 
-} // namespace ColourMatrix
+} // namespace ColorMatrix
 } // namespace tessarin

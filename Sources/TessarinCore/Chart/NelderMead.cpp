@@ -1,4 +1,4 @@
-#include "Chart/NelderMead.h"
+#include "TessarinCore/Chart/NelderMead.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Chart/ReferenceCard.h"
+#include "TessarinCore/Chart/ReferenceCard.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Chart/ChartCalibration.h"
-#include "Chart/ChartProfile.h"
-#include "Chart/ChartReading.h"
+#include "TessarinCore/Chart/ChartCalibration.h"
+#include "TessarinCore/Chart/ChartProfile.h"
+#include "TessarinCore/Chart/ChartReading.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "CollectionManagement/StorageLevels.h"
+#include "TessarinCore/CollectionManagement/StorageLevels.h"
 
-#include "TextTrim.h"
+#include "TessarinCore/Text/TextTrim.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "Geometry/Contours.h"
+#include "TessarinCore/Geometry/Contours.h"
 
-#include "Geometry/GrayImage.h"
+#include "TessarinCore/Geometry/GrayImage.h"
 
 #include <cmath>
 

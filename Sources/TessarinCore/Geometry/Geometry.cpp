@@ -1,6 +1,6 @@
-#include "Geometry/Geometry.h"
+#include "TessarinCore/Geometry/Geometry.h"
 
-#include "Geometry/GeometryError.h"
+#include "TessarinCore/Geometry/GeometryError.h"
 
 #include <algorithm>
 #include <cmath>

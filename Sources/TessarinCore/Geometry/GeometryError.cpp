@@ -1,4 +1,4 @@
-#include "Geometry/GeometryError.h"
+#include "TessarinCore/Geometry/GeometryError.h"
 
 namespace tessarin {
 

@@ -1,4 +1,4 @@
-#include "Geometry/GrayImage.h"
+#include "TessarinCore/Geometry/GrayImage.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,7 +1,7 @@
-#include "Geometry/Homography.h"
+#include "TessarinCore/Geometry/Homography.h"
 
-#include "Geometry/Geometry.h"
-#include "Geometry/GeometryError.h"
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Geometry/GeometryError.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Error.h"
-#include "Geometry/Point.h"
+#include "TessarinCore/Error.h"
+#include "TessarinCore/Geometry/Point.h"
 
 #include <vector>
 

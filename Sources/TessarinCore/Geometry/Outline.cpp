@@ -1,6 +1,6 @@
-#include "Geometry/Outline.h"
+#include "TessarinCore/Geometry/Outline.h"
 
-#include "Geometry/Geometry.h"
+#include "TessarinCore/Geometry/Geometry.h"
 
 #include <algorithm>
 #include <cmath>

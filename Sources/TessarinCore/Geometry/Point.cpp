@@ -1,6 +1,6 @@
-#include "Geometry/Point.h"
+#include "TessarinCore/Geometry/Point.h"
 
-#include "Error.h"
+#include "TessarinCore/Error.h"
 
 #include <QJsonObject>
 

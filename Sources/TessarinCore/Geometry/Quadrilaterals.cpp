@@ -1,7 +1,7 @@
-#include "Geometry/Quadrilaterals.h"
+#include "TessarinCore/Geometry/Quadrilaterals.h"
 
-#include "Geometry/Contours.h"
-#include "Geometry/GrayImage.h"
+#include "TessarinCore/Geometry/Contours.h"
+#include "TessarinCore/Geometry/GrayImage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "Json/JsonReader.h"
+#include "TessarinCore/Json/JsonReader.h"
 
-#include "TextDecoding.h"
+#include "TessarinCore/Text/TextDecoding.h"
 
 #include <QByteArray>
 #include <QJsonArray>

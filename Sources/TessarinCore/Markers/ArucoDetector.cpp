@@ -1,9 +1,9 @@
-#include "Markers/ArucoDetector.h"
+#include "TessarinCore/Markers/ArucoDetector.h"
 
-#include "Geometry/GrayImage.h"
-#include "Geometry/Homography.h"
-#include "Geometry/Quadrilaterals.h"
-#include "Markers/ArucoDictionary.h"
+#include "TessarinCore/Geometry/GrayImage.h"
+#include "TessarinCore/Geometry/Homography.h"
+#include "TessarinCore/Geometry/Quadrilaterals.h"
+#include "TessarinCore/Markers/ArucoDictionary.h"
 
 #include <algorithm>
 #include <bit>

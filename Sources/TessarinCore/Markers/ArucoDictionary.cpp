@@ -1,4 +1,4 @@
-#include "Markers/ArucoDictionary.h"
+#include "TessarinCore/Markers/ArucoDictionary.h"
 
 namespace tessarin::ArucoDictionary {
 

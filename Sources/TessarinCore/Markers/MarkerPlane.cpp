@@ -1,9 +1,9 @@
-#include "Markers/MarkerPlane.h"
+#include "TessarinCore/Markers/MarkerPlane.h"
 
-#include "Geometry/Geometry.h"
-#include "Geometry/Homography.h"
-#include "Markers/ArucoDetector.h"
-#include "Markers/SheetGeometry.h"
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Geometry/Homography.h"
+#include "TessarinCore/Markers/ArucoDetector.h"
+#include "TessarinCore/Markers/SheetGeometry.h"
 
 #include <algorithm>
 #include <cmath>

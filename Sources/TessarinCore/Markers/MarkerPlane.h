@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Geometry/Point.h"
-#include "Markers/RectifyRecipe.h"
+#include "TessarinCore/Geometry/Point.h"
+#include "TessarinCore/Markers/RectifyRecipe.h"
 
 #include <optional>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "Markers/RectifyRecipe.h"
+#include "TessarinCore/Markers/RectifyRecipe.h"
 
-#include "Error.h"
-#include "Geometry/Geometry.h"
-#include "Markers/SheetGeometry.h"
+#include "TessarinCore/Error.h"
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Markers/SheetGeometry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

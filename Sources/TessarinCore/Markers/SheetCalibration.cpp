@@ -1,11 +1,11 @@
-#include "Markers/SheetCalibration.h"
+#include "TessarinCore/Markers/SheetCalibration.h"
 
-#include "Format.h"
-#include "Geometry/Geometry.h"
-#include "Geometry/Homography.h"
-#include "Markers/ArucoDetector.h"
-#include "Markers/MarkerPlane.h"
-#include "Markers/SheetGeometry.h"
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Geometry/Homography.h"
+#include "TessarinCore/Markers/ArucoDetector.h"
+#include "TessarinCore/Markers/MarkerPlane.h"
+#include "TessarinCore/Markers/SheetGeometry.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <algorithm>
 #include <set>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Markers/RectifyRecipe.h"
+#include "TessarinCore/Markers/RectifyRecipe.h"
 
 #include <QStringList>
 #include <optional>

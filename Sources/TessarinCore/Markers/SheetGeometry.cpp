@@ -1,6 +1,6 @@
-#include "Markers/SheetGeometry.h"
+#include "TessarinCore/Markers/SheetGeometry.h"
 
-#include "Format.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Geometry/Point.h"
+#include "TessarinCore/Geometry/Point.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "MetadataImport/ImportedRecord.h"
+#include "TessarinCore/MetadataImport/ImportedRecord.h"
 
 namespace tessarin {
 

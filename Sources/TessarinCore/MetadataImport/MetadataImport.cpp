@@ -1,6 +1,6 @@
-#include "MetadataImport/MetadataImport.h"
+#include "TessarinCore/MetadataImport/MetadataImport.h"
 
-#include "TextDecoding.h"
+#include "TessarinCore/Text/TextDecoding.h"
 
 namespace tessarin {
 

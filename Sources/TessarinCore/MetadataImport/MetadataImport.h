@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Error.h"
-#include "MetadataImport/ImportedRecord.h"
+#include "TessarinCore/Error.h"
+#include "TessarinCore/MetadataImport/ImportedRecord.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "MetadataImport/MetadataImport.h"
+#include "TessarinCore/MetadataImport/MetadataImport.h"
 
-#include "TextTrim.h"
+#include "TessarinCore/Text/TextTrim.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "MetadataImport/MetadataImport.h"
+#include "TessarinCore/MetadataImport/MetadataImport.h"
 
 #include <QStringList>
 #include <QXmlStreamReader>

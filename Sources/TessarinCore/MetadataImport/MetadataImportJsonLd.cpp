@@ -1,7 +1,7 @@
-#include "MetadataImport/MetadataImport.h"
+#include "TessarinCore/MetadataImport/MetadataImport.h"
 
-#include "Format.h"
-#include "TextDecoding.h"
+#include "TessarinCore/Text/Format.h"
+#include "TessarinCore/Text/TextDecoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
-#include "Picture/CameraMetadata.h"
+#include "TessarinCore/Picture/CameraMetadata.h"
 
-#include "Picture/FileHash.h"
-#include "Picture/ImageSource.h"
+#include "TessarinCore/Picture/FileHash.h"
+#include "TessarinCore/Picture/ImageSource.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
-#include "Picture/CropSquare.h"
+#include "TessarinCore/Picture/CropSquare.h"
 
-#include "Picture/Picture.h"
-#include "Picture/PictureIO.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "Picture/Derivatives.h"
+#include "TessarinCore/Picture/Derivatives.h"
 
-#include "Format.h"
-#include "Picture/ImageSource.h"
-#include "Picture/PictureError.h"
-#include "Picture/PictureIO.h"
+#include "TessarinCore/Picture/ImageSource.h"
+#include "TessarinCore/Picture/PictureError.h"
+#include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <QDir>
 

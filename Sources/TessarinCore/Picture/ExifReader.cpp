@@ -1,6 +1,6 @@
-#include "Picture/ExifReader.h"
+#include "TessarinCore/Picture/ExifReader.h"
 
-#include "Picture/ImageProperties.h"
+#include "TessarinCore/Picture/ImageProperties.h"
 
 #include <exiv2/exiv2.hpp>
 

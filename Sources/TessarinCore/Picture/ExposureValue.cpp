@@ -1,6 +1,6 @@
-#include "Picture/ExposureValue.h"
+#include "TessarinCore/Picture/ExposureValue.h"
 
-#include "Picture/ImageSource.h"
+#include "TessarinCore/Picture/ImageSource.h"
 
 #include <QVariantList>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "Picture/FileHash.h"
+#include "TessarinCore/Picture/FileHash.h"
 
-#include "Error.h"
+#include "TessarinCore/Error.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "Picture/ImageSource.h"
+#include "TessarinCore/Picture/ImageSource.h"
 
-#include "Picture/ExifReader.h"
-#include "Picture/ImportFormats.h"
-#include "Picture/RawDecoder.h"
-#include "Picture/VipsSupport.h"
+#include "TessarinCore/Picture/ExifReader.h"
+#include "TessarinCore/Picture/ImportFormats.h"
+#include "TessarinCore/Picture/RawDecoder.h"
+#include "TessarinCore/Picture/VipsSupport.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Picture/ImageProperties.h"
-#include "Picture/Picture.h"
+#include "TessarinCore/Picture/ImageProperties.h"
+#include "TessarinCore/Picture/Picture.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "Picture/ImportFormats.h"
+#include "TessarinCore/Picture/ImportFormats.h"
 
 #include <QDir>
 #include <QFileInfo>

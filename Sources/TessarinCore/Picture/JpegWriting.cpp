@@ -1,7 +1,7 @@
-#include "Picture/JpegWriting.h"
+#include "TessarinCore/Picture/JpegWriting.h"
 
-#include "Picture/PictureError.h"
-#include "Picture/VipsSupport.h"
+#include "TessarinCore/Picture/PictureError.h"
+#include "TessarinCore/Picture/VipsSupport.h"
 
 #include <QXmlStreamReader>
 

@@ -1,6 +1,6 @@
-#include "Picture/LinearImage.h"
+#include "TessarinCore/Picture/LinearImage.h"
 
-#include "Picture/VipsSupport.h"
+#include "TessarinCore/Picture/VipsSupport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "Picture/Picture.h"
+#include "TessarinCore/Picture/Picture.h"
 
-#include "Picture/VipsSupport.h"
+#include "TessarinCore/Picture/VipsSupport.h"
 
 #include <mutex>
 

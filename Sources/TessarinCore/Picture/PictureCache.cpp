@@ -1,7 +1,7 @@
-#include "Picture/PictureCache.h"
+#include "TessarinCore/Picture/PictureCache.h"
 
-#include "Picture/ImageSource.h"
-#include "Picture/PictureImage.h"
+#include "TessarinCore/Picture/ImageSource.h"
+#include "TessarinCore/Picture/PictureImage.h"
 
 #include <QHash>
 #include <QThreadPool>

@@ -1,4 +1,4 @@
-#include "Picture/PictureError.h"
+#include "TessarinCore/Picture/PictureError.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
-#include "Picture/PictureIO.h"
+#include "TessarinCore/Picture/PictureIO.h"
 
-#include "Picture/ImageSource.h"
-#include "Picture/PictureError.h"
-#include "Picture/VipsSupport.h"
+#include "TessarinCore/Picture/ImageSource.h"
+#include "TessarinCore/Picture/PictureError.h"
+#include "TessarinCore/Picture/VipsSupport.h"
 
 #include <QSaveFile>
 

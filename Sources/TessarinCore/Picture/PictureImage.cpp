@@ -1,6 +1,6 @@
-#include "Picture/PictureImage.h"
+#include "TessarinCore/Picture/PictureImage.h"
 
-#include "Picture/VipsSupport.h"
+#include "TessarinCore/Picture/VipsSupport.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
-#include "Picture/Presentation.h"
+#include "TessarinCore/Picture/Presentation.h"
 
-#include "Json/JsonReader.h"
+#include "TessarinCore/Json/JsonReader.h"
 
 #include <array>
 #include <cmath>

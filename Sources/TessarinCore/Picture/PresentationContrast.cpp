@@ -1,7 +1,7 @@
-#include "Picture/PresentationContrast.h"
+#include "TessarinCore/Picture/PresentationContrast.h"
 
-#include "Chart/ChartCalibration.h"
-#include "Picture/LinearImage.h"
+#include "TessarinCore/Chart/ChartCalibration.h"
+#include "TessarinCore/Picture/LinearImage.h"
 
 #include <algorithm>
 #include <array>

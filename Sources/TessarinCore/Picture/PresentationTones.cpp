@@ -1,6 +1,6 @@
-#include "Picture/PresentationTones.h"
+#include "TessarinCore/Picture/PresentationTones.h"
 
-#include "Picture/LinearImage.h"
+#include "TessarinCore/Picture/LinearImage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Picture/RawDecoder.h"
+#include "TessarinCore/Picture/RawDecoder.h"
 
 #include <QFile>
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Picture/VipsSupport.h"
+#include "TessarinCore/Picture/VipsSupport.h"
 
 #include <optional>
 

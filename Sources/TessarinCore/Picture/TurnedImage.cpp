@@ -1,6 +1,6 @@
-#include "Picture/TurnedImage.h"
+#include "TessarinCore/Picture/TurnedImage.h"
 
-#include "Picture/LinearImage.h"
+#include "TessarinCore/Picture/LinearImage.h"
 
 #include <algorithm>
 #include <cmath>

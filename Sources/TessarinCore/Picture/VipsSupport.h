@@ -3,7 +3,7 @@
 // libvips behind the picture facade. Include only from the picture sources, never from a header
 // that the rest of the program includes.
 
-#include "Picture/Picture.h"
+#include "TessarinCore/Picture/Picture.h"
 
 // GLib names a struct field `signals`, which Qt defines as a keyword.
 #ifdef signals

@@ -1,8 +1,8 @@
-#include "Format.h"
-#include "Metadata.h"
-#include "Records/ExportRecord.h"
-#include "Records/RecordText.h"
-#include "Records/RecordWriters.h"
+#include "TessarinCore/Metadata/Metadata.h"
+#include "TessarinCore/Records/ExportRecord.h"
+#include "TessarinCore/Records/RecordText.h"
+#include "TessarinCore/Records/RecordWriters.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "Records/ExportRecord.h"
-#include "Records/RecordText.h"
-#include "Records/RecordWriters.h"
+#include "TessarinCore/Records/ExportRecord.h"
+#include "TessarinCore/Records/RecordText.h"
+#include "TessarinCore/Records/RecordWriters.h"
 
 namespace tessarin::Exporters {
 

@@ -1,8 +1,8 @@
-#include "Records/EdmRecord.h"
+#include "TessarinCore/Records/EdmRecord.h"
 
-#include "Records/ExportRecord.h"
-#include "Records/RecordText.h"
-#include "Rights/Rights.h"
+#include "TessarinCore/Records/ExportRecord.h"
+#include "TessarinCore/Records/RecordText.h"
+#include "TessarinCore/Rights/Rights.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "Records/ExportRecord.h"
+#include "TessarinCore/Records/ExportRecord.h"
 
-#include "Metadata.h"
-#include "Records/RecordText.h"
-#include "ViewSideSizes.h"
+#include "TessarinCore/Angles/ViewSideSizes.h"
+#include "TessarinCore/Metadata/Metadata.h"
+#include "TessarinCore/Records/RecordText.h"
 
 #include <algorithm>
 

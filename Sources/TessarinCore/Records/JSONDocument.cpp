@@ -1,6 +1,6 @@
-#include "Records/JSONDocument.h"
+#include "TessarinCore/Records/JSONDocument.h"
 
-#include "Format.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "Records/ExportRecord.h"
-#include "Records/JSONDocument.h"
-#include "Records/RecordText.h"
-#include "Records/RecordWriters.h"
-#include "Rights/Rights.h"
+#include "TessarinCore/Records/ExportRecord.h"
+#include "TessarinCore/Records/JSONDocument.h"
+#include "TessarinCore/Records/RecordText.h"
+#include "TessarinCore/Records/RecordWriters.h"
+#include "TessarinCore/Rights/Rights.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "CollectionManagement/Procedures.h"
-#include "Records/ExportRecord.h"
-#include "Records/LidoRecord.h"
-#include "Records/RecordText.h"
-#include "TextTrim.h"
+#include "TessarinCore/CollectionManagement/Procedures.h"
+#include "TessarinCore/Records/ExportRecord.h"
+#include "TessarinCore/Records/LidoRecord.h"
+#include "TessarinCore/Records/RecordText.h"
+#include "TessarinCore/Text/TextTrim.h"
 
 #include <QStringList>
 

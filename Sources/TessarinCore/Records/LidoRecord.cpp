@@ -1,8 +1,8 @@
-#include "Records/LidoRecord.h"
-#include "Format.h"
-#include "Records/ExportRecord.h"
-#include "Records/RecordText.h"
-#include "Rights/Rights.h"
+#include "TessarinCore/Records/LidoRecord.h"
+#include "TessarinCore/Records/ExportRecord.h"
+#include "TessarinCore/Records/RecordText.h"
+#include "TessarinCore/Rights/Rights.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
-#include "Records/RecordText.h"
+#include "TessarinCore/Records/RecordText.h"
 
-#include "TextTrim.h"
+#include "TessarinCore/Text/TextTrim.h"
 
-#include "CLocale.h"
-#include "Records/JSONDocument.h"
+#include "TessarinCore/Records/JSONDocument.h"
+#include "TessarinCore/Text/CLocale.h"
 
 #include <QList>
 #include <QTextBoundaryFinder>

@@ -1,7 +1,7 @@
-#include "Format.h"
-#include "Records/ExportRecord.h"
-#include "Records/JSONDocument.h"
-#include "Records/RecordWriters.h"
+#include "TessarinCore/Records/ExportRecord.h"
+#include "TessarinCore/Records/JSONDocument.h"
+#include "TessarinCore/Records/RecordWriters.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
-#include "Format.h"
-#include "Metadata.h"
-#include "Records/ExportRecord.h"
-#include "Records/RecordText.h"
-#include "Records/RecordWriters.h"
-#include "Rights/Rights.h"
-#include "Scale/ImageScaleMetadata.h"
+#include "TessarinCore/Metadata/Metadata.h"
+#include "TessarinCore/Records/ExportRecord.h"
+#include "TessarinCore/Records/RecordText.h"
+#include "TessarinCore/Records/RecordWriters.h"
+#include "TessarinCore/Rights/Rights.h"
+#include "TessarinCore/Scale/ImageScaleMetadata.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
-#include "Rights/Rights.h"
+#include "TessarinCore/Rights/Rights.h"
 
-#include "Rights/Licenses.h"
+#include "TessarinCore/Rights/Licenses.h"
 
 namespace tessarin {
 

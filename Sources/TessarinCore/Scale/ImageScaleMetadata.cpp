@@ -1,6 +1,6 @@
-#include "Scale/ImageScaleMetadata.h"
+#include "TessarinCore/Scale/ImageScaleMetadata.h"
 
-#include "Records/RecordText.h"
+#include "TessarinCore/Records/RecordText.h"
 
 namespace tessarin {
 

@@ -1,6 +1,6 @@
-#include "Similarity/AngleGroups.h"
+#include "TessarinCore/Similarity/AngleGroups.h"
 
-#include "Chart/Colors.h"
+#include "TessarinCore/Chart/Colors.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

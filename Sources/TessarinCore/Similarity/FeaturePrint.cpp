@@ -1,7 +1,7 @@
-#include "Similarity/FeaturePrint.h"
+#include "TessarinCore/Similarity/FeaturePrint.h"
 
-#include "Picture/Picture.h"
-#include "Picture/PictureIO.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
 
 #include <algorithm>
 #include <array>
@@ -28,7 +28,7 @@ constexpr int dctBand = 12;     // coefficients (u, v) with u + v < dctBand, wit
 constexpr int grid = 4;         // cells per side for colour and edges
 constexpr int orientations = 8; // unsigned gradient directions per cell
 constexpr double layoutWeight = 1.0;
-constexpr double colourWeight = 0.6;
+constexpr double colorWeight = 0.6;
 constexpr double edgeWeight = 0.8;
 // Chroma of about 40, a clearly coloured area, lands at the knee of the tanh; stronger colour saturates.
 constexpr double chromaScale = 1.0 / 40.0;
@@ -106,7 +106,7 @@ std::vector<double> layoutView(const std::vector<double>& lightness) {
     return view;
 }
 
-std::vector<double> colourView(const Lab& lab) {
+std::vector<double> colorView(const Lab& lab) {
     constexpr int cell = side / grid;
     std::vector<double> view;
     for (const std::vector<double>* channel : {&lab.a, &lab.b})
@@ -168,9 +168,9 @@ std::optional<FeaturePrint> featurePrint(const Picture& picture) {
     vector.reserve(featurePrintDimensions);
     std::vector<double> layout = layoutView(lab.l);
     appendUnit(layout, layoutWeight, vector);
-    std::vector<double> colour = colourView(lab);
-    for (double c : colour)
-        vector.push_back(float(colourWeight * std::tanh(c) / std::sqrt(double(colour.size()) / 4)));
+    std::vector<double> color = colorView(lab);
+    for (double c : color)
+        vector.push_back(float(colorWeight * std::tanh(c) / std::sqrt(double(color.size()) / 4)));
     std::vector<double> edges = edgeView(lab.l);
     appendUnit(edges, edgeWeight, vector);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Similarity/Similarity.h"
+#include "TessarinCore/Similarity/Similarity.h"
 
 #include <optional>
 

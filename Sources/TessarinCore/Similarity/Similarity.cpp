@@ -1,4 +1,4 @@
-#include "Similarity/Similarity.h"
+#include "TessarinCore/Similarity/Similarity.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Objects/CardQuery.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
 
 #include <QImage>
 #include <optional>

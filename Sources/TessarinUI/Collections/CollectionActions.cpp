@@ -1,9 +1,9 @@
-#include "Collections/CollectionActions.h"
+#include "TessarinUI/Collections/CollectionActions.h"
 
-#include "Library/TessarinLibrary.h"
-#include "Model/AppModel.h"
-#include "Model/ModelState.h"
-#include "Window/WindowState.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Window/WindowState.h"
 
 #include <QStringList>
 #include <map>

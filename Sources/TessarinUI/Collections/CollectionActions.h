@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Objects/Collections.h"
+#include "TessarinCatalog/Objects/Collections.h"
 
 #include <QString>
 #include <optional>

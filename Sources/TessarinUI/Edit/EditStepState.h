@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Picture/Presentation.h"
+#include "TessarinCore/Picture/Presentation.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model/ModelTypes.h"
+#include "TessarinUI/Model/ModelTypes.h"
 
 namespace tessarin {
 

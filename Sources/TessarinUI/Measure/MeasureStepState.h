@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Objects/Dimensions.h"
-#include "Pictures/DisplayPictures.h"
+#include "TessarinCatalog/Objects/Dimensions.h"
+#include "TessarinCatalog/Pictures/DisplayPictures.h"
 
 #include <QSize>
 #include <QStringList>

@@ -1,13 +1,13 @@
-#include "Model/CardMenuActions.h"
+#include "TessarinUI/Model/CardMenuActions.h"
 
-#include "Collections/CollectionActions.h"
-#include "Library/TessarinLibrary.h"
-#include "Model/AppModel.h"
-#include "Model/ModelState.h"
-#include "Model/UndoStep.h"
-#include "Objects/FragmentGroups.h"
-#include "ObjectIdentity.h"
-#include "Objects/RecordValues.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/UndoStep.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "Model/AppModel.h"
+#include "TessarinUI/Model/AppModel.h"
 
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Library/LibraryTrash.h"
-#include "Library/TessarinLibrary.h"
-#include "Model/ModelState.h"
-#include "Objects/Collections.h"
-#include "Objects/Culling.h"
-#include "Settings/ShortcutAction.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/LibraryTrash.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Objects/Culling.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Settings/ShortcutAction.h"
 
 #include <QDateTime>
 

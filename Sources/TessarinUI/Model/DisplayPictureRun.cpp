@@ -1,9 +1,9 @@
-#include "Model/AppModel.h"
+#include "TessarinUI/Model/AppModel.h"
 
-#include "Library/TessarinLibrary.h"
-#include "Measure/MeasureStepState.h"
-#include "Model/ModelState.h"
-#include "Pictures/DisplayPictures.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Pictures/DisplayPictures.h"
+#include "TessarinUI/Measure/MeasureStepState.h"
+#include "TessarinUI/Model/ModelState.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "Model/GridRead.h"
+#include "TessarinUI/Model/GridRead.h"
 
-#include "Chart/Colors.h"
-#include "Objects/CatalogCounts.h"
-#include "Objects/ObjectCards.h"
+#include "TessarinCatalog/Objects/CatalogCounts.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
+#include "TessarinCore/Chart/Colors.h"
 
 #include <algorithm>
 #include <set>

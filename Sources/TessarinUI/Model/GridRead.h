@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Model/GridRow.h"
-#include "Model/ModelTypes.h"
-#include "Objects/Collections.h"
-#include "Scale/ScaleInfo.h"
+#include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Scale/ScaleInfo.h"
+#include "TessarinUI/Model/GridRow.h"
+#include "TessarinUI/Model/ModelTypes.h"
 
 #include <map>
 #include <vector>

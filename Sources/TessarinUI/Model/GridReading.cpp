@@ -1,12 +1,12 @@
-#include "Model/AppModel.h"
+#include "TessarinUI/Model/AppModel.h"
 
-#include "Availability.h"
-#include "Catalog.h"
-#include "Library/TessarinLibrary.h"
-#include "Measure/MeasureStepState.h"
-#include "Model/ModelState.h"
-#include "ObjectIdentity.h"
-#include "Objects/ObjectCards.h"
+#include "TessarinCatalog/Availability.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
+#include "TessarinUI/Measure/MeasureStepState.h"
+#include "TessarinUI/Model/ModelState.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

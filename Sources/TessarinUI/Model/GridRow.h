@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Objects/CardQuery.h"
-#include "Objects/FragmentGroups.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
 
 #include <variant>
 

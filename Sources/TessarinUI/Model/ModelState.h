@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Chart/Colors.h"
-#include "Model/GridRead.h"
-#include "Model/ModelTypes.h"
-#include "Model/UndoStep.h"
+#include "TessarinCore/Chart/Colors.h"
+#include "TessarinUI/Model/GridRead.h"
+#include "TessarinUI/Model/ModelTypes.h"
+#include "TessarinUI/Model/UndoStep.h"
 
 #include <QDateTime>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Model/ModelTypes.h"
+#include "TessarinUI/Model/ModelTypes.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Objects/CardQuery.h"
-#include "Similarity/Similarity.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCore/Similarity/Similarity.h"
 
 #include <QString>
 #include <map>

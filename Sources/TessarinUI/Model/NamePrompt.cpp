@@ -1,4 +1,4 @@
-#include "Model/NamePrompt.h"
+#include "TessarinUI/Model/NamePrompt.h"
 
 #include <QStringList>
 
@@ -6,9 +6,7 @@ namespace tessarin::NamePrompts {
 
 namespace {
 
-template <class... Cases> struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
+template <class... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
 template <class... Cases> Overloaded(Cases...) -> Overloaded<Cases...>;
 
 QString plural(qsizetype n, const QString& word) {
@@ -39,7 +37,8 @@ QString id(const NamePrompt& prompt) {
             [](const SaveTemplate& p) { return "template-" + QString::number(p.objectID); },
             [](const ObjectNote& p) { return "object-note-" + QString::number(p.objectID); },
             [](const VocabTerm& p) {
-                return "vocab-" + QString::number(p.objectID) + '-' + p.field + '-' + QString::number(p.vocab);
+                return "vocab-" + QString::number(p.objectID) + '-' + p.field + '-' +
+                       QString::number(p.vocab);
             },
             [](const NewCanvas&) { return QStringLiteral("new-canvas"); },
             [](const RenameCanvas& p) { return "rename-canvas-" + QString::number(p.id); },
@@ -47,7 +46,9 @@ QString id(const NamePrompt& prompt) {
             [](const CanvasAnnotation& p) {
                 return "canvas-annotation-" + QString::number(p.x) + ',' + QString::number(p.y);
             },
-            [](const CanvasAnnotationEdit& p) { return "canvas-annotation-edit-" + QString::number(p.index); },
+            [](const CanvasAnnotationEdit& p) {
+                return "canvas-annotation-edit-" + QString::number(p.index);
+            },
             [](const ObjectNoteAt& p) {
                 return "object-note-at-" + QString::number(p.objectID) + '-' + QString::number(p.x) + ',' +
                        QString::number(p.y);
@@ -55,7 +56,9 @@ QString id(const NamePrompt& prompt) {
             [](const ObjectNoteEdit& p) { return "object-note-edit-" + QString::number(p.noteID); },
             [](const CanvasPieceTitle& p) { return "piece-title-" + QString::number(p.objectID); },
             [](const CanvasPieceNote& p) { return "piece-note-" + QString::number(p.objectID); },
-            [](const NewPlace& p) { return "new-place-" + (p.parent ? QString::number(*p.parent) : QString()); },
+            [](const NewPlace& p) {
+                return "new-place-" + (p.parent ? QString::number(*p.parent) : QString());
+            },
             [](const RenamePlace& p) { return "rename-place-" + QString::number(p.id); },
             [](const NewCollection&) { return QStringLiteral("new-collection"); },
         },
@@ -64,8 +67,10 @@ QString id(const NamePrompt& prompt) {
 
 bool acceptsEmpty(const NamePrompt& prompt) {
     return std::holds_alternative<FolderNote>(prompt) || std::holds_alternative<CullingNote>(prompt) ||
-           std::holds_alternative<CanvasNote>(prompt) || std::holds_alternative<CanvasAnnotationEdit>(prompt) ||
-           std::holds_alternative<ObjectNoteEdit>(prompt) || std::holds_alternative<CanvasPieceTitle>(prompt) ||
+           std::holds_alternative<CanvasNote>(prompt) ||
+           std::holds_alternative<CanvasAnnotationEdit>(prompt) ||
+           std::holds_alternative<ObjectNoteEdit>(prompt) ||
+           std::holds_alternative<CanvasPieceTitle>(prompt) ||
            std::holds_alternative<CanvasPieceNote>(prompt);
 }
 
@@ -108,25 +113,29 @@ QString title(const NamePrompt& prompt, int selectedCount) {
             },
             [](const RenamePlace&) { return QStringLiteral("Rename place"); },
             [selectedCount](const NewCollection&) {
-                return selectedCount == 0 ? QStringLiteral("New collection")
-                                          : "New collection from " + QString::number(selectedCount) + " selected";
+                return selectedCount == 0
+                           ? QStringLiteral("New collection")
+                           : "New collection from " + QString::number(selectedCount) + " selected";
             },
         },
         prompt);
 }
 
 QString note(const NamePrompt& prompt, bool onDisk) {
-    const QString collectionNote = QStringLiteral("Objects join a collection in the catalog. Their files do not move.");
+    const QString collectionNote =
+        QStringLiteral("Objects join a collection in the catalog. Their files do not move.");
     return std::visit(
         Overloaded{
             [&](const NewSubCollection&) { return collectionNote; },
             [](const RenameCollection&) {
-                return QStringLiteral("The collection's name in the catalog. No file or folder on disk changes.");
+                return QStringLiteral(
+                    "The collection's name in the catalog. No file or folder on disk changes.");
             },
             [](const FolderNote&) { return QStringLiteral("Note for this collection (empty clears it)"); },
             [onDisk](const RenameObject&) {
-                return onDisk ? QStringLiteral("The original file is renamed too, in its own folder, keeping its "
-                                               "extension. An existing file is never overwritten.")
+                return onDisk ? QStringLiteral(
+                                    "The original file is renamed too, in its own folder, keeping its "
+                                    "extension. An existing file is never overwritten.")
                               : QStringLiteral("The name in the catalog. The file on disk keeps its own.");
             },
             [](const CullingNote& p) {
@@ -134,31 +143,37 @@ QString note(const NamePrompt& prompt, bool onDisk) {
                        " (empty clears it)";
             },
             [](const SaveTemplate&) {
-                return QStringLiteral("Everything written in this record, kept under a name — e.g. Sandby borg 2026.");
+                return QStringLiteral(
+                    "Everything written in this record, kept under a name — e.g. Sandby borg 2026.");
             },
             [](const ObjectNote&) {
-                return QStringLiteral("Pinned in the middle of the object; move it where it belongs in Measure. It "
-                                      "follows the object onto every canvas.");
+                return QStringLiteral(
+                    "Pinned in the middle of the object; move it where it belongs in Measure. It "
+                    "follows the object onto every canvas.");
             },
             [](const VocabTerm&) {
-                return QStringLiteral("A new term for this list, e.g. ceramic. It is set on this object too.");
+                return QStringLiteral(
+                    "A new term for this list, e.g. ceramic. It is set on this object too.");
             },
             [](const NewCanvas&) {
-                return QStringLiteral("Objects stand at their true size, side by side, e.g. Plate 1. Only objects "
-                                      "with a scale set in Measure can be placed.");
+                return QStringLiteral(
+                    "Objects stand at their true size, side by side, e.g. Plate 1. Only objects "
+                    "with a scale set in Measure can be placed.");
             },
             [](const RenameCanvas&) {
                 return QStringLiteral("The canvas's name. The objects on it do not change.");
             },
             [](const CanvasNote&) { return QStringLiteral("Note on this canvas's card (empty clears it)"); },
             [](const CanvasAnnotation&) {
-                return QStringLiteral("Stays on this canvas. Placed on an object instead, a note is written on the "
-                                      "object and follows it everywhere.");
+                return QStringLiteral(
+                    "Stays on this canvas. Placed on an object instead, a note is written on the "
+                    "object and follows it everywhere.");
             },
             [](const CanvasAnnotationEdit&) { return QStringLiteral("Empty deletes it."); },
             [](const ObjectNoteAt&) {
-                return QStringLiteral("Written on the object itself: it shows on every canvas it stands on, and "
-                                      "in Measure.");
+                return QStringLiteral(
+                    "Written on the object itself: it shows on every canvas it stands on, and "
+                    "in Measure.");
             },
             [](const ObjectNoteEdit&) {
                 return QStringLiteral("Written on the object itself. Empty deletes it.");
@@ -170,11 +185,13 @@ QString note(const NamePrompt& prompt, bool onDisk) {
                 return QStringLiteral("Shown under the object on this canvas only (empty clears it).");
             },
             [](const NewPlace&) {
-                return QStringLiteral("A room, an aisle, a shelf or a box. Its label's number is given now and "
-                                      "never changes.");
+                return QStringLiteral(
+                    "A room, an aisle, a shelf or a box. Its label's number is given now and "
+                    "never changes.");
             },
             [](const RenamePlace&) {
-                return QStringLiteral("The number and the QR code stay the same: its label needs no reprinting.");
+                return QStringLiteral(
+                    "The number and the QR code stay the same: its label needs no reprinting.");
             },
             [&](const NewCollection&) { return collectionNote; },
         },
@@ -198,13 +215,14 @@ QString fieldTitle(const NamePrompt& prompt) {
 }
 
 bool showsPinRow(const NamePrompt& prompt) {
-    return std::holds_alternative<CanvasAnnotation>(prompt) || std::holds_alternative<CanvasAnnotationEdit>(prompt) ||
+    return std::holds_alternative<CanvasAnnotation>(prompt) ||
+           std::holds_alternative<CanvasAnnotationEdit>(prompt) ||
            std::holds_alternative<ObjectNoteAt>(prompt) || std::holds_alternative<ObjectNoteEdit>(prompt);
 }
 
-const std::vector<QString>& pinColours() {
-    static const std::vector<QString> colours{"#ff5c38", "#f5c518", "#3ddc97", "#4c8dff", "#b18cff"};
-    return colours;
+const std::vector<QString>& pinColors() {
+    static const std::vector<QString> colors{"#ff5c38", "#f5c518", "#3ddc97", "#4c8dff", "#b18cff"};
+    return colors;
 }
 
 } // namespace tessarin::NamePrompts

@@ -138,7 +138,7 @@ QString fieldTitle(const NamePrompt& prompt);
 // The kinds that show the pin colour and visibility row.
 bool showsPinRow(const NamePrompt& prompt);
 // Pin colours offered for notes, in order.
-const std::vector<QString>& pinColours();
+const std::vector<QString>& pinColors();
 
 } // namespace NamePrompts
 

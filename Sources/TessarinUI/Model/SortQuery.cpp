@@ -1,9 +1,9 @@
-#include "Model/AppModel.h"
+#include "TessarinUI/Model/AppModel.h"
 
-#include "Capture/CaptureStepState.h"
-#include "Export/ExportStepState.h"
-#include "Model/ModelState.h"
-#include "Sidebar/SidebarState.h"
+#include "TessarinUI/Capture/CaptureStepState.h"
+#include "TessarinUI/Export/ExportStepState.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sidebar/SidebarState.h"
 
 namespace tessarin {
 

@@ -1,14 +1,14 @@
-#include "Model/AppModel.h"
-#include "Pictures/Previews.h"
+#include "TessarinCatalog/Pictures/Previews.h"
+#include "TessarinUI/Model/AppModel.h"
 
-#include "Capture/CaptureStepState.h"
-#include "Catalog.h"
-#include "Database/Database.h"
-#include "Library/TessarinLibrary.h"
-#include "Measure/MeasureStepState.h"
-#include "Model/ModelState.h"
-#include "Objects/ObjectCards.h"
-#include "Picture/ImageSource.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
+#include "TessarinCore/Picture/ImageSource.h"
+#include "TessarinUI/Capture/CaptureStepState.h"
+#include "TessarinUI/Measure/MeasureStepState.h"
+#include "TessarinUI/Model/ModelState.h"
 
 namespace tessarin {
 

@@ -1,14 +1,14 @@
-#include "Model/AppModel.h"
+#include "TessarinUI/Model/AppModel.h"
 
-#include "Catalog.h"
-#include "Edit/EditStepState.h"
-#include "Library/LibraryTrash.h"
-#include "Library/TessarinLibrary.h"
-#include "Model/ModelState.h"
-#include "Objects/Collections.h"
-#include "Objects/Culling.h"
-#include "Objects/RecordValues.h"
-#include "Pictures/PresentationStore.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Library/LibraryTrash.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Objects/Culling.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinUI/Edit/EditStepState.h"
+#include "TessarinUI/Model/ModelState.h"
 
 namespace tessarin {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Objects/CardQuery.h"
-#include "Picture/Presentation.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCore/Picture/Presentation.h"
 
 #include <QString>
 #include <map>

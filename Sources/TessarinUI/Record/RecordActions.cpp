@@ -1,15 +1,15 @@
-#include "Record/RecordActions.h"
+#include "TessarinUI/Record/RecordActions.h"
 
-#include "Edit/EditStepState.h"
-#include "Library/TessarinLibrary.h"
-#include "Model/AppModel.h"
-#include "Model/ModelState.h"
-#include "ObjectIdentity.h"
-#include "Objects/AngleGrouping.h"
-#include "Objects/FragmentGroups.h"
-#include "Objects/RecordValues.h"
-#include "Pictures/ColourAnalysis.h"
-#include "Sort/SortState.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Pictures/ColorAnalysis.h"
+#include "TessarinUI/Edit/EditStepState.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sort/SortState.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -152,17 +152,17 @@ void RecordActions::renameInCatalog(qint64 objectId, const QString& name) {
     }
 }
 
-void RecordActions::analyzeColours(qint64 objectId) {
-    if (readingColours_)
+void RecordActions::analyzeColors(qint64 objectId) {
+    if (readingColors_)
         return;
-    readingColours_ = true;
+    readingColors_ = true;
     emit changed();
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     QPointer<RecordActions> self(this);
     QThreadPool::globalInstance()->start([library, objectId, self]() {
         bool written = false;
         try {
-            written = analyzeColors(*library, objectId);
+            written = tessarin::analyzeColors(*library, objectId);
         } catch (const std::exception&) {
             written = false;
         }
@@ -171,7 +171,7 @@ void RecordActions::analyzeColours(qint64 objectId) {
             [self, written]() {
                 if (!self)
                     return;
-                self->readingColours_ = false;
+                self->readingColors_ = false;
                 emit self->changed();
                 self->model_.bumpRecordTick();
                 self->model_.reload();

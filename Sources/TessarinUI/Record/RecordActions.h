@@ -19,7 +19,7 @@ class RecordActions : public QObject {
 public:
     static RecordActions& of(AppModel& model);
 
-    bool readingColours() const { return readingColours_; }
+    bool readingColors() const { return readingColors_; }
     const std::optional<std::vector<qint64>>& batchMetadataIDs() const { return batchMetadataIDs_; }
     void setBatchMetadataIDs(std::optional<std::vector<qint64>> ids);
 
@@ -34,7 +34,7 @@ public:
     void addVocabTerm(const QString& vocab, const QString& term, const QString& field, qint64 objectId);
     void renameInCatalog(qint64 objectId, const QString& name);
     // Reads the object's colours again in the background; nothing while a reading runs.
-    void analyzeColours(qint64 objectId);
+    void analyzeColors(qint64 objectId);
     // Opens the object `delta` places after (or before) the open one in grid order.
     void openAdjacent(int delta);
 
@@ -47,7 +47,7 @@ private:
     void done(const std::optional<QString>& notice);
 
     AppModel& model_;
-    bool readingColours_ = false;
+    bool readingColors_ = false;
     std::optional<std::vector<qint64>> batchMetadataIDs_;
 };
 

@@ -1,9 +1,9 @@
-#include "Record/StoredPictures.h"
+#include "TessarinUI/Record/StoredPictures.h"
 
-#include "Library/TessarinLibrary.h"
-#include "Model/AppModel.h"
-#include "Objects/CardQuery.h"
-#include "Picture/PictureCache.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCore/Picture/PictureCache.h"
+#include "TessarinUI/Model/AppModel.h"
 
 #include <QDir>
 #include <QGuiApplication>

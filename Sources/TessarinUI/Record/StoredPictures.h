@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sort/PictureRef.h"
+#include "TessarinUI/Sort/PictureRef.h"
 
 #include <QImage>
 #include <QObject>

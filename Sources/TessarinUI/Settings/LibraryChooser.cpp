@@ -1,7 +1,7 @@
-#include "Settings/LibraryChooser.h"
+#include "TessarinUI/Settings/LibraryChooser.h"
 
-#include "Library/LibraryLocation.h"
-#include "UserDefaults.h"
+#include "TessarinCatalog/Library/LibraryLocation.h"
+#include "TessarinCore/Settings/UserDefaults.h"
 
 #include <QApplication>
 #include <QDir>

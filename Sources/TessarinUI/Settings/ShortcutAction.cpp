@@ -1,4 +1,4 @@
-#include "Settings/ShortcutAction.h"
+#include "TessarinUI/Settings/ShortcutAction.h"
 
 namespace tessarin {
 

@@ -1,4 +1,4 @@
-#include "Settings/ShortcutStore.h"
+#include "TessarinUI/Settings/ShortcutStore.h"
 
 #include <QKeyEvent>
 

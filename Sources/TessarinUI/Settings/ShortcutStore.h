@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Settings/ShortcutAction.h"
+#include "TessarinUI/Settings/ShortcutAction.h"
 
 #include <map>
 #include <optional>

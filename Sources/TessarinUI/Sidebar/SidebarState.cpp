@@ -1,7 +1,7 @@
-#include "Sidebar/SidebarState.h"
+#include "TessarinUI/Sidebar/SidebarState.h"
 
-#include "Model/AppModel.h"
-#include "UserDefaults.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Model/AppModel.h"
 
 namespace tessarin {
 

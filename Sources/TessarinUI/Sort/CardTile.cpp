@@ -1,6 +1,6 @@
-#include "Sort/CardTile.h"
+#include "TessarinUI/Sort/CardTile.h"
 
-#include "Window/Theme.h"
+#include "TessarinUI/Kit/Theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -14,12 +14,12 @@ namespace {
 constexpr double markGap = 8;
 constexpr double markWidth = 12;
 constexpr double markHeight = 14;
-const QColor placeholderColour(0xB8, 0xB2, 0xA8);
+const QColor placeholderColor(0xB8, 0xB2, 0xA8);
 const QColor blueGlobe(0x0A, 0x84, 0xFF);
 
-QColor faded(QColor colour, double opacity) {
-    colour.setAlphaF(float(colour.alphaF() * opacity));
-    return colour;
+QColor faded(QColor color, double opacity) {
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
 }
 
 // The tile's few fonts and their metrics, made once: building a font and resolving its engine for
@@ -66,7 +66,7 @@ QRectF archiveRect() {
 
 void drawPlaceholder(QPainter& p, const QRectF& square) {
     const QRectF icon(square.center() - QPointF(11, 9), QSizeF(22, 18));
-    p.setPen(QPen(placeholderColour, 1.5));
+    p.setPen(QPen(placeholderColor, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(icon, 2, 2);
     QPainterPath hill;
@@ -78,8 +78,8 @@ void drawPlaceholder(QPainter& p, const QRectF& square) {
     p.drawPath(hill);
 }
 
-void drawMark(QPainter& p, Part part, const QRectF& r, const QColor& colour, const ObjectCard& card) {
-    p.setPen(QPen(colour, 1.2));
+void drawMark(QPainter& p, Part part, const QRectF& r, const QColor& color, const ObjectCard& card) {
+    p.setPen(QPen(color, 1.2));
     p.setBrush(Qt::NoBrush);
     const QPointF c = r.center();
     switch (part) {
@@ -111,12 +111,12 @@ void drawMark(QPainter& p, Part part, const QRectF& r, const QColor& colour, con
         break;
     }
     case Part::pick:
-        p.setPen(QPen(colour, 1.6));
+        p.setPen(QPen(color, 1.6));
         p.drawPolyline(QPolygonF(
             {QPointF(c.x() - 4, c.y()), QPointF(c.x() - 1, c.y() + 3), QPointF(c.x() + 4.5, c.y() - 3.5)}));
         break;
     case Part::reject:
-        p.setPen(QPen(colour, 1.6));
+        p.setPen(QPen(color, 1.6));
         p.drawLine(QPointF(c.x() - 3.5, c.y() - 3.5), QPointF(c.x() + 3.5, c.y() + 3.5));
         p.drawLine(QPointF(c.x() + 3.5, c.y() - 3.5), QPointF(c.x() - 3.5, c.y() + 3.5));
         break;
@@ -140,9 +140,9 @@ void drawLabelDot(QPainter& p, const QRectF& r, const std::optional<ColorLabel>&
 
 void drawGlobe(QPainter& p, const QRectF& frame, bool many, const Theme& theme) {
     const double d = many ? 13 : 10;
-    const QColor colour = many ? blueGlobe : faded(theme.stone, 0.3);
+    const QColor color = many ? blueGlobe : faded(theme.stone, 0.3);
     const QRectF globe(frame.center() - QPointF(d / 2, d / 2), QSizeF(d, d));
-    p.setPen(QPen(colour, 1.2));
+    p.setPen(QPen(color, 1.2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(globe);
     p.drawEllipse(globe.adjusted(d * 0.3, 0, -d * 0.3, 0));
@@ -151,16 +151,16 @@ void drawGlobe(QPainter& p, const QRectF& frame, bool many, const Theme& theme) 
 
 // A rectangle with rounded top corners (and bottom ones with `roundBottom`), filled from two
 // overlapping rectangles and the corner discs: an antialiased path as large as a tile fills far slower.
-void fillRounded(QPainter& p, const QRectF& rect, double r, const QColor& colour, bool roundBottom) {
+void fillRounded(QPainter& p, const QRectF& rect, double r, const QColor& color, bool roundBottom) {
     if (r <= 0) {
-        p.fillRect(rect, colour);
+        p.fillRect(rect, color);
         return;
     }
-    p.fillRect(rect.adjusted(0, r, 0, roundBottom ? -r : 0), colour);
-    p.fillRect(rect.adjusted(r, 0, -r, 0), colour);
+    p.fillRect(rect.adjusted(0, r, 0, roundBottom ? -r : 0), color);
+    p.fillRect(rect.adjusted(r, 0, -r, 0), color);
     p.save();
     p.setPen(Qt::NoPen);
-    p.setBrush(colour);
+    p.setBrush(color);
     const QSizeF disc(2 * r, 2 * r);
     p.drawEllipse(QRectF(rect.topLeft(), disc));
     p.drawEllipse(QRectF(QPointF(rect.right() - 2 * r, rect.top()), disc));

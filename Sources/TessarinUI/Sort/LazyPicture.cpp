@@ -1,6 +1,6 @@
-#include "Sort/LazyPicture.h"
+#include "TessarinUI/Sort/LazyPicture.h"
 
-#include "Picture/PictureCache.h"
+#include "TessarinCore/Picture/PictureCache.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

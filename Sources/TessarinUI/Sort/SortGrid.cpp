@@ -1,18 +1,18 @@
-#include "Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortGrid.h"
 
-#include "Model/AppModel.h"
-#include "Model/ModelState.h"
-#include "Model/ModelTypes.h"
-#include "Model/NamePrompt.h"
-#include "Objects/FragmentGroups.h"
-#include "Record/StoredPictures.h"
-#include "Sort/CardTile.h"
-#include "Sort/LazyPicture.h"
-#include "Sort/SortState.h"
-#include "Window/TextDrop.h"
-#include "Window/Theme.h"
-#include "Window/Tooltip.h"
-#include "Window/WindowState.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinUI/Kit/TextDrop.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/ModelTypes.h"
+#include "TessarinUI/Model/NamePrompt.h"
+#include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Sort/CardTile.h"
+#include "TessarinUI/Sort/LazyPicture.h"
+#include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Window/WindowState.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -204,7 +204,7 @@ void SortGrid::dropPicturesOutside(int first, int last) {
 }
 
 void SortGrid::paintGroup(QPainter& p, const QRectF& cell, const GridRow& row, bool lit, bool eager) {
-    const Theme& theme = env_.colours();
+    const Theme& theme = env_.colors();
     const FragmentGroup& group = *row.group();
     const bool clean = model_.sortView().cleanView;
     const double r = clean ? 0 : 3;
@@ -269,7 +269,7 @@ void SortGrid::paintCells(QPainter& p, int first, int last, double top, bool eag
         const QImage image = pictureFor(row.id(), 0, card.thumbPath, geometry_.tile,
                                         QSizeF(geometry_.tile - 16, geometry_.tile - 16), eager);
         if (eager) {
-            CardTile::paint(p, cell, input, image, env_.colours());
+            CardTile::paint(p, cell, input, image, env_.colors());
             return;
         }
         auto& painted = tiles_[row.id()];
@@ -287,7 +287,7 @@ void SortGrid::paintCells(QPainter& p, int first, int last, double top, bool eag
             tilePainter.setRenderHint(QPainter::Antialiasing);
             tilePainter.setRenderHint(QPainter::SmoothPixmapTransform);
             CardTile::paint(tilePainter, QRectF(pad, pad, cell.width(), cell.height()), input, image,
-                            env_.colours());
+                            env_.colors());
             painted->input = input;
             painted->picture = image.cacheKey();
             painted->scale = scale;
@@ -308,7 +308,7 @@ void SortGrid::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.fillRect(viewport()->rect(), model_.sortView().cleanView ? QColor(Qt::white) : env_.colours().plate);
+    p.fillRect(viewport()->rect(), model_.sortView().cleanView ? QColor(Qt::white) : env_.colors().plate);
     const auto [first, last] = visibleRange();
     paintCells(p, first, last, scrollOffset(), env_.isSnapshot, viewport()->width());
     dropPicturesOutside(first, last);
@@ -319,7 +319,7 @@ QImage SortGrid::snapshot(int width) {
     geometry_ = geometry(width, model_.grid().tileSize, clean, int(model_.grid().rows.size()));
     QImage image(QSize(width, std::max(1, int(std::ceil(geometry_.contentHeight)))),
                  QImage::Format_ARGB32_Premultiplied);
-    image.fill(clean ? QColor(Qt::white) : env_.colours().plate);
+    image.fill(clean ? QColor(Qt::white) : env_.colors().plate);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

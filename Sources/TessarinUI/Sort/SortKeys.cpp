@@ -1,12 +1,12 @@
-#include "Sort/SortKeys.h"
+#include "TessarinUI/Sort/SortKeys.h"
 
-#include "Collections/CollectionActions.h"
-#include "Model/AppModel.h"
-#include "Model/CardMenuActions.h"
-#include "Model/ModelState.h"
-#include "Settings/ShortcutStore.h"
-#include "Sort/SortState.h"
-#include "Sort/TreatAsAnglesSheet.h"
+#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CardMenuActions.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Settings/ShortcutStore.h"
+#include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Sort/TreatAsAnglesSheet.h"
 
 #include <QKeyEvent>
 #include <algorithm>

@@ -1,12 +1,12 @@
-#include "Sort/SortState.h"
+#include "TessarinUI/Sort/SortState.h"
 
-#include "Collections/CollectionActions.h"
-#include "Library/TessarinLibrary.h"
-#include "Model/AppModel.h"
-#include "Model/ModelState.h"
-#include "Objects/AngleGrouping.h"
-#include "UserDefaults.h"
-#include "Window/WindowState.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Window/WindowState.h"
 
 #include <QStringList>
 #include <QTimer>

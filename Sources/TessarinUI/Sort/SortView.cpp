@@ -1,9 +1,9 @@
-#include "Sort/SortView.h"
+#include "TessarinUI/Sort/SortView.h"
 
-#include "Model/AppModel.h"
-#include "Model/ModelState.h"
-#include "Sort/SortGrid.h"
-#include "Sort/SortKeys.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortKeys.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,7 +20,7 @@ SortView::SortView(AppModel& model, const ViewEnv& env, QWidget* parent)
     empty_ = new QWidget(this);
     empty_->setAutoFillBackground(true);
     QPalette ground = empty_->palette();
-    ground.setColor(QPalette::Window, env_.colours().plate);
+    ground.setColor(QPalette::Window, env_.colors().plate);
     empty_->setPalette(ground);
     auto* lines = new QVBoxLayout(empty_);
     lines->setSpacing(6);
@@ -36,7 +36,7 @@ SortView::SortView(AppModel& model, const ViewEnv& env, QWidget* parent)
     font.setWeight(QFont::Normal);
     emptyLine_->setFont(font);
     emptyLine_->setAlignment(Qt::AlignCenter);
-    emptyLine_->setStyleSheet(QStringLiteral("color: %1").arg(env_.colours().muted.name()));
+    emptyLine_->setStyleSheet(QStringLiteral("color: %1").arg(env_.colors().muted.name()));
     lines->addWidget(emptyTitle_);
     lines->addWidget(emptyLine_);
     lines->addStretch(1);

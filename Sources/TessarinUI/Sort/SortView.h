@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Window/ViewEnv.h"
+#include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
-#include "Sort/TreatAsAnglesSheet.h"
+#include "TessarinUI/Sort/TreatAsAnglesSheet.h"
 
-#include "Model/AppModel.h"
-#include "Model/ModelState.h"
-#include "Record/StoredPictures.h"
-#include "Sort/SortState.h"
-#include "Window/WindowState.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Window/WindowState.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -70,7 +70,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const Theme& theme = sheet_.env_.colours();
+        const Theme& theme = sheet_.env_.colors();
         for (size_t i = 0; i < sheet_.cards_.size(); ++i) {
             const ObjectCard& card = sheet_.cards_[i];
             const bool isMain = card.id == sheet_.main_;
@@ -160,7 +160,7 @@ TreatAsAnglesSheet::TreatAsAnglesSheet(AppModel& model, std::vector<qint64> ids,
     font.setPixelSize(11);
     font.setWeight(QFont::Medium);
     hint->setFont(font);
-    hint->setStyleSheet(QStringLiteral("color: %1").arg(env_.colours().muted.name()));
+    hint->setStyleSheet(QStringLiteral("color: %1").arg(env_.colors().muted.name()));
     hint->setToolTip(
         QStringLiteral("The main angle stands for the object in Sort; the others become its views, "
                        "each with its own scale and adjustments. Set which side each shows in Edit › "

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Objects/CardQuery.h"
-#include "Window/Lightbox.h"
-#include "Window/ViewEnv.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Window/Lightbox.h"
 
 #include <QWidget>
 #include <vector>

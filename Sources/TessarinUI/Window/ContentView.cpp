@@ -1,16 +1,16 @@
-#include "Window/ContentView.h"
+#include "TessarinUI/Window/ContentView.h"
 
-#include "Model/AppModel.h"
-#include "Model/ModelState.h"
-#include "Sort/SortView.h"
-#include "Window/Hairline.h"
-#include "Window/Header.h"
-#include "Window/Lightbox.h"
-#include "Window/NamePromptView.h"
-#include "Window/NoticeBar.h"
-#include "Window/Sidebar.h"
-#include "Window/StepPlaceholder.h"
-#include "Window/WindowState.h"
+#include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sidebar/Sidebar.h"
+#include "TessarinUI/Sort/SortView.h"
+#include "TessarinUI/Window/Header.h"
+#include "TessarinUI/Window/Lightbox.h"
+#include "TessarinUI/Window/NamePromptView.h"
+#include "TessarinUI/Window/NoticeBar.h"
+#include "TessarinUI/Window/StepPlaceholder.h"
+#include "TessarinUI/Window/WindowState.h"
 
 #include <QHBoxLayout>
 #include <QTimer>
@@ -23,8 +23,8 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
     setObjectName(QStringLiteral("content"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, env.colours().ground);
-    palette.setColor(QPalette::WindowText, env.colours().ink);
+    palette.setColor(QPalette::Window, env.colors().ground);
+    palette.setColor(QPalette::WindowText, env.colors().ink);
     setPalette(palette);
 
     auto* column = new QVBoxLayout(this);
@@ -32,7 +32,7 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
     column->setSpacing(0);
     header_ = new Header(model, env, this);
     column->addWidget(header_);
-    column->addWidget(new Hairline(false, env.colours(), this));
+    column->addWidget(new Hairline(false, env.colors(), this));
 
     body_ = new QHBoxLayout;
     body_->setSpacing(0);
@@ -43,7 +43,7 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
     sidebar_ = new Sidebar(model, env, sidebarBox_);
     sidebar_->setFixedWidth(248);
     sideRow->addWidget(sidebar_);
-    sideRow->addWidget(new Hairline(true, env.colours(), sidebarBox_));
+    sideRow->addWidget(new Hairline(true, env.colors(), sidebarBox_));
     body_->addWidget(sidebarBox_);
     column->addLayout(body_, 1);
 

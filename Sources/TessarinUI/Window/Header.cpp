@@ -1,11 +1,11 @@
-#include "Window/Header.h"
+#include "TessarinUI/Window/Header.h"
 
-#include "Model/AppModel.h"
-#include "Model/ModelState.h"
-#include "Window/Controls.h"
-#include "Window/Tooltip.h"
-#include "Window/WindowChrome.h"
-#include "Window/WindowState.h"
+#include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Window/WindowChrome.h"
+#include "TessarinUI/Window/WindowState.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -35,10 +35,11 @@ QString stepTitle(Step step) {
 
 } // namespace
 
-Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent) : QWidget(parent), model_(model), env_(env) {
+Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), env_(env) {
     setObjectName(QStringLiteral("header"));
     setFixedHeight(52);
-    const Theme& theme = env.colours();
+    const Theme& theme = env.colors();
     if (!env.isSnapshot) {
         drag_ = new WindowDragArea(this);
         drag_->lower();
@@ -72,11 +73,13 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent) : QWidget(p
     row->addStretch(1);
 
     aiAdmin_ = new SymbolButton(QStringLiteral("sparkles"), 14, {26, 24}, theme, this);
-    aiAdmin_->setColour(theme.ink);
+    aiAdmin_->setColor(theme.ink);
     aiAdmin_->setAccessibleName(QStringLiteral("AI admin is on"));
-    Tooltip::attach(aiAdmin_,
-                    QStringLiteral("AI admin is on: your AI tool can work on this library. Click for Settings › AI admin."),
-                    env.isSnapshot);
+    Tooltip::attach(
+        aiAdmin_,
+        QStringLiteral(
+            "AI admin is on: your AI tool can work on this library. Click for Settings › AI admin."),
+        env.isSnapshot);
     connect(aiAdmin_, &QAbstractButton::clicked, this, [this] {
         WindowState::of(model_).setSettingsFocus(SettingsPane::aiAdmin);
         if (openSettings)
@@ -95,13 +98,14 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent) : QWidget(p
 }
 
 void Header::refresh() {
-    const Theme& theme = env_.colours();
+    const Theme& theme = env_.colors();
     const auto& window = WindowState::of(model_);
     const Step step = model_.grid().step;
     const bool shown = window.sidebarShown();
-    toggle_->setColour(shown ? theme.ink : theme.stone);
-    Tooltip::attach(toggle_, shown ? QStringLiteral("Hide the sidebar · ⌃⌘S") : QStringLiteral("Show the sidebar · ⌃⌘S"),
-                    env_.isSnapshot);
+    toggle_->setColor(shown ? theme.ink : theme.stone);
+    Tooltip::attach(
+        toggle_, shown ? QStringLiteral("Hide the sidebar · ⌃⌘S") : QStringLiteral("Show the sidebar · ⌃⌘S"),
+        env_.isSnapshot);
     const bool toggleHere = step == Step::sort || step == Step::canvases;
     toggle_->setEnabled(toggleHere);
     // Kept in its place but invisible, so the step buttons do not move.
@@ -125,7 +129,7 @@ void Header::refresh() {
 }
 
 void Header::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), env_.colours().plate);
+    QPainter(this).fillRect(rect(), env_.colors().plate);
 }
 
 void Header::resizeEvent(QResizeEvent*) {

@@ -1,6 +1,6 @@
-#include "Window/Lightbox.h"
+#include "TessarinUI/Window/Lightbox.h"
 
-#include "Window/ViewEnv.h"
+#include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
@@ -61,14 +61,16 @@ void WindowBlur::paintEvent(QPaintEvent*) {
 }
 
 LightboxLayer::LightboxLayer(QWidget* window, const ViewEnv& env, std::function<void()> onClose)
-    : QWidget(window), backdrop_(new WindowBlur(this)), panel_(new QWidget(this)), onClose_(std::move(onClose)) {
+    : QWidget(window), backdrop_(new WindowBlur(this)), panel_(new QWidget(this)),
+      onClose_(std::move(onClose)) {
     setObjectName(QStringLiteral("lightbox"));
     setFocusPolicy(Qt::StrongFocus);
-    const Theme& theme = env.colours();
+    const Theme& theme = env.colors();
     panel_->setObjectName(QStringLiteral("lightboxPanel"));
     panel_->setAttribute(Qt::WA_StyledBackground);
-    panel_->setStyleSheet(QStringLiteral("#lightboxPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                              .arg(theme.plate.name(QColor::HexArgb), theme.line.name(QColor::HexArgb)));
+    panel_->setStyleSheet(
+        QStringLiteral("#lightboxPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(theme.plate.name(QColor::HexArgb), theme.line.name(QColor::HexArgb)));
     auto* shadow = new QGraphicsDropShadowEffect(panel_);
     shadow->setColor(QColor(0, 0, 0, int(0.28 * 255)));
     shadow->setBlurRadius(36);
@@ -104,8 +106,9 @@ void LightboxLayer::place() {
     backdrop_->setGeometry(rect());
     const QSize ideal = panel_->sizeHint();
     const int width = std::min(ideal.width(), std::max(0, this->width() - windowMargin));
-    const int height = std::min(panel_->heightForWidth(width) > 0 ? panel_->heightForWidth(width) : ideal.height(),
-                                std::max(0, this->height() - windowMargin));
+    const int height =
+        std::min(panel_->heightForWidth(width) > 0 ? panel_->heightForWidth(width) : ideal.height(),
+                 std::max(0, this->height() - windowMargin));
     panel_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 

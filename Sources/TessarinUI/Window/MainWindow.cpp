@@ -1,15 +1,15 @@
-#include "Window/MainWindow.h"
+#include "TessarinUI/Window/MainWindow.h"
 
-#include "Model/AppModel.h"
-#include "Problems.h"
-#include "UserDefaults.h"
-#include "Window/ContentView.h"
-#include "Window/Fonts.h"
-#include "Window/MenuBar.h"
-#include "Window/Session.h"
-#include "Window/StartViews.h"
-#include "Window/WindowChrome.h"
-#include "Window/WindowState.h"
+#include "TessarinCatalog/Problems.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/MenuBar.h"
+#include "TessarinUI/Window/Session.h"
+#include "TessarinUI/Window/StartViews.h"
+#include "TessarinUI/Window/WindowChrome.h"
+#include "TessarinUI/Window/WindowState.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -85,7 +85,8 @@ void MainWindow::rebuild() {
         progress->setProgress(moving->done, moving->total);
         shown_ = progress;
     } else {
-        shown_ = new Failure(session_.failure().value_or(QStringLiteral("The library could not be opened.")), env, this);
+        shown_ = new Failure(session_.failure().value_or(QStringLiteral("The library could not be opened.")),
+                             env, this);
     }
     layout_->addWidget(shown_, 1);
 }
@@ -108,8 +109,9 @@ void MainWindow::openSettings() {
             column->addWidget(updates);
             column->addStretch(1);
         } else {
-            column->addWidget(new Failure(session_.failure().value_or(QStringLiteral("The library could not be opened.")),
-                                          env, window));
+            column->addWidget(
+                new Failure(session_.failure().value_or(QStringLiteral("The library could not be opened.")),
+                            env, window));
         }
         window->resize(560, 420);
         settings_ = window;

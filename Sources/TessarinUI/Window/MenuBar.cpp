@@ -1,18 +1,18 @@
-#include "Window/MenuBar.h"
+#include "TessarinUI/Window/MenuBar.h"
 
-#include "Collections/CollectionActions.h"
-#include "Library/TessarinLibrary.h"
-#include "Model/AppModel.h"
-#include "Model/CardMenuActions.h"
-#include "Model/ModelState.h"
-#include "Settings/ShortcutAction.h"
-#include "Window/WindowState.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CardMenuActions.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Settings/ShortcutAction.h"
+#include "TessarinUI/Window/WindowState.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLineEdit>
-#include <QTextEdit>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QUrl>
 
 namespace tessarin {
@@ -107,11 +107,11 @@ void MenuBar::buildFile() {
         });
         newCanvas->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
         file->addSeparator();
-        file->addAction(QStringLiteral("Reveal Library in Files"), [&model] {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(model.library().root()));
-        });
+        file->addAction(QStringLiteral("Reveal Library in Files"),
+                        [&model] { QDesktopServices::openUrl(QUrl::fromLocalFile(model.library().root())); });
         file->addSeparator();
-        auto* exportItem = file->addAction(QStringLiteral("Export…"), [&model] { model.setStep(Step::export_); });
+        auto* exportItem =
+            file->addAction(QStringLiteral("Export…"), [&model] { model.setStep(Step::export_); });
         exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
         file->addSeparator();
     }
@@ -156,7 +156,9 @@ void MenuBar::buildObject() {
         return;
     AppModel& model = *model_;
     auto inSort = [&model] { return model.grid().step == Step::sort; };
-    auto withSelection = [&model] { return model.grid().step == Step::sort && !model.grid().selection.empty(); };
+    auto withSelection = [&model] {
+        return model.grid().step == Step::sort && !model.grid().selection.empty();
+    };
 
     auto* all = object->addAction("Select All Objects" + keyHint(ShortcutAction::selectAll),
                                   [&model] { selectEverythingInView(model); });
@@ -185,7 +187,9 @@ void MenuBar::buildObject() {
         }
     };
     addCulls(QStringLiteral("Flag"),
-             {{"Select", ShortcutAction::pick}, {"Reject", ShortcutAction::reject}, {"Unflag", ShortcutAction::unflag}},
+             {{"Select", ShortcutAction::pick},
+              {"Reject", ShortcutAction::reject},
+              {"Unflag", ShortcutAction::unflag}},
              false);
     addCulls(QStringLiteral("Rating"),
              {{"No Stars", ShortcutAction::rating0},
@@ -216,7 +220,8 @@ void MenuBar::buildView() {
             model.setStep(Step::sort);
             openFolder(model, std::nullopt);
         });
-        view->addAction("Canvas" + keyHint(ShortcutAction::goToCanvas), [&model] { model.setStep(Step::canvases); });
+        view->addAction("Canvas" + keyHint(ShortcutAction::goToCanvas),
+                        [&model] { model.setStep(Step::canvases); });
         view->addAction(QStringLiteral("Capture"), [&model] { model.setStep(Step::capture); });
         auto* edit = view->addAction(QStringLiteral("Edit"), [&model] { model.setStep(Step::edit); });
         enabling_.emplace_back(edit, [&model] { return model.grid().openObject.has_value(); });
@@ -224,16 +229,17 @@ void MenuBar::buildView() {
         view->addSeparator();
         auto* fit = view->addAction("Fit the Photograph Again" + keyHint(ShortcutAction::resetView),
                                     [&model] { model.fitPhotographAgain(); });
-        enabling_.emplace_back(fit, [&model] {
-            return model.grid().step == Step::edit && model.grid().openObject.has_value();
-        });
-        auto* reset = view->addAction(QStringLiteral("Reset the Sort View"), [&model] { model.resetSortView(); });
+        enabling_.emplace_back(
+            fit, [&model] { return model.grid().step == Step::edit && model.grid().openObject.has_value(); });
+        auto* reset =
+            view->addAction(QStringLiteral("Reset the Sort View"), [&model] { model.resetSortView(); });
         enabling_.emplace_back(reset, [&model] { return model.grid().step == Step::sort; });
         view->addSeparator();
-        auto* sidebar = view->addAction("Show or Hide Sidebar" + keyHint(ShortcutAction::toggleSidebar), [&model] {
-            auto& window = WindowState::of(model);
-            window.setSidebarShown(!window.sidebarShown());
-        });
+        auto* sidebar =
+            view->addAction("Show or Hide Sidebar" + keyHint(ShortcutAction::toggleSidebar), [&model] {
+                auto& window = WindowState::of(model);
+                window.setSidebarShown(!window.sidebarShown());
+            });
         sidebar->setShortcut(QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
         view->addSeparator();
     }
@@ -255,8 +261,8 @@ void MenuBar::buildLibrary() {
     if (!model_)
         return;
     AppModel& model = *model_;
-    for (SettingsPane pane : {SettingsPane::collectionManagement, SettingsPane::markers, SettingsPane::schemas,
-                              SettingsPane::aiAdmin}) {
+    for (SettingsPane pane : {SettingsPane::collectionManagement, SettingsPane::markers,
+                              SettingsPane::schemas, SettingsPane::aiAdmin}) {
         library->addAction(title(pane) + QStringLiteral("…"), [this, &model, pane] {
             WindowState::of(model).setSettingsFocus(pane);
             if (actions_.openSettings)

@@ -1,12 +1,12 @@
-#include "Window/NamePromptView.h"
+#include "TessarinUI/Window/NamePromptView.h"
 
-#include "Collections/CollectionActions.h"
-#include "Library/TessarinLibrary.h"
-#include "Model/AppModel.h"
-#include "Model/ModelState.h"
-#include "TextTrim.h"
-#include "Window/Fonts.h"
-#include "Window/PanelField.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Text/TextTrim.h"
+#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/PanelField.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -30,12 +30,12 @@ QString trimmedSpacesAndTabs(const QString& text) {
     return text.mid(start, end - start);
 }
 
-QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
     auto* item = new QLabel(text, parent);
     item->setFont(font);
     item->setWordWrap(true);
     QPalette palette = item->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, color);
     item->setPalette(palette);
     return item;
 }
@@ -47,7 +47,7 @@ NamePromptView::NamePromptView(AppModel& model, NamePrompt prompt, const ViewEnv
     : QWidget(parent), model_(model), prompt_(std::move(prompt)), env_(env), close_(std::move(close)) {
     setObjectName(QStringLiteral("namePrompt"));
     setFixedWidth(360);
-    const Theme& theme = env.colours();
+    const Theme& theme = env.colors();
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(12);
@@ -99,7 +99,8 @@ QString NamePromptView::note() const {
 void NamePromptView::refresh() {
     title_->setText(NamePrompts::title(prompt_, int(model_.grid().selection.size())));
     note_->setText(NamePrompts::note(prompt_, onDisk_ && onDisk_->isChecked()));
-    commit_->setEnabled(NamePrompts::acceptsEmpty(prompt_) || !trimmedSpacesAndTabs(field_->text()).isEmpty());
+    commit_->setEnabled(NamePrompts::acceptsEmpty(prompt_) ||
+                        !trimmedSpacesAndTabs(field_->text()).isEmpty());
 }
 
 void NamePromptView::commit() {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Model/NamePrompt.h"
-#include "Window/Lightbox.h"
-#include "Window/ViewEnv.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/NamePrompt.h"
+#include "TessarinUI/Window/Lightbox.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "Window/NoticeBar.h"
+#include "TessarinUI/Window/NoticeBar.h"
 
-#include "Model/AppModel.h"
-#include "Model/ModelState.h"
-#include "Window/Controls.h"
-#include "Window/Fonts.h"
+#include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +21,7 @@ NoticeBar::NoticeBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(text_, 1);
-    close_ = new SymbolButton(QStringLiteral("xmark"), 10, {18, 18}, env.colours(), this);
+    close_ = new SymbolButton(QStringLiteral("xmark"), 10, {18, 18}, env.colors(), this);
     close_->setAccessibleName(QStringLiteral("Close"));
     row->addWidget(close_);
     connect(close_, &QAbstractButton::clicked, this, [this] { model_.setNotice(std::nullopt); });
@@ -29,7 +29,7 @@ NoticeBar::NoticeBar(AppModel& model, const ViewEnv& env, QWidget* parent)
 }
 
 void NoticeBar::refresh() {
-    const Theme& theme = env_.colours();
+    const Theme& theme = env_.colors();
     const auto& failure = model_.grid().failure;
     const auto& notice = model_.grid().notice;
     showsFailure_ = failure.has_value();
@@ -46,7 +46,7 @@ QString NoticeBar::text() const {
 }
 
 void NoticeBar::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), env_.colours().plate);
+    QPainter(this).fillRect(rect(), env_.colors().plate);
 }
 
 } // namespace tessarin

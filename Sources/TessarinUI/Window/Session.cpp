@@ -1,18 +1,18 @@
-#include "Window/Session.h"
+#include "TessarinUI/Window/Session.h"
 
-#include "Archive/ArchiveLeftovers.h"
-#include "Library/LibraryTrash.h"
-#include "Library/TessarinLibrary.h"
-#include "Model/AppModel.h"
-#include "Problems.h"
-#include "UserDefaults.h"
+#include "TessarinCatalog/Archive/ArchiveLeftovers.h"
+#include "TessarinCatalog/Library/LibraryTrash.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Problems.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Model/AppModel.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QThreadPool>
-#include <QCoreApplication>
 #include <mutex>
 
 namespace tessarin {
@@ -133,9 +133,11 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
         }
     }
     if (missing) {
-        Problems::shared().note(QStringLiteral("library"), "The chosen library folder was not found: " + *missing);
-        model->setNotice("The library folder " + *missing +
-                         " was not found, so the default library is open. Connect the disk and restart to use it.");
+        Problems::shared().note(QStringLiteral("library"),
+                                "The chosen library folder was not found: " + *missing);
+        model->setNotice(
+            "The library folder " + *missing +
+            " was not found, so the default library is open. Connect the disk and restart to use it.");
     }
 
     model_ = model;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Library/LibraryLocation.h"
+#include "TessarinCatalog/Library/LibraryLocation.h"
 
 #include <QMap>
 #include <QObject>

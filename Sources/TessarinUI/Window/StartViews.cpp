@@ -1,8 +1,8 @@
-#include "Window/StartViews.h"
+#include "TessarinUI/Window/StartViews.h"
 
-#include "Settings/LibraryChooser.h"
-#include "Window/Fonts.h"
-#include "Window/ViewEnv.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Settings/LibraryChooser.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -14,12 +14,12 @@ namespace tessarin {
 
 namespace {
 
-QLabel* label(const QString& text, int size, const QColor& colour, QWidget* parent,
+QLabel* label(const QString& text, int size, const QColor& color, QWidget* parent,
               QFont::Weight weight = QFont::Normal) {
     auto* item = new QLabel(text, parent);
     item->setFont(Fonts::system(size, weight));
     QPalette palette = item->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, color);
     item->setPalette(palette);
     item->setWordWrap(true);
     return item;
@@ -50,7 +50,7 @@ QString byteCountText(qint64 bytes) {
 
 MoveProgress::MoveProgress(const QString& from, const QString& to, const ViewEnv& env, QWidget* parent)
     : QWidget(parent) {
-    const Theme& theme = env.colours();
+    const Theme& theme = env.colors();
     paintGround(this, theme);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(40, 40, 40, 40);
@@ -68,9 +68,10 @@ MoveProgress::MoveProgress(const QString& from, const QString& to, const ViewEnv
     counts_ = label(QString(), 12, theme.muted, column);
     counts_->setVisible(false);
     stack->addWidget(counts_);
-    stack->addWidget(label(QStringLiteral("Keep TESSARIN open until it is done. If it is stopped, the move starts "
-                                          "again at the next launch and the library stays where it was until then."),
-                           12, theme.muted, column));
+    stack->addWidget(
+        label(QStringLiteral("Keep TESSARIN open until it is done. If it is stopped, the move starts "
+                             "again at the next launch and the library stays where it was until then."),
+              12, theme.muted, column));
     outer->addWidget(column, 0, Qt::AlignCenter);
 }
 
@@ -97,7 +98,7 @@ bool MoveProgress::isIndeterminate() const {
 }
 
 Failure::Failure(const QString& message, const ViewEnv& env, QWidget* parent) : QWidget(parent) {
-    const Theme& theme = env.colours();
+    const Theme& theme = env.colors();
     paintGround(this, theme);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(40, 40, 40, 40);

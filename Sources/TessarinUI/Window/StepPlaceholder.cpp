@@ -1,7 +1,7 @@
-#include "Window/StepPlaceholder.h"
+#include "TessarinUI/Window/StepPlaceholder.h"
 
-#include "Model/ModelTypes.h"
-#include "Window/Fonts.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Model/ModelTypes.h"
 
 #include <QPainter>
 
@@ -35,7 +35,7 @@ StepPlaceholder::StepPlaceholder(Step step, const ViewEnv& env, QWidget* parent)
 
 void StepPlaceholder::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const Theme& theme = env_.colours();
+    const Theme& theme = env_.colors();
     painter.fillRect(rect(), theme.ground);
     painter.setFont(Fonts::system(13));
     painter.setPen(theme.stone);

@@ -1,6 +1,6 @@
-#include "Window/WindowChrome.h"
+#include "TessarinUI/Window/WindowChrome.h"
 
-#include "UserDefaults.h"
+#include "TessarinCore/Settings/UserDefaults.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -26,7 +26,7 @@ public:
         setFixedSize(12, 12);
         setCursor(Qt::ArrowCursor);
         setAttribute(Qt::WA_Hover);
-        setAccessibleName(kind == Kind::close ? QStringLiteral("Close")
+        setAccessibleName(kind == Kind::close      ? QStringLiteral("Close")
                           : kind == Kind::minimize ? QStringLiteral("Minimise")
                                                    : QStringLiteral("Zoom"));
     }

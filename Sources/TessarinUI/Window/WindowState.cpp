@@ -1,8 +1,8 @@
-#include "Window/WindowState.h"
+#include "TessarinUI/Window/WindowState.h"
 
-#include "Model/AppModel.h"
-#include "Sidebar/SidebarState.h"
-#include "UserDefaults.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Sidebar/SidebarState.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Model/NamePrompt.h"
-#include "Window/Lightbox.h"
+#include "TessarinUI/Model/NamePrompt.h"
+#include "TessarinUI/Window/Lightbox.h"
 
 #include <QObject>
 #include <optional>

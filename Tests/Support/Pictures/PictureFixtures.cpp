@@ -35,13 +35,13 @@ vips::VImage drawScene(unsigned seed, int width, int height) {
     vips::VImage image =
         (vips::VImage::bandjoin({ramp, ramp, ramp}) * tint).cast(VIPS_FORMAT_UCHAR).copy_memory();
     for (int i = 0; i < 6; ++i) {
-        const std::vector<double> colour{uniform(0, 255), uniform(0, 255), uniform(0, 255)};
+        const std::vector<double> color{uniform(0, 255), uniform(0, 255), uniform(0, 255)};
         if (i % 2 == 0)
-            image.draw_circle(colour, int(uniform(0, width)), int(uniform(0, height)),
+            image.draw_circle(color, int(uniform(0, width)), int(uniform(0, height)),
                               int(uniform(height / 12.0, height / 3.0)),
                               vips::VImage::option()->set("fill", true));
         else
-            image.draw_rect(colour, int(uniform(0, width * 0.8)), int(uniform(0, height * 0.8)),
+            image.draw_rect(color, int(uniform(0, width * 0.8)), int(uniform(0, height * 0.8)),
                             int(uniform(width / 10.0, width / 2.0)),
                             int(uniform(height / 20.0, height / 4.0)),
                             vips::VImage::option()->set("fill", true));
@@ -74,7 +74,7 @@ void setExif(const QString& path, const std::map<std::string, std::string>& tags
     file->writeMetadata();
 }
 
-std::vector<double> meanColour(const QString& path, int left, int top, int width, int height) {
+std::vector<double> meanColor(const QString& path, int left, int top, int width, int height) {
     detail::ensureVips();
     vips::VImage image = vips::VImage::new_from_file(path.toUtf8().constData()).autorot();
     vips::VImage area = image.extract_area(left, top, width, height);

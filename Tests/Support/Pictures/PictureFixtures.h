@@ -2,7 +2,7 @@
 
 // Pictures drawn and written by the tests themselves, with libvips and Exiv2.
 
-#include "Picture/VipsSupport.h"
+#include "TessarinCore/Picture/VipsSupport.h"
 
 #include <QString>
 
@@ -30,6 +30,6 @@ void savePicture(const vips::VImage& image, const QString& path, int orientation
 void setExif(const QString& path, const std::map<std::string, std::string>& tags);
 
 // The mean colour of a rectangle of an image file, as decoded and turned upright.
-std::vector<double> meanColour(const QString& path, int left, int top, int width, int height);
+std::vector<double> meanColor(const QString& path, int left, int top, int width, int height);
 
 } // namespace tessarin::test

@@ -1,6 +1,6 @@
-#include "AiAdmin/AIAdminChannel.h"
-#include "AiAdmin/AIAdminServer.h"
 #include "RawSocket.h"
+#include "TessarinCore/AiAdmin/AIAdminChannel.h"
+#include "TessarinCore/AiAdmin/AIAdminServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,23 @@
+#include "TessarinCore/Angles/AngleLetters.h"
+
+namespace tessarin::AngleLetters {
+
+QString filename(const QString& name, const QStringList& from, const std::optional<QString>& to) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const bool hasExtension = dot > 0;
+    QString stem = hasExtension ? name.left(dot) : name;
+    const QString extension = hasExtension ? name.mid(dot) : QString();
+
+    for (const QString& letter : from) {
+        const QString suffix = QLatin1Char('_') + letter;
+        if (stem.endsWith(suffix) && stem.size() > suffix.size()) {
+            stem.chop(suffix.size());
+            break;
+        }
+    }
+    if (to && !stem.endsWith(QLatin1Char('_') + *to))
+        stem += QLatin1Char('_') + *to;
+    return stem + extension;
+}
+
+} // namespace tessarin::AngleLetters

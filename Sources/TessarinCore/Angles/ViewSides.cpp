@@ -1,0 +1,42 @@
+#include "TessarinCore/Angles/ViewSides.h"
+
+namespace tessarin::ViewSides {
+
+const std::map<QString, QString>& legacy() {
+    static const std::map<QString, QString> table = {
+        {"top", "front"},
+        {"above", "front"},
+        {"bottom", "back"},
+        {"under", "back"},
+        {"front", "top"},
+        {"back", "down"},
+        {"left", "left"},
+        {"right", "right"},
+        {"diagonal-front-left", "atl"},
+        {"diagonal-front-right", "atr"},
+        {"diagonal-back-left", "adl"},
+        {"diagonal-back-right", "adr"},
+    };
+    return table;
+}
+
+std::optional<QString> letter(const std::optional<QString>& code) {
+    static const std::map<QString, QString> letters = {
+        {"front", "F"}, {"back", "B"},  {"top", "T"},   {"down", "D"},  {"left", "L"},
+        {"right", "R"}, {"atl", "ATL"}, {"atr", "ATR"}, {"adl", "ADL"}, {"adr", "ADR"},
+    };
+    if (!code)
+        return std::nullopt;
+    const auto found = letters.find(*code);
+    if (found == letters.end())
+        return std::nullopt;
+    return found->second;
+}
+
+QString fromLegacy(const QString& name) {
+    const auto& table = legacy();
+    const auto found = table.find(name);
+    return found == table.end() ? name : found->second;
+}
+
+} // namespace tessarin::ViewSides

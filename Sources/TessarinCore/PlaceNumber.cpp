@@ -1,9 +1,0 @@
-#include "PlaceNumber.h"
-
-namespace tessarin::PlaceNumber {
-
-QString label(qint64 number) {
-    return QString::asprintf("%06lld", static_cast<long long>(number));
-}
-
-} // namespace tessarin::PlaceNumber

@@ -1,0 +1,41 @@
+#include "TessarinUI/Kit/PanelField.h"
+
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Theme.h"
+
+#include <QLineEdit>
+
+namespace tessarin {
+
+namespace {
+
+QString rgba(const QColor& color) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(color.alphaF(), 'f', 3));
+}
+
+} // namespace
+
+QString panelFieldStyle(const Theme& theme) {
+    // The fill depends on the theme's name, not on its colours.
+    const QString fill = theme.name == QLatin1String("dark") ? QStringLiteral("rgba(255,255,255,0.045)")
+                                                             : QStringLiteral("#FAFAFA");
+    // Qt style sheets take whole pixels for borders, so the 1.5-point focused edge is drawn 2 wide
+    // with the padding reduced to keep the text in place.
+    return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+                          " padding: 7px 10px; min-height: 18px; }"
+                          "QLineEdit:focus { border: 2px solid %2; padding: 6px 9px; }")
+        .arg(fill, rgba(theme.ink), rgba(theme.line));
+}
+
+void panelField(QLineEdit* field, const Theme& theme) {
+    field->setFrame(false);
+    field->setFont(Fonts::system(13));
+    field->setMinimumHeight(32);
+    field->setStyleSheet(panelFieldStyle(theme));
+}
+
+} // namespace tessarin

@@ -1,0 +1,66 @@
+#include "TessarinUI/Kit/Symbols.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace tessarin::Symbols {
+
+namespace {
+
+// Symbol names to the symbolic icons of adwaita-icon-theme: one-colour SVGs that are tinted here.
+const QString iconFolder = QStringLiteral("/usr/share/icons/Adwaita/scalable/");
+
+const QHash<QString, QString>& table() {
+    static const QHash<QString, QString> files{
+        {"sidebar.left", "actions/sidebar-show-symbolic.svg"},
+        {"chevron.down", "ui/pan-down-symbolic.svg"},
+        {"chevron.right", "ui/pan-end-symbolic.svg"},
+        {"magnifyingglass", "actions/edit-find-symbolic.svg"},
+        {"xmark", "ui/window-close-symbolic.svg"},
+        {"plus", "actions/list-add-symbolic.svg"},
+        {"cloud", "status/weather-overcast-symbolic.svg"},
+        {"camera.aperture", "devices/camera-photo-symbolic.svg"},
+        {"sparkles", "status/starred-symbolic.svg"},
+        {"square.on.square.dashed", "actions/edit-copy-symbolic.svg"},
+    };
+    return files;
+}
+
+QString fileOf(const QString& name) {
+    const QString relative = table().value(name);
+    if (relative.isEmpty())
+        return {};
+    if (QFile::exists(iconFolder + relative))
+        return iconFolder + relative;
+    // The theme moves icons between its context folders from release to release.
+    const QString base = relative.section('/', -1);
+    for (const char* context : {"actions", "ui", "status", "devices", "places", "apps", "emblems"}) {
+        const QString candidate = iconFolder + QLatin1String(context) + '/' + base;
+        if (QFile::exists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+} // namespace
+
+QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
+    const QString file = fileOf(name);
+    if (file.isEmpty() || size <= 0)
+        return {};
+    QSvgRenderer renderer(file);
+    const int side = qRound(size * devicePixelRatio);
+    QPixmap picture(side, side);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    renderer.render(&painter, QRectF(0, 0, side, side));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(picture.rect(), color);
+    painter.end();
+    picture.setDevicePixelRatio(devicePixelRatio);
+    return picture;
+}
+
+} // namespace tessarin::Symbols

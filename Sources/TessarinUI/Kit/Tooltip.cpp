@@ -1,0 +1,280 @@
+#include "TessarinUI/Kit/Tooltip.h"
+
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/Fonts.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+constexpr int plateMaxTextWidth = 300;
+constexpr int padX = 14;
+constexpr int padY = 11;
+constexpr int lineSpacing = 2;
+
+int wrappedHeight(const QString& text, int width) {
+    const QFontMetrics metrics(Fonts::system(12));
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
+    const int lines = std::max(1, bounds.height() / std::max(1, metrics.lineSpacing()));
+    return bounds.height() + (lines - 1) * lineSpacing;
+}
+
+void roundedShadow(QPainter& painter, const QRectF& plate, qreal radius, int blur, qreal dy, qreal opacity) {
+    // A few widening rings stand in for a Gaussian shadow.
+    const int steps = std::max(1, blur / 3);
+    for (int i = steps; i >= 1; --i) {
+        const qreal grow = blur * qreal(i) / steps;
+        QColor color(0, 0, 0);
+        color.setAlphaF(float(opacity / steps * (1.0 - qreal(i - 1) / steps)));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawRoundedRect(plate.adjusted(-grow / 2, -grow / 2 + dy, grow / 2, grow / 2 + dy),
+                                radius + grow / 2, radius + grow / 2);
+    }
+}
+
+} // namespace
+
+TooltipPlate::TooltipPlate(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+    textWidth_ = QFontMetrics(Fonts::system(12)).horizontalAdvance(text_);
+    setAttribute(Qt::WA_TranslucentBackground);
+    resize(sizeHint());
+}
+
+QRect TooltipPlate::textRect() const {
+    const int width = std::min(int(std::ceil(double(textWidth_))) + 2, plateMaxTextWidth);
+    return QRect(0, 0, width, wrappedHeight(text_, width));
+}
+
+QSize TooltipPlate::plateSize() const {
+    const QRect text = textRect();
+    return QSize(text.width() + 2 * padX, text.height() + 2 * padY);
+}
+
+QSize TooltipPlate::sizeHint() const {
+    const int room = TooltipWindow::shadowRoom;
+    return plateSize() + QSize(2 * room, 2 * room);
+}
+
+void TooltipPlate::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int room = TooltipWindow::shadowRoom;
+    const QRectF plate(QPointF(room, room), plateSize());
+    roundedShadow(painter, plate, 10, 22, 12, 0.28);
+    roundedShadow(painter, plate, 10, 3, 1, 0.10);
+    painter.setBrush(Qt::white);
+    QColor edge(0, 0, 0);
+    edge.setAlphaF(0.06f);
+    painter.setPen(QPen(edge, 0.5));
+    painter.drawRoundedRect(plate.adjusted(0.25, 0.25, -0.25, -0.25), 10, 10);
+    painter.setPen(QColor::fromRgbF(0.36f, 0.36f, 0.36f));
+    painter.setFont(Fonts::system(12));
+    const QRect text = textRect().translated(room + padX, room + padY);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+}
+
+TooltipWindow::TooltipWindow() : pending_(new QTimer(this)) {
+    pending_->setSingleShot(true);
+    pending_->setInterval(delayMilliseconds);
+    connect(pending_, &QTimer::timeout, this, [this] { show(); });
+}
+
+TooltipWindow& TooltipWindow::shared() {
+    static TooltipWindow* window = new TooltipWindow; // lives until the process ends
+    return *window;
+}
+
+bool TooltipWindow::isWaiting() const {
+    return pending_->isActive();
+}
+
+QString TooltipWindow::shownText() const {
+    if (!shown_ || !panel_)
+        return {};
+    return static_cast<TooltipPlate*>(panel_.get())->text();
+}
+
+void TooltipWindow::enter(const QUuid& id, const QString& text) {
+    std::erase_if(hovered_, [&](const auto& entry) { return entry.first == id; });
+    hovered_.emplace_back(id, text);
+    if (!monitoring_)
+        watchClicks();
+    if (shown_)
+        show();
+    else
+        schedule();
+}
+
+void TooltipWindow::leave(const QUuid& id) {
+    const auto before = hovered_.size();
+    std::erase_if(hovered_, [&](const auto& entry) { return entry.first == id; });
+    if (hovered_.size() == before)
+        return;
+    if (hovered_.empty())
+        hide();
+    else if (shown_)
+        show();
+}
+
+void TooltipWindow::update(const QUuid& id, const QString& text) {
+    const auto found =
+        std::find_if(hovered_.begin(), hovered_.end(), [&](const auto& entry) { return entry.first == id; });
+    if (found == hovered_.end())
+        return;
+    found->second = text;
+    if (shown_ && std::next(found) == hovered_.end()) {
+        if (text.isEmpty())
+            hide();
+        else
+            show();
+    }
+}
+
+void TooltipWindow::hide() {
+    pending_->stop();
+    if (panel_)
+        panel_->hide();
+    shown_ = false;
+}
+
+void TooltipWindow::schedule() {
+    pending_->start();
+}
+
+void TooltipWindow::watchClicks() {
+    qApp->installEventFilter(this);
+    monitoring_ = true;
+}
+
+bool TooltipWindow::eventFilter(QObject*, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        hovered_.clear();
+        hide();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+QPoint TooltipWindow::placement(const QPoint& pointer, const QSize& panel,
+                                const std::optional<QRect>& visible) {
+    const int room = shadowRoom;
+    int x = pointer.x() + 12 - room;
+    int y = pointer.y() + 18 - room;
+    if (!visible)
+        return {x, y};
+    const int left = visible->x();
+    const int right = visible->x() + visible->width();
+    const int bottom = visible->y() + visible->height();
+    if (x <= left - room)
+        x = left - room;
+    if (right - panel.width() + room < x)
+        x = right - panel.width() + room;
+    if (y + panel.height() - room > bottom)
+        y = pointer.y() - 18 - panel.height() + room;
+    return {x, y};
+}
+
+void TooltipWindow::show() {
+    pending_->stop();
+    if (hovered_.empty() || hovered_.back().second.isEmpty()) {
+        hide();
+        return;
+    }
+    auto plate = std::make_unique<TooltipPlate>(hovered_.back().second);
+    plate->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                          Qt::WindowTransparentForInput);
+    plate->setAttribute(Qt::WA_ShowWithoutActivating);
+    const QSize size = plate->sizeHint();
+    const QPoint pointer = QCursor::pos();
+    std::optional<QRect> visible;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().contains(pointer)) {
+            visible = screen->availableGeometry();
+            break;
+        }
+    }
+    plate->setGeometry(QRect(placement(pointer, size, visible), size));
+    panel_ = std::move(plate);
+    panel_->show();
+    panel_->raise();
+    shown_ = true;
+}
+
+Tooltip::Tooltip(QWidget* view, const QString& text, bool isSnapshot)
+    : QObject(view), text_(text), isSnapshot_(isSnapshot) {
+    setObjectName(QStringLiteral("tessarin-tooltip"));
+    view->installEventFilter(this);
+}
+
+Tooltip::~Tooltip() {
+    TooltipWindow::shared().leave(id_);
+}
+
+Tooltip* Tooltip::attach(QWidget* view, const QString& text, bool isSnapshot) {
+    if (Tooltip* existing = of(view)) {
+        existing->setText(text);
+        return existing;
+    }
+    return new Tooltip(view, text, isSnapshot);
+}
+
+Tooltip* Tooltip::of(const QWidget* view) {
+    return view ? view->findChild<Tooltip*>(QStringLiteral("tessarin-tooltip"), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+QString Tooltip::textOf(const QWidget* view) {
+    const Tooltip* tooltip = of(view);
+    return tooltip ? tooltip->text() : QString();
+}
+
+bool Tooltip::active() const {
+    if (isSnapshot_ || text_.isEmpty())
+        return false;
+    const QVariant enabled = UserDefaults::standard().value(QStringLiteral("tooltipsEnabled"));
+    return !enabled.isValid() || enabled.toBool();
+}
+
+void Tooltip::setText(const QString& text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    TooltipWindow::shared().update(id_, text_);
+}
+
+bool Tooltip::eventFilter(QObject*, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (active())
+            TooltipWindow::shared().enter(id_, text_);
+        break;
+    case QEvent::Leave:
+        if (active())
+            TooltipWindow::shared().leave(id_);
+        break;
+    case QEvent::Hide:
+        TooltipWindow::shared().leave(id_);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace tessarin

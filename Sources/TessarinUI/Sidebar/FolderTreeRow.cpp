@@ -1,0 +1,133 @@
+#include "TessarinUI/Sidebar/FolderTreeRow.h"
+
+#include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/TextDrop.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+
+namespace tessarin {
+
+FolderTreeRow::FolderTreeRow(AppModel& model, const TreeRow& row, const ViewEnv& env, QWidget* parent)
+    : QAbstractButton(parent), model_(model), row_(row), env_(env) {
+    setObjectName(QStringLiteral("folder-%1").arg(row.folder.id));
+    setText(row.folder.name);
+    setFixedHeight(28);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    const Theme& theme = env.colors();
+    const bool collapsed = WindowState::of(model).collapsedFolders().count(row.folder.id) > 0;
+    chevron_ = new SymbolButton(collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"),
+                                8, {14, 18}, theme, this);
+    chevron_->move(leadingPadding(), 5);
+    chevron_->setEnabled(row.hasChildren);
+    chevron_->setVisible(row.hasChildren);
+    const qint64 id = row.folder.id;
+    connect(chevron_, &QAbstractButton::clicked, this,
+            [this, id] { WindowState::of(model_).toggleCollapsed(id); });
+    connect(this, &QAbstractButton::clicked, this, [this, id] { openFolder(model_, id); });
+    Tooltip::attach(this,
+                    QStringLiteral("Drag onto another collection to nest it · drop objects here to add them"),
+                    env.isSnapshot);
+}
+
+bool FolderTreeRow::isActive() const {
+    return model_.grid().step == Step::sort && model_.grid().query.folderID == row_.folder.id &&
+           !WindowState::of(model_).galleryOpen();
+}
+
+QSize FolderTreeRow::sizeHint() const {
+    return {200, 28};
+}
+
+void FolderTreeRow::paintEvent(QPaintEvent*) {
+    const Theme& theme = env_.colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool active = isActive();
+    if (active) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme.chosen);
+        painter.drawRoundedRect(rect(), 3, 3);
+    }
+    paintHoverPlate(painter, rect(), theme, underMouse(), active, 3);
+    const QFont font = Fonts::system(13, active ? QFont::DemiBold : QFont::Normal);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int x = leadingPadding() + 14 + 2;
+    const int right = width() - 10;
+    const QString count = QString::number(row_.folder.objectCount);
+    const int countWidth = metrics.horizontalAdvance(count);
+    painter.setPen(active ? theme.ink : theme.muted);
+    painter.drawText(QRect(x, 0, right - x - countWidth - 2, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     metrics.elidedText(text(), Qt::ElideRight, std::max(0, right - x - countWidth - 4)));
+    painter.setPen(theme.stone);
+    painter.drawText(QRect(x, 0, right - x, height()), Qt::AlignVCenter | Qt::AlignRight, count);
+}
+
+QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    const qint64 id = row_.folder.id;
+    const QString name = row_.folder.name;
+    AppModel& model = model_;
+    menu->addAction(QStringLiteral("Rename…"), [&model, id, name] {
+        WindowState::of(model).setNamePrompt(NamePrompts::RenameCollection{id, name});
+    });
+    menu->addAction(QStringLiteral("New Sub-collection…"), [&model, id, name] {
+        WindowState::of(model).setNamePrompt(NamePrompts::NewSubCollection{id, name});
+    });
+    return menu;
+}
+
+void FolderTreeRow::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = makeMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+CanvasSidebarRow::CanvasSidebarRow(AppModel& model, const CanvasCard& canvas, const ViewEnv& env,
+                                   QWidget* parent)
+    : QAbstractButton(parent), model_(model), canvas_(canvas), env_(env) {
+    setText(canvas.name);
+    setFixedHeight(28);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+    Tooltip::attach(this, QStringLiteral("Open this canvas · drop objects here to add them"), env.isSnapshot);
+}
+
+QSize CanvasSidebarRow::sizeHint() const {
+    return {200, 28};
+}
+
+void CanvasSidebarRow::paintEvent(QPaintEvent*) {
+    const Theme& theme = env_.colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool active =
+        model_.grid().step == Step::canvases && WindowState::of(model_).openCanvasID() == canvas_.id;
+    if (active) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme.chosen);
+        painter.drawRoundedRect(rect(), 3, 3);
+    }
+    paintHoverPlate(painter, rect(), theme, underMouse(), active, 3);
+    painter.drawPixmap(
+        QPointF(10, (height() - 10) / 2.0),
+        Symbols::pixmap(QStringLiteral("square.on.square.dashed"), 10, theme.stone, devicePixelRatioF()));
+    const QFont font = Fonts::system(13, active ? QFont::DemiBold : QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(active ? theme.ink : theme.muted);
+    painter.drawText(QRect(26, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.setPen(theme.stone);
+    painter.drawText(QRect(26, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignRight,
+                     QString::number(canvas_.count));
+}
+
+} // namespace tessarin

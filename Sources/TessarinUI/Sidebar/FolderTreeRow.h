@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QAbstractButton>
+
+class QMenu;
+
+namespace tessarin {
+
+class AppModel;
+class SymbolButton;
+
+// One collection of the sidebar's tree: indented by depth, with a fold chevron, name and count.
+class FolderTreeRow : public QAbstractButton {
+public:
+    FolderTreeRow(AppModel& model, const TreeRow& row, const ViewEnv& env, QWidget* parent = nullptr);
+    const TreeRow& row() const { return row_; }
+    bool isActive() const;
+    int leadingPadding() const { return row_.depth * 14 + 4; }
+    SymbolButton* chevron() const { return chevron_; }
+    // The context menu, built when it opens.
+    QMenu* makeMenu(QWidget* parent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    AppModel& model_;
+    TreeRow row_;
+    ViewEnv env_;
+    SymbolButton* chevron_;
+};
+
+// One canvas of the sidebar: its name and the number of items on it; a click opens it.
+class CanvasSidebarRow : public QAbstractButton {
+public:
+    CanvasSidebarRow(AppModel& model, const CanvasCard& canvas, const ViewEnv& env,
+                     QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    AppModel& model_;
+    CanvasCard canvas_;
+    ViewEnv env_;
+};
+
+} // namespace tessarin

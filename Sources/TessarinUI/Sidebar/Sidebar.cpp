@@ -1,0 +1,284 @@
+#include "TessarinUI/Sidebar/Sidebar.h"
+
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/TextDrop.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sidebar/FolderTreeRow.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+QWidget* inset(QWidget* child, QWidget* parent, int top = 0, int bottom = 0) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, top, 12, bottom);
+    row->setSpacing(0);
+    child->setParent(box);
+    row->addWidget(child);
+    return box;
+}
+
+QLabel* hint(const QString& text, int size, const Theme& theme, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(Fonts::system(size));
+    label->setWordWrap(true);
+    label->setContentsMargins(10, 0, 10, 0);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, theme.stone);
+    label->setPalette(palette);
+    return label;
+}
+
+bool storedFold(const QString& key) {
+    const QVariant value = UserDefaults::standard().value(key);
+    return value.isValid() &&
+           (value.typeId() == QMetaType::Bool ? value.toBool() : value.toString() == "true");
+}
+
+} // namespace
+
+FoldChevron::FoldChevron(const QString& key, const QString& what, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), key_(key), what_(what), folded_(storedFold(key)), isSnapshot_(env.isSnapshot) {
+    setFixedSize(18, 22);
+    button_ = new SymbolButton(QStringLiteral("chevron.down"), 9, {18, 18}, env.colors(), this);
+    connect(button_, &QAbstractButton::clicked, this, [this] {
+        setFolded(!folded_);
+        UserDefaults::standard().setValue(key_, folded_);
+        if (toggled)
+            toggled();
+    });
+    setFolded(folded_);
+}
+
+void FoldChevron::setFolded(bool folded) {
+    folded_ = folded;
+    button_->setRotation(folded ? -90 : 0);
+    Tooltip::attach(button_, folded ? "Show " + what_ : "Fold " + what_ + " away", isSnapshot_);
+}
+
+Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), env_(env) {
+    setObjectName(QStringLiteral("sidebar"));
+    const Theme& theme = env.colors();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* content = new QWidget;
+    lists_ = new QVBoxLayout(content);
+    lists_->setContentsMargins(0, 12, 0, 12);
+    lists_->setSpacing(4);
+
+    libraryFold_ =
+        new FoldChevron(QStringLiteral("sidebar.fold.library"), QStringLiteral("the library"), env, content);
+    auto* libraryHeader = new QWidget(content);
+    auto* libraryRow = new QHBoxLayout(libraryHeader);
+    libraryRow->setContentsMargins(0, 0, 0, 0);
+    libraryRow->setSpacing(4);
+    libraryRow->addWidget(libraryFold_);
+    auto* libraryLabel = new SectionLabel(QStringLiteral("Library"), theme, libraryHeader);
+    libraryLabel->setEnabled(false);
+    libraryRow->addWidget(libraryLabel);
+    libraryRow->addStretch(1);
+    lists_->addWidget(inset(libraryHeader, content));
+
+    allObjects_ = new SidebarRow(QStringLiteral("All objects"), theme, content);
+    connect(allObjects_, &QAbstractButton::clicked, this, [this] { openFolder(model_, std::nullopt); });
+    Tooltip::attach(
+        allObjects_,
+        QStringLiteral("Every object in the catalog · drop a collection here to move it to the top level"),
+        env.isSnapshot);
+    lists_->addWidget(inset(allObjects_, content));
+
+    recent_ = new SidebarRow(QStringLiteral("Recent"), theme, content);
+    connect(recent_, &QAbstractButton::clicked, this, [this] { openRecent(model_); });
+    Tooltip::attach(recent_,
+                    QStringLiteral("Everything catalogued in the last 24 hours, however it got here"),
+                    env.isSnapshot);
+    lists_->addWidget(inset(recent_, content));
+
+    lists_->addWidget(new SidebarRule(theme, content));
+
+    collectionsFold_ = new FoldChevron(QStringLiteral("sidebar.fold.collections"),
+                                       QStringLiteral("the collections"), env, content);
+    collectionsCaption_ = new SectionLabel(QStringLiteral("Collections"), theme, content);
+    connect(collectionsCaption_, &QAbstractButton::clicked, this, [this] { openGallery(model_); });
+    Tooltip::attach(collectionsCaption_, QStringLiteral("Show all collections as thumbnails"),
+                    env.isSnapshot);
+    newCollection_ = new SymbolButton(QStringLiteral("plus"), 11, {20, 18}, theme, content);
+    connect(newCollection_, &QAbstractButton::clicked, this,
+            [this] { WindowState::of(model_).setNamePrompt(NamePrompts::NewCollection{}); });
+    TextDrop::accept(
+        newCollection_, env.isSnapshot, [](bool) {},
+        [this](const QString& text) { dropOnNewCollection(text); });
+    lists_->addWidget(inset(header(collectionsFold_, collectionsCaption_, newCollection_), content, 18));
+
+    folderBox_ = new QWidget(content);
+    folderLayout_ = new QVBoxLayout(folderBox_);
+    folderLayout_->setContentsMargins(0, 0, 0, 0);
+    folderLayout_->setSpacing(0);
+    noCollections_ = hint(QStringLiteral("No collections yet"), 12, theme, folderBox_);
+    folderLayout_->addWidget(noCollections_);
+    lists_->addWidget(inset(folderBox_, content));
+
+    lists_->addWidget(new SidebarRule(theme, content));
+
+    canvasesFold_ = new FoldChevron(QStringLiteral("sidebar.fold.canvases"), QStringLiteral("the canvases"),
+                                    env, content);
+    canvasesCaption_ = new SectionLabel(QStringLiteral("Canvases"), theme, content);
+    connect(canvasesCaption_, &QAbstractButton::clicked, this, [this] { model_.setStep(Step::canvases); });
+    Tooltip::attach(canvasesCaption_, QStringLiteral("Show all canvases as thumbnails"), env.isSnapshot);
+    newCanvas_ = new SymbolButton(QStringLiteral("plus"), 11, {20, 18}, theme, content);
+    connect(newCanvas_, &QAbstractButton::clicked, this, [this] {
+        WindowState::of(model_).setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model_)});
+    });
+    TextDrop::accept(
+        newCanvas_, env.isSnapshot, [](bool) {}, [this](const QString& text) { dropOnNewCanvas(text); });
+    lists_->addWidget(inset(header(canvasesFold_, canvasesCaption_, newCanvas_), content));
+
+    canvasBox_ = new QWidget(content);
+    canvasLayout_ = new QVBoxLayout(canvasBox_);
+    canvasLayout_->setContentsMargins(0, 0, 0, 0);
+    canvasLayout_->setSpacing(0);
+    canvasHint_ =
+        hint(QStringLiteral("Select objects and use “Add to Canvas” to arrange them at true scale."), 11,
+             theme, canvasBox_);
+    canvasLayout_->addWidget(canvasHint_);
+    lists_->addWidget(inset(canvasBox_, content));
+
+    referenceRule_ = new SidebarRule(theme, content);
+    lists_->addWidget(referenceRule_);
+    referenceCards_ = new SidebarRow(QStringLiteral("Reference cards"), theme, content);
+    connect(referenceCards_, &QAbstractButton::clicked, this,
+            [this] { openReferenceCardPhotographs(model_); });
+    Tooltip::attach(referenceCards_,
+                    QStringLiteral("The photographs of the colour chart each reference card was read from"),
+                    env.isSnapshot);
+    lists_->addWidget(inset(referenceCards_, content, 14));
+    lists_->addStretch(1);
+
+    for (FoldChevron* fold : {libraryFold_, collectionsFold_, canvasesFold_})
+        fold->toggled = [this] { refresh(); };
+
+    if (env.isSnapshot) {
+        column->addWidget(content, 1);
+    } else {
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(content);
+        scroll->viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        column->addWidget(scroll, 1);
+    }
+    refresh();
+}
+
+QWidget* Sidebar::header(FoldChevron* chevron, SectionLabel* caption, SymbolButton* plus) {
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(chevron);
+    row->addWidget(caption);
+    row->addStretch(1);
+    row->addWidget(plus, 0, Qt::AlignTop);
+    row->addSpacing(10);
+    return box;
+}
+
+void Sidebar::rebuildRows() {
+    for (FolderTreeRow* row : folderRows_)
+        delete row;
+    folderRows_.clear();
+    for (const TreeRow& row : folderTree(model_)) {
+        auto* view = new FolderTreeRow(model_, row, env_, folderBox_);
+        folderLayout_->addWidget(view);
+        folderRows_.push_back(view);
+    }
+    for (CanvasSidebarRow* row : canvasRows_)
+        delete row;
+    canvasRows_.clear();
+    for (const CanvasCard& card : WindowState::of(model_).canvasCards()) {
+        auto* view = new CanvasSidebarRow(model_, card, env_, canvasBox_);
+        canvasLayout_->addWidget(view);
+        canvasRows_.push_back(view);
+    }
+}
+
+void Sidebar::refresh() {
+    const auto& grid = model_.grid();
+    const auto& window = WindowState::of(model_);
+    const bool inSort = grid.step == Step::sort && !window.galleryOpen();
+    const CardQuery& query = grid.query;
+
+    const bool libraryOpen = !libraryFold_->folded();
+    allObjects_->setVisible(libraryOpen);
+    allObjects_->setCount(grid.libraryCount);
+    allObjects_->setActive(inSort && !query.folderID && !query.recentHours && !query.referenceCards &&
+                           !query.placeID);
+    recent_->setVisible(libraryOpen && grid.recentCount >= 1);
+    recent_->setCount(grid.recentCount);
+    recent_->setActive(inSort && query.recentHours.has_value());
+    allObjects_->parentWidget()->setVisible(libraryOpen);
+    recent_->parentWidget()->setVisible(libraryOpen && grid.recentCount >= 1);
+
+    collectionsCaption_->setHighlighted(grid.step == Step::sort && window.galleryOpen());
+    const bool selected = !grid.selection.empty();
+    Tooltip::attach(newCollection_,
+                    selected ? QStringLiteral("New collection from the selection · or drop objects here")
+                             : QStringLiteral("New collection · drop objects here to make one of them"),
+                    env_.isSnapshot);
+    folderBox_->parentWidget()->setVisible(!collectionsFold_->folded());
+    noCollections_->setVisible(grid.folders.empty());
+    rebuildRows();
+
+    canvasesCaption_->setHighlighted(grid.step == Step::canvases && !window.openCanvasID());
+    Tooltip::attach(newCanvas_,
+                    selected ? QStringLiteral("New canvas with the selection on it · or drop objects here")
+                             : QStringLiteral("New canvas · drop objects here to lay them out on one"),
+                    env_.isSnapshot);
+    canvasBox_->parentWidget()->setVisible(!canvasesFold_->folded());
+    canvasHint_->setVisible(window.canvasCards().empty());
+
+    const bool references = grid.referenceCardPhotographCount >= 1;
+    referenceRule_->setVisible(references);
+    referenceCards_->parentWidget()->setVisible(references);
+    referenceCards_->setCount(grid.referenceCardPhotographCount);
+    referenceCards_->setActive(grid.step == Step::sort && query.referenceCards && !window.galleryOpen());
+}
+
+void Sidebar::dropOnNewCollection(const QString& text) {
+    const auto ids = draggedObjects(text);
+    if (ids.empty())
+        return;
+    model_.setSelection(std::set<qint64>(ids.begin(), ids.end()));
+    WindowState::of(model_).setNamePrompt(NamePrompts::NewCollection{});
+}
+
+void Sidebar::dropOnNewCanvas(const QString& text) {
+    const auto ids = draggedObjects(text);
+    if (ids.empty())
+        return;
+    WindowState::of(model_).setNamePrompt(NamePrompts::NewCanvas{ids});
+}
+
+void Sidebar::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), env_.colors().plate);
+}
+
+} // namespace tessarin

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QWidget>
+#include <vector>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tessarin {
+
+class AppModel;
+class FoldChevron;
+class SectionLabel;
+class SidebarRow;
+class SymbolButton;
+class FolderTreeRow;
+class CanvasSidebarRow;
+
+// The column at the left edge of the main window: the library rows, the collection tree, the
+// canvases and the reference-card photographs.
+class Sidebar : public QWidget {
+public:
+    Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+    void refresh();
+
+    SidebarRow* allObjectsRow() const { return allObjects_; }
+    SidebarRow* recentRow() const { return recent_; }
+    SidebarRow* referenceCardsRow() const { return referenceCards_; }
+    SectionLabel* collectionsCaption() const { return collectionsCaption_; }
+    SectionLabel* canvasesCaption() const { return canvasesCaption_; }
+    SymbolButton* newCollectionButton() const { return newCollection_; }
+    SymbolButton* newCanvasButton() const { return newCanvas_; }
+    const std::vector<FolderTreeRow*>& folderRows() const { return folderRows_; }
+    QLabel* noCollectionsText() const { return noCollections_; }
+
+    // What a text dropped on these targets does.
+    void dropOnNewCollection(const QString& text);
+    void dropOnNewCanvas(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QWidget* header(FoldChevron* chevron, SectionLabel* caption, SymbolButton* plus);
+    void rebuildRows();
+
+    AppModel& model_;
+    ViewEnv env_;
+    QVBoxLayout* lists_;
+    FoldChevron* libraryFold_;
+    FoldChevron* collectionsFold_;
+    FoldChevron* canvasesFold_;
+    SidebarRow* allObjects_;
+    SidebarRow* recent_;
+    SidebarRow* referenceCards_;
+    QWidget* referenceRule_;
+    SectionLabel* collectionsCaption_;
+    SectionLabel* canvasesCaption_;
+    SymbolButton* newCollection_;
+    SymbolButton* newCanvas_;
+    QLabel* noCollections_;
+    QLabel* canvasHint_;
+    QWidget* folderBox_;
+    QVBoxLayout* folderLayout_;
+    QWidget* canvasBox_;
+    QVBoxLayout* canvasLayout_;
+    std::vector<FolderTreeRow*> folderRows_;
+    std::vector<CanvasSidebarRow*> canvasRows_;
+};
+
+// The button that folds a sidebar section; its state is kept in the user defaults under `key`.
+class FoldChevron : public QWidget {
+public:
+    FoldChevron(const QString& key, const QString& what, const ViewEnv& env, QWidget* parent = nullptr);
+    bool folded() const { return folded_; }
+    void setFolded(bool folded);
+    std::function<void()> toggled;
+    SymbolButton* button() const { return button_; }
+
+private:
+    QString key_;
+    QString what_;
+    bool folded_;
+    SymbolButton* button_;
+    bool isSnapshot_;
+};
+
+} // namespace tessarin
