@@ -1,43 +1,25 @@
 #include "TessarinCatalog/Pictures/CollectionPresets.h"
 
 #include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCore/Chart/Colors.h"
 #include "TessarinCore/Similarity/AngleGroups.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <map>
+#include <numeric>
 
 namespace tessarin {
 
 int stampFolderPreset(const Catalog& catalog, const std::vector<qint64>& on, qint64 folderId) {
     return catalog.writer().write([&](Connection& db) {
-        const std::optional<QString> fields =
+        const FieldMap fields = FieldMaps::readFields(
             db.fetchValue(QStringLiteral("SELECT p.fields_json FROM folders f JOIN metadata_presets p "
                                          "ON p.id = f.preset_id WHERE f.id = ?"),
                           {folderId})
-                .optText();
-        if (!fields)
-            return 0;
-        const QJsonDocument document = QJsonDocument::fromJson(fields->toUtf8());
-        if (!document.isObject())
-            return 0;
-        // QJsonObject keeps its keys sorted, which is the order the values are written in.
-        const QJsonObject preset = document.object();
-        Statement insert =
-            db.prepare(QStringLiteral("INSERT INTO metadata (object_id, field, value) VALUES (?, ?, ?) "
-                                      "ON CONFLICT(object_id, field) DO NOTHING"));
-        int written = 0;
-        for (qint64 id : on)
-            for (auto it = preset.begin(); it != preset.end(); ++it) {
-                if (!it.value().isString())
-                    continue;
-                insert.execute({id, it.key(), it.value().toString()});
-                written += db.changes();
-            }
-        return written;
+                .optText());
+        const std::vector<int> written = stampFields(db, on, fields);
+        return std::accumulate(written.begin(), written.end(), 0);
     });
 }
 

@@ -29,6 +29,10 @@ std::vector<RecordTheme> installedThemes(Connection& db) {
 
 } // namespace
 
+std::vector<RecordTheme> installedThemes(const Catalog& catalog) {
+    return catalog.writer().read([](Connection& db) { return installedThemes(db); });
+}
+
 RecordTheme RecordTheme::archaeology() {
     return {BundledSchemas::archaeology(), Source::bundled};
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace tessarin {
 
@@ -21,6 +22,9 @@ struct RecordTheme {
     static RecordTheme archaeology();
 };
 
+// The bundled themes, then those installed from files or the web archive in the order installed; a
+// stored theme that no longer reads is left out.
+std::vector<RecordTheme> installedThemes(const Catalog& catalog);
 // The object's own installed theme, else the library's default theme, else the archaeology theme.
 RecordTheme theme(const Catalog& catalog, qint64 of);
 

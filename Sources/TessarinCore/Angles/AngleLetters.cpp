@@ -1,5 +1,7 @@
 #include "TessarinCore/Angles/AngleLetters.h"
 
+#include "TessarinCore/Angles/ViewSides.h"
+
 namespace tessarin::AngleLetters {
 
 QString filename(const QString& name, const QStringList& from, const std::optional<QString>& to) {
@@ -18,6 +20,12 @@ QString filename(const QString& name, const QStringList& from, const std::option
     if (to && !stem.endsWith(QLatin1Char('_') + *to))
         stem += QLatin1Char('_') + *to;
     return stem + extension;
+}
+
+QString filenameForCodes(const QString& name, const std::optional<QString>& fromCode,
+                         const std::optional<QString>& toCode) {
+    const std::optional<QString> old = ViewSides::letter(fromCode);
+    return filename(name, old ? QStringList{*old} : QStringList{}, ViewSides::letter(toCode));
 }
 
 } // namespace tessarin::AngleLetters

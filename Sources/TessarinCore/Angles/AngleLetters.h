@@ -12,4 +12,9 @@ namespace tessarin::AngleLetters {
 // extension. Pure; never fails.
 QString filename(const QString& name, const QStringList& from, const std::optional<QString>& to);
 
+// The same with view codes: the old code's letter is taken off and the new code's put on; a code
+// without a letter ("detail", "other", any other text) takes off or puts on nothing.
+QString filenameForCodes(const QString& name, const std::optional<QString>& fromCode,
+                         const std::optional<QString>& toCode);
+
 } // namespace tessarin::AngleLetters

@@ -2,6 +2,12 @@
 
 namespace tessarin::ViewSides {
 
+const std::vector<QString>& all() {
+    static const std::vector<QString> codes = {"front", "back", "top", "down", "left",
+                                               "right", "atl",  "atr", "adl",  "adr"};
+    return codes;
+}
+
 const std::map<QString, QString>& legacy() {
     static const std::map<QString, QString> table = {
         {"top", "front"},

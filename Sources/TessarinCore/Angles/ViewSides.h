@@ -3,10 +3,14 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <vector>
 
 // The ten sides a picture of an object can show, by their codes ("front", "atl"…) and letters.
 namespace tessarin::ViewSides {
 
+// The ten view codes in the order they are offered: front, back, top, down, left, right, atl, atr,
+// adl, adr.
+const std::vector<QString>& all();
 // Older view names, as catalogues once stored them, to today's view codes.
 const std::map<QString, QString>& legacy();
 

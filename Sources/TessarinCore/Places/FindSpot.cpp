@@ -1,0 +1,19 @@
+#include "TessarinCore/Places/FindSpot.h"
+
+#include <QRegularExpression>
+
+namespace tessarin::FindSpot {
+
+QString withoutCoordinates(const QString& text) {
+    static const QRegularExpression pair(
+        QStringLiteral(R"(\s*\(?\s*-?\d{1,3}\.\d{4,}\s*,\s*-?\d{1,3}\.\d{4,}\s*\)?)"));
+    static const QRegularExpression emptyEntries(QStringLiteral(R"((\s*;\s*)+(?=;|$))"));
+    static const QRegularExpression leadingSeparator(QStringLiteral(R"(^\s*;\s*)"));
+    QString result = text;
+    result.remove(pair);
+    result.remove(emptyEntries);
+    result.remove(leadingSeparator);
+    return result.trimmed();
+}
+
+} // namespace tessarin::FindSpot

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Where an object was found, as its record keeps it.
+namespace tessarin::FindSpot {
+
+// The record keys of a find spot and of the free-text context that names it in words.
+inline const QString latitudeKey = QStringLiteral("find_lat");
+inline const QString longitudeKey = QStringLiteral("find_lon");
+inline const QString placeKey = QStringLiteral("find_place");
+// Whether the find spot may show on the web archive's public map.
+inline const QString publicKey = QStringLiteral("find_public");
+inline const QString contextKey = QStringLiteral("context");
+
+// The text with every coordinate pair ("37.97150, 23.72570", bracketed or not; at least four
+// decimals) taken out, then the list separators left empty by that, then trimmed. Never fails.
+QString withoutCoordinates(const QString& text);
+
+} // namespace tessarin::FindSpot
