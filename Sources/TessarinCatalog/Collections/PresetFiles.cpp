@@ -32,6 +32,10 @@ std::map<QString, MetadataField> knownFields(const Catalog& catalog) {
         known.emplace(field.key, field);
     for (const MetadataField& field : customFields(catalog))
         known.emplace(field.key, field);
+    // The find spot's coordinates belong to every record whatever its theme, and have checks of
+    // their own below.
+    known.emplace(FindSpot::latitudeKey, MetadataField{FindSpot::latitudeKey, QStringLiteral("Latitude")});
+    known.emplace(FindSpot::longitudeKey, MetadataField{FindSpot::longitudeKey, QStringLiteral("Longitude")});
     return known;
 }
 
