@@ -168,10 +168,13 @@ void setAttachmentNote(const Catalog& catalog, qint64 attachmentId, const QStrin
 
 void setAttachmentCategory(const Catalog& catalog, qint64 attachmentId, AttachmentCategory category) {
     catalog.writer().write([&](Connection& db) {
-        const QString filename =
-            db.fetchValue(QStringLiteral("SELECT filename FROM attachments WHERE id = ?"), {attachmentId})
-                .toText();
-        const std::vector<AttachmentCategory> choices = AttachmentCategories::choices(filename);
+        const auto row = db.fetchOne(
+            QStringLiteral("SELECT filename, external_url IS NOT NULL FROM attachments WHERE id = ?"),
+            {attachmentId});
+        // A link keeps its own category: a shortcut name would otherwise offer the file categories.
+        if (!row || (*row)[1].toBool())
+            return;
+        const std::vector<AttachmentCategory> choices = AttachmentCategories::choices((*row)[0].toText());
         if (std::find(choices.begin(), choices.end(), category) == choices.end())
             return;
         db.execute(QStringLiteral("UPDATE attachments SET category = ? WHERE id = ?"),

@@ -68,7 +68,7 @@ QString linkFilename(const QString& title);
 // Trimmed; a blank text stores none.
 void setAttachmentTitle(const Catalog& catalog, qint64 attachmentId, const QString& title);
 void setAttachmentNote(const Catalog& catalog, qint64 attachmentId, const QString& note);
-// Only a category the file name offers is stored; any other changes nothing.
+// Only a category the file name offers is stored; any other, and any change to a link, changes nothing.
 void setAttachmentCategory(const Catalog& catalog, qint64 attachmentId, AttachmentCategory category);
 
 // Copies each file into the object's attachments folder under a fresh stored name and records it.
