@@ -59,3 +59,19 @@ TEST(ViewSides, olderNamesBecomeCodes) {
 }
 
 } // namespace
+
+TEST(ViewSides, allCodesInTheirOfferedOrder) {
+    const std::vector<QString> expected = {"front", "back", "top", "down", "left",
+                                           "right", "atl",  "atr", "adl",  "adr"};
+    EXPECT_EQ(ViewSides::all(), expected);
+}
+
+TEST(AngleLetters, codesBecomeTheirLettersAndOtherLabelsNone) {
+    EXPECT_EQ(AngleLetters::filenameForCodes("sherd-14_F.jpg", QString("front"), QString("back")),
+              "sherd-14_B.jpg");
+    EXPECT_EQ(AngleLetters::filenameForCodes("sherd-14_F.jpg", QString("front"), QString("detail")),
+              "sherd-14.jpg");
+    EXPECT_EQ(AngleLetters::filenameForCodes("sherd-14.jpg", QString("detail"), QString("atl")),
+              "sherd-14_ATL.jpg");
+    EXPECT_EQ(AngleLetters::filenameForCodes("sherd-14_F.jpg", std::nullopt, std::nullopt), "sherd-14_F.jpg");
+}
