@@ -4,7 +4,6 @@
 #include "TessarinCatalog/Database/Database.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace tessarin {
 

@@ -1,7 +1,6 @@
 #include "TessarinCatalog/Collections/MetadataPresets.h"
 
 #include "TessarinCatalog/Catalog.h"
-#include "TessarinCatalog/Collections/FolderCards.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Names.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <cmath>
+
 namespace tessarin {
 
 namespace {
@@ -39,7 +41,11 @@ std::optional<qint64> croppedSide(const QJsonObject& recipe, const std::optional
     const QJsonValue size = recipe.value(QStringLiteral("crop")).toObject().value(QStringLiteral("size"));
     if (!size.isDouble() || size.toDouble() == 0 || !width || *width == 0 || !dims || dims->imgW == 0)
         return std::nullopt;
-    return qint64(Format::jsRound(size.toDouble() * *width / dims->imgW));
+    const double side = Format::jsRound(size.toDouble() * *width / dims->imgW);
+    // A side no 64-bit integer holds comes from no recipe of ours; it is left out rather than wrapped.
+    if (!std::isfinite(side) || std::abs(side) >= 9.2e18)
+        return std::nullopt;
+    return qint64(side);
 }
 
 } // namespace
