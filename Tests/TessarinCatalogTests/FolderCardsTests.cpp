@@ -57,6 +57,9 @@ TEST_F(FolderCardsTest, SameNamesComeOutInIdOrderAndUnknownMarksReadAsNone) {
     EXPECT_EQ(cards[1].id, first);
     EXPECT_EQ(cards[2].id, second);
     EXPECT_FALSE(cards[1].colorLabel);
+    EXPECT_EQ(cards[0].count, 0); // an empty collection
+    EXPECT_FALSE(cards[0].thumbPath);
+    EXPECT_TRUE(liveMembers(*catalog, early).empty());
 }
 
 TEST_F(FolderCardsTest, MarksAreWrittenClampedAndTrimmed) {

@@ -118,6 +118,9 @@ TEST_F(MetadataPresetsTest, ACollectionOfTrashedMembersOrAnEmptyPresetFillsNothi
     const qint64 empty = createFolder(*catalog, "Empty", std::nullopt);
     setFolderPreset(*catalog, savePreset(*catalog, std::nullopt, "Nothing", {}), empty);
     EXPECT_EQ(applyPresetToFolder(*catalog, empty), (PresetFill{0, 0}));
+    const qint64 noMembers = createFolder(*catalog, "No members", std::nullopt);
+    setFolderPreset(*catalog, savePreset(*catalog, std::nullopt, "Some", {{"site", "X"}}), noMembers);
+    EXPECT_EQ(applyPresetToFolder(*catalog, noMembers), (PresetFill{0, 0}));
 }
 
 TEST_F(MetadataPresetsTest, ApplyingToChosenObjectsCountsValuesAndFailsWholeOnAnUnknownObject) {
