@@ -47,6 +47,7 @@ packages=(
     libxml2-utils
     # the pairing key store tests run against a Secret Service of their own
     dbus-daemon
+    dbus-bin
     gnome-keyring
 )
 

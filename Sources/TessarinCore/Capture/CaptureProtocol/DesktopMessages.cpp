@@ -40,6 +40,14 @@ ControlMessage ControlMessage::fromJson(const Json::Reader& object) {
 
 namespace {
 
+// A place action's receipt names its request by a text id; every other message that carries an
+// id gives a number.
+std::optional<qint64> numberedId(const Json::Reader& object, const QString& type) {
+    if (type == QLatin1String("placeActionReceipt"))
+        return std::nullopt;
+    return optionalInteger(object, "id");
+}
+
 // Every key the reader looks at first, each optional and checked for its kind.
 struct Envelope {
     QString type;
@@ -67,7 +75,7 @@ struct Envelope {
           preview(object.optionalBool("preview")), proto(optionalInteger(object, "proto")),
           features(object.optionalStringList("features")), revision(object.optionalString("revision")),
           kind(optionalCase<LibraryImageKind>(object, "kind", libraryImageKindFromString)),
-          id(optionalInteger(object, "id")), bytes(optionalInteger(object, "bytes")),
+          id(numberedId(object, type)), bytes(optionalInteger(object, "bytes")),
           missing(object.optionalBool("missing")) {}
 };
 
