@@ -84,6 +84,22 @@ TEST_F(Handshake, WrongLengthsAndUnusableKeysFail) {
     }));
 }
 
+TEST(HandshakeCode, KeepsItsLeadingZeros) {
+    // About one code in ten starts with a zero; try fresh keys until one does.
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        const CaptureHandshakeKey phone;
+        const CaptureHandshakeKey desktop;
+        const CaptureSession session =
+            CaptureHandshake::session(true, phone, "p", "d", phone.publicKey(), phone.nonce(),
+                                      desktop.publicKey(), desktop.nonce(), false, false, std::nullopt);
+        if (session.code.startsWith(u'0')) {
+            EXPECT_EQ(session.code.size(), 6);
+            return;
+        }
+    }
+    FAIL() << "no code with a leading zero in 500 handshakes";
+}
+
 TEST_F(Handshake, CommitmentsAreBase64OfTheHashes) {
     EXPECT_EQ(phone.commitment(), CaptureHandshake::commitment(phone.publicKey(), phone.nonce()));
     EXPECT_EQ(phone.commitment().size(), 44);

@@ -34,6 +34,9 @@ TEST(CaptureSettings, CasesMatchTheirExactTexts) {
     EXPECT_THROW(FileMessage::fromJson(
                      json(R"({"type":"file","filename":"a","bytes":1,"format":"raw","aspect":"16:9"})")),
                  Json::DecodeError);
+    EXPECT_THROW(FileMessage::fromJson(
+                     json(R"({"type":"file","filename":"a","bytes":1,"format":null,"aspect":"1:1"})")),
+                 Json::DecodeError);
     EXPECT_THROW(CaptureCrop::fromJson(json(R"({"x":0,"y":0,"width":1})")), Json::DecodeError);
 }
 

@@ -173,3 +173,27 @@ TEST_F(Pairing, TheDesktopRefusesABadBeginOrReveal) {
     ASSERT_TRUE(mismatch);
     EXPECT_EQ(mismatch->message(), "The phone's key did not match what it committed to.");
 }
+
+TEST_F(Pairing, TheDesktopRefusesAResumeItHoldsNoKeyFor) {
+    phoneKeys->setKey(QByteArray(32, 'k'), "desk-1");
+    desktopKeys->setKey(QByteArray(32, 'k'), "phone-1");
+    const QByteArray offered = offer();
+    desktopKeys->removeKey("phone-1");
+    const QByteArray reveal = payload(phone.accept(offered));
+    try {
+        desktop.handshake(reveal);
+        ADD_FAILURE() << "the desktop resumed without a key";
+    } catch (const CaptureLinkRefusal& refused) {
+        EXPECT_EQ(refused.message(), "A phone asked to come back, but this computer holds no key for it.");
+        EXPECT_EQ(refused.reason(), QString("key"));
+    }
+    EXPECT_FALSE(desktop.isAgreed());
+}
+
+TEST_F(Pairing, DifferentStoredKeysAgreeOnNothingThatOpens) {
+    phoneKeys->setKey(QByteArray(32, 'p'), "desk-1");
+    desktopKeys->setKey(QByteArray(32, 'd'), "phone-1");
+    agree();
+    EXPECT_TRUE(phone.resumed());
+    EXPECT_THROW(desktop.open(payload(phone.sealed(FrameKind::control, "{}"))), CaptureChannelError);
+}

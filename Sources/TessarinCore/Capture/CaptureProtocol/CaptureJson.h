@@ -38,8 +38,11 @@ std::optional<Enum> optionalCase(const Json::Reader& object, const QString& key,
 
 template <typename Enum, typename FromString>
 Enum requiredCase(const Json::Reader& object, const QString& key, FromString fromString) {
-    object.member(key);
-    return *optionalCase<Enum>(object, key, fromString);
+    const Json::Reader member = object.member(key);
+    const auto value = fromString(member.toString());
+    if (!value)
+        throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, member.path());
+    return *value;
 }
 
 // A 32-bit float written with its own shortest digits (2.8, not 2.799999952316284).
