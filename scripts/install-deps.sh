@@ -30,6 +30,9 @@ packages=(
     libvips-dev
     libraw-dev
     libexiv2-dev
+    # the phone link: its cryptography, and the Secret Service that keeps pairing keys
+    libssl-dev
+    libsecret-1-dev
     # tests and benchmarks
     locales
     libgtest-dev
@@ -42,6 +45,10 @@ packages=(
     nodejs
     # record checks: xmllint validates the LIDO and EDM writers against the published schemas
     libxml2-utils
+    # the pairing key store tests run against a Secret Service of their own
+    dbus-daemon
+    dbus-bin
+    gnome-keyring
 )
 
 sudo_cmd=()

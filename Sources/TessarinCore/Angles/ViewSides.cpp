@@ -45,4 +45,44 @@ QString fromLegacy(const QString& name) {
     return found == table.end() ? name : found->second;
 }
 
+namespace {
+
+QString displayForm(const QString& code) {
+    QString text = code;
+    text.replace(u'-', u' ').replace(u'_', u' ');
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+} // namespace
+
+QString name(const QString& code) {
+    static const std::map<QString, QString> names = {
+        {"front", "Front"},
+        {"back", "Back"},
+        {"top", "Top"},
+        {"down", "Down"},
+        {"left", "Left"},
+        {"right", "Right"},
+        {"atl", "Angle top left"},
+        {"atr", "Angle top right"},
+        {"adl", "Angle down left"},
+        {"adr", "Angle down right"},
+    };
+    const auto found = names.find(code);
+    return found == names.end() ? displayForm(code) : found->second;
+}
+
+QString fromLegacyName(const QString& displayName) {
+    static const std::map<QString, QString> legacyNames = [] {
+        std::map<QString, QString> table;
+        for (const auto& [old, code] : legacy())
+            table.emplace(displayForm(old), name(code));
+        return table;
+    }();
+    const auto found = legacyNames.find(displayName);
+    return found == legacyNames.end() ? displayName : found->second;
+}
+
 } // namespace tessarin::ViewSides

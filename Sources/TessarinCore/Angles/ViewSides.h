@@ -20,4 +20,12 @@ std::optional<QString> letter(const std::optional<QString>& code);
 // Today's code for an older view name; a name that is not an older one comes back unchanged.
 QString fromLegacy(const QString& name);
 
+// The display name of a view code ("atl" → "Angle top left"); an unknown code with "-" and "_" as
+// spaces and its first letter in upper case.
+QString name(const QString& code);
+
+// Today's display name for an older view's display name ("Top" → "Front"); any other text
+// unchanged.
+QString fromLegacyName(const QString& displayName);
+
 } // namespace tessarin::ViewSides

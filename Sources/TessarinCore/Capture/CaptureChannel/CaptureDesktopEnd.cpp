@@ -1,0 +1,107 @@
+#include "TessarinCore/Capture/CaptureChannel/CaptureDesktopEnd.h"
+
+#include "TessarinCore/Capture/CaptureChannel/CaptureChannelError.h"
+#include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
+#include "TessarinCore/Capture/CaptureProtocol/CaptureJson.h"
+#include "TessarinCore/Capture/CaptureProtocol/FrameCodec.h"
+
+#include <stdexcept>
+
+namespace tessarin {
+
+namespace {
+
+template <typename Message> std::optional<Message> read(const QByteArray& payload) {
+    try {
+        return Message::fromJson(CaptureJson::object(payload));
+    } catch (const Json::DecodeError&) {
+        return std::nullopt;
+    }
+}
+
+QByteArray handshakeFrame(const QJsonObject& message) {
+    return FrameCodec::encode(FrameKind::handshake, CaptureJson::bytes(message));
+}
+
+} // namespace
+
+CaptureLinkRefusal::CaptureLinkRefusal(QString sentence, std::optional<QString> reason)
+    : Error(std::move(sentence)), reason_(std::move(reason)) {}
+
+CaptureDesktopEnd::CaptureDesktopEnd(QString hostId, std::shared_ptr<CaptureKeyStore> keys)
+    : hostId_(std::move(hostId)), keys_(std::move(keys)) {}
+
+QByteArray CaptureDesktopEnd::handshake(const QByteArray& payload) {
+    if (seal_)
+        throw CaptureLinkRefusal(QStringLiteral("The phone started the key agreement twice."));
+    return begin_ ? confirm(payload) : offer(payload);
+}
+
+QByteArray CaptureDesktopEnd::offer(const QByteArray& payload) {
+    const auto begin = read<BeginMessage>(payload);
+    if (!begin || begin->type != QLatin1String("begin") || begin->deviceId.isEmpty())
+        throw CaptureLinkRefusal(QStringLiteral("The phone's first message was not a key agreement."));
+    if (begin->proto != CaptureProtocol::version)
+        throw CaptureLinkRefusal(
+            QStringLiteral("That phone speaks protocol %1; this desktop speaks %2. Update one of them.")
+                .arg(begin->proto)
+                .arg(CaptureProtocol::version),
+            QStringLiteral("protocol"));
+    known_ = keys_->key(begin->deviceId).has_value();
+    begin_ = begin;
+    return handshakeFrame(
+        OfferMessage(hostId_, CaptureHandshake::toBase64(mine_.publicKey()), mine_.nonceCommitment(), known_)
+            .toJson());
+}
+
+QByteArray CaptureDesktopEnd::confirm(const QByteArray& payload) {
+    const auto reveal = read<RevealMessage>(payload);
+    const auto pk = reveal ? CaptureHandshake::fromBase64(reveal->pk) : std::nullopt;
+    const auto nonce = reveal ? CaptureHandshake::fromBase64(reveal->nonce) : std::nullopt;
+    if (!reveal || reveal->type != QLatin1String("reveal") || !pk || !nonce ||
+        CaptureHandshake::commitment(*pk, *nonce) != begin_->commit)
+        throw CaptureLinkRefusal(QStringLiteral("The phone's key did not match what it committed to."));
+    std::optional<QByteArray> stored;
+    if (reveal->resume) {
+        stored = keys_->key(begin_->deviceId);
+        if (!stored)
+            throw CaptureLinkRefusal(
+                QStringLiteral("A phone asked to come back, but this computer holds no key for it."),
+                QStringLiteral("key"));
+    }
+    try {
+        CaptureSession session =
+            CaptureHandshake::session(false, mine_, begin_->deviceId, hostId_, *pk, *nonce, mine_.publicKey(),
+                                      mine_.nonce(), known_, reveal->resume, stored);
+        seal_ = std::move(session.seal);
+        pairingKey_ = std::move(session.pairingKey);
+        resumed_ = reveal->resume;
+        code_ = resumed_ ? std::nullopt : std::optional(session.code);
+    } catch (const CaptureChannelError&) {
+        throw CaptureLinkRefusal(QStringLiteral("The key agreement failed."));
+    }
+    return handshakeFrame(ConfirmMessage(CaptureHandshake::toBase64(mine_.nonce())).toJson());
+}
+
+QByteArray CaptureDesktopEnd::sealed(FrameKind kind, const QByteArray& payload) {
+    if (!seal_)
+        throw std::logic_error("no keys agreed yet");
+    return seal_->seal(kind, payload);
+}
+
+OpenedFrame CaptureDesktopEnd::open(const QByteArray& body) {
+    if (!seal_)
+        throw CaptureChannelError::notAuthentic();
+    return seal_->open(body);
+}
+
+void CaptureDesktopEnd::keep(const QString& phoneName) {
+    if (begin_ && pairingKey_ && !resumed_)
+        keys_->setKey(*pairingKey_, begin_->deviceId, phoneName);
+}
+
+std::optional<QString> CaptureDesktopEnd::deviceId() const {
+    return begin_ ? std::optional(begin_->deviceId) : std::nullopt;
+}
+
+} // namespace tessarin

@@ -1,0 +1,115 @@
+#include "TessarinCore/Capture/CaptureProtocol/CaptureJson.h"
+
+#include <QJsonDocument>
+#include <charconv>
+#include <limits>
+
+namespace tessarin::CaptureJson {
+
+namespace {
+
+[[noreturn]] void wrongKind(const Json::Reader& value) {
+    throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, value.path());
+}
+
+qint64 toInteger(const Json::Reader& value) {
+    const QJsonValue& json = value.value();
+    if (!json.isDouble())
+        wrongKind(value);
+    // A number that is no whole 64-bit value gives back whichever default it is handed.
+    const qint64 low = std::numeric_limits<qint64>::min();
+    const qint64 high = std::numeric_limits<qint64>::max();
+    const qint64 whole = json.toInteger(low);
+    if (whole == low && json.toInteger(high) == high)
+        wrongKind(value);
+    return whole;
+}
+
+double toNumber(const Json::Reader& value) {
+    if (!value.value().isDouble())
+        wrongKind(value);
+    return value.value().toDouble();
+}
+
+} // namespace
+
+Json::Reader object(const QByteArray& payload) {
+    Json::Reader reader(Json::parse(payload));
+    if (!reader.value().isObject())
+        throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, {});
+    return reader;
+}
+
+QByteArray bytes(const QJsonObject& message) {
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+qint64 integer(const Json::Reader& object, const QString& key) {
+    return toInteger(object.member(key));
+}
+
+std::optional<qint64> optionalInteger(const Json::Reader& object, const QString& key) {
+    const auto member = object.optionalMember(key);
+    if (!member)
+        return std::nullopt;
+    return toInteger(*member);
+}
+
+double number(const Json::Reader& object, const QString& key) {
+    return toNumber(object.member(key));
+}
+
+std::optional<double> optionalNumber(const Json::Reader& object, const QString& key) {
+    const auto member = object.optionalMember(key);
+    if (!member)
+        return std::nullopt;
+    return toNumber(*member);
+}
+
+std::optional<float> optionalFloat(const Json::Reader& object, const QString& key) {
+    const auto value = optionalNumber(object, key);
+    if (!value)
+        return std::nullopt;
+    return static_cast<float>(*value);
+}
+
+bool boolean(const Json::Reader& object, const QString& key) {
+    return object.member(key).toBool();
+}
+
+std::vector<qint64> integerList(const Json::Reader& object, const QString& key) {
+    std::vector<qint64> values;
+    for (const Json::Reader& element : object.member(key).elements())
+        values.push_back(toInteger(element));
+    return values;
+}
+
+QJsonValue floatValue(float value) {
+    // Both conversions ignore the program's locale.
+    char digits[64];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    double widened = value;
+    std::from_chars(digits, written.ptr, widened);
+    return widened;
+}
+
+QJsonArray integers(const std::vector<qint64>& values) {
+    QJsonArray array;
+    for (const qint64 value : values)
+        array.append(value);
+    return array;
+}
+
+QJsonArray texts(const std::vector<QString>& values) {
+    QJsonArray array;
+    for (const QString& value : values)
+        array.append(value);
+    return array;
+}
+
+void put(QJsonObject& object, const QString& key, const std::optional<float>& value) {
+    if (value)
+        object.insert(key, floatValue(*value));
+}
+
+} // namespace tessarin::CaptureJson

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A private session bus with an unlocked keyring daemon of its own, for the key store tests: the
+// user's own keyring is never touched. The processes end with the value.
+class SecretServiceSession {
+public:
+    SecretServiceSession();
+    ~SecretServiceSession();
+
+    // Empty when the session is running; else why it could not start.
+    const QString& failure() const { return failure_; }
+
+private:
+    bool waitForSecrets(const QString& address);
+
+    QTemporaryDir home_;
+    std::unique_ptr<QProcess> bus_;
+    std::unique_ptr<QProcess> keyring_;
+    QByteArray previousAddress_;
+    QString failure_;
+};
