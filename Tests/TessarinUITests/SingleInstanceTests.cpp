@@ -206,3 +206,13 @@ TEST_F(SingleInstanceTest, ArgumentsNameFilesAbsolutelyAndKeepAddressesAndOption
                   {"tessarin://auth?code=x", "sherd.jpg", "/photos/a.jpg", "--verbose"}),
               QStringList({"tessarin://auth?code=x", here + "/sherd.jpg", "/photos/a.jpg", "--verbose"}));
 }
+
+TEST_F(SingleInstanceTest, OnlyCallbackAddressesReachTheSignIn) {
+    SignInCallback::shared().take();
+    deliverAddresses({"https://archive.example/connect", "/photos/a.jpg", "sherd.jpg", "tessarinx://auth"});
+    EXPECT_FALSE(SignInCallback::shared().take());
+    deliverAddresses({"tessarin://auth?code=old", "/photos/a.jpg", "tessarin://auth?code=new"});
+    EXPECT_EQ(SignInCallback::shared().take(), QUrl("tessarin://auth?code=new"))
+        << "the latest address counts";
+    EXPECT_FALSE(SignInCallback::shared().take());
+}
