@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <unistd.h>
+
 namespace tessarin {
 
 namespace {
@@ -128,6 +130,8 @@ void SingleInstance::claim(const QString& root) {
     const int fd = LocalSocket::listenAt(socketPath_);
     server_ = new QLocalServer(this);
     if (fd < 0 || !server_->listen(fd)) {
+        if (fd >= 0)
+            ::close(fd);
         qCWarning(instanceLog) << "Later starts on" << root << "cannot hand over: no socket at"
                                << socketPath_;
         delete server_;
