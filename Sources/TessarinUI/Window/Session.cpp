@@ -38,8 +38,9 @@ QMap<QString, QString> Session::processEnvironment() {
     return environment;
 }
 
-Session::Session(UserDefaults& defaults, QMap<QString, QString> environment, QObject* parent)
-    : QObject(parent), defaults_(defaults), environment_(std::move(environment)) {
+Session::Session(UserDefaults& defaults, QMap<QString, QString> environment, ClaimLibrary claim,
+                 QObject* parent)
+    : QObject(parent), defaults_(defaults), environment_(std::move(environment)), claim_(std::move(claim)) {
     // A library pinned by the environment leaves a queued move queued for a run without the pin.
     if (!LibraryLocation::environmentRoot(environment_)) {
         if (const auto move = LibraryLocation::pendingMove(defaults_)) {
@@ -104,6 +105,8 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
 
     std::shared_ptr<TessarinLibrary> library;
     try {
+        if (claim_)
+            claim_(root);
         library = TessarinLibrary::open(root, false);
     } catch (const std::exception& error) {
         delete model_;
