@@ -1,6 +1,7 @@
 // Makes sure this run's library folder holds a library, so that `make run` starts on one. The
 // application itself never creates a library at start-up. A library that a running program has open
-// is left alone: the tool says so and fails instead of opening it beside that program.
+// is left alone: the tool says so and exits with 2 instead of opening it beside that program (an open
+// library exists, so `make run` goes on and the new start hands over to the running one).
 #include "TessarinCatalog/Library/LibraryLock.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
         tessarin::TessarinLibrary::open(root, true);
     } catch (const tessarin::LibraryLock::LockError& error) {
         QTextStream(stderr) << error.message() << "\n";
-        return 1;
+        return 2;
     } catch (const std::exception& error) {
         QTextStream(stderr) << "Could not prepare the library at " << root << ": " << error.what() << "\n";
         return 1;

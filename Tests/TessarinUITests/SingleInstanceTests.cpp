@@ -131,7 +131,7 @@ TEST_F(SingleInstanceTest, TheLibraryToolSaysTheLibraryIsInUse) {
         QProcess tool;
         start(tool, TESSARIN_CREATE_LIBRARY_PROGRAM);
         ASSERT_TRUE(tool.waitForFinished(waitMs));
-        EXPECT_NE(tool.exitCode(), 0);
+        EXPECT_EQ(tool.exitCode(), 2);
         EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()),
                   "The library at " + root + " is in use by another TESSARIN window.\n");
     }
