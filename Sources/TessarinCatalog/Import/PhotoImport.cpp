@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Pictures/CollectionPresets.h"
 #include "TessarinCatalog/Pictures/ColorAnalysis.h"
 #include "TessarinCatalog/Pictures/ObjectDescription.h"
@@ -60,7 +61,8 @@ public:
         try {
             facts = extractMetadata(path);
             known = lookUp(facts.sha256);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Reading a file to import", error);
             ++counts().failed;
             return;
         }
@@ -108,7 +110,8 @@ private:
                     .optText();
             });
             previewPresent = preview && QFileInfo::exists(library_.url(*preview));
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Looking up a known object's preview", error);
             ++counts().failed;
             return;
         }
@@ -128,14 +131,16 @@ private:
                                           "VALUES (?, 'local', ?, 1)"),
                            {known.id, path});
             });
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Relinking a known object", error);
             ++counts().failed;
             return;
         }
         if (!previewPresent) {
             try {
                 rebuildPictures(library_, known.id, path);
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
+                logCaught(logImport, "Rebuilding a relinked object's pictures", error);
                 // The object is relinked all the same; its pictures can be rebuilt later.
             }
         }
@@ -163,7 +168,8 @@ private:
                            {id, path});
                 return {id, true};
             });
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Adding an imported object", error);
             ++counts().failed;
             return;
         }
@@ -175,7 +181,8 @@ private:
         DerivativePaths paths;
         try {
             paths = generateDerivatives(library_.root(), uid, path);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Making an imported object's pictures", error);
             accept(id);
             return;
         }
@@ -186,18 +193,21 @@ private:
                                "(?, 'thumb', ?)"),
                            {id, paths.preview, id, paths.thumb});
             });
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Recording an imported object's pictures", error);
             ++counts().failed;
             return;
         }
         try {
             analyzeColors(library_, id);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Analysing an imported object's colours", error);
             // Colours can be read again from the object record.
         }
         try {
             describeObject(library_, id, false);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Describing an imported object", error);
             // A missing print is made again when similar objects are asked for.
         }
         accept(id);
@@ -216,7 +226,8 @@ void joinCollection(const Database& db, qint64 folderId, const std::vector<qint6
             for (qint64 id : ids)
                 insert.execute({folderId, id});
         });
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        logCaught(logImport, "Adding imported objects to the collection", error);
         // The objects stay imported, outside the collection.
     }
 }
@@ -258,14 +269,16 @@ ImportResult importFiles(const TessarinLibrary& library, const QStringList& file
         joinCollection(library.catalog().writer(), *into, result.importedIDs);
         try {
             stampFolderPreset(library.catalog(), result.importedIDs, *into);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Stamping the collection's preset on imported objects", error);
             // The objects stay imported, unstamped.
         }
     }
     if (result.importedIDs.size() >= 2) {
         try {
             result.angleGroups = angleSuggestions(library.catalog(), result.importedIDs);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Proposing angle groups for imported objects", error);
             // No groups proposed.
         }
     }

@@ -1,0 +1,16 @@
+#include "TessarinCore/Logging/CoreLogging.h"
+
+namespace tessarin {
+
+Q_LOGGING_CATEGORY(logCore, "tessarin.core")
+Q_LOGGING_CATEGORY(logPicture, "tessarin.picture")
+Q_LOGGING_CATEGORY(logGeometry, "tessarin.geometry")
+Q_LOGGING_CATEGORY(logMetadata, "tessarin.metadata")
+Q_LOGGING_CATEGORY(logAiAdmin, "tessarin.aiadmin")
+
+void logCaught(QMessageLogger::CategoryFunction category, const char* doing, const std::exception& error) {
+    qCWarning(category).noquote() << QStringLiteral("%1: %2").arg(QLatin1String(doing),
+                                                                  QString::fromUtf8(error.what()));
+}
+
+} // namespace tessarin
