@@ -2,7 +2,7 @@
 
 namespace tessarin {
 
-Q_LOGGING_CATEGORY(logCatalog, "tessarin.catalog")
-Q_LOGGING_CATEGORY(logImport, "tessarin.import")
+Q_LOGGING_CATEGORY(logCatalog, "tessarin.catalog", QtInfoMsg)
+Q_LOGGING_CATEGORY(logImport, "tessarin.import", QtInfoMsg)
 
 } // namespace tessarin

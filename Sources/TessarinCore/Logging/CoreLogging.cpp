@@ -2,11 +2,11 @@
 
 namespace tessarin {
 
-Q_LOGGING_CATEGORY(logCore, "tessarin.core")
-Q_LOGGING_CATEGORY(logPicture, "tessarin.picture")
-Q_LOGGING_CATEGORY(logGeometry, "tessarin.geometry")
-Q_LOGGING_CATEGORY(logMetadata, "tessarin.metadata")
-Q_LOGGING_CATEGORY(logAiAdmin, "tessarin.aiadmin")
+Q_LOGGING_CATEGORY(logCore, "tessarin.core", QtInfoMsg)
+Q_LOGGING_CATEGORY(logPicture, "tessarin.picture", QtInfoMsg)
+Q_LOGGING_CATEGORY(logGeometry, "tessarin.geometry", QtInfoMsg)
+Q_LOGGING_CATEGORY(logMetadata, "tessarin.metadata", QtInfoMsg)
+Q_LOGGING_CATEGORY(logAiAdmin, "tessarin.aiadmin", QtInfoMsg)
 
 void logCaught(QMessageLogger::CategoryFunction category, const char* doing, const std::exception& error) {
     qCWarning(category).noquote() << QStringLiteral("%1: %2").arg(QLatin1String(doing),

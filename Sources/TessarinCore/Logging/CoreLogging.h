@@ -5,7 +5,8 @@
 #include <exception>
 
 // The core library's logging categories, and the one way to log an error that was caught and dealt
-// with instead of being shown: turn them on with QT_LOGGING_RULES (for example "tessarin.*=true").
+// with instead of being shown. Debug messages are off unless QT_LOGGING_RULES turns them on (for
+// example "tessarin.*.debug=true").
 namespace tessarin {
 
 Q_DECLARE_LOGGING_CATEGORY(logCore)
