@@ -50,7 +50,7 @@ TEST_F(ObjectMaintenance, RebuildReplacesThePictureRowsAndRemovesOnlyOwnedOldFil
         rebuildPictures(*library, 999, original);
         ADD_FAILURE();
     } catch (const StraightenError& error) {
-        EXPECT_EQ(error.errorCase(), StraightenError::Case::noOriginal);
+        EXPECT_EQ(error.kind(), StraightenError::Case::noOriginal);
         EXPECT_STREQ(error.what(), "the original file is offline");
     }
 }
@@ -134,7 +134,7 @@ TEST_F(ObjectMaintenance, RelinkNeedsTheSameContent) {
         relink(catalog, id, edited);
         ADD_FAILURE();
     } catch (const RelinkError& error) {
-        EXPECT_EQ(error.errorCase(), RelinkError::Case::differentFile);
+        EXPECT_EQ(error.kind(), RelinkError::Case::differentFile);
         EXPECT_STREQ(error.what(), "that file is not this object's original — its content differs");
     }
     EXPECT_EQ(text("SELECT original_path FROM objects WHERE id = ?", {id}), renamed);

@@ -2,7 +2,6 @@
 
 namespace tessarin {
 
-Q_LOGGING_CATEGORY(logCore, "tessarin.core", QtInfoMsg)
 Q_LOGGING_CATEGORY(logPicture, "tessarin.picture", QtInfoMsg)
 Q_LOGGING_CATEGORY(logGeometry, "tessarin.geometry", QtInfoMsg)
 Q_LOGGING_CATEGORY(logMetadata, "tessarin.metadata", QtInfoMsg)

@@ -9,7 +9,6 @@
 // example "tessarin.*.debug=true").
 namespace tessarin {
 
-Q_DECLARE_LOGGING_CATEGORY(logCore)
 Q_DECLARE_LOGGING_CATEGORY(logPicture)
 Q_DECLARE_LOGGING_CATEGORY(logGeometry)
 Q_DECLARE_LOGGING_CATEGORY(logMetadata)
