@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <poll.h>
 #include <set>
@@ -113,6 +114,16 @@ TEST(McpServerLimits, ToolCallsShareABoundedPoolAndPingsStillAnswer) {
         --running;
         return McpServer::ToolResult{name, false};
     });
+    auto release = [&] {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    };
+    // Releases the held calls on every way out, so that the server can finish.
+    struct OnExit {
+        std::function<void()> run;
+        ~OnExit() { run(); }
+    } const releaseOnExit{release};
     const int calls = McpServer::callThreads + 4;
     for (int i = 0; i < calls; ++i)
         server.send(request(i, "tools/call", {{"name", QString::number(i)}}));
@@ -122,11 +133,7 @@ TEST(McpServerLimits, ToolCallsShareABoundedPoolAndPingsStillAnswer) {
     }
     server.send(request("still here", "ping"));
     EXPECT_EQ(server.nextMessage()["id"], "still here");
-    {
-        std::lock_guard lock(mutex);
-        released = true;
-        changed.notify_all();
-    }
+    release();
     server.endInput();
     std::set<int> answered;
     for (int i = 0; i < calls; ++i) {

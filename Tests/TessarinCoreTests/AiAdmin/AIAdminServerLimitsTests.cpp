@@ -70,6 +70,12 @@ struct HeldHandler {
     }
 };
 
+// Releases the held calls on every way out of a test, so that no call is left waiting.
+struct ReleaseOnExit {
+    HeldHandler& held;
+    ~ReleaseOnExit() { held.release(); }
+};
+
 class AIAdminServerLimitsTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -88,6 +94,7 @@ TEST_F(AIAdminServerLimitsTest, AnswersOnABoundedPool) {
         calls.push_back(std::async(std::launch::async, [&, i] {
             return AIAdminChannel::call(Request{QString::number(i), {}}, path, 30);
         }));
+    const ReleaseOnExit releaseOnExit{held};
     ASSERT_TRUE(held.waitForRunning(2));
     held.release();
     for (int i = 0; i < 6; ++i)
