@@ -211,7 +211,7 @@ TEST_F(PhotoImport, DamagedAndForeignFilesImportNoPictures) {
         generateDerivatives(library->root(), QStringLiteral("uid"), damaged);
         ADD_FAILURE() << "a damaged picture made derivatives";
     } catch (const PictureFileError& error) {
-        EXPECT_EQ(error.errorCase(), PictureFileError::Case::fileReadCorruptFile);
+        EXPECT_EQ(error.kind(), PictureFileError::Case::fileReadCorruptFile);
     }
     EXPECT_FALSE(QFileInfo::exists(library->root() + "/derivatives/uid_preview.jpg"));
 

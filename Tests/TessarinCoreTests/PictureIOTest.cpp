@@ -134,7 +134,7 @@ TEST_F(PictureIO, QualityChangesTheJpegAndAFailedWriteKeepsTheOldFile) {
         writePicture(picture, dir.filePath("no/such/folder/x.jpg"), PictureFileType::jpeg);
         ADD_FAILURE() << "no error";
     } catch (const PictureFileError& error) {
-        EXPECT_EQ(error.errorCase(), PictureFileError::Case::fileWriteUnknown);
+        EXPECT_EQ(error.kind(), PictureFileError::Case::fileWriteUnknown);
         EXPECT_EQ(error.message(), "The file “x.jpg” couldn’t be saved.");
     }
     const qint64 before = QFileInfo(high).size();

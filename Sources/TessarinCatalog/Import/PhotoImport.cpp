@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Pictures/CollectionPresets.h"
 #include "TessarinCatalog/Pictures/ColorAnalysis.h"
 #include "TessarinCatalog/Pictures/ObjectDescription.h"
@@ -12,7 +13,6 @@
 #include "TessarinCore/Picture/ImportFormats.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QUuid>
 
 namespace tessarin {
@@ -39,8 +39,6 @@ std::optional<ImportProgress::Phase> phaseFromString(const QString& text) {
 
 namespace {
 
-Q_LOGGING_CATEGORY(importLog, "tessarin.catalog.import")
-
 struct KnownObject {
     qint64 id = 0;
     QString originalPath;
@@ -64,7 +62,7 @@ public:
             facts = extractMetadata(path);
             known = lookUp(facts.sha256);
         } catch (const std::exception& error) {
-            qCWarning(importLog) << "Could not read" << path << "-" << error.what();
+            logCaught(logImport, "Reading a file to import", error);
             ++counts().failed;
             return;
         }
@@ -113,7 +111,7 @@ private:
             });
             previewPresent = preview && QFileInfo::exists(library_.url(*preview));
         } catch (const std::exception& error) {
-            qCWarning(importLog) << "Could not look up the preview of" << path << "-" << error.what();
+            logCaught(logImport, "Looking up a known object's preview", error);
             ++counts().failed;
             return;
         }
@@ -134,7 +132,7 @@ private:
                            {known.id, path});
             });
         } catch (const std::exception& error) {
-            qCWarning(importLog) << "Could not relink" << path << "-" << error.what();
+            logCaught(logImport, "Relinking a known object", error);
             ++counts().failed;
             return;
         }
@@ -143,7 +141,7 @@ private:
                 rebuildPictures(library_, known.id, path);
             } catch (const std::exception& error) {
                 // The object is relinked all the same; its pictures can be rebuilt later.
-                qCWarning(importLog) << "No new pictures for the relinked" << path << "-" << error.what();
+                logCaught(logImport, "Rebuilding a relinked object's pictures", error);
             }
         }
         ++counts().relinked;
@@ -159,7 +157,7 @@ private:
         try {
             paths = generateDerivatives(library_.root(), uid, path);
         } catch (const std::exception& error) {
-            qCWarning(importLog) << "No preview of" << path << "-" << error.what();
+            logCaught(logImport, "Making an imported object's pictures", error);
             removePictures(uid);
         }
         std::pair<qint64, bool> answer;
@@ -185,7 +183,7 @@ private:
                 return {id, true};
             });
         } catch (const std::exception& error) {
-            qCWarning(importLog) << "Could not catalogue" << path << "-" << error.what();
+            logCaught(logImport, "Adding an imported object", error);
             removePictures(uid);
             ++counts().failed;
             return;
@@ -204,13 +202,13 @@ private:
             analyzeColors(library_, id);
         } catch (const std::exception& error) {
             // Colours can be read again from the object record.
-            qCWarning(importLog) << "No colours of" << path << "-" << error.what();
+            logCaught(logImport, "Analysing an imported object's colours", error);
         }
         try {
             describeObject(library_, id, false);
         } catch (const std::exception& error) {
             // A missing print is made again when similar objects are asked for.
-            qCWarning(importLog) << "No feature print of" << path << "-" << error.what();
+            logCaught(logImport, "Describing an imported object", error);
         }
         accept(id);
     }
@@ -237,8 +235,7 @@ void joinCollection(const Database& db, qint64 folderId, const std::vector<qint6
         });
     } catch (const std::exception& error) {
         // The objects stay imported, outside the collection.
-        qCWarning(importLog) << "Could not add the imported objects to collection" << folderId << "-"
-                             << error.what();
+        logCaught(logImport, "Adding imported objects to the collection", error);
     }
 }
 
@@ -281,14 +278,14 @@ ImportResult importFiles(const TessarinLibrary& library, const QStringList& file
             stampFolderPreset(library.catalog(), result.importedIDs, *into);
         } catch (const std::exception& error) {
             // The objects stay imported, unstamped.
-            qCWarning(importLog) << "Could not stamp the collection preset -" << error.what();
+            logCaught(logImport, "Stamping the collection's preset on imported objects", error);
         }
     }
     if (result.importedIDs.size() >= 2) {
         try {
             result.angleGroups = angleSuggestions(library.catalog(), result.importedIDs);
         } catch (const std::exception& error) {
-            qCWarning(importLog) << "No angle groups proposed -" << error.what();
+            logCaught(logImport, "Proposing angle groups for imported objects", error);
         }
     }
 

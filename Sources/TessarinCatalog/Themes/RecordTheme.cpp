@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCore/Metadata/BundledSchemas.h"
 
 #include <vector>
@@ -21,7 +22,8 @@ std::vector<RecordTheme> installedThemes(Connection& db) {
             const auto source = row[1].toText() == QLatin1String("archive") ? RecordTheme::Source::archive
                                                                             : RecordTheme::Source::file;
             themes.push_back({SchemaFile::decode(row[0].toText().toUtf8()), source});
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logCatalog, "Skipping a stored record theme that does not read", error);
         }
     }
     return themes;

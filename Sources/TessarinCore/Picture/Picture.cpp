@@ -59,7 +59,7 @@ std::vector<std::uint8_t> Picture::srgb8Pixels() const {
         g_free(memory);
         return pixels;
     } catch (const vips::VError&) {
-        vips_error_clear();
+        detail::logVipsError("Reading a picture's sRGB pixels");
         return {};
     }
 }
@@ -117,7 +117,7 @@ vips::VImage toSrgb8(const vips::VImage& image, bool flattenOverWhite) {
                                                 ->set("depth", 8));
             converted = true;
         } catch (const vips::VError&) {
-            vips_error_clear();
+            detail::logVipsError("Converting a picture through its colour profile");
             // A broken profile: fall back to the colour space the pixels declare.
         }
     }

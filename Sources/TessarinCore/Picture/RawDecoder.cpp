@@ -67,7 +67,7 @@ std::optional<vips::VImage> developRaw(const QString& path, bool upright, bool h
                 .copy_memory();
         return image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
     } catch (const vips::VError&) {
-        vips_error_clear();
+        detail::logVipsError("Wrapping a developed raw picture");
         return std::nullopt;
     }
 }

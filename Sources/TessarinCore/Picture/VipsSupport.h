@@ -24,6 +24,10 @@ namespace tessarin::detail {
 // Starts libvips once for the whole program; safe to call from any thread.
 void ensureVips();
 
+// Logs what libvips wrote into its error buffer, with what was being done, then clears the buffer;
+// for a failure that is dealt with instead of being shown.
+void logVipsError(const char* doing);
+
 struct PictureAccess {
     static const vips::VImage& image(const Picture& picture);
     static Picture wrap(vips::VImage image);

@@ -35,7 +35,7 @@ void AppModel::runDisplayPictures() {
         try {
             tessarin::refreshDisplayPictures(*library, id);
         } catch (const DisplayPicturesError& error) {
-            outcome.trouble = error.which();
+            outcome.trouble = error.kind();
         } catch (const std::exception& error) {
             outcome.error = QString::fromUtf8(error.what());
         }

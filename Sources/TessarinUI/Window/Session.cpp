@@ -23,7 +23,7 @@ namespace {
 constexpr qint64 progressInterval = 250;
 
 QString moveFailureReason(const LibraryLocation::MoveError& error) {
-    return error.which() == LibraryLocation::MoveError::Case::inside
+    return error.kind() == LibraryLocation::MoveError::Case::inside
                ? QStringLiteral("A library cannot be moved into a folder inside itself.")
                : error.description();
 }
