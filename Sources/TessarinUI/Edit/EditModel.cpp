@@ -18,12 +18,13 @@ EditModel::EditModel(AppModel& model) : ModelPart(model) {
 
     AssessmentReadings& readings = model.library().assessmentReadings();
     readings.setMeasuresInBackground(true);
+    // Readings arrive on the measuring thread; the tick is raised on the main thread while this
+    // model lives.
     QPointer<QObject> self(this);
-    readings.setOnMeasured([self](qint64) {
-        handBack(self, nullptr, [self] {
-            auto* edit = static_cast<EditModel*>(self.data());
-            edit->store(&EditModel::changed, Field::assessmentTick, edit->state_.assessmentTick,
-                        edit->state_.assessmentTick + 1);
+    readings.setOnMeasured([this, self](qint64) {
+        handBack(self, nullptr, [this] {
+            store(&EditModel::changed, Field::assessmentTick, state_.assessmentTick,
+                  state_.assessmentTick + 1);
         });
     });
 }

@@ -1,21 +1,14 @@
 #pragma once
 
+#include "TessarinUI/Model/BackgroundJob.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <type_traits>
 
 namespace tessarin {
-
-// Whether a background job's result is still wanted, and whether it has come back.
-struct BackgroundTicket {
-    std::atomic<bool> dropped{false};
-    bool finished = false; // main thread only
-};
-using BackgroundJob = std::shared_ptr<BackgroundTicket>;
 
 // Runs `then` on the main thread in a later turn, unless `owner` is gone or `job` was dropped by
 // then. Callable from any thread.

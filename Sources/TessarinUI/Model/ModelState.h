@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TessarinCore/Chart/Colors.h"
-#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/GridRead.h"
 #include "TessarinUI/Model/ModelTypes.h"
 

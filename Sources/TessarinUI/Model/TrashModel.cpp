@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/LibraryTrash.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/SortModel.h"

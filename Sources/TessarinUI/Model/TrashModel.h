@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/ModelTypes.h"
 

@@ -59,7 +59,7 @@ void Session::startMove(const LibraryLocation::PendingMove& move) {
     UserDefaults* defaults = &defaults_;
     runInBackground(
         this,
-        [self, defaults] {
+        [this, self, defaults] {
             std::mutex lock;
             QElapsedTimer sinceReport;
             bool reported = false;
@@ -71,9 +71,7 @@ void Session::startMove(const LibraryLocation::PendingMove& move) {
                     reported = true;
                     sinceReport.restart();
                 }
-                handBack(self, nullptr, [self, done, total] {
-                    static_cast<Session*>(self.data())->reportProgress(done, total);
-                });
+                handBack(self, nullptr, [this, done, total] { reportProgress(done, total); });
             });
         },
         [this](std::optional<LibraryLocation::MoveResult> outcome) {
