@@ -6,8 +6,8 @@
 #include "TessarinCatalog/Objects/ObjectCards.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/GridRead.h"
-#include "TessarinUI/Model/SortModel.h"
+#include "TessarinUI/Sort/GridRead.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 #include <benchmark/benchmark.h>
 

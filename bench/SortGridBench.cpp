@@ -7,8 +7,8 @@
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/SortModel.h"
 #include "TessarinUI/Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortView.h"
 
 #include <benchmark/benchmark.h>

@@ -3,12 +3,12 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditStepState.h"
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Model/SortModel.h"
-#include "TessarinUI/Model/TrashModel.h"
-#include "TessarinUI/Model/UndoModel.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Trash/TrashModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "TessarinCore/Picture/PictureIO.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureStepState.h"
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortGridState.h"
 
 #include <QDir>
 #include <QFile>

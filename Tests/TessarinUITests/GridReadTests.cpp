@@ -1,10 +1,10 @@
 #include "ModelFixture.h"
 
 #include "TessarinCatalog/Problems.h"
-#include "TessarinUI/Model/GridRead.h"
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Model/SortModel.h"
+#include "TessarinUI/Sort/GridRead.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Window/WindowState.h"
 

@@ -10,10 +10,10 @@
 #include "TessarinUI/Export/ExportStepState.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureStepState.h"
-#include "TessarinUI/Model/ModelState.h"
-#include "TessarinUI/Model/SortModel.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sidebar/SidebarState.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
 using namespace tessarin;

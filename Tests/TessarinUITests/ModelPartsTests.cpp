@@ -6,9 +6,9 @@
 #include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Publisher.h"
-#include "TessarinUI/Model/SortModel.h"
 #include "TessarinUI/Record/RecordActions.h"
 #include "TessarinUI/Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortView.h"
 #include "TessarinUI/Window/WindowState.h"
 

@@ -5,11 +5,11 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditStepState.h"
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Model/SortModel.h"
-#include "TessarinUI/Model/UndoModel.h"
 #include "TessarinUI/Record/RecordActions.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
 
 using namespace tessarin;
 

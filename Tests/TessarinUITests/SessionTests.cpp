@@ -2,8 +2,8 @@
 
 #include "TessarinCatalog/Problems.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortGridState.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>

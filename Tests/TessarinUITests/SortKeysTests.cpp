@@ -1,14 +1,14 @@
 #include "SortTestSupport.h"
 
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Model/SortModel.h"
-#include "TessarinUI/Model/UndoModel.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortGridState.h"
 #include "TessarinUI/Sort/SortKeys.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Sort/TreatAsAnglesSheet.h"
+#include "TessarinUI/Undo/UndoModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
 using namespace tessarin;

@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 
-#include "TessarinUI/Model/ModelState.h"
-#include "TessarinUI/Model/SortModel.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Window/WindowState.h"
 

@@ -1,9 +1,9 @@
 #include "SortTestSupport.h"
 
 #include "TessarinCore/Picture/PictureCache.h"
-#include "TessarinUI/Model/ModelState.h"
-#include "TessarinUI/Model/SortModel.h"
 #include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 #include <limits>
 

@@ -1,9 +1,9 @@
 #include "SortTestSupport.h"
 #include "TestPaths.h"
 
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Model/SortModel.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/TreatAsAnglesSheet.h"
 #include "TessarinUI/Window/WindowState.h"
 

@@ -1,7 +1,7 @@
 #include "TessarinUI/Export/ExportModel.h"
 
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/SortModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
 namespace tessarin {

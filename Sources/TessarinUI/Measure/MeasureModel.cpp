@@ -10,8 +10,8 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
-#include "TessarinUI/Model/SortModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 #include <QFileInfo>
 

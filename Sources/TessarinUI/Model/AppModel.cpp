@@ -9,13 +9,13 @@
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Publisher.h"
-#include "TessarinUI/Model/SortModel.h"
-#include "TessarinUI/Model/TrashModel.h"
-#include "TessarinUI/Model/UndoModel.h"
 #include "TessarinUI/Record/RecordActions.h"
 #include "TessarinUI/Record/StoredPictures.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Trash/TrashModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
 namespace tessarin {

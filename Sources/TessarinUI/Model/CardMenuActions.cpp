@@ -9,9 +9,9 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Model/SortModel.h"
-#include "TessarinUI/Model/UndoModel.h"
-#include "TessarinUI/Model/UndoStep.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Undo/UndoStep.h"
 
 #include <QDesktopServices>
 #include <QDir>

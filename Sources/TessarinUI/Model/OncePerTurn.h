@@ -11,7 +11,6 @@ class OncePerTurn : public QObject {
 public:
     OncePerTurn(QObject* parent, std::function<void()> action);
     void schedule();
-    bool isScheduled() const { return scheduled_; }
 
 private:
     std::function<void()> action_;

@@ -2,8 +2,8 @@
 
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/SortModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 namespace tessarin {
 

@@ -7,11 +7,11 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NamePrompt.h"
-#include "TessarinUI/Model/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Record/StoredPictures.h"
 #include "TessarinUI/Sort/CardTile.h"
 #include "TessarinUI/Sort/LazyPicture.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Window/WindowState.h"
 

@@ -4,13 +4,13 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Model/SortModel.h"
-#include "TessarinUI/Model/TrashModel.h"
-#include "TessarinUI/Model/UndoModel.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Sort/TreatAsAnglesSheet.h"
+#include "TessarinUI/Trash/TrashModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
 
 #include <QKeyEvent>
 #include <algorithm>

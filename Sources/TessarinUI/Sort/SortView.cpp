@@ -1,10 +1,10 @@
 #include "TessarinUI/Sort/SortView.h"
 
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Sort/SortGrid.h"
 #include "TessarinUI/Sort/SortKeys.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 #include <QKeyEvent>
 #include <QLabel>

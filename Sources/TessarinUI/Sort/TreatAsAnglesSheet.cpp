@@ -1,8 +1,8 @@
 #include "TessarinUI/Sort/TreatAsAnglesSheet.h"
 
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/SortModel.h"
 #include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Window/WindowState.h"
 

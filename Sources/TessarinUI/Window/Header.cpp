@@ -3,8 +3,8 @@
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/SortModel.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowChrome.h"
 #include "TessarinUI/Window/WindowState.h"
 

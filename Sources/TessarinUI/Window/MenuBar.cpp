@@ -5,11 +5,11 @@
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
-#include "TessarinUI/Model/SortModel.h"
-#include "TessarinUI/Model/TrashModel.h"
-#include "TessarinUI/Model/UndoModel.h"
 #include "TessarinUI/Settings/ShortcutAction.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Trash/TrashModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QApplication>

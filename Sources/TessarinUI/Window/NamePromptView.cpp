@@ -7,7 +7,7 @@
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Model/SortModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "TessarinUI/Window/WindowState.h"
 
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/SortModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 namespace tessarin {
 

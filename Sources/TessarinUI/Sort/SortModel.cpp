@@ -1,4 +1,4 @@
-#include "TessarinUI/Model/SortModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/CatalogCounts.h"

@@ -1,4 +1,4 @@
-#include "TessarinUI/Model/TrashModel.h"
+#include "TessarinUI/Trash/TrashModel.h"
 
 #include "TessarinCatalog/Library/LibraryTrash.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
@@ -6,8 +6,8 @@
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Model/SortModel.h"
-#include "TessarinUI/Model/UndoModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
 
 #include <QDateTime>
 #include <set>

@@ -2,7 +2,7 @@
 
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinUI/Model/ModelPart.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sort/SortGridState.h"
 
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "TessarinUI/Model/UndoModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Library/LibraryTrash.h"
@@ -12,8 +12,8 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Model/SortModel.h"
-#include "TessarinUI/Model/TrashModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Trash/TrashModel.h"
 
 namespace tessarin {
 

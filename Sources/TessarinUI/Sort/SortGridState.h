@@ -2,8 +2,8 @@
 
 #include "TessarinCore/Chart/Colors.h"
 #include "TessarinUI/Model/BackgroundJob.h"
-#include "TessarinUI/Model/GridRead.h"
 #include "TessarinUI/Model/ModelTypes.h"
+#include "TessarinUI/Sort/GridRead.h"
 
 #include <QDateTime>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "TessarinUI/Model/SortModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 #include "TessarinCatalog/Availability.h"
 #include "TessarinCatalog/Catalog.h"

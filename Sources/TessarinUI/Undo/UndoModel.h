@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TessarinUI/Model/ModelPart.h"
-#include "TessarinUI/Model/UndoStep.h"
+#include "TessarinUI/Undo/UndoStep.h"
 
 #include <vector>
 
