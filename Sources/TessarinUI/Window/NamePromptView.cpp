@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 
@@ -124,7 +125,7 @@ void NamePromptView::run(const QString& name) {
     } else if (const auto* p = std::get_if<RenameObject>(&prompt_)) {
         try {
             model_.library().renameObject(p->id, name, onDisk_ && onDisk_->isChecked());
-            model_.part<SortModel>().reload();
+            model_.part<CatalogChanges>().announce({{p->id}, Change::name});
         } catch (const std::exception& error) {
             model_.part<NoticeModel>().setFailure("Not renamed: " + QString::fromUtf8(error.what()));
         }
