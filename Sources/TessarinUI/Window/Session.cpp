@@ -5,14 +5,15 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/NoticeModel.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QProcessEnvironment>
-#include <QThreadPool>
 #include <mutex>
 
 namespace tessarin {
@@ -55,38 +56,29 @@ Session::~Session() = default;
 
 void Session::startMove(const LibraryLocation::PendingMove& move) {
     moving_ = Moving{move.from, move.to, 0, 0};
-    QPointer<Session> self(this);
+    QPointer<QObject> self(this);
     UserDefaults* defaults = &defaults_;
-    QThreadPool::globalInstance()->start([self, defaults] {
-        std::mutex lock;
-        QElapsedTimer sinceReport;
-        bool reported = false;
-        const auto outcome = LibraryLocation::performPendingMove(*defaults, [&](qint64 done, qint64 total) {
-            {
-                std::lock_guard guard(lock);
-                if (done != total && reported && sinceReport.elapsed() <= progressInterval)
-                    return;
-                reported = true;
-                sinceReport.restart();
-            }
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, done, total] {
-                    if (self)
-                        self->reportProgress(done, total);
-                },
-                Qt::QueuedConnection);
+    runInBackground(
+        this,
+        [this, self, defaults] {
+            std::mutex lock;
+            QElapsedTimer sinceReport;
+            bool reported = false;
+            return LibraryLocation::performPendingMove(*defaults, [&](qint64 done, qint64 total) {
+                {
+                    std::lock_guard guard(lock);
+                    if (done != total && reported && sinceReport.elapsed() <= progressInterval)
+                        return;
+                    reported = true;
+                    sinceReport.restart();
+                }
+                handBack(self, nullptr, [this, done, total] { reportProgress(done, total); });
+            });
+        },
+        [this](std::optional<LibraryLocation::MoveResult> outcome) {
+            moving_.reset();
+            open(outcome);
         });
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, outcome] {
-                if (!self)
-                    return;
-                self->moving_.reset();
-                self->open(outcome);
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 void Session::reportProgress(qint64 done, qint64 total) {
@@ -119,8 +111,9 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     try {
         purgeTrash(*library, now);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // An old trash that cannot be emptied now is emptied at a later start.
+        qCWarning(uiLog) << "The library's trash could not be emptied:" << error.what();
     }
     Archive::sweepLeftovers(now);
 
@@ -130,15 +123,15 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
         if (const auto* failed = std::get_if<LibraryLocation::MoveError>(&*moved)) {
             const QString message = "The library could not be moved: " + moveFailureReason(*failed);
             Problems::shared().note(QStringLiteral("library"), message);
-            model->setNotice(message);
+            model->part<NoticeModel>().setNotice(message);
         } else {
-            model->setNotice("The library is now at " + std::get<QString>(*moved));
+            model->part<NoticeModel>().setNotice("The library is now at " + std::get<QString>(*moved));
         }
     }
     if (missing) {
         Problems::shared().note(QStringLiteral("library"),
                                 "The chosen library folder was not found: " + *missing);
-        model->setNotice(
+        model->part<NoticeModel>().setNotice(
             "The library folder " + *missing +
             " was not found, so the default library is open. Connect the disk and restart to use it.");
     }
