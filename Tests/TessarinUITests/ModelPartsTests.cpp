@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "SortTestSupport.h"
 
 #include "TessarinCatalog/Objects/RecordValues.h"
@@ -12,8 +13,6 @@
 #include "TessarinUI/Sort/SortView.h"
 #include "TessarinUI/Window/WindowState.h"
 
-#include <QMutex>
-
 using namespace tessarin;
 
 namespace {
@@ -26,28 +25,6 @@ public:
         paints += event->type() == QEvent::Paint;
         return false;
     }
-};
-
-// What the "tessarin.ui" category logged while it was installed.
-class UiLogCapture {
-public:
-    UiLogCapture() { previous = qInstallMessageHandler(&UiLogCapture::handle); }
-    ~UiLogCapture() { qInstallMessageHandler(previous); }
-    QStringList lines() const {
-        QMutexLocker lock(&mutex);
-        return logged;
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (QByteArray(context.category) != "tessarin.ui")
-            return;
-        QMutexLocker lock(&mutex);
-        logged << message;
-    }
-    static inline QMutex mutex;
-    static inline QStringList logged;
-    QtMessageHandler previous;
 };
 
 class ModelPartsTest : public SortTest {
@@ -153,14 +130,15 @@ TEST_F(ModelPartsTest, TheGridDoesNotRepaintForPartsItDoesNotShow) {
 }
 
 TEST_F(ModelPartsTest, CaughtErrorsThatNoViewShowsAreLogged) {
-    UiLogCapture log;
+    test::LogCapture log;
     sql("ALTER TABLE objects RENAME TO objects_gone");
     model->part<CaptureModel>().loadCaptureStrip();
     EXPECT_TRUE(model->part<CaptureModel>().capture().captureStrip.empty());
-    const QStringList lines = log.lines();
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines.last().contains("The capture strip could not be read")) << lines.last().toStdString();
-    EXPECT_TRUE(lines.last().contains("objects")) << "the error's own message is kept";
+    const auto logged = log.of("tessarin.ui");
+    ASSERT_FALSE(logged.empty());
+    const QString& last = logged.back().text;
+    EXPECT_TRUE(last.contains("The capture strip could not be read")) << last.toStdString();
+    EXPECT_TRUE(last.contains("objects")) << "the error's own message is kept";
 }
 
 TEST_F(ModelPartsTest, AFailingCatalogueIsNotTakenForAMissingPreview) {
