@@ -3,17 +3,15 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/LibraryFiles.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QLoggingCategory>
 #include <QSet>
 #include <QUuid>
 
 namespace tessarin::ImportStaging {
 namespace {
-
-Q_LOGGING_CATEGORY(stagingLog, "tessarin.catalog")
 
 bool isRunId(const QString& name) {
     return !QUuid::fromString(name).isNull() && name.size() == 36;
@@ -41,10 +39,10 @@ void finishRun(const QString& libraryRoot, const QString& runId,
         const QString target = libraryRoot + "/" + relative;
         QString reason;
         if (!QDir().mkpath(QFileInfo(target).path()))
-            qCWarning(stagingLog)
+            qCWarning(logImport)
                 << "An imported file could not be put in place: its folder could not be made:" << target;
         else if (!LibraryFiles::renameNoReplace(staged, target, &reason))
-            qCWarning(stagingLog) << "An imported file could not be put in place:" << target << reason;
+            qCWarning(logImport) << "An imported file could not be put in place:" << target << reason;
     }
     LibraryFiles::removeInside(libraryRoot, staging);
     QDir(temporaryFolder(runId)).removeRecursively();
