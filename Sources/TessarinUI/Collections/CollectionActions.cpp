@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/UndoStep.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QStringList>
@@ -139,6 +140,29 @@ std::vector<qint64> draggedObjects(const QString& text) {
             ids.push_back(id);
     }
     return ids;
+}
+
+void dropOnFolder(AppModel& model, const QString& text, std::optional<qint64> folder) {
+    const std::vector<qint64> ids = draggedObjects(text);
+    if (!folder || ids.empty())
+        return;
+    const auto fresh = model.newMembers(ids, *folder);
+    try {
+        addToFolder(model.library().catalog(), *folder, ids);
+    } catch (const std::exception& error) {
+        model.setFailure("Not added to the collection: " + QString::fromUtf8(error.what()));
+        return;
+    }
+    if (fresh && !fresh->empty())
+        model.remember(UndoStep{UndoStep::CollectionAdded{*folder, *fresh}});
+    model.reload();
+    QString name = QStringLiteral("the collection");
+    for (const FolderSummary& each : model.grid().folders)
+        if (each.id == *folder)
+            name = each.name;
+    const auto count = qsizetype(ids.size());
+    model.setNotice("Added " + QString::number(count) + (count == 1 ? " object" : " objects") + " to “" +
+                    name + "”");
 }
 
 } // namespace tessarin

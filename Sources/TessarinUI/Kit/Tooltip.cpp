@@ -100,9 +100,9 @@ bool TooltipWindow::isWaiting() const {
 }
 
 QString TooltipWindow::shownText() const {
-    if (!shown_ || !panel_)
+    if (!shown_ || !plate_)
         return {};
-    return static_cast<TooltipPlate*>(panel_.get())->text();
+    return plate_->text();
 }
 
 void TooltipWindow::enter(const QUuid& id, const QString& text) {
@@ -196,11 +196,21 @@ void TooltipWindow::show() {
         hide();
         return;
     }
-    auto plate = std::make_unique<TooltipPlate>(hovered_.back().second);
-    plate->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                          Qt::WindowTransparentForInput);
-    plate->setAttribute(Qt::WA_ShowWithoutActivating);
-    const QSize size = plate->sizeHint();
+    // One panel serves every tooltip and is made once; a show only puts a new plate into it.
+    if (!panel_) {
+        panel_ = std::make_unique<QWidget>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint |
+                                                        Qt::WindowDoesNotAcceptFocus |
+                                                        Qt::WindowTransparentForInput);
+        panel_->setObjectName(QStringLiteral("tooltipPanel"));
+        panel_->setAttribute(Qt::WA_TranslucentBackground);
+        panel_->setAttribute(Qt::WA_ShowWithoutActivating);
+        panel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    delete plate_;
+    plate_ = new TooltipPlate(hovered_.back().second, panel_.get());
+    plate_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QSize size = plate_->sizeHint();
+    plate_->setGeometry(QRect(QPoint(0, 0), size));
     const QPoint pointer = QCursor::pos();
     std::optional<QRect> visible;
     for (QScreen* screen : QGuiApplication::screens()) {
@@ -209,8 +219,8 @@ void TooltipWindow::show() {
             break;
         }
     }
-    plate->setGeometry(QRect(placement(pointer, size, visible), size));
-    panel_ = std::move(plate);
+    panel_->setGeometry(QRect(placement(pointer, size, visible), size));
+    plate_->show();
     panel_->show();
     panel_->raise();
     shown_ = true;
@@ -265,6 +275,11 @@ bool Tooltip::eventFilter(QObject*, QEvent* event) {
             TooltipWindow::shared().enter(id_, text_);
         break;
     case QEvent::Leave:
+        // The panel showing over the pointer can make the window system report a leave while the
+        // pointer still rests on the view; only a real leave hides the tooltip.
+        if (auto* view = qobject_cast<QWidget*>(parent());
+            view && view->isVisible() && view->rect().contains(view->mapFromGlobal(QCursor::pos())))
+            break;
         if (active())
             TooltipWindow::shared().leave(id_);
         break;

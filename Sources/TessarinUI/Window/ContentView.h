@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/ViewEnv.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -61,6 +62,7 @@ private:
     NoticeBar* notice_;
     LightboxLayer* lightbox_ = nullptr;
     QString lightboxShows_;
+    QPointer<QWidget> focusBeforeLightbox_;
     bool refreshScheduled_ = false;
 };
 

@@ -95,6 +95,12 @@ void LightboxLayer::setContent(QWidget* content) {
         panel_->layout()->activate();
     }
     place();
+    // The sheet's own field takes the keys at once; a sheet without one leaves them to the layer,
+    // which closes on Escape.
+    if (content_ && content_->focusProxy())
+        content_->setFocus(Qt::PopupFocusReason);
+    else
+        setFocus(Qt::PopupFocusReason);
 }
 
 void LightboxLayer::follow() {
@@ -124,9 +130,26 @@ bool LightboxLayer::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+bool LightboxLayer::onBackdrop(const QMouseEvent& event) const {
+    return !panel_->geometry().contains(event.position().toPoint());
+}
+
+// The backdrop takes the whole click that closes it: press, release and a second click of a
+// double click, so nothing under the lightbox is selected or opened by it.
 void LightboxLayer::mousePressEvent(QMouseEvent* event) {
-    if (!panel_->geometry().contains(event->position().toPoint()) && onClose_)
+    pressedOnBackdrop_ = onBackdrop(*event);
+    event->accept();
+}
+
+void LightboxLayer::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (pressedOnBackdrop_ && onBackdrop(*event) && onClose_)
         onClose_();
+    pressedOnBackdrop_ = false;
+}
+
+void LightboxLayer::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
 }
 
 void LightboxLayer::keyPressEvent(QKeyEvent* event) {
