@@ -42,6 +42,11 @@ packages=(
     nodejs
     # record checks: xmllint validates the LIDO and EDM writers against the published schemas
     libxml2-utils
+    # the window tests run the real program in an X server with a window manager and drive it
+    xvfb
+    xauth
+    openbox
+    xdotool
 )
 
 sudo_cmd=()
