@@ -21,6 +21,7 @@ packages=(
     libqt6opengl6-dev
     # the window: tinted symbol SVGs, the icons they come from, and the one font it draws with
     qt6-svg-dev
+    libxcb1-dev
     adwaita-icon-theme
     fonts-dejavu-core
     # catalogue

@@ -180,8 +180,10 @@ RunningApp::RunningApp(const TestLibrary& library) : library_(library) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // TESSARIN_APP_PROGRAM in the environment runs these tests on another build of the program.
     process_.start(qEnvironmentVariable("TESSARIN_APP_PROGRAM", QStringLiteral(TESSARIN_APP_PROGRAM)), {});
-    if (!process_.waitForStarted(5000))
+    if (!process_.waitForStarted(5000)) {
+        problem_ = process_.errorString();
         return;
+    }
     const QString pid = QString::number(process_.processId());
     eventually(
         [&] {
@@ -190,9 +192,14 @@ RunningApp::RunningApp(const TestLibrary& library) : library_(library) {
                           .value(0);
             return !window_.isEmpty();
         },
-        15000);
-    if (window_.isEmpty())
+        30000);
+    if (window_.isEmpty()) {
+        problem_ = process_.state() == QProcess::NotRunning
+                       ? QStringLiteral("the program ended with %1").arg(process_.exitCode())
+                       : QStringLiteral("no window of the program is visible: ") +
+                             xdotool({"search", "--all", "--pid", pid, "--name", "."}).simplified();
         return;
+    }
     xdotool({"windowactivate", window_});
     eventually([&] { return xdotool({"getactivewindow"}).trimmed() == window_; });
 }

@@ -78,6 +78,8 @@ public:
     ~RunningApp();
 
     bool started() const { return !window_.isEmpty(); }
+    // Why the window did not appear.
+    const QString& problem() const { return problem_; }
     QRect geometry() const;
     Layout& layout();
     qint64 pid() const { return process_.processId(); }
@@ -102,6 +104,7 @@ private:
     const TestLibrary& library_;
     QProcess process_;
     QString window_;
+    QString problem_;
     std::unique_ptr<Layout> layout_;
 };
 

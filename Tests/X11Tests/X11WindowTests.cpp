@@ -18,7 +18,8 @@ protected:
 
     void SetUp() override {
         app = std::make_unique<RunningApp>(library);
-        ASSERT_TRUE(app->started()) << "the window of tessarin-app did not appear";
+        ASSERT_TRUE(app->started()) << "the window of tessarin-app did not appear: "
+                                    << app->problem().toStdString();
     }
 
     qint64 count(const QString& sql, const SqlArgs& args = {}) const {
@@ -129,6 +130,9 @@ TEST_F(X11Window, ATooltipShowsAfterARestAndStays) {
     ASSERT_TRUE(eventually([&] { return app->visibleWindows() > alone; }, 4000)) << "no tooltip showed";
     EXPECT_TRUE(throughout([&] { return app->visibleWindows() > alone; }, 1500))
         << "the tooltip went away while the pointer rested";
+    app->hover(layout.card(2) + QPoint(0, 400));
+    EXPECT_TRUE(eventually([&] { return app->visibleWindows() == alone; }, 3000))
+        << "the tooltip stayed after the pointer left";
 }
 
 TEST_F(X11Window, TheWindowKeepsItsPlaceAndSizeBetweenStarts) {
@@ -137,7 +141,7 @@ TEST_F(X11Window, TheWindowKeepsItsPlaceAndSizeBetweenStarts) {
     ASSERT_TRUE(eventually([&] { return app->geometry() == wanted; }));
     ASSERT_TRUE(app->quit());
     app = std::make_unique<RunningApp>(library);
-    ASSERT_TRUE(app->started());
+    ASSERT_TRUE(app->started()) << app->problem().toStdString();
     EXPECT_TRUE(eventually([&] { return app->geometry() == wanted; }))
         << "came back at " << app->geometry().x() << "," << app->geometry().y() << " "
         << app->geometry().width() << "x" << app->geometry().height();
@@ -148,6 +152,14 @@ TEST_F(X11Window, AScreenshotOfTheWindow) {
     app->key("Right");
     app->key("5");
     ASSERT_TRUE(eventually([&] { return rated(5, layout.cardId(1)); }));
+    app->drag(layout.card(3), layout.folderRow(0));
+    ASSERT_TRUE(eventually([&] {
+        return count(QStringLiteral("SELECT count(*) FROM folder_members WHERE folder_id = ?"),
+                     {library.collection()}) == 1;
+    }));
+    const int alone = app->visibleWindows();
+    app->hover(layout.folderRow(0));
+    ASSERT_TRUE(eventually([&] { return app->visibleWindows() > alone; }, 4000));
     // Settled: two pictures a moment apart are the same, every thumbnail painted.
     QImage shot = app->screenshot();
     eventually([&] {

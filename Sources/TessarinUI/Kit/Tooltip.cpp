@@ -1,6 +1,7 @@
 #include "TessarinUI/Kit/Tooltip.h"
 
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/Compositing.h"
 #include "TessarinUI/Kit/Fonts.h"
 
 #include <QApplication>
@@ -198,11 +199,12 @@ void TooltipWindow::show() {
     }
     // One panel serves every tooltip and is made once; a show only puts a new plate into it.
     if (!panel_) {
+        translucent_ = Compositing::active();
         panel_ = std::make_unique<QWidget>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint |
                                                         Qt::WindowDoesNotAcceptFocus |
                                                         Qt::WindowTransparentForInput);
         panel_->setObjectName(QStringLiteral("tooltipPanel"));
-        panel_->setAttribute(Qt::WA_TranslucentBackground);
+        panel_->setAttribute(Qt::WA_TranslucentBackground, translucent_);
         panel_->setAttribute(Qt::WA_ShowWithoutActivating);
         panel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -210,7 +212,6 @@ void TooltipWindow::show() {
     plate_ = new TooltipPlate(hovered_.back().second, panel_.get());
     plate_->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QSize size = plate_->sizeHint();
-    plate_->setGeometry(QRect(QPoint(0, 0), size));
     const QPoint pointer = QCursor::pos();
     std::optional<QRect> visible;
     for (QScreen* screen : QGuiApplication::screens()) {
@@ -219,7 +220,28 @@ void TooltipWindow::show() {
             break;
         }
     }
-    panel_->setGeometry(QRect(placement(pointer, size, visible), size));
+    const QRect whole(placement(pointer, size, visible), size);
+    const QRect plateArea(whole.topLeft() + QPoint(shadowRoom, shadowRoom), plate_->plateSize());
+    QRect panel = whole;
+    if (!translucent_) {
+        // Without a compositing manager the shadow's margin would show black: the panel is the
+        // plate alone, cut to its rounded shape.
+        panel = plateArea;
+    } else if (pointer.y() < plateArea.top()) {
+        // The shadow's margin stops short of the pointer: a window under the pointer, even one that
+        // lets the clicks through, takes the hover from the view below, which would hide the tooltip
+        // again at once.
+        panel.setTop(std::max(panel.top(), pointer.y() + 1));
+    } else {
+        panel.setBottom(std::min(panel.bottom(), pointer.y() - 1));
+    }
+    panel_->setGeometry(panel);
+    plate_->setGeometry(QRect(whole.topLeft() - panel.topLeft(), size));
+    if (!translucent_) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(plateArea.size())), 10, 10);
+        panel_->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
     plate_->show();
     panel_->show();
     panel_->raise();
@@ -275,11 +297,6 @@ bool Tooltip::eventFilter(QObject*, QEvent* event) {
             TooltipWindow::shared().enter(id_, text_);
         break;
     case QEvent::Leave:
-        // The panel showing over the pointer can make the window system report a leave while the
-        // pointer still rests on the view; only a real leave hides the tooltip.
-        if (auto* view = qobject_cast<QWidget*>(parent());
-            view && view->isVisible() && view->rect().contains(view->mapFromGlobal(QCursor::pos())))
-            break;
         if (active())
             TooltipWindow::shared().leave(id_);
         break;

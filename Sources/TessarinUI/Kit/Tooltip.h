@@ -77,6 +77,7 @@ private:
     QTimer* pending_;
     bool shown_ = false;
     bool monitoring_ = false;
+    bool translucent_ = true;
 };
 
 // The hover tooltip of one view. Attach it once; change its text with `setText`.

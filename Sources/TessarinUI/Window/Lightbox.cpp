@@ -2,9 +2,11 @@
 
 #include "TessarinUI/Kit/ViewEnv.h"
 
+#include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -23,6 +25,34 @@ QImage blurredGrey(const QImage& picture) {
     const QImage shrunk = grey.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return shrunk.scaled(grey.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
+
+// Takes the rest of a double click whose first click closed the lightbox, for as long as a second
+// click would still count: its press would otherwise select, and its double click open, whatever
+// lay under the backdrop.
+class ClickShield : public QObject {
+public:
+    explicit ClickShield(QWidget* window) : QObject(window), window_(window) {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            return widget && widget->window() == window_;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* window_;
+};
 
 } // namespace
 
@@ -143,8 +173,10 @@ void LightboxLayer::mousePressEvent(QMouseEvent* event) {
 
 void LightboxLayer::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    if (pressedOnBackdrop_ && onBackdrop(*event) && onClose_)
+    if (pressedOnBackdrop_ && onBackdrop(*event) && onClose_) {
+        new ClickShield(window());
         onClose_();
+    }
     pressedOnBackdrop_ = false;
 }
 
