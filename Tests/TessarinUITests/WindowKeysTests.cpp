@@ -148,6 +148,27 @@ TEST_F(WindowKeysTest, TheAppWideKeysActFromAnyViewButNotInText) {
     EXPECT_TRUE(WindowState::of(model()).sidebarShown());
 }
 
+TEST_F(WindowKeysTest, CtrlBackspaceTrashesTheSelectionInSortOnly) {
+    open(3);
+    press(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_TRUE(model().trash().lastTrashed.empty()) << "nothing selected: the key passes on";
+
+    model().setSelection({ids[0]});
+    model().setStep(Step::export_);
+    test::settle();
+    press(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_TRUE(model().trash().lastTrashed.empty()) << "outside Sort the key passes on";
+
+    model().setStep(Step::sort);
+    model().setSelection({ids[0]});
+    test::settle();
+    const QKeyEvent withShift(QEvent::KeyPress, Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(KeyMonitor::trashInSort(withShift, model())) << "with Shift the key is not the monitor's";
+    EXPECT_TRUE(model().trash().lastTrashed.empty());
+    press(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(model().trash().lastTrashed, std::vector<qint64>{ids[0]});
+}
+
 TEST_F(WindowKeysTest, TheArrowsMoveThroughTheObjectsInEditAndTheStepSaysWhichIsOpen) {
     open(3);
     const auto& cards = model().grid().cards;
