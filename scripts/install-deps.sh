@@ -21,6 +21,7 @@ packages=(
     libqt6opengl6-dev
     # the window: tinted symbol SVGs, the icons they come from, and the one font it draws with
     qt6-svg-dev
+    libxcb1-dev
     adwaita-icon-theme
     fonts-dejavu-core
     # catalogue
@@ -49,6 +50,11 @@ packages=(
     dbus-daemon
     dbus-bin
     gnome-keyring
+    # the window tests run the real program in an X server with a window manager and drive it
+    xvfb
+    xauth
+    openbox
+    xdotool
 )
 
 sudo_cmd=()
