@@ -41,8 +41,8 @@ protected:
 TEST(DayDates, OnlyRealDaysOfTheExactForm) {
     for (const char* day : {"2024-02-29", "1999-12-31", "0001-01-01"})
         EXPECT_TRUE(DayDates::isDay(day)) << day;
-    for (const char* text : {"2023-02-29", "2024-02-30", "2024-13-01", "2024-1-01", "2024-01-1", " 2024-01-01",
-                             "2024-01-01\n", "2024/01/01", "", "２０２４-01-01"})
+    for (const char* text : {"2023-02-29", "2024-02-30", "2024-13-01", "2024-1-01", "2024-01-1",
+                             " 2024-01-01", "2024-01-01\n", "2024/01/01", "", "２０２４-01-01"})
         EXPECT_FALSE(DayDates::isDay(QString::fromUtf8(text))) << text;
     EXPECT_TRUE(DayDates::isDay(DayDates::today()));
 }
@@ -52,7 +52,9 @@ TEST_F(CollectionManagementTest, RefusalsComeInOrderBeforeAnythingIsWritten) {
               ProcedureError::unknownProcedure("nope"));
     EXPECT_EQ(refusal([&] { addProcedureEntry(*catalog, "condition", {}, {}, "2024-01-01"); }).message(),
               QStringLiteral("No object to record it for"));
-    EXPECT_EQ(refusal([&] { addProcedureEntry(*catalog, "conservation", {5, 3, 5}, {}, "2024-01-01"); }).message(),
+    EXPECT_EQ(refusal([&] {
+                  addProcedureEntry(*catalog, "conservation", {5, 3, 5}, {}, "2024-01-01");
+              }).message(),
               QStringLiteral("Conservation is recorded for one object at a time"));
     EXPECT_EQ(refusal([&] { condition({a}, " \t\n"); }).message(), QStringLiteral("Date is needed"));
     EXPECT_EQ(refusal([&] { condition({a}, " 2024-02-30 "); }).message(),
@@ -63,9 +65,9 @@ TEST_F(CollectionManagementTest, RefusalsComeInOrderBeforeAnythingIsWritten) {
 
 TEST_F(CollectionManagementTest, CheckedKeepsTrimmedKnownFieldsAndPlaces) {
     const Procedure location = *Procedures::procedure("location");
-    const EntryFields kept = checked(location, {{{"date", " 2024-02-29 "}, {"notes", "  "}, {"stray", "x"},
-                                                 {"to", "not a place"}},
-                                                {{"to", {"Room 2", " ", "Box 7 "}}, {"notes", {"x"}}}});
+    const EntryFields kept =
+        checked(location, {{{"date", " 2024-02-29 "}, {"notes", "  "}, {"stray", "x"}, {"to", "not a place"}},
+                           {{"to", {"Room 2", " ", "Box 7 "}}, {"notes", {"x"}}}});
     EXPECT_EQ(kept.values, (std::map<QString, QString>{{"date", "2024-02-29"}}));
     EXPECT_EQ(kept.places, (std::map<QString, std::vector<QString>>{{"to", {"Room 2", "", "Box 7"}}}));
     EXPECT_THROW(checked(location, {{{"date", "2024-01-01"}}, {{"to", {" ", ""}}}}), ProcedureError);
@@ -83,7 +85,8 @@ TEST_F(CollectionManagementTest, DecodingIsLenient) {
 
 TEST_F(CollectionManagementTest, EntriesTakeTheirDayFromTheDateFieldElseToday) {
     const qint64 dated = condition({a}, " 2024-02-29 ");
-    const qint64 undated = addProcedureEntry(*catalog, "acquisition", {a}, {{{"method", "Gift"}}, {}}, "today?");
+    const qint64 undated =
+        addProcedureEntry(*catalog, "acquisition", {a}, {{{"method", "Gift"}}, {}}, "today?");
     const auto entries = procedureEntries(*catalog, a);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].id, dated);
@@ -106,9 +109,12 @@ TEST_F(CollectionManagementTest, ABatchEntryCoversEveryObjectAndSameDayEntriesLi
 }
 
 TEST_F(CollectionManagementTest, ASingleProcedureMovesTheObjectOutOfItsEarlierEntry) {
-    const qint64 shared = addProcedureEntry(*catalog, "acquisition", {a, b}, {{{"method", "Gift"}}, {}}, "2024-01-01");
-    const qint64 alone = addProcedureEntry(*catalog, "acquisition", {c}, {{{"method", "Gift"}}, {}}, "2024-01-01");
-    const qint64 moved = addProcedureEntry(*catalog, "acquisition", {a, c}, {{{"method", "Purchase"}}, {}}, "2024-02-01");
+    const qint64 shared =
+        addProcedureEntry(*catalog, "acquisition", {a, b}, {{{"method", "Gift"}}, {}}, "2024-01-01");
+    const qint64 alone =
+        addProcedureEntry(*catalog, "acquisition", {c}, {{{"method", "Gift"}}, {}}, "2024-01-01");
+    const qint64 moved =
+        addProcedureEntry(*catalog, "acquisition", {a, c}, {{{"method", "Purchase"}}, {}}, "2024-02-01");
     EXPECT_EQ(procedureEntries(*catalog, b)[0].id, shared);
     EXPECT_EQ(procedureEntries(*catalog, b)[0].objectCount, 1);
     ASSERT_EQ(procedureEntries(*catalog, a).size(), 1u);
@@ -118,7 +124,8 @@ TEST_F(CollectionManagementTest, ASingleProcedureMovesTheObjectOutOfItsEarlierEn
 
 TEST_F(CollectionManagementTest, AnUnknownObjectLeavesNothingBehind) {
     addProcedureEntry(*catalog, "acquisition", {a}, {{{"method", "Gift"}}, {}}, "2024-01-01");
-    EXPECT_ANY_THROW(addProcedureEntry(*catalog, "acquisition", {a, 999}, {{{"method", "Gift"}}, {}}, "2024-01-01"));
+    EXPECT_ANY_THROW(
+        addProcedureEntry(*catalog, "acquisition", {a, 999}, {{{"method", "Gift"}}, {}}, "2024-01-01"));
     EXPECT_EQ(procedureEntries(*catalog, a).size(), 1u);
     EXPECT_EQ(value("SELECT COUNT(*) FROM procedure_entries").toInt(), 1);
 }
@@ -131,7 +138,8 @@ TEST_F(CollectionManagementTest, EditingReplacesFieldsAndDayButNotObjects) {
     EXPECT_EQ(edited.values.at("condition"), QStringLiteral("Fair"));
     EXPECT_EQ(edited.objectCount, 2);
     EXPECT_FALSE(value("SELECT modified_at FROM procedure_entries WHERE id = ?", {entry}).isNull());
-    EXPECT_EQ(refusal([&] { updateProcedureEntry(*catalog, 999, {}); }), ProcedureError::unknownProcedure("?"));
+    EXPECT_EQ(refusal([&] { updateProcedureEntry(*catalog, 999, {}); }),
+              ProcedureError::unknownProcedure("?"));
 }
 
 TEST_F(CollectionManagementTest, RemovingTheLastObjectRemovesTheEntry) {
@@ -183,7 +191,8 @@ TEST_F(CollectionManagementTest, StorageLevelsFollowTheOrganisationThenTheLibrar
     EXPECT_EQ(storageLevels(*catalog), StorageLevels::standard());
     EXPECT_FALSE(storageLevelsAreOrganisations(*catalog));
     setStorageLevels(*catalog, StorageLevels({"Case", "Drawer"}));
-    setOrganisationCollectionManagement(*catalog, std::nullopt, std::vector<QString>{"Building", "Room", "Shelf"});
+    setOrganisationCollectionManagement(*catalog, std::nullopt,
+                                        std::vector<QString>{"Building", "Room", "Shelf"});
     EXPECT_EQ(storageLevels(*catalog), StorageLevels({"Building", "Room", "Shelf"}));
     EXPECT_TRUE(storageLevelsAreOrganisations(*catalog));
     setOrganisationCollectionManagement(*catalog, std::nullopt, std::vector<QString>{});

@@ -54,14 +54,15 @@ TEST_F(CustomFieldsTest, ChoicesAreKeptForSelectFieldsOnly) {
     const QString blank = add("Blank", FieldType::select, {" ", "\n"});
     const QString select = add("Grade", FieldType::select, {" A ", "", "B", "A"});
     EXPECT_TRUE(value("SELECT options_json FROM custom_fields WHERE key = ?", {text}).isNull());
-    EXPECT_EQ(value("SELECT options_json FROM custom_fields WHERE key = ?", {blank}).toText(), QStringLiteral("[]"));
+    EXPECT_EQ(value("SELECT options_json FROM custom_fields WHERE key = ?", {blank}).toText(),
+              QStringLiteral("[]"));
     const auto fields = customFields(*catalog);
     ASSERT_EQ(fields.size(), 3u);
     EXPECT_EQ(fields[2].key, select);
     EXPECT_EQ(fields[2].options, (std::vector<QString>{"A", "B", "A"}));
     EXPECT_EQ(fields[2].type, FieldType::select);
-    EXPECT_EQ(customTypes(),
-              (std::vector<FieldType>{FieldType::text, FieldType::number, FieldType::date, FieldType::select}));
+    EXPECT_EQ(customTypes(), (std::vector<FieldType>{FieldType::text, FieldType::number, FieldType::date,
+                                                     FieldType::select}));
 }
 
 TEST_F(CustomFieldsTest, OrderFollowsTheLargestPlace) {
@@ -97,7 +98,8 @@ TEST_F(CustomFieldsTest, RemovingTakesEveryValueWithIt) {
 }
 
 TEST_F(CustomFieldsTest, DamagedStoredRowsReadLeniently) {
-    sql("INSERT INTO custom_fields (key, label, type, options_json) VALUES ('custom:x', 'X', 'colour', '{\"a\":1}')");
+    sql("INSERT INTO custom_fields (key, label, type, options_json) VALUES ('custom:x', 'X', 'colour', "
+        "'{\"a\":1}')");
     const auto fields = customFields(*catalog);
     ASSERT_EQ(fields.size(), 1u);
     EXPECT_EQ(fields[0].type, FieldType::text);

@@ -74,11 +74,11 @@ TEST_F(InstalledThemesTest, InstallsStoresCanonicallyAndRefusesTheSameVersionAga
 }
 
 TEST_F(InstalledThemesTest, ABundledIdIsRefusedEvenInAnInvalidFile) {
-    const ThemeError error = refusal([&] {
-        installTheme(*catalog, R"({"id": "tessarin-archaeology", "name": "Mine", "fields": 3})");
-    });
+    const ThemeError error = refusal(
+        [&] { installTheme(*catalog, R"({"id": "tessarin-archaeology", "name": "Mine", "fields": 3})"); });
     EXPECT_EQ(error, ThemeError::bundled("Mine"));
-    EXPECT_EQ(error.message(), QStringLiteral("“Mine” comes with the app and cannot be replaced or removed."));
+    EXPECT_EQ(error.message(),
+              QStringLiteral("“Mine” comes with the app and cannot be replaced or removed."));
     EXPECT_EQ(value("SELECT COUNT(*) FROM schemas").toInt(), 0);
 }
 
@@ -93,9 +93,11 @@ TEST_F(InstalledThemesTest, AFileThatFailsTheChecksInstallsNothingAndOverwritesN
 
 TEST_F(InstalledThemesTest, AStoredRowThatNoLongerReadsIsLeftOutAndItsObjectsFollowTheDefault) {
     const qint64 object = addObject("a.jpg");
-    sql("INSERT INTO schemas (id, version, name, source, json) VALUES ('broken', '1', 'Broken', 'file', '{')");
+    sql("INSERT INTO schemas (id, version, name, source, json) VALUES ('broken', '1', 'Broken', 'file', "
+        "'{')");
     sql("INSERT INTO schemas (id, version, name, source, json) VALUES ('core', '1', 'Core', 'file', ?)",
-        {QString::fromUtf8(schemaOf("core", "1", "Core", {SchemaFile::Field("note", "main", "N", "text")}).encoded())});
+        {QString::fromUtf8(
+            schemaOf("core", "1", "Core", {SchemaFile::Field("note", "main", "N", "text")}).encoded())});
     setColumn(object, "schema_id", QStringLiteral("broken"));
     EXPECT_EQ(ids().size(), 2u);
     EXPECT_EQ(theme(*catalog, object), RecordTheme::archaeology());
@@ -107,8 +109,8 @@ TEST_F(InstalledThemesTest, StoredThemesAreListedByNameRegardlessOfCase) {
     installTheme(*catalog, schemaOf("z", "1", "beta").encoded());
     installTheme(*catalog, schemaOf("a", "1", "Gamma").encoded());
     installTheme(*catalog, schemaOf("m", "1", "Alpha").encoded());
-    EXPECT_EQ(ids(), (std::vector<QString>{BundledSchemas::archaeologyID(), BundledSchemas::dublinCoreID(), "m", "z",
-                                           "a"}));
+    EXPECT_EQ(ids(), (std::vector<QString>{BundledSchemas::archaeologyID(), BundledSchemas::dublinCoreID(),
+                                           "m", "z", "a"}));
 }
 
 TEST_F(InstalledThemesTest, ObjectsTakeAThemeOfTheirOwnAndFollowTheDefaultAgain) {
@@ -139,7 +141,8 @@ TEST_F(InstalledThemesTest, ObjectsTakeAThemeOfTheirOwnAndFollowTheDefaultAgain)
 TEST_F(InstalledThemesTest, RemovalIsRefusedInOrderThenDeletesOnlyTheRow) {
     installTheme(*catalog, schemaOf("finds", "1", "Finds").encoded());
     installTheme(*catalog, schemaOf("coins", "1", "Coins").encoded());
-    EXPECT_EQ(refusal([&] { removeTheme(*catalog, QStringLiteral("nope")); }), ThemeError::notInstalled("nope"));
+    EXPECT_EQ(refusal([&] { removeTheme(*catalog, QStringLiteral("nope")); }),
+              ThemeError::notInstalled("nope"));
     EXPECT_EQ(refusal([&] { removeTheme(*catalog, BundledSchemas::dublinCoreID()); }).kind(),
               ThemeError::Case::bundled);
     setDefaultTheme(*catalog, QStringLiteral("coins"));
@@ -161,7 +164,8 @@ TEST_F(InstalledThemesTest, RemovalIsRefusedInOrderThenDeletesOnlyTheRow) {
     setTheme(*catalog, std::nullopt, {a, b, c});
     removeTheme(*catalog, QStringLiteral("finds"));
     EXPECT_FALSE(theme(*catalog, QStringLiteral("finds")).has_value());
-    EXPECT_EQ(value("SELECT value FROM metadata WHERE field = 'object_note'").toText(), QStringLiteral("kept"));
+    EXPECT_EQ(value("SELECT value FROM metadata WHERE field = 'object_note'").toText(),
+              QStringLiteral("kept"));
 }
 
 TEST_F(InstalledThemesTest, ArchiveInstallTakesOverCollectionManagementAndBecomesTheDefault) {
@@ -195,7 +199,8 @@ TEST_F(InstalledThemesTest, ArchiveInstallTakesOverCollectionManagementAndBecome
 TEST_F(InstalledThemesTest, ArchiveInstallOverAFileThemeAndIntoALibraryWithADefault) {
     installTheme(*catalog, schemaOf("finds", "2", "Finds").encoded());
     setDefaultTheme(*catalog, BundledSchemas::dublinCoreID());
-    ASSERT_TRUE(installArchiveTheme(*catalog, schemaOf("finds", "1", "Finds").encoded(), "org", 0).has_value());
+    ASSERT_TRUE(
+        installArchiveTheme(*catalog, schemaOf("finds", "1", "Finds").encoded(), "org", 0).has_value());
     EXPECT_EQ(theme(*catalog, QStringLiteral("finds"))->source, RecordTheme::Source::archive);
     EXPECT_EQ(defaultThemeID(*catalog), BundledSchemas::dublinCoreID());
 
@@ -207,7 +212,8 @@ TEST_F(InstalledThemesTest, ArchiveInstallOverAFileThemeAndIntoALibraryWithADefa
 }
 
 TEST(RecordThemes, EqualityIgnoresOrganisationAndFetchTime) {
-    RecordTheme a{RecordTheme::archaeology().file, RecordTheme::Source::archive, "one", 2, "2024-01-01 00:00:00"};
+    RecordTheme a{RecordTheme::archaeology().file, RecordTheme::Source::archive, "one", 2,
+                  "2024-01-01 00:00:00"};
     RecordTheme b = a;
     b.organisationID = "two";
     b.fetchedAt.reset();
@@ -227,7 +233,8 @@ TEST(RecordThemes, LabelsKeepRetiredFieldsAndSchemaFieldFindsByStorageKey) {
     stored.store = QString("thickness_mm");
     const RecordTheme theme{SchemaFile("t", "1", "T", {{"main", "Main"}}, {retired, stored}),
                             RecordTheme::Source::file};
-    EXPECT_EQ(RecordForm::labels(theme), (std::map<QString, QString>{{"old", "Old label"}, {"thickness_mm", "Thickness"}}));
+    EXPECT_EQ(RecordForm::labels(theme),
+              (std::map<QString, QString>{{"old", "Old label"}, {"thickness_mm", "Thickness"}}));
     ASSERT_EQ(RecordForm::retiredFields(theme).size(), 1u);
     EXPECT_EQ(RecordForm::retiredFields(theme)[0].key, QStringLiteral("old"));
     EXPECT_EQ(RecordForm::schemaField(theme, "thickness_mm")->key, QStringLiteral("thick"));

@@ -57,13 +57,14 @@ protected:
         sql("INSERT INTO places (id, uid, number, parent_id, name) VALUES " + values);
     }
     void move(qint64 object, std::vector<QString> path) {
-        addProcedureEntry(*catalog, "location", {object}, {{{"date", "2024-01-01"}}, {{"to", std::move(path)}}},
-                          "2024-01-01");
+        addProcedureEntry(*catalog, "location", {object},
+                          {{{"date", "2024-01-01"}}, {{"to", std::move(path)}}}, "2024-01-01");
     }
     // A box of w × h pixels at 4 pixels a millimetre.
     void measure(qint64 object, int w, int h) {
-        setColumn(object, "auto_dims_json",
-                  QStringLiteral(R"({"bbox":{"x":0,"y":0,"w":%1,"h":%2},"imgW":1000,"imgH":1000})").arg(w).arg(h));
+        setColumn(
+            object, "auto_dims_json",
+            QStringLiteral(R"({"bbox":{"x":0,"y":0,"w":%1,"h":%2},"imgW":1000,"imgH":1000})").arg(w).arg(h));
         calibrate(object, 4);
     }
 };
@@ -108,9 +109,12 @@ TEST_F(InventoryCSVTest, APlaceListsEverythingBelowItInOrder) {
     const QString text = inventoryCSVInPlace(*catalog, 1);
     const Table table = parseCsv(text);
     ASSERT_EQ(table.size(), 5u);
-    EXPECT_EQ(table[1], (std::vector<QString>{"Room 1", "Shelf A", "", "000002", "'=SUM(A1).jpg", "", "", ""}));
-    EXPECT_EQ(table[2], (std::vector<QString>{"Room 1", "Shelf A", "", "000002", "IMG_2.jpg", "", "12.5", "40"}));
-    EXPECT_EQ(table[3], (std::vector<QString>{"Room 1", "Shelf A", "", "000002", "IMG_10,b.jpg", "A 12", "", ""}));
+    EXPECT_EQ(table[1],
+              (std::vector<QString>{"Room 1", "Shelf A", "", "000002", "'=SUM(A1).jpg", "", "", ""}));
+    EXPECT_EQ(table[2],
+              (std::vector<QString>{"Room 1", "Shelf A", "", "000002", "IMG_2.jpg", "", "12.5", "40"}));
+    EXPECT_EQ(table[3],
+              (std::vector<QString>{"Room 1", "Shelf A", "", "000002", "IMG_10,b.jpg", "A 12", "", ""}));
     EXPECT_EQ(table[4], (std::vector<QString>{"Room 1", "Shelf A", QString::fromUtf8("Box 3 \u203A Bag 7"),
                                               "000042", "IMG_10.jpg", "Inv, 1", "35.25", "80"}));
     EXPECT_TRUE(text.contains(QStringLiteral("\"IMG_10,b.jpg\"")));
@@ -132,8 +136,9 @@ TEST_F(InventoryCSVTest, ACollectionListsItsPathFromTheTopAndEveryMembership) {
 
     const Table table = parseCsv(inventoryCSVInFolder(*catalog, asked));
     ASSERT_EQ(table.size(), 3u);
-    EXPECT_EQ(table[0], (std::vector<QString>{"Collection", "Sub-collection 1", "Sub-collection 2", "Sub-collection 3",
-                                              "Object", "Inventory number", "Width (mm)", "Height (mm)"}));
+    EXPECT_EQ(table[0],
+              (std::vector<QString>{"Collection", "Sub-collection 1", "Sub-collection 2", "Sub-collection 3",
+                                    "Object", "Inventory number", "Width (mm)", "Height (mm)"}));
     EXPECT_EQ(table[1], (std::vector<QString>{"Museum", "Hall", "Case", "", "a.jpg", "", "", ""}));
     EXPECT_EQ(table[2], (std::vector<QString>{"Museum", "Hall", "Case", "Drawer", "a.jpg", "", "", ""}));
     EXPECT_EQ(inventoryCSVInFolder(*catalog, 999),
@@ -141,7 +146,8 @@ TEST_F(InventoryCSVTest, ACollectionListsItsPathFromTheTopAndEveryMembership) {
 }
 
 TEST_F(InventoryCSVTest, ChangedLevelsRewriteThePlacedObjectsLocationValues) {
-    placesOf("(1, 'r', 1, NULL, 'Store 1'), (2, 's', 2, 1, 'B'), (3, 'b', 3, 2, '4'), (4, 'x', 4, 3, 'Tray')");
+    placesOf(
+        "(1, 'r', 1, NULL, 'Store 1'), (2, 's', 2, 1, 'B'), (3, 'b', 3, 2, '4'), (4, 'x', 4, 3, 'Tray')");
     const qint64 placed = addObject("a.jpg");
     const qint64 deeper = addObject("b.jpg");
     const qint64 loose = addObject("c.jpg");
@@ -150,8 +156,10 @@ TEST_F(InventoryCSVTest, ChangedLevelsRewriteThePlacedObjectsLocationValues) {
     setMetadata(*catalog, loose, "internal_location", "untouched");
 
     setStorageLevels(*catalog, StorageLevels({"Room", "Shelf", "Box"}));
-    EXPECT_FALSE(value("SELECT value FROM metadata WHERE field = 'internal_location' AND object_id = ?", {placed})
-                     .optText()) << "the levels in use did not change";
+    EXPECT_FALSE(
+        value("SELECT value FROM metadata WHERE field = 'internal_location' AND object_id = ?", {placed})
+            .optText())
+        << "the levels in use did not change";
 
     setStorageLevels(*catalog, StorageLevels({"Magazine", "Shelf"}));
     EXPECT_EQ(metadataValue(*catalog, "internal_location", {placed, deeper, loose}),

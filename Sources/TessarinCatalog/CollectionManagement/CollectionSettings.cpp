@@ -30,7 +30,8 @@ template <typename Change> void changingLevels(const Catalog& catalog, Change ch
 
 } // namespace
 
-void setSettingList(const Catalog& catalog, const QString& key, const std::optional<std::vector<QString>>& list) {
+void setSettingList(const Catalog& catalog, const QString& key,
+                    const std::optional<std::vector<QString>>& list) {
     catalog.writer().write([&](Connection& db) {
         if (!list) {
             db.execute(QStringLiteral("DELETE FROM library_settings WHERE key = ?"), {key});

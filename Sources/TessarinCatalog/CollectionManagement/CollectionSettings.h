@@ -12,7 +12,8 @@ struct Procedure;
 struct StorageLevels;
 
 // Stores the list as a compact JSON array under the settings key; none removes the key.
-void setSettingList(const Catalog& catalog, const QString& key, const std::optional<std::vector<QString>>& list);
+void setSettingList(const Catalog& catalog, const QString& key,
+                    const std::optional<std::vector<QString>>& list);
 
 // Whether the organisation's storage levels are in use (a stored list with at least one entry).
 bool storageLevelsAreOrganisations(const Catalog& catalog);

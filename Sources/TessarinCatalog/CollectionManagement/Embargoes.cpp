@@ -29,16 +29,18 @@ bool isEmbargoed(const Catalog& catalog, qint64 of, const QString& today) {
     return until && *until >= today;
 }
 
-std::map<qint64, QString> embargoes(const Catalog& catalog, const std::vector<qint64>& of, const QString& today) {
+std::map<qint64, QString> embargoes(const Catalog& catalog, const std::vector<qint64>& of,
+                                    const QString& today) {
     std::map<qint64, QString> found;
     if (of.empty())
         return found;
     const QString ids = idListJson(distinctInOrder(of));
     catalog.writer().read([&](Connection& db) {
-        const auto rows = db.fetchAll(QStringLiteral("SELECT id, embargo_until FROM objects WHERE id IN "
-                                                     "(SELECT value FROM json_each(?)) AND embargo_until IS NOT NULL "
-                                                     "AND embargo_until >= ?"),
-                                      {ids, today});
+        const auto rows =
+            db.fetchAll(QStringLiteral("SELECT id, embargo_until FROM objects WHERE id IN "
+                                       "(SELECT value FROM json_each(?)) AND embargo_until IS NOT NULL "
+                                       "AND embargo_until >= ?"),
+                        {ids, today});
         for (const Row& row : rows)
             found.emplace(row[0].toInt(), row[1].toText());
     });

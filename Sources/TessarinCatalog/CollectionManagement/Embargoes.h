@@ -15,6 +15,7 @@ void setEmbargo(const Catalog& catalog, qint64 of, const std::optional<QString>&
 // Embargoed on every day up to and including the stored last day.
 bool isEmbargoed(const Catalog& catalog, qint64 of, const QString& today);
 // The embargoed objects among the ids, each with its last day; objects in the trash count too.
-std::map<qint64, QString> embargoes(const Catalog& catalog, const std::vector<qint64>& of, const QString& today);
+std::map<qint64, QString> embargoes(const Catalog& catalog, const std::vector<qint64>& of,
+                                    const QString& today);
 
 } // namespace tessarin

@@ -1,9 +1,9 @@
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 
 #include "TessarinCatalog/Catalog.h"
-#include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureError.h"
+#include "TessarinCatalog/Database/Database.h"
 #include "TessarinCore/CollectionManagement/CollectionStatus.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinCore/Text/TextTrim.h"
@@ -63,8 +63,8 @@ std::optional<QString> embargo(const Catalog& catalog, qint64 of) {
 
 namespace {
 
-const QString orphanSweep =
-    QStringLiteral("DELETE FROM procedure_entries WHERE id NOT IN (SELECT entry_id FROM procedure_entry_objects)");
+const QString orphanSweep = QStringLiteral(
+    "DELETE FROM procedure_entries WHERE id NOT IN (SELECT entry_id FROM procedure_entry_objects)");
 
 QString textOf(const std::map<QString, QString>& values, const QString& key) {
     const auto found = values.find(key);
@@ -135,8 +135,9 @@ EntryFields checked(const Procedure& procedure, const EntryFields& given) {
     return kept;
 }
 
-qint64 addProcedureEntry(const Catalog& catalog, const QString& procedureID, const std::vector<qint64>& objects,
-                         const EntryFields& fields, const QString& today) {
+qint64 addProcedureEntry(const Catalog& catalog, const QString& procedureID,
+                         const std::vector<qint64>& objects, const EntryFields& fields,
+                         const QString& today) {
     const std::optional<Procedure> procedure = Procedures::procedure(procedureID);
     if (!procedure)
         throw ProcedureError::unknownProcedure(procedureID);
@@ -152,18 +153,20 @@ qint64 addProcedureEntry(const Catalog& catalog, const QString& procedureID, con
     const QString json = fieldsJSON(kept);
     return catalog.writer().write([&](Connection& db) {
         if (procedure->kind == Procedure::Kind::single) {
-            Statement unlink = db.prepare(QStringLiteral(
-                "DELETE FROM procedure_entry_objects WHERE object_id = ? AND entry_id IN "
-                "(SELECT id FROM procedure_entries WHERE procedure = ?)"));
+            Statement unlink = db.prepare(
+                QStringLiteral("DELETE FROM procedure_entry_objects WHERE object_id = ? AND entry_id IN "
+                               "(SELECT id FROM procedure_entries WHERE procedure = ?)"));
             for (const qint64 id : ids)
                 unlink.execute({id, procedureID});
             db.execute(orphanSweep);
         }
-        db.execute(QStringLiteral("INSERT INTO procedure_entries (procedure, happened_on, fields_json) VALUES (?, ?, ?)"),
-                   {procedureID, day, json});
+        db.execute(
+            QStringLiteral(
+                "INSERT INTO procedure_entries (procedure, happened_on, fields_json) VALUES (?, ?, ?)"),
+            {procedureID, day, json});
         const qint64 entry = db.lastInsertRowId();
-        Statement link =
-            db.prepare(QStringLiteral("INSERT INTO procedure_entry_objects (entry_id, object_id) VALUES (?, ?)"));
+        Statement link = db.prepare(
+            QStringLiteral("INSERT INTO procedure_entry_objects (entry_id, object_id) VALUES (?, ?)"));
         for (const qint64 id : ids)
             link.execute({entry, id});
         return entry;
@@ -184,9 +187,10 @@ void updateProcedureEntry(const Catalog& catalog, qint64 entry, const EntryField
     const QString json = fieldsJSON(kept);
     const std::optional<QString> day = dayOf(*procedure, kept);
     catalog.writer().write([&](Connection& db) {
-        db.execute(QStringLiteral("UPDATE procedure_entries SET fields_json = ?, modified_at = datetime('now'), "
-                                  "happened_on = COALESCE(?, happened_on) WHERE id = ?"),
-                   {json, day, entry});
+        db.execute(
+            QStringLiteral("UPDATE procedure_entries SET fields_json = ?, modified_at = datetime('now'), "
+                           "happened_on = COALESCE(?, happened_on) WHERE id = ?"),
+            {json, day, entry});
     });
 }
 

@@ -36,7 +36,8 @@ qint64 addProcedureEntry(const Catalog& catalog, const QString& procedure, const
 void updateProcedureEntry(const Catalog& catalog, qint64 entry, const EntryFields& fields);
 // Without an object the entry goes; with one only that object leaves it, and the entry goes when it
 // covers nothing any more.
-void removeProcedureEntry(const Catalog& catalog, qint64 entry, std::optional<qint64> forObject = std::nullopt);
+void removeProcedureEntry(const Catalog& catalog, qint64 entry,
+                          std::optional<qint64> forObject = std::nullopt);
 // Where the object is, its loans and condition, as its entries add up.
 CollectionStatus collectionStatus(const Catalog& catalog, qint64 of);
 

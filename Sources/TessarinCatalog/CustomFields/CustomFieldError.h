@@ -12,7 +12,8 @@ public:
     enum class Case { exists, noName };
 
     static CustomFieldError exists(const QString& label) {
-        return {Case::exists, label, QStringLiteral("There is already a field called “") + label + QStringLiteral("”.")};
+        return {Case::exists, label,
+                QStringLiteral("There is already a field called “") + label + QStringLiteral("”.")};
     }
     static CustomFieldError noName() { return {Case::noName, {}, QStringLiteral("A field needs a name.")}; }
 
@@ -20,7 +21,9 @@ public:
     // The trimmed label asked for; empty for noName.
     const QString& label() const noexcept { return label_; }
 
-    bool operator==(const CustomFieldError& other) const { return kind_ == other.kind_ && label_ == other.label_; }
+    bool operator==(const CustomFieldError& other) const {
+        return kind_ == other.kind_ && label_ == other.label_;
+    }
 
 private:
     CustomFieldError(Case kind, QString label, const QString& sentence)

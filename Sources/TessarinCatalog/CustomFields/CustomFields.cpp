@@ -73,7 +73,7 @@ const std::vector<FieldType>& customTypes() {
     return types;
 }
 
-QString addCustomField(const Catalog& catalog, const QString& label, FieldType type,
+QString addCustomField(Connection& db, const QString& label, FieldType type,
                        const std::vector<QString>& options) {
     const QString trimmed = label.trimmed();
     if (trimmed.isEmpty())
@@ -88,20 +88,26 @@ QString addCustomField(const Catalog& catalog, const QString& label, FieldType t
                 list.append(option.trimmed());
         choices = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
     }
-    return catalog.writer().write([&](Connection& db) {
-        if (db.fetchValue(QStringLiteral("SELECT COUNT(*) FROM custom_fields WHERE lower(label) = lower(?)"), {trimmed})
-                .toInt() > 0)
-            throw CustomFieldError::exists(trimmed);
-        QString key = base;
-        for (int counter = 2;
-             db.fetchValue(QStringLiteral("SELECT COUNT(*) FROM custom_fields WHERE key = ?"), {key}).toInt() > 0;
-             ++counter)
-            key = base + u'_' + QString::number(counter);
-        db.execute(QStringLiteral("INSERT INTO custom_fields (key, label, type, options_json, ord) "
-                                  "VALUES (?, ?, ?, ?, (SELECT COALESCE(MAX(ord), 0) + 1 FROM custom_fields))"),
-                   {key, trimmed, toString(type), choices});
-        return key;
-    });
+    if (db.fetchValue(QStringLiteral("SELECT COUNT(*) FROM custom_fields WHERE lower(label) = lower(?)"),
+                      {trimmed})
+            .toInt() > 0)
+        throw CustomFieldError::exists(trimmed);
+    QString key = base;
+    for (int counter = 2;
+         db.fetchValue(QStringLiteral("SELECT COUNT(*) FROM custom_fields WHERE key = ?"), {key}).toInt() > 0;
+         ++counter)
+        key = base + u'_' + QString::number(counter);
+    db.execute(QStringLiteral("INSERT INTO custom_fields (key, label, type, options_json, ord) "
+                              "VALUES (?, ?, ?, ?, (SELECT COALESCE(MAX(ord), 0) + 1 FROM custom_fields))"),
+               {key, trimmed, toString(type), choices});
+    return key;
+}
+
+QString addCustomField(const Catalog& catalog, const QString& label, FieldType type,
+                       const std::vector<QString>& options) {
+    if (label.trimmed().isEmpty())
+        throw CustomFieldError::noName();
+    return catalog.writer().write([&](Connection& db) { return addCustomField(db, label, type, options); });
 }
 
 void renameCustomField(const Catalog& catalog, const QString& key, const QString& to) {
@@ -125,9 +131,10 @@ int removeCustomField(const Catalog& catalog, const QString& key) {
 
 int customFieldUse(const Catalog& catalog, const QString& key) {
     return catalog.writer().read([&](Connection& db) {
-        return int(db.fetchValue(QStringLiteral("SELECT COUNT(*) FROM metadata WHERE field = ? AND value <> ''"),
-                                 {key})
-                       .toInt());
+        return int(
+            db.fetchValue(QStringLiteral("SELECT COUNT(*) FROM metadata WHERE field = ? AND value <> ''"),
+                          {key})
+                .toInt());
     });
 }
 

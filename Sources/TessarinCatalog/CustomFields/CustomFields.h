@@ -6,6 +6,7 @@
 namespace tessarin {
 
 class Catalog;
+class Connection;
 struct MetadataField;
 enum class FieldType;
 
@@ -20,6 +21,9 @@ const std::vector<FieldType>& customTypes();
 // are kept for a select field only. Throws CustomFieldError for a blank label or one already taken
 // (ignoring the case of A to Z).
 QString addCustomField(const Catalog& catalog, const QString& label, FieldType type,
+                       const std::vector<QString>& options);
+// The same inside a write transaction the caller holds.
+QString addCustomField(Connection& db, const QString& label, FieldType type,
                        const std::vector<QString>& options);
 // Relabels the field; the key stays. Throws CustomFieldError::noName for a blank label.
 void renameCustomField(const Catalog& catalog, const QString& key, const QString& to);

@@ -59,13 +59,15 @@ QString millimetres(double value) {
 }
 
 // The header, then each row: its spread path, its place number (place lists), the object's columns.
-QString write(std::vector<QString> header, std::vector<InventoryRow> rows, int pathCells, const Catalog& catalog) {
+QString write(std::vector<QString> header, std::vector<InventoryRow> rows, int pathCells,
+              const Catalog& catalog) {
     std::vector<qint64> ids;
     for (const InventoryRow& row : rows)
         ids.push_back(row.objectID);
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    const std::map<qint64, QString> names = ids.empty() ? std::map<qint64, QString>{} : filenames(catalog, ids);
+    const std::map<qint64, QString> names =
+        ids.empty() ? std::map<qint64, QString>{} : filenames(catalog, ids);
     const auto sizes = objectSizes(catalog, ids);
     const auto numbers = inventoryNumbers(catalog, ids);
     order(rows, names);
@@ -108,7 +110,8 @@ std::vector<QString> spread(const std::vector<QString>& names, int over) {
     return cells;
 }
 
-std::map<qint64, std::pair<double, double>> objectSizes(const Catalog& catalog, const std::vector<qint64>& of) {
+std::map<qint64, std::pair<double, double>> objectSizes(const Catalog& catalog,
+                                                        const std::vector<qint64>& of) {
     std::map<qint64, std::pair<double, double>> sizes;
     for (const qint64 id : of) {
         const std::optional<AutoDims> measured = autoDims(catalog, id);
@@ -186,10 +189,11 @@ QString inventoryCSVInFolder(const Catalog& catalog, qint64 inFolder) {
         const std::vector<QString> path = pathOf(folder);
         depth = std::max(depth, int(path.size()));
         const std::vector<SqlValue> members = catalog.writer().read([&](Connection& db) {
-            return db.fetchColumn(QStringLiteral("SELECT m.object_id FROM folder_members m JOIN objects o ON o.id = "
-                                                 "m.object_id WHERE m.folder_id = ? AND o.deleted_at IS NULL "
-                                                 "AND o.view_of IS NULL"),
-                                  {folder});
+            return db.fetchColumn(
+                QStringLiteral("SELECT m.object_id FROM folder_members m JOIN objects o ON o.id = "
+                               "m.object_id WHERE m.folder_id = ? AND o.deleted_at IS NULL "
+                               "AND o.view_of IS NULL"),
+                {folder});
         });
         for (const SqlValue& member : members)
             rows.push_back({path, std::nullopt, member.toInt()});

@@ -19,7 +19,8 @@ QString inventoryCSVInFolder(const Catalog& catalog, qint64 inFolder);
 
 // Width and height in millimetres of the objects that have a size: the measured breadth and length,
 // else the size from calibration.
-std::map<qint64, std::pair<double, double>> objectSizes(const Catalog& catalog, const std::vector<qint64>& of);
+std::map<qint64, std::pair<double, double>> objectSizes(const Catalog& catalog,
+                                                        const std::vector<qint64>& of);
 // The first non-blank of inventory_no, accession_no, internal_accession_number, dc:identifier, trimmed.
 std::map<qint64, QString> inventoryNumbers(const Catalog& catalog, const std::vector<qint64>& of);
 

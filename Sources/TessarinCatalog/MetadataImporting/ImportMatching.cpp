@@ -73,7 +73,8 @@ QString ImportMatching::norm(const QString& text) {
 }
 
 const std::set<QString>& ImportMatching::identityColumns() {
-    static const std::set<QString> names = {"uid", "tessarinuid", "identifier", "dcidentifier", "filename", "ark"};
+    static const std::set<QString> names = {"uid",          "tessarinuid", "identifier",
+                                            "dcidentifier", "filename",    "ark"};
     return names;
 }
 
@@ -87,12 +88,20 @@ const std::set<QString>& ImportMatching::skippedColumns() {
 
 const std::map<QString, QString>& ImportMatching::aliases() {
     static const std::map<QString, QString> table = [] {
-        const std::vector<std::pair<const char*, const char*>> pairs = {
-            {"inventarienummer", "inventory_no"}, {"inventarienr", "inventory_no"}, {"objektnummer", "inventory_no"},
-            {"accession number", "accession_no"}, {"socken", "parish"},             {"fyndplats", "site"},
-            {"material", "material"},             {"sakord", "object_type"},        {"benämning", "object_type"},
-            {"period", "period"},                 {"datering", "period"},           {"dc:rights", "dc:rights"},
-            {"license", "dc:rights"},             {"licence", "dc:rights"}};
+        const std::vector<std::pair<const char*, const char*>> pairs = {{"inventarienummer", "inventory_no"},
+                                                                        {"inventarienr", "inventory_no"},
+                                                                        {"objektnummer", "inventory_no"},
+                                                                        {"accession number", "accession_no"},
+                                                                        {"socken", "parish"},
+                                                                        {"fyndplats", "site"},
+                                                                        {"material", "material"},
+                                                                        {"sakord", "object_type"},
+                                                                        {"benämning", "object_type"},
+                                                                        {"period", "period"},
+                                                                        {"datering", "period"},
+                                                                        {"dc:rights", "dc:rights"},
+                                                                        {"license", "dc:rights"},
+                                                                        {"licence", "dc:rights"}};
         std::map<QString, QString> map;
         for (const auto& [name, key] : pairs)
             map.emplace(norm(QString::fromUtf8(name)), QString::fromUtf8(key));
@@ -102,9 +111,17 @@ const std::map<QString, QString>& ImportMatching::aliases() {
 }
 
 const std::vector<QString>& ImportMatching::identityNames() {
-    static const std::vector<QString> names = {
-        "uid",          "tessarin:uid", "inventory_no", "inventory_number", "Inventory number", "inventarienummer",
-        "inventarienr", "objektnummer", "identifier",   "dc:identifier",    "filename"};
+    static const std::vector<QString> names = {"uid",
+                                               "tessarin:uid",
+                                               "inventory_no",
+                                               "inventory_number",
+                                               "Inventory number",
+                                               "inventarienummer",
+                                               "inventarienr",
+                                               "objektnummer",
+                                               "identifier",
+                                               "dc:identifier",
+                                               "filename"};
     return names;
 }
 
@@ -113,8 +130,9 @@ ImportMatching::IdentityLookup ImportMatching::IdentityLookup::read(const Catalo
     enum InventoryColumn { objectID, value };
     return catalog.writer().read([](Connection& db) {
         IdentityLookup lookup;
-        for (const Row& row : db.fetchAll(QStringLiteral("SELECT id, uid, ark, filename, schema_id FROM objects "
-                                                         "WHERE deleted_at IS NULL ORDER BY id"))) {
+        for (const Row& row :
+             db.fetchAll(QStringLiteral("SELECT id, uid, ark, filename, schema_id FROM objects "
+                                        "WHERE deleted_at IS NULL ORDER BY id"))) {
             const qint64 object = row[id].toInt();
             lookup.uids.emplace(row[uid].toText(), object);
             if (const auto identifier = row[ark].optText())
@@ -125,7 +143,8 @@ ImportMatching::IdentityLookup ImportMatching::IdentityLookup::read(const Catalo
         }
         for (const Row& row : db.fetchAll(QStringLiteral(
                  "SELECT m.object_id, m.value FROM metadata m JOIN objects o ON o.id = m.object_id "
-                 "WHERE m.field = 'inventory_no' AND m.value IS NOT NULL AND o.deleted_at IS NULL ORDER BY m.object_id")))
+                 "WHERE m.field = 'inventory_no' AND m.value IS NOT NULL AND o.deleted_at IS NULL ORDER BY "
+                 "m.object_id")))
             lookup.inventoryNumbers[row[value].toText()].push_back(row[objectID].toInt());
         return lookup;
     });
@@ -210,12 +229,19 @@ ImportMatching::FieldNames ImportMatching::fieldNames(const Catalog& catalog) {
     return names;
 }
 
-QString ImportMatching::customKey(const Catalog& catalog, const QString& column,
-                                  const std::map<QString, QString>& existing) {
+std::optional<QString> ImportMatching::existingCustomKey(const QString& column,
+                                                         const std::map<QString, QString>& existing) {
     const QString wanted = norm(column);
     for (const auto& [key, label] : existing)
         if (norm(label) == wanted)
             return key;
+    return std::nullopt;
+}
+
+QString ImportMatching::customKey(const Catalog& catalog, const QString& column,
+                                  const std::map<QString, QString>& existing) {
+    if (const auto key = existingCustomKey(column, existing))
+        return *key;
     return addCustomField(catalog, column, FieldType::text, {});
 }
 

@@ -66,6 +66,8 @@ struct FieldNames {
 
 FieldNames fieldNames(const Catalog& catalog);
 
+// The key of a custom field (key → label) whose label reads like the column.
+std::optional<QString> existingCustomKey(const QString& column, const std::map<QString, QString>& existing);
 // The custom field whose label reads like the column, else a new text field labelled with it.
 // Throws what adding a custom field throws.
 QString customKey(const Catalog& catalog, const QString& column, const std::map<QString, QString>& existing);

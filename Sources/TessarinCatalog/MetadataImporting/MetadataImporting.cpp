@@ -24,11 +24,19 @@ namespace tessarin {
 
 namespace {
 
+// A value to store: under a known key, or under the custom field still to be made for a column.
 struct PlannedValue {
     qint64 objectID;
     QString key;
+    std::optional<QString> newFieldColumn;
     QString value;
 };
+
+// Columns that differ only in case share one new field, since the labels of custom fields are unique
+// regardless of case.
+QString newFieldIdentity(const QString& column) {
+    return column.toLower();
+}
 
 // The three first entries, and an ellipsis when there are more.
 QString listed(const std::vector<QString>& entries) {
@@ -88,16 +96,19 @@ QString valueOr(const std::map<QString, QString>& map, const QString& key) {
 
 QString MetadataImportReport::summary() const {
     QStringList parts;
-    parts.append(plural(filled, QStringLiteral("value")) + QStringLiteral(" filled in on ") + QString::number(matched) +
-                 QStringLiteral(" of ") + plural(records, QStringLiteral("record")));
+    parts.append(plural(filled, QStringLiteral("value")) + QStringLiteral(" filled in on ") +
+                 QString::number(matched) + QStringLiteral(" of ") +
+                 plural(records, QStringLiteral("record")));
     if (!kept.empty())
         parts.append(QString::number(kept.size()) +
-                     QStringLiteral(" left as written, since the field already said something else (") + listed(kept) +
-                     u')');
+                     QStringLiteral(" left as written, since the field already said something else (") +
+                     listed(kept) + u')');
     if (!unmatched.empty())
-        parts.append(QString::number(unmatched.size()) + QStringLiteral(" found no object (") + listed(unmatched) + u')');
+        parts.append(QString::number(unmatched.size()) + QStringLiteral(" found no object (") +
+                     listed(unmatched) + u')');
     if (!refused.empty())
-        parts.append(QString::number(refused.size()) + QStringLiteral(" not taken (") + listed(refused) + u')');
+        parts.append(QString::number(refused.size()) + QStringLiteral(" not taken (") + listed(refused) +
+                     u')');
     if (!newFields.empty()) {
         QStringList names;
         for (const QString& name : newFields)
@@ -106,7 +117,8 @@ QString MetadataImportReport::summary() const {
     }
     QStringList unusual;
     for (const QString& encoding : encodings)
-        if (!encoding.endsWith(QStringLiteral(": UTF-8")) && !encoding.endsWith(QStringLiteral(": as the file declares")))
+        if (!encoding.endsWith(QStringLiteral(": UTF-8")) &&
+            !encoding.endsWith(QStringLiteral(": as the file declares")))
             unusual.append(encoding);
     if (!unusual.isEmpty())
         parts.append(QStringLiteral("read as ") + unusual.join(QStringLiteral(", ")));
@@ -141,9 +153,12 @@ MetadataImportReport importMetadata(const Catalog& catalog, const std::vector<QS
     const RecordTheme* defaultInstalled = installed(defaultThemeID(catalog));
     const RecordTheme& fallback = defaultInstalled ? *defaultInstalled : RecordTheme::archaeology();
 
-    static const QRegularExpression decimalComma(QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+,[0-9]+")));
+    static const QRegularExpression decimalComma(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+,[0-9]+")));
     std::map<QString, std::map<QString, MetadataField>> knownByTheme;
-    std::map<QString, QString> customKeyOfColumn;
+    // Custom fields to make, by the identity of their column, with the label they get.
+    std::map<QString, QString> newFieldLabels;
+    std::vector<QString> newFieldOrder;
     std::set<std::pair<qint64, QString>> planned;
     std::vector<PlannedValue> values;
 
@@ -177,19 +192,23 @@ MetadataImportReport importMetadata(const Catalog& catalog, const std::vector<QS
                 column = QStringLiteral("title");
             }
             std::optional<QString> key = names.key(column);
+            std::optional<QString> newFieldColumn;
             if (!key) {
                 if (ImportMatching::skippedColumns().count(ImportMatching::norm(column))) {
                     addOnce(report.skipped, column);
                     continue;
                 }
-                auto custom = customKeyOfColumn.find(column);
-                if (custom == customKeyOfColumn.end()) {
-                    custom = customKeyOfColumn
-                                 .emplace(column, ImportMatching::customKey(catalog, column, customLabels))
-                                 .first;
-                    addOnce(report.newFields, column);
+                addOnce(report.newFields, column);
+                key = ImportMatching::existingCustomKey(column, customLabels);
+                if (!key) {
+                    const QString identity = newFieldIdentity(column);
+                    if (!newFieldLabels.count(identity)) {
+                        newFieldLabels.emplace(identity, column);
+                        newFieldOrder.push_back(identity);
+                    }
+                    newFieldColumn = identity;
+                    key = QStringLiteral("\n") + identity; // never a stored key: it has a line break
                 }
-                key = custom->second;
             }
             const auto knownField = known.find(*key);
             if (knownField != known.end() && knownField->second.type == FieldType::number &&
@@ -198,20 +217,23 @@ MetadataImportReport importMetadata(const Catalog& catalog, const std::vector<QS
 
             if (*key == QLatin1String("find_lat")) {
                 if (!FindCoordinate::latitude(value)) {
-                    report.refused.push_back(label + QStringLiteral(" · Latitude must be a number from -90 to 90"));
+                    report.refused.push_back(label +
+                                             QStringLiteral(" · Latitude must be a number from -90 to 90"));
                     continue;
                 }
             } else if (*key == QLatin1String("find_lon")) {
                 if (!FindCoordinate::longitude(value)) {
-                    report.refused.push_back(label + QStringLiteral(" · Longitude must be a number from -180 to 180"));
+                    report.refused.push_back(
+                        label + QStringLiteral(" · Longitude must be a number from -180 to 180"));
                     continue;
                 }
             }
             if (*key == QLatin1String("dc:rights")) {
                 const auto rights = Rights::optionFromValue(value);
                 if (!rights) {
-                    report.refused.push_back(label + QStringLiteral(" · Rights: ") + value +
-                                             QStringLiteral(" — not one of the fourteen statements Europeana accepts"));
+                    report.refused.push_back(
+                        label + QStringLiteral(" · Rights: ") + value +
+                        QStringLiteral(" — not one of the fourteen statements Europeana accepts"));
                     continue;
                 }
                 value = rights->value;
@@ -225,26 +247,33 @@ MetadataImportReport importMetadata(const Catalog& catalog, const std::vector<QS
             const QString stored = valueOr(current, *key);
             if (!stored.isEmpty()) {
                 if (stored != value) {
-                    const QString fieldLabel = knownField != known.end() ? knownField->second.label
+                    const QString fieldLabel = knownField != known.end()  ? knownField->second.label
                                                : customLabels.count(*key) ? customLabels.at(*key)
                                                                           : column;
-                    report.kept.push_back(label + QStringLiteral(" · ") + fieldLabel + QStringLiteral(": ") + stored +
-                                          QStringLiteral(" (file: ") + value + u')');
+                    report.kept.push_back(label + QStringLiteral(" · ") + fieldLabel + QStringLiteral(": ") +
+                                          stored + QStringLiteral(" (file: ") + value + u')');
                 }
                 continue;
             }
             if (planned.emplace(match->objectID, *key).second)
-                values.push_back({match->objectID, *key, value});
+                values.push_back({match->objectID, *key, newFieldColumn, value});
         }
     }
 
     if (!values.empty())
         report.filled = catalog.writer().write([&](Connection& db) {
-            Statement insert = db.prepare(QStringLiteral("INSERT INTO metadata (object_id, field, value) VALUES (?, ?, ?) "
-                                                         "ON CONFLICT(object_id, field) DO NOTHING"));
+            // The new fields are made in the same transaction as the values, so a failure leaves neither.
+            std::map<QString, QString> madeKeys;
+            for (const QString& identity : newFieldOrder)
+                madeKeys[identity] = addCustomField(db, newFieldLabels.at(identity), FieldType::text, {});
+            Statement insert =
+                db.prepare(QStringLiteral("INSERT INTO metadata (object_id, field, value) VALUES (?, ?, ?) "
+                                          "ON CONFLICT(object_id, field) DO NOTHING"));
             int filled = 0;
             for (const PlannedValue& planned : values) {
-                insert.execute({planned.objectID, planned.key, planned.value});
+                insert.execute({planned.objectID,
+                                planned.newFieldColumn ? madeKeys.at(*planned.newFieldColumn) : planned.key,
+                                planned.value});
                 filled += db.changes();
             }
             return filled;

@@ -35,9 +35,8 @@ struct MetadataImportReport {
 
 // Fills empty record fields of the catalogue's live objects from CSV, JSON-LD and Dublin Core files:
 // never creates objects, never overwrites or removes a value; a column that maps to no record key
-// becomes a custom field. An unreadable file is a problem of the report; storage errors and a refused
-// custom field are thrown, and then no value of the import is stored (the values are written in one
-// transaction at the end).
+// becomes a custom field. An unreadable file is a problem of the report. The values and the new custom
+// fields are written in one transaction at the end, so a storage error leaves the catalogue as it was.
 MetadataImportReport importMetadata(const Catalog& catalog, const std::vector<QString>& from);
 
 } // namespace tessarin

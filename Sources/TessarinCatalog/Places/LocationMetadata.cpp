@@ -21,7 +21,8 @@ QString locationText(const Place& place, const std::vector<QString>& levels) {
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
-std::optional<QString> valueAtLevel(const QString& level, const Place& place, const std::vector<QString>& levels) {
+std::optional<QString> valueAtLevel(const QString& level, const Place& place,
+                                    const std::vector<QString>& levels) {
     size_t at = 0;
     while (at < levels.size() && levels[at].compare(level, Qt::CaseInsensitive) != 0)
         ++at;
@@ -50,11 +51,13 @@ int refreshLocationMetadata(const Catalog& catalog) {
             if (place == byId.end())
                 continue;
             const QString text = locationText(place->second, levels).trimmed();
-            const QString shelf = valueAtLevel(QStringLiteral("Shelf"), place->second, levels).value_or(QString());
+            const QString shelf =
+                valueAtLevel(QStringLiteral("Shelf"), place->second, levels).value_or(QString());
             for (const qint64 object : objects) {
                 const QString stored =
-                    db.fetchValue(QStringLiteral("SELECT value FROM metadata WHERE object_id = ? AND field = ?"),
-                                  {object, QStringLiteral("internal_location")})
+                    db.fetchValue(
+                          QStringLiteral("SELECT value FROM metadata WHERE object_id = ? AND field = ?"),
+                          {object, QStringLiteral("internal_location")})
                         .optText()
                         .value_or(QString());
                 if (stored != text)

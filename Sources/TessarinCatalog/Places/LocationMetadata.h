@@ -13,7 +13,8 @@ struct Place;
 // is, names deeper than the last level as they are, joined with " · ".
 QString locationText(const Place& place, const std::vector<QString>& levels);
 // The place's name at the level (found ignoring case) without a leading level word; none above it.
-std::optional<QString> valueAtLevel(const QString& level, const Place& place, const std::vector<QString>& levels);
+std::optional<QString> valueAtLevel(const QString& level, const Place& place,
+                                    const std::vector<QString>& levels);
 
 // Writes internal_location and internal_shelf anew for every placed object, in one write; returns
 // how many stored location texts differed.

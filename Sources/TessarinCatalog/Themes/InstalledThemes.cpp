@@ -41,15 +41,16 @@ void store(const Catalog& catalog, const SchemaFile& schema, const QString& json
            const std::optional<QString>& organisation, const std::optional<qint64>& archiveVersion) {
     const bool archive = source == RecordTheme::Source::archive;
     catalog.writer().write([&](Connection& db) {
-        db.execute(QStringLiteral(
-                       "INSERT INTO schemas (id, version, name, source, json, organisation_id, archive_version, "
-                       "fetched_at) VALUES (?, ?, ?, ?, ?, ?, ?, CASE WHEN ? THEN datetime('now') END) "
-                       "ON CONFLICT(id) DO UPDATE SET version = excluded.version, name = excluded.name, "
-                       "source = excluded.source, json = excluded.json, organisation_id = excluded.organisation_id, "
-                       "archive_version = excluded.archive_version, fetched_at = excluded.fetched_at, "
-                       "installed_at = datetime('now')"),
-                   {schema.id, schema.version, schema.name, toString(source), json, organisation, archiveVersion,
-                    archive});
+        db.execute(
+            QStringLiteral(
+                "INSERT INTO schemas (id, version, name, source, json, organisation_id, archive_version, "
+                "fetched_at) VALUES (?, ?, ?, ?, ?, ?, ?, CASE WHEN ? THEN datetime('now') END) "
+                "ON CONFLICT(id) DO UPDATE SET version = excluded.version, name = excluded.name, "
+                "source = excluded.source, json = excluded.json, organisation_id = excluded.organisation_id, "
+                "archive_version = excluded.archive_version, fetched_at = excluded.fetched_at, "
+                "installed_at = datetime('now')"),
+            {schema.id, schema.version, schema.name, toString(source), json, organisation, archiveVersion,
+             archive});
     });
 }
 
@@ -98,7 +99,8 @@ RecordTheme defaultTheme(const Catalog& catalog) {
 
 bool hasDefaultTheme(const Catalog& catalog) {
     return catalog.writer().read([](Connection& db) {
-        return db.fetchValue(QStringLiteral("SELECT COUNT(*) FROM library_settings WHERE key = ?"), {defaultKey})
+        return db.fetchValue(QStringLiteral("SELECT COUNT(*) FROM library_settings WHERE key = ?"),
+                             {defaultKey})
                    .toInt() > 0;
     });
 }
@@ -197,10 +199,12 @@ std::optional<MetadataSchemas::Changes> installArchiveTheme(const Catalog& catal
     }
     setOrganisationCollectionManagement(catalog, procedures, levels);
 
-    if (const auto installed = theme(catalog, schema.id);
-        installed && installed->source == RecordTheme::Source::archive && installed->archiveVersion == archiveVersion) {
+    if (const auto installed = theme(catalog, schema.id); installed &&
+                                                          installed->source == RecordTheme::Source::archive &&
+                                                          installed->archiveVersion == archiveVersion) {
         catalog.writer().write([&](Connection& db) {
-            db.execute(QStringLiteral("UPDATE schemas SET fetched_at = datetime('now') WHERE id = ?"), {schema.id});
+            db.execute(QStringLiteral("UPDATE schemas SET fetched_at = datetime('now') WHERE id = ?"),
+                       {schema.id});
         });
         return MetadataSchemas::Changes{};
     }

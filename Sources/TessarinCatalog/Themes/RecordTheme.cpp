@@ -58,7 +58,8 @@ QString toString(RecordTheme::Source source) {
 }
 
 std::optional<RecordTheme::Source> recordThemeSourceFromString(const QString& raw) {
-    for (const auto source : {RecordTheme::Source::bundled, RecordTheme::Source::file, RecordTheme::Source::archive})
+    for (const auto source :
+         {RecordTheme::Source::bundled, RecordTheme::Source::file, RecordTheme::Source::archive})
         if (toString(source) == raw)
             return source;
     return std::nullopt;
@@ -76,8 +77,9 @@ std::vector<RecordTheme> installedThemes(Connection& db) {
         if (!text || !from)
             continue;
         try {
-            themes.push_back({MetadataSchemas::read(text->toUtf8(), false), *from, row[organisation].optText(),
-                              row[archiveVersion].optInt(), row[fetchedAt].optText()});
+            themes.push_back({MetadataSchemas::read(text->toUtf8(), false), *from,
+                              row[organisation].optText(), row[archiveVersion].optInt(),
+                              row[fetchedAt].optText()});
         } catch (const std::exception& error) {
             // A stored schema this program no longer accepts is left out; its objects follow the default.
             qCDebug(themeLog) << "a stored theme does not read:" << error.what();
@@ -134,17 +136,62 @@ const std::map<QString, QString>& ArchiveKeys::local() {
 }
 
 const std::set<QString>& ArchiveKeys::columns() {
-    static const std::set<QString> keys = {
-        "inventory_number", "title", "period", "material", "object_type", "object_subtype", "technique",
-        "condition", "acquisition_method", "site_name", "license", "photographer", "capture_date", "camera",
-        "lens", "light_source", "light_modifier", "museum_name", "collection_name", "museum_url", "info_url",
-        "description", "find_id", "decoration", "style", "colour", "external_id", "embargo_until",
-        "background", "survey_report_url", "arkeologikanalen_place_id", "loan_to", "loan_start", "loan_end",
-        "parish", "denomination", "investigation_case", "acquisition_date", "latitude", "longitude",
-        "object_width_mm", "object_height_mm", "object_thickness_mm", "weight_g", "lighting_angle_deg",
-        "object_size_uncertainty", "date_start_year", "date_end_year", "fragment_status", "loan_status",
-        "hide_location", "internal_shelf", "internal_location", "internal_accession_number",
-        "internal_condition_notes", "internal_notes"};
+    static const std::set<QString> keys = {"inventory_number",
+                                           "title",
+                                           "period",
+                                           "material",
+                                           "object_type",
+                                           "object_subtype",
+                                           "technique",
+                                           "condition",
+                                           "acquisition_method",
+                                           "site_name",
+                                           "license",
+                                           "photographer",
+                                           "capture_date",
+                                           "camera",
+                                           "lens",
+                                           "light_source",
+                                           "light_modifier",
+                                           "museum_name",
+                                           "collection_name",
+                                           "museum_url",
+                                           "info_url",
+                                           "description",
+                                           "find_id",
+                                           "decoration",
+                                           "style",
+                                           "colour",
+                                           "external_id",
+                                           "embargo_until",
+                                           "background",
+                                           "survey_report_url",
+                                           "arkeologikanalen_place_id",
+                                           "loan_to",
+                                           "loan_start",
+                                           "loan_end",
+                                           "parish",
+                                           "denomination",
+                                           "investigation_case",
+                                           "acquisition_date",
+                                           "latitude",
+                                           "longitude",
+                                           "object_width_mm",
+                                           "object_height_mm",
+                                           "object_thickness_mm",
+                                           "weight_g",
+                                           "lighting_angle_deg",
+                                           "object_size_uncertainty",
+                                           "date_start_year",
+                                           "date_end_year",
+                                           "fragment_status",
+                                           "loan_status",
+                                           "hide_location",
+                                           "internal_shelf",
+                                           "internal_location",
+                                           "internal_accession_number",
+                                           "internal_condition_notes",
+                                           "internal_notes"};
     return keys;
 }
 
