@@ -16,7 +16,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	$(BUILD_DIR)/tools/create-default-library
+	$(BUILD_DIR)/tools/create-default-library || [ $$? -eq 2 ]
 	$(BUILD_DIR)/Sources/tessarin-app/tessarin-app
 
 test: build

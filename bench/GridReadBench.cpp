@@ -6,8 +6,8 @@
 #include "TessarinCatalog/Objects/ObjectCards.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/GridRead.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sort/GridRead.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,7 +70,7 @@ struct Fixture {
         fill(library->catalog());
         defaults = std::make_unique<UserDefaults>(dir.filePath("defaults.ini"));
         model = std::make_unique<AppModel>(library, *defaults);
-        model->reloaded();
+        model->part<SortModel>().reloaded();
     }
 };
 
@@ -96,15 +96,16 @@ void BM_CardQuery(benchmark::State& state) {
 void BM_Layout(benchmark::State& state) {
     const AppModel& model = *fixture().model;
     for (auto _ : state)
-        benchmark::DoNotOptimize(layout(model.grid().cards, model.grid().groups));
+        benchmark::DoNotOptimize(
+            layout(model.part<SortModel>().grid().cards, model.part<SortModel>().grid().groups));
 }
 
 // A rating change of one card under the newest-first order: re-read that card and patch it in place.
 void BM_PatchOneCard(benchmark::State& state) {
     AppModel& model = *fixture().model;
-    const qint64 id = model.grid().cards.at(size_t(objectCount / 2)).id;
+    const qint64 id = model.part<SortModel>().grid().cards.at(size_t(objectCount / 2)).id;
     for (auto _ : state)
-        model.refreshCards({id}, {});
+        model.part<SortModel>().refreshCards({id}, {});
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortView.h"
 
 #include <benchmark/benchmark.h>
@@ -58,7 +58,7 @@ struct Grid {
                        {thumbnails});
         });
         model = std::make_unique<AppModel>(library, defaults);
-        model->reloaded(120000);
+        model->part<SortModel>().reloaded(120000);
         view = std::make_unique<SortView>(*model, ViewEnv{});
         view->resize(1440, 900);
         view->show();
@@ -67,7 +67,7 @@ struct Grid {
         // grid's: let it end before measuring.
         for (int round = 0; round < 3; ++round) {
             QThreadPool::globalInstance()->waitForDone(120000);
-            model->reloaded(120000);
+            model->part<SortModel>().reloaded(120000);
             QCoreApplication::processEvents();
         }
         // Let the first screenful's pictures arrive, as they would on screen.
@@ -102,7 +102,7 @@ void PaintOneViewport(benchmark::State& state) {
     g.grid().scrollToOffset(0);
     for (auto _ : state)
         g.paint();
-    state.counters["cards"] = double(g.model->grid().rows.size());
+    state.counters["cards"] = double(g.model->part<SortModel>().grid().rows.size());
     state.counters["cellsInView"] = double(g.grid().visibleRange().second - g.grid().visibleRange().first);
 }
 BENCHMARK(PaintOneViewport)->Unit(benchmark::kMillisecond)->UseRealTime();

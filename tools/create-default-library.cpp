@@ -1,5 +1,8 @@
 // Makes sure this run's library folder holds a library, so that `make run` starts on one. The
-// application itself never creates a library at start-up.
+// application itself never creates a library at start-up. A library that a running program has open
+// is left alone: the tool says so and exits with 2 instead of opening it beside that program (an open
+// library exists, so `make run` goes on and the new start hands over to the running one).
+#include "TessarinCatalog/Library/LibraryLock.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 
 #include <QCoreApplication>
@@ -10,7 +13,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString root = tessarin::TessarinLibrary::defaultRoot();
     try {
+        const tessarin::LibraryLock lock = tessarin::LibraryLock::acquire(root);
         tessarin::TessarinLibrary::open(root, true);
+    } catch (const tessarin::LibraryLock::LockError& error) {
+        QTextStream(stderr) << error.message() << "\n";
+        return 2;
     } catch (const std::exception& error) {
         QTextStream(stderr) << "Could not prepare the library at " << root << ": " << error.what() << "\n";
         return 1;

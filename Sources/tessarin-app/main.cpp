@@ -2,18 +2,41 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"
+#include "TessarinUI/Window/SingleInstance.h"
 
 #include <QApplication>
+
+namespace {
+
+// How long a start waits for the program that has its library open to take its request.
+constexpr int handOverTimeoutMs = 20000;
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TESSARIN"));
     QApplication::setOrganizationName(QStringLiteral("Tessarin"));
-    tessarin::Fonts::install();
+
+    // The application has taken its own options out of argv by now.
+    QStringList given;
+    for (int k = 1; k < argc; ++k)
+        given << QString::fromLocal8Bit(argv[k]);
+    const QStringList arguments = tessarin::SingleInstance::portableArguments(given);
 
     auto& defaults = tessarin::UserDefaults::standard();
-    tessarin::Session session(defaults, tessarin::Session::processEnvironment());
+    const auto environment = tessarin::Session::processEnvironment();
+    tessarin::SingleInstance instance;
+    if (instance.handOver(tessarin::SingleInstance::libraryOfThisStart(environment, defaults), arguments,
+                          handOverTimeoutMs))
+        return 0;
+
+    tessarin::Fonts::install();
+    tessarin::Session session(defaults, environment,
+                              [&instance](const QString& root) { instance.claim(root); });
     tessarin::MainWindow window(session, defaults);
+    tessarin::answerLaterStarts(instance, window);
+    tessarin::deliverAddresses(arguments);
     window.show();
     return app.exec();
 }

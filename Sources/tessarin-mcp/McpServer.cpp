@@ -1,15 +1,18 @@
 #include "tessarin-mcp/McpServer.h"
 
+#include "tessarin-mcp/RelayLogging.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace tessarin {
 
@@ -32,10 +35,13 @@ bool isValidId(const QJsonValue& id) {
 
 } // namespace
 
-// One run: the output, which every thread writes whole lines to, and the count of calls in flight.
+// One run: the output, which every thread writes whole lines to, the pool the calls run on and the
+// count of calls in flight.
 class McpServer::Session {
 public:
-    Session(const McpServer& server, int output) : server_(server), output_(output) {}
+    Session(const McpServer& server, int output) : server_(server), output_(output) {
+        calls_.setMaxThreadCount(callThreads);
+    }
 
     void handleLine(const QByteArray& line) {
         if (line.trimmed().isEmpty())
@@ -61,10 +67,15 @@ public:
         handleRequest(id, method.toString(), message.value("params"));
     }
 
+    void refuseLongLine() {
+        sendError(QJsonValue::Null, invalidRequest,
+                  QStringLiteral("Invalid request: the message is longer than %1 bytes.").arg(maxLineBytes));
+    }
+
     // Waits until every tool call has sent its result.
     void finish() {
         std::unique_lock lock(inFlightMutex_);
-        idle_.wait(lock, [this] { return inFlight_ == 0; });
+        callEnded_.wait(lock, [this] { return inFlight_ == 0; });
     }
 
 private:
@@ -105,29 +116,31 @@ private:
         if (!arguments.isUndefined() && !arguments.isNull() && !arguments.isObject())
             return sendError(id, invalidParams, "Invalid params: the arguments must be an object.");
         {
-            std::lock_guard lock(inFlightMutex_);
+            // Holds up the input, not the calls already running, until there is room for one more.
+            std::unique_lock lock(inFlightMutex_);
+            callEnded_.wait(lock, [this] { return inFlight_ < maxCallsInFlight; });
             ++inFlight_;
         }
-        try {
-            std::thread([this, id, tool = name.toString(), arguments = arguments.toObject()] {
-                const ToolResult result = server_.callTool_(tool, arguments);
-                sendResult(id,
-                           QJsonObject{
-                               {"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", result.text}}}},
-                               {"isError", result.isError},
-                           });
-                callEnded();
-            }).detach();
-        } catch (const std::system_error&) {
-            sendError(id, internalError, "Internal error: no thread for the call.");
-            callEnded();
-        }
+        calls_.start([this, id, tool = name.toString(), arguments = arguments.toObject()] {
+            runCall(id, tool, arguments);
+            std::lock_guard lock(inFlightMutex_);
+            --inFlight_;
+            callEnded_.notify_all();
+        });
     }
 
-    void callEnded() {
-        std::lock_guard lock(inFlightMutex_);
-        if (--inFlight_ == 0)
-            idle_.notify_all();
+    void runCall(const QJsonValue& id, const QString& tool, const QJsonObject& arguments) {
+        ToolResult result;
+        try {
+            result = server_.callTool_(tool, arguments);
+        } catch (const std::exception& error) {
+            qCWarning(logRelay).noquote() << "The tool call" << tool << "failed:" << error.what();
+            return sendError(id, internalError, "Internal error: " + QString::fromUtf8(error.what()));
+        }
+        sendResult(id, QJsonObject{
+                           {"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", result.text}}}},
+                           {"isError", result.isError},
+                       });
     }
 
     void sendResult(const QJsonValue& id, const QJsonObject& result) {
@@ -160,8 +173,9 @@ private:
     const int output_;
     std::mutex outputMutex_;
     std::mutex inFlightMutex_;
-    std::condition_variable idle_;
+    std::condition_variable callEnded_;
     int inFlight_ = 0;
+    QThreadPool calls_;
 };
 
 McpServer::McpServer(Info info, QJsonArray tools, InitializeHook initialize, ToolHandler callTool)
@@ -173,6 +187,15 @@ McpServer::~McpServer() = default;
 void McpServer::run(int input, int output) {
     Session session(*this, output);
     QByteArray pending;
+    // Within a line already answered as too long: its bytes are dropped up to its line feed.
+    bool skipping = false;
+    auto takeLine = [&](const QByteArray& line) {
+        if (std::exchange(skipping, false))
+            return;
+        if (line.size() > maxLineBytes)
+            return session.refuseLongLine();
+        session.handleLine(line);
+    };
     char chunk[65536];
     for (;;) {
         const ssize_t received = ::read(input, chunk, sizeof chunk);
@@ -183,10 +206,17 @@ void McpServer::run(int input, int output) {
         pending.append(chunk, received);
         qsizetype start = 0;
         for (qsizetype end; (end = pending.indexOf('\n', start)) >= 0; start = end + 1)
-            session.handleLine(pending.mid(start, end - start));
+            takeLine(pending.mid(start, end - start));
         pending.remove(0, start);
+        if (!skipping && pending.size() > maxLineBytes) {
+            session.refuseLongLine();
+            skipping = true;
+        }
+        if (skipping)
+            pending.clear();
     }
-    session.handleLine(pending);
+    if (!skipping)
+        session.handleLine(pending);
     session.finish();
 }
 

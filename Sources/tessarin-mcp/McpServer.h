@@ -10,10 +10,16 @@ class QJsonObject;
 namespace tessarin {
 
 // A small Model Context Protocol server: JSON-RPC 2.0, one message a line, on two file descriptors.
-// It offers tools only. Tool calls run on threads of their own, so a slow call never holds up pings,
-// the tool list or other calls.
+// It offers tools only. Tool calls run on a pool of `callThreads` threads, so a slow call holds up
+// neither pings nor the tool list; once `maxCallsInFlight` calls are running or waiting, the server
+// reads no further input until one ends.
 class McpServer {
 public:
+    static constexpr int callThreads = 8;
+    static constexpr int maxCallsInFlight = 64;
+    // A longer line is answered with an error and skipped up to its line feed, unread.
+    static constexpr qsizetype maxLineBytes = 1024 * 1024;
+
     struct Info {
         QString name;
         QString version;

@@ -2,6 +2,7 @@
 
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "tessarin-mcp/ArgumentText.h"
+#include "tessarin-mcp/RelayLogging.h"
 #include "tessarin-mcp/RelayToolCatalogue.h"
 
 #include <QJsonArray>
@@ -44,8 +45,9 @@ void Relay::greet(const QJsonObject& clientInfo) {
     const AIAdminChannel::Request hello{QStringLiteral("hello"), {{"_session", session_}, {"_client", name}}};
     try {
         AIAdminChannel::call(hello, AIAdminChannel::socketURL(), greetingTimeoutSeconds);
-    } catch (const Error&) {
+    } catch (const Error& error) {
         // The assistant may start before the application; the greeting is only a courtesy.
+        qCInfo(logRelay).noquote() << "The app was not greeted:" << error.message();
     }
 }
 

@@ -97,3 +97,12 @@ TEST_F(RelayTest, ReportsAClosedAppAndReachesItOnceOpenedAgain) {
     ASSERT_TRUE(app.open());
     EXPECT_FALSE(relay.callTool("list_places", {}).isError);
 }
+
+// The app refuses a request over 256 KiB before reading all of it; the assistant hears why.
+TEST_F(RelayTest, ReportsTheAppsRefusalOfATooLargeRequest) {
+    const McpServer::ToolResult result =
+        relay.callTool("update_metadata", QJsonObject{{"id", 1}, {"notes", QString(300000, 'n')}});
+    EXPECT_EQ(result.text, "The request is larger than 256 KiB.");
+    EXPECT_TRUE(result.isError);
+    EXPECT_TRUE(app.requests().empty());
+}

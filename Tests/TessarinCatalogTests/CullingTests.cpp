@@ -41,6 +41,17 @@ TEST_F(ObjectCatalogTest, MarksAreSetClearedAndRestored) {
     EXPECT_EQ(before.size(), 2u);
 }
 
+TEST_F(ObjectCatalogTest, NotMembersKeepTheirOrderAndLeaveOutTheFolder) {
+    const qint64 a = addObject("a.jpg");
+    const qint64 b = addObject("b.jpg");
+    const qint64 c = addObject("c.jpg");
+    sql("INSERT INTO folders (id, name) VALUES (7, 'Finds'), (8, 'Other')");
+    sql("INSERT INTO folder_members (folder_id, object_id) VALUES (7, ?), (8, ?)", {b, c});
+    EXPECT_EQ(notMembers(*catalog, 7, {c, b, a}), (std::vector<qint64>{c, a}));
+    EXPECT_EQ(notMembers(*catalog, 9, {a}), std::vector<qint64>{a}) << "no such folder: nothing is a member";
+    EXPECT_TRUE(notMembers(*catalog, 7, {}).empty());
+}
+
 TEST_F(ObjectCatalogTest, ScaleInfoOfLiveObjects) {
     const qint64 measured = addObject("measured.jpg");
     const qint64 flat = addObject("flat.jpg");

@@ -128,7 +128,7 @@ TEST_F(DisplayPicturesRefresh, AnOriginalThatCannotBeDevelopedChangesNothing) {
             refreshDisplayPictures(*library, id);
             ADD_FAILURE() << "no error";
         } catch (const DisplayPicturesError& error) {
-            EXPECT_EQ(error.which(), c.expected);
+            EXPECT_EQ(error.kind(), c.expected);
             EXPECT_STREQ(error.what(), c.text);
         }
         EXPECT_EQ(stored(id, "display-thumb"), thumb);

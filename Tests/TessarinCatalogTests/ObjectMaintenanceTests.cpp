@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "PhotoLibraryFixture.h"
 #include "TessarinCatalog/Pictures/ObjectMaintenance.h"
 #include "TessarinCore/Corrections/StraightenError.h"
@@ -49,7 +50,7 @@ TEST_F(ObjectMaintenance, RebuildReplacesThePictureRowsAndRemovesOnlyOwnedOldFil
         rebuildPictures(*library, 999, original);
         ADD_FAILURE();
     } catch (const StraightenError& error) {
-        EXPECT_EQ(error.errorCase(), StraightenError::Case::noOriginal);
+        EXPECT_EQ(error.kind(), StraightenError::Case::noOriginal);
         EXPECT_STREQ(error.what(), "the original file is offline");
     }
 }
@@ -133,9 +134,32 @@ TEST_F(ObjectMaintenance, RelinkNeedsTheSameContent) {
         relink(catalog, id, edited);
         ADD_FAILURE();
     } catch (const RelinkError& error) {
-        EXPECT_EQ(error.errorCase(), RelinkError::Case::differentFile);
+        EXPECT_EQ(error.kind(), RelinkError::Case::differentFile);
         EXPECT_STREQ(error.what(), "that file is not this object's original — its content differs");
     }
     EXPECT_EQ(text("SELECT original_path FROM objects WHERE id = ?", {id}), renamed);
     EXPECT_THROW(relink(catalog, 999, renamed), RelinkError);
+}
+
+TEST_F(ObjectMaintenance, RegenerationLogsEveryFailureAndNeverTakesADatabaseErrorForAMissingFile) {
+    const qint64 broken = imported("c.jpg", 3);
+    QFile c(text("SELECT original_path FROM objects WHERE id = ?", {broken}));
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    c.write("no longer a picture");
+    c.close();
+    {
+        test::LogCapture log;
+        EXPECT_EQ(regeneratePreviews(*library, {broken}), (RegenerateCounts{0, 1, 0}));
+        const auto messages = log.of("tessarin.catalog");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].text.startsWith("Rebuilding an object's preview and thumbnail: "))
+            << messages[0].text.toStdString();
+    }
+    execute("ALTER TABLE objects RENAME COLUMN original_path TO original_gone");
+    test::LogCapture log;
+    EXPECT_EQ(regeneratePreviews(*library, {broken}), (RegenerateCounts{0, 1, 0}));
+    const auto messages = log.of("tessarin.catalog");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith("Looking up an object's original: "));
+    EXPECT_TRUE(messages[0].text.contains("original_path")) << messages[0].text.toStdString();
 }

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <thread>
 
 using namespace tessarin;
 
@@ -91,6 +92,20 @@ TEST_F(PhotoImport, EveryPictureFormatBecomesAnObjectWithItsPictures) {
         EXPECT_EQ(value("SELECT dims FROM embeddings WHERE object_id = ? AND model = 'vision'", {id}),
                   featurePrintDimensions);
     }
+}
+
+TEST_F(PhotoImport, ACameraRawIsDevelopedThroughLibRawIntoAnObjectWithItsPictures) {
+    // Developed pixels once outlived LibRaw's buffer: the import crashed in a libvips worker.
+    const QString raw = photos + "/mosaic.dng";
+    test::writeDng(raw, 1200, 800);
+    const ImportResult result = import({raw});
+    EXPECT_EQ(result.progress.failed, 0);
+    ASSERT_EQ(result.importedIDs.size(), 1u);
+    const qint64 id = result.importedIDs.front();
+    EXPECT_EQ(value("SELECT width FROM objects WHERE id = ?", {id}), 1200);
+    EXPECT_EQ(value("SELECT height FROM objects WHERE id = ?", {id}), 800);
+    expectUpright(derivative(id, "preview"), 1200, 800);
+    expectUpright(derivative(id, "thumb"), 400, 267);
 }
 
 TEST_F(PhotoImport, PreviewsAndThumbsAreUprightForEveryOrientation) {
@@ -210,7 +225,7 @@ TEST_F(PhotoImport, DamagedAndForeignFilesImportNoPictures) {
         generateDerivatives(library->root(), QStringLiteral("uid"), damaged);
         ADD_FAILURE() << "a damaged picture made derivatives";
     } catch (const PictureFileError& error) {
-        EXPECT_EQ(error.errorCase(), PictureFileError::Case::fileReadCorruptFile);
+        EXPECT_EQ(error.kind(), PictureFileError::Case::fileReadCorruptFile);
     }
     EXPECT_FALSE(QFileInfo::exists(library->root() + "/derivatives/uid_preview.jpg"));
 
@@ -273,4 +288,57 @@ TEST_F(PhotoImport, TheCollectionPresetIsStampedAndAngleGroupsProposed) {
     EXPECT_EQ(
         result.angleGroups[0].ids,
         (std::vector<std::int64_t>{result.importedIDs[0], result.importedIDs[1], result.importedIDs[2]}));
+}
+
+TEST_F(PhotoImport, AFailureWhileCataloguingAnObjectLeavesNoPartOfIt) {
+    const QString file = photo("sherd.jpg", test::drawMarked(600, 400));
+    const QDir derivatives(library->root() + "/derivatives");
+    for (const char* table : {"objects", "storage_refs", "derivatives"}) {
+        SCOPED_TRACE(table);
+        execute(QStringLiteral(
+                    "CREATE TRIGGER refuse AFTER INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .arg(table));
+        const ImportResult result = import({file});
+        execute("DROP TRIGGER refuse");
+        EXPECT_EQ(result.progress.failed, 1);
+        EXPECT_EQ(result.progress.imported, 0);
+        EXPECT_TRUE(result.importedIDs.empty());
+        for (const char* written : {"objects", "storage_refs", "derivatives", "object_colors", "embeddings"})
+            EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM %1").arg(written)), 0) << written;
+        EXPECT_EQ(derivatives.entryList(QDir::Files), QStringList()) << "no picture files are left behind";
+    }
+    // Once nothing refuses it, the same file becomes a whole object.
+    const qint64 id = importOne(file);
+    EXPECT_EQ(value("SELECT count(*) FROM derivatives WHERE object_id = ?", {id}), 2);
+    EXPECT_TRUE(QFileInfo::exists(derivative(id, "preview")));
+    EXPECT_TRUE(QFileInfo::exists(derivative(id, "thumb")));
+}
+
+TEST_F(PhotoImport, TwoImportsIntoOneLibraryLeaveOnlyWholeObjects) {
+    QStringList files;
+    for (unsigned seed = 1; seed <= 6; ++seed)
+        files << photo(QStringLiteral("scene%1.jpg").arg(seed), test::drawScene(seed, 320, 240));
+    // A second opening of the library, as another program would make: its own connections and import
+    // lock, so the two imports meet only in the catalogue file.
+    const std::shared_ptr<TessarinLibrary> other = TessarinLibrary::open(library->root(), false);
+    std::thread second([&] { importFiles(*other, files, std::nullopt); });
+    importFiles(*library, files, std::nullopt);
+    second.join();
+
+    EXPECT_EQ(value("SELECT count(*) FROM (SELECT sha256 FROM objects GROUP BY sha256 HAVING count(*) > 1)"),
+              0);
+    EXPECT_EQ(
+        value("SELECT count(*) FROM objects o WHERE (SELECT count(*) FROM derivatives d WHERE d.object_id = "
+              "o.id AND d.kind = 'preview') != 1 OR (SELECT count(*) FROM derivatives d WHERE "
+              "d.object_id = o.id AND d.kind = 'thumb') != 1"),
+        0)
+        << "every object has one preview row and one thumb row";
+    QStringList recorded;
+    catalog.writer().read([&](Connection& db) {
+        for (const Row& row : db.fetchAll(QStringLiteral("SELECT path FROM derivatives")))
+            recorded << QFileInfo(row[0].toText()).fileName();
+    });
+    for (const QString& name :
+         QDir(library->root() + "/derivatives").entryList({"*_preview.jpg", "*_thumb.jpg"}, QDir::Files))
+        EXPECT_TRUE(recorded.contains(name)) << name.toStdString() << " is a picture of no object";
 }

@@ -1,8 +1,8 @@
 #include "ObjectCatalogFixture.h"
 
 #include "TessarinCatalog/Database/SqliteError.h"
-#include "TessarinCatalog/Export/ExportLookups.h"
 #include "TessarinCatalog/Objects/ObjectIdentityLookups.h"
+#include "TessarinCatalog/Objects/ObjectLookups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 
 using namespace tessarin;

@@ -1,4 +1,5 @@
 #include "TessarinCore/Chart/ChartCalibration.h"
+#include "TessarinCore/ColorSpace/SRGB.h"
 
 #include <gtest/gtest.h>
 

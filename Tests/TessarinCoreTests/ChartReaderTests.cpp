@@ -7,6 +7,7 @@
 #include "TessarinCore/Picture/Picture.h"
 
 #include "ChartRendering.h"
+#include "TessarinCore/ColorSpace/SRGB.h"
 #include "TestPaths.h"
 
 #include <QImage>

@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Chart/ChartCalibration.h"
 #include "TessarinCore/Chart/ColorAccuracy.h"
+#include "TessarinCore/ColorSpace/SRGB.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/Homography.h"
 

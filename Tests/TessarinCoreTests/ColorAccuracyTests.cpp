@@ -1,5 +1,6 @@
 #include "TessarinCore/Chart/ChartCalibration.h"
 #include "TessarinCore/Chart/ColorAccuracy.h"
+#include "TessarinCore/ColorSpace/SRGB.h"
 
 #include <gtest/gtest.h>
 

@@ -181,7 +181,7 @@ TEST_F(Derivatives, DamagedPictureIsRefusedWithoutWritingAnything) {
             generateDerivatives(root(), "broken", path);
             ADD_FAILURE() << "no error";
         } catch (const PictureFileError& error) {
-            EXPECT_EQ(error.errorCase(), PictureFileError::Case::fileReadCorruptFile);
+            EXPECT_EQ(error.kind(), PictureFileError::Case::fileReadCorruptFile);
             EXPECT_EQ(error.path(), path);
             EXPECT_EQ(error.message(),
                       QStringLiteral("The file “%1” couldn’t be opened because it isn’t in the "

@@ -27,7 +27,7 @@ std::optional<EdmError::Case> refusal(const ExportRecord& record) {
     try {
         Exporters::toEdm(record, links());
     } catch (const EdmError& error) {
-        return error.which();
+        return error.kind();
     }
     return std::nullopt;
 }

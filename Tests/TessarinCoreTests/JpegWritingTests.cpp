@@ -65,7 +65,7 @@ TEST_F(JpegWriting, EmptyPictureOrMissingFolderFailsAsAnUnknownWriteError) {
             writeJpeg(picture, path, 0.8);
             ADD_FAILURE() << path.toStdString();
         } catch (const PictureFileError& error) {
-            EXPECT_EQ(error.errorCase(), PictureFileError::Case::fileWriteUnknown);
+            EXPECT_EQ(error.kind(), PictureFileError::Case::fileWriteUnknown);
         }
     }
 }

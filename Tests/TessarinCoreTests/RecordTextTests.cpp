@@ -1,6 +1,7 @@
 #include "QStringPrinter.h"
 #include "TessarinCore/Records/JSONDocument.h"
 #include "TessarinCore/Records/RecordText.h"
+#include "TessarinCore/Text/XmlEscape.h"
 
 #include <gtest/gtest.h>
 
@@ -48,17 +49,17 @@ TEST(RecordText, XmlNameKeepsAsciiLettersAndDigits) {
 }
 
 TEST(RecordText, XmlEscapeReplacesMarkupAndDropsCharactersXmlForbids) {
-    EXPECT_EQ(Exporters::xmlEscape("<a href=\"x\">&'</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;'&lt;/a&gt;");
-    EXPECT_EQ(Exporters::xmlEscape(QString::fromUtf8("a\x01"
-                                                     "b\x0b"
-                                                     "c\x1f"
-                                                     "d\te\nf\rg")),
+    EXPECT_EQ(xmlEscape("<a href=\"x\">&'</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;'&lt;/a&gt;");
+    EXPECT_EQ(xmlEscape(QString::fromUtf8("a\x01"
+                                          "b\x0b"
+                                          "c\x1f"
+                                          "d\te\nf\rg")),
               "abcd\te\nf\rg");
     QString withSurrogates = QStringLiteral("x");
     withSurrogates += QChar(0xD800);
     withSurrogates += QStringLiteral("y\U0001F600");
     withSurrogates += QChar(0xFFFE);
-    EXPECT_EQ(Exporters::xmlEscape(withSurrogates), QStringLiteral("xy\U0001F600"));
+    EXPECT_EQ(xmlEscape(withSurrogates), QStringLiteral("xy\U0001F600"));
 }
 
 TEST(RecordText, JsonStringsEscapeControlCharacters) {

@@ -1,9 +1,14 @@
 #include "ModelFixture.h"
 
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditStepState.h"
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Model/ModelTypes.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Trash/TrashModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,21 +26,21 @@ UndoStep someStep(qint64 id) {
 TEST_F(ModelTest, UndoKeepsAtMostOneHundredSteps) {
     AppModel& m = makeModel();
     for (int i = 1; i <= 100; ++i)
-        m.remember(someStep(i));
-    const qint64 tick = m.undoState().historyTick;
-    m.remember(someStep(101));
-    EXPECT_EQ(m.undoState().historyTick, tick + 2);
-    ASSERT_EQ(m.undoState().undoSteps.size(), 100u);
-    EXPECT_EQ(m.undoState().undoSteps.front(), someStep(2));
-    EXPECT_EQ(m.undoState().undoSteps.back(), someStep(101));
+        m.part<UndoModel>().remember(someStep(i));
+    const qint64 tick = m.part<UndoModel>().undoState().historyTick;
+    m.part<UndoModel>().remember(someStep(101));
+    EXPECT_EQ(m.part<UndoModel>().undoState().historyTick, tick + 2);
+    ASSERT_EQ(m.part<UndoModel>().undoState().undoSteps.size(), 100u);
+    EXPECT_EQ(m.part<UndoModel>().undoState().undoSteps.front(), someStep(2));
+    EXPECT_EQ(m.part<UndoModel>().undoState().undoSteps.back(), someStep(101));
 }
 
 TEST_F(ModelTest, UndoOfNothingOnlyTicks) {
     AppModel& m = makeModel();
-    EXPECT_FALSE(m.canUndo());
-    m.undo();
-    EXPECT_EQ(m.undoState().historyTick, 1);
-    EXPECT_FALSE(m.grid().failure);
+    EXPECT_FALSE(m.part<UndoModel>().canUndo());
+    m.part<UndoModel>().undo();
+    EXPECT_EQ(m.part<UndoModel>().undoState().historyTick, 1);
+    EXPECT_FALSE(m.part<NoticeModel>().failure());
 }
 
 TEST_F(ModelTest, CullingTheSelectionIsUndone) {
@@ -44,27 +49,27 @@ TEST_F(ModelTest, CullingTheSelectionIsUndone) {
     const qint64 c = addObject("c.jpg");
     sql("UPDATE objects SET rating = 2, flag = 'reject' WHERE id = ?", {b});
     AppModel& m = makeModel();
-    m.setSelection({a, b});
-    m.cull(CullAction::rate(4));
-    m.cull(CullAction::flagAs(Flag::pick));
-    EXPECT_EQ(m.cardIndex().at(a).rating, 4);
-    EXPECT_EQ(m.cardIndex().at(b).flag, Flag::pick);
-    EXPECT_EQ(m.cardIndex().at(c).rating, 0);
-    m.undo();
-    EXPECT_EQ(m.cardIndex().at(b).flag, Flag::reject);
-    EXPECT_EQ(m.cardIndex().at(b).rating, 4);
-    m.undo();
-    EXPECT_EQ(m.cardIndex().at(a).rating, 0);
-    EXPECT_EQ(m.cardIndex().at(b).rating, 2);
+    m.part<SortModel>().setSelection({a, b});
+    m.part<SortModel>().cull(CullAction::rate(4));
+    m.part<SortModel>().cull(CullAction::flagAs(Flag::pick));
+    EXPECT_EQ(m.part<SortModel>().cardIndex().at(a).rating, 4);
+    EXPECT_EQ(m.part<SortModel>().cardIndex().at(b).flag, Flag::pick);
+    EXPECT_EQ(m.part<SortModel>().cardIndex().at(c).rating, 0);
+    m.part<UndoModel>().undo();
+    EXPECT_EQ(m.part<SortModel>().cardIndex().at(b).flag, Flag::reject);
+    EXPECT_EQ(m.part<SortModel>().cardIndex().at(b).rating, 4);
+    m.part<UndoModel>().undo();
+    EXPECT_EQ(m.part<SortModel>().cardIndex().at(a).rating, 0);
+    EXPECT_EQ(m.part<SortModel>().cardIndex().at(b).rating, 2);
     EXPECT_EQ(value("SELECT rating FROM objects WHERE id = ?", {b}).toInt(), 2);
-    EXPECT_FALSE(m.canUndo());
+    EXPECT_FALSE(m.part<UndoModel>().canUndo());
 }
 
 TEST_F(ModelTest, EmptySelectionCullsNothing) {
     addObject("a.jpg");
     AppModel& m = makeModel();
-    m.cull(CullAction::rate(3));
-    EXPECT_FALSE(m.canUndo());
+    m.part<SortModel>().cull(CullAction::rate(3));
+    EXPECT_FALSE(m.part<UndoModel>().canUndo());
 }
 
 TEST_F(ModelTest, CullingPatchesCardsUnlessTheOrderIsUpset) {
@@ -75,11 +80,11 @@ TEST_F(ModelTest, CullingPatchesCardsUnlessTheOrderIsUpset) {
          {std::pair{CardQuery::Order::rating, true}, {CardQuery::Order::name, false}}) {
         CardQuery query;
         query.order = order;
-        m.setQuery(query);
-        m.setSelection({a});
-        const qint64 generation = m.reading().reloadGeneration;
-        m.cull(CullAction::rate(m.cardIndex().at(a).rating + 1));
-        EXPECT_EQ(m.reading().reloadGeneration > generation, fullRead);
+        m.part<SortModel>().setQuery(query);
+        m.part<SortModel>().setSelection({a});
+        const qint64 generation = m.part<SortModel>().reading().reloadGeneration;
+        m.part<SortModel>().cull(CullAction::rate(m.part<SortModel>().cardIndex().at(a).rating + 1));
+        EXPECT_EQ(m.part<SortModel>().reading().reloadGeneration > generation, fullRead);
     }
 }
 
@@ -115,27 +120,27 @@ TEST_F(ModelTest, ToggledKeysClearWhatTheWholeSelectionCarries) {
         for (size_t i = 0; i < ids.size(); ++i)
             sql("UPDATE objects SET rating = ?, flag = ? WHERE id = ?",
                 {c.ratings[i], c.flags[i] ? SqlValue(toString(*c.flags[i])) : SqlValue(), ids[i]});
-        m.reload();
-        m.setSelection({ids.begin(), ids.end()});
-        m.cullToggling(c.press);
+        m.part<SortModel>().reload();
+        m.part<SortModel>().setSelection({ids.begin(), ids.end()});
+        m.part<SortModel>().cullToggling(c.press);
         for (size_t i = 0; i < ids.size(); ++i) {
-            EXPECT_EQ(m.cardIndex().at(ids[i]).rating, c.ratingsAfter[i]);
-            EXPECT_EQ(m.cardIndex().at(ids[i]).flag, c.flagsAfter[i]);
+            EXPECT_EQ(m.part<SortModel>().cardIndex().at(ids[i]).rating, c.ratingsAfter[i]);
+            EXPECT_EQ(m.part<SortModel>().cardIndex().at(ids[i]).flag, c.flagsAfter[i]);
         }
     }
 }
 
 TEST(CullKeys, PlainKeysOfTheCullingActions) {
-    EXPECT_EQ(AppModel::cullAction("p"), CullAction::flagAs(Flag::pick));
-    EXPECT_EQ(AppModel::cullAction("X"), CullAction::flagAs(Flag::reject));
-    EXPECT_EQ(AppModel::cullAction("u"), CullAction::flagAs(std::nullopt));
-    EXPECT_EQ(AppModel::cullAction(QStringLiteral("\u00a7")), CullAction::rate(0));
-    EXPECT_EQ(AppModel::cullAction("5"), CullAction::rate(5));
-    EXPECT_EQ(AppModel::cullAction("9"), CullAction::labelAs(ColorLabel::blue));
-    EXPECT_EQ(AppModel::cullAction("0"), CullAction::labelAs(std::nullopt));
-    EXPECT_EQ(AppModel::cullAction("a"), std::nullopt) << "angles is no culling action";
-    EXPECT_EQ(AppModel::cullAction(""), std::nullopt);
-    EXPECT_EQ(AppModel::cullAction("q"), std::nullopt);
+    EXPECT_EQ(SortModel::cullAction("p"), CullAction::flagAs(Flag::pick));
+    EXPECT_EQ(SortModel::cullAction("X"), CullAction::flagAs(Flag::reject));
+    EXPECT_EQ(SortModel::cullAction("u"), CullAction::flagAs(std::nullopt));
+    EXPECT_EQ(SortModel::cullAction(QStringLiteral("\u00a7")), CullAction::rate(0));
+    EXPECT_EQ(SortModel::cullAction("5"), CullAction::rate(5));
+    EXPECT_EQ(SortModel::cullAction("9"), CullAction::labelAs(ColorLabel::blue));
+    EXPECT_EQ(SortModel::cullAction("0"), CullAction::labelAs(std::nullopt));
+    EXPECT_EQ(SortModel::cullAction("a"), std::nullopt) << "angles is no culling action";
+    EXPECT_EQ(SortModel::cullAction(""), std::nullopt);
+    EXPECT_EQ(SortModel::cullAction("q"), std::nullopt);
 }
 
 TEST_F(ModelTest, TrashOfTheSelectionIsUndoneAndReselected) {
@@ -143,16 +148,16 @@ TEST_F(ModelTest, TrashOfTheSelectionIsUndoneAndReselected) {
     const qint64 b = addObject("b.jpg");
     const qint64 c = addObject("c.jpg");
     AppModel& m = makeModel();
-    m.setSelection({a, b});
-    m.trashSelection();
-    EXPECT_EQ(m.trash().lastTrashed, (std::vector<qint64>{a, b}));
-    EXPECT_TRUE(m.grid().selection.empty());
-    ASSERT_EQ(m.grid().cards.size(), 1u);
-    EXPECT_EQ(m.grid().cards[0].id, c);
-    m.undoTrash();
-    EXPECT_TRUE(m.trash().lastTrashed.empty());
-    EXPECT_EQ(m.grid().cards.size(), 3u);
-    EXPECT_EQ(m.grid().selection, (std::set<qint64>{a, b}));
+    m.part<SortModel>().setSelection({a, b});
+    m.part<TrashModel>().trashSelection();
+    EXPECT_EQ(m.part<TrashModel>().trash().lastTrashed, (std::vector<qint64>{a, b}));
+    EXPECT_TRUE(m.part<SortModel>().grid().selection.empty());
+    ASSERT_EQ(m.part<SortModel>().grid().cards.size(), 1u);
+    EXPECT_EQ(m.part<SortModel>().grid().cards[0].id, c);
+    m.part<UndoModel>().undoTrash();
+    EXPECT_TRUE(m.part<TrashModel>().trash().lastTrashed.empty());
+    EXPECT_EQ(m.part<SortModel>().grid().cards.size(), 3u);
+    EXPECT_EQ(m.part<SortModel>().grid().selection, (std::set<qint64>{a, b}));
     EXPECT_TRUE(value("SELECT deleted_at FROM objects WHERE id = ?", {a}).isNull());
 }
 
@@ -170,18 +175,21 @@ TEST_F(ModelTest, TrashAsksAboutOriginalsOnlyTheyAreUnshared) {
     addObject("shared-too.jpg", shared);
     AppModel& m = makeModel();
 
-    m.setSelection({b});
-    m.trashSelection();
-    ASSERT_TRUE(eventually([&] { return !m.trash().trashAskWork || m.trash().trashAskWork->finished; }));
+    m.part<SortModel>().setSelection({b});
+    m.part<TrashModel>().trashSelection();
+    ASSERT_TRUE(eventually([&] {
+        return !m.part<TrashModel>().trash().trashAskWork ||
+               m.part<TrashModel>().trash().trashAskWork->finished;
+    }));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(m.trash().trashAsk) << "the other object still uses the file";
+    EXPECT_FALSE(m.part<TrashModel>().trash().trashAsk) << "the other object still uses the file";
 
-    m.setSelection({a});
-    m.trashSelection();
-    ASSERT_TRUE(eventually([&] { return m.trash().trashAsk.has_value(); }));
-    EXPECT_EQ(*m.trash().trashAsk, (TrashAsk{{a}, 1}));
-    m.undo();
-    EXPECT_FALSE(m.trash().trashAsk) << "undoing the move closes the question";
+    m.part<SortModel>().setSelection({a});
+    m.part<TrashModel>().trashSelection();
+    ASSERT_TRUE(eventually([&] { return m.part<TrashModel>().trash().trashAsk.has_value(); }));
+    EXPECT_EQ(*m.part<TrashModel>().trash().trashAsk, (TrashAsk{{a}, 1}));
+    m.part<UndoModel>().undo();
+    EXPECT_FALSE(m.part<TrashModel>().trash().trashAsk) << "undoing the move closes the question";
 }
 
 TEST_F(ModelTest, ConfirmedOriginalsGoToTheSystemTrash) {
@@ -192,13 +200,13 @@ TEST_F(ModelTest, ConfirmedOriginalsGoToTheSystemTrash) {
     file.close();
     const qint64 a = addObject("own.jpg", own);
     AppModel& m = makeModel();
-    m.setSelection({a});
-    m.trashSelection();
-    ASSERT_TRUE(eventually([&] { return m.trash().trashAsk.has_value(); }));
-    m.confirmTrashOriginals();
-    EXPECT_FALSE(m.trash().trashAsk);
-    ASSERT_TRUE(eventually([&] { return m.grid().notice.has_value(); }));
-    EXPECT_EQ(*m.grid().notice, "1 original moved to the Trash");
+    m.part<SortModel>().setSelection({a});
+    m.part<TrashModel>().trashSelection();
+    ASSERT_TRUE(eventually([&] { return m.part<TrashModel>().trash().trashAsk.has_value(); }));
+    m.part<TrashModel>().confirmTrashOriginals();
+    EXPECT_FALSE(m.part<TrashModel>().trash().trashAsk);
+    ASSERT_TRUE(eventually([&] { return m.part<NoticeModel>().notice().has_value(); }));
+    EXPECT_EQ(*m.part<NoticeModel>().notice(), "1 original moved to the Trash");
     EXPECT_FALSE(QFile::exists(own));
 }
 
@@ -208,14 +216,14 @@ TEST_F(ModelTest, UndoingAnAdditionRemovesOnlyTheNewMembers) {
     const qint64 folderId = createFolder(catalog(), "Finds", std::nullopt);
     addToFolder(catalog(), folderId, {a});
     AppModel& m = makeModel();
-    m.setSelection({a});
-    m.addSelection(folderId);
-    EXPECT_FALSE(m.canUndo()) << "nothing new was added";
-    m.setSelection({a, b});
-    m.addSelection(folderId);
-    ASSERT_TRUE(m.canUndo());
-    m.undo();
-    EXPECT_EQ(*m.grid().notice, "Taken out of the collection again");
+    m.part<SortModel>().setSelection({a});
+    m.part<SortModel>().addSelection(folderId);
+    EXPECT_FALSE(m.part<UndoModel>().canUndo()) << "nothing new was added";
+    m.part<SortModel>().setSelection({a, b});
+    m.part<SortModel>().addSelection(folderId);
+    ASSERT_TRUE(m.part<UndoModel>().canUndo());
+    m.part<UndoModel>().undo();
+    EXPECT_EQ(*m.part<NoticeModel>().notice(), "Taken out of the collection again");
     EXPECT_EQ(
         value("SELECT group_concat(object_id) FROM folder_members WHERE folder_id = ?", {folderId}).toText(),
         QString::number(a));
@@ -227,9 +235,9 @@ TEST_F(ModelTest, BatchIsTakenBackNewestFirst) {
     std::vector<UndoStep> steps;
     for (const char* value : {"one", "two", "three"})
         steps.push_back(UndoStep{UndoStep::Metadata{"title", {{a, QString::fromLatin1(value)}}}});
-    m.remember(UndoStep{UndoStep::Batch{steps}});
-    m.undo();
+    m.part<UndoModel>().remember(UndoStep{UndoStep::Batch{steps}});
+    m.part<UndoModel>().undo();
     EXPECT_EQ(value("SELECT value FROM metadata WHERE object_id = ? AND field = 'title'", {a}).toText(),
               "one");
-    EXPECT_EQ(m.edit().recordTick, 3);
+    EXPECT_EQ(m.part<EditModel>().edit().recordTick, 3);
 }

@@ -2,8 +2,10 @@
 
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureStepState.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortGridState.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +37,8 @@ protected:
     }
 
     static bool idle(const AppModel& m) {
-        return !m.measure().displayPicturesRunning && m.measure().displayPicturesPending.empty();
+        return !m.part<MeasureModel>().measure().displayPicturesRunning &&
+               m.part<MeasureModel>().measure().displayPicturesPending.empty();
     }
 };
 
@@ -48,9 +51,9 @@ TEST_F(DisplayPictureRun, StartUpMakesTheMissingPicturesAndEmptiesTheQueue) {
     AppModel& m = makeModel();
     ASSERT_TRUE(eventually([&] { return displayThumbs(cropped) == 1 && idle(m); }));
     EXPECT_EQ(displayThumbs(plain), 0);
-    EXPECT_GE(m.measure().measureTick, 1);
-    EXPECT_FALSE(m.grid().failure);
-    EXPECT_FALSE(m.grid().notice);
+    EXPECT_GE(m.part<MeasureModel>().measure().measureTick, 1);
+    EXPECT_FALSE(m.part<NoticeModel>().failure());
+    EXPECT_FALSE(m.part<NoticeModel>().notice());
 }
 
 TEST_F(DisplayPictureRun, OfflineOriginalsAreKeptAsideAndReportedOnceTheQueueRunsEmpty) {
@@ -62,12 +65,13 @@ TEST_F(DisplayPictureRun, OfflineOriginalsAreKeptAsideAndReportedOnceTheQueueRun
         givePreview(id);
         setRecipe(id, R"({"presentation":{"exposure":0.5}})");
     }
-    m.refreshDisplayPictures({second, first});
-    ASSERT_TRUE(eventually([&] { return idle(m) && m.grid().notice; }));
-    EXPECT_EQ(m.measure().displayPicturesOffline, (std::set<qint64>{first, second}));
-    EXPECT_TRUE(m.measure().displayPicturesTrouble.empty());
-    EXPECT_EQ(*m.grid().notice, QStringLiteral("Display pictures kept as they were: 2 with the original "
-                                               "offline — made again when the drive is back"));
+    m.part<MeasureModel>().refreshDisplayPictures({second, first});
+    ASSERT_TRUE(eventually([&] { return idle(m) && m.part<NoticeModel>().notice(); }));
+    EXPECT_EQ(m.part<MeasureModel>().measure().displayPicturesOffline, (std::set<qint64>{first, second}));
+    EXPECT_TRUE(m.part<MeasureModel>().measure().displayPicturesTrouble.empty());
+    EXPECT_EQ(*m.part<NoticeModel>().notice(),
+              QStringLiteral("Display pictures kept as they were: 2 with the original "
+                             "offline — made again when the drive is back"));
     EXPECT_EQ(displayThumbs(first), 0);
 }
 
@@ -88,12 +92,13 @@ TEST_F(DisplayPictureRun, AFailedWriteIsShownAsTheFailure) {
     writePicture(Picture::fromSrgb8(300, 200, pixels.data()), folder.path() + "/preview.jpg",
                  PictureFileType::jpeg, 0.9);
 
-    m.refreshDisplayPictures({id});
-    ASSERT_TRUE(eventually([&] { return idle(m) && m.grid().failure; }));
-    EXPECT_TRUE(m.grid().failure->startsWith(QStringLiteral("The display pictures were not made again: ")))
-        << m.grid().failure->toStdString();
+    m.part<MeasureModel>().refreshDisplayPictures({id});
+    ASSERT_TRUE(eventually([&] { return idle(m) && m.part<NoticeModel>().failure(); }));
+    EXPECT_TRUE(m.part<NoticeModel>().failure()->startsWith(
+        QStringLiteral("The display pictures were not made again: ")))
+        << m.part<NoticeModel>().failure()->toStdString();
     EXPECT_EQ(displayThumbs(id), 0);
-    EXPECT_TRUE(m.measure().displayPicturesOffline.empty());
+    EXPECT_TRUE(m.part<MeasureModel>().measure().displayPicturesOffline.empty());
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "ModelFixture.h"
 
 #include "TessarinCatalog/Problems.h"
-#include "TessarinUI/Model/GridRead.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/GridRead.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Window/WindowState.h"
 
 using namespace tessarin;
 
@@ -20,15 +23,15 @@ std::vector<qint64> ids(const std::vector<ObjectCard>& cards) {
 
 TEST_F(ModelTest, EmptyCatalogueIsReadAtOnceAtConstruction) {
     AppModel& m = makeModel();
-    EXPECT_EQ(m.reading().objectsToRead, 0);
-    EXPECT_EQ(m.reading().reloadGeneration, 1);
-    EXPECT_FALSE(m.reading().gridRead);
-    EXPECT_TRUE(m.grid().cards.empty());
-    EXPECT_EQ(m.grid().step, Step::sort);
-    EXPECT_FALSE(m.grid().failure);
-    EXPECT_FALSE(m.isLightboxOpen());
-    EXPECT_EQ(m.sortView().tightness, Similarity::Tightness::standout);
-    EXPECT_EQ(SortState::of(m).gridColumns(), 1);
+    EXPECT_EQ(m.part<SortModel>().reading().objectsToRead, 0);
+    EXPECT_EQ(m.part<SortModel>().reading().reloadGeneration, 1);
+    EXPECT_FALSE(m.part<SortModel>().reading().gridRead);
+    EXPECT_TRUE(m.part<SortModel>().grid().cards.empty());
+    EXPECT_EQ(m.part<WindowState>().step(), Step::sort);
+    EXPECT_FALSE(m.part<NoticeModel>().failure());
+    EXPECT_FALSE(m.part<WindowState>().isLightboxOpen());
+    EXPECT_EQ(m.part<SortModel>().sortView().tightness, Similarity::Tightness::standout);
+    EXPECT_EQ(m.part<SortState>().gridColumns(), 1);
 }
 
 class FirstReadTest : public ModelTest, public ::testing::WithParamInterface<std::pair<int, bool>> {};
@@ -39,13 +42,13 @@ TEST_P(FirstReadTest, HighestIdDecidesTheFirstReadThenTheLiveCount) {
     // Most objects gone: only the highest id still counts for the first read.
     sql("DELETE FROM objects WHERE id > 3 AND id < ?", {objects});
     AppModel& m = makeModel();
-    EXPECT_EQ(bool(m.reading().gridRead), background);
-    EXPECT_EQ(m.grid().cards.size(), background ? 0u : 4u);
-    ASSERT_TRUE(m.reloaded());
-    EXPECT_EQ(m.grid().cards.size(), 4u);
-    EXPECT_EQ(m.reading().objectsToRead, 4);
-    m.reload();
-    EXPECT_FALSE(m.reading().gridRead) << "after the first read the live count decides";
+    EXPECT_EQ(bool(m.part<SortModel>().reading().gridRead), background);
+    EXPECT_EQ(m.part<SortModel>().grid().cards.size(), background ? 0u : 4u);
+    ASSERT_TRUE(m.part<SortModel>().reloaded());
+    EXPECT_EQ(m.part<SortModel>().grid().cards.size(), 4u);
+    EXPECT_EQ(m.part<SortModel>().reading().objectsToRead, 4);
+    m.part<SortModel>().reload();
+    EXPECT_FALSE(m.part<SortModel>().reading().gridRead) << "after the first read the live count decides";
 }
 
 INSTANTIATE_TEST_SUITE_P(HighestId, FirstReadTest,
@@ -54,17 +57,20 @@ INSTANTIATE_TEST_SUITE_P(HighestId, FirstReadTest,
 TEST_F(ModelTest, OvertakenBackgroundReadIsDropped) {
     addObjects(5200);
     AppModel& m = makeModel();
-    ASSERT_TRUE(m.reloaded());
+    ASSERT_TRUE(m.part<SortModel>().reloaded());
+    sql("UPDATE objects SET filename = 'renamed.jpg' WHERE id = 1");
+    const qint64 applied = m.part<SortModel>().sortView().scaleRevision;
     int cardPublications = 0;
-    QObject::connect(&m, &AppModel::changed,
-                     [&](AppModel::Field f) { cardPublications += f == AppModel::Field::cards; });
+    QObject::connect(&m.part<SortModel>(), &SortModel::changed,
+                     [&](SortModel::Field f) { cardPublications += f == SortModel::Field::cards; });
     std::vector<int> ran;
-    m.reload([&] { ran.push_back(1); });
-    m.reload([&] { ran.push_back(2); });
-    ASSERT_TRUE(m.reloaded());
+    m.part<SortModel>().reload([&] { ran.push_back(1); });
+    m.part<SortModel>().reload([&] { ran.push_back(2); });
+    ASSERT_TRUE(m.part<SortModel>().reloaded());
     ASSERT_TRUE(eventually([&] { return ran.size() == 2; }));
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
-    EXPECT_EQ(cardPublications, 1) << "only the newer read is applied";
+    EXPECT_EQ(m.part<SortModel>().sortView().scaleRevision, applied + 1) << "only the newer read is applied";
+    EXPECT_EQ(cardPublications, 1);
 }
 
 TEST_F(ModelTest, ReadForAnOldQueryIsDroppedAndTheNewQueryShown) {
@@ -72,21 +78,21 @@ TEST_F(ModelTest, ReadForAnOldQueryIsDroppedAndTheNewQueryShown) {
     AppModel& m = makeModel();
     CardQuery query;
     query.search = QStringLiteral("n5123");
-    m.setQuery(query);
-    ASSERT_TRUE(m.reloaded());
-    ASSERT_TRUE(eventually([&] { return !m.reading().gridRead; }));
-    EXPECT_EQ(ids(m.grid().cards), std::vector<qint64>{5123});
+    m.part<SortModel>().setQuery(query);
+    ASSERT_TRUE(m.part<SortModel>().reloaded());
+    ASSERT_TRUE(eventually([&] { return !m.part<SortModel>().reading().gridRead; }));
+    EXPECT_EQ(ids(m.part<SortModel>().grid().cards), std::vector<qint64>{5123});
 }
 
 TEST_F(ModelTest, FailureIsLoggedOncePerNewText) {
     AppModel& m = makeModel();
     Problems::shared().clear();
     const QString text = QStringLiteral("The catalog could not be read: disk gone");
-    m.setFailure(text);
-    m.setFailure(text);
+    m.part<NoticeModel>().setFailure(text);
+    m.part<NoticeModel>().setFailure(text);
     EXPECT_EQ(Problems::shared().all().size(), 1u);
-    m.setFailure(std::nullopt);
-    m.setFailure(text);
+    m.part<NoticeModel>().setFailure(std::nullopt);
+    m.part<NoticeModel>().setFailure(text);
     ASSERT_EQ(Problems::shared().all().size(), 2u);
     EXPECT_EQ(Problems::shared().all().back().source, "app");
     EXPECT_EQ(Problems::shared().all().back().message, text);
@@ -95,20 +101,20 @@ TEST_F(ModelTest, FailureIsLoggedOncePerNewText) {
 TEST_F(ModelTest, SuccessfulReadClearsAnEarlierFailure) {
     addObject("a.jpg");
     AppModel& m = makeModel();
-    m.setFailure(QStringLiteral("something"));
-    m.reload();
-    EXPECT_FALSE(m.grid().failure);
+    m.part<NoticeModel>().setFailure(QStringLiteral("something"));
+    m.part<SortModel>().reload();
+    EXPECT_FALSE(m.part<NoticeModel>().failure());
 }
 
 TEST_F(ModelTest, FilteredOutObjectLeavesTheSelection) {
     const qint64 a = addObject("apple.jpg");
     const qint64 b = addObject("pear.jpg");
     AppModel& m = makeModel();
-    m.setSelection({a, b});
+    m.part<SortModel>().setSelection({a, b});
     CardQuery query;
     query.search = QStringLiteral("apple");
-    m.setQuery(query);
-    EXPECT_EQ(m.grid().selection, std::set<qint64>{a});
+    m.part<SortModel>().setQuery(query);
+    EXPECT_EQ(m.part<SortModel>().grid().selection, std::set<qint64>{a});
 }
 
 TEST_F(ModelTest, PublishedIsCombinedPerTurn) {
@@ -116,9 +122,9 @@ TEST_F(ModelTest, PublishedIsCombinedPerTurn) {
     QCoreApplication::processEvents();
     int published = 0;
     QObject::connect(&m, &AppModel::published, [&] { ++published; });
-    m.setTileSize(200);
-    m.setNotice(QStringLiteral("done"));
-    m.setSelection({});
+    m.part<SortModel>().setTileSize(200);
+    m.part<NoticeModel>().setNotice(QStringLiteral("done"));
+    m.part<SortModel>().setSelection({});
     EXPECT_EQ(published, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(published, 1);
@@ -128,21 +134,22 @@ TEST_F(ModelTest, SizeOrderSwitchesScaleOnAndOffAgain) {
     AppModel& m = makeModel();
     CardQuery query;
     query.order = CardQuery::Order::width;
-    m.setQuery(query);
-    EXPECT_TRUE(m.sortView().cleanView);
-    EXPECT_TRUE(m.sortView().atScale);
+    m.part<SortModel>().setQuery(query);
+    EXPECT_TRUE(m.part<SortModel>().sortView().cleanView);
+    EXPECT_TRUE(m.part<SortModel>().sortView().atScale);
     query.order = CardQuery::Order::newest;
-    m.setQuery(query);
-    EXPECT_FALSE(m.sortView().cleanView);
-    EXPECT_FALSE(m.sortView().atScale);
+    m.part<SortModel>().setQuery(query);
+    EXPECT_FALSE(m.part<SortModel>().sortView().cleanView);
+    EXPECT_FALSE(m.part<SortModel>().sortView().atScale);
 
-    m.setCleanView(true);
-    m.setAtScale(true);
+    m.part<SortModel>().setCleanView(true);
+    m.part<SortModel>().setAtScale(true);
     query.order = CardQuery::Order::height;
-    m.setQuery(query);
+    m.part<SortModel>().setQuery(query);
     query.order = CardQuery::Order::name;
-    m.setQuery(query);
-    EXPECT_TRUE(m.sortView().cleanView && m.sortView().atScale) << "what was on before stays on";
+    m.part<SortModel>().setQuery(query);
+    EXPECT_TRUE(m.part<SortModel>().sortView().cleanView && m.part<SortModel>().sortView().atScale)
+        << "what was on before stays on";
 }
 
 TEST_F(ModelTest, ResetKeepsTheCollectionButForgetsThePlace) {
@@ -153,14 +160,14 @@ TEST_F(ModelTest, ResetKeepsTheCollectionButForgetsThePlace) {
     query.folderID = folder;
     query.search = QStringLiteral("x");
     query.order = CardQuery::Order::name;
-    m.setQuery(query);
-    m.setTileSize(300);
-    EXPECT_TRUE(m.sortViewChanged());
-    EXPECT_EQ(m.folderName(), "Finds");
-    m.resetSortView();
-    EXPECT_EQ(m.grid().query.folderID, folder);
-    EXPECT_FALSE(m.grid().query.placeID);
-    EXPECT_FALSE(m.sortViewChanged());
+    m.part<SortModel>().setQuery(query);
+    m.part<SortModel>().setTileSize(300);
+    EXPECT_TRUE(m.part<SortModel>().sortViewChanged());
+    EXPECT_EQ(m.part<SortModel>().folderName(), "Finds");
+    m.part<SortModel>().resetSortView();
+    EXPECT_EQ(m.part<SortModel>().grid().query.folderID, folder);
+    EXPECT_FALSE(m.part<SortModel>().grid().query.placeID);
+    EXPECT_FALSE(m.part<SortModel>().sortViewChanged());
 }
 
 TEST(GridLayout, GroupsReplaceOrLeadTheirPieces) {

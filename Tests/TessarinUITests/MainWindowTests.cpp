@@ -7,9 +7,12 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/Lightbox.h"
@@ -47,7 +50,7 @@ protected:
         window = std::make_unique<MainWindow>(*session, *defaults, true);
         window->resize(1280, 800);
         window->show();
-        ASSERT_TRUE(model().reloaded());
+        ASSERT_TRUE(model().part<SortModel>().reloaded());
         test::settle();
     }
     AppModel& model() { return *session->model(); }
@@ -83,7 +86,7 @@ TEST_F(MainWindowTest, TheFiveStepsSwitchTheWindow) {
                           Case{4, Step::export_, false, false}, Case{0, Step::sort, true, true}}) {
         buttons[c.button]->click();
         test::settle();
-        EXPECT_EQ(model().grid().step, c.step) << c.button;
+        EXPECT_EQ(model().part<WindowState>().step(), c.step) << c.button;
         EXPECT_EQ(content().shownStep(), c.step);
         EXPECT_EQ(content().sidebar()->isVisibleTo(window.get()), c.sidebar) << c.button;
         EXPECT_EQ(content().header()->searchBox()->isVisibleTo(window.get()), c.search) << c.button;
@@ -95,13 +98,13 @@ TEST_F(MainWindowTest, TheFiveStepsSwitchTheWindow) {
     EXPECT_FALSE(buttons[2]->isEnabled());
     buttons[2]->click();
     test::settle();
-    EXPECT_EQ(model().grid().step, Step::sort);
-    model().setOpenObject(ids.front());
+    EXPECT_EQ(model().part<WindowState>().step(), Step::sort);
+    model().part<SortModel>().setOpenObject(ids.front());
     test::settle();
     EXPECT_TRUE(buttons[2]->isEnabled());
     buttons[2]->click();
     test::settle();
-    EXPECT_EQ(model().grid().step, Step::edit);
+    EXPECT_EQ(model().part<WindowState>().step(), Step::edit);
     EXPECT_FALSE(content().sidebar()->isVisibleTo(window.get()));
 }
 
@@ -134,18 +137,18 @@ TEST_F(MainWindowTest, MenusOfAnEmptyLibrary) {
 
 TEST_F(MainWindowTest, MenusOfAFilledLibraryFollowTheSelectionAndTheStep) {
     open({"a.jpg", "b.jpg", "c.jpg"});
-    ASSERT_EQ(model().grid().cards.size(), 3u);
-    model().setSelection({ids[0]});
+    ASSERT_EQ(model().part<SortModel>().grid().cards.size(), 3u);
+    model().part<SortModel>().setSelection({ids[0]});
     EXPECT_TRUE(item("Object", QString::fromUtf8("Move to Trash  (⌘⌫)"))->isEnabled());
     EXPECT_TRUE(item("Object", QString::fromUtf8("★★★  (3)"))->isEnabled());
 
     item("Object", QString::fromUtf8("Select All Objects  (⌘A)"))->trigger();
-    EXPECT_EQ(model().grid().selection.size(), 3u);
+    EXPECT_EQ(model().part<SortModel>().grid().selection.size(), 3u);
     QAction* trash = item("Object", QString::fromUtf8("Move 3 Objects to Trash  (⌘⌫)"));
     ASSERT_NE(trash, nullptr);
     EXPECT_TRUE(trash->isEnabled());
 
-    model().setStep(Step::export_);
+    model().part<WindowState>().setStep(Step::export_);
     test::settle();
     for (const char* title :
          {"Select All Objects  (⌘A)", "Move 3 Objects to Trash  (⌘⌫)", "Flag", "Rating", "Colour Label"})
@@ -154,8 +157,8 @@ TEST_F(MainWindowTest, MenusOfAFilledLibraryFollowTheSelectionAndTheStep) {
 
     item("View", QString::fromUtf8("All Objects  (G)"))->trigger();
     test::settle();
-    EXPECT_EQ(model().grid().step, Step::sort);
-    EXPECT_FALSE(model().grid().query.folderID);
+    EXPECT_EQ(model().part<WindowState>().step(), Step::sort);
+    EXPECT_FALSE(model().part<SortModel>().grid().query.folderID);
 }
 
 TEST_F(MainWindowTest, WithoutALibraryOnlyTheModelFreeItemsAreThere) {
@@ -179,7 +182,7 @@ TEST_F(MainWindowTest, WithoutALibraryOnlyTheModelFreeItemsAreThere) {
 
 TEST_F(MainWindowTest, ANamePromptCommitsANewCollectionFromTheSelection) {
     open({"a.jpg", "b.jpg", "c.jpg"});
-    model().setSelection({ids[0], ids[2]});
+    model().part<SortModel>().setSelection({ids[0], ids[2]});
     item("File", QString::fromUtf8("New Collection…"))->trigger();
     test::settle();
     ASSERT_TRUE(content().isLightboxOpen());
@@ -190,12 +193,12 @@ TEST_F(MainWindowTest, ANamePromptCommitsANewCollectionFromTheSelection) {
     prompt->field()->setText(" \t ");
     EXPECT_FALSE(prompt->commitButton()->isEnabled());
     prompt->commit();
-    EXPECT_TRUE(WindowState::of(model()).namePrompt().has_value()) << "a blank name keeps the sheet open";
+    EXPECT_TRUE(model().part<WindowState>().namePrompt().has_value()) << "a blank name keeps the sheet open";
 
     prompt->field()->setText("Brooches");
     EXPECT_TRUE(prompt->commitButton()->isEnabled());
     prompt->commitButton()->click();
-    ASSERT_TRUE(model().reloaded());
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
     test::settle();
     EXPECT_FALSE(content().isLightboxOpen());
     EXPECT_EQ(content().lightbox(), nullptr);
@@ -204,7 +207,7 @@ TEST_F(MainWindowTest, ANamePromptCommitsANewCollectionFromTheSelection) {
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all.front().name, "Brooches");
     EXPECT_EQ(all.front().objectCount, 2);
-    EXPECT_EQ(model().grid().query.folderID, all.front().id);
+    EXPECT_EQ(model().part<SortModel>().grid().query.folderID, all.front().id);
     const auto& rows = content().sidebar()->folderRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.front()->text(), "Brooches");
@@ -214,7 +217,7 @@ TEST_F(MainWindowTest, ANamePromptCommitsANewCollectionFromTheSelection) {
 
 TEST_F(MainWindowTest, EscapeAndTheBackdropCloseTheLightbox) {
     open();
-    WindowState::of(model()).setNamePrompt(NamePrompts::RenameCollection{1, "Old"});
+    model().part<WindowState>().setNamePrompt(NamePrompts::RenameCollection{1, "Old"});
     test::settle();
     ASSERT_NE(content().lightbox(), nullptr);
     auto* prompt = dynamic_cast<NamePromptView*>(content().lightbox()->content());
@@ -223,25 +226,25 @@ TEST_F(MainWindowTest, EscapeAndTheBackdropCloseTheLightbox) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(content().lightbox(), &escape);
     test::settle();
-    EXPECT_FALSE(WindowState::of(model()).namePrompt());
+    EXPECT_FALSE(model().part<WindowState>().namePrompt());
     EXPECT_EQ(content().lightbox(), nullptr);
 }
 
 TEST_F(MainWindowTest, TheNoticeBarShowsAFailureBeforeANotice) {
     open();
     EXPECT_FALSE(content().noticeBar()->isVisibleTo(window.get()));
-    model().setNotice(QStringLiteral("Collection deleted"));
-    model().setFailure(QStringLiteral("Not renamed: disk full"));
+    model().part<NoticeModel>().setNotice(QStringLiteral("Collection deleted"));
+    model().part<NoticeModel>().setFailure(QStringLiteral("Not renamed: disk full"));
     test::settle();
     EXPECT_TRUE(content().noticeBar()->showsFailure());
     EXPECT_EQ(content().noticeBar()->text(), "Not renamed: disk full");
     EXPECT_FALSE(content().noticeBar()->closeButton()->isVisibleTo(window.get()));
-    model().setFailure(std::nullopt);
+    model().part<NoticeModel>().setFailure(std::nullopt);
     test::settle();
     EXPECT_EQ(content().noticeBar()->text(), "Collection deleted");
     content().noticeBar()->closeButton()->click();
     test::settle();
-    EXPECT_FALSE(model().grid().notice);
+    EXPECT_FALSE(model().part<NoticeModel>().notice());
     EXPECT_FALSE(content().noticeBar()->isVisibleTo(window.get()));
 }
 
@@ -258,8 +261,8 @@ TEST_F(MainWindowTest, SidebarCountsAndTheTreeFollowTheLibrary) {
     const qint64 parent = createFolder(model().library().catalog(), "Site A", std::nullopt);
     const qint64 child = createFolder(model().library().catalog(), "Trench 3", parent);
     createFolder(model().library().catalog(), "Trench 4", child);
-    model().reload();
-    ASSERT_TRUE(model().reloaded());
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
     test::settle();
     auto rows = sidebar->folderRows();
     ASSERT_EQ(rows.size(), 3u);
@@ -272,14 +275,14 @@ TEST_F(MainWindowTest, SidebarCountsAndTheTreeFollowTheLibrary) {
     ASSERT_EQ(sidebar->folderRows().size(), 1u);
     sidebar->folderRows()[0]->click();
     test::settle();
-    EXPECT_EQ(model().grid().query.folderID, parent);
+    EXPECT_EQ(model().part<SortModel>().grid().query.folderID, parent);
     EXPECT_FALSE(sidebar->allObjectsRow()->isActive());
 
     sidebar->dropOnNewCanvas(QString("tessarin-objects:%1,%2").arg(ids[1]).arg(ids[0]));
-    ASSERT_TRUE(WindowState::of(model()).namePrompt());
-    EXPECT_EQ(std::get<NamePrompts::NewCanvas>(*WindowState::of(model()).namePrompt()).ids,
+    ASSERT_TRUE(model().part<WindowState>().namePrompt());
+    EXPECT_EQ(std::get<NamePrompts::NewCanvas>(*model().part<WindowState>().namePrompt()).ids,
               (std::vector<qint64>{ids[1], ids[0]}));
-    EXPECT_TRUE(model().grid().selection.empty());
+    EXPECT_TRUE(model().part<SortModel>().grid().selection.empty());
 }
 
 TEST(DraggedObjects, ReadsIdsInTheirOrderAndSkipsTheRest) {
@@ -293,16 +296,16 @@ TEST_F(MainWindowTest, SnapshotOfTheMainWindow) {
     const qint64 site = createFolder(model().library().catalog(), "Sandby borg", std::nullopt);
     addToFolder(model().library().catalog(), site, {ids[0], ids[1]});
     createFolder(model().library().catalog(), "House 3", site);
-    model().reload();
-    ASSERT_TRUE(model().reloaded());
-    model().setSelection({ids[2]});
-    model().setNotice(QStringLiteral("Imported 5 pictures"));
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    model().part<SortModel>().setSelection({ids[2]});
+    model().part<NoticeModel>().setNotice(QStringLiteral("Imported 5 pictures"));
     test::settle();
     const QString path = test::outputDir("screens") + "/main-window.png";
     ASSERT_TRUE(window->grab().save(path));
     EXPECT_TRUE(QFileInfo(path).size() > 10000);
 
-    WindowState::of(model()).setNamePrompt(NamePrompts::NewCollection{});
+    model().part<WindowState>().setNamePrompt(NamePrompts::NewCollection{});
     test::settle();
     ASSERT_NE(content().lightbox(), nullptr);
     const QRect panel = content().lightbox()->panel()->geometry();
@@ -321,31 +324,34 @@ namespace {
 
 TEST_F(MainWindowTest, FragmentsToggleAndFieldsSetOnManyObjects) {
     open({"a.jpg", "b.jpg", "c.jpg"});
-    model().setSelection({ids[0], ids[1]});
+    model().part<SortModel>().setSelection({ids[0], ids[1]});
     CardMenu::setSelectionFragment(model(), true);
-    ASSERT_TRUE(model().reloaded());
-    model().setSelection({ids[0], ids[1], ids[2]});
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    model().part<SortModel>().setSelection({ids[0], ids[1], ids[2]});
     QAction* toggle = item("Object", QString::fromUtf8("Mark or Unmark as Fragments  (F)"));
     ASSERT_NE(toggle, nullptr);
     toggle->trigger();
-    ASSERT_TRUE(model().reloaded());
-    for (const ObjectCard& card : model().grid().cards)
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    for (const ObjectCard& card : model().part<SortModel>().grid().cards)
         EXPECT_TRUE(card.isFragment) << card.filename.toStdString();
     toggle->trigger();
-    ASSERT_TRUE(model().reloaded());
-    for (const ObjectCard& card : model().grid().cards)
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    for (const ObjectCard& card : model().part<SortModel>().grid().cards)
         EXPECT_FALSE(card.isFragment) << card.filename.toStdString();
 
     CardMenu::setMetadata(model(), "site", "Sandby borg", {ids[0], ids[1]});
-    EXPECT_EQ(model().grid().notice, QString::fromUtf8("Set on 2 objects — ⌘Z sets them back"));
+    EXPECT_EQ(model().part<NoticeModel>().notice(),
+              QString::fromUtf8("Set on 2 objects — ⌘Z sets them back"));
     CardMenu::setMetadata(model(), "site", "  ", {ids[0]});
-    EXPECT_EQ(model().grid().notice, QString::fromUtf8("Cleared on 1 object — ⌘Z brings the values back"));
-    model().undo();
+    EXPECT_EQ(model().part<NoticeModel>().notice(),
+              QString::fromUtf8("Cleared on 1 object — ⌘Z brings the values back"));
+    model().part<UndoModel>().undo();
     EXPECT_EQ(metadataValue(model().library().catalog(), "site", {ids[0]}).at(ids[0]), "Sandby borg");
 
-    model().setNotice(std::nullopt);
+    model().part<NoticeModel>().setNotice(std::nullopt);
     CardMenu::removeSelectionFromCollection(model());
-    EXPECT_FALSE(model().grid().notice) << "the whole library shows no collection to take them out of";
+    EXPECT_FALSE(model().part<NoticeModel>().notice())
+        << "the whole library shows no collection to take them out of";
 }
 
 } // namespace

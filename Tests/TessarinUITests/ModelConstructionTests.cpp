@@ -2,12 +2,19 @@
 
 #include "TessarinCatalog/Pictures/DisplayPictures.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
+#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Capture/CaptureStepState.h"
+#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditStepState.h"
+#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportStepState.h"
+#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureStepState.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sidebar/SidebarState.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/WindowState.h"
 
 using namespace tessarin;
 
@@ -38,17 +45,17 @@ TEST_F(ModelTest, PreferencesFallBackWhenAbsentOrOfTheWrongKind) {
                 defaults.remove(key);
         }
         AppModel& m = makeModel();
-        EXPECT_EQ(m.measure().objectShape, c.shape);
-        EXPECT_EQ(m.sidebar().sidebarShown, c.sidebar);
-        EXPECT_EQ(m.measure().objectsLieStraight, c.straight);
+        EXPECT_EQ(m.part<MeasureModel>().measure().objectShape, c.shape);
+        EXPECT_EQ(m.part<SidebarModel>().sidebar().sidebarShown, c.sidebar);
+        EXPECT_EQ(m.part<MeasureModel>().measure().objectsLieStraight, c.straight);
         EXPECT_EQ(library->objectsLieStraight(), c.straight);
-        EXPECT_TRUE(m.capture().captureBoardCheck);
+        EXPECT_TRUE(m.part<CaptureModel>().capture().captureBoardCheck);
     }
 }
 
 TEST_F(ModelTest, LyingStraightIsStoredAndHandedToTheLibrary) {
     AppModel& m = makeModel();
-    m.setObjectsLieStraight(true);
+    m.part<MeasureModel>().setObjectsLieStraight(true);
     EXPECT_TRUE(library->objectsLieStraight());
     EXPECT_EQ(defaults.value("objectsLieStraight").toBool(), true);
 }
@@ -62,9 +69,9 @@ TEST_F(ModelTest, StartUpQueuesObjectsMissingDisplayPictures) {
     AppModel& m = makeModel();
     EXPECT_TRUE(library->assessmentReadings().measuresInBackground());
     // The queued object is taken up at once: without a preview its refresh ends quietly.
-    ASSERT_TRUE(eventually([&] { return m.measure().measureTick > 0; }));
-    EXPECT_TRUE(m.measure().displayPicturesPending.empty());
-    EXPECT_FALSE(m.measure().displayPicturesRunning);
+    ASSERT_TRUE(eventually([&] { return m.part<MeasureModel>().measure().measureTick > 0; }));
+    EXPECT_TRUE(m.part<MeasureModel>().measure().displayPicturesPending.empty());
+    EXPECT_FALSE(m.part<MeasureModel>().measure().displayPicturesRunning);
     EXPECT_EQ(objectsMissingDisplayPictures(catalog()), std::vector<qint64>{looked});
 }
 
@@ -73,7 +80,7 @@ TEST_F(ModelTest, MeasuredReadingsRaiseTheTickOnlyWhileTheModelLives) {
     const auto callback = library->assessmentReadings().onMeasured();
     ASSERT_TRUE(callback);
     callback(7);
-    ASSERT_TRUE(eventually([&] { return m.edit().assessmentTick == 1; }));
+    ASSERT_TRUE(eventually([&] { return m.part<EditModel>().edit().assessmentTick == 1; }));
     model.reset();
     callback(7);
     QCoreApplication::processEvents();
@@ -82,15 +89,15 @@ TEST_F(ModelTest, MeasuredReadingsRaiseTheTickOnlyWhileTheModelLives) {
 TEST_F(ModelTest, PatchDuringABackgroundReadIsReadAgainAfterIt) {
     addObjects(5100);
     AppModel& m = makeModel();
-    ASSERT_TRUE(m.reloaded());
-    m.setSelection({17});
-    m.reloadInBackground();
-    m.cull(CullAction::rate(5));
-    EXPECT_EQ(m.cardIndex().at(17).rating, 5) << "patched at once";
-    EXPECT_EQ(m.reading().patchedDuringRead, std::set<qint64>{17});
-    ASSERT_TRUE(m.reloaded());
-    EXPECT_TRUE(m.reading().patchedDuringRead.empty());
-    EXPECT_EQ(m.cardIndex().at(17).rating, 5);
+    ASSERT_TRUE(m.part<SortModel>().reloaded());
+    m.part<SortModel>().setSelection({17});
+    m.part<SortModel>().reloadInBackground();
+    m.part<SortModel>().cull(CullAction::rate(5));
+    EXPECT_EQ(m.part<SortModel>().cardIndex().at(17).rating, 5) << "patched at once";
+    EXPECT_EQ(m.part<SortModel>().reading().patchedDuringRead, std::set<qint64>{17});
+    ASSERT_TRUE(m.part<SortModel>().reloaded());
+    EXPECT_TRUE(m.part<SortModel>().reading().patchedDuringRead.empty());
+    EXPECT_EQ(m.part<SortModel>().cardIndex().at(17).rating, 5);
 }
 
 TEST_F(ModelTest, StepChangesFillTheCaptureStripAndChooseTheExportScope) {
@@ -100,43 +107,43 @@ TEST_F(ModelTest, StepChangesFillTheCaptureStripAndChooseTheExportScope) {
             {QString::number(i), QString::number(i),
              QStringLiteral("2024-01-01 00:00:%1").arg(i, 2, 10, QChar('0'))});
     AppModel& m = makeModel();
-    m.setStep(Step::capture);
-    ASSERT_EQ(m.capture().captureStrip.size(), 24u);
-    EXPECT_EQ(m.capture().captureStrip.front().filename, "29") << "newest first";
-    m.setStep(Step::export_);
-    EXPECT_EQ(m.exportStep().exportScope, ExportScope::all);
-    m.setSelection({1});
-    m.setStep(Step::sort);
-    m.setStep(Step::export_);
-    EXPECT_EQ(m.exportStep().exportScope, ExportScope::selection);
+    m.part<WindowState>().setStep(Step::capture);
+    ASSERT_EQ(m.part<CaptureModel>().capture().captureStrip.size(), 24u);
+    EXPECT_EQ(m.part<CaptureModel>().capture().captureStrip.front().filename, "29") << "newest first";
+    m.part<WindowState>().setStep(Step::export_);
+    EXPECT_EQ(m.part<ExportModel>().exportStep().exportScope, ExportScope::all);
+    m.part<SortModel>().setSelection({1});
+    m.part<WindowState>().setStep(Step::sort);
+    m.part<WindowState>().setStep(Step::export_);
+    EXPECT_EQ(m.part<ExportModel>().exportStep().exportScope, ExportScope::selection);
 }
 
 TEST_F(ModelTest, PreviewSizeIsNoneWithoutAPreview) {
     const qint64 id = addObject("a.jpg");
     AppModel& m = makeModel();
-    EXPECT_FALSE(m.previewPixelSize(id));
+    EXPECT_FALSE(m.part<MeasureModel>().previewPixelSize(id));
     sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', 'derivatives/missing.jpg')",
         {id});
-    EXPECT_FALSE(m.previewPixelSize(id));
+    EXPECT_FALSE(m.part<MeasureModel>().previewPixelSize(id));
 }
 
 TEST_F(ModelTest, MeasureHooks) {
     AppModel& m = makeModel();
-    const qint64 tick = m.measure().measureTick;
-    m.measureChanged(42);
-    EXPECT_EQ(m.measure().measureTick, tick + 1);
-    m.fitPhotographAgain();
-    EXPECT_EQ(m.measure().measureZoom, MeasureZoom{});
+    const qint64 tick = m.part<MeasureModel>().measure().measureTick;
+    m.part<MeasureModel>().measureChanged(42);
+    EXPECT_EQ(m.part<MeasureModel>().measure().measureTick, tick + 1);
+    m.part<MeasureModel>().fitPhotographAgain();
+    EXPECT_EQ(m.part<MeasureModel>().measure().measureZoom, MeasureZoom{});
 }
 
 TEST_F(ModelTest, OverlaysKeepTheLightboxOpenUntilAllAreClosed) {
     AppModel& m = makeModel();
-    EXPECT_FALSE(m.isLightboxOpen());
-    m.setWatchSettingsOpen(true);
-    EXPECT_TRUE(m.isLightboxOpen());
-    m.setRenameManyIDs(std::vector<qint64>{1, 2});
-    m.setWatchSettingsOpen(false);
-    EXPECT_TRUE(m.isLightboxOpen());
-    m.setRenameManyIDs(std::nullopt);
-    EXPECT_FALSE(m.isLightboxOpen());
+    EXPECT_FALSE(m.part<WindowState>().isLightboxOpen());
+    m.part<WindowState>().setWatchSettingsOpen(true);
+    EXPECT_TRUE(m.part<WindowState>().isLightboxOpen());
+    m.part<WindowState>().setRenameManyIDs(std::vector<qint64>{1, 2});
+    m.part<WindowState>().setWatchSettingsOpen(false);
+    EXPECT_TRUE(m.part<WindowState>().isLightboxOpen());
+    m.part<WindowState>().setRenameManyIDs(std::nullopt);
+    EXPECT_FALSE(m.part<WindowState>().isLightboxOpen());
 }

@@ -3,9 +3,13 @@
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditStepState.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Record/RecordActions.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
 
 using namespace tessarin;
 
@@ -17,8 +21,8 @@ protected:
         c = addObject("c.jpg");
         makeModel();
     }
-    RecordActions& actions() { return RecordActions::of(*model); }
-    qint64 tick() { return model->edit().recordTick; }
+    RecordActions& actions() { return model->part<RecordActions>(); }
+    qint64 tick() { return model->part<EditModel>().edit().recordTick; }
     QString field(qint64 id, const QString& key) {
         const auto values = metadataValues(catalog(), id);
         const auto found = values.find(key);
@@ -29,11 +33,11 @@ protected:
 
 TEST_F(RecordActionsTest, UnchangedValuesWriteNothing) {
     setMetadata(catalog(), a, "title", "Amphora");
-    model->reload();
+    model->part<SortModel>().reload();
     const qint64 before = tick();
     actions().setMetadata(a, {{"title", "  Amphora \n"}, {"material", "  "}});
     EXPECT_EQ(tick(), before);
-    EXPECT_FALSE(model->canUndo());
+    EXPECT_FALSE(model->part<UndoModel>().canUndo());
 }
 
 TEST_F(RecordActionsTest, ChangedFieldsAreOneUndoStepInKeyOrder) {
@@ -43,20 +47,22 @@ TEST_F(RecordActionsTest, ChangedFieldsAreOneUndoStepInKeyOrder) {
     EXPECT_EQ(tick(), before + 1);
     EXPECT_EQ(field(a, "title"), "Jug");
     EXPECT_EQ(field(a, "material"), "clay");
-    ASSERT_EQ(model->undoState().undoSteps.size(), 1u);
-    const auto* batch = std::get_if<UndoStep::Batch>(&model->undoState().undoSteps.back().kind);
+    ASSERT_EQ(model->part<UndoModel>().undoState().undoSteps.size(), 1u);
+    const auto* batch =
+        std::get_if<UndoStep::Batch>(&model->part<UndoModel>().undoState().undoSteps.back().kind);
     ASSERT_TRUE(batch);
     ASSERT_EQ(batch->steps.size(), 2u);
     EXPECT_EQ(std::get<UndoStep::Metadata>(batch->steps[0].kind),
               (UndoStep::Metadata{"material", {{a, QString()}}}));
     EXPECT_EQ(std::get<UndoStep::Metadata>(batch->steps[1].kind),
               (UndoStep::Metadata{"title", {{a, "Amphora"}}}));
-    model->undo();
+    model->part<UndoModel>().undo();
     EXPECT_EQ(field(a, "title"), "Amphora");
     EXPECT_EQ(field(a, "material"), "");
 
     actions().setMetadata(b, "title", "Lamp");
-    ASSERT_TRUE(std::holds_alternative<UndoStep::Metadata>(model->undoState().undoSteps.back().kind));
+    ASSERT_TRUE(std::holds_alternative<UndoStep::Metadata>(
+        model->part<UndoModel>().undoState().undoSteps.back().kind));
 }
 
 TEST_F(RecordActionsTest, RenamingTrimsAndIgnoresBlankNames) {
@@ -64,8 +70,8 @@ TEST_F(RecordActionsTest, RenamingTrimsAndIgnoresBlankNames) {
     actions().renameInCatalog(a, "   \n");
     EXPECT_EQ(tick(), before);
     actions().renameInCatalog(a, "  Bowl 12.jpg ");
-    EXPECT_EQ(model->cardIndex().at(a).filename, "Bowl 12.jpg");
-    EXPECT_EQ(model->grid().notice, "Renamed");
+    EXPECT_EQ(model->part<SortModel>().cardIndex().at(a).filename, "Bowl 12.jpg");
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Renamed");
     EXPECT_EQ(tick(), before + 1);
 }
 
@@ -73,20 +79,20 @@ TEST_F(RecordActionsTest, AttachingAViewGoesToTheHero) {
     groupAsAngles(catalog(), {a, b}, a);
     actions().attachView(LinkTarget{c, "c.jpg", std::nullopt}, b); // b is a view of a
     EXPECT_EQ(heroOf(catalog(), c), a);
-    EXPECT_EQ(model->grid().notice, "c.jpg is now a view of this object");
-    EXPECT_EQ(model->grid().cards.size(), 1u);
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "c.jpg is now a view of this object");
+    EXPECT_EQ(model->part<SortModel>().grid().cards.size(), 1u);
 
     actions().detachView(c);
     EXPECT_EQ(heroOf(catalog(), c), c);
-    EXPECT_EQ(model->grid().notice, "View detached — it stands as its own object again");
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "View detached — it stands as its own object again");
 }
 
 TEST_F(RecordActionsTest, AViewWithViewsOfItsOwnIsNotAttached) {
     groupAsAngles(catalog(), {b, c}, b);
-    model->reload();
+    model->part<SortModel>().reload();
     const qint64 before = tick();
     actions().attachView(LinkTarget{b, "b.jpg", std::nullopt}, a);
-    EXPECT_EQ(model->grid().failure,
+    EXPECT_EQ(model->part<NoticeModel>().failure(),
               "Could not attach that view: b.jpg has views of its own — detach them first");
     EXPECT_EQ(tick(), before);
     EXPECT_EQ(heroOf(catalog(), b), b);
@@ -94,28 +100,28 @@ TEST_F(RecordActionsTest, AViewWithViewsOfItsOwnIsNotAttached) {
 
 TEST_F(RecordActionsTest, FragmentsLinkAndUnlink) {
     actions().linkFragment(a, LinkTarget{b, "b.jpg", std::nullopt});
-    EXPECT_EQ(model->grid().notice, "Linked with b.jpg — together they form a group");
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Linked with b.jpg — together they form a group");
     EXPECT_TRUE(fragmentGroup(catalog(), a));
     actions().unlinkFragment(a);
-    EXPECT_EQ(model->grid().notice, "Fragment unlinked");
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Fragment unlinked");
     EXPECT_FALSE(fragmentGroup(catalog(), b));
     actions().setFragment(c, true);
-    EXPECT_TRUE(model->cardIndex().at(c).isFragment);
+    EXPECT_TRUE(model->part<SortModel>().cardIndex().at(c).isFragment);
 }
 
 TEST_F(RecordActionsTest, StepsToNeighboursWithoutWrapping) {
-    const auto& cards = model->grid().cards; // c, b, a
-    model->setOpenObject(cards.back().id);
+    const auto& cards = model->part<SortModel>().grid().cards; // c, b, a
+    model->part<SortModel>().setOpenObject(cards.back().id);
     actions().openAdjacent(1);
-    EXPECT_EQ(model->grid().openObject, cards.back().id);
+    EXPECT_EQ(model->part<SortModel>().grid().openObject, cards.back().id);
     actions().openAdjacent(-1);
-    EXPECT_EQ(model->grid().openObject, cards[1].id);
+    EXPECT_EQ(model->part<SortModel>().grid().openObject, cards[1].id);
 
     groupAsAngles(catalog(), {c, a}, c); // a becomes a view of c, the first card
-    model->reload();
-    model->setOpenObject(a);
+    model->part<SortModel>().reload();
+    model->part<SortModel>().setOpenObject(a);
     actions().openAdjacent(1);
-    EXPECT_EQ(model->grid().openObject, b);
+    EXPECT_EQ(model->part<SortModel>().grid().openObject, b);
 }
 
 TEST_F(RecordActionsTest, ColorsOfAnObjectWithoutAPreviewFail) {
@@ -124,6 +130,7 @@ TEST_F(RecordActionsTest, ColorsOfAnObjectWithoutAPreviewFail) {
     EXPECT_TRUE(actions().readingColors());
     actions().analyzeColors(b); // nothing while one runs
     ASSERT_TRUE(eventually([&]() { return !actions().readingColors(); }));
-    EXPECT_EQ(model->grid().failure, "The colours could not be read — this object has no preview yet");
+    EXPECT_EQ(model->part<NoticeModel>().failure(),
+              "The colours could not be read — this object has no preview yet");
     EXPECT_EQ(tick(), before + 1);
 }

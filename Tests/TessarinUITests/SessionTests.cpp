@@ -2,7 +2,8 @@
 
 #include "TessarinCatalog/Problems.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortGridState.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST_F(SessionTest, OpensThePinnedLibraryAndLeavesAQueuedMoveQueued) {
     EXPECT_FALSE(session.moving());
     EXPECT_FALSE(session.failure());
     EXPECT_TRUE(LibraryLocation::pendingMove(*defaults).has_value());
-    EXPECT_FALSE(session.model()->grid().notice);
+    EXPECT_FALSE(session.model()->part<NoticeModel>().notice());
 }
 
 TEST_F(SessionTest, AQueuedMoveShowsProgressThenOpensTheLibraryAtItsNewPlace) {
@@ -77,7 +78,7 @@ TEST_F(SessionTest, AQueuedMoveShowsProgressThenOpensTheLibraryAtItsNewPlace) {
     ASSERT_NE(session.model(), nullptr) << session.failure().value_or("").toStdString();
     EXPECT_FALSE(session.moving());
     EXPECT_EQ(session.model()->library().root(), to);
-    EXPECT_EQ(session.model()->grid().notice, "The library is now at " + to);
+    EXPECT_EQ(session.model()->part<NoticeModel>().notice(), "The library is now at " + to);
     EXPECT_FALSE(LibraryLocation::pendingMove(*defaults));
 }
 
@@ -95,7 +96,7 @@ TEST_F(SessionTest, AMoveIntoItselfFailsAndTheLibraryOpensWhereItWas) {
     EXPECT_EQ(session.model()->library().root(), from);
     const QString message = QStringLiteral(
         "The library could not be moved: A library cannot be moved into a folder inside itself.");
-    EXPECT_EQ(session.model()->grid().notice, message);
+    EXPECT_EQ(session.model()->part<NoticeModel>().notice(), message);
     ASSERT_EQ(Problems::shared().all().size(), 1u);
     EXPECT_EQ(Problems::shared().all().front().source, "library");
     EXPECT_EQ(Problems::shared().all().front().message, message);
@@ -109,7 +110,7 @@ TEST_F(SessionTest, AMissingChosenFolderOpensTheDefaultLibraryAndStaysChosen) {
     Session session(*defaults, environment);
     ASSERT_NE(session.model(), nullptr) << session.failure().value_or("").toStdString();
     EXPECT_EQ(session.model()->library().root(), defaultRoot());
-    EXPECT_EQ(session.model()->grid().notice,
+    EXPECT_EQ(session.model()->part<NoticeModel>().notice(),
               "The library folder " + gone +
                   " was not found, so the default library is open. Connect the "
                   "disk and restart to use it.");

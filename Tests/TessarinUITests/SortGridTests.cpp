@@ -1,8 +1,9 @@
 #include "SortTestSupport.h"
 #include "TestPaths.h"
 
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Sort/SortView.h"
 #include "TessarinUI/Window/WindowState.h"
@@ -68,10 +69,10 @@ TEST_F(SortGridTest, EmptyStatesTellAFreshLibraryFromAnEmptySearch) {
     addObject("a.jpg");
     CardQuery query;
     query.search = "nothing like it";
-    model->setQuery(query);
+    model->part<SortModel>().setQuery(query);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->emptyTitle(), "Nothing matches");
-    model->setQuery(CardQuery());
+    model->part<SortModel>().setQuery(CardQuery());
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->showsEmptyState());
 }
@@ -83,18 +84,18 @@ TEST_F(SortGridTest, ClicksSelectAndADoubleClickOpens) {
             {QStringLiteral("2024-01-0%1 00:00:00").arg(i), i});
     makeModel();
     show();
-    EXPECT_EQ(SortState::of(*model).gridColumns(), 4);
+    EXPECT_EQ(model->part<SortState>().gridColumns(), 4);
     clickCard(1);
-    EXPECT_EQ(model->grid().selection, (std::set<qint64>{5}));
+    EXPECT_EQ(model->part<SortModel>().grid().selection, (std::set<qint64>{5}));
     clickCard(4, Qt::ShiftModifier);
-    EXPECT_EQ(model->grid().selection, (std::set<qint64>{5, 4, 3, 2}));
+    EXPECT_EQ(model->part<SortModel>().grid().selection, (std::set<qint64>{5, 4, 3, 2}));
     clickCard(0, Qt::ControlModifier);
-    EXPECT_EQ(model->grid().selection, (std::set<qint64>{6, 5, 4, 3, 2}));
+    EXPECT_EQ(model->part<SortModel>().grid().selection, (std::set<qint64>{6, 5, 4, 3, 2}));
     clickCard(0, Qt::ControlModifier);
-    EXPECT_EQ(model->grid().selection, (std::set<qint64>{5, 4, 3, 2}));
+    EXPECT_EQ(model->part<SortModel>().grid().selection, (std::set<qint64>{5, 4, 3, 2}));
     clickCard(5, Qt::NoModifier, true);
-    EXPECT_EQ(model->grid().openObject, 1);
-    EXPECT_EQ(model->grid().step, Step::edit);
+    EXPECT_EQ(model->part<SortModel>().grid().openObject, 1);
+    EXPECT_EQ(model->part<WindowState>().step(), Step::edit);
 }
 
 TEST_F(SortGridTest, OnlyCellsInViewHoldPicturesAndTheArrowsScroll) {
@@ -120,15 +121,15 @@ TEST_F(SortGridTest, OnlyCellsInViewHoldPicturesAndTheArrowsScroll) {
 
     // The keyboard brings the moved-to card into view.
     grid->scrollToOffset(0);
-    model->setSelection({model->grid().rows.front().id()});
+    model->part<SortModel>().setSelection({model->part<SortModel>().grid().rows.front().id()});
     for (int i = 0; i < 30; ++i) {
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QCoreApplication::sendEvent(view.get(), &down);
     }
     ASSERT_TRUE(eventually([&]() { return grid->scrollOffset() > 0; }));
-    const qint64 selected = *model->grid().selection.begin();
+    const qint64 selected = *model->part<SortModel>().grid().selection.begin();
     int index = 0;
-    while (model->grid().rows[size_t(index)].id() != selected)
+    while (model->part<SortModel>().grid().rows[size_t(index)].id() != selected)
         ++index;
     const QRectF cell = grid->cellRect(index);
     EXPECT_GE(cell.top(), grid->scrollOffset());
@@ -143,12 +144,12 @@ TEST_F(SortGridTest, LeavingAndComingBackLandsOnTheSameCard) {
     grid->scrollToOffset(1234);
     const int before = grid->scrollOffset();
     view->hide();
-    ASSERT_TRUE(SortState::of(*model).sortReturn);
+    ASSERT_TRUE(model->part<SortState>().sortReturn);
     grid->scrollToOffset(0);
     view->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->scrollOffset(), before);
-    EXPECT_FALSE(SortState::of(*model).sortReturn);
+    EXPECT_FALSE(model->part<SortState>().sortReturn);
 }
 
 TEST_F(SortGridTest, SavesAPictureOfTheGrid) {
@@ -162,7 +163,7 @@ TEST_F(SortGridTest, SavesAPictureOfTheGrid) {
     sql("UPDATE objects SET rating = 1, flag = 'reject' WHERE id = 2");
     sql("UPDATE objects SET is_fragment = 1, color_label = 'blue' WHERE id IN (3, 4)");
     makeModel();
-    model->setSelection({5, 6});
+    model->part<SortModel>().setSelection({5, 6});
     show(820, 640);
     const QString path = test::outputDir("screens") + "/sort-grid.png";
     QImage shot = view->grid()->snapshot(820);
@@ -183,10 +184,10 @@ TEST_F(SortGridTest, TheLabelDotAndTheFileNameActOnTheirOwn) {
     const qint64 a = addObject("a.jpg");
     const qint64 b = addObject("b.jpg");
     makeModel();
-    model->setSelection({a});
+    model->part<SortModel>().setSelection({a});
     show();
     SortGrid* grid = view->grid();
-    const int index = model->grid().rows.front().id() == b ? 0 : 1;
+    const int index = model->part<SortModel>().grid().rows.front().id() == b ? 0 : 1;
     const double tile = grid->layout().tile;
     auto clickAt = [&](QPointF inTile, bool twice) {
         const QPointF at = grid->cellRect(index).topLeft() + inTile;
@@ -196,7 +197,7 @@ TEST_F(SortGridTest, TheLabelDotAndTheFileNameActOnTheirOwn) {
     };
     // The dot is the sixth mark of the caption.
     clickAt(QPointF(9 + 5 * 20 + 6, tile + 9 + 13 + 6 + 7), false);
-    EXPECT_EQ(model->grid().selection, (std::set<qint64>{a})); // the click did not select b
+    EXPECT_EQ(model->part<SortModel>().grid().selection, (std::set<qint64>{a})); // the click did not select b
     auto* menu = grid->findChild<QMenu*>();
     ASSERT_TRUE(menu);
     QAction* green = nullptr;
@@ -205,13 +206,14 @@ TEST_F(SortGridTest, TheLabelDotAndTheFileNameActOnTheirOwn) {
             green = action;
     ASSERT_TRUE(green);
     green->trigger();
-    EXPECT_EQ(model->grid().selection, (std::set<qint64>{b})); // the labelled card became the selection
-    EXPECT_EQ(model->cardIndex().at(b).colorLabel, ColorLabel::green);
-    EXPECT_FALSE(model->cardIndex().at(a).colorLabel);
+    EXPECT_EQ(model->part<SortModel>().grid().selection,
+              (std::set<qint64>{b})); // the labelled card became the selection
+    EXPECT_EQ(model->part<SortModel>().cardIndex().at(b).colorLabel, ColorLabel::green);
+    EXPECT_FALSE(model->part<SortModel>().cardIndex().at(a).colorLabel);
     menu->close();
 
     clickAt(QPointF(20, tile + 9 + 6), true);
-    const auto& prompt = WindowState::of(*model).namePrompt();
+    const auto& prompt = model->part<WindowState>().namePrompt();
     ASSERT_TRUE(prompt);
     EXPECT_EQ(std::get<NamePrompts::RenameObject>(*prompt).id, b);
 }

@@ -1,10 +1,14 @@
 #include "SortTestSupport.h"
 
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortGridState.h"
 #include "TessarinUI/Sort/SortKeys.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Sort/TreatAsAnglesSheet.h"
+#include "TessarinUI/Undo/UndoModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
 using namespace tessarin;
@@ -23,14 +27,14 @@ protected:
         const QKeyEvent event = press(code, text, mods);
         return handleSortKey(*model, event);
     }
-    const ObjectCard& card(qint64 id) { return model->cardIndex().at(id); }
+    const ObjectCard& card(qint64 id) { return model->part<SortModel>().cardIndex().at(id); }
 
     qint64 a = 0, b = 0, c = 0;
 };
 
 TEST_F(SortKeys, FlagsToggleOverTheWholeSelection) {
     sql("UPDATE objects SET flag = 'pick' WHERE id = ?", {a});
-    model->setSelection({a, b});
+    model->part<SortModel>().setSelection({a, b});
     EXPECT_TRUE(key(Qt::Key_P, "p")); // mixed: all picked
     EXPECT_EQ(card(a).flag, Flag::pick);
     EXPECT_EQ(card(b).flag, Flag::pick);
@@ -42,7 +46,7 @@ TEST_F(SortKeys, FlagsToggleOverTheWholeSelection) {
 }
 
 TEST_F(SortKeys, RatingsAndLabels) {
-    model->setSelection({a, b});
+    model->part<SortModel>().setSelection({a, b});
     EXPECT_TRUE(key(Qt::Key_3, "3"));
     EXPECT_EQ(card(a).rating, 3);
     EXPECT_TRUE(key(Qt::Key_3, "3")); // every one has three stars: back to none
@@ -57,34 +61,34 @@ TEST_F(SortKeys, RatingsAndLabels) {
 }
 
 TEST_F(SortKeys, CommandZUndoesAndDeleteTrashes) {
-    model->setSelection({c});
+    model->part<SortModel>().setSelection({c});
     key(Qt::Key_4, "4");
     EXPECT_EQ(card(c).rating, 4);
     EXPECT_TRUE(key(Qt::Key_Z, "z", Qt::ControlModifier));
     EXPECT_EQ(card(c).rating, 0);
 
     EXPECT_TRUE(key(Qt::Key_Delete));
-    EXPECT_EQ(model->cardIndex().count(c), 0u);
+    EXPECT_EQ(model->part<SortModel>().cardIndex().count(c), 0u);
     EXPECT_TRUE(key(Qt::Key_Z, "Z", Qt::ControlModifier | Qt::ShiftModifier));
-    EXPECT_EQ(model->cardIndex().count(c), 1u);
+    EXPECT_EQ(model->part<SortModel>().cardIndex().count(c), 1u);
 }
 
 TEST_F(SortKeys, DeleteWithNothingSelectedIsTakenAndChangesNothing) {
     EXPECT_TRUE(key(Qt::Key_Backspace));
-    EXPECT_EQ(model->grid().cards.size(), 3u);
-    EXPECT_FALSE(model->canUndo());
+    EXPECT_EQ(model->part<SortModel>().grid().cards.size(), 3u);
+    EXPECT_FALSE(model->part<UndoModel>().canUndo());
 }
 
 TEST_F(SortKeys, ArrowsMoveAndExtend) {
-    model->setSelection({c}); // newest first: c, b, a
+    model->part<SortModel>().setSelection({c}); // newest first: c, b, a
     EXPECT_TRUE(key(Qt::Key_Right));
-    EXPECT_EQ(model->grid().selection, (std::set<qint64>{b}));
+    EXPECT_EQ(model->part<SortModel>().grid().selection, (std::set<qint64>{b}));
     EXPECT_TRUE(key(Qt::Key_Right, {}, Qt::ShiftModifier));
-    EXPECT_EQ(model->grid().selection, (std::set<qint64>{a, b}));
+    EXPECT_EQ(model->part<SortModel>().grid().selection, (std::set<qint64>{a, b}));
 }
 
 TEST_F(SortKeys, KeysWithoutAnActionGoOnToTheWindow) {
-    model->setSelection({a});
+    model->part<SortModel>().setSelection({a});
     EXPECT_FALSE(key(Qt::Key_Space, " "));
     EXPECT_FALSE(key(Qt::Key_Return, "\r"));
     EXPECT_FALSE(key(Qt::Key_Escape, QString(QChar(27))));
@@ -94,7 +98,7 @@ TEST_F(SortKeys, KeysWithoutAnActionGoOnToTheWindow) {
 
 TEST_F(SortKeys, AReboundKeyCullsInsteadOfTheStandardOne) {
     ShortcutStore::shared().setCombo(ShortcutAction::pick, KeyCombo::plain("k"));
-    model->setSelection({a});
+    model->part<SortModel>().setSelection({a});
     EXPECT_FALSE(key(Qt::Key_P, "p"));
     EXPECT_FALSE(card(a).flag);
     EXPECT_TRUE(key(Qt::Key_K, "k"));
@@ -103,27 +107,28 @@ TEST_F(SortKeys, AReboundKeyCullsInsteadOfTheStandardOne) {
 
 TEST_F(SortKeys, FragmentKeyMarksUnlessAllAreFragments) {
     sql("UPDATE objects SET is_fragment = 1 WHERE id = ?", {a});
-    model->setSelection({a, b});
+    model->part<SortModel>().setSelection({a, b});
     EXPECT_TRUE(key(Qt::Key_F, "f"));
     EXPECT_TRUE(card(a).isFragment);
     EXPECT_TRUE(card(b).isFragment);
     EXPECT_TRUE(key(Qt::Key_F, "f"));
     EXPECT_FALSE(card(a).isFragment);
     EXPECT_FALSE(card(b).isFragment);
-    model->setSelection({});
+    model->part<SortModel>().setSelection({});
     EXPECT_FALSE(key(Qt::Key_F, "f"));
 }
 
 TEST_F(SortKeys, AnglesKeyAsksForTwoAndOpensTheSheet) {
     EXPECT_FALSE(key(Qt::Key_A, "a"));
-    model->setSelection({a});
+    model->part<SortModel>().setSelection({a});
     EXPECT_TRUE(key(Qt::Key_A, "a"));
-    EXPECT_EQ(model->grid().notice, "Select two or more pictures of one object to treat them as its angles.");
-    EXPECT_FALSE(WindowState::of(*model).lightbox());
-    model->setSelection({a, c});
+    EXPECT_EQ(model->part<NoticeModel>().notice(),
+              "Select two or more pictures of one object to treat them as its angles.");
+    EXPECT_FALSE(model->part<WindowState>().lightbox());
+    model->part<SortModel>().setSelection({a, c});
     EXPECT_TRUE(key(Qt::Key_A, "a"));
-    ASSERT_TRUE(WindowState::of(*model).lightbox());
-    std::unique_ptr<QWidget> view(WindowState::of(*model).lightbox()->view(ViewEnv{}, LightboxClose{}));
+    ASSERT_TRUE(model->part<WindowState>().lightbox());
+    std::unique_ptr<QWidget> view(model->part<WindowState>().lightbox()->view(ViewEnv{}, LightboxClose{}));
     auto* sheet = dynamic_cast<TreatAsAnglesSheet*>(view.get());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->main(), c); // the first in grid order
@@ -132,8 +137,8 @@ TEST_F(SortKeys, AnglesKeyAsksForTwoAndOpensTheSheet) {
 
 TEST_F(SortKeys, ViewKeysSwitchTheCleanViewAndTheList) {
     EXPECT_TRUE(key(Qt::Key_V, "v"));
-    EXPECT_TRUE(model->sortView().cleanView);
+    EXPECT_TRUE(model->part<SortModel>().sortView().cleanView);
     EXPECT_TRUE(key(Qt::Key_L, "l"));
-    EXPECT_TRUE(SortState::of(*model).sortAsList());
+    EXPECT_TRUE(model->part<SidebarModel>().sidebar().sortAsList);
     EXPECT_TRUE(defaults.value("sortAsList").toBool());
 }

@@ -1,7 +1,9 @@
 #include "ModelFixture.h"
 
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Window/WindowState.h"
 
 using namespace tessarin;
 
@@ -11,7 +13,7 @@ using Move = SortState::Move;
 
 std::vector<qint64> idsOfRows(AppModel& m) {
     std::vector<qint64> ids;
-    for (const GridRow& row : m.grid().rows)
+    for (const GridRow& row : m.part<SortModel>().grid().rows)
         ids.push_back(row.id());
     return ids;
 }
@@ -29,8 +31,8 @@ protected:
         makeModel();
         ASSERT_EQ(idsOfRows(*model), (std::vector<qint64>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
     }
-    SortState& state() { return SortState::of(*model); }
-    const std::set<qint64>& selection() { return model->grid().selection; }
+    SortState& state() { return model->part<SortState>(); }
+    const std::set<qint64>& selection() { return model->part<SortModel>().grid().selection; }
 };
 
 TEST_F(SortSelection, ClickCommandAndShift) {
@@ -80,22 +82,22 @@ TEST_F(SortSelection, ArrowsMoveByRowsAndLinesAndStopAtTheEnds) {
 }
 
 TEST_F(SortSelection, MovesStartFromTheFirstSelectedCardAndSetTheScrollTarget) {
-    model->setSelection({7});
+    model->part<SortModel>().setSelection({7});
     state().moveSelection(Move::right, false);
     EXPECT_EQ(selection(), (std::set<qint64>{6}));
     EXPECT_EQ(state().scrollTarget(), 6);
 }
 
 TEST_F(SortSelection, DragPayloadCarriesTheSelectionInGridOrder) {
-    model->setSelection({2, 9, 5});
+    model->part<SortModel>().setSelection({2, 9, 5});
     EXPECT_EQ(state().dragPayload(5), "tessarin-objects:9,5,2");
     EXPECT_EQ(state().dragPayload(4), "tessarin-objects:4");
 }
 
 TEST_F(SortSelection, OpeningMakesTheObjectTheOnlySelection) {
-    model->setSelection({2, 3});
+    model->part<SortModel>().setSelection({2, 3});
     state().open(3);
     EXPECT_EQ(selection(), (std::set<qint64>{3}));
-    EXPECT_EQ(model->grid().openObject, 3);
-    EXPECT_EQ(model->grid().step, Step::edit);
+    EXPECT_EQ(model->part<SortModel>().grid().openObject, 3);
+    EXPECT_EQ(model->part<WindowState>().step(), Step::edit);
 }

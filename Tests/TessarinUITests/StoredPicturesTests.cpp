@@ -1,8 +1,9 @@
 #include "SortTestSupport.h"
 
 #include "TessarinCore/Picture/PictureCache.h"
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 #include <limits>
 
@@ -27,13 +28,13 @@ TEST_F(SortTest, PicturesOfStoredPaths) {
     giveThumbnail(id, Qt::blue);
     AppModel& m = makeModel();
     EXPECT_FALSE(picture(m, std::nullopt));
-    const auto ref = picture(m, m.grid().cards.front().thumbPath);
+    const auto ref = picture(m, m.part<SortModel>().grid().cards.front().thumbPath);
     ASSERT_TRUE(ref);
     EXPECT_EQ(ref->cache, &m.pictures());
     EXPECT_EQ(ref->url, library->root() + "/derivatives/uid" + QString::number(id) + "_thumb.jpg");
 
     EXPECT_TRUE(thumbnail(m, std::optional<QString>()).isNull());
-    EXPECT_EQ(thumbnail(m, m.grid().cards.front()).size(), QSize(400, 300));
+    EXPECT_EQ(thumbnail(m, m.part<SortModel>().grid().cards.front()).size(), QSize(400, 300));
     EXPECT_TRUE(thumbnail(m, std::optional<QString>("derivatives/none.jpg")).isNull());
 }
 
@@ -41,8 +42,8 @@ TEST_F(SortTest, CanvasPicturesSharpenInTheBackground) {
     const qint64 id = addObject("a.jpg");
     giveThumbnail(id, Qt::green);
     AppModel& m = makeModel();
-    CanvasPictures& canvas = CanvasPictures::of(m);
-    const auto stored = m.grid().cards.front().thumbPath;
+    CanvasPictures& canvas = m.part<CanvasPictures>();
+    const auto stored = m.part<SortModel>().grid().cards.front().thumbPath;
     for (double bad :
          {0.0, -3.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
         EXPECT_TRUE(canvas.picture(stored, bad, 2).isNull());

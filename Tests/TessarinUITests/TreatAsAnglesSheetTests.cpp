@@ -1,7 +1,9 @@
 #include "SortTestSupport.h"
 #include "TestPaths.h"
 
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/TreatAsAnglesSheet.h"
 #include "TessarinUI/Window/WindowState.h"
 
@@ -57,8 +59,8 @@ TEST_F(TreatAsAngles, TreatGroupsWithTheChosenMainAngle) {
     EXPECT_EQ(viewOf(a), c);
     EXPECT_EQ(viewOf(b), c);
     EXPECT_FALSE(viewOf(c));
-    EXPECT_EQ(model->grid().selection, (std::set<qint64>{c}));
-    EXPECT_EQ(model->grid().cards.size(), 1u); // the views stand behind their hero
+    EXPECT_EQ(model->part<SortModel>().grid().selection, (std::set<qint64>{c}));
+    EXPECT_EQ(model->part<SortModel>().grid().cards.size(), 1u); // the views stand behind their hero
 }
 
 TEST_F(TreatAsAngles, CancelAndEscapeCloseWithoutChange) {
@@ -76,16 +78,16 @@ TEST_F(TreatAsAngles, OneCardOnTheGridGroupsNothing) {
     auto s = sheet({a, 999}, a);
     s->treat();
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(model->grid().selection, (std::set<qint64>{a, 999}));
-    EXPECT_FALSE(model->grid().failure);
-    EXPECT_EQ(model->grid().cards.size(), 3u);
+    EXPECT_EQ(model->part<SortModel>().grid().selection, (std::set<qint64>{a, 999}));
+    EXPECT_FALSE(model->part<NoticeModel>().failure());
+    EXPECT_EQ(model->part<SortModel>().grid().cards.size(), 3u);
 }
 
 TEST_F(TreatAsAngles, AFailureIsReportedOnTheFailureLine) {
     sql("UPDATE objects SET view_of = ? WHERE id = ?", {a, b});
-    model->reload();
+    model->part<SortModel>().reload();
     auto s = sheet({c, a}, c); // a carries b as its view
     s->treat();
-    ASSERT_TRUE(model->grid().failure);
-    EXPECT_TRUE(model->grid().failure->startsWith("Not treated as angles: "));
+    ASSERT_TRUE(model->part<NoticeModel>().failure());
+    EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("Not treated as angles: "));
 }

@@ -2,18 +2,14 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCore/Json/JsonReader.h"
 
 #include <QJsonDocument>
-#include <QLoggingCategory>
 
 namespace tessarin {
 
-namespace {
-
-Q_LOGGING_CATEGORY(fieldMapLog, "tessarin.catalog")
-
-} // namespace
+namespace {} // namespace
 
 FieldMap FieldMaps::cleanFields(const QJsonObject& map) {
     FieldMap fields;
@@ -34,7 +30,7 @@ FieldMap FieldMaps::readFields(const std::optional<QString>& json) {
         const QJsonValue document = Json::parse(json->toUtf8());
         return document.isObject() ? cleanFields(document.toObject()) : FieldMap{};
     } catch (const Json::DecodeError& error) {
-        qCDebug(fieldMapLog) << "stored fields do not read:" << error.message();
+        qCDebug(logCatalog) << "stored fields do not read:" << error.message();
         return {};
     }
 }

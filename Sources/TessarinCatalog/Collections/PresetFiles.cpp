@@ -1,6 +1,7 @@
 #include "TessarinCatalog/Collections/PresetFiles.h"
 
 #include "TessarinCatalog/CustomFields/CustomFields.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Themes/RecordForm.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Json/JsonReader.h"
@@ -11,7 +12,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <map>
@@ -19,8 +19,6 @@
 namespace tessarin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(presetFileLog, "tessarin.catalog")
 
 // Every field this library can hold, by key; the first definition of a key counts.
 std::map<QString, MetadataField> knownFields(const Catalog& catalog) {
@@ -59,7 +57,7 @@ std::optional<std::pair<QString, FieldMap>> PresetFile::read(const QString& text
     try {
         document = Json::parse(text.toUtf8());
     } catch (const Json::DecodeError& error) {
-        qCInfo(presetFileLog) << "not a preset file:" << error.message();
+        qCInfo(logCatalog) << "not a preset file:" << error.message();
         return std::nullopt;
     }
     if (!document.isObject())

@@ -3,18 +3,16 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/CustomFields/CustomFieldError.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCore/Json/JsonReader.h"
 #include "TessarinCore/Metadata/Metadata.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLoggingCategory>
 
 namespace tessarin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(customFieldLog, "tessarin.catalog")
 
 std::optional<std::vector<QString>> choices(const std::optional<QString>& json) {
     if (!json)
@@ -31,7 +29,7 @@ std::optional<std::vector<QString>> choices(const std::optional<QString>& json) 
         }
         return list;
     } catch (const Json::DecodeError& error) {
-        qCDebug(customFieldLog) << "stored choices do not read:" << error.message();
+        qCDebug(logCatalog) << "stored choices do not read:" << error.message();
         return std::nullopt;
     }
 }

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Pictures/CollectionPresets.h"
 #include "TessarinCatalog/Pictures/ColorAnalysis.h"
 #include "TessarinCatalog/Pictures/ObjectDescription.h"
@@ -60,7 +61,8 @@ public:
         try {
             facts = extractMetadata(path);
             known = lookUp(facts.sha256);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Reading a file to import", error);
             ++counts().failed;
             return;
         }
@@ -108,7 +110,8 @@ private:
                     .optText();
             });
             previewPresent = preview && QFileInfo::exists(library_.url(*preview));
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Looking up a known object's preview", error);
             ++counts().failed;
             return;
         }
@@ -128,23 +131,35 @@ private:
                                           "VALUES (?, 'local', ?, 1)"),
                            {known.id, path});
             });
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Relinking a known object", error);
             ++counts().failed;
             return;
         }
         if (!previewPresent) {
             try {
                 rebuildPictures(library_, known.id, path);
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
                 // The object is relinked all the same; its pictures can be rebuilt later.
+                logCaught(logImport, "Rebuilding a relinked object's pictures", error);
             }
         }
         ++counts().relinked;
         accept(known.id);
     }
 
+    // The preview and thumb are made before anything is written, so that the object, its storage
+    // reference and its derivative rows go into the catalogue in one transaction: a failure, or another
+    // import that took the same picture first, leaves no half object and no stray picture files.
     void makeNewObject(const QString& path, const ExtractedImage& facts) {
         const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+        std::optional<DerivativePaths> paths;
+        try {
+            paths = generateDerivatives(library_.root(), uid, path);
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Making an imported object's pictures", error);
+            removePictures(uid);
+        }
         std::pair<qint64, bool> answer;
         try {
             answer = db_.write([&](Connection& db) -> std::pair<qint64, bool> {
@@ -161,46 +176,48 @@ private:
                 db.execute(QStringLiteral("INSERT INTO storage_refs (object_id, kind, locator, is_available) "
                                           "VALUES (?, 'local', ?, 1)"),
                            {id, path});
+                if (paths)
+                    db.execute(QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, "
+                                              "'preview', ?), (?, 'thumb', ?)"),
+                               {id, paths->preview, id, paths->thumb});
                 return {id, true};
             });
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Adding an imported object", error);
+            removePictures(uid);
             ++counts().failed;
             return;
         }
         const auto [id, isNew] = answer;
         if (!isNew) {
+            removePictures(uid);
             skip(id);
             return;
         }
-        DerivativePaths paths;
-        try {
-            paths = generateDerivatives(library_.root(), uid, path);
-        } catch (const std::exception&) {
+        if (!paths) {
             accept(id);
             return;
         }
         try {
-            db_.write([&](Connection& db) {
-                db.execute(QStringLiteral(
-                               "INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?), "
-                               "(?, 'thumb', ?)"),
-                           {id, paths.preview, id, paths.thumb});
-            });
-        } catch (const std::exception&) {
-            ++counts().failed;
-            return;
-        }
-        try {
             analyzeColors(library_, id);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // Colours can be read again from the object record.
+            logCaught(logImport, "Analysing an imported object's colours", error);
         }
         try {
             describeObject(library_, id, false);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // A missing print is made again when similar objects are asked for.
+            logCaught(logImport, "Describing an imported object", error);
         }
         accept(id);
+    }
+
+    // The picture files of a new object that did not make it into the catalogue.
+    void removePictures(const QString& uid) {
+        const DerivativePaths paths = derivativePaths(uid);
+        library_.removeOwnedFile(paths.preview);
+        library_.removeOwnedFile(paths.thumb);
     }
 
     const TessarinLibrary& library_;
@@ -216,8 +233,9 @@ void joinCollection(const Database& db, qint64 folderId, const std::vector<qint6
             for (qint64 id : ids)
                 insert.execute({folderId, id});
         });
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The objects stay imported, outside the collection.
+        logCaught(logImport, "Adding imported objects to the collection", error);
     }
 }
 
@@ -258,15 +276,16 @@ ImportResult importFiles(const TessarinLibrary& library, const QStringList& file
         joinCollection(library.catalog().writer(), *into, result.importedIDs);
         try {
             stampFolderPreset(library.catalog(), result.importedIDs, *into);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // The objects stay imported, unstamped.
+            logCaught(logImport, "Stamping the collection's preset on imported objects", error);
         }
     }
     if (result.importedIDs.size() >= 2) {
         try {
             result.angleGroups = angleSuggestions(library.catalog(), result.importedIDs);
-        } catch (const std::exception&) {
-            // No groups proposed.
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Proposing angle groups for imported objects", error);
         }
     }
 

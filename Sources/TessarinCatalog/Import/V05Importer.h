@@ -32,7 +32,7 @@ public:
     static ImportError sourceMissing(const QString& path) { return {Case::sourceMissing, path, 0}; }
     static ImportError unsupportedVersion(int found) { return {Case::unsupportedVersion, {}, found}; }
     static ImportError targetNotEmpty() { return {Case::targetNotEmpty, {}, 0}; }
-    Case which() const { return case_; }
+    Case kind() const { return case_; }
     const QString& path() const { return path_; }
     int version() const { return version_; }
     bool operator==(const ImportError& other) const {

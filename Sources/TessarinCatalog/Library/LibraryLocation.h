@@ -50,7 +50,7 @@ public:
         return MoveError(Case::inside,
                          QStringLiteral("A library cannot be moved into a folder inside itself."));
     }
-    Case which() const { return case_; }
+    Case kind() const { return case_; }
     QString description() const { return message(); }
     bool operator==(const MoveError& other) const {
         return case_ == other.case_ && message() == other.message();

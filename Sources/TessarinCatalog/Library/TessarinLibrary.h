@@ -40,7 +40,7 @@ public:
         static RenameError fileExists(const QString& path) { return {Case::fileExists, path}; }
         static RenameError badName() { return {Case::badName, {}}; }
         static RenameError startOutOfRange() { return {Case::startOutOfRange, {}}; }
-        Case which() const { return case_; }
+        Case kind() const { return case_; }
         const QString& path() const { return path_; }
         bool operator==(const RenameError& other) const {
             return case_ == other.case_ && path_ == other.path_;

@@ -2,13 +2,13 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Objects/Dimensions.h"
 #include "TessarinCore/Json/JsonReader.h"
 #include "TessarinCore/Text/Format.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -18,15 +18,13 @@ namespace tessarin {
 
 namespace {
 
-Q_LOGGING_CATEGORY(detailsLog, "tessarin.catalog")
-
 QJsonObject jsonObject(const std::optional<QString>& text) {
     if (!text)
         return {};
     try {
         return Json::parse(text->toUtf8()).toObject();
     } catch (const Json::DecodeError& error) {
-        qCDebug(detailsLog) << "stored JSON does not read:" << error.message();
+        qCDebug(logCatalog) << "stored JSON does not read:" << error.message();
         return {};
     }
 }

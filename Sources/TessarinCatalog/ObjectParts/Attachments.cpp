@@ -5,12 +5,12 @@
 #include "TessarinCatalog/Library/LibraryFiles.h"
 #include "TessarinCatalog/Library/LibraryLocation.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTextBoundaryFinder>
 #include <QUrl>
@@ -21,8 +21,6 @@
 namespace tessarin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(attachmentLog, "tessarin.catalog")
 
 QString sentence(ModelPlatform platform) {
     if (platform == ModelPlatform::other)
@@ -59,12 +57,12 @@ bool copyInto(const QString& source, const QString& target) {
     const QString partial = target + QStringLiteral(".partial");
     QFile::remove(partial);
     if (!QFile::copy(source, partial)) {
-        qCWarning(attachmentLog) << "cannot copy" << source << "into the library";
+        qCWarning(logCatalog) << "cannot copy" << source << "into the library";
         return false;
     }
     QString reason;
     if (!LibraryFiles::renameNoReplace(partial, target, &reason)) {
-        qCWarning(attachmentLog) << "cannot store" << target << ":" << reason;
+        qCWarning(logCatalog) << "cannot store" << target << ":" << reason;
         QFile::remove(partial);
         return false;
     }
@@ -221,7 +219,7 @@ AddedAttachments addAttachments(const TessarinLibrary& library, qint64 objectId,
             });
             ++result.added;
         } catch (const std::exception& error) {
-            qCWarning(attachmentLog) << "cannot record attachment" << name << ":" << error.what();
+            qCWarning(logCatalog) << "cannot record attachment" << name << ":" << error.what();
             result.failed << name;
         }
     }

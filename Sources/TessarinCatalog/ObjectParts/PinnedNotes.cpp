@@ -2,7 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Export/ExportLookups.h"
+#include "TessarinCatalog/Objects/ObjectLookups.h"
 #include "TessarinCore/Chart/Colors.h"
 
 #include <stdexcept>

@@ -5,6 +5,8 @@
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Objects/IdList.h"
 
+#include <set>
+
 namespace tessarin {
 
 namespace {
@@ -40,6 +42,21 @@ void setFlag(const Catalog& catalog, std::optional<Flag> flag, const std::vector
 void setColorLabel(const Catalog& catalog, std::optional<ColorLabel> label, const std::vector<qint64>& ids) {
     update(catalog, QStringLiteral("color_label"),
            text(label ? std::optional(toString(*label)) : std::nullopt), ids);
+}
+
+std::vector<qint64> notMembers(const Catalog& catalog, qint64 folder, const std::vector<qint64>& ids) {
+    const std::vector<SqlValue> members = catalog.writer().read([&](Connection& db) {
+        return db.fetchColumn(QStringLiteral("SELECT object_id FROM folder_members WHERE folder_id = ?"),
+                              {folder});
+    });
+    std::set<qint64> present;
+    for (const SqlValue& id : members)
+        present.insert(id.toInt());
+    std::vector<qint64> fresh;
+    for (qint64 id : ids)
+        if (!present.count(id))
+            fresh.push_back(id);
+    return fresh;
 }
 
 void restoreCulling(const Catalog& catalog, const std::vector<ObjectCard>& cards) {

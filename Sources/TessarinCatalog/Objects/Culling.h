@@ -29,6 +29,8 @@ private:
 void setRating(const Catalog& catalog, int rating, const std::vector<qint64>& ids);
 void setFlag(const Catalog& catalog, std::optional<Flag> flag, const std::vector<qint64>& ids);
 void setColorLabel(const Catalog& catalog, std::optional<ColorLabel> label, const std::vector<qint64>& ids);
+// The ids among `ids` that are not yet members of the folder, in their order.
+std::vector<qint64> notMembers(const Catalog& catalog, qint64 folder, const std::vector<qint64>& ids);
 // Writes each card's rating, flag and label back to its object, all or none.
 void restoreCulling(const Catalog& catalog, const std::vector<ObjectCard>& cards);
 

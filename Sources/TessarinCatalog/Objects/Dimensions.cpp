@@ -7,6 +7,7 @@
 #include "TessarinCore/Error.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/Outline.h"
+#include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Text/Format.h"
 
 #include <QJsonObject>
@@ -51,7 +52,8 @@ std::optional<std::vector<Point>> throughBoard(Connection& db, qint64 objectId,
         return std::nullopt;
     try {
         return Geometry::applyHomographyAll(*homography, points);
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        qCDebug(logGeometry).noquote() << "No measurement through the board:" << error.message();
         return std::nullopt;
     }
 }

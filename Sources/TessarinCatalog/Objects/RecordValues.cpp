@@ -2,9 +2,9 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Export/ExportLookups.h"
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/Objects/IdList.h"
+#include "TessarinCatalog/Objects/ObjectLookups.h"
 
 namespace tessarin {
 

@@ -1,5 +1,6 @@
 #include "TessarinCatalog/Pictures/AutoPresentation.h"
 
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Pictures/Previews.h"
 
 #include "TessarinCatalog/Catalog.h"
@@ -94,7 +95,8 @@ std::optional<Presentation> autoPresentation(const TessarinLibrary& library, qin
     double degrees = 0;
     try {
         degrees = rotation(catalog, objectId);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        logCaught(logCatalog, "Reading an object's turn", error);
         // An unreadable turn develops the photograph as it lies.
     }
     const LinearImage working = Straighten::turned(developed, degrees);

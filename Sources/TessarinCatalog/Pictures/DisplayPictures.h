@@ -19,7 +19,7 @@ public:
     static DisplayPicturesError unreadable() {
         return {Case::unreadable, QStringLiteral("the original could not be developed")};
     }
-    Case which() const noexcept { return case_; }
+    Case kind() const noexcept { return case_; }
     bool operator==(const DisplayPicturesError& other) const { return case_ == other.case_; }
 
 private:

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Objects/Dimensions.h"
 #include "TessarinCatalog/Pictures/Embeddings.h"
 #include "TessarinCore/Picture/Picture.h"
@@ -118,7 +119,8 @@ DescribeProgress describeAll(const TessarinLibrary& library, bool force,
                 ++state.skipped;
             else
                 ++state.described;
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logCatalog, "Describing an object", error);
             ++state.failed;
         }
         ++state.processed;

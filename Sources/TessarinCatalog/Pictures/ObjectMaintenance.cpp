@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCore/Corrections/StraightenError.h"
 #include "TessarinCore/Picture/Derivatives.h"
@@ -88,7 +89,8 @@ RegenerateCounts regeneratePreviews(const TessarinLibrary& library, const std::v
         std::optional<QString> original;
         try {
             original = originalPath(library.catalog(), id);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logCatalog, "Looking up an object's original", error);
         }
         if (!original) {
             ++counts.failed;
@@ -101,7 +103,8 @@ RegenerateCounts regeneratePreviews(const TessarinLibrary& library, const std::v
         try {
             rebuildPictures(library, id, *original);
             ++counts.rebuilt;
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logCaught(logCatalog, "Rebuilding an object's preview and thumbnail", error);
             ++counts.failed;
         }
     }

@@ -15,7 +15,7 @@ public:
     enum class Case { notFound, differentFile };
 
     explicit RelinkError(Case errorCase);
-    Case errorCase() const noexcept { return case_; }
+    Case kind() const noexcept { return case_; }
     bool operator==(const RelinkError& other) const { return case_ == other.case_; }
 
 private:

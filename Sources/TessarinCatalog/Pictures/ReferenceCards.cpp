@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 
 #include <QJsonDocument>
@@ -19,7 +20,8 @@ std::optional<ChartProfile> profileFrom(const std::optional<QString>& text) {
         return std::nullopt;
     try {
         return ChartProfile::fromJson(document.object());
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        logCaught(logCatalog, "Reading a reference card's colour profile", error);
         // A profile that does not decode leaves the card without one; the card itself still reads.
         return std::nullopt;
     }

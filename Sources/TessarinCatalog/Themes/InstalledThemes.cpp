@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCatalog/Themes/ThemeError.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
@@ -11,14 +12,11 @@
 #include "TessarinCore/Metadata/SchemaFile.h"
 
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <set>
 
 namespace tessarin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(installLog, "tessarin.catalog")
 
 const QString defaultKey = QStringLiteral("default_schema_id");
 
@@ -71,7 +69,8 @@ std::optional<std::pair<QString, QString>> declaredIdentity(const QByteArray& by
             return std::nullopt;
         return std::make_pair(id.toString(), name.toString());
     } catch (const Json::DecodeError& error) {
-        qCDebug(installLog) << "schema file pre-check:" << error.message();
+        // The full checks that follow word what is wrong with the file.
+        qCDebug(logCatalog) << "schema file pre-check:" << error.message();
         return std::nullopt;
     }
 }
@@ -154,7 +153,7 @@ std::map<QString, QString> themeLabels(const Catalog& catalog, qint64 of) {
             labels.emplace(field.key, field.label);
         return labels;
     } catch (const std::exception& error) {
-        qCWarning(installLog) << "theme labels of object" << of << "not read:" << error.what();
+        logCaught(logCatalog, "Reading the labels of an object's theme", error);
         return {};
     }
 }

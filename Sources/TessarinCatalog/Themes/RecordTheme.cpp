@@ -2,18 +2,16 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Themes/InstalledThemes.h"
 #include "TessarinCore/Metadata/BundledSchemas.h"
 #include "TessarinCore/Metadata/MetadataSchemas.h"
 
-#include <QLoggingCategory>
 #include <vector>
 
 namespace tessarin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(themeLog, "tessarin.catalog")
 
 const RecordTheme* withID(const std::vector<RecordTheme>& themes, const std::optional<QString>& id) {
     if (!id)
@@ -82,7 +80,7 @@ std::vector<RecordTheme> installedThemes(Connection& db) {
                               row[fetchedAt].optText()});
         } catch (const std::exception& error) {
             // A stored schema this program no longer accepts is left out; its objects follow the default.
-            qCDebug(themeLog) << "a stored theme does not read:" << error.what();
+            logCaught(logCatalog, "Skipping a stored record theme that does not read", error);
         }
     }
     return themes;

@@ -161,13 +161,14 @@ Response call(const Request& request, const QString& socketPath, int timeout) {
 
     const QByteArray line = encode(request) + '\n';
     const ssize_t sent = ::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL);
-    if (sent != line.size())
-        throw ClientError::failed(QStringLiteral("The request could not be sent."));
+    const bool sentWhole = sent == line.size();
 
+    // A request the app refuses before reading all of it (one too large) still gets its answer.
     const QByteArray answer = readAnswer(fd);
     const qsizetype end = answer.indexOf('\n');
     if (end < 0)
-        throw ClientError::failed(QStringLiteral("The app did not answer in time."));
+        throw ClientError::failed(sentWhole ? QStringLiteral("The app did not answer in time.")
+                                            : QStringLiteral("The request could not be sent."));
     return decodeResponse(answer.left(end));
 }
 

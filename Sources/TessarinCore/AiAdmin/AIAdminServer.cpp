@@ -2,19 +2,26 @@
 
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinCore/AiAdmin/LocalSocket.h"
+#include "TessarinCore/Logging/CoreLogging.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -22,45 +29,73 @@
 namespace tessarin {
 
 using AIAdminChannel::Response;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 namespace {
 
 constexpr qsizetype maxRequestBytes = 262144;
 constexpr qsizetype maxReadBytes = 65536;
+// A peer that stops reading its answer frees the answering thread after this long.
+constexpr timeval answerSendLimit{30, 0};
+// Waits after running short of descriptors, doubling from the first to the last.
+constexpr milliseconds firstBackOff{50};
+constexpr milliseconds longestBackOff{1000};
 
-// Works out and sends the answer to one request line, then ends the connection. Runs on a thread of
-// its own, so a slow handler holds up neither the listener nor other connections.
-void answerLine(const std::shared_ptr<const AIAdminServer::Handler>& handle, int fd, const QByteArray& line) {
+QByteArray answerBytes(const Response& response) {
+    return AIAdminChannel::encode(response) + '\n';
+}
+
+// Works out and sends the answer to one request line, then ends the connection.
+void answerLine(const AIAdminServer::Handler& handle, int fd, const QByteArray& line) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &answerSendLimit, sizeof answerSendLimit);
     Response response;
     try {
         const AIAdminChannel::Request request = AIAdminChannel::decodeRequest(line);
         try {
-            response = (*handle)(request);
+            response = handle(request);
         } catch (const std::exception& error) {
+            logCaught(logAiAdmin, "The AI-admin handler failed", error);
             response = Response::failure(QString::fromUtf8(error.what()));
         }
     } catch (const AIAdminChannel::DecodingError&) {
         response = Response::failure(QStringLiteral("The request could not be read."));
     }
-    const QByteArray bytes = AIAdminChannel::encode(response) + '\n';
+    const QByteArray bytes = answerBytes(response);
     LocalSocket::sendAll(fd, bytes.constData(), bytes.size());
     ::close(fd);
+}
+
+// A failed accept that only says the process or the system is short of something for now.
+bool isPassingShortage(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+// A failed accept that concerns only the connection being accepted.
+bool concernsOneConnection(int error) {
+    return error == EINTR || error == ECONNABORTED || error == EPROTO || error == EPERM;
 }
 
 } // namespace
 
 // One thread that owns the listening socket and the connections still being read; `start` and `stop`
-// run on it as posted tasks, in order, so its state needs no lock.
+// run on it as posted tasks, in order, so its state needs no lock. Lines are answered on a pool of
+// its own.
 class AIAdminServer::Loop {
 public:
-    Loop(QString path, Handler handle)
-        : path_(std::move(path)), handle_(std::make_shared<const Handler>(std::move(handle))),
-          wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), thread_([this] { run(); }) {}
+    Loop(QString path, Handler handle, Limits limits)
+        : path_(std::move(path)), handle_(std::move(handle)), limits_(limits),
+          wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+        answering_.setMaxThreadCount(std::max(1, limits_.answeringThreads));
+        thread_ = std::thread([this] { run(); });
+    }
 
     ~Loop() {
         post({});
         thread_.join();
+        answering_.waitForDone();
+        ::close(wakeFd_);
     }
 
     // An empty task ends the loop.
@@ -69,7 +104,7 @@ public:
             std::lock_guard lock(mutex_);
             tasks_.push_back(std::move(task));
         }
-        ::eventfd_write(wakeFd_, 1);
+        wake();
     }
 
     void start(const std::function<void(bool)>& completion) {
@@ -87,6 +122,7 @@ public:
         }
         ::chmod(QFile::encodeName(path_).constData(), 0600);
         listenerFailed_ = false;
+        acceptAgainAt_.reset();
         report_ = completion;
         completion(true);
     }
@@ -100,14 +136,43 @@ public:
     }
 
 private:
+    struct Reading {
+        QByteArray buffer;
+        Clock::time_point deadline;
+    };
+
+    void wake() { ::eventfd_write(wakeFd_, 1); }
+
+    int openConnections() const { return int(reading_.size()) + inAnswer_.load(); }
+
+    bool accepting(Clock::time_point now) const {
+        return listenFd_ >= 0 && !listenerFailed_ && openConnections() < limits_.maxConnections &&
+               (!acceptAgainAt_ || now >= *acceptAgainAt_);
+    }
+
+    // How long poll may sleep: until the next line deadline or the end of a back-off; -1 for ever.
+    int pollTimeout(Clock::time_point now) const {
+        std::optional<Clock::time_point> next = acceptAgainAt_;
+        for (const auto& [fd, reading] : reading_)
+            next = next ? std::min(*next, reading.deadline) : reading.deadline;
+        if (!next)
+            return -1;
+        const auto wait = std::chrono::ceil<milliseconds>(*next - now).count();
+        return int(std::clamp<long long>(wait, 0, 60000));
+    }
+
     void run() {
         for (;;) {
+            const Clock::time_point now = Clock::now();
+            closeOverdue(now);
+            if (acceptAgainAt_ && now >= *acceptAgainAt_)
+                acceptAgainAt_.reset();
             std::vector<pollfd> watched{{wakeFd_, POLLIN, 0}};
-            if (listenFd_ >= 0 && !listenerFailed_)
+            if (accepting(now))
                 watched.push_back({listenFd_, POLLIN, 0});
-            for (const auto& [fd, buffer] : reading_)
+            for (const auto& [fd, reading] : reading_)
                 watched.push_back({fd, POLLIN, 0});
-            if (::poll(watched.data(), watched.size(), -1) < 0)
+            if (::poll(watched.data(), watched.size(), pollTimeout(now)) <= 0)
                 continue;
             if (watched[0].revents != 0) {
                 if (!runTasks())
@@ -125,9 +190,8 @@ private:
         }
         if (listenFd_ >= 0)
             ::close(listenFd_);
-        for (const auto& [fd, buffer] : reading_)
+        for (const auto& [fd, reading] : reading_)
             ::close(fd);
-        ::close(wakeFd_);
     }
 
     bool runTasks() {
@@ -146,44 +210,73 @@ private:
         return true;
     }
 
+    void closeOverdue(Clock::time_point now) {
+        for (auto it = reading_.begin(); it != reading_.end();) {
+            if (it->second.deadline > now) {
+                ++it;
+                continue;
+            }
+            qCDebug(logAiAdmin) << "Closed a connection that sent no request line in time";
+            ::close(it->first);
+            it = reading_.erase(it);
+        }
+    }
+
     void acceptAll(short events) {
         if (events & (POLLERR | POLLHUP | POLLNVAL))
-            return fail();
-        for (;;) {
+            return fail("the socket reported an error");
+        while (openConnections() < limits_.maxConnections) {
             const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
-                if (errno == EAGAIN || errno == EWOULDBLOCK)
+                const int error = errno;
+                if (error == EAGAIN || error == EWOULDBLOCK)
                     return;
-                if (errno == EINTR || errno == ECONNABORTED)
+                if (concernsOneConnection(error))
                     continue;
-                return fail();
+                if (isPassingShortage(error))
+                    return backOff(error);
+                return fail(std::strerror(error));
             }
+            backOff_ = firstBackOff;
             // Another user's process may reach the socket only through a mistake in the folder's
             // permissions; it gets no answer at all.
             if (!LocalSocket::peerIsOwnUser(fd)) {
                 ::close(fd);
                 continue;
             }
-            reading_.emplace(fd, QByteArray());
+            reading_.emplace(fd, Reading{QByteArray(), Clock::now() + limits_.lineTimeout});
         }
     }
 
-    void fail() {
+    // Out of descriptors (or memory) for now: the connections wait in the backlog until some close.
+    void backOff(int error) {
+        qCWarning(logAiAdmin).noquote() << QStringLiteral("Accepting an AI-admin connection failed (%1); "
+                                                          "trying again in %2 ms")
+                                               .arg(QString::fromUtf8(std::strerror(error)))
+                                               .arg(backOff_.count());
+        acceptAgainAt_ = Clock::now() + backOff_;
+        backOff_ = std::min(backOff_ * 2, longestBackOff);
+    }
+
+    void fail(const char* why) {
+        qCWarning(logAiAdmin).noquote() << "The AI-admin listener stopped:" << QString::fromUtf8(why);
         listenerFailed_ = true;
         if (report_)
             report_(false);
     }
 
     void receive(int fd) {
-        QByteArray& buffer = reading_[fd];
+        QByteArray& buffer = reading_[fd].buffer;
         const qsizetype before = buffer.size();
         buffer.resize(before + maxReadBytes);
         const ssize_t received = ::recv(fd, buffer.data() + before, size_t(maxReadBytes), 0);
         buffer.resize(before + std::max<ssize_t>(received, 0));
         if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
             return;
-        // Too much, an error, or the peer's end before a line feed: the connection ends unanswered.
-        if (received <= 0 || buffer.size() > maxRequestBytes) {
+        if (buffer.size() > maxRequestBytes)
+            return refuseTooLarge(fd);
+        // An error, or the peer's end before a line feed: the connection ends unanswered.
+        if (received <= 0) {
             ::close(fd);
             reading_.erase(fd);
             return;
@@ -192,30 +285,53 @@ private:
         if (end < 0)
             return;
         // Whatever follows the first line is ignored, and nothing more is read.
-        const QByteArray line = buffer.left(end);
+        QByteArray line = buffer.left(end);
         reading_.erase(fd);
-        try {
-            std::thread(answerLine, handle_, fd, line).detach();
-        } catch (const std::system_error&) {
-            ::close(fd);
-        }
+        ++inAnswer_;
+        answering_.start([this, fd, line = std::move(line)] {
+            answerLine(handle_, fd, line);
+            --inAnswer_;
+            wake(); // a place among the open connections is free again
+        });
+    }
+
+    // The answer is short and the connection has sent nothing back yet, so it fits the socket's
+    // buffer at once; the peer reads it before it sees the connection end.
+    void refuseTooLarge(int fd) {
+        const QByteArray bytes =
+            answerBytes(Response::failure(QStringLiteral("The request is larger than 256 KiB.")));
+        ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::close(fd);
+        reading_.erase(fd);
     }
 
     const QString path_;
-    const std::shared_ptr<const Handler> handle_;
+    const Handler handle_;
+    const Limits limits_;
     const int wakeFd_;
     std::mutex mutex_;
     std::deque<std::function<void()>> tasks_;
+    QThreadPool answering_;
+    std::atomic<int> inAnswer_ = 0;
     // Owned by the loop thread.
     int listenFd_ = -1;
     bool listenerFailed_ = false;
+    std::optional<Clock::time_point> acceptAgainAt_;
+    milliseconds backOff_ = firstBackOff;
     std::function<void(bool)> report_;
-    std::map<int, QByteArray> reading_;
+    std::map<int, Reading> reading_;
     std::thread thread_;
 };
 
+AIAdminServer::Limits AIAdminServer::defaultLimits() {
+    return Limits{4, 64, std::chrono::seconds(10)};
+}
+
 AIAdminServer::AIAdminServer(QString path, Handler handle)
-    : path_(std::move(path)), loop_(std::make_unique<Loop>(path_, std::move(handle))) {}
+    : AIAdminServer(std::move(path), std::move(handle), defaultLimits()) {}
+
+AIAdminServer::AIAdminServer(QString path, Handler handle, Limits limits)
+    : path_(std::move(path)), loop_(std::make_unique<Loop>(path_, std::move(handle), limits)) {}
 
 AIAdminServer::~AIAdminServer() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -13,17 +14,32 @@ struct Response;
 
 // The application's end of the AI-admin channel: listens on the local socket, reads one request line
 // from each connection, hands it to the handler and writes its answer back as one line. Only
-// processes of the program's own user are served.
+// processes of the program's own user are served. A request line over 256 KiB is refused with a
+// failure answer.
 class AIAdminServer {
 public:
-    // Decides every answer; it is called on a thread of its own for each connection, so calls for
-    // different connections may overlap. Every refusal is a `Response::failure`.
+    // Decides every answer; it is called on the server's own pool of threads, so calls for different
+    // connections may overlap. Every refusal is a `Response::failure`.
     using Handler = std::function<AIAdminChannel::Response(const AIAdminChannel::Request&)>;
+
+    // What one server takes at most: so many idle, slow or flooding peers cannot exhaust the
+    // program's threads or descriptors, nor hold a connection open for good.
+    struct Limits {
+        // Handler calls at the same time; further lines wait for a free thread.
+        int answeringThreads;
+        // Connections being read or answered; further peers wait in the socket's backlog.
+        int maxConnections;
+        // A connection that has not sent its line this long after it was accepted is closed.
+        std::chrono::milliseconds lineTimeout;
+    };
+    static Limits defaultLimits();
 
     // Touches nothing on disk until `start`.
     AIAdminServer(QString path, Handler handle);
-    // Stops listening but leaves the socket file, which the next start clears. Must not run inside
-    // the server's own completion.
+    AIAdminServer(QString path, Handler handle, Limits limits);
+    // Stops listening but leaves the socket file, which the next start clears; waits for the answers
+    // still being worked out. Must not run inside the server's own completion, nor on a thread that
+    // the handler waits for.
     ~AIAdminServer();
     AIAdminServer(const AIAdminServer&) = delete;
     AIAdminServer& operator=(const AIAdminServer&) = delete;
@@ -31,7 +47,8 @@ public:
     const QString& socketPath() const { return path_; }
 
     // Returns at once. `completion` is called on the server's own thread: true when the socket
-    // listens (or already did), false when it cannot be made or fails later.
+    // listens (or already did), false when it cannot be made or fails later. Running short of
+    // descriptors is no failure: the server waits a moment and accepts again.
     void start(std::function<void(bool listening)> completion);
     // Returns at once; then stops listening and removes the socket file. Answers already being
     // worked out are still sent.

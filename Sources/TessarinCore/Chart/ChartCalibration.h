@@ -5,16 +5,6 @@
 
 namespace tessarin {
 
-// The sRGB transfer curve between 8-bit levels (0 … 255, fractional) and linear light (0 … 1).
-namespace SRGB {
-
-// 0 below 0 (and for not-a-number), 1 from 255 up.
-double toLinear(double level);
-// Clamps to 0 … 1 first; keeps the fractional part of the level.
-double toLevel(double linear);
-
-} // namespace SRGB
-
 // A tone correction in linear light: corrected = lift + gain × measured.
 struct ToneCalibration {
     double gain = 1;

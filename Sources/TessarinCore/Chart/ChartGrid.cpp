@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/Homography.h"
+#include "TessarinCore/Logging/CoreLogging.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,8 @@ std::optional<ChartGrid> fit(const std::vector<Correspondence>& pairs) {
         return std::nullopt;
     try {
         return ChartGrid{findHomography(pairs, 0.25)};
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        qCDebug(logGeometry).noquote() << "No chart grid through the patches:" << error.message();
         return std::nullopt;
     }
 }

@@ -3,6 +3,7 @@
 #include "TessarinCore/Chart/ChartGrid.h"
 #include "TessarinCore/Chart/ChartPictures.h"
 #include "TessarinCore/Chart/GreyStrip.h"
+#include "TessarinCore/ColorSpace/SRGB.h"
 #include "TessarinCore/Geometry/GrayImage.h"
 #include "TessarinCore/Geometry/Quadrilaterals.h"
 #include "TessarinCore/Picture/LinearImage.h"

@@ -1,6 +1,7 @@
 #include "TessarinCore/Chart/ColorAccuracy.h"
 
 #include "TessarinCore/Chart/ChartCalibration.h"
+#include "TessarinCore/ColorSpace/SRGB.h"
 
 #include <algorithm>
 #include <cmath>

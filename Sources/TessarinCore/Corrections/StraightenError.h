@@ -10,7 +10,7 @@ public:
     enum class Case { noOriginal, unreadable, turnedMeanwhile };
 
     explicit StraightenError(Case errorCase);
-    Case errorCase() const noexcept { return case_; }
+    Case kind() const noexcept { return case_; }
     bool operator==(const StraightenError& other) const { return case_ == other.case_; }
 
 private:

@@ -3,6 +3,7 @@
 #include "TessarinCore/Geometry/GrayImage.h"
 #include "TessarinCore/Geometry/Homography.h"
 #include "TessarinCore/Geometry/Quadrilaterals.h"
+#include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Markers/ArucoDictionary.h"
 
 #include <algorithm>
@@ -43,7 +44,8 @@ std::optional<std::vector<bool>> readBits(const Quad& quad, const GrayImage& pic
         const double n = cells;
         grid = findHomography({{{0, 0}, quad[0]}, {{n, 0}, quad[1]}, {{n, n}, quad[2]}, {{0, n}, quad[3]}},
                               std::numeric_limits<double>::infinity());
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        qCDebug(logGeometry).noquote() << "A marker candidate without a grid:" << error.message();
         return std::nullopt;
     }
     static constexpr double kOffsets[] = {0.13, 0.33, 0.53, 0.73};

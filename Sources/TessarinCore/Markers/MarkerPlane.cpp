@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/Homography.h"
+#include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Markers/ArucoDetector.h"
 #include "TessarinCore/Markers/SheetGeometry.h"
 
@@ -122,7 +123,8 @@ std::optional<Solution> solve(const std::vector<DetectedMarker>& markers, int it
                 break;
         }
         return solution;
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        qCDebug(logGeometry).noquote() << "No marker plane:" << error.message();
         return std::nullopt;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Error.h"
 #include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Markers/SheetGeometry.h"
 
 #include <QJsonArray>
@@ -141,7 +142,8 @@ std::optional<std::vector<Point>> RectifyRecipe::interiorPx() const {
         const Homography inverse = Geometry::invertHomography(homography);
         return Geometry::applyHomographyAll(inverse,
                                             {{left, top}, {right, top}, {right, bottom}, {left, bottom}});
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        qCDebug(logGeometry).noquote() << "No outline through the rectification:" << error.message();
         return std::nullopt;
     }
 }

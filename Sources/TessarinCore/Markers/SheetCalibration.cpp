@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/Homography.h"
+#include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Markers/ArucoDetector.h"
 #include "TessarinCore/Markers/MarkerPlane.h"
 #include "TessarinCore/Markers/SheetGeometry.h"
@@ -83,7 +84,8 @@ std::optional<Reading> nominalReading(const std::vector<DetectedMarker>& markers
         return Reading{RectifyRecipe(h, toString(*model), serial, QStringLiteral("nominal"), ids, error,
                                      keystone, scale),
                        outline, gate.reasons};
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        qCDebug(logGeometry).noquote() << "No sheet reading from the markers:" << error.message();
         return std::nullopt;
     }
 }
@@ -113,7 +115,8 @@ std::optional<Reading> placedReading(const std::vector<DetectedMarker>& markers,
                                          maxX - minX, maxY - minY);
         error = Geometry::reprojectionRmsPx(solution->homography, pairs);
         scale = Geometry::pxPerMmFromHomography(solution->homography, mean);
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        qCDebug(logGeometry).noquote() << "No fit through the marker corners:" << error.message();
         return std::nullopt;
     }
 

@@ -1,6 +1,7 @@
 #include "TessarinCore/Metadata/SchemaFile.h"
 
 #include "TessarinCore/Json/JsonReader.h"
+#include "TessarinCore/Logging/CoreLogging.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -38,7 +39,8 @@ std::optional<T> lenient(const Reader& in, const QString& key, Decode decode) {
     try {
         if (auto member = in.optionalMember(key))
             return decode(*member);
-    } catch (const Json::DecodeError&) {
+    } catch (const Json::DecodeError& error) {
+        qCDebug(logMetadata).noquote() << "A schema member read as absent:" << error.message();
     }
     return std::nullopt;
 }

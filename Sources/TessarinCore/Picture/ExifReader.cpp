@@ -1,5 +1,6 @@
 #include "TessarinCore/Picture/ExifReader.h"
 
+#include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Picture/ImageProperties.h"
 
 #include <exiv2/exiv2.hpp>
@@ -127,7 +128,8 @@ bool readExifFromFile(const QString& path, ImageProperties& properties) {
         if (!image->xmpPacket().empty())
             properties.xmp = QByteArray::fromStdString(image->xmpPacket());
         return !image->exifData().empty();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        logCaught(logMetadata, "Reading a file's EXIF properties", error);
         return false;
     }
 }
@@ -145,7 +147,8 @@ bool readExifFromBlock(const QByteArray& block, ImageProperties& properties) {
                                   uint32_t(tiff.size()));
         fill(data, properties);
         return !data.empty();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        logCaught(logMetadata, "Reading an EXIF block", error);
         return false;
     }
 }

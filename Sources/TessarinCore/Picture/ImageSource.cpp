@@ -55,7 +55,7 @@ bool readPictureFile(const QString& path, ImageProperties& properties) {
         header = vips::VImage::new_from_file(path.toUtf8().constData(),
                                              vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
     } catch (const vips::VError&) {
-        vips_error_clear();
+        detail::logVipsError("Reading a picture file's header");
         return false;
     }
     properties.pixelWidth = header.width();
@@ -137,7 +137,7 @@ Picture ImageSource::decode() const {
                                         vips::VImage::option()->set("access", VIPS_ACCESS_RANDOM))
                 .copy_memory());
     } catch (const vips::VError&) {
-        vips_error_clear();
+        detail::logVipsError("Decoding a picture file");
         return {};
     }
 }
@@ -175,7 +175,7 @@ Picture ImageSource::thumbnail(int maxPixel) const {
                 vips::VImage::option()->set("height", maxPixel)->set("size", VIPS_SIZE_DOWN))
                 .copy_memory());
     } catch (const vips::VError&) {
-        vips_error_clear();
+        detail::logVipsError("Making a thumbnail");
         return {};
     }
 }

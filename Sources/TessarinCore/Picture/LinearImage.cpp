@@ -33,7 +33,7 @@ LinearImage LinearImage::of(const Picture& picture) {
                                                         ->set("intent", VIPS_INTENT_RELATIVE)
                                                         ->set("depth", 16));
             } catch (const vips::VError&) {
-                vips_error_clear();
+                detail::logVipsError("Converting a picture through its colour profile");
             }
         }
         if (image.has_alpha()) {
@@ -54,7 +54,7 @@ LinearImage LinearImage::of(const Picture& picture) {
         g_free(memory);
         return out;
     } catch (const vips::VError&) {
-        vips_error_clear();
+        detail::logVipsError("Reading a picture as linear light");
         return {};
     }
 }

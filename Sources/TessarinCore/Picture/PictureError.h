@@ -10,7 +10,7 @@ public:
     enum class Case { fileReadCorruptFile, fileWriteUnknown };
 
     PictureFileError(Case errorCase, const QString& path);
-    Case errorCase() const noexcept { return case_; }
+    Case kind() const noexcept { return case_; }
 
 private:
     Case case_;

@@ -1,5 +1,6 @@
 #include "TessarinCore/Picture/PictureIO.h"
 
+#include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Picture/ImageSource.h"
 #include "TessarinCore/Picture/PictureError.h"
 #include "TessarinCore/Picture/VipsSupport.h"
@@ -23,7 +24,7 @@ Picture oriented(const Picture& picture) {
     try {
         return PictureAccess::wrap(PictureAccess::image(picture).autorot().copy_memory());
     } catch (const vips::VError&) {
-        vips_error_clear();
+        detail::logVipsError("Turning a picture upright");
         return {};
     }
 }
@@ -43,7 +44,7 @@ Picture render(const Picture& picture, int width, int height) {
         }
         return PictureAccess::wrap(image.copy_memory());
     } catch (const vips::VError&) {
-        vips_error_clear();
+        detail::logVipsError("Resizing a picture");
         return {};
     }
 }
@@ -56,7 +57,7 @@ Picture cropped(const Picture& picture, int left, int top, int width, int height
         return PictureAccess::wrap(
             PictureAccess::image(picture).crop(left, top, width, height).copy_memory());
     } catch (const vips::VError&) {
-        vips_error_clear();
+        detail::logVipsError("Cropping a picture");
         return {};
     }
 }
@@ -102,6 +103,12 @@ vips::VImage prepared(const vips::VImage& source, PictureFileType type) {
 
 namespace detail {
 
+void logVipsError(const char* doing) {
+    qCWarning(logPicture).noquote() << QStringLiteral("%1: %2").arg(
+        QLatin1String(doing), QString::fromUtf8(vips_error_buffer()).trimmed());
+    vips_error_clear();
+}
+
 QByteArray encoded(const vips::VImage& image, const char* suffix, vips::VOption* options) {
     void* buffer = nullptr;
     size_t size = 0;
@@ -116,7 +123,7 @@ void writeWhole(const QString& to, const std::function<QByteArray()>& encode) {
     try {
         bytes = encode();
     } catch (const vips::VError&) {
-        vips_error_clear();
+        detail::logVipsError("Encoding a picture");
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
     }
     QSaveFile file(to);

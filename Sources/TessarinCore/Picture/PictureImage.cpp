@@ -22,7 +22,7 @@ QImage toImage(const Picture& picture) {
         g_free(memory);
         return image;
     } catch (const vips::VError&) {
-        vips_error_clear();
+        detail::logVipsError("Converting a picture to an image");
         return {};
     }
 }

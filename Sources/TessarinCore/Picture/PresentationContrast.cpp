@@ -1,6 +1,6 @@
 #include "TessarinCore/Picture/PresentationContrast.h"
 
-#include "TessarinCore/Chart/ChartCalibration.h"
+#include "TessarinCore/ColorSpace/SRGB.h"
 #include "TessarinCore/Picture/LinearImage.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "TessarinCore/Records/ExportRecord.h"
 #include "TessarinCore/Records/RecordText.h"
 #include "TessarinCore/Records/RecordWriters.h"
+#include "TessarinCore/Text/XmlEscape.h"
 
 namespace tessarin::Exporters {
 

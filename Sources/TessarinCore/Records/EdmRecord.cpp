@@ -3,6 +3,8 @@
 #include "TessarinCore/Records/ExportRecord.h"
 #include "TessarinCore/Records/RecordText.h"
 #include "TessarinCore/Rights/Rights.h"
+#include "TessarinCore/Text/CLocale.h"
+#include "TessarinCore/Text/XmlEscape.h"
 
 #include <QStringList>
 

@@ -32,7 +32,7 @@ public:
     enum class Case { noRights, noTitle, noClassification };
 
     explicit EdmError(Case which);
-    Case which() const { return which_; }
+    Case kind() const { return which_; }
     static QString description(Case which);
 
 private:

@@ -3,6 +3,7 @@
 #include "TessarinCore/Records/LidoRecord.h"
 #include "TessarinCore/Records/RecordText.h"
 #include "TessarinCore/Text/TextTrim.h"
+#include "TessarinCore/Text/XmlEscape.h"
 
 #include <QStringList>
 

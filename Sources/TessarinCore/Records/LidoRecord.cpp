@@ -3,6 +3,7 @@
 #include "TessarinCore/Records/RecordText.h"
 #include "TessarinCore/Rights/Rights.h"
 #include "TessarinCore/Text/Format.h"
+#include "TessarinCore/Text/XmlEscape.h"
 
 #include <QStringList>
 

@@ -9,19 +9,12 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace tessarin::Exporters {
 
 namespace {
-
-bool isXmlChar(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
 
 // Years beyond 2^53 lose their units and non-finite ones have no digits: both count as no number.
 std::optional<double> yearNumber(const QString& text) {
@@ -63,13 +56,6 @@ std::optional<double> strictNumber(const QString& text) {
     return value;
 }
 
-QString cFixed(double value, int decimals) {
-    const CLocaleScope inC;
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 100), value);
-    return QString::fromLatin1(buffer);
-}
-
 bool codePointLess(const QString& a, const QString& b) {
     const QList<uint> left = a.toUcs4();
     const QList<uint> right = b.toUcs4();
@@ -79,38 +65,6 @@ bool codePointLess(const QString& a, const QString& b) {
 bool textLess(const QString& a, const QString& b) {
     return codePointLess(a.normalized(QString::NormalizationForm_C),
                          b.normalized(QString::NormalizationForm_C));
-}
-
-QString xmlEscape(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += text.at(++i);
-            continue;
-        }
-        if (c.isSurrogate() || !isXmlChar(c.unicode()))
-            continue;
-        switch (c.unicode()) {
-        case u'&':
-            out += QLatin1String("&amp;");
-            break;
-        case u'<':
-            out += QLatin1String("&lt;");
-            break;
-        case u'>':
-            out += QLatin1String("&gt;");
-            break;
-        case u'"':
-            out += QLatin1String("&quot;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 QString xmlName(const QString& text) {

@@ -17,18 +17,12 @@ QString ownNamespaceUri();
 // characters and the empty text do not read. "inf" and "nan" read.
 std::optional<double> strictNumber(const QString& text);
 
-// The C library's "%.Nf" text of the value (exact value, ties to even), whatever the program's locale.
-QString cFixed(double value, int decimals);
-
 // Texts compared by their Unicode scalar values, in composed form: byte order for ASCII, so upper case
 // sorts first.
 bool textLess(const QString& a, const QString& b);
 // The same without composing first.
 bool codePointLess(const QString& a, const QString& b);
 
-// Characters XML 1.0 forbids dropped, then "&", "<", ">" and the double quote replaced by entities.
-// Apostrophes stay.
-QString xmlEscape(const QString& text);
 // The tail of an element name made of free text: ASCII letters and digits kept, anything else "_".
 QString xmlName(const QString& text);
 // One CSV cell: a formula-like text gets a leading apostrophe; quoted when it needs it.

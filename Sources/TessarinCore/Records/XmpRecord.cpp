@@ -5,6 +5,7 @@
 #include "TessarinCore/Rights/Rights.h"
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
 #include "TessarinCore/Text/Format.h"
+#include "TessarinCore/Text/XmlEscape.h"
 
 #include <QRegularExpression>
 

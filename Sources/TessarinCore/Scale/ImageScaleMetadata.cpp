@@ -1,6 +1,7 @@
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
 
-#include "TessarinCore/Records/RecordText.h"
+#include "TessarinCore/Text/CLocale.h"
+#include "TessarinCore/Text/XmlEscape.h"
 
 namespace tessarin {
 
@@ -9,8 +10,8 @@ namespace {
 void element(QString& out, const QString& indent, const char* name, const std::optional<QString>& value) {
     if (!value || value->isEmpty())
         return;
-    out += indent + "<ism:" + QLatin1String(name) + ">" + Exporters::xmlEscape(*value) +
-           "</ism:" + QLatin1String(name) + ">\n";
+    out += indent + "<ism:" + QLatin1String(name) + ">" + xmlEscape(*value) + "</ism:" + QLatin1String(name) +
+           ">\n";
 }
 
 std::optional<QString> numberOrNone(const std::optional<double>& value, int decimals) {
@@ -76,7 +77,7 @@ ImageScaleMetadata::Level ImageScaleMetadata::level() const {
 }
 
 QString ImageScaleMetadata::number(double value, int decimals) {
-    QString text = Exporters::cFixed(value, decimals);
+    QString text = cFixed(value, decimals);
     while (text.contains(u'.') && (text.endsWith(u'0') || text.endsWith(u'.')))
         text.chop(1);
     return text;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <locale.h>
 
 namespace tessarin {
@@ -19,5 +21,8 @@ public:
 private:
     locale_t previous_;
 };
+
+// The C library's "%.Nf" text of the value (exact value, ties to even), whatever the program's locale.
+QString cFixed(double value, int decimals);
 
 } // namespace tessarin

@@ -2,7 +2,10 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QStringList>
@@ -15,26 +18,26 @@ namespace {
 const QString objectsPrefix = QStringLiteral("tessarin-objects:");
 
 void showInSort(AppModel& model, const std::function<void(CardQuery&)>& choose) {
-    if (model.grid().step == Step::canvases)
-        model.setStep(Step::sort);
-    WindowState::of(model).setGalleryOpen(false);
-    CardQuery query = model.grid().query;
+    if (model.part<WindowState>().step() == Step::canvases)
+        model.part<WindowState>().setStep(Step::sort);
+    model.part<WindowState>().setGalleryOpen(false);
+    CardQuery query = model.part<SortModel>().grid().query;
     query.folderID.reset();
     query.placeID.reset();
     query.recentHours.reset();
     query.referenceCards = false;
     choose(query);
-    model.setQuery(query);
+    model.part<SortModel>().setQuery(query);
 }
 
 } // namespace
 
 std::vector<TreeRow> folderTree(AppModel& model) {
-    const auto& folders = model.grid().folders;
+    const auto& folders = model.part<SortModel>().grid().folders;
     std::map<std::optional<qint64>, std::vector<const FolderSummary*>> children;
     for (const FolderSummary& folder : folders)
         children[folder.parentID].push_back(&folder);
-    const auto& collapsed = WindowState::of(model).collapsedFolders();
+    const auto& collapsed = model.part<SidebarModel>().sidebar().collapsedFolders;
     std::vector<TreeRow> rows;
     std::function<void(std::optional<qint64>, int)> walk = [&](std::optional<qint64> parent, int depth) {
         const auto found = children.find(parent);
@@ -52,7 +55,7 @@ std::vector<TreeRow> folderTree(AppModel& model) {
 }
 
 bool hasSubCollections(const AppModel& model, qint64 folderId) {
-    const auto& folders = model.grid().folders;
+    const auto& folders = model.part<SortModel>().grid().folders;
     return std::any_of(folders.begin(), folders.end(),
                        [folderId](const FolderSummary& folder) { return folder.parentID == folderId; });
 }
@@ -70,13 +73,13 @@ void openReferenceCardPhotographs(AppModel& model) {
 }
 
 void openGallery(AppModel& model) {
-    if (model.grid().step == Step::canvases)
-        model.setStep(Step::sort);
-    WindowState::of(model).setGalleryOpen(true);
-    CardQuery query = model.grid().query;
+    if (model.part<WindowState>().step() == Step::canvases)
+        model.part<WindowState>().setStep(Step::sort);
+    model.part<WindowState>().setGalleryOpen(true);
+    CardQuery query = model.part<SortModel>().grid().query;
     query.folderID.reset();
     query.placeID.reset();
-    model.setQuery(query);
+    model.part<SortModel>().setQuery(query);
 }
 
 void createCollection(AppModel& model, const QString& named) {
@@ -86,36 +89,37 @@ void createCollection(AppModel& model, const QString& named) {
         if (!members.empty())
             addToFolder(model.library().catalog(), id, members);
         openFolder(model, id);
-        model.reload();
+        model.part<CatalogChanges>().announce({{}, Change::membership});
     } catch (const std::exception& error) {
-        model.setFailure("No collection was made: " + QString::fromUtf8(error.what()));
+        model.part<NoticeModel>().setFailure("No collection was made: " + QString::fromUtf8(error.what()));
     }
 }
 
 void createSubCollection(AppModel& model, const QString& named, qint64 parent) {
     try {
         createFolder(model.library().catalog(), named, parent);
-        if (WindowState::of(model).collapsedFolders().count(parent))
-            WindowState::of(model).toggleCollapsed(parent);
-        model.reload();
+        if (model.part<SidebarModel>().sidebar().collapsedFolders.count(parent))
+            model.part<SidebarModel>().toggleCollapsed(parent);
+        model.part<CatalogChanges>().announce({{}, Change::membership});
     } catch (const std::exception& error) {
-        model.setFailure("No collection was made: " + QString::fromUtf8(error.what()));
+        model.part<NoticeModel>().setFailure("No collection was made: " + QString::fromUtf8(error.what()));
     }
 }
 
 void renameCollection(AppModel& model, qint64 folderId, const QString& to) {
     try {
         renameFolder(model.library().catalog(), folderId, to);
-        model.reload();
+        model.part<CatalogChanges>().announce({{}, Change::membership});
     } catch (const std::exception& error) {
-        model.setFailure("The collection was not renamed: " + QString::fromUtf8(error.what()));
+        model.part<NoticeModel>().setFailure("The collection was not renamed: " +
+                                             QString::fromUtf8(error.what()));
     }
 }
 
 std::vector<qint64> selectionInGridOrder(const AppModel& model) {
     std::vector<qint64> ids;
-    const auto& selection = model.grid().selection;
-    for (const ObjectCard& card : model.grid().cards)
+    const auto& selection = model.part<SortModel>().grid().selection;
+    for (const ObjectCard& card : model.part<SortModel>().grid().cards)
         if (selection.count(card.id))
             ids.push_back(card.id);
     return ids;
@@ -123,9 +127,9 @@ std::vector<qint64> selectionInGridOrder(const AppModel& model) {
 
 void selectEverythingInView(AppModel& model) {
     std::set<qint64> all;
-    for (const ObjectCard& card : model.grid().cards)
+    for (const ObjectCard& card : model.part<SortModel>().grid().cards)
         all.insert(card.id);
-    model.setSelection(std::move(all));
+    model.part<SortModel>().setSelection(std::move(all));
 }
 
 std::vector<qint64> draggedObjects(const QString& text) {

@@ -37,6 +37,7 @@ struct MeasureStepState {
     std::set<qint64> displayPicturesPending;
     std::set<qint64> displayPicturesOffline;
     bool displayPicturesRunning = false;
+    std::set<qint64> displayPicturesMade; // since the queue last ran empty
     // Failures since the queue last ran empty, reported together then.
     std::map<qint64, DisplayPicturesError::Case> displayPicturesTrouble;
 };

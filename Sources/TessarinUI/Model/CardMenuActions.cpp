@@ -5,9 +5,13 @@
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
-#include "TessarinUI/Model/UndoStep.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Undo/UndoStep.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -45,49 +49,52 @@ void setMetadata(AppModel& model, const QString& key, const QString& value, cons
             entries.push_back({id, key, value});
         tessarin::setMetadata(catalog, entries);
     } catch (const std::exception& error) {
-        model.setFailure("The metadata was not set: " + describe(error));
+        model.part<NoticeModel>().setFailure("The metadata was not set: " + describe(error));
         return;
     }
-    model.remember(UndoStep{UndoStep::Metadata{key, before}});
-    model.refreshCards(ids, {});
+    model.part<UndoModel>().remember(UndoStep{UndoStep::Metadata{key, before}});
+    model.part<CatalogChanges>().announce({ids, Change::record});
     const qsizetype n = qsizetype(ids.size());
-    model.setNotice(blank(value) ? "Cleared on " + objects(n) + " — ⌘Z brings the values back"
-                                 : "Set on " + objects(n) + " — ⌘Z sets them back");
+    model.part<NoticeModel>().setNotice(blank(value)
+                                            ? "Cleared on " + objects(n) + " — ⌘Z brings the values back"
+                                            : "Set on " + objects(n) + " — ⌘Z sets them back");
 }
 
 void removeSelectionFromCollection(AppModel& model) {
-    const auto folder = model.grid().query.folderID;
+    const auto folder = model.part<SortModel>().grid().query.folderID;
     if (!folder)
         return;
     const auto ids = selectionInGridOrder(model);
     try {
         removeFromFolder(model.library().catalog(), *folder, ids);
     } catch (const std::exception& error) {
-        model.setFailure("Not removed from the collection: " + describe(error));
+        model.part<NoticeModel>().setFailure("Not removed from the collection: " + describe(error));
         return;
     }
-    const QString name = model.folderName();
-    model.reload();
-    model.remember(UndoStep{UndoStep::CollectionMembers{*folder, ids}});
-    model.setSelection({});
-    model.setNotice("Removed " + objects(qsizetype(ids.size())) + " from “" + name + "” — ⌘Z puts them back");
+    const QString name = model.part<SortModel>().folderName();
+    model.part<CatalogChanges>().announce({ids, Change::membership});
+    model.part<UndoModel>().remember(UndoStep{UndoStep::CollectionMembers{*folder, ids}});
+    model.part<SortModel>().setSelection({});
+    model.part<NoticeModel>().setNotice("Removed " + objects(qsizetype(ids.size())) + " from “" + name +
+                                        "” — ⌘Z puts them back");
 }
 
 void setSelectionFragment(AppModel& model, bool on) {
+    const std::vector<qint64> ids = selectionInGridOrder(model);
     try {
-        for (qint64 id : selectionInGridOrder(model))
+        for (qint64 id : ids)
             setFragment(model.library().catalog(), id, on);
     } catch (const std::exception& error) {
-        model.setFailure("Could not change that: " + describe(error));
+        model.part<NoticeModel>().setFailure("Could not change that: " + describe(error));
         return;
     }
-    model.reload();
+    model.part<CatalogChanges>().announce({ids, Change::grouping});
 }
 
 void toggleSelectionFragments(AppModel& model) {
-    const auto& selection = model.grid().selection;
+    const auto& selection = model.part<SortModel>().grid().selection;
     bool anyWhole = false;
-    for (const ObjectCard& card : model.grid().cards)
+    for (const ObjectCard& card : model.part<SortModel>().grid().cards)
         if (selection.count(card.id) && !card.isFragment)
             anyWhole = true;
     setSelectionFragment(model, anyWhole);
@@ -97,10 +104,10 @@ void markHeroFragment(AppModel& model, qint64 id) {
     const Catalog& catalog = model.library().catalog();
     try {
         std::optional<qint64> group;
-        if (model.grid().selection.size() > 1) {
+        if (model.part<SortModel>().grid().selection.size() > 1) {
             group = linkFragments(catalog, selectionInGridOrder(model));
         } else {
-            for (const ObjectCard& card : model.grid().cards)
+            for (const ObjectCard& card : model.part<SortModel>().grid().cards)
                 if (card.id == id)
                     group = card.fragmentGroup;
             if (!group)
@@ -108,18 +115,19 @@ void markHeroFragment(AppModel& model, qint64 id) {
         }
         setGroupPrimary(catalog, *group, id);
     } catch (const std::exception& error) {
-        model.setFailure("Not made the leading piece: " + describe(error));
+        model.part<NoticeModel>().setFailure("Not made the leading piece: " + describe(error));
         return;
     }
-    model.reload();
-    model.setNotice(QStringLiteral("That piece now leads the group"));
+    model.part<CatalogChanges>().announce({{id}, Change::grouping});
+    model.part<NoticeModel>().setNotice(QStringLiteral("That piece now leads the group"));
 }
 
 void revealOriginal(AppModel& model, qint64 id) {
     std::optional<QString> recorded;
     try {
         recorded = originalPath(model.library().catalog(), id);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The original's path could not be read:" << error.what();
         return;
     }
     if (!recorded)
@@ -133,7 +141,7 @@ void revealOriginal(AppModel& model, qint64 id) {
     }
     if (QFileInfo(file.absolutePath()).isDir())
         QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
-    model.setFailure("The original is not where it was recorded: " + *recorded);
+    model.part<NoticeModel>().setFailure("The original is not where it was recorded: " + *recorded);
 }
 
 } // namespace tessarin::CardMenu

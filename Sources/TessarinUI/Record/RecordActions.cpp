@@ -6,43 +6,27 @@
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Pictures/ColorAnalysis.h"
-#include "TessarinUI/Edit/EditStepState.h"
+#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
-
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
+#include "TessarinUI/Undo/UndoModel.h"
 
 namespace tessarin {
 
-void AppModel::bumpRecordTick() {
-    publish(Field::recordTick, edit_->recordTick, edit_->recordTick + 1);
-}
-
-RecordActions::RecordActions(AppModel& model) : QObject(&model), model_(model) {}
-
-RecordActions& RecordActions::of(AppModel& model) {
-    if (auto* found = model.findChild<RecordActions*>(QString(), Qt::FindDirectChildrenOnly))
-        return *found;
-    return *new RecordActions(model);
-}
-
-void RecordActions::setBatchMetadataIDs(std::optional<std::vector<qint64>> ids) {
-    batchMetadataIDs_ = std::move(ids);
-    emit changed();
-}
+RecordActions::RecordActions(AppModel& model) : ModelPart(model) {}
 
 void RecordActions::fail(const QString& prefix, const std::exception& error) {
-    model_.setFailure(prefix + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+    model_.part<NoticeModel>().setFailure(prefix + QStringLiteral(": ") + QString::fromUtf8(error.what()));
 }
 
-void RecordActions::done(const std::optional<QString>& notice) {
+void RecordActions::done(const std::optional<QString>& notice, const ChangeSet& changes) {
     if (notice)
-        model_.setNotice(notice);
-    model_.bumpRecordTick();
-    model_.reload();
+        model_.part<NoticeModel>().setNotice(notice);
+    model_.part<CatalogChanges>().announce(changes);
 }
 
 void RecordActions::attachView(const LinkTarget& found, qint64 to) {
@@ -56,7 +40,8 @@ void RecordActions::attachView(const LinkTarget& found, qint64 to) {
                 throw;
             throw Error(refused.name() + QStringLiteral(" has views of its own — detach them first"));
         }
-        done(found.filename + QStringLiteral(" is now a view of this object"));
+        done(found.filename + QStringLiteral(" is now a view of this object"),
+             {{hero, found.id}, Change::grouping});
     } catch (const std::exception& error) {
         fail(QStringLiteral("Could not attach that view"), error);
     }
@@ -65,7 +50,8 @@ void RecordActions::attachView(const LinkTarget& found, qint64 to) {
 void RecordActions::detachView(qint64 objectId) {
     try {
         detachAngle(model_.library().catalog(), objectId);
-        done(QStringLiteral("View detached — it stands as its own object again"));
+        done(QStringLiteral("View detached — it stands as its own object again"),
+             {{objectId}, Change::grouping});
     } catch (const std::exception& error) {
         fail(QStringLiteral("Could not detach that view"), error);
     }
@@ -74,7 +60,7 @@ void RecordActions::detachView(qint64 objectId) {
 void RecordActions::setFragment(qint64 objectId, bool fragment) {
     try {
         tessarin::setFragment(model_.library().catalog(), objectId, fragment);
-        done(std::nullopt);
+        done(std::nullopt, {{objectId}, Change::grouping});
     } catch (const std::exception& error) {
         fail(QStringLiteral("Could not change that"), error);
     }
@@ -83,8 +69,8 @@ void RecordActions::setFragment(qint64 objectId, bool fragment) {
 void RecordActions::linkFragment(qint64 objectId, const LinkTarget& with) {
     try {
         linkFragments(model_.library().catalog(), {objectId, with.id});
-        done(QStringLiteral("Linked with ") + with.filename +
-             QStringLiteral(" — together they form a group"));
+        done(QStringLiteral("Linked with ") + with.filename + QStringLiteral(" — together they form a group"),
+             {{objectId, with.id}, Change::grouping});
     } catch (const std::exception& error) {
         fail(QStringLiteral("Could not link fragments"), error);
     }
@@ -93,7 +79,7 @@ void RecordActions::linkFragment(qint64 objectId, const LinkTarget& with) {
 void RecordActions::unlinkFragment(qint64 objectId) {
     try {
         tessarin::unlinkFragment(model_.library().catalog(), objectId);
-        done(QStringLiteral("Fragment unlinked"));
+        done(QStringLiteral("Fragment unlinked"), {{objectId}, Change::grouping});
     } catch (const std::exception& error) {
         fail(QStringLiteral("Could not take it out"), error);
     }
@@ -120,9 +106,9 @@ void RecordActions::setMetadata(qint64 objectId, const std::map<QString, QString
         if (entries.empty())
             return;
         tessarin::setMetadata(catalog, entries);
-        model_.remember(steps.size() == 1 ? steps.front() : UndoStep{UndoStep::Batch{steps}});
-        model_.bumpRecordTick();
-        model_.refreshCards({objectId}, {});
+        model_.part<UndoModel>().remember(steps.size() == 1 ? steps.front()
+                                                            : UndoStep{UndoStep::Batch{steps}});
+        model_.part<CatalogChanges>().announce({{objectId}, Change::record});
     } catch (const std::exception& error) {
         fail(QStringLiteral("The field was not saved"), error);
     }
@@ -137,7 +123,7 @@ void RecordActions::addVocabTerm(const QString& vocab, const QString& term, cons
         return;
     }
     setMetadata(objectId, field, term);
-    model_.setNotice(QStringLiteral("Term added"));
+    model_.part<NoticeModel>().setNotice(QStringLiteral("Term added"));
 }
 
 void RecordActions::renameInCatalog(qint64 objectId, const QString& name) {
@@ -146,7 +132,7 @@ void RecordActions::renameInCatalog(qint64 objectId, const QString& name) {
         return;
     try {
         renameObject(model_.library().catalog(), objectId, trimmed);
-        done(QStringLiteral("Renamed"));
+        done(QStringLiteral("Renamed"), {{objectId}, Change::name});
     } catch (const std::exception& error) {
         fail(QStringLiteral("Not renamed"), error);
     }
@@ -155,39 +141,41 @@ void RecordActions::renameInCatalog(qint64 objectId, const QString& name) {
 void RecordActions::analyzeColors(qint64 objectId) {
     if (readingColors_)
         return;
-    readingColors_ = true;
-    emit changed();
+    store(&RecordActions::changed, Field::readingColors, readingColors_, true);
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
-    QPointer<RecordActions> self(this);
-    QThreadPool::globalInstance()->start([library, objectId, self]() {
+    // No preview to read is not the same as a catalogue that failed: the second names its error.
+    struct Outcome {
         bool written = false;
-        try {
-            written = tessarin::analyzeColors(*library, objectId);
-        } catch (const std::exception&) {
-            written = false;
-        }
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, written]() {
-                if (!self)
-                    return;
-                self->readingColors_ = false;
-                emit self->changed();
-                self->model_.bumpRecordTick();
-                self->model_.reload();
-                if (!written)
-                    self->model_.setFailure(
-                        QStringLiteral("The colours could not be read — this object has no preview yet"));
-            },
-            Qt::QueuedConnection);
-    });
+        std::optional<QString> error;
+    };
+    runInBackground(
+        this,
+        [library, objectId] {
+            Outcome outcome;
+            try {
+                outcome.written = tessarin::analyzeColors(*library, objectId);
+            } catch (const std::exception& error) {
+                outcome.error = QString::fromUtf8(error.what());
+            }
+            return outcome;
+        },
+        [this, objectId](Outcome outcome) {
+            store(&RecordActions::changed, Field::readingColors, readingColors_, false);
+            model_.part<CatalogChanges>().announce({{objectId}, Change::record});
+            if (outcome.error)
+                model_.part<NoticeModel>().setFailure(QStringLiteral("The colours could not be read: ") +
+                                                      *outcome.error);
+            else if (!outcome.written)
+                model_.part<NoticeModel>().setFailure(
+                    QStringLiteral("The colours could not be read — this object has no preview yet"));
+        });
 }
 
 void RecordActions::openAdjacent(int delta) {
-    const auto open = model_.grid().openObject;
+    const auto open = model_.part<SortModel>().grid().openObject;
     if (!open)
         return;
-    const auto& cards = model_.grid().cards;
+    const auto& cards = model_.part<SortModel>().grid().cards;
     auto position = [&](qint64 id) -> std::optional<int> {
         for (size_t i = 0; i < cards.size(); ++i)
             if (cards[i].id == id)
@@ -198,7 +186,8 @@ void RecordActions::openAdjacent(int delta) {
     if (!at) {
         try {
             at = position(heroOf(model_.library().catalog(), *open));
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            qCWarning(uiLog) << "The open object's place in the grid could not be read:" << error.what();
             return;
         }
     }
@@ -207,7 +196,7 @@ void RecordActions::openAdjacent(int delta) {
     const int target = *at + delta;
     if (target < 0 || target >= int(cards.size()))
         return;
-    SortState::of(model_).open(cards[size_t(target)].id);
+    model_.part<SortState>().open(cards[size_t(target)].id);
 }
 
 } // namespace tessarin

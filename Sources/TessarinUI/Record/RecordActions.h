@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "TessarinUI/Model/ModelPart.h"
+
 #include <QString>
 #include <map>
 #include <optional>
@@ -8,20 +9,21 @@
 
 namespace tessarin {
 
-class AppModel;
+struct ChangeSet;
 struct LinkTarget;
 
 // What the record views change on one object: its views, fragment links, record values, name and
-// colours. Every action reports through the model's notice or failure line and raises
-// `recordTick`, so that the views reading the catalogue read again.
-class RecordActions : public QObject {
+// colours. Every action reports through the model's notice or failure line and announces what it
+// wrote, so that the cards and the views reading the catalogue read again.
+class RecordActions : public ModelPart {
     Q_OBJECT
 public:
-    static RecordActions& of(AppModel& model);
+    enum class Field { readingColors };
+    Q_ENUM(Field)
+
+    explicit RecordActions(AppModel& model);
 
     bool readingColors() const { return readingColors_; }
-    const std::optional<std::vector<qint64>>& batchMetadataIDs() const { return batchMetadataIDs_; }
-    void setBatchMetadataIDs(std::optional<std::vector<qint64>> ids);
 
     void attachView(const LinkTarget& found, qint64 to);
     void detachView(qint64 objectId);
@@ -39,16 +41,13 @@ public:
     void openAdjacent(int delta);
 
 signals:
-    void changed();
+    void changed(tessarin::RecordActions::Field field);
 
 private:
-    explicit RecordActions(AppModel& model);
     void fail(const QString& prefix, const std::exception& error);
-    void done(const std::optional<QString>& notice);
+    void done(const std::optional<QString>& notice, const ChangeSet& changes);
 
-    AppModel& model_;
     bool readingColors_ = false;
-    std::optional<std::vector<qint64>> batchMetadataIDs_;
 };
 
 } // namespace tessarin

@@ -4,10 +4,10 @@
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <cmath>
 
@@ -35,14 +35,6 @@ QImage thumbnail(const AppModel& model, const ObjectCard& card) {
     return thumbnail(model, card.thumbPath);
 }
 
-CanvasPictures::CanvasPictures(AppModel& model) : QObject(&model), model_(model) {}
-
-CanvasPictures& CanvasPictures::of(AppModel& model) {
-    if (auto* found = model.findChild<CanvasPictures*>(QString(), Qt::FindDirectChildrenOnly))
-        return *found;
-    return *new CanvasPictures(model);
-}
-
 double CanvasPictures::screenScale() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 2.0;
@@ -66,20 +58,14 @@ QImage CanvasPictures::picture(const std::optional<QString>& stored, double show
         return cache.loadNow(path, size);
     const std::pair<QString, int> key{path, PictureCache::bucket(size)};
     if (loading_.insert(key).second) {
-        QPointer<CanvasPictures> self(this);
-        cache.load(path, size, [self, key](const QImage& image) {
+        QPointer<QObject> self(this);
+        cache.load(path, size, [this, self, key](const QImage& image) {
             if (image.isNull())
                 return; // the key stays, so this size is not tried again
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, key]() {
-                    if (!self)
-                        return;
-                    self->loading_.erase(key);
-                    ++self->tick_;
-                    emit self->canvasPictureTickChanged();
-                },
-                Qt::QueuedConnection);
+            handBack(self, nullptr, [this, key] {
+                loading_.erase(key);
+                store(&CanvasPictures::changed, Field::canvasPictureTick, tick_, tick_ + 1);
+            });
         });
     }
     return nearest;

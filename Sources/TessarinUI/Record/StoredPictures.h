@@ -1,9 +1,9 @@
 #pragma once
 
+#include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Sort/PictureRef.h"
 
 #include <QImage>
-#include <QObject>
 #include <QString>
 #include <optional>
 #include <set>
@@ -26,10 +26,13 @@ QImage thumbnail(const AppModel& model, const ObjectCard& card);
 
 // The model's canvas pictures: a sharper copy loads in the background while the nearest kept one
 // is drawn; each delivered copy raises `canvasPictureTick`.
-class CanvasPictures : public QObject {
+class CanvasPictures : public ModelPart {
     Q_OBJECT
 public:
-    static CanvasPictures& of(AppModel& model);
+    enum class Field { canvasPictureTick };
+    Q_ENUM(Field)
+
+    explicit CanvasPictures(AppModel& model) : ModelPart(model) {}
 
     // The picture at a stored path for drawing `shown` points wide on a screen of `scale`; none for
     // no path or a size that is not a positive finite number.
@@ -40,11 +43,9 @@ public:
     bool isLoading(const QString& path, int bucket) const { return loading_.count({path, bucket}) > 0; }
 
 signals:
-    void canvasPictureTickChanged();
+    void changed(tessarin::CanvasPictures::Field field);
 
 private:
-    explicit CanvasPictures(AppModel& model);
-    AppModel& model_;
     std::set<std::pair<QString, int>> loading_;
     int tick_ = 0;
 };

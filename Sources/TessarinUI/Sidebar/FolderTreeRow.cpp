@@ -6,7 +6,9 @@
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/WindowState.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -23,7 +25,7 @@ FolderTreeRow::FolderTreeRow(AppModel& model, const TreeRow& row, const ViewEnv&
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
     const Theme& theme = env.colors();
-    const bool collapsed = WindowState::of(model).collapsedFolders().count(row.folder.id) > 0;
+    const bool collapsed = model.part<SidebarModel>().sidebar().collapsedFolders.count(row.folder.id) > 0;
     chevron_ = new SymbolButton(collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"),
                                 8, {14, 18}, theme, this);
     chevron_->move(leadingPadding(), 5);
@@ -31,7 +33,7 @@ FolderTreeRow::FolderTreeRow(AppModel& model, const TreeRow& row, const ViewEnv&
     chevron_->setVisible(row.hasChildren);
     const qint64 id = row.folder.id;
     connect(chevron_, &QAbstractButton::clicked, this,
-            [this, id] { WindowState::of(model_).toggleCollapsed(id); });
+            [this, id] { model_.part<SidebarModel>().toggleCollapsed(id); });
     connect(this, &QAbstractButton::clicked, this, [this, id] { openFolder(model_, id); });
     Tooltip::attach(this,
                     QStringLiteral("Drag onto another collection to nest it · drop objects here to add them"),
@@ -39,8 +41,9 @@ FolderTreeRow::FolderTreeRow(AppModel& model, const TreeRow& row, const ViewEnv&
 }
 
 bool FolderTreeRow::isActive() const {
-    return model_.grid().step == Step::sort && model_.grid().query.folderID == row_.folder.id &&
-           !WindowState::of(model_).galleryOpen();
+    return model_.part<WindowState>().step() == Step::sort &&
+           model_.part<SortModel>().grid().query.folderID == row_.folder.id &&
+           !model_.part<WindowState>().galleryOpen();
 }
 
 QSize FolderTreeRow::sizeHint() const {
@@ -78,10 +81,10 @@ QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
     const QString name = row_.folder.name;
     AppModel& model = model_;
     menu->addAction(QStringLiteral("Rename…"), [&model, id, name] {
-        WindowState::of(model).setNamePrompt(NamePrompts::RenameCollection{id, name});
+        model.part<WindowState>().setNamePrompt(NamePrompts::RenameCollection{id, name});
     });
     menu->addAction(QStringLiteral("New Sub-collection…"), [&model, id, name] {
-        WindowState::of(model).setNamePrompt(NamePrompts::NewSubCollection{id, name});
+        model.part<WindowState>().setNamePrompt(NamePrompts::NewSubCollection{id, name});
     });
     return menu;
 }
@@ -110,8 +113,8 @@ void CanvasSidebarRow::paintEvent(QPaintEvent*) {
     const Theme& theme = env_.colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool active =
-        model_.grid().step == Step::canvases && WindowState::of(model_).openCanvasID() == canvas_.id;
+    const bool active = model_.part<WindowState>().step() == Step::canvases &&
+                        model_.part<WindowState>().openCanvasID() == canvas_.id;
     if (active) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme.chosen);

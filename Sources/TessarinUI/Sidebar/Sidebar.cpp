@@ -7,8 +7,8 @@
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QHBoxLayout>
@@ -120,7 +120,7 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
                     env.isSnapshot);
     newCollection_ = new SymbolButton(QStringLiteral("plus"), 11, {20, 18}, theme, content);
     connect(newCollection_, &QAbstractButton::clicked, this,
-            [this] { WindowState::of(model_).setNamePrompt(NamePrompts::NewCollection{}); });
+            [this] { model_.part<WindowState>().setNamePrompt(NamePrompts::NewCollection{}); });
     TextDrop::accept(
         newCollection_, env.isSnapshot, [](bool) {},
         [this](const QString& text) { dropOnNewCollection(text); });
@@ -139,11 +139,12 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     canvasesFold_ = new FoldChevron(QStringLiteral("sidebar.fold.canvases"), QStringLiteral("the canvases"),
                                     env, content);
     canvasesCaption_ = new SectionLabel(QStringLiteral("Canvases"), theme, content);
-    connect(canvasesCaption_, &QAbstractButton::clicked, this, [this] { model_.setStep(Step::canvases); });
+    connect(canvasesCaption_, &QAbstractButton::clicked, this,
+            [this] { model_.part<WindowState>().setStep(Step::canvases); });
     Tooltip::attach(canvasesCaption_, QStringLiteral("Show all canvases as thumbnails"), env.isSnapshot);
     newCanvas_ = new SymbolButton(QStringLiteral("plus"), 11, {20, 18}, theme, content);
     connect(newCanvas_, &QAbstractButton::clicked, this, [this] {
-        WindowState::of(model_).setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model_)});
+        model_.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model_)});
     });
     TextDrop::accept(
         newCanvas_, env.isSnapshot, [](bool) {}, [this](const QString& text) { dropOnNewCanvas(text); });
@@ -213,7 +214,7 @@ void Sidebar::rebuildRows() {
     for (CanvasSidebarRow* row : canvasRows_)
         delete row;
     canvasRows_.clear();
-    for (const CanvasCard& card : WindowState::of(model_).canvasCards()) {
+    for (const CanvasCard& card : model_.part<WindowState>().canvasCards()) {
         auto* view = new CanvasSidebarRow(model_, card, env_, canvasBox_);
         canvasLayout_->addWidget(view);
         canvasRows_.push_back(view);
@@ -221,9 +222,9 @@ void Sidebar::rebuildRows() {
 }
 
 void Sidebar::refresh() {
-    const auto& grid = model_.grid();
-    const auto& window = WindowState::of(model_);
-    const bool inSort = grid.step == Step::sort && !window.galleryOpen();
+    const auto& grid = model_.part<SortModel>().grid();
+    const auto& window = model_.part<WindowState>();
+    const bool inSort = window.step() == Step::sort && !window.galleryOpen();
     const CardQuery& query = grid.query;
 
     const bool libraryOpen = !libraryFold_->folded();
@@ -237,7 +238,7 @@ void Sidebar::refresh() {
     allObjects_->parentWidget()->setVisible(libraryOpen);
     recent_->parentWidget()->setVisible(libraryOpen && grid.recentCount >= 1);
 
-    collectionsCaption_->setHighlighted(grid.step == Step::sort && window.galleryOpen());
+    collectionsCaption_->setHighlighted(window.step() == Step::sort && window.galleryOpen());
     const bool selected = !grid.selection.empty();
     Tooltip::attach(newCollection_,
                     selected ? QStringLiteral("New collection from the selection · or drop objects here")
@@ -247,7 +248,7 @@ void Sidebar::refresh() {
     noCollections_->setVisible(grid.folders.empty());
     rebuildRows();
 
-    canvasesCaption_->setHighlighted(grid.step == Step::canvases && !window.openCanvasID());
+    canvasesCaption_->setHighlighted(window.step() == Step::canvases && !window.openCanvasID());
     Tooltip::attach(newCanvas_,
                     selected ? QStringLiteral("New canvas with the selection on it · or drop objects here")
                              : QStringLiteral("New canvas · drop objects here to lay them out on one"),
@@ -259,22 +260,22 @@ void Sidebar::refresh() {
     referenceRule_->setVisible(references);
     referenceCards_->parentWidget()->setVisible(references);
     referenceCards_->setCount(grid.referenceCardPhotographCount);
-    referenceCards_->setActive(grid.step == Step::sort && query.referenceCards && !window.galleryOpen());
+    referenceCards_->setActive(window.step() == Step::sort && query.referenceCards && !window.galleryOpen());
 }
 
 void Sidebar::dropOnNewCollection(const QString& text) {
     const auto ids = draggedObjects(text);
     if (ids.empty())
         return;
-    model_.setSelection(std::set<qint64>(ids.begin(), ids.end()));
-    WindowState::of(model_).setNamePrompt(NamePrompts::NewCollection{});
+    model_.part<SortModel>().setSelection(std::set<qint64>(ids.begin(), ids.end()));
+    model_.part<WindowState>().setNamePrompt(NamePrompts::NewCollection{});
 }
 
 void Sidebar::dropOnNewCanvas(const QString& text) {
     const auto ids = draggedObjects(text);
     if (ids.empty())
         return;
-    WindowState::of(model_).setNamePrompt(NamePrompts::NewCanvas{ids});
+    model_.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{ids});
 }
 
 void Sidebar::paintEvent(QPaintEvent*) {

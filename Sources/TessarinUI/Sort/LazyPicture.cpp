@@ -1,10 +1,9 @@
 #include "TessarinUI/Sort/LazyPicture.h"
 
 #include "TessarinCore/Picture/PictureCache.h"
+#include "TessarinUI/Model/Background.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
-#include <atomic>
 #include <cmath>
 
 namespace tessarin {
@@ -12,7 +11,7 @@ namespace tessarin {
 struct LazyPicture::Pending {
     PictureCache* cache = nullptr;
     PictureCache::Ticket ticket;
-    std::atomic<bool> cancelled{false};
+    BackgroundJob job = std::make_shared<BackgroundTicket>();
     bool done = false;
 };
 
@@ -61,33 +60,27 @@ void LazyPicture::request(double side, double displayScale, std::function<void()
     const QString url = picture_->url;
     // The completion runs on a decoding thread; the result crosses to the main thread, where only a
     // load that is still wanted may touch this object.
-    auto* app = QCoreApplication::instance();
-    pending->ticket = picture_->cache->load(url, pixels(side, displayScale),
-                                            [this, pending, url, loaded, app](const QImage& image) {
-                                                if (pending->cancelled.load())
-                                                    return;
-                                                QMetaObject::invokeMethod(
-                                                    app,
-                                                    [this, pending, url, loaded, image]() {
-                                                        if (pending->cancelled.load())
-                                                            return;
-                                                        pending->done = true;
-                                                        if (image.isNull()) {
-                                                            failed_ = true;
-                                                            return;
-                                                        }
-                                                        loaded_ = std::make_pair(url, image);
-                                                        if (loaded)
-                                                            loaded();
-                                                    },
-                                                    Qt::QueuedConnection);
-                                            });
+    pending->ticket = picture_->cache->load(
+        url, pixels(side, displayScale), [this, pending, url, loaded](const QImage& image) {
+            if (pending->job->dropped)
+                return;
+            handBack(QCoreApplication::instance(), pending->job, [this, pending, url, loaded, image] {
+                pending->done = true;
+                if (image.isNull()) {
+                    failed_ = true;
+                    return;
+                }
+                loaded_ = std::make_pair(url, image);
+                if (loaded)
+                    loaded();
+            });
+        });
 }
 
 void LazyPicture::cancel() {
     if (!pending_)
         return;
-    pending_->cancelled = true;
+    pending_->job->dropped = true;
     if (!pending_->done && pending_->ticket.id != 0)
         pending_->cache->cancel(pending_->ticket);
     pending_.reset();

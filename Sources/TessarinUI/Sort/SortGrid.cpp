@@ -5,12 +5,13 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NamePrompt.h"
+#include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Record/StoredPictures.h"
 #include "TessarinUI/Sort/CardTile.h"
 #include "TessarinUI/Sort/LazyPicture.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Window/WindowState.h"
 
@@ -54,19 +55,18 @@ SortGrid::SortGrid(AppModel& model, const ViewEnv& env, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
-    connect(&model_, &AppModel::published, this, [this]() {
-        relayout();
-        viewport()->update();
-    });
-    SortState& state = SortState::of(model_);
-    connect(&state, &SortState::changed, this, [this]() {
-        SortState& s = SortState::of(model_);
-        if (const auto target = s.scrollTarget()) {
-            reveal(*target);
-            s.setScrollTarget(std::nullopt);
-        }
-        viewport()->update();
-    });
+    refreshOnChange(
+        this,
+        [this] {
+            relayout();
+            SortState& state = model_.part<SortState>();
+            if (const auto target = state.scrollTarget()) {
+                reveal(*target);
+                state.setScrollTarget(std::nullopt);
+            }
+            viewport()->update();
+        },
+        model_.part<SortModel>(), model_.part<SortState>());
 }
 
 SortGrid::~SortGrid() {
@@ -74,14 +74,15 @@ SortGrid::~SortGrid() {
 }
 
 void SortGrid::relayout() {
-    const bool clean = model_.sortView().cleanView;
-    geometry_ = geometry(viewport()->width(), model_.grid().tileSize, clean, int(model_.grid().rows.size()));
+    const bool clean = model_.part<SortModel>().sortView().cleanView;
+    geometry_ = geometry(viewport()->width(), model_.part<SortModel>().grid().tileSize, clean,
+                         int(model_.part<SortModel>().grid().rows.size()));
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, std::max(0, int(std::ceil(geometry_.contentHeight)) - viewport()->height()));
     bar->setPageStep(viewport()->height());
     bar->setSingleStep(int(geometry_.cellHeight / 4));
     if (isVisible())
-        SortState::of(model_).setGridColumns(geometry_.columns);
+        model_.part<SortState>().setGridColumns(geometry_.columns);
 }
 
 QRectF SortGrid::cellRect(int index) const {
@@ -101,7 +102,7 @@ void SortGrid::scrollToOffset(int y) {
 }
 
 std::pair<int, int> SortGrid::visibleRange() const {
-    const int count = int(model_.grid().rows.size());
+    const int count = int(model_.part<SortModel>().grid().rows.size());
     if (count == 0)
         return {0, 0};
     const double pitch = geometry_.cellHeight + geometry_.gap;
@@ -123,7 +124,7 @@ std::optional<int> SortGrid::indexAt(QPoint point) const {
 }
 
 void SortGrid::reveal(qint64 rowId) {
-    const auto& rows = model_.grid().rows;
+    const auto& rows = model_.part<SortModel>().grid().rows;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].id() != rowId)
             continue;
@@ -139,7 +140,7 @@ void SortGrid::reveal(qint64 rowId) {
 }
 
 bool SortGrid::isLit(const GridRow& row) const {
-    const auto hovered = SortState::of(model_).hoveredGroup();
+    const auto hovered = model_.part<SortState>().hoveredGroup();
     if (!hovered)
         return false;
     if (const FragmentGroup* group = row.group())
@@ -193,7 +194,7 @@ QImage SortGrid::pictureFor(qint64 rowId, int slot, const std::optional<QString>
 }
 
 void SortGrid::dropPicturesOutside(int first, int last) {
-    const auto& rows = model_.grid().rows;
+    const auto& rows = model_.part<SortModel>().grid().rows;
     std::set<qint64> shown;
     for (int i = first; i < last; ++i)
         shown.insert(rows[size_t(i)].id());
@@ -206,7 +207,7 @@ void SortGrid::dropPicturesOutside(int first, int last) {
 void SortGrid::paintGroup(QPainter& p, const QRectF& cell, const GridRow& row, bool lit, bool eager) {
     const Theme& theme = env_.colors();
     const FragmentGroup& group = *row.group();
-    const bool clean = model_.sortView().cleanView;
+    const bool clean = model_.part<SortModel>().sortView().cleanView;
     const double r = clean ? 0 : 3;
     QPainterPath shape;
     shape.addRoundedRect(cell, r, r);
@@ -246,9 +247,9 @@ void SortGrid::paintGroup(QPainter& p, const QRectF& cell, const GridRow& row, b
 }
 
 void SortGrid::paintCells(QPainter& p, int first, int last, double top, bool eager, double) {
-    const auto& rows = model_.grid().rows;
-    const auto& selection = model_.grid().selection;
-    const bool clean = model_.sortView().cleanView;
+    const auto& rows = model_.part<SortModel>().grid().rows;
+    const auto& selection = model_.part<SortModel>().grid().selection;
+    const bool clean = model_.part<SortModel>().sortView().cleanView;
     std::vector<int> litCells;
     auto paintOne = [&](int i) {
         const GridRow& row = rows[size_t(i)];
@@ -308,22 +309,24 @@ void SortGrid::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.fillRect(viewport()->rect(), model_.sortView().cleanView ? QColor(Qt::white) : env_.colors().plate);
+    p.fillRect(viewport()->rect(),
+               model_.part<SortModel>().sortView().cleanView ? QColor(Qt::white) : env_.colors().plate);
     const auto [first, last] = visibleRange();
     paintCells(p, first, last, scrollOffset(), env_.isSnapshot, viewport()->width());
     dropPicturesOutside(first, last);
 }
 
 QImage SortGrid::snapshot(int width) {
-    const bool clean = model_.sortView().cleanView;
-    geometry_ = geometry(width, model_.grid().tileSize, clean, int(model_.grid().rows.size()));
+    const bool clean = model_.part<SortModel>().sortView().cleanView;
+    geometry_ = geometry(width, model_.part<SortModel>().grid().tileSize, clean,
+                         int(model_.part<SortModel>().grid().rows.size()));
     QImage image(QSize(width, std::max(1, int(std::ceil(geometry_.contentHeight)))),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(clean ? QColor(Qt::white) : env_.colors().plate);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintCells(p, 0, int(model_.grid().rows.size()), 0, true, width);
+    paintCells(p, 0, int(model_.part<SortModel>().grid().rows.size()), 0, true, width);
     p.end();
     relayout();
     return image;
@@ -352,9 +355,9 @@ void SortGrid::hideEvent(QHideEvent* event) {
 }
 
 void SortGrid::rememberScroll() {
-    const auto& rows = model_.grid().rows;
+    const auto& rows = model_.part<SortModel>().grid().rows;
     const auto [first, last] = visibleRange();
-    SortState& state = SortState::of(model_);
+    SortState& state = model_.part<SortState>();
     state.sortReturn.reset();
     const int top = scrollOffset();
     for (int i = first; i < last; ++i) {
@@ -367,12 +370,12 @@ void SortGrid::rememberScroll() {
 }
 
 void SortGrid::returnToScroll() {
-    SortState& state = SortState::of(model_);
+    SortState& state = model_.part<SortState>();
     const auto kept = state.sortReturn;
     state.sortReturn.reset();
     if (!kept)
         return;
-    const auto& rows = model_.grid().rows;
+    const auto& rows = model_.part<SortModel>().grid().rows;
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].id() == kept->id) {
             scrollToOffset(int(std::lround(cellRect(int(i)).top() + kept->delta)));
@@ -384,25 +387,25 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
     const auto index = indexAt(event->position().toPoint());
     if (!index)
         return;
-    const GridRow& row = model_.grid().rows[size_t(*index)];
-    SortState& state = SortState::of(model_);
+    const GridRow& row = model_.part<SortModel>().grid().rows[size_t(*index)];
+    SortState& state = model_.part<SortState>();
     if (const FragmentGroup* group = row.group()) {
-        if (model_.grid().groups.count(group->id))
-            model_.setOpenGroupID(group->id);
+        if (model_.part<SortModel>().grid().groups.count(group->id))
+            model_.part<SortModel>().setOpenGroupID(group->id);
         return;
     }
     const ObjectCard card = *row.card();
     CardTile::Input input;
     input.card = card;
     input.size = geometry_.tile;
-    input.clean = model_.sortView().cleanView;
+    input.clean = model_.part<SortModel>().sortView().cleanView;
     const QPointF local =
         QPointF(event->position().x(), event->position().y() + scrollOffset()) - cellRect(*index).topLeft();
     const CardTile::Part part = CardTile::partAt(input, local);
     switch (part) {
     case CardTile::Part::fragment:
-        if (card.fragmentGroup && model_.grid().groups.count(*card.fragmentGroup))
-            model_.setOpenGroupID(*card.fragmentGroup);
+        if (card.fragmentGroup && model_.part<SortModel>().grid().groups.count(*card.fragmentGroup))
+            model_.part<SortModel>().setOpenGroupID(*card.fragmentGroup);
         return;
     case CardTile::Part::label:
         if (!twice)
@@ -410,7 +413,7 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
         return;
     case CardTile::Part::filename:
         if (twice) {
-            WindowState::of(model_).setNamePrompt(
+            model_.part<WindowState>().setNamePrompt(
                 NamePrompt(NamePrompts::RenameObject{card.id, card.filename}));
             return;
         }
@@ -437,8 +440,8 @@ void SortGrid::pickLabel(qint64 id, QPoint at) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     auto choose = [this, id](std::optional<ColorLabel> label) {
-        model_.target(id);
-        model_.cull(CullAction::labelAs(label));
+        model_.part<SortModel>().target(id);
+        model_.part<SortModel>().cull(CullAction::labelAs(label));
     };
     for (ColorLabel label : {ColorLabel::red, ColorLabel::yellow, ColorLabel::green, ColorLabel::blue}) {
         QPixmap dot(12, 12);
@@ -463,7 +466,8 @@ void SortGrid::mousePressEvent(QMouseEvent* event) {
         return;
     pressAt_ = event->position().toPoint();
     const auto index = indexAt(*pressAt_);
-    pressedId_ = index ? std::optional<qint64>(model_.grid().rows[size_t(*index)].id()) : std::nullopt;
+    pressedId_ = index ? std::optional<qint64>(model_.part<SortModel>().grid().rows[size_t(*index)].id())
+                       : std::nullopt;
     click(event, false);
 }
 
@@ -477,7 +481,7 @@ void SortGrid::mouseMoveEvent(QMouseEvent* event) {
     if (pressAt_ && (event->buttons() & Qt::LeftButton) && pressedId_ && *pressedId_ > 0 &&
         !env_.isSnapshot && (at - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
         auto* drag = new QDrag(this);
-        drag->setMimeData(TextDrop::payload(SortState::of(model_).dragPayload(*pressedId_)));
+        drag->setMimeData(TextDrop::payload(model_.part<SortState>().dragPayload(*pressedId_)));
         pressAt_.reset();
         drag->exec(Qt::CopyAction);
         return;
@@ -487,20 +491,20 @@ void SortGrid::mouseMoveEvent(QMouseEvent* event) {
         hovered_ = index;
         std::optional<qint64> group;
         if (index) {
-            const GridRow& row = model_.grid().rows[size_t(*index)];
+            const GridRow& row = model_.part<SortModel>().grid().rows[size_t(*index)];
             group = row.group() ? std::optional<qint64>(row.group()->id) : row.card()->fragmentGroup;
         }
-        SortState::of(model_).setHoveredGroup(group);
+        model_.part<SortState>().setHoveredGroup(group);
         viewport()->update();
     }
     QString help;
     if (index && !env_.isSnapshot) {
-        const GridRow& row = model_.grid().rows[size_t(*index)];
+        const GridRow& row = model_.part<SortModel>().grid().rows[size_t(*index)];
         if (const ObjectCard* card = row.card()) {
             CardTile::Input input;
             input.card = *card;
             input.size = geometry_.tile;
-            input.clean = model_.sortView().cleanView;
+            input.clean = model_.part<SortModel>().sortView().cleanView;
             const QPointF local = QPointF(at.x(), at.y() + scrollOffset()) - cellRect(*index).topLeft();
             help = CardTile::tooltip(input, CardTile::partAt(input, local));
         }
@@ -518,7 +522,7 @@ void SortGrid::mouseMoveEvent(QMouseEvent* event) {
 
 void SortGrid::leaveEvent(QEvent* event) {
     hovered_.reset();
-    SortState::of(model_).setHoveredGroup(std::nullopt);
+    model_.part<SortState>().setHoveredGroup(std::nullopt);
     TooltipWindow::shared().leave(tooltipId_);
     tooltipText_.clear();
     viewport()->update();

@@ -3,10 +3,14 @@
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Sort/TreatAsAnglesSheet.h"
+#include "TessarinUI/Trash/TrashModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -36,15 +40,15 @@ bool handleSortKey(AppModel& model, const QKeyEvent& press) {
     const int key = press.key();
     const Qt::KeyboardModifiers mods = press.modifiers();
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
-        model.trashSelection();
+        model.part<TrashModel>().trashSelection();
         return true;
     }
     if (mods.testFlag(Qt::ControlModifier) && key == Qt::Key_Z) {
-        model.undo();
+        model.part<UndoModel>().undo();
         return true;
     }
     if (const auto move = moveFor(key)) {
-        SortState::of(model).moveSelection(*move, mods.testFlag(Qt::ShiftModifier));
+        model.part<SortState>().moveSelection(*move, mods.testFlag(Qt::ShiftModifier));
         return true;
     }
     const auto combo = keyCombo(press);
@@ -53,12 +57,12 @@ bool handleSortKey(AppModel& model, const QKeyEvent& press) {
     const auto action = ShortcutStore::shared().action(*combo);
     if (!action)
         return false;
-    const bool anySelected = !model.grid().selection.empty();
+    const bool anySelected = !model.part<SortModel>().grid().selection.empty();
     switch (*action) {
     case ShortcutAction::cullingNote:
         if (!anySelected)
             return false;
-        SortState::of(model).promptCullingNote();
+        model.part<SortState>().promptCullingNote();
         return true;
     case ShortcutAction::fragment:
         if (!anySelected)
@@ -70,23 +74,23 @@ bool handleSortKey(AppModel& model, const QKeyEvent& press) {
         if (ids.empty())
             return false;
         if (ids.size() == 1)
-            model.setNotice(
+            model.part<NoticeModel>().setNotice(
                 QStringLiteral("Select two or more pictures of one object to treat them as its angles."));
         else
             presentTreatAsAngles(model, ids, ids.front());
         return true;
     }
     case ShortcutAction::listView:
-        SortState::of(model).setSortAsList(!SortState::of(model).sortAsList());
+        model.part<SidebarModel>().setSortAsList(!model.part<SidebarModel>().sidebar().sortAsList);
         return true;
     case ShortcutAction::cleanView:
-        model.setCleanView(!model.sortView().cleanView);
+        model.part<SortModel>().setCleanView(!model.part<SortModel>().sortView().cleanView);
         return true;
     default:
         break;
     }
     if (const auto cull = cullOf(*action)) {
-        model.cullToggling(*cull);
+        model.part<SortModel>().cullToggling(*cull);
         return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "TessarinUI/Model/ModelPart.h"
+
 #include <QString>
 #include <optional>
 #include <set>
@@ -8,15 +9,17 @@
 
 namespace tessarin {
 
-class AppModel;
+class SortModel;
 
 // Where the sort grid stands and how it is moved through: the columns it shows, the row to bring
 // into view, the remembered scroll position, the hovered fragment group, the keyboard cursor (reset
-// when the query changes) and the click anchor. Lives with
-// the model (as its child) and announces changes once per turn of the event loop.
-class SortState : public QObject {
+// when the query changes) and the click anchor.
+class SortState : public ModelPart {
     Q_OBJECT
 public:
+    enum class Field { gridColumns, scrollTarget, hoveredGroup };
+    Q_ENUM(Field)
+
     enum class Move { left, right, up, down };
     struct Return {
         qint64 id = 0;
@@ -24,7 +27,8 @@ public:
         bool operator==(const Return&) const = default;
     };
 
-    static SortState& of(AppModel& model);
+    explicit SortState(AppModel& model) : ModelPart(model) {}
+    void subscribe() override;
 
     int gridColumns() const { return gridColumns_; }
     void setGridColumns(int columns);
@@ -33,9 +37,6 @@ public:
     std::optional<Return> sortReturn;
     std::optional<qint64> hoveredGroup() const { return hoveredGroup_; }
     void setHoveredGroup(std::optional<qint64> group);
-    bool sortAsList() const;
-    // Also remembered in the user defaults under "sortAsList".
-    void setSortAsList(bool on);
 
     // Click selection: toggles with `extending`, spans from the anchor with `range`.
     void select(qint64 id, bool extending, bool range);
@@ -52,21 +53,20 @@ public:
     void promptCullingNote();
 
 signals:
-    void changed();
+    void changed(tessarin::SortState::Field field);
 
 private:
-    explicit SortState(AppModel& model);
+    template <typename T> bool set(Field field, T& slot, T value) {
+        return store(&SortState::changed, field, slot, std::move(value));
+    }
+    SortModel& sort() const;
     std::optional<int> rowIndex(qint64 id) const;
-    void announce();
 
-    AppModel& model_;
     int gridColumns_ = 1;
     std::optional<qint64> scrollTarget_;
     std::optional<qint64> hoveredGroup_;
     std::optional<int> cursor_;
     std::optional<qint64> anchor_;
-    std::optional<bool> sortAsList_;
-    bool announceScheduled_ = false;
 };
 
 } // namespace tessarin

@@ -1,9 +1,10 @@
 #include "TessarinUI/Sort/SortView.h"
 
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Sort/SortGrid.h"
 #include "TessarinUI/Sort/SortKeys.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,7 +45,8 @@ SortView::SortView(AppModel& model, const ViewEnv& env, QWidget* parent)
     grid_ = new SortGrid(model_, env_, this);
     stack_->addWidget(empty_);
     stack_->addWidget(grid_);
-    connect(&model_, &AppModel::published, this, [this]() { refresh(); });
+    refreshOnChange(
+        this, [this] { refresh(); }, model_.part<SortModel>());
     refresh();
 }
 
@@ -59,9 +61,9 @@ QString SortView::emptyLine() const {
 }
 
 void SortView::refresh() {
-    const bool empty = model_.grid().cards.empty();
+    const bool empty = model_.part<SortModel>().grid().cards.empty();
     if (empty) {
-        const bool plain = model_.grid().query == CardQuery();
+        const bool plain = model_.part<SortModel>().grid().query == CardQuery();
         emptyTitle_->setText(plain ? QStringLiteral("No objects yet") : QStringLiteral("Nothing matches"));
         emptyLine_->setText(plain ? QStringLiteral("Import photographs, or capture them.")
                                   : QStringLiteral("Loosen a filter, or search for something else."));

@@ -1,8 +1,8 @@
 #include "TessarinUI/Sort/TreatAsAnglesSheet.h"
 
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Window/WindowState.h"
 
@@ -21,7 +21,7 @@
 namespace tessarin {
 
 void presentTreatAsAngles(AppModel& model, const std::vector<qint64>& ids, qint64 main) {
-    WindowState::of(model).presentLightbox(
+    model.part<WindowState>().presentLightbox(
         [&model, ids, main](const ViewEnv& env, const LightboxClose& close) {
             return new TreatAsAnglesSheet(model, ids, main, env, close);
         });
@@ -139,7 +139,7 @@ TreatAsAnglesSheet::TreatAsAnglesSheet(AppModel& model, std::vector<qint64> ids,
                                        const ViewEnv& env, LightboxClose close, QWidget* parent)
     : QWidget(parent), model_(model), ids_(std::move(ids)), main_(main), env_(env), close_(std::move(close)) {
     for (qint64 id : ids_)
-        for (const ObjectCard& card : model_.grid().cards)
+        for (const ObjectCard& card : model_.part<SortModel>().grid().cards)
             if (card.id == id) {
                 cards_.push_back(card);
                 break;
@@ -205,8 +205,8 @@ void TreatAsAnglesSheet::treat() {
     AppModel& model = model_;
     const std::set<qint64> selection(ids_.begin(), ids_.end());
     close_();
-    model.setSelection(selection);
-    SortState::of(model).groupSelectionAsAngles(hero);
+    model.part<SortModel>().setSelection(selection);
+    model.part<SortState>().groupSelectionAsAngles(hero);
 }
 
 void TreatAsAnglesSheet::cancel() {

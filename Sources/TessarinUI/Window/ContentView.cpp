@@ -2,8 +2,11 @@
 
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortView.h"
 #include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/Lightbox.h"
@@ -13,7 +16,6 @@
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -50,8 +52,9 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
     notice_ = new NoticeBar(model, env, this);
     column->addWidget(notice_);
 
-    connect(&model, &AppModel::published, this, [this] { scheduleRefresh(); });
-    connect(&WindowState::of(model), &WindowState::changed, this, [this] { scheduleRefresh(); });
+    refresh_ = refreshOnChange(
+        this, [this] { refresh(); }, model.part<WindowState>(), model.part<SortModel>(),
+        model.part<SidebarModel>(), model.part<NoticeModel>());
     refresh();
 }
 
@@ -60,24 +63,19 @@ void ContentView::setOpenSettings(std::function<void()> open) {
 }
 
 void ContentView::scheduleRefresh() {
-    if (refreshScheduled_)
-        return;
-    refreshScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        refreshScheduled_ = false;
-        refresh();
-    });
+    refresh_->schedule();
 }
 
 bool ContentView::isLightboxOpen() const {
-    return model_.isLightboxOpen() || WindowState::of(model_).anySheetOpen();
+    return model_.part<WindowState>().isLightboxOpen() || model_.part<WindowState>().anySheetOpen();
 }
 
 void ContentView::refresh() {
-    const Step step = model_.grid().step;
-    const auto& window = WindowState::of(model_);
+    const Step step = model_.part<WindowState>().step();
+    const auto& window = model_.part<WindowState>();
     header_->refresh();
-    sidebarBox_->setVisible(window.sidebarShown() && (step == Step::sort || step == Step::canvases));
+    sidebarBox_->setVisible(model_.part<SidebarModel>().sidebar().sidebarShown &&
+                            (step == Step::sort || step == Step::canvases));
     sidebar_->refresh();
     if (shownStep_ != step) {
         delete stepView_;
@@ -107,7 +105,7 @@ void ContentView::refreshLightbox() {
         lightbox_->raise();
         lightbox_->setFocus();
     }
-    const auto& window = WindowState::of(model_);
+    const auto& window = model_.part<WindowState>();
     const LightboxClose close{[this] { closeLightbox(); }};
     QString shows;
     if (window.lightbox()) {
@@ -125,8 +123,8 @@ void ContentView::refreshLightbox() {
 }
 
 void ContentView::closeLightbox() {
-    model_.setOpenGroupID(std::nullopt);
-    WindowState::of(model_).closeSheets();
+    model_.part<SortModel>().setOpenGroupID(std::nullopt);
+    model_.part<WindowState>().closeSheets();
     scheduleRefresh();
 }
 

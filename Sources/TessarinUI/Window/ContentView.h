@@ -18,6 +18,7 @@ class Header;
 class Hairline;
 class LightboxLayer;
 class NoticeBar;
+class OncePerTurn;
 class Sidebar;
 
 // The main window's content while a library is open: header, sidebar, the current step's view and
@@ -61,7 +62,7 @@ private:
     NoticeBar* notice_;
     LightboxLayer* lightbox_ = nullptr;
     QString lightboxShows_;
-    bool refreshScheduled_ = false;
+    OncePerTurn* refresh_ = nullptr;
 };
 
 } // namespace tessarin

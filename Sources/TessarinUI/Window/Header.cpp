@@ -3,7 +3,8 @@
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowChrome.h"
 #include "TessarinUI/Window/WindowState.h"
 
@@ -53,8 +54,8 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
     toggle_ = new SymbolButton(QStringLiteral("sidebar.left"), 14, {26, 24}, theme, this);
     row->addWidget(toggle_);
     connect(toggle_, &QAbstractButton::clicked, this, [this] {
-        auto& window = WindowState::of(model_);
-        window.setSidebarShown(!window.sidebarShown());
+        auto& sidebar = model_.part<SidebarModel>();
+        sidebar.setSidebarShown(!sidebar.sidebar().sidebarShown);
     });
     Tooltip::attach(toggle_, QString(), env.isSnapshot);
 
@@ -63,8 +64,8 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
     for (Step step : allSteps) {
         auto* button = new StepButton(stepTitle(step), theme, this);
         connect(button, &QAbstractButton::clicked, this, [this, step] {
-            WindowState::of(model_).setMapOpen(false);
-            model_.setStep(step);
+            model_.part<SidebarModel>().setMapOpen(false);
+            model_.part<WindowState>().setStep(step);
         });
         steps_.push_back(button);
         stepRow->addWidget(button);
@@ -81,7 +82,7 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
             "AI admin is on: your AI tool can work on this library. Click for Settings › AI admin."),
         env.isSnapshot);
     connect(aiAdmin_, &QAbstractButton::clicked, this, [this] {
-        WindowState::of(model_).setSettingsFocus(SettingsPane::aiAdmin);
+        model_.part<WindowState>().setSettingsFocus(SettingsPane::aiAdmin);
         if (openSettings)
             openSettings();
     });
@@ -89,9 +90,9 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     search_ = new SearchBox(theme, env.isSnapshot, this);
     search_->edited = [this](const QString& text) {
-        CardQuery query = model_.grid().query;
+        CardQuery query = model_.part<SortModel>().grid().query;
         query.search = text;
-        model_.setQuery(query);
+        model_.part<SortModel>().setQuery(query);
     };
     row->addWidget(search_);
     refresh();
@@ -99,9 +100,9 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
 
 void Header::refresh() {
     const Theme& theme = env_.colors();
-    const auto& window = WindowState::of(model_);
-    const Step step = model_.grid().step;
-    const bool shown = window.sidebarShown();
+    const auto& window = model_.part<WindowState>();
+    const Step step = model_.part<WindowState>().step();
+    const bool shown = model_.part<SidebarModel>().sidebar().sidebarShown;
     toggle_->setColor(shown ? theme.ink : theme.stone);
     Tooltip::attach(
         toggle_, shown ? QStringLiteral("Hide the sidebar · ⌃⌘S") : QStringLiteral("Show the sidebar · ⌃⌘S"),
@@ -118,14 +119,14 @@ void Header::refresh() {
 
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         const Step each = allSteps[i];
-        const bool disabled = each == Step::edit && !model_.grid().openObject.has_value();
+        const bool disabled = each == Step::edit && !model_.part<SortModel>().grid().openObject.has_value();
         // A phone connection is not known to this build, so Capture is never shown live.
         steps_[i]->setState(each == step, disabled, false);
     }
     // The AI-admin server is not part of this build: its mark shows only while it listens.
     aiAdmin_->setVisible(false);
     search_->setVisible(step == Step::sort);
-    search_->setText(model_.grid().query.search);
+    search_->setText(model_.part<SortModel>().grid().query.search);
 }
 
 void Header::paintEvent(QPaintEvent*) {

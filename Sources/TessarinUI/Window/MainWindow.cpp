@@ -100,7 +100,7 @@ void MainWindow::openSettings() {
         auto* column = new QVBoxLayout(window);
         const ViewEnv env{&Theme::named(themeName()), isSnapshot_};
         if (AppModel* model = session_.model()) {
-            const auto pane = WindowState::of(*model).settingsFocus();
+            const auto pane = model->part<WindowState>().settingsFocus();
             auto* heading = new QLabel(pane ? title(*pane) : QStringLiteral("Settings"), window);
             heading->setFont(Fonts::system(15, QFont::DemiBold));
             column->addWidget(heading);

@@ -2,10 +2,14 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
-#include "TessarinUI/Model/ModelState.h"
 #include "TessarinUI/Settings/ShortcutAction.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Trash/TrashModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QApplication>
@@ -53,7 +57,6 @@ MenuBar::MenuBar(AppModel* model, Actions actions, QWidget* parent)
     build();
     if (model_) {
         connect(model_, &AppModel::published, this, [this] { refresh(); });
-        connect(&WindowState::of(*model_), &WindowState::changed, this, [this] { refresh(); });
     }
     refresh();
 }
@@ -99,19 +102,19 @@ void MenuBar::buildFile() {
     if (model_) {
         AppModel& model = *model_;
         auto* newCollection = file->addAction(QStringLiteral("New Collection…"), [&model] {
-            WindowState::of(model).setNamePrompt(NamePrompts::NewCollection{});
+            model.part<WindowState>().setNamePrompt(NamePrompts::NewCollection{});
         });
         newCollection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
         auto* newCanvas = file->addAction(QStringLiteral("New Canvas…"), [&model] {
-            WindowState::of(model).setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model)});
+            model.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model)});
         });
         newCanvas->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
         file->addSeparator();
         file->addAction(QStringLiteral("Reveal Library in Files"),
                         [&model] { QDesktopServices::openUrl(QUrl::fromLocalFile(model.library().root())); });
         file->addSeparator();
-        auto* exportItem =
-            file->addAction(QStringLiteral("Export…"), [&model] { model.setStep(Step::export_); });
+        auto* exportItem = file->addAction(QStringLiteral("Export…"),
+                                           [&model] { model.part<WindowState>().setStep(Step::export_); });
         exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
         file->addSeparator();
     }
@@ -134,7 +137,7 @@ void MenuBar::buildEdit() {
             return;
         }
         if (model)
-            model->undo();
+            model->part<UndoModel>().undo();
     });
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     enabling_.emplace_back(undo, [model] { return model != nullptr; });
@@ -155,15 +158,16 @@ void MenuBar::buildObject() {
     if (!model_)
         return;
     AppModel& model = *model_;
-    auto inSort = [&model] { return model.grid().step == Step::sort; };
+    auto inSort = [&model] { return model.part<WindowState>().step() == Step::sort; };
     auto withSelection = [&model] {
-        return model.grid().step == Step::sort && !model.grid().selection.empty();
+        return model.part<WindowState>().step() == Step::sort &&
+               !model.part<SortModel>().grid().selection.empty();
     };
 
     auto* all = object->addAction("Select All Objects" + keyHint(ShortcutAction::selectAll),
                                   [&model] { selectEverythingInView(model); });
     enabling_.emplace_back(all, inSort);
-    trash_ = object->addAction(QString(), [&model] { model.trashSelection(); });
+    trash_ = object->addAction(QString(), [&model] { model.part<TrashModel>().trashSelection(); });
     enabling_.emplace_back(trash_, withSelection);
     object->addSeparator();
 
@@ -181,7 +185,7 @@ void MenuBar::buildObject() {
             const ShortcutAction action = item.action;
             auto* each = sub->addAction(QString::fromUtf8(item.title) + keyHint(action), [&model, action] {
                 if (const auto cull = cullOf(action))
-                    model.cull(*cull);
+                    model.part<SortModel>().cull(*cull);
             });
             enabling_.emplace_back(each, withSelection);
         }
@@ -217,28 +221,34 @@ void MenuBar::buildView() {
     if (model_) {
         AppModel& model = *model_;
         view->addAction("All Objects" + keyHint(ShortcutAction::goToSort), [&model] {
-            model.setStep(Step::sort);
+            model.part<WindowState>().setStep(Step::sort);
             openFolder(model, std::nullopt);
         });
         view->addAction("Canvas" + keyHint(ShortcutAction::goToCanvas),
-                        [&model] { model.setStep(Step::canvases); });
-        view->addAction(QStringLiteral("Capture"), [&model] { model.setStep(Step::capture); });
-        auto* edit = view->addAction(QStringLiteral("Edit"), [&model] { model.setStep(Step::edit); });
-        enabling_.emplace_back(edit, [&model] { return model.grid().openObject.has_value(); });
-        view->addAction(QStringLiteral("Export"), [&model] { model.setStep(Step::export_); });
+                        [&model] { model.part<WindowState>().setStep(Step::canvases); });
+        view->addAction(QStringLiteral("Capture"),
+                        [&model] { model.part<WindowState>().setStep(Step::capture); });
+        auto* edit = view->addAction(QStringLiteral("Edit"),
+                                     [&model] { model.part<WindowState>().setStep(Step::edit); });
+        enabling_.emplace_back(edit,
+                               [&model] { return model.part<SortModel>().grid().openObject.has_value(); });
+        view->addAction(QStringLiteral("Export"),
+                        [&model] { model.part<WindowState>().setStep(Step::export_); });
         view->addSeparator();
         auto* fit = view->addAction("Fit the Photograph Again" + keyHint(ShortcutAction::resetView),
-                                    [&model] { model.fitPhotographAgain(); });
-        enabling_.emplace_back(
-            fit, [&model] { return model.grid().step == Step::edit && model.grid().openObject.has_value(); });
-        auto* reset =
-            view->addAction(QStringLiteral("Reset the Sort View"), [&model] { model.resetSortView(); });
-        enabling_.emplace_back(reset, [&model] { return model.grid().step == Step::sort; });
+                                    [&model] { model.part<MeasureModel>().fitPhotographAgain(); });
+        enabling_.emplace_back(fit, [&model] {
+            return model.part<WindowState>().step() == Step::edit &&
+                   model.part<SortModel>().grid().openObject.has_value();
+        });
+        auto* reset = view->addAction(QStringLiteral("Reset the Sort View"),
+                                      [&model] { model.part<SortModel>().resetSortView(); });
+        enabling_.emplace_back(reset, [&model] { return model.part<WindowState>().step() == Step::sort; });
         view->addSeparator();
         auto* sidebar =
             view->addAction("Show or Hide Sidebar" + keyHint(ShortcutAction::toggleSidebar), [&model] {
-                auto& window = WindowState::of(model);
-                window.setSidebarShown(!window.sidebarShown());
+                auto& sidebar = model.part<SidebarModel>();
+                sidebar.setSidebarShown(!sidebar.sidebar().sidebarShown);
             });
         sidebar->setShortcut(QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
         view->addSeparator();
@@ -264,7 +274,7 @@ void MenuBar::buildLibrary() {
     for (SettingsPane pane : {SettingsPane::collectionManagement, SettingsPane::markers,
                               SettingsPane::schemas, SettingsPane::aiAdmin}) {
         library->addAction(title(pane) + QStringLiteral("…"), [this, &model, pane] {
-            WindowState::of(model).setSettingsFocus(pane);
+            model.part<WindowState>().setSettingsFocus(pane);
             if (actions_.openSettings)
                 actions_.openSettings();
         });
@@ -275,7 +285,7 @@ void MenuBar::buildHelp() {
     QMenu* help = addMenu(QStringLiteral("Help"));
     help->addAction(QStringLiteral("Keyboard Shortcuts"), [this] {
         if (model_)
-            WindowState::of(*model_).setSettingsFocus(SettingsPane::shortcuts);
+            model_->part<WindowState>().setSettingsFocus(SettingsPane::shortcuts);
         if (actions_.openSettings)
             actions_.openSettings();
     });
@@ -287,7 +297,7 @@ void MenuBar::buildHelp() {
 
 void MenuBar::refresh() {
     if (trash_ && model_) {
-        const auto count = model_->grid().selection.size();
+        const auto count = model_->part<SortModel>().grid().selection.size();
         trash_->setText(count < 2 ? QStringLiteral("Move to Trash  (⌘⌫)")
                                   : "Move " + QString::number(count) + " Objects to Trash  (⌘⌫)");
     }

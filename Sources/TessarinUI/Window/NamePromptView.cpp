@@ -6,7 +6,9 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -97,7 +99,7 @@ QString NamePromptView::note() const {
 }
 
 void NamePromptView::refresh() {
-    title_->setText(NamePrompts::title(prompt_, int(model_.grid().selection.size())));
+    title_->setText(NamePrompts::title(prompt_, int(model_.part<SortModel>().grid().selection.size())));
     note_->setText(NamePrompts::note(prompt_, onDisk_ && onDisk_->isChecked()));
     commit_->setEnabled(NamePrompts::acceptsEmpty(prompt_) ||
                         !trimmedSpacesAndTabs(field_->text()).isEmpty());
@@ -123,14 +125,15 @@ void NamePromptView::run(const QString& name) {
     } else if (const auto* p = std::get_if<RenameObject>(&prompt_)) {
         try {
             model_.library().renameObject(p->id, name, onDisk_ && onDisk_->isChecked());
-            model_.reload();
+            model_.part<CatalogChanges>().announce({{p->id}, Change::name});
         } catch (const std::exception& error) {
-            model_.setFailure("Not renamed: " + QString::fromUtf8(error.what()));
+            model_.part<NoticeModel>().setFailure("Not renamed: " + QString::fromUtf8(error.what()));
         }
     } else {
         // The commands behind the other kinds (templates, notes, canvases, places) are not part of
         // this build; their prompts are never opened.
-        model_.setFailure("That is not available in this version: " + NamePrompts::title(prompt_, 0));
+        model_.part<NoticeModel>().setFailure("That is not available in this version: " +
+                                              NamePrompts::title(prompt_, 0));
     }
 }
 

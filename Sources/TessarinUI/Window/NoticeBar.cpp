@@ -3,7 +3,7 @@
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/ModelState.h"
+#include "TessarinUI/Model/NoticeModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,14 +24,15 @@ NoticeBar::NoticeBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     close_ = new SymbolButton(QStringLiteral("xmark"), 10, {18, 18}, env.colors(), this);
     close_->setAccessibleName(QStringLiteral("Close"));
     row->addWidget(close_);
-    connect(close_, &QAbstractButton::clicked, this, [this] { model_.setNotice(std::nullopt); });
+    connect(close_, &QAbstractButton::clicked, this,
+            [this] { model_.part<NoticeModel>().setNotice(std::nullopt); });
     refresh();
 }
 
 void NoticeBar::refresh() {
     const Theme& theme = env_.colors();
-    const auto& failure = model_.grid().failure;
-    const auto& notice = model_.grid().notice;
+    const auto& failure = model_.part<NoticeModel>().failure();
+    const auto& notice = model_.part<NoticeModel>().notice();
     showsFailure_ = failure.has_value();
     setVisible(failure || notice);
     text_->setText(failure ? *failure : notice.value_or(QString()));

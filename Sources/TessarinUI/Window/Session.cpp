@@ -5,14 +5,15 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/NoticeModel.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QProcessEnvironment>
-#include <QThreadPool>
 #include <mutex>
 
 namespace tessarin {
@@ -23,7 +24,7 @@ namespace {
 constexpr qint64 progressInterval = 250;
 
 QString moveFailureReason(const LibraryLocation::MoveError& error) {
-    return error.which() == LibraryLocation::MoveError::Case::inside
+    return error.kind() == LibraryLocation::MoveError::Case::inside
                ? QStringLiteral("A library cannot be moved into a folder inside itself.")
                : error.description();
 }
@@ -38,8 +39,9 @@ QMap<QString, QString> Session::processEnvironment() {
     return environment;
 }
 
-Session::Session(UserDefaults& defaults, QMap<QString, QString> environment, QObject* parent)
-    : QObject(parent), defaults_(defaults), environment_(std::move(environment)) {
+Session::Session(UserDefaults& defaults, QMap<QString, QString> environment, ClaimLibrary claim,
+                 QObject* parent)
+    : QObject(parent), defaults_(defaults), environment_(std::move(environment)), claim_(std::move(claim)) {
     // A library pinned by the environment leaves a queued move queued for a run without the pin.
     if (!LibraryLocation::environmentRoot(environment_)) {
         if (const auto move = LibraryLocation::pendingMove(defaults_)) {
@@ -54,38 +56,29 @@ Session::~Session() = default;
 
 void Session::startMove(const LibraryLocation::PendingMove& move) {
     moving_ = Moving{move.from, move.to, 0, 0};
-    QPointer<Session> self(this);
+    QPointer<QObject> self(this);
     UserDefaults* defaults = &defaults_;
-    QThreadPool::globalInstance()->start([self, defaults] {
-        std::mutex lock;
-        QElapsedTimer sinceReport;
-        bool reported = false;
-        const auto outcome = LibraryLocation::performPendingMove(*defaults, [&](qint64 done, qint64 total) {
-            {
-                std::lock_guard guard(lock);
-                if (done != total && reported && sinceReport.elapsed() <= progressInterval)
-                    return;
-                reported = true;
-                sinceReport.restart();
-            }
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, done, total] {
-                    if (self)
-                        self->reportProgress(done, total);
-                },
-                Qt::QueuedConnection);
+    runInBackground(
+        this,
+        [this, self, defaults] {
+            std::mutex lock;
+            QElapsedTimer sinceReport;
+            bool reported = false;
+            return LibraryLocation::performPendingMove(*defaults, [&](qint64 done, qint64 total) {
+                {
+                    std::lock_guard guard(lock);
+                    if (done != total && reported && sinceReport.elapsed() <= progressInterval)
+                        return;
+                    reported = true;
+                    sinceReport.restart();
+                }
+                handBack(self, nullptr, [this, done, total] { reportProgress(done, total); });
+            });
+        },
+        [this](std::optional<LibraryLocation::MoveResult> outcome) {
+            moving_.reset();
+            open(outcome);
         });
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, outcome] {
-                if (!self)
-                    return;
-                self->moving_.reset();
-                self->open(outcome);
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 void Session::reportProgress(qint64 done, qint64 total) {
@@ -104,6 +97,8 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
 
     std::shared_ptr<TessarinLibrary> library;
     try {
+        if (claim_)
+            claim_(root);
         library = TessarinLibrary::open(root, false);
     } catch (const std::exception& error) {
         delete model_;
@@ -116,8 +111,9 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     try {
         purgeTrash(*library, now);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // An old trash that cannot be emptied now is emptied at a later start.
+        qCWarning(uiLog) << "The library's trash could not be emptied:" << error.what();
     }
     Archive::sweepLeftovers(now);
 
@@ -127,15 +123,15 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
         if (const auto* failed = std::get_if<LibraryLocation::MoveError>(&*moved)) {
             const QString message = "The library could not be moved: " + moveFailureReason(*failed);
             Problems::shared().note(QStringLiteral("library"), message);
-            model->setNotice(message);
+            model->part<NoticeModel>().setNotice(message);
         } else {
-            model->setNotice("The library is now at " + std::get<QString>(*moved));
+            model->part<NoticeModel>().setNotice("The library is now at " + std::get<QString>(*moved));
         }
     }
     if (missing) {
         Problems::shared().note(QStringLiteral("library"),
                                 "The chosen library folder was not found: " + *missing);
-        model->setNotice(
+        model->part<NoticeModel>().setNotice(
             "The library folder " + *missing +
             " was not found, so the default library is open. Connect the disk and restart to use it.");
     }

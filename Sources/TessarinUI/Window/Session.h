@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tessarin {
@@ -26,8 +27,13 @@ public:
         bool operator==(const Moving&) const = default;
     };
 
+    // Takes the library at the given folder for this process before it is opened; throws why it
+    // cannot (another program has it open).
+    using ClaimLibrary = std::function<void(const QString& root)>;
+
     // Starts at once: without a queued move the library is open (or has failed) when this returns.
-    Session(UserDefaults& defaults, QMap<QString, QString> environment, QObject* parent = nullptr);
+    Session(UserDefaults& defaults, QMap<QString, QString> environment, ClaimLibrary claim = {},
+            QObject* parent = nullptr);
     ~Session() override;
 
     AppModel* model() const { return model_; }
@@ -49,6 +55,7 @@ private:
 
     UserDefaults& defaults_;
     QMap<QString, QString> environment_;
+    ClaimLibrary claim_;
     AppModel* model_ = nullptr;
     std::optional<QString> failure_;
     std::optional<Moving> moving_;

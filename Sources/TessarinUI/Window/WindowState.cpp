@@ -1,10 +1,7 @@
 #include "TessarinUI/Window/WindowState.h"
 
-#include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sidebar/SidebarState.h"
-
-#include <QTimer>
+#include "TessarinUI/Sort/SortModel.h"
 
 namespace tessarin {
 
@@ -24,44 +21,16 @@ QString title(SettingsPane pane) {
     return {};
 }
 
-WindowState& WindowState::of(AppModel& model) {
-    if (auto* state = model.findChild<WindowState*>(QString(), Qt::FindDirectChildrenOnly))
-        return *state;
-    return *new WindowState(model);
-}
-
-WindowState::WindowState(AppModel& model) : QObject(&model), model_(model) {}
-
-bool WindowState::sidebarShown() const {
-    return model_.sidebar().sidebarShown;
-}
-
-bool WindowState::mapOpen() const {
-    return model_.sidebar().mapOpen;
-}
-
-const std::set<qint64>& WindowState::collapsedFolders() const {
-    return model_.sidebar().collapsedFolders;
-}
-
-void WindowState::announce() {
-    if (announceScheduled_)
-        return;
-    announceScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        announceScheduled_ = false;
-        emit changed();
-    });
+void WindowState::setStep(Step step) {
+    set(Field::step, step_, step);
 }
 
 void WindowState::setNamePrompt(std::optional<NamePrompt> prompt) {
-    namePrompt_ = std::move(prompt);
-    announce();
+    set(Field::namePrompt, namePrompt_, std::move(prompt));
 }
 
 void WindowState::setLightbox(std::optional<LightboxItem> item) {
-    lightbox_ = std::move(item);
-    announce();
+    set(Field::lightbox, lightbox_, std::move(item));
 }
 
 void WindowState::presentLightbox(LightboxItem::Factory view) {
@@ -69,34 +38,34 @@ void WindowState::presentLightbox(LightboxItem::Factory view) {
 }
 
 void WindowState::setGalleryOpen(bool open) {
-    galleryOpen_ = open;
-    announce();
-}
-
-void WindowState::setSidebarShown(bool shown) {
-    model_.setSidebarShown(shown);
-    announce();
-}
-
-void WindowState::setMapOpen(bool open) {
-    model_.setMapOpen(open);
-    announce();
+    set(Field::galleryOpen, galleryOpen_, open);
 }
 
 void WindowState::setSettingsFocus(std::optional<SettingsPane> pane) {
-    settingsFocus_ = pane;
-    announce();
+    set(Field::settingsFocus, settingsFocus_, pane);
 }
 
-void WindowState::toggleCollapsed(qint64 folderId) {
-    model_.toggleCollapsed(folderId);
-    announce();
+void WindowState::setWatchSettingsOpen(bool open) {
+    set(Field::watchSettingsOpen, watchSettingsOpen_, open);
+}
+
+void WindowState::setRenameManyIDs(std::optional<std::vector<qint64>> ids) {
+    set(Field::renameManyIDs, renameManyIDs_, std::move(ids));
+}
+
+void WindowState::setBatchMetadataIDs(std::optional<std::vector<qint64>> ids) {
+    set(Field::batchMetadataIDs, batchMetadataIDs_, std::move(ids));
+}
+
+bool WindowState::isLightboxOpen() const {
+    const SortModel& sort = model_.part<SortModel>();
+    return sort.grid().openGroupID || sort.sortView().openAnglesID || watchSettingsOpen_ || renameManyIDs_ ||
+           batchMetadataIDs_;
 }
 
 void WindowState::closeSheets() {
-    namePrompt_.reset();
-    lightbox_.reset();
-    announce();
+    setNamePrompt(std::nullopt);
+    setLightbox(std::nullopt);
 }
 
 } // namespace tessarin

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "TessarinUI/Model/ModelPart.h"
+#include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NamePrompt.h"
 #include "TessarinUI/Window/Lightbox.h"
 
-#include <QObject>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace tessarin {
-
-class AppModel;
 
 // The settings window's panes that other windows can ask it to show.
 enum class SettingsPane { collectionManagement, markers, schemas, aiAdmin, shortcuts };
@@ -26,16 +24,28 @@ struct CanvasCard {
     bool operator==(const CanvasCard&) const = default;
 };
 
-// The share of the model's state that the main window's own parts publish: the name prompt and the
-// free lightbox item, the collections gallery, the sidebar's shown state, the settings pane asked
-// for, and the canvases the sidebar lists. It lives with the model (as its child) and publishes
-// through `changed()`, once per turn of the event loop.
-class WindowState : public QObject {
+// The main window's own state: the step it shows, the name prompt and the free lightbox item, the
+// overlays held by the model so far, the collections gallery, the settings pane asked for, and
+// the canvases the sidebar lists.
+class WindowState : public ModelPart {
     Q_OBJECT
 public:
-    // The state of `model`, made on first use.
-    static WindowState& of(AppModel& model);
+    enum class Field {
+        step,
+        namePrompt,
+        lightbox,
+        galleryOpen,
+        settingsFocus,
+        watchSettingsOpen,
+        renameManyIDs,
+        batchMetadataIDs,
+    };
+    Q_ENUM(Field)
 
+    explicit WindowState(AppModel& model) : ModelPart(model) {}
+
+    Step step() const { return step_; }
+    void setStep(Step step);
     const std::optional<NamePrompt>& namePrompt() const { return namePrompt_; }
     void setNamePrompt(std::optional<NamePrompt> prompt);
     const std::optional<LightboxItem>& lightbox() const { return lightbox_; }
@@ -43,38 +53,44 @@ public:
     void presentLightbox(LightboxItem::Factory view);
     bool galleryOpen() const { return galleryOpen_; }
     void setGalleryOpen(bool open);
-    bool sidebarShown() const;
-    // Also remembered in the user defaults under "sidebarShown".
-    void setSidebarShown(bool shown);
-    bool mapOpen() const;
-    void setMapOpen(bool open);
     const std::optional<SettingsPane>& settingsFocus() const { return settingsFocus_; }
     void setSettingsFocus(std::optional<SettingsPane> pane);
-    const std::set<qint64>& collapsedFolders() const;
-    void toggleCollapsed(qint64 folderId);
     const std::vector<CanvasCard>& canvasCards() const { return canvasCards_; }
     std::optional<qint64> openCanvasID() const { return openCanvasID_; }
 
+    bool watchSettingsOpen() const { return watchSettingsOpen_; }
+    void setWatchSettingsOpen(bool open);
+    const std::optional<std::vector<qint64>>& renameManyIDs() const { return renameManyIDs_; }
+    void setRenameManyIDs(std::optional<std::vector<qint64>> ids);
+    const std::optional<std::vector<qint64>>& batchMetadataIDs() const { return batchMetadataIDs_; }
+    void setBatchMetadataIDs(std::optional<std::vector<qint64>> ids);
+
+    // Whether one of the model's overlays lies over the window (an open group or angle set, or an
+    // overlay held here).
+    bool isLightboxOpen() const;
     // Any of the window's own sheets is up.
     bool anySheetOpen() const { return namePrompt_.has_value() || lightbox_.has_value(); }
     // Clears the window's own sheets.
     void closeSheets();
 
 signals:
-    void changed();
+    void changed(tessarin::WindowState::Field field);
 
 private:
-    explicit WindowState(AppModel& model);
-    void announce();
+    template <typename T> bool set(Field field, T& slot, T value) {
+        return store(&WindowState::changed, field, slot, std::move(value));
+    }
 
-    AppModel& model_;
+    Step step_ = Step::sort;
     std::optional<NamePrompt> namePrompt_;
     std::optional<LightboxItem> lightbox_;
     bool galleryOpen_ = false;
     std::optional<SettingsPane> settingsFocus_;
     std::vector<CanvasCard> canvasCards_;
     std::optional<qint64> openCanvasID_;
-    bool announceScheduled_ = false;
+    bool watchSettingsOpen_ = false;
+    std::optional<std::vector<qint64>> renameManyIDs_;
+    std::optional<std::vector<qint64>> batchMetadataIDs_;
 };
 
 } // namespace tessarin

@@ -26,6 +26,7 @@ using AIAdminChannel::Response;
 namespace {
 
 const QByteArray unreadable = "{\"error\":\"The request could not be read.\",\"ok\":false}\n";
+const QByteArray tooLarge = "{\"error\":\"The request is larger than 256 KiB.\",\"ok\":false}\n";
 
 mode_t modeOf(const QString& path) {
     struct stat info {};
@@ -109,9 +110,23 @@ TEST_F(AIAdminServerTest, LimitsARequestTo256KiB) {
     auto server = makeServer();
     ASSERT_TRUE(start(*server));
     EXPECT_EQ(test::exchange(path, {line(262144)}), "{\"ok\":true,\"result\":\"answer to pad\"}\n");
-    EXPECT_EQ(test::exchange(path, {line(262145)}), "");
-    EXPECT_EQ(test::exchange(path, {QByteArray(300000, 'a')}), ""); // too much before any line feed
+    EXPECT_EQ(test::exchange(path, {line(262145)}), tooLarge);
+    EXPECT_EQ(test::exchange(path, {QByteArray(300000, 'a')}), tooLarge); // too much before any line feed
     EXPECT_EQ(handled(), 1u);
+}
+
+// The client sends the whole request in one write while the app refuses it half-read: the client
+// still reads the refusal instead of giving up on the write.
+TEST_F(AIAdminServerTest, TheClientReportsTheRefusalOfATooLargeRequest) {
+    auto server = makeServer();
+    ASSERT_TRUE(start(*server));
+    for (const qsizetype size : {qsizetype(300000), qsizetype(4 * 1024 * 1024)}) {
+        SCOPED_TRACE(size);
+        const Request request{"update_metadata", {{"notes", QString(size, 'n')}}};
+        EXPECT_EQ(AIAdminChannel::call(request, path, 30),
+                  Response::failure("The request is larger than 256 KiB."));
+    }
+    EXPECT_EQ(handled(), 0u);
 }
 
 TEST_F(AIAdminServerTest, RefusesUnreadableLinesWithoutTheHandler) {

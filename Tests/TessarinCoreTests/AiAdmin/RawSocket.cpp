@@ -53,6 +53,19 @@ QByteArray readToEnd(int fd, std::chrono::seconds limit) {
     return received;
 }
 
+bool endedByPeer(int fd, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    char chunk[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd watched{fd, POLLIN, 0};
+        if (::poll(&watched, 1, 100) <= 0)
+            continue;
+        if (::read(fd, chunk, sizeof chunk) <= 0)
+            return true;
+    }
+    return false;
+}
+
 QByteArray exchange(const QString& path, const QList<QByteArray>& pieces) {
     const int fd = rawConnect(path);
     if (fd < 0)

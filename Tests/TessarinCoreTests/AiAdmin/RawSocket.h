@@ -21,6 +21,9 @@ QByteArray exchange(const QString& path, const QList<QByteArray>& pieces);
 // Reads until the peer ends the connection (or `limit` passes).
 QByteArray readToEnd(int fd, std::chrono::seconds limit = std::chrono::seconds(10));
 
+// Whether the peer ends the connection within `limit`; whatever it sends first is dropped.
+bool endedByPeer(int fd, std::chrono::seconds limit = std::chrono::seconds(10));
+
 // Waits until `done` holds, polling; false when `limit` passes first.
 bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10));
 

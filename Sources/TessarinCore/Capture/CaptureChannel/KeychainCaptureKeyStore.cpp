@@ -1,4 +1,5 @@
 #include "TessarinCore/Capture/CaptureChannel/KeychainCaptureKeyStore.h"
+#include "TessarinCore/Logging/CoreLogging.h"
 
 // GLib's headers use "signals" as a name, which Qt may have defined as a keyword.
 #pragma push_macro("signals")
@@ -6,14 +7,11 @@
 #include <libsecret/secret.h>
 #pragma pop_macro("signals")
 
-#include <QLoggingCategory>
 #include <algorithm>
 
 namespace tessarin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(keyringLog, "tessarin.capture")
 
 const SecretSchema* schema() {
     static const SecretSchema pairingSchema = [] {
@@ -41,7 +39,7 @@ struct Attributes {
 
 // Logs a keyring failure and gives the status it is reported with.
 qint32 statusOf(GError* error, const char* operation) {
-    qCWarning(keyringLog) << "The keyring refused to" << operation << ":" << error->message;
+    qCWarning(logCapture) << "The keyring refused to" << operation << ":" << error->message;
     const bool refused = g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED) ||
                          g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED);
     g_error_free(error);

@@ -2,7 +2,7 @@
 
 #include "TessarinCore/Angles/ViewSides.h"
 #include "TessarinCore/Capture/CaptureProtocol/CaptureJson.h"
-#include "TessarinCore/Records/RecordText.h"
+#include "TessarinCore/Text/CLocale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -311,7 +311,7 @@ QString formatShutter(double seconds) {
     if (!(seconds > 0))
         return QStringLiteral("—");
     if (seconds >= 1)
-        return Exporters::cFixed(seconds, 1) + QStringLiteral(" s");
+        return cFixed(seconds, 1) + QStringLiteral(" s");
     return QStringLiteral("1/") + QString::number(static_cast<qint64>(std::llround(1.0 / seconds)));
 }
 

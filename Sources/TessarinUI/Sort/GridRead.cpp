@@ -1,4 +1,4 @@
-#include "TessarinUI/Model/GridRead.h"
+#include "TessarinUI/Sort/GridRead.h"
 
 #include "TessarinCatalog/Objects/CatalogCounts.h"
 #include "TessarinCatalog/Objects/ObjectCards.h"

@@ -1,4 +1,4 @@
-#include "TessarinCatalog/Export/ExportLookups.h"
+#include "TessarinCatalog/Objects/ObjectLookups.h"
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"

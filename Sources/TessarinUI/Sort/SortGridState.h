@@ -1,27 +1,19 @@
 #pragma once
 
 #include "TessarinCore/Chart/Colors.h"
-#include "TessarinUI/Model/GridRead.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/ModelTypes.h"
-#include "TessarinUI/Model/UndoStep.h"
+#include "TessarinUI/Sort/GridRead.h"
 
 #include <QDateTime>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <set>
 
 namespace tessarin {
 
-// A background job of the model: the handle that says whether it is still wanted.
-struct ModelTask {
-    bool finished = false;
-    bool cancelled = false;
-};
-
-// The sort grid, the selection and the notice bar.
+// The sort grid and the selection.
 struct SortGridState {
-    Step step = Step::sort;
     CardQuery query;
     std::vector<ObjectCard> cards; // in shown order
     std::optional<std::map<qint64, ObjectCard>> cardIndexKept;
@@ -40,19 +32,17 @@ struct SortGridState {
     bool colorPanelOpen = false;
     bool filtersOpen = false;
     bool scaleFromSizeOrder = false;
-    std::optional<QString> failure;
-    std::optional<QString> notice;
 };
 
 // How the grid is read: at once for small catalogues, in the background with a generation guard
 // for large ones.
 struct GridReadState {
     QDateTime availabilityCheckedAt = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
-    std::shared_ptr<ModelTask> availabilityWork;
+    BackgroundJob availabilityWork;
     qint64 reloadGeneration = 0;
     qint64 backgroundReadsFrom = 5000;
     qint64 objectsToRead = 0;
-    std::shared_ptr<ModelTask> gridRead;
+    BackgroundJob gridRead;
     std::vector<std::function<void()>> afterGridRead;
     std::set<qint64> patchedDuringRead;
 };
@@ -68,25 +58,6 @@ struct SortViewState {
     bool orderReversed = false;
     Similarity::Tightness tightness = Similarity::Tightness::standout;
     std::optional<qint64> openAnglesID;
-};
-
-// The last move to the trash and the question about its originals.
-struct TrashState {
-    std::vector<qint64> lastTrashed;
-    std::optional<TrashAsk> trashAsk;
-    std::shared_ptr<ModelTask> trashAskWork;
-};
-
-// The overlays that can lie over the window, as far as they are held by the model so far.
-struct OverlayState {
-    bool watchSettingsOpen = false;
-    std::optional<std::vector<qint64>> renameManyIDs;
-    std::optional<std::vector<qint64>> batchMetadataIDs;
-};
-
-struct UndoState {
-    std::vector<UndoStep> undoSteps; // oldest first
-    qint64 historyTick = 0;
 };
 
 } // namespace tessarin

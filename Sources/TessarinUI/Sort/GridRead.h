@@ -2,8 +2,8 @@
 
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Scale/ScaleInfo.h"
-#include "TessarinUI/Model/GridRow.h"
 #include "TessarinUI/Model/ModelTypes.h"
+#include "TessarinUI/Sort/GridRow.h"
 
 #include <map>
 #include <vector>

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "TessarinUI/Edit/EditStepState.h"
+#include "TessarinUI/Model/ModelPart.h"
+
+namespace tessarin {
+
+struct ChangeSet;
+
+// The edit step's switches and counters. A catalogue write that changes an object's record raises
+// `recordTick` once, so that the views reading the catalogue read again.
+class EditModel : public ModelPart {
+    Q_OBJECT
+public:
+    enum class Field { assessmentTick, recordTick, presentationDraft };
+    Q_ENUM(Field)
+
+    explicit EditModel(AppModel& model);
+    ~EditModel() override;
+    void subscribe() override;
+
+    const EditStepState& edit() const { return state_; }
+    void setPresentationDraft(const Presentation& draft);
+
+signals:
+    void changed(tessarin::EditModel::Field field);
+
+private:
+    void catalogWritten(const ChangeSet& changes);
+
+    EditStepState state_;
+};
+
+} // namespace tessarin

@@ -1,0 +1,97 @@
+#include "TessarinUI/Measure/MeasureModel.h"
+
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Pictures/DisplayPictures.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+
+#include <QStringList>
+
+namespace tessarin {
+
+namespace {
+
+// What one object's refresh ended with: nothing, a development trouble, or another error's text.
+struct RefreshOutcome {
+    std::optional<DisplayPicturesError::Case> trouble;
+    std::optional<QString> error;
+};
+
+QString failurePrefix() {
+    return QStringLiteral("The display pictures were not made again: ");
+}
+
+} // namespace
+
+void MeasureModel::runDisplayPictures() {
+    if (state_.displayPicturesRunning || state_.displayPicturesPending.empty())
+        return;
+    const qint64 id = *state_.displayPicturesPending.begin();
+    state_.displayPicturesPending.erase(state_.displayPicturesPending.begin());
+    state_.displayPicturesRunning = true;
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    runInBackground(
+        this,
+        [library, id] {
+            RefreshOutcome outcome;
+            try {
+                tessarin::refreshDisplayPictures(*library, id);
+            } catch (const DisplayPicturesError& error) {
+                outcome.trouble = error.kind();
+            } catch (const std::exception& error) {
+                outcome.error = QString::fromUtf8(error.what());
+            }
+            return outcome;
+        },
+        [this, id](RefreshOutcome outcome) {
+            NoticeModel& notices = model_.part<NoticeModel>();
+            state_.displayPicturesRunning = false;
+            state_.displayPicturesMade.insert(id);
+            if (outcome.trouble) {
+                state_.displayPicturesTrouble[id] = *outcome.trouble;
+                if (*outcome.trouble == DisplayPicturesError::Case::originalOffline)
+                    state_.displayPicturesOffline.insert(id);
+            } else if (outcome.error) {
+                notices.setFailure(failurePrefix() + *outcome.error);
+            }
+            if (state_.displayPicturesPending.empty()) {
+                reportDisplayPicturesTrouble();
+                // A successful grid read clears the failure bar; a failure of this run must outlast it.
+                std::optional<QString> shown = notices.failure();
+                if (shown && !shown->startsWith(failurePrefix()))
+                    shown.reset();
+                std::set<qint64> made;
+                std::swap(made, state_.displayPicturesMade);
+                model_.part<CatalogChanges>().announce(
+                    {std::vector<qint64>(made.begin(), made.end()), Change::pictures});
+                if (shown)
+                    model_.part<SortModel>().whenRead([&notices, shown] { notices.setFailure(shown); });
+                tick();
+            }
+            runDisplayPictures();
+        });
+}
+
+void MeasureModel::reportDisplayPicturesTrouble() {
+    auto& trouble = state_.displayPicturesTrouble;
+    if (trouble.empty())
+        return;
+    int offline = 0;
+    for (const auto& [id, which] : trouble)
+        offline += which == DisplayPicturesError::Case::originalOffline ? 1 : 0;
+    const int undeveloped = int(trouble.size()) - offline;
+    QStringList parts;
+    if (offline > 0)
+        parts << QString::number(offline) +
+                     QStringLiteral(" with the original offline — made again when the drive is back");
+    if (undeveloped > 0)
+        parts << QString::number(undeveloped) + QStringLiteral(" whose original could not be developed");
+    model_.part<NoticeModel>().setNotice(QStringLiteral("Display pictures kept as they were: ") +
+                                         parts.join(QStringLiteral(" · ")));
+    trouble.clear();
+}
+
+} // namespace tessarin

@@ -1,0 +1,254 @@
+#include "TessarinUI/Sort/SortModel.h"
+
+#include "TessarinCatalog/Availability.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/NoticeModel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <algorithm>
+
+namespace tessarin {
+
+namespace {
+
+QString errorText(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
+
+const QString unreadCatalog = QStringLiteral("The catalog could not be read: ");
+
+} // namespace
+
+void SortModel::reload(std::function<void()> then) {
+    if (then)
+        reading_.afterGridRead.push_back(std::move(then));
+    if (reading_.objectsToRead < reading_.backgroundReadsFrom)
+        readAtOnce();
+    else
+        readInBackground();
+}
+
+void SortModel::reloadInBackground() {
+    readInBackground();
+}
+
+void SortModel::readAtOnce() {
+    ++reading_.reloadGeneration;
+    reading_.gridRead.reset();
+    checkAvailabilitySoon();
+    try {
+        apply(readGrid(model_.library().catalog(), grid_.query, sortView_.cleanView && sortView_.atScale),
+              true);
+    } catch (const std::exception& error) {
+        notices().setFailure(unreadCatalog + errorText(error));
+    }
+    reading_.patchedDuringRead.clear();
+    runAfterRead();
+}
+
+void SortModel::readInBackground() {
+    const qint64 generation = ++reading_.reloadGeneration;
+    checkAvailabilitySoon();
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    const CardQuery query = grid_.query;
+    const bool scale = sortView_.cleanView && sortView_.atScale;
+    const std::optional<QString> failureBefore = notices().failure();
+    struct Outcome {
+        std::optional<GridRead> read;
+        std::optional<QString> error;
+    };
+    reading_.gridRead = runInBackground(
+        this,
+        [library, query, scale] {
+            Outcome outcome;
+            try {
+                outcome.read = readGrid(library->catalog(), query, scale);
+            } catch (const std::exception& e) {
+                outcome.error = errorText(e);
+            }
+            return outcome;
+        },
+        [this, query, generation, failureBefore](Outcome outcome) {
+            // An overtaken read is dropped; its handle stays so that `reloaded` can tell.
+            if (reading_.reloadGeneration != generation || !(grid_.query == query))
+                return;
+            reading_.gridRead.reset();
+            if (outcome.error)
+                notices().setFailure(unreadCatalog + *outcome.error);
+            else
+                apply(std::move(*outcome.read), notices().failure() == failureBefore);
+            std::set<qint64> patched;
+            std::swap(patched, reading_.patchedDuringRead);
+            if (!patched.empty())
+                refreshCards(std::vector<qint64>(patched.begin(), patched.end()), {});
+            runAfterRead();
+        });
+}
+
+void SortModel::whenRead(std::function<void()> then) {
+    if (reading_.gridRead)
+        reading_.afterGridRead.push_back(std::move(then));
+    else
+        then();
+}
+
+bool SortModel::reloaded(int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (reading_.gridRead) {
+        const BackgroundJob awaited = reading_.gridRead;
+        while (!awaited->finished) {
+            if (clock.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        if (reading_.gridRead == awaited)
+            return true;
+    }
+    return true;
+}
+
+void SortModel::runAfterRead() {
+    std::vector<std::function<void()>> actions;
+    std::swap(actions, reading_.afterGridRead);
+    for (const auto& action : actions)
+        action();
+}
+
+void SortModel::publishCards(std::vector<ObjectCard> cards) {
+    if (set(Field::cards, grid_.cards, std::move(cards)))
+        grid_.cardIndexKept.reset();
+}
+
+void SortModel::keepShownSelection() {
+    std::set<qint64> kept;
+    for (const ObjectCard& card : grid_.cards)
+        if (grid_.selection.count(card.id))
+            kept.insert(card.id);
+    setSelection(std::move(kept));
+}
+
+void SortModel::apply(GridRead read, bool clearingFailure) {
+    std::vector<ObjectCard> cards = std::move(read.cards);
+    if (sortView_.similar)
+        cards = orderBySimilarity(cards, *sortView_.similar, sortView_.tightness);
+    if (sortView_.orderReversed)
+        std::reverse(cards.begin(), cards.end());
+    publishCards(std::move(cards));
+
+    set(Field::scaleInfo, sortView_.scaleInfo, std::move(read.scaleInfo));
+    ++sortView_.scaleRevision;
+
+    std::map<qint64, FragmentGroup> groups;
+    for (FragmentGroup& group : read.groups)
+        groups.emplace(group.id, std::move(group));
+    set(Field::groups, grid_.groups, std::move(groups));
+    set(Field::rows, grid_.rows, layout(grid_.cards, grid_.groups));
+    if (grid_.openGroupID && !grid_.groups.count(*grid_.openGroupID))
+        setOpenGroupID(std::nullopt);
+
+    set(Field::folders, grid_.folders, std::move(read.folders));
+    set(Field::libraryCount, grid_.libraryCount, read.libraryCount);
+    reading_.objectsToRead = read.libraryCount;
+    set(Field::recentCount, grid_.recentCount, read.recentCount);
+    set(Field::referenceCardPhotographCount, grid_.referenceCardPhotographCount,
+        read.referenceCardPhotographCount);
+    set(Field::referenceCardSources, grid_.referenceCardSources, std::move(read.referenceCardSources));
+
+    keepShownSelection();
+    if (clearingFailure)
+        notices().setFailure(std::nullopt);
+}
+
+void SortModel::refreshCards(const std::vector<qint64>& ids, const std::set<CardQuery::Order>& reordering) {
+    if (ids.empty())
+        return;
+    if (reordering.count(grid_.query.order)) {
+        reload();
+        return;
+    }
+    if (reading_.gridRead)
+        reading_.patchedDuringRead.insert(ids.begin(), ids.end());
+    std::vector<ObjectCard> fresh;
+    try {
+        fresh = tessarin::cards(model_.library().catalog(), grid_.query, ids);
+    } catch (const std::exception& error) {
+        notices().setFailure(unreadCatalog + errorText(error));
+        return;
+    }
+    // One pass over the grid, so a patch never builds the whole card index.
+    const std::set<qint64> patched(ids.begin(), ids.end());
+    std::set<qint64> shown;
+    for (const ObjectCard& card : grid_.cards)
+        if (patched.count(card.id))
+            shown.insert(card.id);
+    for (const ObjectCard& card : fresh)
+        if (!shown.count(card.id)) {
+            reload();
+            return;
+        }
+    std::map<qint64, const ObjectCard*> byId;
+    for (const ObjectCard& card : fresh)
+        byId.emplace(card.id, &card);
+    std::vector<ObjectCard> next;
+    next.reserve(grid_.cards.size());
+    for (const ObjectCard& card : grid_.cards) {
+        if (!patched.count(card.id)) {
+            next.push_back(card);
+        } else if (const auto found = byId.find(card.id); found != byId.end()) {
+            next.push_back(*found->second);
+        }
+    }
+    const bool countChanged = next.size() != grid_.cards.size();
+    publishCards(std::move(next));
+    set(Field::rows, grid_.rows, layout(grid_.cards, grid_.groups));
+    if (countChanged)
+        keepShownSelection();
+}
+
+const std::map<qint64, ObjectCard>& SortModel::cardIndex() {
+    if (!grid_.cardIndexKept) {
+        std::map<qint64, ObjectCard> index;
+        for (const ObjectCard& card : grid_.cards)
+            index.emplace(card.id, card); // the first card of an id wins
+        grid_.cardIndexKept = std::move(index);
+    }
+    return *grid_.cardIndexKept;
+}
+
+void SortModel::checkAvailabilitySoon() {
+    if (reading_.availabilityWork)
+        return;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (reading_.availabilityCheckedAt.msecsTo(now) <= 4000)
+        return;
+    reading_.availabilityCheckedAt = now;
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    reading_.availabilityWork = runInBackground(
+        this,
+        [library] {
+            try {
+                return refreshAvailability(library->catalog()).changed;
+            } catch (const std::exception& error) {
+                qCWarning(uiLog) << "The originals' availability could not be checked:" << error.what();
+                return qint64(0);
+            }
+        },
+        [this](qint64 changed) {
+            reading_.availabilityWork.reset();
+            model_.part<CatalogChanges>().announce({{}, Change::availability});
+            if (changed > 0)
+                readInBackground();
+        });
+}
+
+} // namespace tessarin

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinUI/Model/ModelPart.h"
+#include "TessarinUI/Sort/SortGridState.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace tessarin {
+
+struct ChangeSet;
+struct CullAction;
+class NoticeModel;
+
+// The sort grid: the query and the cards it reads, the selection, the open object and group, and
+// how the grid is shown (tile size, clean view, scale, likeness order). Catalogue writes patch the
+// cards they touched; a write that moves cards between places in the order reads the grid again.
+class SortModel : public ModelPart {
+    Q_OBJECT
+public:
+    enum class Field {
+        query,
+        cards,
+        folders,
+        libraryCount,
+        recentCount,
+        referenceCardPhotographCount,
+        referenceCardSources,
+        selection,
+        groups,
+        rows,
+        openGroupID,
+        openObject,
+        tileSize,
+        cleanView,
+        atScale,
+        padScale,
+        scaleInfo,
+        similar,
+        orderReversed,
+        tightness,
+    };
+    Q_ENUM(Field)
+
+    static constexpr double defaultTileSize = 176;
+
+    explicit SortModel(AppModel& model);
+    void subscribe() override;
+    void start() override;
+
+    const SortGridState& grid() const { return grid_; }
+    const SortViewState& sortView() const { return sortView_; }
+    const GridReadState& reading() const { return reading_; }
+
+    void setQuery(const CardQuery& query);
+    void setSelection(std::set<qint64> selection);
+    void setTileSize(double size);
+    void setOpenGroupID(std::optional<qint64> id);
+    void setOpenObject(std::optional<qint64> id);
+    void setCleanView(bool on);
+    void setAtScale(bool on);
+    void setOrderReversed(bool on);
+    void setTightness(Similarity::Tightness tightness);
+    void setSimilar(std::optional<SimilarState> similar);
+
+    // Reads the grid again: at once for small catalogues, in the background for large ones. `then`
+    // runs after the read that follows.
+    void reload(std::function<void()> then = {});
+    void reloadInBackground();
+    // Runs `then` after the background read that is under way, else at once.
+    void whenRead(std::function<void()> then);
+    // Runs the event loop until no background read is wanted any more, at most `timeoutMs`.
+    bool reloaded(int timeoutMs = 30000);
+    // Reads only the cards of `ids` again, unless the grid's order is one of `reordering`.
+    void refreshCards(const std::vector<qint64>& ids, const std::set<CardQuery::Order>& reordering);
+    const std::map<qint64, ObjectCard>& cardIndex();
+    QString folderName() const;
+    void target(qint64 objectId);
+    void clearFilters();
+    void resetSortView();
+    bool sortViewChanged() const;
+    void clearSimilar();
+
+    // Culling and collections on the selection.
+    void cull(const CullAction& action);
+    void cullToggling(const CullAction& action);
+    static std::optional<CullAction> cullAction(const QString& key);
+    void addSelection(qint64 toFolder);
+
+signals:
+    void changed(tessarin::SortModel::Field field);
+
+private:
+    template <typename T> bool set(Field field, T& slot, T value) {
+        return store(&SortModel::changed, field, slot, std::move(value));
+    }
+    NoticeModel& notices() const;
+    void catalogWritten(const ChangeSet& changes);
+    void readAtOnce();
+    void readInBackground();
+    void apply(GridRead read, bool clearingFailure);
+    void runAfterRead();
+    void checkAvailabilitySoon();
+    void sizeOrderShowsScale(CardQuery::Order order, CardQuery::Order was);
+    void publishCards(std::vector<ObjectCard> cards);
+    void keepShownSelection();
+
+    SortGridState grid_;
+    SortViewState sortView_;
+    GridReadState reading_;
+};
+
+} // namespace tessarin

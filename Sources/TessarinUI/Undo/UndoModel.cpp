@@ -1,0 +1,129 @@
+#include "TessarinUI/Undo/UndoModel.h"
+
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Library/LibraryTrash.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Objects/Culling.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Trash/TrashModel.h"
+
+namespace tessarin {
+
+namespace {
+
+constexpr size_t undoLimit = 100;
+
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+
+std::vector<qint64> idsOf(const std::vector<ObjectCard>& cards) {
+    std::vector<qint64> ids;
+    for (const ObjectCard& card : cards)
+        ids.push_back(card.id);
+    return ids;
+}
+
+} // namespace
+
+void UndoModel::tick() {
+    store(&UndoModel::changed, Field::historyTick, state_.historyTick, state_.historyTick + 1);
+}
+
+void UndoModel::remember(UndoStep step) {
+    state_.undoSteps.push_back(std::move(step));
+    tick();
+    if (state_.undoSteps.size() > undoLimit) {
+        state_.undoSteps.erase(state_.undoSteps.begin());
+        tick();
+    }
+}
+
+void UndoModel::undo() {
+    std::optional<UndoStep> step;
+    if (!state_.undoSteps.empty()) {
+        step = std::move(state_.undoSteps.back());
+        state_.undoSteps.pop_back();
+    }
+    tick();
+    if (step)
+        takeBack(*step);
+}
+
+bool UndoModel::canUndo() const {
+    return !state_.undoSteps.empty();
+}
+
+void UndoModel::undoTrash() {
+    if (!state_.undoSteps.empty() && std::holds_alternative<UndoStep::Trash>(state_.undoSteps.back().kind))
+        undo();
+}
+
+void UndoModel::takeBack(const UndoStep& step) {
+    const Catalog& catalog = model_.library().catalog();
+    CatalogChanges& changes = model_.part<CatalogChanges>();
+    SortModel& sort = model_.part<SortModel>();
+    try {
+        std::visit(
+            Overloaded{
+                [&](const UndoStep::Trash& trash) {
+                    restoreObjects(model_.library(), trash.ids);
+                    changes.announce({trash.ids, Change::presence});
+                    sort.whenRead([&sort, ids = trash.ids] {
+                        std::set<qint64> shown;
+                        const auto& index = sort.cardIndex();
+                        for (qint64 id : ids)
+                            if (index.count(id))
+                                shown.insert(id);
+                        sort.setSelection(std::move(shown));
+                    });
+                },
+                [&](const UndoStep::Cull& cull) {
+                    restoreCulling(catalog, cull.cards);
+                    changes.announce({idsOf(cull.cards), Change::rating | Change::flag | Change::colorLabel});
+                },
+                [&](const UndoStep::PresentationKept& kept) {
+                    setPresentation(catalog, kept.object, kept.presentation, false);
+                    if (sort.grid().openObject == kept.object)
+                        model_.part<EditModel>().setPresentationDraft(kept.presentation);
+                    model_.part<MeasureModel>().refreshDisplayPictures({kept.object});
+                },
+                [&](const UndoStep::CollectionMembers& members) {
+                    addToFolder(catalog, members.folder, members.ids);
+                    changes.announce({members.ids, Change::membership});
+                },
+                [&](const UndoStep::CollectionAdded& added) {
+                    removeFromFolder(catalog, added.folder, added.ids);
+                    changes.announce({added.ids, Change::membership});
+                    model_.part<NoticeModel>().setNotice(QStringLiteral("Taken out of the collection again"));
+                },
+                [&](const UndoStep::Metadata& metadata) {
+                    std::vector<MetadataEntry> entries;
+                    std::vector<qint64> ids;
+                    for (const auto& [id, value] : metadata.before) {
+                        entries.push_back({id, metadata.field, value});
+                        ids.push_back(id);
+                    }
+                    setMetadata(catalog, entries);
+                    changes.announce({ids, Change::record});
+                },
+                [&](const UndoStep::Batch& batch) {
+                    for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner)
+                        takeBack(*inner);
+                },
+            },
+            step.kind);
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure(QStringLiteral("That could not be undone: ") +
+                                              QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace tessarin
