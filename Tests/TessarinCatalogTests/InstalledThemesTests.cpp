@@ -91,6 +91,14 @@ TEST_F(InstalledThemesTest, AFileThatFailsTheChecksInstallsNothingAndOverwritesN
     EXPECT_EQ(theme(*catalog, QStringLiteral("finds"))->name(), QStringLiteral("Finds"));
 }
 
+TEST_F(InstalledThemesTest, ANewerVersionThatWouldLoseValuesIsRefusedAndTheOldOneStays) {
+    installTheme(*catalog, schemaOf("finds", "1", "Finds").encoded());
+    const SchemaFile dropped =
+        schemaOf("finds", "2", "Finds", {SchemaFile::Field("other", "main", "Other", "text")});
+    EXPECT_THROW(installTheme(*catalog, dropped.encoded()), SchemaProblems);
+    EXPECT_EQ(theme(*catalog, QStringLiteral("finds"))->version(), QStringLiteral("1"));
+}
+
 TEST_F(InstalledThemesTest, AStoredRowThatNoLongerReadsIsLeftOutAndItsObjectsFollowTheDefault) {
     const qint64 object = addObject("a.jpg");
     sql("INSERT INTO schemas (id, version, name, source, json) VALUES ('broken', '1', 'Broken', 'file', "

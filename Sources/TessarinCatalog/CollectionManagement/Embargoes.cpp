@@ -31,6 +31,7 @@ bool isEmbargoed(const Catalog& catalog, qint64 of, const QString& today) {
 
 std::map<qint64, QString> embargoes(const Catalog& catalog, const std::vector<qint64>& of,
                                     const QString& today) {
+    enum Column { id, until };
     std::map<qint64, QString> found;
     if (of.empty())
         return found;
@@ -42,7 +43,7 @@ std::map<qint64, QString> embargoes(const Catalog& catalog, const std::vector<qi
                                        "AND embargo_until >= ?"),
                         {ids, today});
         for (const Row& row : rows)
-            found.emplace(row[0].toInt(), row[1].toText());
+            found.emplace(row[id].toInt(), row[until].toText());
     });
     return found;
 }
