@@ -1,12 +1,16 @@
 #include "TessarinUI/Model/CardMenuActions.h"
 
+#include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinCatalog/Pictures/ObjectMaintenance.h"
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sort/SortModel.h"
@@ -14,6 +18,7 @@
 #include "TessarinUI/Undo/UndoStep.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -142,6 +147,123 @@ void revealOriginal(AppModel& model, qint64 id) {
     if (QFileInfo(file.absolutePath()).isDir())
         QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
     model.part<NoticeModel>().setFailure("The original is not where it was recorded: " + *recorded);
+}
+
+void relinkOriginal(AppModel& model, qint64 id) {
+    const QString chosen =
+        QFileDialog::getOpenFileName(nullptr, QStringLiteral("Find the moved original"), QString());
+    if (chosen.isEmpty())
+        return;
+    try {
+        relink(model.library().catalog(), id, chosen);
+    } catch (const std::exception& error) {
+        model.part<NoticeModel>().setFailure("The original was not relinked: " + describe(error));
+        return;
+    }
+    model.part<CatalogChanges>().announce({{id}, Change::availability});
+    model.part<NoticeModel>().setNotice("Found again: " + QFileInfo(chosen).fileName());
+}
+
+void linkSelectionAsFragments(AppModel& model) {
+    const std::vector<qint64> ids = selectionInGridOrder(model);
+    if (ids.size() < 2)
+        return;
+    qint64 group = 0;
+    try {
+        group = linkFragments(model.library().catalog(), ids);
+    } catch (const std::exception& error) {
+        model.part<NoticeModel>().setFailure("The pieces were not linked: " + describe(error));
+        return;
+    }
+    model.part<CatalogChanges>().announce({ids, Change::grouping});
+    model.part<SortModel>().whenRead([&model, group] { model.part<SortModel>().setOpenGroupID(group); });
+}
+
+void applyTemplate(AppModel& model, qint64 presetId) {
+    const Catalog& catalog = model.library().catalog();
+    const std::vector<qint64> ids = selectionInGridOrder(model);
+    std::optional<MetadataPreset> preset;
+    UndoStep::Batch before;
+    int filled = 0;
+    try {
+        for (const MetadataPreset& candidate : presets(catalog))
+            if (candidate.id == presetId)
+                preset = candidate;
+        if (!preset) {
+            model.part<NoticeModel>().setFailure(QStringLiteral("That template is no longer there"));
+            return;
+        }
+        for (const auto& [field, value] : preset->fields)
+            before.steps.push_back(UndoStep{UndoStep::Metadata{field, metadataValue(catalog, field, ids)}});
+        filled = applyPreset(catalog, presetId, ids);
+    } catch (const std::exception& error) {
+        model.part<NoticeModel>().setFailure("The template was not applied: " + describe(error));
+        return;
+    }
+    if (filled == 0) {
+        model.part<NoticeModel>().setNotice(QStringLiteral("Nothing to fill in — those fields are already written"));
+        return;
+    }
+    model.part<UndoModel>().remember(UndoStep{before});
+    model.part<CatalogChanges>().announce({ids, Change::record});
+    model.part<NoticeModel>().setNotice(QStringLiteral("Filled %1 field%2 from “%3” — ⌘Z empties them again")
+                                            .arg(filled)
+                                            .arg(filled == 1 ? QString() : QStringLiteral("s"))
+                                            .arg(preset->name));
+}
+
+void duplicateSelection(AppModel& model) {
+    const std::vector<qint64> ids = selectionInGridOrder(model);
+    int made = 0;
+    std::optional<QString> failure;
+    for (qint64 id : ids) {
+        try {
+            duplicateObject(model.library(), id);
+            ++made;
+        } catch (const std::exception& error) {
+            if (!failure)
+                failure = describe(error);
+        }
+    }
+    model.part<SortModel>().reload();
+    if (ids.empty())
+        return;
+    if (failure)
+        model.part<NoticeModel>().setFailure("Not every object was copied: " + *failure);
+    if (made > 0)
+        model.part<NoticeModel>().setNotice(
+            QStringLiteral("Created %1 %2").arg(made).arg(made == 1 ? QStringLiteral("copy") : QStringLiteral("copies")));
+}
+
+void regenerateSelection(AppModel& model) {
+    const std::vector<qint64> ids = selectionInGridOrder(model);
+    if (ids.empty())
+        return;
+    const qsizetype n = qsizetype(ids.size());
+    model.part<NoticeModel>().setNotice(
+        QStringLiteral("Rebuilding %1 %2…").arg(n).arg(n == 1 ? QStringLiteral("preview") : QStringLiteral("previews")));
+    const std::shared_ptr<TessarinLibrary> library = model.sharedLibrary();
+    runInBackground(
+        &model, [library, ids] { return regeneratePreviews(*library, ids); },
+        [&model, ids](RegenerateCounts counts) {
+            model.part<CatalogChanges>().announce({ids, Change::pictures});
+            model.part<SortModel>().reload();
+            model.part<NoticeModel>().setNotice(QStringLiteral("Rebuilt %1 · %2 offline · %3 failed")
+                                                    .arg(counts.rebuilt)
+                                                    .arg(counts.missing)
+                                                    .arg(counts.failed));
+        });
+}
+
+void chooseHero(AppModel& model, qint64 viewId) {
+    try {
+        setHero(model.library().catalog(), viewId);
+    } catch (const std::exception& error) {
+        model.part<NoticeModel>().setFailure("The picture was not changed: " + describe(error));
+        return;
+    }
+    model.part<CatalogChanges>().announce({{viewId}, Change::grouping});
+    model.part<SortModel>().reload();
 }
 
 } // namespace tessarin::CardMenu

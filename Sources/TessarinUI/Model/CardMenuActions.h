@@ -23,6 +23,18 @@ void toggleSelectionFragments(AppModel& model);
 void markHeroFragment(AppModel& model, qint64 id);
 // Shows the original in the file manager, or says where it should have been.
 void revealOriginal(AppModel& model, qint64 id);
+// Asks for the moved original and points the object at it when it is the same file.
+void relinkOriginal(AppModel& model, qint64 id);
+// Links two or more selected objects as the pieces of one group and opens the group.
+void linkSelectionAsFragments(AppModel& model);
+// Fills the blank fields of the selection with the template's values, as one undo step.
+void applyTemplate(AppModel& model, qint64 presetId);
+// Copies every selected object; objects that fail are skipped and named.
+void duplicateSelection(AppModel& model);
+// Makes the previews of the selection again, in the background.
+void regenerateSelection(AppModel& model);
+// Makes the view the main picture of its object's angles.
+void chooseHero(AppModel& model, qint64 viewId);
 
 } // namespace CardMenu
 } // namespace tessarin

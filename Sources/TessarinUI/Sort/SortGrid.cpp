@@ -10,10 +10,12 @@
 #include "TessarinUI/Model/NamePrompt.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Sort/CardMenu.h"
 #include "TessarinUI/Sort/CardTile.h"
 #include "TessarinUI/Sort/LazyPicture.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Sort/SweepScroller.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QApplication>
@@ -57,6 +59,7 @@ SortGrid::SortGrid(AppModel& model, const ViewEnv& env, QWidget* parent)
     styleScrollBar(verticalScrollBar(), env.colors());
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    scroller_ = new SweepScroller(*this);
     refreshOnChange(
         this,
         [this] {
@@ -316,6 +319,38 @@ void SortGrid::paintEvent(QPaintEvent*) {
     const auto [first, last] = visibleRange();
     paintCells(p, first, last, scrollOffset(), env_.isSnapshot, viewport()->width());
     dropPicturesOutside(first, last);
+    if (sweep_) {
+        const QRectF band = sweep_->translated(0, -scrollOffset());
+        QColor fill = env_.colors().ink, outline = env_.colors().ink;
+        fill.setAlphaF(0.06);
+        outline.setAlphaF(0.55);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.fillRect(band, fill);
+        p.setPen(QPen(outline, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(band);
+    }
+}
+
+void SortGrid::sweepTo(QPointF point) {
+    const auto& start = scroller_->start();
+    if (!start)
+        return;
+    const QRectF band(QPointF(std::min(start->x(), point.x()), std::min(start->y(), point.y())),
+                      QPointF(std::max(start->x(), point.x()), std::max(start->y(), point.y())));
+    sweep_ = band;
+    std::set<qint64> hits = sweepBase_.value_or(std::set<qint64>());
+    const auto& rows = model_.part<SortModel>().grid().rows;
+    const double pitch = geometry_.cellHeight + geometry_.gap;
+    const int firstLine = std::max(0, int(std::floor((band.top() - geometry_.margin) / pitch)));
+    const int lastLine = int(std::floor((band.bottom() - geometry_.margin) / pitch));
+    const int first = std::min(int(rows.size()), firstLine * geometry_.columns);
+    const int last = std::min(int(rows.size()), (lastLine + 1) * geometry_.columns);
+    for (int i = first; i < last; ++i)
+        if (const ObjectCard* card = rows[size_t(i)].card(); card && cellRect(i).intersects(band))
+            hits.insert(card->id);
+    model_.part<SortModel>().setSelection(std::move(hits));
+    viewport()->update();
 }
 
 QImage SortGrid::snapshot(int width) {
@@ -468,6 +503,8 @@ void SortGrid::mousePressEvent(QMouseEvent* event) {
         return;
     pressAt_ = event->position().toPoint();
     const auto index = indexAt(*pressAt_);
+    if (!index && !env_.isSnapshot)
+        backgroundPress_ = QPointF(event->position().x(), event->position().y() + scrollOffset());
     pressedId_ = index ? std::optional<qint64>(model_.part<SortModel>().grid().rows[size_t(*index)].id())
                        : std::nullopt;
     click(event, false);
@@ -480,6 +517,20 @@ void SortGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void SortGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    if (backgroundPress_ && (event->buttons() & Qt::LeftButton)) {
+        const QPointF content(event->position().x(), event->position().y() + scrollOffset());
+        if (!sweepBase_) {
+            if ((content - *backgroundPress_).manhattanLength() < 4)
+                return;
+            const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers() | event->modifiers();
+            const bool adding = mods & (Qt::ShiftModifier | Qt::ControlModifier);
+            sweepBase_ = adding ? model_.part<SortModel>().grid().selection : std::set<qint64>();
+            scroller_->begin(*backgroundPress_, [this](QPointF point) { sweepTo(point); });
+        }
+        scroller_->setPointer(event->position());
+        sweepTo(content);
+        return;
+    }
     if (pressAt_ && (event->buttons() & Qt::LeftButton) && pressedId_ && *pressedId_ > 0 &&
         !env_.isSnapshot && (at - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
         auto* drag = new QDrag(this);
@@ -520,6 +571,35 @@ void SortGrid::mouseMoveEvent(QMouseEvent* event) {
     else
         TooltipWindow::shared().update(tooltipId_, help);
     tooltipText_ = help;
+}
+
+void SortGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (backgroundPress_ && !sweepBase_) {
+        const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers() | event->modifiers();
+        if (!(mods & (Qt::ShiftModifier | Qt::ControlModifier)))
+            model_.part<SortModel>().setSelection({});
+    }
+    scroller_->end();
+    backgroundPress_.reset();
+    sweepBase_.reset();
+    if (sweep_) {
+        sweep_.reset();
+        viewport()->update();
+    }
+}
+
+void SortGrid::contextMenuEvent(QContextMenuEvent* event) {
+    const auto index = indexAt(event->pos());
+    if (!index || env_.isSnapshot)
+        return;
+    const ObjectCard* card = model_.part<SortModel>().grid().rows[size_t(*index)].card();
+    if (!card)
+        return;
+    QMenu* menu = CardMenu::build(model_, *card, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void SortGrid::leaveEvent(QEvent* event) {

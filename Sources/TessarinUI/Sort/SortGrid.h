@@ -7,12 +7,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace tessarin {
 
 class AppModel;
 class LazyPicture;
+class SweepScroller;
 struct GridRow;
 
 // The card grid of the Sort step: one painted widget over its own scroll area. Only the cells in
@@ -50,6 +52,12 @@ public:
     void reveal(qint64 rowId);
     // Paints every row at once, with pictures decoded on the spot, for a still picture.
     QImage snapshot(int width);
+    // The rubber band of a running sweep, in content coordinates.
+    const std::optional<QRectF>& sweepBand() const { return sweep_; }
+    SweepScroller& sweepScroller() const { return *scroller_; }
+    // Sets the band from the sweep's start to `contentPoint` and selects the cards it touches, with
+    // the selection the sweep began from.
+    void sweepTo(QPointF contentPoint);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -58,6 +66,8 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
     void leaveEvent(QEvent*) override;
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;
@@ -94,6 +104,10 @@ private:
     std::optional<int> hovered_;
     std::optional<QPoint> pressAt_;
     std::optional<qint64> pressedId_;
+    std::optional<QPointF> backgroundPress_; // content coordinates of a press on empty background
+    std::optional<QRectF> sweep_;
+    std::optional<std::set<qint64>> sweepBase_;
+    SweepScroller* scroller_;
     QUuid tooltipId_ = QUuid::createUuid();
     QString tooltipText_;
 };

@@ -66,6 +66,7 @@ bool WindowState::isLightboxOpen() const {
 void WindowState::closeSheets() {
     setNamePrompt(std::nullopt);
     setLightbox(std::nullopt);
+    setRenameManyIDs(std::nullopt);
 }
 
 } // namespace tessarin

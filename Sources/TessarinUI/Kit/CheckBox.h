@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace tessarin {
+
+struct Theme;
+
+// Draws the check-box symbol: a filled square with a tick when on, an outlined square when off, or a
+// filled square with a bar for a part of a set.
+enum class CheckMark { off, on, some };
+void paintCheckMark(QPainter& painter, const QRectF& box, CheckMark mark, const QColor& color);
+
+// A labelled check box of the window's forms: the box and its title, the whole row takes clicks.
+class CheckBox : public QAbstractButton {
+public:
+    CheckBox(const QString& title, const Theme& theme, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    const Theme& theme_;
+};
+
+} // namespace tessarin

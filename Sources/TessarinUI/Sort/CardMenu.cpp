@@ -1,0 +1,170 @@
+#include "TessarinUI/Sort/CardMenu.h"
+
+#include "TessarinCatalog/Collections/MetadataPresets.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CardMenuActions.h"
+#include "TessarinUI/Model/NamePrompt.h"
+#include "TessarinUI/Sort/Renaming.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Sort/TreatAsAnglesSheet.h"
+#include "TessarinUI/Trash/TrashModel.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QMenu>
+
+namespace tessarin::CardMenu {
+
+namespace {
+
+// The title for one object, or the plural form with the count in it.
+QString titled(int count, const QString& one, const QString& several) {
+    return count == 1 ? one : several.arg(count);
+}
+
+} // namespace
+
+QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
+    SortModel& sort = model.part<SortModel>();
+    const auto& selection = sort.grid().selection;
+    const bool selected = selection.count(card.id) > 0;
+    const int count = selected ? std::max(1, int(selection.size())) : 1;
+    const bool several = count >= 2;
+    const qint64 id = card.id;
+    auto* menu = new QMenu(parent);
+    menu->setToolTipsVisible(true);
+    // Rows that act on the selection make an unselected card the whole selection first.
+    auto targeted = [&model, id](auto action) {
+        return [&model, id, action] {
+            model.part<SortModel>().target(id);
+            action();
+        };
+    };
+    auto cull = [&](QMenu* into, const QString& title, CullAction action) {
+        into->addAction(title, menu, targeted([&model, action] { model.part<SortModel>().cull(action); }));
+    };
+
+    menu->addAction(QStringLiteral("Open"), menu, [&model, id] { model.part<SortState>().open(id); });
+    menu->addAction(titled(count, QStringLiteral("Export…"), QStringLiteral("Export %1 Objects…")), menu,
+                    targeted([&model] { model.part<WindowState>().setStep(Step::export_); }));
+    menu->addSeparator();
+
+    QMenu* flag = menu->addMenu(QStringLiteral("Flag"));
+    cull(flag, QStringLiteral("Select"), CullAction::flagAs(Flag::pick));
+    cull(flag, QStringLiteral("Reject"), CullAction::flagAs(Flag::reject));
+    cull(flag, QStringLiteral("Unflag"), CullAction::flagAs(std::nullopt));
+    QMenu* rating = menu->addMenu(QStringLiteral("Rating"));
+    for (int stars = 0; stars <= 5; ++stars)
+        cull(rating, stars == 0 ? QStringLiteral("No Stars") : QString(stars, QChar(0x2605)), CullAction::rate(stars));
+    QMenu* label = menu->addMenu(QStringLiteral("Colour Label"));
+    cull(label, QStringLiteral("Red"), CullAction::labelAs(ColorLabel::red));
+    cull(label, QStringLiteral("Yellow"), CullAction::labelAs(ColorLabel::yellow));
+    cull(label, QStringLiteral("Green"), CullAction::labelAs(ColorLabel::green));
+    cull(label, QStringLiteral("Blue"), CullAction::labelAs(ColorLabel::blue));
+    label->addSeparator();
+    cull(label, QStringLiteral("None"), CullAction::labelAs(std::nullopt));
+    menu->addAction(QStringLiteral("Note…"), menu, targeted([&model] { model.part<SortState>().promptCullingNote(); }));
+    menu->addSeparator();
+
+    menu->addAction(titled(count, QStringLiteral("Rename…"), QStringLiteral("Rename %1 Objects…")), menu,
+                    [&model, card] { Renaming::rename(model, card); });
+    if (!sort.grid().folders.empty()) {
+        QMenu* folders = menu->addMenu(QStringLiteral("Add to Collection"));
+        for (const auto& folder : sort.grid().folders) {
+            const qint64 folderId = folder.id;
+            folders->addAction(folder.name, menu,
+                               targeted([&model, folderId] { model.part<SortModel>().addSelection(folderId); }));
+        }
+    }
+    if (sort.grid().query.folderID)
+        menu->addAction("Remove from “" + sort.folderName() + "”", menu,
+                        targeted([&model] { removeSelectionFromCollection(model); }));
+    QMenu* canvas = menu->addMenu(QStringLiteral("Add to Canvas"));
+    canvas->addAction(QStringLiteral("New Canvas…"), menu, targeted([&model] {
+                          model.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model)});
+                      }));
+    std::vector<MetadataPreset> templates;
+    try {
+        templates = presets(model.library().catalog());
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The templates could not be read for the card menu:" << error.what();
+    }
+    if (!templates.empty()) {
+        QMenu* apply = menu->addMenu(QStringLiteral("Apply Template"));
+        for (const MetadataPreset& preset : templates) {
+            const qint64 presetId = preset.id;
+            apply->addAction(preset.name, menu, targeted([&model, presetId] { applyTemplate(model, presetId); }));
+        }
+    }
+    menu->addSeparator();
+
+    menu->addAction(titled(count, QStringLiteral("Duplicate"), QStringLiteral("Duplicate %1 Objects")), menu,
+                    targeted([&model] { duplicateSelection(model); }));
+    menu->addAction(titled(count, QStringLiteral("Regenerate Preview"), QStringLiteral("Regenerate %1 Previews")),
+                    menu, targeted([&model] { regenerateSelection(model); }));
+    menu->addSeparator();
+
+    menu->addSection(QStringLiteral("Fragments"));
+    bool allFragments = card.isFragment;
+    if (selected && several) {
+        allFragments = true;
+        for (const ObjectCard& each : sort.grid().cards)
+            if (selection.count(each.id) && !each.isFragment)
+                allFragments = false;
+    }
+    menu->addAction(QString(allFragments ? "Unmark as " : "Mark as ") + (several ? "Fragments" : "Fragment"), menu,
+                    targeted([&model, allFragments] { setSelectionFragment(model, !allFragments); }));
+    if (several)
+        menu->addAction(QStringLiteral("Link %1 as Fragments").arg(count), menu,
+                        targeted([&model] { linkSelectionAsFragments(model); }));
+    const FragmentGroup* group = nullptr;
+    if (card.fragmentGroup)
+        if (auto found = sort.grid().groups.find(*card.fragmentGroup); found != sort.grid().groups.end())
+            group = &found->second;
+    if (several || (group && group->primaryID != id))
+        menu->addAction(QStringLiteral("Mark as Hero Fragment"), menu,
+                        targeted([&model, id] { markHeroFragment(model, id); }));
+    if (card.fragmentGroup) {
+        const qint64 groupId = *card.fragmentGroup;
+        menu->addAction(QStringLiteral("Open Fragment Group…"), menu,
+                        [&model, groupId] { model.part<SortModel>().setOpenGroupID(groupId); });
+    }
+
+    menu->addSection(QStringLiteral("Angles"));
+    if (several)
+        menu->addAction(QStringLiteral("Treat %1 as Angles…").arg(count), menu,
+                        [&model, id] { presentTreatAsAngles(model, selectionInGridOrder(model), id); });
+    if (card.viewCount >= 1) {
+        QMenu* hero = menu->addMenu(QStringLiteral("Change Main Angle"));
+        try {
+            for (const AngleView& view : angles(model.library().catalog(), id).views) {
+                const qint64 viewId = view.id;
+                QAction* row = hero->addAction(view.id == id ? view.filename + " (main)" : view.filename, menu,
+                                               [&model, viewId] { chooseHero(model, viewId); });
+                row->setEnabled(view.id != id);
+            }
+        } catch (const std::exception& error) {
+            qCWarning(uiLog) << "The angles could not be read for the card menu:" << error.what();
+        }
+    } else if (!several) {
+        menu->addAction(QStringLiteral("Select Several to Treat as Angles"))->setEnabled(false);
+    }
+
+    if (!several) {
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Show in Files"), menu, [&model, id] { revealOriginal(model, id); });
+        menu->addAction(QStringLiteral("Find Missing File…"), menu, [&model, id] { relinkOriginal(model, id); })
+            ->setEnabled(!card.originalAvailable);
+    }
+    menu->addSeparator();
+    menu->addAction(titled(count, QStringLiteral("Move to Trash"), QStringLiteral("Move %1 Objects to Trash")), menu,
+                    targeted([&model] { model.part<TrashModel>().trashSelection(); }));
+    return menu;
+}
+
+} // namespace tessarin::CardMenu
