@@ -24,6 +24,17 @@ const QHash<QString, QString>& table() {
         {"camera.aperture", "devices/camera-photo-symbolic.svg"},
         {"sparkles", "status/starred-symbolic.svg"},
         {"square.on.square.dashed", "actions/edit-copy-symbolic.svg"},
+        {"arrow.counterclockwise", "actions/view-refresh-symbolic.svg"},
+        {"square.and.arrow.down", "places/folder-download-symbolic.svg"},
+        {"square.grid.3x3", "actions/view-app-grid-symbolic.svg"},
+        {"square.grid.2x2", "actions/view-grid-symbolic.svg"},
+        {"list.bullet", "actions/view-list-symbolic.svg"},
+        {"arrow.up.arrow.down", "actions/view-sort-descending-symbolic.svg"},
+        {"star", "status/non-starred-symbolic.svg"},
+        {"star.fill", "status/starred-symbolic.svg"},
+        {"checkmark", "actions/object-select-symbolic.svg"},
+        {"photo", "mimetypes/image-x-generic-symbolic.svg"},
+        {"eye", "actions/view-reveal-symbolic.svg"},
     };
     return files;
 }

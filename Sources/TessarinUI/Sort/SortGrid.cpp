@@ -13,6 +13,7 @@
 #include "TessarinUI/Sort/CardMenu.h"
 #include "TessarinUI/Sort/CardTile.h"
 #include "TessarinUI/Sort/LazyPicture.h"
+#include "TessarinUI/Sort/Renaming.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Sort/SweepScroller.h"
@@ -450,8 +451,7 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
         return;
     case CardTile::Part::filename:
         if (twice) {
-            model_.part<WindowState>().setNamePrompt(
-                NamePrompt(NamePrompts::RenameObject{card.id, card.filename}));
+            Renaming::rename(model_, card);
             return;
         }
         break;

@@ -177,6 +177,10 @@ QString SortModel::folderName() const {
     return QStringLiteral("All objects");
 }
 
+void SortModel::setFiltersOpen(bool open) {
+    set(Field::filtersOpen, grid_.filtersOpen, open);
+}
+
 void SortModel::target(qint64 objectId) {
     if (!grid_.selection.count(objectId))
         setSelection({objectId});

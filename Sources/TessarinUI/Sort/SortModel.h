@@ -43,6 +43,7 @@ public:
         similar,
         orderReversed,
         tightness,
+        filtersOpen,
     };
     Q_ENUM(Field)
 
@@ -66,6 +67,7 @@ public:
     void setOrderReversed(bool on);
     void setTightness(Similarity::Tightness tightness);
     void setSimilar(std::optional<SimilarState> similar);
+    void setFiltersOpen(bool open);
 
     // Reads the grid again: at once for small catalogues, in the background for large ones. `then`
     // runs after the read that follows.

@@ -2,7 +2,17 @@
 
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/FilterBar.h"
+#include "TessarinUI/Sort/SimilarBar.h"
 #include "TessarinUI/Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortList.h"
+#include "TessarinUI/Sort/SortToolbar.h"
+#include "TessarinUI/Sort/TrashNotice.h"
+#include "TessarinUI/Sort/TrashOriginalsAsk.h"
+#include "TessarinUI/Trash/TrashModel.h"
+#include "TessarinUI/Window/WindowState.h"
 #include "TessarinUI/Sort/SortKeys.h"
 #include "TessarinUI/Sort/SortModel.h"
 
@@ -16,7 +26,24 @@ namespace tessarin {
 SortView::SortView(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), env_(env) {
     setFocusPolicy(Qt::StrongFocus);
-    stack_ = new QStackedLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    toolbar_ = new SortToolbar(model_, env_, this);
+    column->addWidget(toolbar_);
+    column->addWidget(new Hairline(false, env_.colors(), this));
+    filterBar_ = new FilterBar(model_, env_, this);
+    column->addWidget(filterBar_);
+    filterRule_ = new Hairline(false, env_.colors(), this);
+    column->addWidget(filterRule_);
+    similarBar_ = new SimilarBar(model_, env_, this);
+    column->addWidget(similarBar_);
+    similarRule_ = new Hairline(false, env_.colors(), this);
+    column->addWidget(similarRule_);
+    trashNotice_ = new TrashNotice(model_, env_, this);
+    column->addWidget(trashNotice_);
+    stack_ = new QStackedLayout();
+    column->addLayout(stack_, 1);
 
     empty_ = new QWidget(this);
     empty_->setAutoFillBackground(true);
@@ -43,10 +70,17 @@ SortView::SortView(AppModel& model, const ViewEnv& env, QWidget* parent)
     lines->addStretch(1);
 
     grid_ = new SortGrid(model_, env_, this);
+    list_ = new SortList(model_, env_, this);
     stack_->addWidget(empty_);
     stack_->addWidget(grid_);
+    stack_->addWidget(list_);
     refreshOnChange(
-        this, [this] { refresh(); }, model_.part<SortModel>());
+        this, [this] { refresh(); }, model_.part<SortModel>(), model_.part<SidebarModel>(),
+        model_.part<TrashModel>());
+    connect(&model_.part<WindowState>(), &WindowState::changed, this, [this](WindowState::Field field) {
+        if (field == WindowState::Field::lightbox)
+            askAboutOriginals();
+    });
     refresh();
 }
 
@@ -68,7 +102,46 @@ void SortView::refresh() {
         emptyLine_->setText(plain ? QStringLiteral("Import photographs, or capture them.")
                                   : QStringLiteral("Loosen a filter, or search for something else."));
     }
-    stack_->setCurrentWidget(empty ? empty_ : static_cast<QWidget*>(grid_));
+    const bool asList = model_.part<SidebarModel>().sidebar().sortAsList;
+    stack_->setCurrentWidget(empty ? empty_ : asList ? static_cast<QWidget*>(list_) : static_cast<QWidget*>(grid_));
+    const bool filters = model_.part<SortModel>().grid().filtersOpen;
+    filterBar_->setVisible(filters);
+    filterRule_->setVisible(filters);
+    const bool similar = model_.part<SortModel>().sortView().similar.has_value();
+    similarBar_->setVisible(similar);
+    similarRule_->setVisible(similar);
+    trashNotice_->setVisible(!model_.part<TrashModel>().trash().lastTrashed.empty());
+    askAboutOriginals();
+}
+
+bool SortView::showsList() const {
+    return stack_->currentWidget() == list_;
+}
+
+void SortView::askAboutOriginals() {
+    WindowState& window = model_.part<WindowState>();
+    const auto& ask = model_.part<TrashModel>().trash().trashAsk;
+    const bool shown = window.lightbox() && window.lightbox()->id == askShown_;
+    if (ask && !shown && askShown_.isNull()) {
+        const int files = ask->files;
+        AppModel& model = model_;
+        LightboxItem item;
+        item.view = [&model, files](const ViewEnv& env, const LightboxClose& close) {
+            return new TrashOriginalsAsk(model, files, env, close);
+        };
+        askShown_ = item.id;
+        window.setLightbox(item);
+        return;
+    }
+    if (!askShown_.isNull() && !shown) {
+        // Closed beside the card or by Escape: the files stay.
+        askShown_ = QUuid();
+        if (ask)
+            model_.part<TrashModel>().keepOriginals();
+    } else if (shown && !ask) {
+        askShown_ = QUuid();
+        window.setLightbox(std::nullopt);
+    }
 }
 
 void SortView::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/ViewEnv.h"
 
+#include <QUuid>
 #include <QWidget>
 
 class QLabel;
@@ -10,7 +11,12 @@ class QStackedLayout;
 namespace tessarin {
 
 class AppModel;
+class FilterBar;
+class SimilarBar;
 class SortGrid;
+class SortList;
+class SortToolbar;
+class TrashNotice;
 
 // The Sort step: the card grid of the catalogue, or a message when there is nothing to show. It
 // takes the keyboard for culling and moving through the grid.
@@ -19,6 +25,12 @@ public:
     SortView(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
 
     SortGrid* grid() const { return grid_; }
+    SortList* list() const { return list_; }
+    SortToolbar* toolbar() const { return toolbar_; }
+    FilterBar* filterBar() const { return filterBar_; }
+    SimilarBar* similarBar() const { return similarBar_; }
+    TrashNotice* trashNotice() const { return trashNotice_; }
+    bool showsList() const;
     bool showsEmptyState() const;
     QString emptyTitle() const;
     QString emptyLine() const;
@@ -28,6 +40,8 @@ protected:
 
 private:
     void refresh();
+    // Lays the originals question over the window while the model asks it.
+    void askAboutOriginals();
 
     AppModel& model_;
     ViewEnv env_;
@@ -36,6 +50,14 @@ private:
     QLabel* emptyTitle_;
     QLabel* emptyLine_;
     SortGrid* grid_;
+    SortList* list_;
+    SortToolbar* toolbar_;
+    FilterBar* filterBar_;
+    QWidget* filterRule_;
+    SimilarBar* similarBar_;
+    QWidget* similarRule_;
+    TrashNotice* trashNotice_;
+    QUuid askShown_;
 };
 
 } // namespace tessarin

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace tessarin {
+
+class AppModel;
+class Segmented;
+class Stars;
+
+// The Sort filter bar under the toolbar: the minimum rating, the flag filter and a way back to no
+// filters.
+class FilterBar : public QWidget {
+public:
+    FilterBar(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+    Stars* stars() const { return stars_; }
+    Segmented* flags() const { return flags_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void refresh();
+    AppModel& model_;
+    ViewEnv env_;
+    Stars* stars_;
+    Segmented* flags_;
+    QPushButton* clear_;
+};
+
+} // namespace tessarin

@@ -1,0 +1,137 @@
+#include "TessarinUI/Sort/SimilarBar.h"
+
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Sort/ToolbarControls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+const QString base = QStringLiteral("Appearance only, and measured against this collection — it says two photographs look "
+                                    "alike, never that two objects are the same type.");
+
+} // namespace
+
+SimilarBar::SimilarBar(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), env_(env) {
+    const Theme& theme = env_.colors();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 10, 20, 10);
+    column->setSpacing(6);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(12);
+    thumb_ = new QLabel(this);
+    thumb_->setFixedSize(32, 32);
+    thumb_->setAlignment(Qt::AlignCenter);
+    thumb_->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px").arg(theme.sunken.name()));
+    row->addWidget(thumb_);
+    heading_ = new QLabel(this);
+    heading_->setFont(Fonts::system(12));
+    heading_->setTextFormat(Qt::RichText);
+    heading_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    row->addWidget(heading_, 1);
+    using T = Similarity::Tightness;
+    tightness_ = new Segmented({{int(T::closest), QStringLiteral("Only the closest")},
+                                {int(T::standout), QStringLiteral("The ones that stand out")},
+                                {int(T::all), QStringLiteral("Everything, in order")}},
+                               {}, theme, this);
+    tightness_->setToolTip(
+        QStringLiteral("How closely they have to match. Measured against this collection, not against a fixed number."));
+    row->addWidget(tightness_);
+    auto* clearButton = new QPushButton(QStringLiteral("Clear"), this);
+    row->addWidget(clearButton);
+    column->addLayout(row);
+    caveat_ = new QLabel(this);
+    caveat_->setFont(Fonts::system(11));
+    caveat_->setWordWrap(true);
+    caveat_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+    column->addWidget(caveat_);
+
+    SortModel& sort = model_.part<SortModel>();
+    tightness_->chosen = [&sort](int value) { sort.setTightness(Similarity::Tightness(value)); };
+    connect(clearButton, &QPushButton::clicked, this, [this] { clear(); });
+    refreshOnChange(
+        this, [this] { refresh(); }, model_.part<SortModel>());
+    refresh();
+}
+
+std::pair<int, int> SimilarBar::hidden(const SimilarState& similar, int tightness) {
+    int count = 0;
+    for (const auto& [id, score] : similar.scores)
+        if (!Similarity::passes(Similarity::standing(score, similar.spread), Similarity::Tightness(tightness)))
+            ++count;
+    return {count, int(similar.scores.size())};
+}
+
+QString SimilarBar::heading() const {
+    const auto& similar = model_.part<SortModel>().sortView().similar;
+    QString name = QStringLiteral("the chosen object");
+    if (similar)
+        for (const ObjectCard& card : model_.part<SortModel>().grid().cards)
+            if (card.id == similar->reference) {
+                name = card.filename;
+                break;
+            }
+    return "Ordered by how much they <b>look like</b> " + name.toHtmlEscaped();
+}
+
+QString SimilarBar::caveat() const {
+    const SortModel& sort = model_.part<SortModel>();
+    if (!sort.sortView().similar)
+        return base;
+    const int tightness = int(sort.sortView().tightness);
+    const auto [count, total] = hidden(*sort.sortView().similar, tightness);
+    if (count < 1)
+        return base;
+    if (count == total)
+        return QStringLiteral("Nothing here stands out as that alike. All %1 sit within the ordinary spread of this "
+                              "collection. ")
+                   .arg(count) +
+               (sort.sortView().tightness == Similarity::Tightness::closest
+                    ? QStringLiteral("Try “the ones that stand out”. ")
+                    : QString()) +
+               base;
+    return QStringLiteral("%1 of %2 are no more alike than the rest of the collection and are not shown. ")
+               .arg(count)
+               .arg(total) +
+           base;
+}
+
+void SimilarBar::clear() {
+    model_.part<SortModel>().setSimilar(std::nullopt);
+    model_.part<SortModel>().reload();
+}
+
+void SimilarBar::refresh() {
+    const SortModel& sort = model_.part<SortModel>();
+    heading_->setText(heading());
+    caveat_->setText(caveat());
+    tightness_->setSelection(int(sort.sortView().tightness));
+    QPixmap picture;
+    if (const auto& similar = sort.sortView().similar)
+        for (const ObjectCard& card : sort.grid().cards)
+            if (card.id == similar->reference) {
+                const QImage image = thumbnail(model_, card);
+                if (!image.isNull())
+                    picture = QPixmap::fromImage(image.scaled(28, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                break;
+            }
+    thumb_->setPixmap(picture);
+}
+
+void SimilarBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), env_.colors().plate);
+}
+
+} // namespace tessarin

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Sort/SortListRow.h"
+
+#include <QAbstractScrollArea>
+#include <QUuid>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace tessarin {
+
+class AppModel;
+class LazyPicture;
+struct GridRow;
+
+// The list form of the Sort step: a header of column titles over one painted widget in its own
+// scroll area. Only the rows in view are painted, read their notes and sizes and ask for pictures;
+// what scrolled away is dropped, so a list of any length costs what one screenful costs.
+class SortList : public QAbstractScrollArea {
+public:
+    static constexpr int headerHeight = 28;
+    static constexpr double pitch = SortListRow::height + 1; // a row and its hairline
+
+    SortList(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+    ~SortList() override;
+
+    // The select-all box: how many cards are selected, and its tooltip.
+    enum class AllBox { none, some, all };
+    AllBox allBox() const;
+    QString allBoxTooltip() const;
+    void toggleAll();
+
+    // The first and one past the last row index in view.
+    std::pair<int, int> visibleRange() const;
+    std::optional<int> indexAt(QPoint viewportPoint) const;
+    int scrollOffset() const;
+    void scrollToOffset(int y);
+    void reveal(qint64 rowId);
+    // What row `index` shows now, its row-local reads included.
+    SortListRow::Input input(int index);
+    std::size_t rowsHeld() const { return local_.size(); }
+    // Every row painted at once with its header, pictures decoded on the spot, for a still picture.
+    QImage snapshot(int width);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    class Header;
+    struct RowLocal {
+        QString notesKey;
+        std::vector<QString> notes;
+        std::optional<ObjectSizeMm> size;
+        bool sizeRead = false;
+        std::unique_ptr<LazyPicture> lazy;
+        qint64 source = 0;
+        QImage scaled;
+    };
+    void relayout();
+    void paintRows(QPainter& painter, int first, int last, double top, double width, bool eager);
+    RowLocal& local(const ObjectCard& card);
+    QImage thumbnailFor(qint64 rowId, const std::optional<QString>& stored, bool eager);
+    void dropOutside(int first, int last);
+    void pickLabel(qint64 id, QPoint at);
+
+    AppModel& model_;
+    ViewEnv env_;
+    Header* header_;
+    std::map<qint64, RowLocal> local_;
+    std::optional<int> hovered_;
+    std::optional<QPoint> pressAt_;
+    std::optional<qint64> pressedId_;
+    QUuid tooltipId_ = QUuid::createUuid();
+    QString tooltipText_;
+};
+
+} // namespace tessarin

@@ -1,0 +1,184 @@
+#include "TessarinUI/Sort/SortToolbar.h"
+
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Sort/ToolbarControls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+const std::map<CardQuery::FlagFilter, QString>& SortToolbar::flagSymbols() {
+    static const std::map<CardQuery::FlagFilter, QString> symbols{
+        {CardQuery::FlagFilter::all, QStringLiteral("square.grid.2x2")},
+        {CardQuery::FlagFilter::picks, QStringLiteral("checkmark")},
+        {CardQuery::FlagFilter::rejected, QStringLiteral("xmark")},
+    };
+    return symbols;
+}
+
+const std::vector<std::pair<CardQuery::Order, QString>>& SortToolbar::orders() {
+    static const std::vector<std::pair<CardQuery::Order, QString>> list{
+        {CardQuery::Order::newest, QStringLiteral("Newest")}, {CardQuery::Order::rating, QStringLiteral("Rating")},
+        {CardQuery::Order::width, QStringLiteral("Width")},   {CardQuery::Order::height, QStringLiteral("Height")},
+        {CardQuery::Order::name, QStringLiteral("Name")},
+    };
+    return list;
+}
+
+SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), env_(env) {
+    const Theme& theme = env_.colors();
+    setFixedHeight(height);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(18);
+
+    auto* titleBlock = new QVBoxLayout();
+    titleBlock->setSpacing(1);
+    title_ = new QLabel(this);
+    title_->setFont(Fonts::system(15, QFont::DemiBold));
+    title_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    title_->setMinimumWidth(40);
+    count_ = new QLabel(this);
+    count_->setFont(Fonts::system(11));
+    count_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+    titleBlock->addStretch(1);
+    titleBlock->addWidget(title_);
+    titleBlock->addWidget(count_);
+    titleBlock->addStretch(1);
+    row->addLayout(titleBlock, 1);
+
+    reset_ = new ToolbarButton(QStringLiteral("arrow.counterclockwise"), QStringLiteral("Reset view"), theme, this);
+    row->addWidget(reset_);
+    tileSize_ = new TileSizeControl(theme, env_.isSnapshot, this);
+    row->addWidget(tileSize_);
+    filters_ = new IconToggle(QStringLiteral("line.3.horizontal.decrease"), theme, this);
+    row->addWidget(filters_);
+    Segmented::Options options;
+    for (const auto& [order, name] : orders())
+        options.emplace_back(int(order), name);
+    order_ = new Segmented(options, {}, theme, this);
+    row->addWidget(order_);
+    reverse_ = new ToolbarButton(QStringLiteral("arrow.up.arrow.down"), QString(), theme, this);
+    reverse_->setFixedSize(28, 28);
+    row->addWidget(reverse_);
+    auto* views = new QHBoxLayout();
+    views->setSpacing(4);
+    cards_ = new IconToggle(QStringLiteral("square.grid.2x2"), theme, this);
+    cards_->setToolTip(QStringLiteral("Cards"));
+    list_ = new IconToggle(QStringLiteral("list.bullet"), theme, this);
+    list_->setToolTip(QStringLiteral("List"));
+    clean_ = new IconToggle(QStringLiteral("eye"), theme, this);
+    clean_->setToolTip(QStringLiteral("Clean view: the pictures alone, on white"));
+    views->addWidget(cards_);
+    views->addWidget(list_);
+    views->addWidget(clean_);
+    row->addLayout(views);
+
+    SortModel& sort = model_.part<SortModel>();
+    connect(reset_, &QAbstractButton::clicked, this, [&sort] { sort.resetSortView(); });
+    tileSize_->changed = [&sort](double size) { sort.setTileSize(size); };
+    connect(filters_, &QAbstractButton::clicked, this, [&sort] { sort.setFiltersOpen(!sort.grid().filtersOpen); });
+    order_->chosen = [&sort](int value) {
+        CardQuery query = sort.grid().query;
+        query.order = CardQuery::Order(value);
+        sort.setQuery(query);
+    };
+    connect(reverse_, &QAbstractButton::clicked, this,
+            [&sort] { sort.setOrderReversed(!sort.sortView().orderReversed); });
+    SidebarModel& sidebar = model_.part<SidebarModel>();
+    connect(cards_, &QAbstractButton::clicked, this, [&sidebar] { sidebar.setSortAsList(false); });
+    connect(list_, &QAbstractButton::clicked, this, [&sidebar] { sidebar.setSortAsList(true); });
+    connect(clean_, &QAbstractButton::clicked, this, [&sort] { sort.setCleanView(!sort.sortView().cleanView); });
+
+    refreshOnChange(
+        this, [this] { refresh(); }, model_.part<SortModel>(), model_.part<SidebarModel>());
+    refresh();
+}
+
+QString SortToolbar::countText() const {
+    const SortModel& sort = model_.part<SortModel>();
+    const qsizetype cards = qsizetype(sort.grid().cards.size());
+    QString text = QStringLiteral("%1 %2").arg(cards).arg(cards == 1 ? QStringLiteral("object") : QStringLiteral("objects"));
+    if (const qsizetype selected = qsizetype(sort.grid().selection.size()); selected > 0)
+        text += QStringLiteral(" · %1 selected").arg(selected);
+    return text;
+}
+
+QString SortToolbar::orderName() const {
+    const SortModel& sort = model_.part<SortModel>();
+    if (sort.sortView().similar)
+        return QStringLiteral("Appearance");
+    if (sort.grid().query.order == CardQuery::Order::oldest)
+        return QStringLiteral("Oldest");
+    for (const auto& [order, name] : orders())
+        if (order == sort.grid().query.order)
+            return name;
+    return QStringLiteral("Newest");
+}
+
+QString SortToolbar::resetTooltip() const {
+    return model_.part<SortModel>().sortViewChanged()
+               ? QStringLiteral("Back to how Sort opens: no search or filters, newest first, the default card size, "
+                                "the full catalog view. The collection stays.")
+               : QStringLiteral("Sort is as it opens");
+}
+
+QString SortToolbar::filterTooltip() const {
+    const SortModel& sort = model_.part<SortModel>();
+    if (sort.grid().filtersOpen)
+        return QStringLiteral("Hide the filters");
+    if (sort.grid().query.isFiltered())
+        return QStringLiteral("Filters are on — show them");
+    return QStringLiteral("Filter by stars, colour label, colour and flag");
+}
+
+QString SortToolbar::reverseTooltip() const {
+    return model_.part<SortModel>().sortView().orderReversed
+               ? "Reversed — " + orderName() + " read from the other end. Click to turn it back."
+               : "Reverse the order — " + orderName() + " from the other end";
+}
+
+void SortToolbar::refresh() {
+    const SortModel& sort = model_.part<SortModel>();
+    const Theme& theme = env_.colors();
+    const bool asList = model_.part<SidebarModel>().sidebar().sortAsList;
+    title_->setText(sort.folderName());
+    count_->setText(countText());
+    const bool changed = sort.sortViewChanged();
+    reset_->setEnabled(changed);
+    reset_->setInk(changed ? theme.ink : theme.stone);
+    if (!env_.isSnapshot) {
+        reset_->setToolTip(resetTooltip());
+        filters_->setToolTip(filterTooltip());
+        reverse_->setToolTip(reverseTooltip());
+    }
+    tileSize_->setVisible(!asList);
+    tileSize_->setSize(sort.grid().tileSize);
+    filters_->setSymbol(sort.grid().query.isFiltered() ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
+                                                      : QStringLiteral("line.3.horizontal.decrease"));
+    filters_->setOn(sort.grid().filtersOpen);
+    // An order the control does not offer highlights no segment.
+    order_->setSelection(int(sort.grid().query.order));
+    const bool reversed = sort.sortView().orderReversed;
+    reverse_->setInk(reversed ? theme.ink : theme.muted);
+    reverse_->setFill(reversed ? theme.chosen : QColor(Qt::transparent));
+    cards_->setOn(!asList);
+    list_->setOn(asList);
+    clean_->setOn(sort.sortView().cleanView);
+    clean_->setVisible(!asList);
+}
+
+void SortToolbar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), env_.colors().plate);
+}
+
+} // namespace tessarin

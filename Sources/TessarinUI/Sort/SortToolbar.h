@@ -1,0 +1,68 @@
+#pragma once
+
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QWidget>
+#include <map>
+
+class QLabel;
+
+namespace tessarin {
+
+class AppModel;
+class IconToggle;
+class Segmented;
+class TileSizeControl;
+class ToolbarButton;
+
+// The strip above the Sort grid: the title and counts, Reset view, the card size, the filter
+// toggle, the order and its reversal, and the switch between cards and list.
+class SortToolbar : public QWidget {
+public:
+    static constexpr int height = 56;
+    // The symbols of the flag filter's segments.
+    static const std::map<CardQuery::FlagFilter, QString>& flagSymbols();
+    // The orders offered, in their order.
+    static const std::vector<std::pair<CardQuery::Order, QString>>& orders();
+
+    SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+
+    // "24 objects · 3 selected".
+    QString countText() const;
+    // The order's name as the reverse button's tooltip gives it.
+    QString orderName() const;
+    QString resetTooltip() const;
+    QString filterTooltip() const;
+    QString reverseTooltip() const;
+
+    ToolbarButton* resetButton() const { return reset_; }
+    IconToggle* filterToggle() const { return filters_; }
+    Segmented* orderControl() const { return order_; }
+    ToolbarButton* reverseButton() const { return reverse_; }
+    TileSizeControl* tileSizeControl() const { return tileSize_; }
+    IconToggle* cardsToggle() const { return cards_; }
+    IconToggle* listToggle() const { return list_; }
+    IconToggle* cleanToggle() const { return clean_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void refresh();
+
+    AppModel& model_;
+    ViewEnv env_;
+    QLabel* title_;
+    QLabel* count_;
+    ToolbarButton* reset_;
+    TileSizeControl* tileSize_;
+    IconToggle* filters_;
+    Segmented* order_;
+    ToolbarButton* reverse_;
+    IconToggle* cards_;
+    IconToggle* list_;
+    IconToggle* clean_;
+};
+
+} // namespace tessarin

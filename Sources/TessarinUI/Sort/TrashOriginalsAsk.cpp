@@ -1,0 +1,79 @@
+#include "TessarinUI/Sort/TrashOriginalsAsk.h"
+
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Trash/TrashModel.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+TrashOriginalsAsk::TrashOriginalsAsk(AppModel& model, int files, const ViewEnv& env, LightboxClose close,
+                                     QWidget* parent)
+    : QWidget(parent), model_(model), close_(std::move(close)) {
+    const Theme& theme = env.colors();
+    setFixedWidth(420);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+    auto line = [&](const QString& text, int size, QFont::Weight weight, const QColor& color) {
+        auto* label = new QLabel(text, this);
+        label->setFont(Fonts::system(size, weight));
+        label->setWordWrap(true);
+        label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+        column->addWidget(label);
+    };
+    line(title(files), 15, QFont::DemiBold, theme.ink);
+    line(QStringLiteral("The object has been removed from the catalog, and that alone can be undone."), 12,
+         QFont::Normal, theme.ink);
+    line(QStringLiteral("The original file is untouched so far. Moving it to the Trash takes it out of the catalog’s "
+                        "reach — you can put it back from the Trash, but not with ⌘Z."),
+         12, QFont::Normal, theme.muted);
+    auto* buttons = new QHBoxLayout();
+    buttons->setContentsMargins(0, 4, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    auto* keepButton = new QPushButton(QStringLiteral("Keep the files"), this);
+    keepButton->setAutoDefault(false);
+    move_ = new QPushButton(QStringLiteral("Move to Trash"), this);
+    move_->setAutoDefault(false);
+    move_->setFixedHeight(28);
+    move_->setFont(Fonts::system(12, QFont::DemiBold));
+    move_->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 3px; "
+                                        "padding: 0 12px; }")
+                             .arg(Theme::danger.name()));
+    buttons->addWidget(keepButton);
+    buttons->addWidget(move_);
+    column->addLayout(buttons);
+    connect(keepButton, &QPushButton::clicked, this, [this] { keep(); });
+    connect(move_, &QPushButton::clicked, this, [this] { move(); });
+}
+
+QString TrashOriginalsAsk::title(int files) {
+    return files == 1 ? QStringLiteral("Move the original photograph to the Trash as well?")
+                      : QStringLiteral("Move the %1 original photographs to the Trash as well?").arg(files);
+}
+
+void TrashOriginalsAsk::keep() {
+    model_.part<TrashModel>().keepOriginals();
+    close_();
+}
+
+void TrashOriginalsAsk::move() {
+    model_.part<TrashModel>().confirmTrashOriginals();
+    close_();
+}
+
+void TrashOriginalsAsk::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        keep();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+} // namespace tessarin

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Window/Lightbox.h"
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace tessarin {
+
+class AppModel;
+
+// Asks, after a move to the trash, whether the objects' original photographs go to the system Trash
+// as well. Escape and a click beside the card keep them.
+class TrashOriginalsAsk : public QWidget {
+public:
+    TrashOriginalsAsk(AppModel& model, int files, const ViewEnv& env, LightboxClose close, QWidget* parent = nullptr);
+    static QString title(int files);
+    void keep();
+    void move();
+    QPushButton* moveButton() const { return move_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    AppModel& model_;
+    LightboxClose close_;
+    QPushButton* move_;
+};
+
+} // namespace tessarin
