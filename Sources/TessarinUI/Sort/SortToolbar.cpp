@@ -45,10 +45,12 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
     title_ = new QLabel(this);
     title_->setFont(Fonts::system(15, QFont::DemiBold));
     title_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
-    title_->setMinimumWidth(40);
+    // The title block gives way first when the row is too narrow.
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     count_ = new QLabel(this);
     count_->setFont(Fonts::system(11));
     count_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+    count_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleBlock->addStretch(1);
     titleBlock->addWidget(title_);
     titleBlock->addWidget(count_);
