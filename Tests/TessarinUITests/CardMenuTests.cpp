@@ -1,0 +1,249 @@
+#include "SortStepTestSupport.h"
+
+#include "TessarinCatalog/Collections/MetadataPresets.h"
+#include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/CardMenu.h"
+#include "TessarinUI/Trash/TrashModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QMenu>
+
+using namespace tessarin;
+
+namespace {
+
+// The visible row titles of a menu, separators as "—" and section headers as "[title]".
+QStringList titles(QMenu* menu) {
+    QStringList list;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            list << (action->text().isEmpty() ? QStringLiteral("—") : "[" + action->text() + "]");
+        else
+            list << action->text();
+    }
+    return list;
+}
+
+QAction* find(QMenu* menu, const QStringList& path) {
+    for (QAction* action : menu->actions())
+        if (action->text() == path.front()) {
+            if (path.size() == 1)
+                return action;
+            return action->menu() ? find(action->menu(), path.mid(1)) : nullptr;
+        }
+    return nullptr;
+}
+
+} // namespace
+
+class CardMenuTest : public SortStepTest {
+protected:
+    qint64 a = 0, b = 0, c = 0, d = 0;
+    void SetUp() override {
+        a = addObject("a.jpg");
+        b = addObject("b.jpg");
+        c = addObject("c.jpg");
+        d = addObject("d.jpg");
+        makeModel();
+    }
+    const ObjectCard& card(qint64 id) { return sort().cardIndex().at(id); }
+    // Builds the menu of the card and chooses the row at `path`.
+    void choose(qint64 id, const QStringList& path) {
+        std::unique_ptr<QMenu> menu(CardMenu::build(*model, card(id), nullptr));
+        QAction* action = find(menu.get(), path);
+        ASSERT_NE(action, nullptr) << path.join(" › ").toStdString();
+        ASSERT_TRUE(action->isEnabled()) << path.join(" › ").toStdString();
+        action->trigger();
+        settle();
+    }
+    int intValue(const QString& sql, qint64 id) { return value(sql, {id}).toInt(); }
+    void undo() {
+        model->part<UndoModel>().undo();
+        settle();
+    }
+};
+
+TEST_F(CardMenuTest, AnUnselectedCardSpeaksForItselfAndASelectedOneForTheSelection) {
+    sort().setSelection({a, b, c});
+    std::unique_ptr<QMenu> lone(CardMenu::build(*model, card(d), nullptr));
+    const QStringList one = titles(lone.get());
+    EXPECT_EQ(one.mid(0, 3), (QStringList{"Open", "Export…", "—"}));
+    for (const QString& title :
+         {"Rename…", "Duplicate", "Regenerate Preview", "Mark as Fragment",
+          "Select Several to Treat as Angles", "Show in Files", "Find Missing File…", "Move to Trash"})
+        EXPECT_TRUE(one.contains(title)) << title.toStdString();
+    EXPECT_FALSE(find(lone.get(), {"Find Missing File…"})->isEnabled()) << "the original is where it was";
+    EXPECT_TRUE(one.contains("[Fragments]"));
+    EXPECT_TRUE(one.contains("[Angles]"));
+    EXPECT_FALSE(one.contains("Add to Collection")) << "no collections yet";
+
+    sort().setSelection({a, b, c, d});
+    std::unique_ptr<QMenu> many(CardMenu::build(*model, card(b), nullptr));
+    const QStringList four = titles(many.get());
+    for (const QString& title : {"Export 4 Objects…", "Rename 4 Objects…", "Duplicate 4 Objects",
+                                 "Regenerate 4 Previews", "Mark as Fragments", "Link 4 as Fragments",
+                                 "Mark as Hero Fragment", "Treat 4 as Angles…", "Move 4 Objects to Trash"})
+        EXPECT_TRUE(four.contains(title)) << title.toStdString();
+    for (const QString& title : {"Show in Files", "Find Missing File…", "Select Several to Treat as Angles"})
+        EXPECT_FALSE(four.contains(title)) << title.toStdString();
+    EXPECT_EQ(titles(find(many.get(), {"Rating"})->menu()),
+              (QStringList{"No Stars", "★", "★★", "★★★", "★★★★", "★★★★★"}));
+    EXPECT_EQ(titles(find(many.get(), {"Colour Label"})->menu()),
+              (QStringList{"Red", "Yellow", "Green", "Blue", "—", "None"}));
+    EXPECT_EQ(titles(find(many.get(), {"Add to Canvas"})->menu()), QStringList{"New Canvas…"});
+}
+
+TEST_F(CardMenuTest, CullingRowsTargetTheCardFirstAndUndoPutsThemBack) {
+    sort().setSelection({a, b});
+    choose(c, {"Flag", "Select"});
+    EXPECT_EQ(sort().grid().selection, (std::set<qint64>{c})) << "an unselected card becomes the selection";
+    EXPECT_EQ(value("SELECT flag FROM objects WHERE id = ?", {c}).toText(), "pick");
+    EXPECT_TRUE(value("SELECT flag FROM objects WHERE id = ?", {a}).isNull());
+
+    sort().setSelection({a, b, c});
+    choose(b, {"Rating", "★★★"});
+    for (qint64 id : {a, b, c})
+        EXPECT_EQ(intValue("SELECT rating FROM objects WHERE id = ?", id), 3);
+    choose(a, {"Colour Label", "Red"});
+    EXPECT_EQ(value("SELECT color_label FROM objects WHERE id = ?", {b}).toText(), "red");
+
+    undo();
+    EXPECT_TRUE(value("SELECT color_label FROM objects WHERE id = ?", {b}).isNull());
+    undo();
+    for (qint64 id : {a, b, c})
+        EXPECT_EQ(intValue("SELECT rating FROM objects WHERE id = ?", id), 0);
+    undo();
+    EXPECT_TRUE(value("SELECT flag FROM objects WHERE id = ?", {c}).isNull());
+}
+
+TEST_F(CardMenuTest, CollectionRowsAddAndRemoveAndUndoTakesEachBack) {
+    const qint64 folder = library->newCollection("Amphorae", std::nullopt);
+    sort().reload();
+    settle();
+    sort().setSelection({a, b});
+    choose(a, {"Add to Collection", "Amphorae"});
+    EXPECT_EQ(intValue("SELECT count(*) FROM folder_members WHERE folder_id = ?", folder), 2);
+    undo();
+    EXPECT_EQ(intValue("SELECT count(*) FROM folder_members WHERE folder_id = ?", folder), 0);
+
+    addToFolder(catalog(), folder, {a, b, c});
+    CardQuery query;
+    query.folderID = folder;
+    sort().setQuery(query);
+    settle();
+    sort().setSelection({a, b});
+    choose(b, {"Remove from “Amphorae”"});
+    EXPECT_EQ(intValue("SELECT count(*) FROM folder_members WHERE folder_id = ?", folder), 1);
+    undo();
+    EXPECT_EQ(intValue("SELECT count(*) FROM folder_members WHERE folder_id = ?", folder), 3);
+}
+
+TEST_F(CardMenuTest, ATemplateFillsOnlyBlankFieldsAndUndoEmptiesThem) {
+    savePreset(catalog(), std::nullopt, "Site A", {{"site", "Gela"}, {"period", "Archaic"}});
+    sql("INSERT INTO metadata (object_id, field, value) VALUES (?, 'site', 'Selinunte')", {b});
+    sort().setSelection({a, b});
+    choose(a, {"Apply Template", "Site A"});
+    EXPECT_EQ(value("SELECT value FROM metadata WHERE object_id = ? AND field = 'site'", {a}).toText(),
+              "Gela");
+    EXPECT_EQ(value("SELECT value FROM metadata WHERE object_id = ? AND field = 'site'", {b}).toText(),
+              "Selinunte");
+    EXPECT_EQ(value("SELECT value FROM metadata WHERE object_id = ? AND field = 'period'", {b}).toText(),
+              "Archaic");
+    EXPECT_TRUE(model->part<NoticeModel>().notice()->endsWith("⌘Z empties them again"));
+    undo();
+    EXPECT_EQ(value("SELECT coalesce(value, '') FROM metadata WHERE object_id = ? AND field = 'site'", {a})
+                  .toText(),
+              "");
+    EXPECT_EQ(value("SELECT value FROM metadata WHERE object_id = ? AND field = 'site'", {b}).toText(),
+              "Selinunte");
+    EXPECT_EQ(value("SELECT coalesce(value, '') FROM metadata WHERE object_id = ? AND field = 'period'", {b})
+                  .toText(),
+              "");
+}
+
+TEST_F(CardMenuTest, TrashMovesTheSelectionWithANoticeAndUndoBringsItBack) {
+    sort().setSelection({a, b});
+    choose(a, {"Move 2 Objects to Trash"});
+    EXPECT_EQ(sort().grid().cards.size(), 2u);
+    EXPECT_EQ(model->part<TrashModel>().trash().lastTrashed.size(), 2u);
+    undo();
+    EXPECT_EQ(sort().grid().cards.size(), 4u);
+    EXPECT_TRUE(model->part<TrashModel>().trash().lastTrashed.empty());
+}
+
+TEST_F(CardMenuTest, FragmentRowsMarkLinkAndLeadTheGroup) {
+    sort().setSelection({a, b});
+    choose(a, {"Mark as Fragments"});
+    EXPECT_EQ(intValue("SELECT is_fragment FROM objects WHERE id = ?", b), 1);
+    {
+        std::unique_ptr<QMenu> menu(CardMenu::build(*model, card(a), nullptr));
+        EXPECT_NE(find(menu.get(), {"Unmark as Fragments"}), nullptr) << "every selected card is a fragment";
+    }
+    sort().setSelection({a, b, c});
+    choose(c, {"Link 3 as Fragments"});
+    const qint64 group = value("SELECT fragment_group FROM objects WHERE id = ?", {a}).toInt();
+    EXPECT_GT(group, 0);
+    EXPECT_EQ(value("SELECT fragment_group FROM objects WHERE id = ?", {c}).toInt(), group);
+    EXPECT_EQ(sort().grid().openGroupID, group) << "the new group opens";
+    sort().setOpenGroupID(std::nullopt);
+
+    sort().setSelection({b});
+    choose(b, {"Mark as Hero Fragment"});
+    EXPECT_EQ(value("SELECT primary_id FROM fragment_groups WHERE id = ?", {group}).toInt(), b);
+    std::unique_ptr<QMenu> menu(CardMenu::build(*model, card(b), nullptr));
+    EXPECT_EQ(find(menu.get(), {"Mark as Hero Fragment"}), nullptr) << "it already leads";
+    EXPECT_NE(find(menu.get(), {"Open Fragment Group…"}), nullptr);
+}
+
+TEST_F(CardMenuTest, RowsThatOpenSomethingOpenItForTheRightObjects) {
+    sort().setSelection({a, b, c});
+    choose(b, {"Rename 3 Objects…"});
+    EXPECT_EQ(model->part<WindowState>().renameManyIDs(), (std::vector<qint64>{c, b, a})) << "in grid order";
+    EXPECT_TRUE(model->part<WindowState>().lightbox().has_value());
+    model->part<WindowState>().closeSheets();
+    EXPECT_FALSE(model->part<WindowState>().renameManyIDs().has_value());
+
+    choose(d, {"Rename…"});
+    ASSERT_TRUE(model->part<WindowState>().namePrompt().has_value());
+    EXPECT_TRUE(std::holds_alternative<NamePrompts::RenameObject>(*model->part<WindowState>().namePrompt()));
+    model->part<WindowState>().closeSheets();
+
+    sort().setSelection({a, b});
+    choose(a, {"Note…"});
+    ASSERT_TRUE(model->part<WindowState>().namePrompt().has_value());
+    EXPECT_TRUE(std::holds_alternative<NamePrompts::CullingNote>(*model->part<WindowState>().namePrompt()));
+    model->part<WindowState>().closeSheets();
+
+    choose(a, {"Treat 2 as Angles…"});
+    EXPECT_TRUE(model->part<WindowState>().lightbox().has_value());
+    model->part<WindowState>().closeSheets();
+
+    choose(a, {"Export 2 Objects…"});
+    EXPECT_EQ(model->part<WindowState>().step(), Step::export_);
+    choose(c, {"Open"});
+    EXPECT_EQ(model->part<WindowState>().step(), Step::edit);
+    EXPECT_EQ(sort().grid().selection, (std::set<qint64>{c}));
+}
+
+TEST_F(CardMenuTest, DuplicateCopiesTheSelectionAndAnglesOfferTheOtherViews) {
+    sort().setSelection({a, b});
+    choose(a, {"Duplicate 2 Objects"});
+    EXPECT_EQ(sort().grid().cards.size(), 6u);
+    EXPECT_EQ(*model->part<NoticeModel>().notice(), "Created 2 copies");
+
+    sql("UPDATE objects SET view_of = ? WHERE id = ?", {c, d});
+    sort().reload();
+    settle();
+    sort().setSelection({});
+    std::unique_ptr<QMenu> menu(CardMenu::build(*model, card(c), nullptr));
+    QAction* hero = find(menu.get(), {"Change Main Angle"});
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(titles(hero->menu()), (QStringList{"c.jpg (main)", "d.jpg"}));
+    EXPECT_FALSE(hero->menu()->actions().front()->isEnabled());
+    hero->menu()->actions().back()->trigger();
+    settle();
+    EXPECT_TRUE(value("SELECT view_of FROM objects WHERE id = ?", {d}).isNull()) << "d leads its angles now";
+    EXPECT_EQ(value("SELECT view_of FROM objects WHERE id = ?", {c}).toInt(), d);
+}
