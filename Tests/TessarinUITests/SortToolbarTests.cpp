@@ -1,0 +1,128 @@
+#include "SortStepTestSupport.h"
+
+#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/FilterBar.h"
+#include "TessarinUI/Sort/SortList.h"
+#include "TessarinUI/Sort/SortToolbar.h"
+#include "TessarinUI/Sort/ToolbarControls.h"
+
+using namespace tessarin;
+
+class SortToolbarTest : public SortStepTest {
+protected:
+    qint64 a = 0, b = 0, c = 0;
+    void SetUp() override {
+        a = addObject("a.jpg");
+        b = addObject("b.jpg");
+        c = addObject("c.jpg");
+        sql("UPDATE objects SET rating = 4, flag = 'pick' WHERE id = ?", {b});
+        sql("UPDATE objects SET rating = 2, flag = 'reject' WHERE id = ?", {c});
+        makeModel();
+        show();
+    }
+    SortToolbar* bar() { return view->toolbar(); }
+    void clickSegment(Segmented* control, int index) {
+        click(control, QRectF(control->segmentRect(index)).center());
+        settle();
+    }
+};
+
+TEST_F(SortToolbarTest, TheCountNamesObjectsAndTheSelection) {
+    EXPECT_EQ(bar()->countText(), "3 objects");
+    sort().setSelection({a});
+    EXPECT_EQ(bar()->countText(), "3 objects · 1 selected");
+    CardQuery one;
+    one.search = "a.jpg";
+    sort().setQuery(one);
+    settle();
+    EXPECT_EQ(bar()->countText().left(8), "1 object");
+}
+
+TEST_F(SortToolbarTest, TheOrderControlWritesTheQueryAndReverseReadsItFromTheOtherEnd) {
+    Segmented* order = bar()->orderControl();
+    QStringList names;
+    for (const auto& [value, name] : order->options())
+        names << name;
+    EXPECT_EQ(names, (QStringList{"Newest", "Rating", "Width", "Height", "Name"}));
+    clickSegment(order, 1);
+    EXPECT_EQ(sort().grid().query.order, CardQuery::Order::rating);
+    EXPECT_EQ(sort().grid().cards.front().id, b) << "the highest rating first";
+    EXPECT_EQ(bar()->reverseTooltip(), "Reverse the order — Rating from the other end");
+
+    click(bar()->reverseButton(), QPointF(14, 14));
+    settle();
+    EXPECT_TRUE(sort().sortView().orderReversed);
+    EXPECT_EQ(sort().grid().cards.back().id, b);
+    EXPECT_EQ(bar()->reverseTooltip(), "Reversed — Rating read from the other end. Click to turn it back.");
+
+    CardQuery oldest = sort().grid().query;
+    oldest.order = CardQuery::Order::oldest;
+    sort().setQuery(oldest);
+    EXPECT_EQ(bar()->orderName(), "Oldest");
+    oldest.order = CardQuery::Order::flag;
+    sort().setQuery(oldest);
+    EXPECT_EQ(bar()->orderName(), "Newest");
+    sort().setSimilar(SimilarState{a, {}, {}, 0});
+    EXPECT_EQ(bar()->orderName(), "Appearance");
+}
+
+TEST_F(SortToolbarTest, TheFilterToggleOpensTheBarWhoseStarsAndFlagsFilter) {
+    EXPECT_EQ(bar()->filterTooltip(), "Filter by stars, colour label, colour and flag");
+    EXPECT_TRUE(view->filterBar()->isHidden());
+    click(bar()->filterToggle(), QPointF(14, 14));
+    settle();
+    EXPECT_TRUE(sort().grid().filtersOpen);
+    EXPECT_FALSE(view->filterBar()->isHidden());
+    EXPECT_EQ(bar()->filterTooltip(), "Hide the filters");
+
+    Stars* stars = view->filterBar()->stars();
+    click(stars, QPointF(19 * 2 + 9, 12)); // the third star
+    settle();
+    EXPECT_EQ(sort().grid().query.minRating, 3);
+    EXPECT_EQ(sort().grid().cards.size(), 1u);
+    click(stars, QPointF(19 * 2 + 9, 12));
+    settle();
+    EXPECT_EQ(sort().grid().query.minRating, 0) << "the last filled star clears the filter";
+    EXPECT_EQ(Stars::afterClick(3, 5), 5);
+    EXPECT_EQ(Stars::afterClick(3, 1), 1);
+
+    clickSegment(view->filterBar()->flags(), 4);
+    EXPECT_EQ(sort().grid().query.flags, CardQuery::FlagFilter::rejected);
+    EXPECT_EQ(sort().grid().cards.size(), 1u);
+    EXPECT_EQ(bar()->filterToggle()->symbol(), "line.3.horizontal.decrease.circle.fill");
+    click(bar()->filterToggle(), QPointF(14, 14));
+    settle();
+    EXPECT_EQ(bar()->filterTooltip(), "Filters are on — show them");
+}
+
+TEST_F(SortToolbarTest, ResetViewIsQuietUntilSomethingChangesAndThenPutsSortBack) {
+    EXPECT_FALSE(bar()->resetButton()->isEnabled());
+    EXPECT_EQ(bar()->resetTooltip(), "Sort is as it opens");
+    sort().setTileSize(240);
+    CardQuery query = sort().grid().query;
+    query.order = CardQuery::Order::name;
+    query.minRating = 2;
+    sort().setQuery(query);
+    sort().setOrderReversed(true);
+    settle();
+    ASSERT_TRUE(bar()->resetButton()->isEnabled());
+    EXPECT_TRUE(bar()->resetTooltip().startsWith("Back to how Sort opens"));
+    click(bar()->resetButton(), QPointF(10, 10));
+    settle();
+    EXPECT_EQ(sort().grid().query, CardQuery());
+    EXPECT_FALSE(sort().sortView().orderReversed);
+    EXPECT_EQ(sort().grid().tileSize, SortModel::defaultTileSize);
+    EXPECT_FALSE(bar()->resetButton()->isEnabled());
+}
+
+TEST_F(SortToolbarTest, TheListHasNoCardSizeAndTheViewSwitchChoosesBetweenCardsAndList) {
+    EXPECT_FALSE(bar()->tileSizeControl()->isHidden());
+    click(bar()->listToggle(), QPointF(14, 14));
+    settle();
+    EXPECT_TRUE(model->part<SidebarModel>().sidebar().sortAsList);
+    EXPECT_TRUE(view->showsList());
+    EXPECT_TRUE(bar()->tileSizeControl()->isHidden());
+    click(bar()->cardsToggle(), QPointF(14, 14));
+    settle();
+    EXPECT_FALSE(view->showsList());
+}
