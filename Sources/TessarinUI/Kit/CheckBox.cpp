@@ -35,8 +35,9 @@ void paintCheckMark(QPainter& p, const QRectF& box, CheckMark mark, const QColor
         stroker.setJoinStyle(Qt::RoundJoin);
         cut = stroker.createStroke(tick);
     } else {
-        cut.addRoundedRect(QRectF(square.left() + w * 0.24, square.center().y() - w * 0.07, w * 0.52, w * 0.14),
-                           w * 0.07, w * 0.07);
+        cut.addRoundedRect(
+            QRectF(square.left() + w * 0.24, square.center().y() - w * 0.07, w * 0.52, w * 0.14), w * 0.07,
+            w * 0.07);
     }
     p.fillPath(shape.subtracted(cut), color);
     p.restore();

@@ -2,11 +2,11 @@
 
 #include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/Objects/AngleGrouping.h"
-#include "TessarinCatalog/Pictures/ObjectMaintenance.h"
 #include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Pictures/ObjectMaintenance.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -18,8 +18,8 @@
 #include "TessarinUI/Undo/UndoStep.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -201,7 +201,8 @@ void applyTemplate(AppModel& model, qint64 presetId) {
         return;
     }
     if (filled == 0) {
-        model.part<NoticeModel>().setNotice(QStringLiteral("Nothing to fill in — those fields are already written"));
+        model.part<NoticeModel>().setNotice(
+            QStringLiteral("Nothing to fill in — those fields are already written"));
         return;
     }
     model.part<UndoModel>().remember(UndoStep{before});
@@ -232,7 +233,9 @@ void duplicateSelection(AppModel& model) {
         model.part<NoticeModel>().setFailure("Not every object was copied: " + *failure);
     if (made > 0)
         model.part<NoticeModel>().setNotice(
-            QStringLiteral("Created %1 %2").arg(made).arg(made == 1 ? QStringLiteral("copy") : QStringLiteral("copies")));
+            QStringLiteral("Created %1 %2")
+                .arg(made)
+                .arg(made == 1 ? QStringLiteral("copy") : QStringLiteral("copies")));
 }
 
 void regenerateSelection(AppModel& model) {
@@ -241,7 +244,9 @@ void regenerateSelection(AppModel& model) {
         return;
     const qsizetype n = qsizetype(ids.size());
     model.part<NoticeModel>().setNotice(
-        QStringLiteral("Rebuilding %1 %2…").arg(n).arg(n == 1 ? QStringLiteral("preview") : QStringLiteral("previews")));
+        QStringLiteral("Rebuilding %1 %2…")
+            .arg(n)
+            .arg(n == 1 ? QStringLiteral("preview") : QStringLiteral("previews")));
     const std::shared_ptr<TessarinLibrary> library = model.sharedLibrary();
     runInBackground(
         &model, [library, ids] { return regeneratePreviews(*library, ids); },

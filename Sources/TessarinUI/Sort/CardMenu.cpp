@@ -37,7 +37,6 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
     const bool several = count >= 2;
     const qint64 id = card.id;
     auto* menu = new QMenu(parent);
-    menu->setToolTipsVisible(true);
     // Rows that act on the selection make an unselected card the whole selection first.
     auto targeted = [&model, id](auto action) {
         return [&model, id, action] {
@@ -60,7 +59,8 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
     cull(flag, QStringLiteral("Unflag"), CullAction::flagAs(std::nullopt));
     QMenu* rating = menu->addMenu(QStringLiteral("Rating"));
     for (int stars = 0; stars <= 5; ++stars)
-        cull(rating, stars == 0 ? QStringLiteral("No Stars") : QString(stars, QChar(0x2605)), CullAction::rate(stars));
+        cull(rating, stars == 0 ? QStringLiteral("No Stars") : QString(stars, QChar(0x2605)),
+             CullAction::rate(stars));
     QMenu* label = menu->addMenu(QStringLiteral("Colour Label"));
     cull(label, QStringLiteral("Red"), CullAction::labelAs(ColorLabel::red));
     cull(label, QStringLiteral("Yellow"), CullAction::labelAs(ColorLabel::yellow));
@@ -68,7 +68,8 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
     cull(label, QStringLiteral("Blue"), CullAction::labelAs(ColorLabel::blue));
     label->addSeparator();
     cull(label, QStringLiteral("None"), CullAction::labelAs(std::nullopt));
-    menu->addAction(QStringLiteral("Note…"), menu, targeted([&model] { model.part<SortState>().promptCullingNote(); }));
+    menu->addAction(QStringLiteral("Note…"), menu,
+                    targeted([&model] { model.part<SortState>().promptCullingNote(); }));
     menu->addSeparator();
 
     menu->addAction(titled(count, QStringLiteral("Rename…"), QStringLiteral("Rename %1 Objects…")), menu,
@@ -77,8 +78,9 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         QMenu* folders = menu->addMenu(QStringLiteral("Add to Collection"));
         for (const auto& folder : sort.grid().folders) {
             const qint64 folderId = folder.id;
-            folders->addAction(folder.name, menu,
-                               targeted([&model, folderId] { model.part<SortModel>().addSelection(folderId); }));
+            folders->addAction(folder.name, menu, targeted([&model, folderId] {
+                                   model.part<SortModel>().addSelection(folderId);
+                               }));
         }
     }
     if (sort.grid().query.folderID)
@@ -86,7 +88,8 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
                         targeted([&model] { removeSelectionFromCollection(model); }));
     QMenu* canvas = menu->addMenu(QStringLiteral("Add to Canvas"));
     canvas->addAction(QStringLiteral("New Canvas…"), menu, targeted([&model] {
-                          model.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model)});
+                          model.part<WindowState>().setNamePrompt(
+                              NamePrompts::NewCanvas{selectionInGridOrder(model)});
                       }));
     std::vector<MetadataPreset> templates;
     try {
@@ -98,15 +101,17 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         QMenu* apply = menu->addMenu(QStringLiteral("Apply Template"));
         for (const MetadataPreset& preset : templates) {
             const qint64 presetId = preset.id;
-            apply->addAction(preset.name, menu, targeted([&model, presetId] { applyTemplate(model, presetId); }));
+            apply->addAction(preset.name, menu,
+                             targeted([&model, presetId] { applyTemplate(model, presetId); }));
         }
     }
     menu->addSeparator();
 
     menu->addAction(titled(count, QStringLiteral("Duplicate"), QStringLiteral("Duplicate %1 Objects")), menu,
                     targeted([&model] { duplicateSelection(model); }));
-    menu->addAction(titled(count, QStringLiteral("Regenerate Preview"), QStringLiteral("Regenerate %1 Previews")),
-                    menu, targeted([&model] { regenerateSelection(model); }));
+    menu->addAction(
+        titled(count, QStringLiteral("Regenerate Preview"), QStringLiteral("Regenerate %1 Previews")), menu,
+        targeted([&model] { regenerateSelection(model); }));
     menu->addSeparator();
 
     menu->addSection(QStringLiteral("Fragments"));
@@ -117,8 +122,8 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
             if (selection.count(each.id) && !each.isFragment)
                 allFragments = false;
     }
-    menu->addAction(QString(allFragments ? "Unmark as " : "Mark as ") + (several ? "Fragments" : "Fragment"), menu,
-                    targeted([&model, allFragments] { setSelectionFragment(model, !allFragments); }));
+    menu->addAction(QString(allFragments ? "Unmark as " : "Mark as ") + (several ? "Fragments" : "Fragment"),
+                    menu, targeted([&model, allFragments] { setSelectionFragment(model, !allFragments); }));
     if (several)
         menu->addAction(QStringLiteral("Link %1 as Fragments").arg(count), menu,
                         targeted([&model] { linkSelectionAsFragments(model); }));
@@ -144,8 +149,8 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         try {
             for (const AngleView& view : angles(model.library().catalog(), id).views) {
                 const qint64 viewId = view.id;
-                QAction* row = hero->addAction(view.id == id ? view.filename + " (main)" : view.filename, menu,
-                                               [&model, viewId] { chooseHero(model, viewId); });
+                QAction* row = hero->addAction(view.id == id ? view.filename + " (main)" : view.filename,
+                                               menu, [&model, viewId] { chooseHero(model, viewId); });
                 row->setEnabled(view.id != id);
             }
         } catch (const std::exception& error) {
@@ -158,12 +163,14 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
     if (!several) {
         menu->addSeparator();
         menu->addAction(QStringLiteral("Show in Files"), menu, [&model, id] { revealOriginal(model, id); });
-        menu->addAction(QStringLiteral("Find Missing File…"), menu, [&model, id] { relinkOriginal(model, id); })
+        menu->addAction(QStringLiteral("Find Missing File…"), menu,
+                        [&model, id] { relinkOriginal(model, id); })
             ->setEnabled(!card.originalAvailable);
     }
     menu->addSeparator();
-    menu->addAction(titled(count, QStringLiteral("Move to Trash"), QStringLiteral("Move %1 Objects to Trash")), menu,
-                    targeted([&model] { model.part<TrashModel>().trashSelection(); }));
+    menu->addAction(
+        titled(count, QStringLiteral("Move to Trash"), QStringLiteral("Move %1 Objects to Trash")), menu,
+        targeted([&model] { model.part<TrashModel>().trashSelection(); }));
     return menu;
 }
 

@@ -41,8 +41,8 @@ void presentRenameMany(AppModel& model, const std::vector<qint64>& ids) {
     });
 }
 
-RenameManySheet::RenameManySheet(AppModel& model, std::vector<qint64> ids, const QString& base, const ViewEnv& env,
-                                 LightboxClose close, QWidget* parent)
+RenameManySheet::RenameManySheet(AppModel& model, std::vector<qint64> ids, const QString& base,
+                                 const ViewEnv& env, LightboxClose close, QWidget* parent)
     : QWidget(parent), model_(model), ids_(std::move(ids)), env_(env), close_(std::move(close)) {
     const Theme& theme = env_.colors();
     setFixedWidth(400);
@@ -110,8 +110,9 @@ QString RenameManySheet::preview() const {
 
 QString RenameManySheet::explanation() const {
     return onDisk_->isChecked()
-               ? QStringLiteral("The file itself is renamed where it lies. Anything outside TESSARIN that points "
-                                "at it — backups, other catalogues, links — will no longer find it.")
+               ? QStringLiteral(
+                     "The file itself is renamed where it lies. Anything outside TESSARIN that points "
+                     "at it — backups, other catalogues, links — will no longer find it.")
                : QStringLiteral("The original file keeps its name. Only the catalog entry changes.");
 }
 
@@ -123,7 +124,8 @@ void RenameManySheet::refresh() {
     startLabel_->setVisible(numbered_->isChecked());
     start_->setVisible(numbered_->isChecked());
     explanation_->setText(explanation());
-    preview_->setText(QStringLiteral("Becomes: <b>%1</b> — the file extension is kept.").arg(preview().toHtmlEscaped()));
+    preview_->setText(
+        QStringLiteral("Becomes: <b>%1</b> — the file extension is kept.").arg(preview().toHtmlEscaped()));
     adjustSize();
 }
 

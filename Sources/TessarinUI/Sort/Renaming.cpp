@@ -52,8 +52,8 @@ void rename(AppModel& model, const ObjectCard& card) {
     model.part<WindowState>().setNamePrompt(NamePrompt(NamePrompts::RenameObject{card.id, card.filename}));
 }
 
-bool renameMany(AppModel& model, const std::vector<qint64>& ids, const QString& base, std::optional<qint64> start,
-                bool numbered, bool onDisk) {
+bool renameMany(AppModel& model, const std::vector<qint64>& ids, const QString& base,
+                std::optional<qint64> start, bool numbered, bool onDisk) {
     NoticeModel& notices = model.part<NoticeModel>();
     if (trimmedOfSpaces(base).isEmpty()) {
         notices.setFailure(QStringLiteral("Give the objects a name first"));

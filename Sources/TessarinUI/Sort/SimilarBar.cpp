@@ -1,6 +1,7 @@
 #include "TessarinUI/Sort/SimilarBar.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Record/StoredPictures.h"
@@ -17,8 +18,9 @@ namespace tessarin {
 
 namespace {
 
-const QString base = QStringLiteral("Appearance only, and measured against this collection — it says two photographs look "
-                                    "alike, never that two objects are the same type.");
+const QString base =
+    QStringLiteral("Appearance only, and measured against this collection — it says two photographs look "
+                   "alike, never that two objects are the same type.");
 
 } // namespace
 
@@ -45,8 +47,11 @@ SimilarBar::SimilarBar(AppModel& model, const ViewEnv& env, QWidget* parent)
                                 {int(T::standout), QStringLiteral("The ones that stand out")},
                                 {int(T::all), QStringLiteral("Everything, in order")}},
                                {}, theme, this);
-    tightness_->setToolTip(
-        QStringLiteral("How closely they have to match. Measured against this collection, not against a fixed number."));
+    Tooltip::attach(
+        tightness_,
+        QStringLiteral(
+            "How closely they have to match. Measured against this collection, not against a fixed number."),
+        env_.isSnapshot);
     row->addWidget(tightness_);
     auto* clearButton = new QPushButton(QStringLiteral("Clear"), this);
     row->addWidget(clearButton);
@@ -68,7 +73,8 @@ SimilarBar::SimilarBar(AppModel& model, const ViewEnv& env, QWidget* parent)
 std::pair<int, int> SimilarBar::hidden(const SimilarState& similar, int tightness) {
     int count = 0;
     for (const auto& [id, score] : similar.scores)
-        if (!Similarity::passes(Similarity::standing(score, similar.spread), Similarity::Tightness(tightness)))
+        if (!Similarity::passes(Similarity::standing(score, similar.spread),
+                                Similarity::Tightness(tightness)))
             ++count;
     return {count, int(similar.scores.size())};
 }
@@ -94,8 +100,9 @@ QString SimilarBar::caveat() const {
     if (count < 1)
         return base;
     if (count == total)
-        return QStringLiteral("Nothing here stands out as that alike. All %1 sit within the ordinary spread of this "
-                              "collection. ")
+        return QStringLiteral(
+                   "Nothing here stands out as that alike. All %1 sit within the ordinary spread of this "
+                   "collection. ")
                    .arg(count) +
                (sort.sortView().tightness == Similarity::Tightness::closest
                     ? QStringLiteral("Try “the ones that stand out”. ")
@@ -123,7 +130,8 @@ void SimilarBar::refresh() {
             if (card.id == similar->reference) {
                 const QImage image = thumbnail(model_, card);
                 if (!image.isNull())
-                    picture = QPixmap::fromImage(image.scaled(28, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                    picture = QPixmap::fromImage(
+                        image.scaled(28, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation));
                 break;
             }
     thumb_->setPixmap(picture);

@@ -55,11 +55,13 @@ void paintHeader(QPainter& p, double width, SortList::AllBox box, const Theme& t
     p.setFont(font);
     p.setPen(theme.stone);
     const std::pair<double, QString> titles[] = {
-        {c.name, QStringLiteral("Name")},   {c.notes, QStringLiteral("Notes")},   {c.size, QStringLiteral("L × B")},
-        {c.added, QStringLiteral("Added")}, {c.rating, QStringLiteral("Rating")}, {c.marks, QStringLiteral("Marks")},
+        {c.name, QStringLiteral("Name")},      {c.notes, QStringLiteral("Notes")},
+        {c.size, QStringLiteral("L × B")},     {c.added, QStringLiteral("Added")},
+        {c.rating, QStringLiteral("Rating")},  {c.marks, QStringLiteral("Marks")},
         {c.archive, QStringLiteral("Archive")}};
     for (const auto& [x, title] : titles)
-        p.drawText(QRectF(x, 0, 200, SortList::headerHeight), Qt::AlignLeft | Qt::AlignVCenter, title.toUpper());
+        p.drawText(QRectF(x, 0, 200, SortList::headerHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   title.toUpper());
     p.setPen(QPen(theme.line, 1));
     p.drawLine(QPointF(0, SortList::headerHeight - 0.5), QPointF(width, SortList::headerHeight - 0.5));
 }
@@ -69,7 +71,11 @@ void paintHeader(QPainter& p, double width, SortList::AllBox box, const Theme& t
 // The title row above the scrolling rows: column titles and the select-all box.
 class SortList::Header : public QWidget {
 public:
-    Header(SortList& list) : QWidget(&list), list_(list) { setCursor(Qt::ArrowCursor); }
+    Header(SortList& list) : QWidget(&list), list_(list) {
+        setCursor(Qt::ArrowCursor);
+        setMouseTracking(true);
+        tooltip_ = Tooltip::attach(this, QString(), list.env_.isSnapshot);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -82,15 +88,15 @@ protected:
         if (event->position().x() >= c.check && event->position().x() < c.check + 22)
             list_.toggleAll();
     }
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::ToolTip && !list_.env_.isSnapshot) {
-            setToolTip(list_.allBoxTooltip());
-        }
-        return QWidget::event(event);
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const SortListRow::Columns c = SortListRow::columns(width());
+        const bool over = event->position().x() >= c.check && event->position().x() < c.check + 22;
+        tooltip_->setText(over ? list_.allBoxTooltip() : QString());
     }
 
 private:
     SortList& list_;
+    Tooltip* tooltip_;
 };
 
 SortList::SortList(AppModel& model, const ViewEnv& env, QWidget* parent)
@@ -180,7 +186,8 @@ std::pair<int, int> SortList::visibleRange() const {
 std::optional<int> SortList::indexAt(QPoint point) const {
     const double y = point.y() + scrollOffset();
     const int index = int(y / pitch);
-    if (y < 0 || index >= int(model_.part<SortModel>().grid().rows.size()) || y - index * pitch >= SortListRow::height)
+    if (y < 0 || index >= int(model_.part<SortModel>().grid().rows.size()) ||
+        y - index * pitch >= SortListRow::height)
         return std::nullopt;
     return index;
 }
@@ -308,7 +315,8 @@ void SortList::paintEvent(QPaintEvent*) {
 
 QImage SortList::snapshot(int width) {
     const int rows = int(model_.part<SortModel>().grid().rows.size());
-    QImage image(QSize(width, int(headerHeight + std::ceil(rows * pitch))), QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(width, int(headerHeight + std::ceil(rows * pitch))),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(env_.colors().plate);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);

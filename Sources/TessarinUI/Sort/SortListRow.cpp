@@ -50,7 +50,8 @@ QRectF markRect(const Columns& c, size_t index) {
     return QRectF(c.marks + double(index) * (markWidth + markGap), (height - 14) / 2, markWidth, 14);
 }
 
-void paintMark(QPainter& p, const QRectF& r, const PlacedMark& mark, const ObjectCard& card, const Theme& theme) {
+void paintMark(QPainter& p, const QRectF& r, const PlacedMark& mark, const ObjectCard& card,
+               const Theme& theme) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c = r.center();
@@ -99,12 +100,13 @@ void paintMark(QPainter& p, const QRectF& r, const PlacedMark& mark, const Objec
     p.restore();
 }
 
-void text(QPainter& p, const QRectF& box, const QString& value, int size, QFont::Weight weight, const QColor& color,
-          Qt::TextElideMode elide = Qt::ElideRight) {
+void text(QPainter& p, const QRectF& box, const QString& value, int size, QFont::Weight weight,
+          const QColor& color, Qt::TextElideMode elide = Qt::ElideRight) {
     const QFont font = Fonts::system(size, weight);
     p.setFont(font);
     p.setPen(color);
-    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(value, elide, int(box.width())));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(font).elidedText(value, elide, int(box.width())));
 }
 
 void paintThumb(QPainter& p, const QRectF& square, const QImage& picture, const Theme& theme) {
@@ -115,8 +117,9 @@ void paintThumb(QPainter& p, const QRectF& square, const QImage& picture, const 
     p.fillPath(clip, theme.stage);
     if (picture.isNull()) {
         const int side = 12;
-        p.drawPixmap(QPointF(square.center().x() - side / 2.0, square.center().y() - side / 2.0),
-                     Symbols::pixmap(QStringLiteral("photo"), side, theme.stone, p.device()->devicePixelRatioF()));
+        p.drawPixmap(
+            QPointF(square.center().x() - side / 2.0, square.center().y() - side / 2.0),
+            Symbols::pixmap(QStringLiteral("photo"), side, theme.stone, p.device()->devicePixelRatioF()));
     } else {
         const QSizeF size = picture.deviceIndependentSize();
         p.setClipPath(clip);
@@ -191,13 +194,14 @@ void paint(QPainter& p, const QRectF& row, const Input& in, const QImage& thumbn
         hover.setAlphaF(hover.alphaF() * 0.5);
         p.fillRect(whole, hover);
     }
-    paintCheckMark(p, QRectF(c.check + 4.5, (height - 13) / 2, 13, 13), in.selected ? CheckMark::on : CheckMark::off,
-                   in.selected ? theme.ink : theme.stone);
+    paintCheckMark(p, QRectF(c.check + 4.5, (height - 13) / 2, 13, 13),
+                   in.selected ? CheckMark::on : CheckMark::off, in.selected ? theme.ink : theme.stone);
     paintThumb(p, QRectF(c.thumb, (height - 40) / 2, 40, 40), thumbnail, theme);
     text(p, QRectF(c.name, 0, c.nameWidth - 8, height), in.card.filename, 12,
          in.selected ? QFont::DemiBold : QFont::Normal, theme.ink, Qt::ElideMiddle);
     if (in.notes.empty()) {
-        text(p, QRectF(c.notes, 0, c.notesWidth, height), QStringLiteral("–"), 12, QFont::Normal, theme.stone);
+        text(p, QRectF(c.notes, 0, c.notesWidth, height), QStringLiteral("–"), 12, QFont::Normal,
+             theme.stone);
     } else {
         const QFont font = Fonts::system(12);
         p.setFont(font);
@@ -209,7 +213,8 @@ void paint(QPainter& p, const QRectF& row, const Input& in, const QImage& thumbn
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                    metrics.elidedText(line, Qt::ElideRight, int(box.width() * 2 - 12)));
     }
-    text(p, QRectF(c.size, 0, 126, height), sizeText(in), 12, QFont::Normal, in.size ? theme.ink : theme.stone);
+    text(p, QRectF(c.size, 0, 126, height), sizeText(in), 12, QFont::Normal,
+         in.size ? theme.ink : theme.stone);
     text(p, QRectF(c.added, 0, 106, height), added(in.card.createdAt), 12, QFont::Normal, theme.muted);
     text(p, QRectF(c.rating, 0, 76, height), ratingText(in.card.rating), 11, QFont::Normal,
          in.card.rating < 1 ? theme.stone : theme.ink);
@@ -234,10 +239,10 @@ void paintGroup(QPainter& p, const QRectF& row, const FragmentGroup& group, cons
     paintThumb(p, QRectF(thumbX, (height - 40) / 2, 40, 40), thumbnail, theme);
     const double x = thumbX + 40 + 14;
     const double w = row.width() - x - inset;
-    text(p, QRectF(x, height / 2 - 16, w, 16), group.name.value_or(QStringLiteral("Fragment group")), 12, QFont::Medium,
-         theme.ink);
-    text(p, QRectF(x, height / 2 + 1, w, 15), QStringLiteral("%1 pieces").arg(group.members.size()), 11, QFont::Normal,
-         Theme::fragment);
+    text(p, QRectF(x, height / 2 - 16, w, 16), group.name.value_or(QStringLiteral("Fragment group")), 12,
+         QFont::Medium, theme.ink);
+    text(p, QRectF(x, height / 2 + 1, w, 15), QStringLiteral("%1 pieces").arg(group.members.size()), 11,
+         QFont::Normal, Theme::fragment);
     p.restore();
 }
 

@@ -44,7 +44,8 @@ struct Input {
 // The parts of a row that act on their own instead of selecting the row.
 enum class Part { row, check, notes, label, notesMark, viewsMark, archive };
 
-void paint(QPainter& painter, const QRectF& row, const Input& input, const QImage& thumbnail, const Theme& theme);
+void paint(QPainter& painter, const QRectF& row, const Input& input, const QImage& thumbnail,
+           const Theme& theme);
 void paintGroup(QPainter& painter, const QRectF& row, const FragmentGroup& group, const QImage& thumbnail,
                 const Theme& theme);
 // The part under `point` (row coordinates).

@@ -1,6 +1,7 @@
 #include "TessarinUI/Sort/SortToolbar.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
@@ -25,8 +26,10 @@ const std::map<CardQuery::FlagFilter, QString>& SortToolbar::flagSymbols() {
 
 const std::vector<std::pair<CardQuery::Order, QString>>& SortToolbar::orders() {
     static const std::vector<std::pair<CardQuery::Order, QString>> list{
-        {CardQuery::Order::newest, QStringLiteral("Newest")}, {CardQuery::Order::rating, QStringLiteral("Rating")},
-        {CardQuery::Order::width, QStringLiteral("Width")},   {CardQuery::Order::height, QStringLiteral("Height")},
+        {CardQuery::Order::newest, QStringLiteral("Newest")},
+        {CardQuery::Order::rating, QStringLiteral("Rating")},
+        {CardQuery::Order::width, QStringLiteral("Width")},
+        {CardQuery::Order::height, QStringLiteral("Height")},
         {CardQuery::Order::name, QStringLiteral("Name")},
     };
     return list;
@@ -57,7 +60,8 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
     titleBlock->addStretch(1);
     row->addLayout(titleBlock, 1);
 
-    reset_ = new ToolbarButton(QStringLiteral("arrow.counterclockwise"), QStringLiteral("Reset view"), theme, this);
+    reset_ = new ToolbarButton(QStringLiteral("arrow.counterclockwise"), QStringLiteral("Reset view"), theme,
+                               this);
     row->addWidget(reset_);
     tileSize_ = new TileSizeControl(theme, env_.isSnapshot, this);
     row->addWidget(tileSize_);
@@ -74,20 +78,23 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
     auto* views = new QHBoxLayout();
     views->setSpacing(4);
     cards_ = new IconToggle(QStringLiteral("square.grid.2x2"), theme, this);
-    cards_->setToolTip(QStringLiteral("Cards"));
+    Tooltip::attach(cards_, QStringLiteral("Cards"), env_.isSnapshot);
     list_ = new IconToggle(QStringLiteral("list.bullet"), theme, this);
-    list_->setToolTip(QStringLiteral("List"));
+    Tooltip::attach(list_, QStringLiteral("List"), env_.isSnapshot);
     clean_ = new IconToggle(QStringLiteral("eye"), theme, this);
-    clean_->setToolTip(QStringLiteral("Clean view: the pictures alone, on white"));
+    Tooltip::attach(clean_, QStringLiteral("Clean view: the pictures alone, on white"), env_.isSnapshot);
     views->addWidget(cards_);
     views->addWidget(list_);
     views->addWidget(clean_);
     row->addLayout(views);
 
+    for (QWidget* explained : std::initializer_list<QWidget*>{reset_, filters_, reverse_})
+        Tooltip::attach(explained, QString(), env_.isSnapshot);
     SortModel& sort = model_.part<SortModel>();
     connect(reset_, &QAbstractButton::clicked, this, [&sort] { sort.resetSortView(); });
     tileSize_->changed = [&sort](double size) { sort.setTileSize(size); };
-    connect(filters_, &QAbstractButton::clicked, this, [&sort] { sort.setFiltersOpen(!sort.grid().filtersOpen); });
+    connect(filters_, &QAbstractButton::clicked, this,
+            [&sort] { sort.setFiltersOpen(!sort.grid().filtersOpen); });
     order_->chosen = [&sort](int value) {
         CardQuery query = sort.grid().query;
         query.order = CardQuery::Order(value);
@@ -98,7 +105,8 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
     SidebarModel& sidebar = model_.part<SidebarModel>();
     connect(cards_, &QAbstractButton::clicked, this, [&sidebar] { sidebar.setSortAsList(false); });
     connect(list_, &QAbstractButton::clicked, this, [&sidebar] { sidebar.setSortAsList(true); });
-    connect(clean_, &QAbstractButton::clicked, this, [&sort] { sort.setCleanView(!sort.sortView().cleanView); });
+    connect(clean_, &QAbstractButton::clicked, this,
+            [&sort] { sort.setCleanView(!sort.sortView().cleanView); });
 
     refreshOnChange(
         this, [this] { refresh(); }, model_.part<SortModel>(), model_.part<SidebarModel>());
@@ -108,7 +116,8 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
 QString SortToolbar::countText() const {
     const SortModel& sort = model_.part<SortModel>();
     const qsizetype cards = qsizetype(sort.grid().cards.size());
-    QString text = QStringLiteral("%1 %2").arg(cards).arg(cards == 1 ? QStringLiteral("object") : QStringLiteral("objects"));
+    QString text = QStringLiteral("%1 %2").arg(cards).arg(cards == 1 ? QStringLiteral("object")
+                                                                     : QStringLiteral("objects"));
     if (const qsizetype selected = qsizetype(sort.grid().selection.size()); selected > 0)
         text += QStringLiteral(" · %1 selected").arg(selected);
     return text;
@@ -128,8 +137,9 @@ QString SortToolbar::orderName() const {
 
 QString SortToolbar::resetTooltip() const {
     return model_.part<SortModel>().sortViewChanged()
-               ? QStringLiteral("Back to how Sort opens: no search or filters, newest first, the default card size, "
-                                "the full catalog view. The collection stays.")
+               ? QStringLiteral(
+                     "Back to how Sort opens: no search or filters, newest first, the default card size, "
+                     "the full catalog view. The collection stays.")
                : QStringLiteral("Sort is as it opens");
 }
 
@@ -157,15 +167,14 @@ void SortToolbar::refresh() {
     const bool changed = sort.sortViewChanged();
     reset_->setEnabled(changed);
     reset_->setInk(changed ? theme.ink : theme.stone);
-    if (!env_.isSnapshot) {
-        reset_->setToolTip(resetTooltip());
-        filters_->setToolTip(filterTooltip());
-        reverse_->setToolTip(reverseTooltip());
-    }
+    Tooltip::of(reset_)->setText(resetTooltip());
+    Tooltip::of(filters_)->setText(filterTooltip());
+    Tooltip::of(reverse_)->setText(reverseTooltip());
     tileSize_->setVisible(!asList);
     tileSize_->setSize(sort.grid().tileSize);
-    filters_->setSymbol(sort.grid().query.isFiltered() ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
-                                                      : QStringLiteral("line.3.horizontal.decrease"));
+    filters_->setSymbol(sort.grid().query.isFiltered()
+                            ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
+                            : QStringLiteral("line.3.horizontal.decrease"));
     filters_->setOn(sort.grid().filtersOpen);
     // An order the control does not offer highlights no segment.
     order_->setSelection(int(sort.grid().query.order));

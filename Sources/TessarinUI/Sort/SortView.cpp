@@ -1,20 +1,20 @@
 #include "TessarinUI/Sort/SortView.h"
 
+#include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/FilterBar.h"
 #include "TessarinUI/Sort/SimilarBar.h"
 #include "TessarinUI/Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortKeys.h"
 #include "TessarinUI/Sort/SortList.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortToolbar.h"
 #include "TessarinUI/Sort/TrashNotice.h"
 #include "TessarinUI/Sort/TrashOriginalsAsk.h"
 #include "TessarinUI/Trash/TrashModel.h"
 #include "TessarinUI/Window/WindowState.h"
-#include "TessarinUI/Sort/SortKeys.h"
-#include "TessarinUI/Sort/SortModel.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,7 +103,9 @@ void SortView::refresh() {
                                   : QStringLiteral("Loosen a filter, or search for something else."));
     }
     const bool asList = model_.part<SidebarModel>().sidebar().sortAsList;
-    stack_->setCurrentWidget(empty ? empty_ : asList ? static_cast<QWidget*>(list_) : static_cast<QWidget*>(grid_));
+    stack_->setCurrentWidget(empty    ? empty_
+                             : asList ? static_cast<QWidget*>(list_)
+                                      : static_cast<QWidget*>(grid_));
     const bool filters = model_.part<SortModel>().grid().filtersOpen;
     filterBar_->setVisible(filters);
     filterRule_->setVisible(filters);

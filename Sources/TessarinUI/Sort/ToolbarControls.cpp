@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -10,13 +11,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSlider>
-#include <QToolTip>
 
 namespace tessarin {
 
 namespace {
 
-void drawSymbol(QPainter& p, const QString& name, const QRectF& box, int size, const QColor& color, qreal ratio) {
+void drawSymbol(QPainter& p, const QString& name, const QRectF& box, int size, const QColor& color,
+                qreal ratio) {
     const QPixmap symbol = Symbols::pixmap(name, size, color, ratio);
     p.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0), symbol);
 }
@@ -47,6 +48,8 @@ Segmented::Segmented(Options options, std::map<int, QString> symbols, const Them
     : QWidget(parent), options_(std::move(options)), symbols_(std::move(symbols)), theme_(theme) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
+    tooltip_ = Tooltip::attach(this, QString());
     if (!options_.empty())
         selection_ = options_.front().first;
 }
@@ -117,24 +120,19 @@ void Segmented::mousePressEvent(QMouseEvent* event) {
         }
 }
 
-bool Segmented::event(QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        for (size_t i = 0; i < options_.size(); ++i)
-            if (segmentRect(int(i)).contains(help->pos()) && symbols_.count(options_[i].first)) {
-                QToolTip::showText(help->globalPos(), options_[i].second, this);
-                return true;
-            }
-        QToolTip::hideText();
-        return true;
-    }
-    return QWidget::event(event);
+// A symbol segment is explained by its name; a named one needs no tooltip.
+void Segmented::mouseMoveEvent(QMouseEvent* event) {
+    QString help;
+    for (size_t i = 0; i < options_.size(); ++i)
+        if (segmentRect(int(i)).contains(event->position().toPoint()) && symbols_.count(options_[i].first))
+            help = options_[i].second;
+    tooltip_->setText(help);
 }
 
 Stars::Stars(const Theme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Show only objects with at least this many stars"));
+    Tooltip::attach(this, QStringLiteral("Show only objects with at least this many stars"));
 }
 
 void Stars::setMinimum(int minimum) {
@@ -153,7 +151,8 @@ void Stars::paintEvent(QPaintEvent*) {
     for (int n = 1; n <= 5; ++n) {
         const bool filled = minimum_ >= n;
         drawSymbol(p, filled ? QStringLiteral("star.fill") : QStringLiteral("star"),
-                   QRectF((n - 1) * 19, 0, 18, 24), 12, filled ? theme_.accent : theme_.stone, devicePixelRatioF());
+                   QRectF((n - 1) * 19, 0, 18, 24), 12, filled ? theme_.accent : theme_.stone,
+                   devicePixelRatioF());
     }
 }
 
@@ -166,7 +165,7 @@ void Stars::mousePressEvent(QMouseEvent* event) {
 
 TileSizeControl::TileSizeControl(const Theme& theme, bool isSnapshot, QWidget* parent)
     : QWidget(parent), theme_(theme), isSnapshot_(isSnapshot) {
-    setToolTip(QStringLiteral("Card size"));
+    Tooltip::attach(this, QStringLiteral("Card size"), isSnapshot);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (!isSnapshot_) {
         slider_ = new QSlider(Qt::Horizontal, this);
@@ -201,7 +200,8 @@ QSize TileSizeControl::sizeHint() const {
 void TileSizeControl::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    drawSymbol(p, QStringLiteral("square.grid.3x3"), QRectF(0, 0, 10, height()), 10, theme_.stone, devicePixelRatioF());
+    drawSymbol(p, QStringLiteral("square.grid.3x3"), QRectF(0, 0, 10, height()), 10, theme_.stone,
+               devicePixelRatioF());
     drawSymbol(p, QStringLiteral("square.grid.2x2"), QRectF(width() - 12, 0, 12, height()), 12, theme_.stone,
                devicePixelRatioF());
     if (!isSnapshot_)

@@ -13,6 +13,7 @@ class QSlider;
 namespace tessarin {
 
 struct Theme;
+class Tooltip;
 
 // A row of segments of which one is chosen. Values are whole numbers standing for the caller's
 // choices; a segment shows its symbol when it has one, else its name, always as wide as its name
@@ -34,7 +35,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
-    bool event(QEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
 
 private:
     std::vector<int> widths() const;
@@ -42,6 +43,7 @@ private:
     std::map<int, QString> symbols_;
     const Theme& theme_;
     int selection_ = 0;
+    Tooltip* tooltip_ = nullptr;
 };
 
 // The minimum-rating filter: five stars, filled up to the minimum; the last filled star clears it.

@@ -31,8 +31,9 @@ TrashOriginalsAsk::TrashOriginalsAsk(AppModel& model, int files, const ViewEnv& 
     line(title(files), 15, QFont::DemiBold, theme.ink);
     line(QStringLiteral("The object has been removed from the catalog, and that alone can be undone."), 12,
          QFont::Normal, theme.ink);
-    line(QStringLiteral("The original file is untouched so far. Moving it to the Trash takes it out of the catalog’s "
-                        "reach — you can put it back from the Trash, but not with ⌘Z."),
+    line(QStringLiteral(
+             "The original file is untouched so far. Moving it to the Trash takes it out of the catalog’s "
+             "reach — you can put it back from the Trash, but not with ⌘Z."),
          12, QFont::Normal, theme.muted);
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(0, 4, 0, 0);
@@ -44,9 +45,10 @@ TrashOriginalsAsk::TrashOriginalsAsk(AppModel& model, int files, const ViewEnv& 
     move_->setAutoDefault(false);
     move_->setFixedHeight(28);
     move_->setFont(Fonts::system(12, QFont::DemiBold));
-    move_->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 3px; "
-                                        "padding: 0 12px; }")
-                             .arg(Theme::danger.name()));
+    move_->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 3px; "
+                       "padding: 0 12px; }")
+            .arg(Theme::danger.name()));
     buttons->addWidget(keepButton);
     buttons->addWidget(move_);
     column->addLayout(buttons);

@@ -15,7 +15,8 @@ class AppModel;
 // as well. Escape and a click beside the card keep them.
 class TrashOriginalsAsk : public QWidget {
 public:
-    TrashOriginalsAsk(AppModel& model, int files, const ViewEnv& env, LightboxClose close, QWidget* parent = nullptr);
+    TrashOriginalsAsk(AppModel& model, int files, const ViewEnv& env, LightboxClose close,
+                      QWidget* parent = nullptr);
     static QString title(int files);
     void keep();
     void move();
