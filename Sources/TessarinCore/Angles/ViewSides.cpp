@@ -85,4 +85,43 @@ QString fromLegacyName(const QString& displayName) {
     return found == legacyNames.end() ? displayName : found->second;
 }
 
+std::optional<ViewSide> side(const std::optional<QString>& code) {
+    static const std::map<QString, QString> meanings = {
+        {"front", "the face turned up as it lies on the board — the plumb view, the main picture"},
+        {"back", "the face it rests on — the underside"},
+        {"top", "the end at the top of the plumb view"},
+        {"down", "the end at the bottom of the plumb view"},
+        {"left", "the side at the left of the plumb view"},
+        {"right", "the side at the right of the plumb view"},
+        {"atl", "looking down at 45° at the corner of the top end and the left side"},
+        {"atr", "looking down at 45° at the corner of the top end and the right side"},
+        {"adl", "looking down at 45° at the corner of the down end and the left side"},
+        {"adr", "looking down at 45° at the corner of the down end and the right side"},
+    };
+    if (!code)
+        return std::nullopt;
+    const auto found = meanings.find(*code);
+    if (found == meanings.end())
+        return std::nullopt;
+    return ViewSide{*code, *letter(code), name(*code), found->second, code->startsWith('a')};
+}
+
+QString anglesName() {
+    return QStringLiteral("Angles");
+}
+
+QString anglesLetter() {
+    return QStringLiteral("A");
+}
+
+QString explanation() {
+    return QStringLiteral("Front and Back are the object's two faces, like a coin's: Front is the one turned "
+                          "up on the board — the "
+                          "plumb view, the main picture — and Back the one it rests on. Top and Down are its "
+                          "ends, at the top and the "
+                          "bottom of the plumb view; Left and Right its sides. The four angles look down at "
+                          "45° at a corner, where an "
+                          "end meets a side.");
+}
+
 } // namespace tessarin::ViewSides

@@ -28,4 +28,21 @@ QString name(const QString& code);
 // unchanged.
 QString fromLegacyName(const QString& displayName);
 
+// One view as the pickers show it.
+struct ViewSide {
+    QString code;
+    QString letter;
+    QString name;
+    QString meaning; // one sentence saying what the view shows
+    bool isAngle = false;
+    bool operator==(const ViewSide&) const = default;
+};
+// The view of a code; none for no code or an unknown one.
+std::optional<ViewSide> side(const std::optional<QString>& code);
+// The name and letter of the four angles as a group: "Angles", "A".
+QString anglesName();
+QString anglesLetter();
+// The help text beside the view picker.
+QString explanation();
+
 } // namespace tessarin::ViewSides

@@ -176,4 +176,14 @@ const QStringList& hueFamilyNames() {
     return names;
 }
 
+std::optional<QString> colorFamilyName(const QString& hex) {
+    const auto rgb = parseHex(hex);
+    if (!rgb)
+        return std::nullopt;
+    const auto hue = hueOf(rgb->r, rgb->g, rgb->b);
+    if (!hue)
+        return std::nullopt;
+    return hueFamilyNames().at(hueFamily(*hue));
+}
+
 } // namespace tessarin::Colors

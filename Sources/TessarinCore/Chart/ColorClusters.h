@@ -47,6 +47,8 @@ std::optional<double> hueOf(int r, int g, int b);
 // 0 red, 1 orange, 2 yellow, 3 green, 4 blue, 5 purple; the hue is wrapped into 0–360 first.
 int hueFamily(double hue);
 const QStringList& hueFamilyNames();
+// The hue family's name of a "#rrggbb" text; none for a near-grey colour or a text that is no colour.
+std::optional<QString> colorFamilyName(const QString& hex);
 
 } // namespace Colors
 } // namespace tessarin

@@ -57,6 +57,25 @@ void RecordActions::detachView(qint64 objectId) {
     }
 }
 
+void RecordActions::setSide(qint64 objectId, const QString& code) {
+    try {
+        setAngleLabel(model_.library().catalog(), objectId, code);
+        done(std::nullopt, {{objectId}, Change::grouping | Change::name});
+    } catch (const std::exception& error) {
+        fail(QStringLiteral("The side was not saved"), error);
+    }
+}
+
+void RecordActions::makeHero(qint64 objectId) {
+    try {
+        setHero(model_.library().catalog(), objectId);
+        done(QStringLiteral("That view now stands for the object"), {{objectId}, Change::grouping});
+    } catch (const std::exception& error) {
+        fail(QStringLiteral("Could not make that the hero"), error);
+    }
+    model_.part<SortModel>().reload();
+}
+
 void RecordActions::setFragment(qint64 objectId, bool fragment) {
     try {
         tessarin::setFragment(model_.library().catalog(), objectId, fragment);

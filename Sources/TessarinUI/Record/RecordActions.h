@@ -27,6 +27,10 @@ public:
 
     void attachView(const LinkTarget& found, qint64 to);
     void detachView(qint64 objectId);
+    // Records which side the picture shows; a blank code clears it.
+    void setSide(qint64 objectId, const QString& code);
+    // Makes the view stand for its object in Sort.
+    void makeHero(qint64 objectId);
     void setFragment(qint64 objectId, bool fragment);
     void linkFragment(qint64 objectId, const LinkTarget& with);
     void unlinkFragment(qint64 objectId);

@@ -1,0 +1,185 @@
+#include "TessarinUI/ObjectTab/AnglePicker.h"
+
+#include "TessarinCore/Angles/ViewSides.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Sort/ToolbarControls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+QString sideLabel(const QString& code) {
+    const auto side = ViewSides::side(code);
+    return side->name + " — " + side->meaning;
+}
+
+QString angleLabel(const QString& code) {
+    const auto side = ViewSides::side(code);
+    return side->letter + " — " + side->name + ": " + side->meaning;
+}
+
+} // namespace
+
+const std::vector<AnglePicker::Hotspot>& AnglePicker::sides() {
+    static const std::vector<Hotspot> spots = {
+        {"front", sideLabel("front"), 406.7, 121.1, 74.8, 74.8},
+        {"top", sideLabel("top"), 213.8, 197.7, 74.8, 74.8},
+        {"right", sideLabel("right"), 681.9, 326.9, 74.8, 74.8},
+        {"left", sideLabel("left"), 124.9, 470.2, 74.8, 74.8},
+        {"down", sideLabel("down"), 619.2, 606.0, 74.8, 74.8},
+        {"back", sideLabel("back"), 406.7, 698.9, 74.8, 74.8},
+        {"", ViewSides::anglesLetter() + " — the four angles at the corners: pick which on the plan", 597.5,
+         194.1, 74.8, 74.8, true},
+    };
+    return spots;
+}
+
+const std::vector<AnglePicker::Hotspot>& AnglePicker::diagonalSpots() {
+    static const std::vector<Hotspot> spots = {
+        {"top", sideLabel("top"), 420.3, 163.6, 74.8, 74.8},
+        {"down", sideLabel("down"), 420.3, 677.1, 74.8, 74.8},
+        {"right", sideLabel("right"), 677.0, 420.4, 74.8, 74.8},
+        {"left", sideLabel("left"), 163.7, 420.4, 74.8, 74.8},
+        {"atl", angleLabel("atl"), 207.9, 240.7, 135, 75},
+        {"atr", angleLabel("atr"), 632.9, 240.6, 135, 75},
+        {"adl", angleLabel("adl"), 209.9, 602.9, 135, 75},
+        {"adr", angleLabel("adr"), 635.2, 605.3, 135, 75},
+    };
+    return spots;
+}
+
+// The plan box: a drawing of the object's sides and the spots over it.
+class AnglePicker::Plan : public QWidget {
+public:
+    explicit Plan(AnglePicker& picker) : QWidget(&picker), picker_(picker) {
+        setMouseTracking(true);
+        tooltip_ = Tooltip::attach(this, QString(), picker.env_.isSnapshot);
+    }
+    void relayout() {
+        setFixedSize(int(planWidth), int(std::ceil(picker_.planHeight())));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const Theme& theme = picker_.env_.colors();
+        const double s = planWidth / picker_.drawingWidth();
+        // The drawing: a sphere seen from the front with its equator, or the object's square from above.
+        p.setPen(QPen(theme.line, 1.2));
+        p.setBrush(Qt::NoBrush);
+        if (picker_.diagonals_) {
+            p.drawRect(QRectF(240 * s, 240 * s, 361 * s, 361 * s));
+            p.setPen(QPen(theme.line, 1, Qt::DashLine));
+            p.drawLine(QPointF(240 * s, 240 * s), QPointF(601 * s, 601 * s));
+            p.drawLine(QPointF(601 * s, 240 * s), QPointF(240 * s, 601 * s));
+        } else {
+            const QPointF centre(410 * s, 420 * s);
+            p.drawEllipse(centre, 250 * s, 250 * s);
+            p.setPen(QPen(theme.line, 1, Qt::DashLine));
+            p.drawEllipse(centre, 250 * s, 80 * s);
+            p.drawEllipse(centre, 80 * s, 250 * s);
+        }
+        for (const Hotspot& spot : picker_.spots()) {
+            const QRectF r = picker_.spotRect(spot);
+            const bool current = !spot.toDiagonals && picker_.value_ == spot.angle;
+            const bool taken = picker_.taken_.count(spot.angle) > 0;
+            const double radius = spot.w == spot.h ? r.width() / 2 : 8 * s;
+            QPainterPath shape;
+            shape.addRoundedRect(r, radius, radius);
+            if (current)
+                p.fillPath(shape, Theme::ok);
+            if (current) {
+                p.setPen(QPen(Theme::ok, 3));
+            } else if (taken) {
+                QPen dashed(theme.stone, 2);
+                dashed.setDashPattern({2, 1.5});
+                p.setPen(dashed);
+            } else {
+                p.setPen(QPen(theme.line, 1));
+            }
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(shape);
+            const QString letter = spot.toDiagonals ? ViewSides::anglesLetter()
+                                                    : ViewSides::letter(spot.angle).value_or(QString());
+            const double size = spot.w == spot.h ? r.width() * 0.56 : 11;
+            p.setFont(Fonts::system(int(std::round(size)), QFont::Medium));
+            p.setPen(current ? QColor(Qt::white) : theme.stone);
+            p.drawText(r, Qt::AlignCenter, letter);
+        }
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (const Hotspot* spot = at(event->position()))
+            picker_.click(*spot);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const Hotspot* spot = at(event->position());
+        tooltip_->setText(spot ? picker_.spotTooltip(*spot) : QString());
+    }
+
+private:
+    const Hotspot* at(QPointF point) const {
+        for (const Hotspot& spot : picker_.spots())
+            if (picker_.spotRect(spot).contains(point))
+                return &spot;
+        return nullptr;
+    }
+    AnglePicker& picker_;
+    Tooltip* tooltip_;
+};
+
+AnglePicker::AnglePicker(std::optional<QString> value, std::map<QString, QString> taken,
+                         std::function<void(QString)> onPick, bool diagonals, const ViewEnv& env,
+                         QWidget* parent)
+    : QWidget(parent), value_(std::move(value)), taken_(std::move(taken)), onPick_(std::move(onPick)),
+      diagonals_(diagonals), env_(env) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    switch_ =
+        new Segmented({{0, QStringLiteral("Sides")}, {1, ViewSides::anglesName()}}, {}, env_.colors(), this);
+    Tooltip::attach(switch_, ViewSides::explanation(), env_.isSnapshot);
+    switch_->chosen = [this](int value) { setDiagonals(value == 1); };
+    column->addWidget(switch_, 0, Qt::AlignLeft);
+    plan_ = new Plan(*this);
+    column->addWidget(plan_, 0, Qt::AlignLeft | Qt::AlignTop);
+    setDiagonals(diagonals_);
+}
+
+void AnglePicker::setDiagonals(bool on) {
+    diagonals_ = on;
+    switch_->setSelection(on ? 1 : 0);
+    plan_->relayout();
+}
+
+QRectF AnglePicker::spotRect(const Hotspot& spot) const {
+    const double s = planWidth / drawingWidth();
+    return QRectF((spot.x - spot.w / 2) * s, (spot.y - spot.h / 2) * s, spot.w * s, spot.h * s);
+}
+
+QString AnglePicker::spotTooltip(const Hotspot& spot) const {
+    if (!spot.toDiagonals && value_ == spot.angle)
+        return spot.label + " — this picture";
+    if (const auto taken = taken_.find(spot.angle); taken != taken_.end())
+        return spot.label + " — already " + taken->second + ". Click to move it here.";
+    return spot.label;
+}
+
+void AnglePicker::click(const Hotspot& spot) {
+    if (spot.toDiagonals) {
+        setDiagonals(true);
+        return;
+    }
+    if (onPick_)
+        onPick_(spot.angle);
+}
+
+} // namespace tessarin

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QWidget>
+#include <map>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace tessarin {
+
+class AppModel;
+class AnglePicker;
+
+// The Angles section of the Object tab: which side the open picture shows, picked on the plan, and
+// the other pictures of its object with their sides, to open, make the hero or detach.
+class AnglesView : public QWidget {
+public:
+    // The sides offered for the other pictures: the ten views, then "detail".
+    static const std::vector<QString>& sideChoices();
+
+    AnglesView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
+
+    const ObjectAngles& group() const { return group_; }
+    // The open picture's side, and the sides the other pictures have (first in group order wins).
+    std::optional<QString> ownSide() const;
+    std::map<QString, QString> takenSides() const;
+    bool showsHint() const;
+    AnglePicker* picker() const { return picker_; }
+
+private:
+    QWidget* row(const AngleView& view);
+
+    AppModel& model_;
+    qint64 id_;
+    ViewEnv env_;
+    ObjectAngles group_;
+    AnglePicker* picker_;
+};
+
+} // namespace tessarin

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace tessarin {
+
+class AppModel;
+class AnglesView;
+class ColoursView;
+
+// The Object tab of the edit step for one object: its colours and its angles, each under its
+// heading, read again whenever a record action changes the catalogue.
+class ObjectTab : public QWidget {
+public:
+    ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
+
+    ColoursView* colours() const { return colours_; }
+    AnglesView* angles() const { return angles_; }
+    // Builds the sections again from the catalogue.
+    void refresh();
+
+private:
+    AppModel& model_;
+    qint64 id_;
+    ViewEnv env_;
+    QVBoxLayout* column_;
+    ColoursView* colours_ = nullptr;
+    AnglesView* angles_ = nullptr;
+};
+
+} // namespace tessarin

@@ -1,0 +1,118 @@
+#include "ModelFixture.h"
+
+#include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinUI/ObjectTab/AnglePicker.h"
+#include "TessarinUI/ObjectTab/AnglesView.h"
+#include "TessarinUI/ObjectTab/ColoursView.h"
+#include "TessarinUI/ObjectTab/ObjectTab.h"
+#include "TessarinUI/Record/RecordActions.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+
+using namespace tessarin;
+
+TEST(ColoursSection, SwatchesGrowWithTheRootOfTheirShareAndNeverShrinkBelowAFloor) {
+    struct Case {
+        double share, top, largest, diameter;
+    } cases[] = {
+        {0.40, 0.40, 38, 38}, {0.05, 0.40, 38, 16}, {0.20, 0.40, 38, 27}, {0.30, 0, 38, 26.6},
+        {0.30, 0, 30, 21},    {0.80, 0.40, 38, 54}, {0.10, 0.10, 30, 30},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(ColoursView::diameter(c.share, c.top, c.largest), c.diameter)
+            << c.share << " " << c.top;
+    EXPECT_EQ(ColoursView::percent(0.125), 13);
+    EXPECT_EQ(ColoursView::percent(0.005), 1);
+    EXPECT_EQ(ColoursView::percent(0.0049), 0);
+    EXPECT_EQ(ColoursView::swatchTooltip({"#8a6f4e", 0.42}), "#8a6f4e, 42% of the object");
+    EXPECT_EQ(ColoursView::caption({"#e07b28", 0.07}), "orange 7%");
+    EXPECT_EQ(ColoursView::caption({"#808080", 0.07}), std::nullopt) << "a grey has no family";
+    EXPECT_EQ(ColoursView::fill("#8a6f4e"), QColor(0x8a, 0x6f, 0x4e));
+    EXPECT_EQ(ColoursView::fill("#zz"), QColor(Qt::black));
+}
+
+class ObjectTabTest : public ModelTest {
+protected:
+    qint64 a = 0, b = 0, c = 0;
+    void SetUp() override {
+        a = addObject("a.jpg");
+        b = addObject("b.jpg");
+        c = addObject("c.jpg");
+        makeModel();
+    }
+    void colour(qint64 id, const QString& role, int ord, QColor color, double share) {
+        sql("INSERT INTO object_colors (object_id, role, ord, r, g, b, share) VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {id, role, ord, color.red(), color.green(), color.blue(), share});
+    }
+};
+
+TEST_F(ObjectTabTest, ColoursNotReadYetShowTheHintAndAnalyse) {
+    ColoursView view(*model, a, ViewEnv{});
+    EXPECT_TRUE(view.colours().bulk.empty());
+    EXPECT_EQ(view.buttonTitle(), "Analyse");
+    EXPECT_EQ(view.focus(), std::nullopt);
+    EXPECT_EQ(view.focusLine(), "");
+}
+
+TEST_F(ObjectTabTest, TheFocusFollowsThePointerThenThePickAndAClickCopies) {
+    colour(a, "bulk", 0, QColor(0x8a, 0x6f, 0x4e), 0.42);
+    colour(a, "bulk", 1, QColor(0x20, 0x20, 0x20), 0.30);
+    colour(a, "tinge", 0, QColor(0xe0, 0x7b, 0x28), 0.07);
+    ColoursView view(*model, a, ViewEnv{});
+    EXPECT_EQ(view.buttonTitle(), "Analyse again");
+    EXPECT_EQ(view.focusLine(), "#8a6f4e  42% of the object · click to copy");
+    view.pick("#202020");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "#202020");
+    EXPECT_EQ(view.focusLine(), "#202020  30% of the object · copied");
+    view.hover(QStringLiteral("#e07b28"));
+    EXPECT_EQ(view.focusLine(), "#e07b28  7% of the object · click to copy");
+    view.hover(std::nullopt);
+    EXPECT_EQ(view.focus(), "#202020");
+    sql("DELETE FROM object_colors");
+    view.refresh();
+    EXPECT_EQ(view.focusLine(), "#202020   · copied") << "a picked colour that is gone keeps its text";
+}
+
+TEST_F(ObjectTabTest, ThePickerStartsOnTheCornerPlanForAnAngleAndMarksTakenSides) {
+    sql("UPDATE objects SET view_of = ?, view_angle = 'front' WHERE id = ?", {a, b});
+    sql("UPDATE objects SET view_of = ?, view_angle = 'front' WHERE id = ?", {a, c});
+    sql("UPDATE objects SET view_angle = 'atr' WHERE id = ?", {a});
+    AnglesView view(*model, a, ViewEnv{});
+    EXPECT_FALSE(view.showsHint()) << "a is the hero";
+    EXPECT_EQ(view.ownSide(), "atr");
+    EXPECT_EQ(view.takenSides(), (std::map<QString, QString>{{"front", "b.jpg"}}))
+        << "the first in group order wins";
+    AnglePicker* picker = view.picker();
+    EXPECT_TRUE(picker->diagonals());
+    EXPECT_NEAR(picker->planHeight(), 260, 0.01);
+    picker->setDiagonals(false);
+    EXPECT_NEAR(picker->planHeight(), 841 * 260 / 820.0, 0.01);
+    const AnglePicker::Hotspot& front = AnglePicker::sides().front();
+    EXPECT_NEAR(picker->spotRect(front).width() * 0.56, 13.3, 0.05);
+    EXPECT_TRUE(picker->spotTooltip(front).endsWith(" — already b.jpg. Click to move it here."));
+    const AnglePicker::Hotspot& corners = AnglePicker::sides().back();
+    ASSERT_TRUE(corners.toDiagonals);
+    picker->click(corners);
+    EXPECT_TRUE(picker->diagonals()) << "the upper right spot switches plans and picks nothing";
+    EXPECT_EQ(value("SELECT view_angle FROM objects WHERE id = ?", {a}).toText(), "atr");
+    EXPECT_EQ(AnglesView::sideChoices().size(), 11u);
+}
+
+TEST_F(ObjectTabTest, PickingASideAndMakingAViewTheHeroGoThroughTheRecordActions) {
+    sql("UPDATE objects SET view_of = ? WHERE id = ?", {a, b});
+    ObjectTab tab(*model, b, ViewEnv{});
+    EXPECT_TRUE(tab.angles()->showsHint());
+    EXPECT_EQ(tab.angles()->group().views.size(), 2u);
+    AnglePicker* picker = tab.angles()->picker();
+    EXPECT_FALSE(picker->diagonals());
+    picker->click(AnglePicker::sides()[2]); // right
+    EXPECT_EQ(value("SELECT view_angle FROM objects WHERE id = ?", {b}).toText(), "right");
+    ASSERT_TRUE(eventually([&] { return tab.angles()->ownSide() == QStringLiteral("right"); }))
+        << "the tab reads again after the action";
+
+    model->part<RecordActions>().makeHero(b);
+    EXPECT_TRUE(value("SELECT view_of FROM objects WHERE id = ?", {b}).isNull());
+    ASSERT_TRUE(eventually([&] { return !tab.angles()->showsHint(); }));
+}
