@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "TestPaths.h"
 
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinUI/ObjectTab/AnglePicker.h"
@@ -111,6 +112,16 @@ TEST_F(ObjectTabTest, PickingASideAndMakingAViewTheHeroGoThroughTheRecordActions
     EXPECT_EQ(value("SELECT view_angle FROM objects WHERE id = ?", {b}).toText(), "right");
     ASSERT_TRUE(eventually([&] { return tab.angles()->ownSide() == QStringLiteral("right"); }))
         << "the tab reads again after the action";
+
+    colour(b, "bulk", 0, QColor(0x8a, 0x6f, 0x4e), 0.42);
+    colour(b, "bulk", 1, QColor(0xc8, 0xb4, 0x96), 0.21);
+    colour(b, "bulk", 2, QColor(0x3a, 0x30, 0x28), 0.08);
+    colour(b, "tinge", 0, QColor(0xe0, 0x7b, 0x28), 0.07);
+    colour(b, "tinge", 1, QColor(0x4a, 0x7a, 0x3a), 0.02);
+    tab.refresh();
+    tab.resize(300, 720);
+    tab.setAutoFillBackground(true);
+    ASSERT_TRUE(tab.grab().save(test::outputDir("screens") + "/object-tab.png"));
 
     model->part<RecordActions>().makeHero(b);
     EXPECT_TRUE(value("SELECT view_of FROM objects WHERE id = ?", {b}).isNull());

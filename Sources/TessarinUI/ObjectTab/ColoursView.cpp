@@ -118,10 +118,15 @@ void ColoursView::place() {
             rowHeight = std::max(rowHeight, sides.back());
         }
         double x = titleWidth + 10;
+        const QFontMetricsF captions(Fonts::system(9));
         for (size_t i = 0; i < list.size(); ++i) {
             const double side = sides[i];
-            swatches_.push_back({list[i], QRectF(x, y + (rowHeight - side) / 2, side, side), captioned});
-            x += side + 8;
+            // A cell is as wide as its swatch or its caption, whichever is wider.
+            const auto text = captioned ? caption(list[i]) : std::nullopt;
+            const double cell = std::max(side, text ? captions.horizontalAdvance(*text) : 0.0);
+            swatches_.push_back(
+                {list[i], QRectF(x + (cell - side) / 2, y + (rowHeight - side) / 2, side, side), captioned});
+            x += cell + 8;
         }
         y += rowHeight + (captioned ? 14 : 0) + rowGap;
     };
