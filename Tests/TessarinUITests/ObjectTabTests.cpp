@@ -6,10 +6,12 @@
 #include "TessarinUI/ObjectTab/AnglesView.h"
 #include "TessarinUI/ObjectTab/ColoursView.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
+#include "TessarinUI/Record/LinkSearch.h"
 #include "TessarinUI/Record/RecordActions.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace tessarin;
@@ -126,4 +128,20 @@ TEST_F(ObjectTabTest, PickingASideAndMakingAViewTheHeroGoThroughTheRecordActions
     model->part<RecordActions>().makeHero(b);
     EXPECT_TRUE(value("SELECT view_of FROM objects WHERE id = ?", {b}).isNull());
     ASSERT_TRUE(eventually([&] { return !tab.angles()->showsHint(); }));
+}
+
+TEST_F(ObjectTabTest, TheSearchAddsAnotherPictureAsAViewAndLeavesTheGroupOut) {
+    sql("UPDATE objects SET view_of = ? WHERE id = ?", {a, b});
+    AnglesView view(*model, a, ViewEnv{});
+    LinkSearch* search = view.search();
+    search->field()->setText(".jpg");
+    std::vector<qint64> found;
+    for (const LinkTarget& target : search->matches())
+        found.push_back(target.id);
+    EXPECT_EQ(found, std::vector<qint64>{c}) << "the object and its views are left out";
+    search->field()->setText("nothing like it");
+    EXPECT_TRUE(search->showsNoMatches());
+    search->field()->setText("c.jpg");
+    search->choose(0);
+    EXPECT_EQ(value("SELECT view_of FROM objects WHERE id = ?", {c}).toInt(), a);
 }

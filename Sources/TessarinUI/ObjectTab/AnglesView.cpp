@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/ObjectTab/AnglePicker.h"
+#include "TessarinUI/Record/LinkSearch.h"
 #include "TessarinUI/Record/RecordActions.h"
 #include "TessarinUI/Record/StoredPictures.h"
 #include "TessarinUI/Sort/SortState.h"
@@ -80,6 +81,19 @@ AnglesView::AnglesView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* 
     if (group_.views.size() >= 2)
         for (const AngleView& view : group_.views)
             column->addWidget(row(view));
+    std::set<qint64> inGroup;
+    for (const AngleView& view : group_.views)
+        inGroup.insert(view.id);
+    search_ = new LinkSearch(
+        model_, id_, QStringLiteral("Add a view… search filename or metadata"), inGroup,
+        [this](const LinkTarget& found) { model_.part<RecordActions>().attachView(found, id_); }, this);
+    Tooltip::attach(
+        search_,
+        (group_.views.size() < 2 ? QStringLiteral("One picture so far. ") : QString()) +
+            QStringLiteral("Add the other sides here. A view is a full object — its own scale, its own "
+                           "adjustments, its own export — but only the hero is listed in Sort."),
+        env_.isSnapshot);
+    column->addWidget(search_);
 }
 
 std::optional<QString> AnglesView::ownSide() const {

@@ -13,6 +13,7 @@ namespace tessarin {
 
 class AppModel;
 class AnglePicker;
+class LinkSearch;
 
 // The Angles section of the Object tab: which side the open picture shows, picked on the plan, and
 // the other pictures of its object with their sides, to open, make the hero or detach.
@@ -29,6 +30,7 @@ public:
     std::map<QString, QString> takenSides() const;
     bool showsHint() const;
     AnglePicker* picker() const { return picker_; }
+    LinkSearch* search() const { return search_; }
 
 private:
     QWidget* row(const AngleView& view);
@@ -38,6 +40,7 @@ private:
     ViewEnv env_;
     ObjectAngles group_;
     AnglePicker* picker_;
+    LinkSearch* search_;
 };
 
 } // namespace tessarin
