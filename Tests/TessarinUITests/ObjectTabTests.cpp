@@ -1,7 +1,9 @@
 #include "ModelFixture.h"
 #include "TestPaths.h"
 
+#include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/ObjectTab/AnglePicker.h"
 #include "TessarinUI/ObjectTab/AnglesView.h"
 #include "TessarinUI/ObjectTab/ColoursView.h"
@@ -10,8 +12,10 @@
 #include "TessarinUI/Record/RecordActions.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 using namespace tessarin;
@@ -144,4 +148,36 @@ TEST_F(ObjectTabTest, TheSearchAddsAnotherPictureAsAViewAndLeavesTheGroupOut) {
     search->field()->setText("c.jpg");
     search->choose(0);
     EXPECT_EQ(value("SELECT view_of FROM objects WHERE id = ?", {c}).toInt(), a);
+}
+
+TEST_F(ObjectTabTest, AnAttachmentGoesOnlyAfterTheQuestionIsAnsweredWithRemove) {
+    const QString file = folder.path() + "/drawing.pdf";
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("%PDF");
+    }
+    ASSERT_EQ(addAttachments(*library, a, {file, file}).added, 2);
+    const auto rows = attachments(catalog(), a);
+    ObjectTab tab(*model, a, ViewEnv{});
+    RecordActions& actions = model->part<RecordActions>();
+
+    actions.setAttachmentToRemove(rows[0]);
+    ASSERT_NE(tab.removalQuestion(), nullptr);
+    EXPECT_TRUE(tab.removalQuestion()->text().startsWith("drawing.pdf — the library's copy is deleted."));
+    tab.removalQuestion()->reject(); // Escape
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(actions.attachmentToRemove().has_value());
+    EXPECT_EQ(attachments(catalog(), a).size(), 2u);
+
+    actions.setAttachmentToRemove(rows[1]);
+    ASSERT_NE(tab.removalQuestion(), nullptr);
+    for (QAbstractButton* button : tab.removalQuestion()->buttons())
+        if (button->text() == "Remove")
+            button->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(actions.attachmentToRemove().has_value());
+    EXPECT_EQ(attachments(catalog(), a).size(), 1u);
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Removed from the object");
+    EXPECT_TRUE(QFile::exists(file)) << "the attached file stays where it lies";
 }

@@ -9,6 +9,8 @@
 #include "TessarinUI/Record/RecordActions.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -39,7 +41,36 @@ ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     column_->addStretch(1);
     refreshOnChange(
         this, [this] { refresh(); }, model_.part<EditModel>(), model_.part<RecordActions>());
+    connect(&model_.part<RecordActions>(), &RecordActions::changed, this, [this](RecordActions::Field field) {
+        if (field == RecordActions::Field::attachmentToRemove)
+            askAboutRemoval();
+    });
     refresh();
+}
+
+void ObjectTab::askAboutRemoval() {
+    RecordActions& actions = model_.part<RecordActions>();
+    if (!actions.attachmentToRemove() || question_)
+        return;
+    question_ =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Remove this file from the object?"),
+                        actions.attachmentToRemove()->filename +
+                            QStringLiteral(" — the library's copy is deleted. The file you attached is "
+                                           "untouched where it lies."),
+                        QMessageBox::NoButton, this);
+    QPushButton* remove = question_->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
+    question_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    question_->setWindowModality(Qt::WindowModal);
+    connect(question_, &QMessageBox::finished, this, [this, remove, &actions] {
+        // The request may have been withdrawn meanwhile; every way out clears it.
+        if (question_->clickedButton() == remove)
+            if (const auto row = actions.attachmentToRemove())
+                actions.removeAttachment(*row);
+        actions.setAttachmentToRemove(std::nullopt);
+        question_->deleteLater();
+        question_ = nullptr;
+    });
+    question_->open();
 }
 
 // The colours keep the swatch the user picked; the angles are made anew from the catalogue.

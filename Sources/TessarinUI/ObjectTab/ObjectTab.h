@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QMessageBox;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -22,6 +23,8 @@ public:
     AnglesView* angles() const { return angles_; }
     // Builds the sections again from the catalogue.
     void refresh();
+    // The question before an attachment is removed, while one is asked.
+    QMessageBox* removalQuestion() const { return question_; }
 
 private:
     AppModel& model_;
@@ -30,6 +33,8 @@ private:
     QVBoxLayout* column_;
     ColoursView* colours_ = nullptr;
     AnglesView* angles_ = nullptr;
+    QMessageBox* question_ = nullptr;
+    void askAboutRemoval();
 };
 
 } // namespace tessarin

@@ -57,6 +57,21 @@ void RecordActions::detachView(qint64 objectId) {
     }
 }
 
+void RecordActions::setAttachmentToRemove(std::optional<AttachmentRow> row) {
+    store(&RecordActions::changed, Field::attachmentToRemove, attachmentToRemove_, std::move(row));
+}
+
+void RecordActions::removeAttachment(const AttachmentRow& row) {
+    try {
+        tessarin::removeAttachment(model_.library(), row.id);
+        done(QStringLiteral("Removed from the object"), {{row.objectID}, Change::record});
+    } catch (const std::exception& error) {
+        fail(QStringLiteral("Could not remove the file"), error);
+        return;
+    }
+    model_.part<SortModel>().reload();
+}
+
 void RecordActions::setSide(qint64 objectId, const QString& code) {
     try {
         setAngleLabel(model_.library().catalog(), objectId, code);

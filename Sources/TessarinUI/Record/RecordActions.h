@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinUI/Model/ModelPart.h"
 
 #include <QString>
@@ -18,12 +19,16 @@ struct LinkTarget;
 class RecordActions : public ModelPart {
     Q_OBJECT
 public:
-    enum class Field { readingColors };
+    enum class Field { readingColors, attachmentToRemove };
     Q_ENUM(Field)
 
     explicit RecordActions(AppModel& model);
 
     bool readingColors() const { return readingColors_; }
+    // The attachment waiting for the Object tab's removal question.
+    const std::optional<AttachmentRow>& attachmentToRemove() const { return attachmentToRemove_; }
+    void setAttachmentToRemove(std::optional<AttachmentRow> row);
+    void removeAttachment(const AttachmentRow& row);
 
     void attachView(const LinkTarget& found, qint64 to);
     void detachView(qint64 objectId);
@@ -52,6 +57,7 @@ private:
     void done(const std::optional<QString>& notice, const ChangeSet& changes);
 
     bool readingColors_ = false;
+    std::optional<AttachmentRow> attachmentToRemove_;
 };
 
 } // namespace tessarin
