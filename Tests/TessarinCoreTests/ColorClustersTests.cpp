@@ -84,3 +84,10 @@ TEST(ColorClusters, HueAndFamilies) {
         EXPECT_EQ(Colors::hueFamily(hue), family) << hue;
     EXPECT_EQ(Colors::hueFamilyNames().at(3), QStringLiteral("green"));
 }
+
+TEST(ColorClusters, FamilyNamesOfHexTexts) {
+    EXPECT_EQ(Colors::colorFamilyName("#e07b28"), QStringLiteral("orange"));
+    EXPECT_EQ(Colors::colorFamilyName("#3a5fcd"), QStringLiteral("blue"));
+    EXPECT_EQ(Colors::colorFamilyName("#808084"), std::nullopt) << "near grey";
+    EXPECT_EQ(Colors::colorFamilyName("not a colour"), std::nullopt);
+}

@@ -75,3 +75,24 @@ TEST(AngleLetters, codesBecomeTheirLettersAndOtherLabelsNone) {
               "sherd-14_ATL.jpg");
     EXPECT_EQ(AngleLetters::filenameForCodes("sherd-14_F.jpg", std::nullopt, std::nullopt), "sherd-14_F.jpg");
 }
+
+TEST(ViewSides, sidesCarryTheirLetterNameMeaningAndWhetherTheyAreAngles) {
+    const auto front = ViewSides::side(QString("front"));
+    ASSERT_TRUE(front.has_value());
+    EXPECT_EQ(front->letter, "F");
+    EXPECT_EQ(front->name, "Front");
+    EXPECT_FALSE(front->isAngle);
+    const auto corner = ViewSides::side(QString("adr"));
+    ASSERT_TRUE(corner.has_value());
+    EXPECT_EQ(corner->letter, "ADR");
+    EXPECT_TRUE(corner->isAngle);
+    EXPECT_EQ(corner->meaning, "looking down at 45° at the corner of the down end and the right side");
+    int angles = 0;
+    for (const QString& code : ViewSides::all())
+        angles += ViewSides::side(code)->isAngle ? 1 : 0;
+    EXPECT_EQ(angles, 4);
+    EXPECT_EQ(ViewSides::side(QString("detail")), std::nullopt);
+    EXPECT_EQ(ViewSides::side(std::nullopt), std::nullopt);
+    EXPECT_EQ(ViewSides::anglesName(), "Angles");
+    EXPECT_EQ(ViewSides::anglesLetter(), "A");
+}
