@@ -46,6 +46,11 @@ packages=(
     nodejs
     # record checks: xmllint validates the LIDO and EDM writers against the published schemas
     libxml2-utils
+    # the printable marker sheet: its fonts, and pdftoppm to render it back for the detector
+    fonts-urw-base35
+    poppler-utils
+    # board serials are read from the QR code printed on a board
+    libzxing-dev
     # the pairing key store tests run against a Secret Service of their own
     dbus-daemon
     dbus-bin
