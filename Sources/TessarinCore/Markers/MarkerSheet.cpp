@@ -64,6 +64,21 @@ void marker(QPainter& painter, const PlacedMarker& tile) {
                 painter.fillRect(QRectF(left + (c + 1) * cell, top + (r + 1) * cell, cell, cell), Qt::white);
 }
 
+// Qt's PDF pages measure whole points, A4 as 595 × 842: the page box is set to the exact size
+// afterwards (the same number of bytes, so the file's offsets hold), and the drawing moves down by
+// the height trimmed, so that it stands where it should from the top edge.
+const QByteArray roundedMediaBox = "/MediaBox [0 0 595.000000 842.000000]";
+const QByteArray exactMediaBox = "/MediaBox [0 0 595.275591 841.889764]";
+constexpr double trimmedHeightMm = (842 - 841.8897637795277) * 25.4 / 72;
+
+bool setExactPageSize(QByteArray& pdf) {
+    const qsizetype at = pdf.indexOf(roundedMediaBox);
+    if (at < 0 || pdf.indexOf(roundedMediaBox, at + 1) >= 0)
+        return false;
+    pdf.replace(at, roundedMediaBox.size(), exactMediaBox);
+    return true;
+}
+
 } // namespace
 
 const std::vector<PlacedMarker>& MarkerSheet::layout() {
@@ -160,11 +175,14 @@ std::optional<QByteArray> MarkerSheet::pdf() {
         }
         const double perMm = pdfResolution / 25.4;
         painter.scale(perMm, perMm);
+        painter.translate(0, trimmedHeightMm);
         draw(painter);
         painter.end();
     }
     if (bytes.isEmpty())
         return std::nullopt;
+    if (!setExactPageSize(bytes))
+        qCWarning(logGeometry) << "The marker sheet keeps Qt's rounded page size";
     return bytes;
 }
 

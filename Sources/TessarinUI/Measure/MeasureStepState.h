@@ -2,6 +2,8 @@
 
 #include "TessarinCatalog/Objects/Dimensions.h"
 #include "TessarinCatalog/Pictures/DisplayPictures.h"
+#include "TessarinCore/Geometry/Point.h"
+#include "TessarinCore/Markers/SheetGeometry.h"
 
 #include <QSize>
 #include <QStringList>
@@ -17,6 +19,9 @@ struct RefSegment {
     bool operator==(const RefSegment&) const = default;
 };
 
+// The tool the measure stage draws with.
+enum class MeasureTool { calibrate, linear, polygon, crop };
+
 struct MeasureZoom {
     double z = 1.0;
     double x = 0;
@@ -30,7 +35,11 @@ struct MeasureStepState {
     std::optional<RefSegment> refSegment;
     qint64 measureTick = 0;
     MeasureZoom measureZoom;
-    std::optional<QStringList> boardRefusal;
+    std::optional<QStringList> boardRefusal; // of the last refused board reading of the open object
+    bool boardBusy = false;                  // while a board reading runs
+    std::optional<SheetModel> boardSize;     // none lets the markers decide
+    MeasureTool measureTool = MeasureTool::calibrate;
+    std::vector<Point> measurePoints; // of the measurement being drawn
     std::optional<QSize> measureImageSize;
     ObjectShape objectShape = ObjectShape::box;
     bool objectsLieStraight = false;
