@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/ScaleState.h"
 #include "TessarinCore/Error.h"
 #include "TessarinCore/Markers/SheetCalibration.h"
 
@@ -13,17 +13,6 @@ class Picture;
 class TessarinLibrary;
 struct RectifyRecipe;
 enum class SheetModel;
-
-// Everything that makes up an object's scale: the snapshot an undo step puts back.
-struct ScaleState {
-    std::optional<Calibration> calibration;
-    std::optional<QString> rectifyJSON;
-    std::optional<qint64> sheetID;
-    bool isCertified = false;
-    std::optional<qint64> sheetSeq;
-
-    bool operator==(const ScaleState&) const = default;
-};
 
 // Why a board reading was not stored; the text follows "The board could not be read: ".
 class BoardError : public Error {

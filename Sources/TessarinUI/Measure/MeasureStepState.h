@@ -3,7 +3,6 @@
 #include "TessarinCatalog/Objects/Dimensions.h"
 #include "TessarinCatalog/Pictures/DisplayPictures.h"
 #include "TessarinCore/Geometry/Point.h"
-#include "TessarinCore/Markers/SheetGeometry.h"
 
 #include <QSize>
 #include <QStringList>
@@ -12,6 +11,8 @@
 #include <set>
 
 namespace tessarin {
+
+enum class SheetModel;
 
 // The reference segment drawn on the measure stage; `onBox` when drawn along the object box.
 struct RefSegment {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/Objects/CardQuery.h"
-#include "TessarinCatalog/Scale/BoardCalibration.h"
+#include "TessarinCatalog/Scale/ScaleState.h"
 #include "TessarinCore/Picture/Presentation.h"
 
 #include <QString>
