@@ -78,8 +78,8 @@ TEST(MarkerSheet, printsAtExactSizeAndEveryTileReadsBack) {
         }
         const Point centre = Geometry::diagonalIntersection(marker.corners[0], marker.corners[1],
                                                             marker.corners[2], marker.corners[3]);
-        EXPECT_NEAR(centre.x / pxPerMm, placed.x, 0.2);
-        EXPECT_NEAR(centre.y / pxPerMm, placed.y, 0.2);
+        EXPECT_NEAR(centre.x / pxPerMm, placed.x, 0.1);
+        EXPECT_NEAR(centre.y / pxPerMm, placed.y, 0.1);
     }
     EXPECT_EQ(found.size(), 16u);
 
