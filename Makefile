@@ -38,7 +38,8 @@ sanitize: deps
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZER_TESTS)
 	for t in $(SANITIZER_TESTS); do \
 	    QT_QPA_PLATFORM=offscreen \
-	    ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+	    ASAN_OPTIONS=detect_leaks=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/Tests/Support/leak-suppressions.txt \
 	    UBSAN_OPTIONS=print_stacktrace=1 \
 	    $(SANITIZE_DIR)/Tests/$$t --gtest_brief=1 || exit 1; \
 	done

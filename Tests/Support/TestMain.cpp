@@ -1,5 +1,6 @@
-// Runs every test with a private home: HOME and the XDG folders point into one temporary folder
-// that is removed at the end, so a test can never read or change the real user's files.
+// Runs every test with a private home: HOME, the XDG folders and the temporary folder point into one
+// temporary folder that is removed at the end, so a test can never read or change the real user's
+// files, nor see the temporary files of a test running beside it in another process.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     if (!home.isValid())
         return 2;
     const QByteArray root = QFile::encodeName(home.path());
-    for (const char* sub : {"data", "config", "runtime", "cache"})
+    for (const char* sub : {"data", "config", "runtime", "cache", "tmp"})
         QDir(home.path()).mkpath(sub);
     QFile::setPermissions(home.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     setenv("HOME", root.constData(), 1);
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
     setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
     setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    setenv("TMPDIR", (root + "/tmp").constData(), 1);
     unsetenv("TESSARIN_LIBRARY");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
