@@ -15,6 +15,7 @@ packages=(
     ccache
     pkg-config
     git
+    clang-format
     # Qt 6
     qt6-base-dev
     qt6-base-dev-tools
