@@ -7,5 +7,6 @@ namespace tessarin {
 
 Q_DECLARE_LOGGING_CATEGORY(logCatalog)
 Q_DECLARE_LOGGING_CATEGORY(logImport)
+Q_DECLARE_LOGGING_CATEGORY(logCapture)
 
 } // namespace tessarin

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "TessarinCatalog/Capture/CaptureServer.h"
+#include "TessarinCore/Capture/CaptureChannel/CaptureDesktopEnd.h"
+
+#include <QElapsedTimer>
+#include <QIODevice>
+#include <QLocalSocket>
+#include <QPointer>
+
+namespace tessarin {
+
+// One connection from a phone, over the network or the cable, from its arrival to its end.
+struct CaptureServer::Link {
+    struct Incoming {
+        FileMessage message;
+        QByteArray data;
+        QElapsedTimer started;
+    };
+
+    Link(QIODevice* connection, Capture::Transport transport, QString address, const QString& hostId,
+         std::shared_ptr<CaptureKeyStore> keys)
+        : connection(connection), transport(transport), address(std::move(address)), end(hostId, std::move(keys)),
+          lastHeard(QDateTime::currentDateTimeUtc()), arrivedAt(lastHeard) {}
+
+    // Closes the connection once what was written is sent.
+    void finish() {
+        if (!connection)
+            return;
+        connection->disconnect();
+        if (auto* tcp = qobject_cast<QAbstractSocket*>(connection.data()))
+            tcp->disconnectFromHost();
+        else if (auto* local = qobject_cast<QLocalSocket*>(connection.data()))
+            local->disconnectFromServer();
+        connection->deleteLater();
+        connection = nullptr;
+    }
+    void cancel() {
+        if (!connection)
+            return;
+        connection->disconnect();
+        if (auto* tcp = qobject_cast<QAbstractSocket*>(connection.data()))
+            tcp->abort();
+        connection->close();
+        connection->deleteLater();
+        connection = nullptr;
+    }
+
+    QPointer<QIODevice> connection;
+    Capture::Transport transport;
+    QString address;
+    QByteArray buffer;
+    std::optional<Incoming> incoming;
+    CaptureDesktopEnd end;
+    QDateTime lastHeard;
+    QDateTime arrivedAt;
+};
+
+} // namespace tessarin
