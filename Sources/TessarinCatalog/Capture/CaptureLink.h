@@ -23,17 +23,24 @@ struct CaptureServer::Link {
         : connection(connection), transport(transport), address(std::move(address)), end(hostId, std::move(keys)),
           lastHeard(QDateTime::currentDateTimeUtc()), arrivedAt(lastHeard) {}
 
-    // Closes the connection once what was written is sent.
+    // Closes the connection once what was written is sent; the socket goes when it is closed.
     void finish() {
         if (!connection)
             return;
-        connection->disconnect();
-        if (auto* tcp = qobject_cast<QAbstractSocket*>(connection.data()))
-            tcp->disconnectFromHost();
-        else if (auto* local = qobject_cast<QLocalSocket*>(connection.data()))
-            local->disconnectFromServer();
-        connection->deleteLater();
+        QIODevice* io = connection;
         connection = nullptr;
+        io->disconnect();
+        if (auto* tcp = qobject_cast<QAbstractSocket*>(io)) {
+            QObject::connect(tcp, &QAbstractSocket::disconnected, tcp, &QObject::deleteLater);
+            tcp->disconnectFromHost();
+            if (tcp->state() == QAbstractSocket::UnconnectedState)
+                tcp->deleteLater();
+        } else if (auto* local = qobject_cast<QLocalSocket*>(io)) {
+            QObject::connect(local, &QLocalSocket::disconnected, local, &QObject::deleteLater);
+            local->disconnectFromServer();
+            if (local->state() == QLocalSocket::UnconnectedState)
+                local->deleteLater();
+        }
     }
     void cancel() {
         if (!connection)

@@ -25,6 +25,10 @@ namespace tessarin {
 
 using namespace Capture;
 
+template <typename Work> void CaptureServer::deliver(Work work) {
+    QMetaObject::invokeMethod(deliveries_.get(), std::move(work), Qt::QueuedConnection);
+}
+
 template <typename Work> void CaptureServer::post(Work work) {
     QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
@@ -45,8 +49,9 @@ CaptureServer::CaptureServer(std::shared_ptr<TessarinLibrary> library, Options o
     : library_(std::move(library)), options_(std::move(options)), onEvent_(std::move(onEvent)),
       mirrorWork_(std::make_unique<QThreadPool>()), pictureWork_(std::make_unique<QThreadPool>()),
       importWork_(std::make_unique<QThreadPool>()) {
-    if (!options_.eventContext)
-        options_.eventContext = QCoreApplication::instance();
+    deliveries_ = std::make_unique<QObject>();
+    if (options_.eventContext)
+        deliveries_->moveToThread(options_.eventContext->thread());
     mirrorWork_->setMaxThreadCount(1);
     pictureWork_->setMaxThreadCount(1);
     thread_.setObjectName(QStringLiteral("capture"));
@@ -86,8 +91,7 @@ QString CaptureServer::persistentHostId(QSettings& defaults) {
 }
 
 void CaptureServer::emitEvent(Event event) {
-    QMetaObject::invokeMethod(
-        options_.eventContext, [handler = onEvent_, event = std::move(event)] { handler(event); }, Qt::QueuedConnection);
+    deliver([handler = onEvent_, event = std::move(event)] { handler(event); });
 }
 
 void CaptureServer::emitState() {
@@ -126,8 +130,7 @@ void CaptureServer::start(std::function<void(const State&)> completion) {
 void CaptureServer::startNow(std::function<void(const State&)> completion) {
     auto report = [this, completion] {
         if (completion)
-            QMetaObject::invokeMethod(
-                options_.eventContext, [completion, s = state()] { completion(s); }, Qt::QueuedConnection);
+            deliver([completion, s = state()] { completion(s); });
     };
     if (listener_)
         return report();
@@ -258,8 +261,7 @@ void CaptureServer::forgetPhone(const QString& id, std::function<void(std::optio
     post([this, id, completion = std::move(completion)] {
         const auto error = forget({id});
         if (completion)
-            QMetaObject::invokeMethod(options_.eventContext, [completion, error] { completion(error); },
-                                      Qt::QueuedConnection);
+            deliver([completion, error] { completion(error); });
     });
 }
 
@@ -267,8 +269,7 @@ void CaptureServer::forgetPhones(std::function<void(std::optional<QString>)> com
     post([this, completion = std::move(completion)] {
         const auto error = forget(options_.keys->allIds());
         if (completion)
-            QMetaObject::invokeMethod(options_.eventContext, [completion, error] { completion(error); },
-                                      Qt::QueuedConnection);
+            deliver([completion, error] { completion(error); });
     });
 }
 

@@ -47,6 +47,7 @@ public:
         int cableReconnectMs = 3000;
         std::shared_ptr<CaptureKeyStore> keys;
         QString hostId;
+        // Events and completions run on this object's thread; the constructing thread without one.
         QObject* eventContext = nullptr;
     };
 
@@ -56,6 +57,9 @@ public:
 
     static QString defaultFolder();
     static QString persistentHostId(QSettings& defaults);
+    // A free name in the folder for a file the phone named: folder parts dropped, an extension that
+    // is no photograph's marked ".unknown", "-1", "-2"… added while the name is taken.
+    static QString uniquePath(const QString& folder, const QString& name);
 
     // Asynchronous; the completion runs once, on the event context, with the first state after
     // the listener is ready or failed.
@@ -84,6 +88,7 @@ private:
     };
 
     template <typename Work> void post(Work work);
+    template <typename Work> void deliver(Work work);
     template <typename Work> auto sync(Work work);
     void emitEvent(Capture::Event event);
     void emitState();
@@ -119,7 +124,6 @@ private:
     void status(const QByteArray& data);
     void sendPaired();
     bool hasFolder(qint64 id) const;
-    static QString uniquePath(const QString& folder, const QString& name);
 
     void receiveFile(const FileMessage& message, const QByteArray& data, qint64 tookMs,
                      Capture::Transport via);
@@ -135,6 +139,8 @@ private:
     std::shared_ptr<TessarinLibrary> library_;
     Options options_;
     std::function<void(const Capture::Event&)> onEvent_;
+    // Events and completions travel through it, so none arrives once the server is gone.
+    std::unique_ptr<QObject> deliveries_;
     QThread thread_;
     std::unique_ptr<QThreadPool> mirrorWork_;
     std::unique_ptr<QThreadPool> pictureWork_;

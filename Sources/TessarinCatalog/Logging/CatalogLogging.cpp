@@ -4,6 +4,5 @@ namespace tessarin {
 
 Q_LOGGING_CATEGORY(logCatalog, "tessarin.catalog", QtInfoMsg)
 Q_LOGGING_CATEGORY(logImport, "tessarin.import", QtInfoMsg)
-Q_LOGGING_CATEGORY(logCapture, "tessarin.capture", QtInfoMsg)
 
 } // namespace tessarin

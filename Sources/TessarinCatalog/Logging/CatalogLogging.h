@@ -7,6 +7,5 @@ namespace tessarin {
 
 Q_DECLARE_LOGGING_CATEGORY(logCatalog)
 Q_DECLARE_LOGGING_CATEGORY(logImport)
-Q_DECLARE_LOGGING_CATEGORY(logCapture)
 
 } // namespace tessarin
