@@ -82,6 +82,12 @@ public:
 private:
     struct Link;
     using LinkPtr = std::shared_ptr<Link>;
+    // What the phone said about one photograph; applied once it is catalogued.
+    struct Said {
+        std::optional<QString> inventoryNo;
+        std::optional<QString> angle;
+        std::optional<bool> hero;
+    };
     struct AnsweredAction {
         PlaceActionReceipt receipt;
         QString deviceId;
@@ -122,6 +128,8 @@ private:
     void settings(const QByteArray& data);
     void placeAction(const QByteArray& data, const LinkPtr& link);
     void status(const QByteArray& data);
+    void annotateMessage(const QByteArray& data);
+    void annotate(qint64 objectId, const Said& said, std::optional<qint64> previous);
     void sendPaired();
     bool hasFolder(qint64 id) const;
 
@@ -162,6 +170,11 @@ private:
     std::optional<QString> lastError_;
     Capture::Config config_;
     QTimer* watchdog_ = nullptr;
+    // Keyed by the file names the phone announced.
+    Remembered<Said> naming_{400};
+    Remembered<qint64> objectOf_{400};
+    Remembered<std::optional<qint64>> beforeOf_{400};
+    std::optional<qint64> previousImport_;
     // Bounded: a phone could otherwise grow it without end with fresh ids.
     Remembered<AnsweredAction> answeredActions_{400};
     CableBridge* bridge_ = nullptr;

@@ -118,11 +118,18 @@ void CaptureServer::receiveFile(const FileMessage& message, const QByteArray& da
                 event.reason = QStringLiteral("The catalog did not take it.");
             } else {
                 event.objectID = ids.front();
+                const qint64 id = ids.front();
                 try {
-                    setCaptureTransport(library_->catalog(), ids.front(), via);
+                    setCaptureTransport(library_->catalog(), id, via);
                 } catch (const std::exception& error) {
                     qCWarning(logCapture) << "A capture's transport was not recorded:" << error.what();
                 }
+                objectOf_.set(message.filename, id);
+                beforeOf_.set(message.filename, previousImport_);
+                const std::optional<qint64> before = previousImport_;
+                previousImport_ = id;
+                if (const auto said = naming_.take(message.filename))
+                    annotate(id, *said, before);
             }
             sendMessage(DesktopMessages::receipt(message.filename, event.ok, event.reason));
             emitEvent(event);

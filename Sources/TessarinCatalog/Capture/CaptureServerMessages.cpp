@@ -1,3 +1,4 @@
+#include "TessarinCatalog/Capture/CaptureCatalog.h"
 #include "TessarinCatalog/Capture/CaptureLink.h"
 #include "TessarinCatalog/Capture/PhonePlaceActions.h"
 #include "TessarinCatalog/Catalog.h"
@@ -41,6 +42,8 @@ void CaptureServer::handleMessage(const QString& type, const QByteArray& data, c
         }
         return;
     }
+    if (type == QLatin1String("annotate"))
+        return annotateMessage(data);
     if (type == QLatin1String("settings"))
         return settings(data);
     if (type == QLatin1String("library")) {
@@ -171,6 +174,38 @@ void CaptureServer::status(const QByteArray& data) {
         emitState();
     }
     emitEvent(Events::Status{message->text, message->busy, message->queued});
+}
+
+void CaptureServer::annotateMessage(const QByteArray& data) {
+    const auto message = read<AnnotateMessage>(data);
+    if (!message || message->filename.isEmpty())
+        return;
+    const auto applicable = message->applicable();
+    if (!applicable)
+        return;
+    const Said said{applicable->inventoryNo, applicable->angle, applicable->hero};
+    if (const auto object = objectOf_.get(message->filename))
+        return annotate(*object, said, beforeOf_.get(message->filename).value_or(std::nullopt));
+    Said merged = naming_.get(message->filename).value_or(Said{});
+    if (said.inventoryNo)
+        merged.inventoryNo = said.inventoryNo;
+    if (said.angle)
+        merged.angle = said.angle;
+    if (said.hero)
+        merged.hero = said.hero;
+    naming_.set(message->filename, merged);
+}
+
+void CaptureServer::annotate(qint64 objectId, const Said& said, std::optional<qint64> previous) {
+    try {
+        annotateCapture(library_->catalog(), objectId, said.inventoryNo, said.angle, said.hero, previous);
+        emitEvent(Events::Annotated{objectId});
+    } catch (const std::exception& error) {
+        lastError_ = QStringLiteral("What the phone said about %1 was not written: %2")
+                         .arg(objectId)
+                         .arg(QString::fromUtf8(error.what()));
+        emitState();
+    }
 }
 
 } // namespace tessarin

@@ -79,6 +79,9 @@ struct Imported {
     std::optional<QString> reason;
     std::optional<qint64> objectID;
 };
+struct Annotated {
+    qint64 objectID = 0;
+};
 struct PlaceAction {
     PlaceActionMessage message;
     std::vector<qint64> conflicts;
@@ -88,6 +91,6 @@ struct PlaceAction {
 } // namespace Events
 
 using Event = std::variant<Events::StateChanged, Events::ConfigChanged, Events::Preview, Events::Status,
-                           Events::Received, Events::Imported, Events::PlaceAction>;
+                           Events::Received, Events::Imported, Events::Annotated, Events::PlaceAction>;
 
 } // namespace tessarin::Capture

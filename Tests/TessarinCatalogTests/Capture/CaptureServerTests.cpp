@@ -259,6 +259,32 @@ TEST_F(CaptureServerTests, TheServiceSaysWhenItIsNotAnnounced) {
     ASSERT_TRUE(waitForState([](const Capture::State& s) { return !s.running; }));
 }
 
+TEST_F(CaptureServerTests, WhatThePhoneSaysIsWrittenWhenThePhotographIsCatalogued) {
+    startServer();
+    PhoneDriver phone(connectPhone(), QStringLiteral("PHONE-A"), phoneKeys);
+    ASSERT_TRUE(pairNew(phone));
+    phone.sendMessage(AnnotateMessage("A.JPG", QStringLiteral("  INV-7 "), std::nullopt, true, 2).toJson());
+    sendPhotograph(phone, "A.JPG", fileBytes(photo("a.jpg", drawScene(6))));
+    ASSERT_TRUE(phone.nextMessage());
+    phone.sendMessage(AnnotateMessage("B.JPG", std::nullopt, QStringLiteral("back"), std::nullopt, 2).toJson());
+    phone.sendMessage(AnnotateMessage("B.JPG", std::nullopt, std::nullopt, false, 2).toJson());
+    sendPhotograph(phone, "B.JPG", fileBytes(photo("b.jpg", drawScene(7))));
+    ASSERT_TRUE(phone.nextMessage());
+    ASSERT_TRUE(waitUntil([&] { return eventsOf<Capture::Events::Annotated>().size() == 2; }));
+    const auto imported = eventsOf<Capture::Events::Imported>();
+    ASSERT_EQ(imported.size(), 2u);
+    const qint64 first = *imported[0].objectID;
+    const qint64 second = *imported[1].objectID;
+    EXPECT_EQ(text("SELECT value FROM metadata WHERE object_id = ? AND field = 'inventory_no'", {first}), "INV-7");
+    EXPECT_EQ(value("SELECT view_of FROM objects WHERE id = ?", {second}), first);
+    EXPECT_EQ(text("SELECT view_angle FROM objects WHERE id = ?", {second}), "back");
+
+    // A note for a photograph already catalogued is written at once.
+    phone.sendMessage(AnnotateMessage("A.JPG", QStringLiteral("INV-8"), std::nullopt, std::nullopt, 2).toJson());
+    ASSERT_TRUE(waitUntil([&] { return eventsOf<Capture::Events::Annotated>().size() == 3; }));
+    EXPECT_EQ(text("SELECT value FROM metadata WHERE object_id = ? AND field = 'inventory_no'", {first}), "INV-8");
+}
+
 TEST(CaptureServerNames, ArrivingFilesGetAFreeNameInTheFolder) {
     QTemporaryDir dir;
     QFile(dir.filePath("IMG_0001.HEIC")).open(QIODevice::WriteOnly);
