@@ -2,16 +2,20 @@
 
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace tessarin {
 
-// The capture service's name on the local network (DNS-SD). Without a service daemon to announce
-// through, the service still takes cable and direct links; `notice` says why it is not announced.
+// The capture service's name on the local network (DNS-SD through the Avahi daemon). Without a
+// running daemon the service still takes cable and direct links; `notice` then says why it is not
+// announced.
 class NetworkAnnouncement {
 public:
     NetworkAnnouncement(QString name, QString type, quint16 port, std::map<QString, QString> text);
     ~NetworkAnnouncement();
+    NetworkAnnouncement(const NetworkAnnouncement&) = delete;
+    NetworkAnnouncement& operator=(const NetworkAnnouncement&) = delete;
 
     const std::optional<QString>& notice() const { return notice_; }
 
@@ -21,6 +25,8 @@ public:
     static std::optional<QString> primaryAddress();
 
 private:
+    struct Avahi;
+    std::unique_ptr<Avahi> avahi_;
     std::optional<QString> notice_;
 };
 
