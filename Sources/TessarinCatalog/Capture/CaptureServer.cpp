@@ -112,7 +112,7 @@ State CaptureServer::state() const {
     if (link_ && !paired_ && awaitingApproval_)
         s.awaitingApproval = device_;
     s.reconnected = paired_ && reconnected_;
-    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QDateTime hourAgo = options_.clock().addSecs(-3600);
     s.unansweredCodes = int(std::count_if(unanswered_.begin(), unanswered_.end(),
                                           [&](const QDateTime& at) { return at > hourAgo; }));
     if (paired_)
@@ -354,7 +354,7 @@ bool CaptureServer::isLockedOut(const QString& address) {
     const auto until = lockedUntil_.find(address);
     if (until == lockedUntil_.end())
         return false;
-    if (until->second > QDateTime::currentDateTimeUtc())
+    if (until->second > options_.clock())
         return true;
     lockedUntil_.erase(until);
     return false;
@@ -362,7 +362,7 @@ bool CaptureServer::isLockedOut(const QString& address) {
 
 bool CaptureServer::count(const QString& address, std::map<QString, std::vector<QDateTime>>& record,
                           int allowed) {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = options_.clock();
     for (auto entry = record.begin(); entry != record.end();) {
         auto& times = entry->second;
         times.erase(std::remove_if(times.begin(), times.end(),

@@ -49,6 +49,9 @@ public:
         QString hostId;
         // Events and completions run on this object's thread; the constructing thread without one.
         QObject* eventContext = nullptr;
+        // The time the link rules are measured in, and how often the watchdog looks.
+        std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc;
+        int watchdogMs = 5000;
     };
 
     CaptureServer(std::shared_ptr<TessarinLibrary> library, Options options,

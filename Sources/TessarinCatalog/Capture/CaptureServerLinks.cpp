@@ -33,7 +33,8 @@ void watchSocket(Socket* socket, QObject* context, const std::function<void()>& 
 
 void CaptureServer::accept(QIODevice* connection, Transport transport, const QString& address) {
     connection->setParent(this);
-    auto link = std::make_shared<Link>(connection, transport, address, options_.hostId, options_.keys);
+    auto link =
+        std::make_shared<Link>(connection, transport, address, options_.hostId, options_.keys, options_.clock());
     if (link_) {
         const bool waiting = std::any_of(candidates_.begin(), candidates_.end(),
                                          [&](const LinkPtr& c) { return c->address == address; });
@@ -97,7 +98,7 @@ void CaptureServer::receive(const LinkPtr& link) {
     const QByteArray data = link->connection->readAll();
     if (data.isEmpty())
         return;
-    link->lastHeard = QDateTime::currentDateTimeUtc();
+    link->lastHeard = options_.clock();
     link->buffer += data;
     if (!link->end.isAgreed() && link->buffer.size() > maxUnagreedBytes)
         return end(link, QStringLiteral("A phone sent too much before agreeing keys."), std::nullopt);
@@ -176,7 +177,7 @@ void CaptureServer::handshake(const QByteArray& payload, const LinkPtr& link) {
     if (!begun || candidate)
         return;
     code_ = link->end.code();
-    firstMeeting_ = link->end.resumed() ? std::nullopt : std::optional(QDateTime::currentDateTimeUtc());
+    firstMeeting_ = link->end.resumed() ? std::nullopt : std::optional(options_.clock());
     emitState();
 }
 
@@ -221,7 +222,7 @@ void CaptureServer::dropLink(const std::optional<QString>& reason, const std::op
     if (link_)
         close(link_, refusing);
     if (firstMeeting_ && !paired_) {
-        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime now = options_.clock();
         unanswered_.erase(std::remove_if(unanswered_.begin(), unanswered_.end(),
                                          [&](const QDateTime& at) { return at.secsTo(now) >= 3600; }),
                           unanswered_.end());
@@ -270,11 +271,11 @@ void CaptureServer::startWatchdog() {
     watchdog_ = new QTimer(this);
     watchdog_->setTimerType(Qt::PreciseTimer);
     connect(watchdog_, &QTimer::timeout, this, &CaptureServer::watch);
-    watchdog_->start(5000);
+    watchdog_->start(options_.watchdogMs);
 }
 
 void CaptureServer::watch() {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = options_.clock();
     const std::vector<LinkPtr> waiting = candidates_;
     for (const LinkPtr& candidate : waiting)
         if (candidate->arrivedAt.secsTo(now) > 10)

@@ -2,6 +2,7 @@
 #include "TessarinCatalog/Capture/CaptureCatalog.h"
 #include "TessarinCatalog/Places/Places.h"
 #include "TessarinCore/Capture/CaptureMirror/LibrarySnapshot.h"
+#include "TessarinCore/Capture/CaptureProtocol/ImageAssembly.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,60 @@ TEST_F(CaptureServerTests, APairedPhoneComesBackWithItsStoredKey) {
     EXPECT_TRUE(std::holds_alternative<DesktopMessage::Paired>(*paired));
     ASSERT_TRUE(waitForState([](const Capture::State& s) { return s.device && s.reconnected; }));
     EXPECT_FALSE(latestState()->code);
+}
+
+TEST_F(CaptureServerTests, APairedPhoneOnANewConnectionTakesThePlaceOfItsOldOne) {
+    startServer();
+    PhoneDriver old(connectPhone(), QStringLiteral("PHONE-A"), phoneKeys);
+    ASSERT_TRUE(pairNew(old));
+    PhoneDriver back(connectPhone(), QStringLiteral("PHONE-A"), phoneKeys);
+    ASSERT_TRUE(back.agree());
+    back.sendMessage(hello(QStringLiteral("PHONE-A")));
+    const auto paired = back.nextMessage();
+    ASSERT_TRUE(paired);
+    EXPECT_TRUE(std::holds_alternative<DesktopMessage::Paired>(*paired));
+    EXPECT_TRUE(old.closedByDesktop());
+    EXPECT_FALSE(old.nextFrame());
+    ASSERT_TRUE(waitForState([](const Capture::State& s) { return s.reconnected; }));
+    // The reason is shown until the phone's hello pairs it again.
+    const auto states = eventsOf<Capture::Events::StateChanged>();
+    EXPECT_TRUE(std::any_of(states.begin(), states.end(), [](const auto& e) {
+        return e.state.lastError == QStringLiteral("The phone came back on a new connection.");
+    }));
+    EXPECT_FALSE(latestState()->lastError);
+}
+
+TEST_F(CaptureServerTests, LibraryPicturesComeInPiecesOrAreMissing) {
+    startServer();
+    PhoneDriver phone(connectPhone(), QStringLiteral("PHONE-A"), phoneKeys);
+    ASSERT_TRUE(pairNew(phone));
+    sendPhotograph(phone, "T.JPG", fileBytes(photo("t.jpg", drawScene(8))));
+    ASSERT_TRUE(phone.nextMessage());
+    ASSERT_TRUE(waitUntil([&] { return !eventsOf<Capture::Events::Imported>().empty(); }));
+    const qint64 id = *eventsOf<Capture::Events::Imported>().front().objectID;
+    const QByteArray thumb = fileBytes(derivative(id, "thumb"));
+    ASSERT_FALSE(thumb.isEmpty());
+
+    phone.sendMessage(LibraryImageRequestMessage(LibraryImageKind::thumb, id).toJson());
+    const auto announced = phone.nextMessage();
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(std::get<DesktopMessage::LibraryImage>(*announced),
+              (DesktopMessage::LibraryImage{LibraryImageKind::thumb, id, thumb.size(), false}));
+    ImageAssembly assembly(LibraryImageKind::thumb, id, thumb.size());
+    std::optional<QByteArray> picture;
+    while (!picture) {
+        const auto piece = phone.nextOpened();
+        ASSERT_TRUE(piece);
+        ASSERT_EQ(piece->kind, rawValue(FrameKind::libraryImage));
+        picture = assembly.append(piece->payload);
+    }
+    EXPECT_EQ(*picture, thumb);
+
+    phone.sendMessage(LibraryImageRequestMessage(LibraryImageKind::cutout, id).toJson());
+    const auto missing = phone.nextMessage();
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(std::get<DesktopMessage::LibraryImage>(*missing),
+              (DesktopMessage::LibraryImage{LibraryImageKind::cutout, id, 0, true}));
 }
 
 TEST_F(CaptureServerTests, RefusalsTellThePhoneWhy) {
