@@ -41,10 +41,11 @@ bool attachView(const Catalog& catalog, qint64 view, qint64 to, const std::optio
         const auto target = db.fetchOne(QStringLiteral("SELECT view_of FROM objects WHERE id = ?"), {to});
         if (!target || (*target)[0].optInt())
             return false;
-        const qint64 views = db.fetchValue(QStringLiteral("SELECT COUNT(*) FROM objects WHERE view_of = ? AND "
-                                                          "deleted_at IS NULL"),
-                                           {view})
-                                 .toInt();
+        const qint64 views =
+            db.fetchValue(QStringLiteral("SELECT COUNT(*) FROM objects WHERE view_of = ? AND "
+                                         "deleted_at IS NULL"),
+                          {view})
+                .toInt();
         if (views > 0)
             return false;
         db.execute(QStringLiteral("UPDATE objects SET view_of = ? WHERE id = ?"), {to, view});
@@ -54,12 +55,14 @@ bool attachView(const Catalog& catalog, qint64 view, qint64 to, const std::optio
 }
 
 void annotateCapture(const Catalog& catalog, qint64 id, const std::optional<QString>& inventoryNo,
-                     const std::optional<QString>& angle, std::optional<bool> hero, std::optional<qint64> previous) {
+                     const std::optional<QString>& angle, std::optional<bool> hero,
+                     std::optional<qint64> previous) {
     if (inventoryNo && !inventoryNo->isEmpty())
         setMetadata(catalog, id, QStringLiteral("inventory_no"), inventoryNo->trimmed());
     if (hero == false && previous && *previous != id) {
         const auto heroOfPrevious = catalog.writer().read([&](Connection& db) {
-            return db.fetchValue(QStringLiteral("SELECT view_of FROM objects WHERE id = ?"), {*previous}).optInt();
+            return db.fetchValue(QStringLiteral("SELECT view_of FROM objects WHERE id = ?"), {*previous})
+                .optInt();
         });
         const qint64 anchor = heroOfPrevious.value_or(*previous);
         if (anchor != id && attachView(catalog, id, anchor, angle))

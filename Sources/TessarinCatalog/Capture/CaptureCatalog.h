@@ -27,6 +27,7 @@ bool attachView(const Catalog& catalog, qint64 view, qint64 to, const std::optio
 // hero false, the capture becomes a view of the previous capture's object; otherwise the angle is
 // its label. Throws SqliteError; steps already done stay.
 void annotateCapture(const Catalog& catalog, qint64 id, const std::optional<QString>& inventoryNo,
-                     const std::optional<QString>& angle, std::optional<bool> hero, std::optional<qint64> previous);
+                     const std::optional<QString>& angle, std::optional<bool> hero,
+                     std::optional<qint64> previous);
 
 } // namespace tessarin

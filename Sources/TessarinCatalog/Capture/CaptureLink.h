@@ -20,8 +20,8 @@ struct CaptureServer::Link {
 
     Link(QIODevice* connection, Capture::Transport transport, QString address, const QString& hostId,
          std::shared_ptr<CaptureKeyStore> keys, QDateTime now)
-        : connection(connection), transport(transport), address(std::move(address)), end(hostId, std::move(keys)),
-          lastHeard(now), arrivedAt(now) {}
+        : connection(connection), transport(transport), address(std::move(address)),
+          end(hostId, std::move(keys)), lastHeard(now), arrivedAt(now) {}
 
     // Closes the connection once what was written is sent; the socket goes when it is closed.
     void finish() {

@@ -7,13 +7,13 @@
 #include "TessarinCore/Capture/CaptureProtocol/CaptureJson.h"
 #include "TessarinCore/Capture/CaptureProtocol/DesktopMessages.h"
 #include "TessarinCore/Capture/CaptureProtocol/FrameCodec.h"
+#include "TessarinCore/Settings/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QHostInfo>
 #include <QJsonDocument>
 #include <QLocalSocket>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -39,7 +39,8 @@ template <typename Work> auto CaptureServer::sync(Work work) {
         QMetaObject::invokeMethod(this, std::move(work), Qt::BlockingQueuedConnection);
     } else {
         Result result{};
-        QMetaObject::invokeMethod(this, [&] { result = work(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [&] { result = work(); }, Qt::BlockingQueuedConnection);
         return result;
     }
 }
@@ -80,11 +81,10 @@ QString CaptureServer::defaultFolder() {
     return base + "/TESSARIN Capture/" + day;
 }
 
-QString CaptureServer::persistentHostId(QSettings& defaults) {
+QString CaptureServer::persistentHostId(UserDefaults& defaults) {
     const QString key = QStringLiteral("tessarin.captureHostId");
-    const QString stored = defaults.value(key).toString();
-    if (!stored.isEmpty())
-        return stored;
+    if (const auto stored = defaults.text(key); stored && !stored->isEmpty())
+        return *stored;
     const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     defaults.setValue(key, made);
     return made;
@@ -176,7 +176,9 @@ void CaptureServer::startCable() {
     if (!options_.cablePath || bridge_)
         return;
     CableBridge::Callbacks callbacks;
-    callbacks.onTunnel = [this](QLocalSocket* socket) { accept(socket, Transport::cable, QStringLiteral("cable")); };
+    callbacks.onTunnel = [this](QLocalSocket* socket) {
+        accept(socket, Transport::cable, QStringLiteral("cable"));
+    };
     callbacks.busy = [this] { return link_ != nullptr; };
     callbacks.onDevices = [this](const std::vector<CableBridge::Device>& devices) {
         cableDevices_ = devices;
@@ -280,9 +282,10 @@ std::optional<QString> CaptureServer::forget(const std::vector<QString>& ids) {
             options_.keys->removeKey(id);
         } catch (const std::exception& error) {
             kept = QString::fromUtf8(error.what());
-            lastError_ = QStringLiteral("A phone's key could not be removed from the Keychain (%1). It can still "
-                                        "come back.")
-                             .arg(*kept);
+            lastError_ =
+                QStringLiteral("A phone's key could not be removed from the Keychain (%1). It can still "
+                               "come back.")
+                    .arg(*kept);
         }
     }
     const auto deviceId = link_ ? link_->end.deviceId() : std::nullopt;
@@ -318,7 +321,8 @@ void CaptureServer::allowPhone() {
 void CaptureServer::refusePhone() {
     post([this] {
         if (awaitingApproval_ && !paired_)
-            dropLink(QStringLiteral("The phone was not allowed at this computer."), QStringLiteral("refused"));
+            dropLink(QStringLiteral("The phone was not allowed at this computer."),
+                     QStringLiteral("refused"));
     });
 }
 
@@ -332,8 +336,8 @@ void CaptureServer::unpair() {
 void CaptureServer::sendPaired() {
     QJsonObject paired = DesktopMessages::paired(QHostInfo::localHostName());
     sendMessage(paired);
-    sendMessage(
-        DesktopMessages::config({config_.format, config_.aspect, config_.destinationName, true, config_.folderID}));
+    sendMessage(DesktopMessages::config(
+        {config_.format, config_.aspect, config_.destinationName, true, config_.folderID}));
 }
 
 void CaptureServer::sendMessage(const QJsonObject& message) {

@@ -15,7 +15,6 @@
 #include <memory>
 
 class QIODevice;
-class QSettings;
 class QTcpServer;
 class QThreadPool;
 class QTimer;
@@ -25,6 +24,7 @@ namespace tessarin {
 class CaptureKeyStore;
 class NetworkAnnouncement;
 class TessarinLibrary;
+class UserDefaults;
 struct ControlMessage;
 struct CapturePairing;
 
@@ -59,7 +59,8 @@ public:
     ~CaptureServer() override;
 
     static QString defaultFolder();
-    static QString persistentHostId(QSettings& defaults);
+    // This computer's id for the phones, made once and kept in the user's defaults.
+    static QString persistentHostId(UserDefaults& defaults);
     // A free name in the folder for a file the phone named: folder parts dropped, an extension that
     // is no photograph's marked ".unknown", "-1", "-2"… added while the name is taken.
     static QString uniquePath(const QString& folder, const QString& name);
@@ -115,7 +116,8 @@ private:
     void handle(std::uint8_t kind, const QByteArray& payload, const LinkPtr& link);
     void handshake(const QByteArray& payload, const LinkPtr& link);
     void opened(std::uint8_t kind, const QByteArray& payload, const LinkPtr& link);
-    void end(const LinkPtr& link, const std::optional<QString>& reason, const std::optional<QString>& refusing);
+    void end(const LinkPtr& link, const std::optional<QString>& reason,
+             const std::optional<QString>& refusing);
     void dropLink(const std::optional<QString>& reason, const std::optional<QString>& refusing,
                   const LinkPtr& makingWayFor = nullptr);
     void close(const LinkPtr& link, const std::optional<QString>& refusing);

@@ -23,7 +23,7 @@ namespace {
 
 const std::set<QString>& photographExtensions() {
     static const std::set<QString> extensions{"dng", "heic", "heif", "jpg", "jpeg", "tif", "tiff", "png",
-                                              "raf", "arw", "cr2",  "cr3",  "nef", "orf",  "rw2"};
+                                              "raf", "arw",  "cr2",  "cr3", "nef",  "orf", "rw2"};
     return extensions;
 }
 
@@ -44,8 +44,8 @@ QByteArray sidecar(const FileMessage& message, Transport via) {
 // replacing a file; throws a sentence on failure and leaves nothing behind.
 void writeWhole(const QString& path, const QByteArray& bytes) {
     const QFileInfo target(path);
-    const QString temporary =
-        target.dir().filePath("." + target.fileName() + "." + QUuid::createUuid().toString(QUuid::Id128) + ".part");
+    const QString temporary = target.dir().filePath("." + target.fileName() + "." +
+                                                    QUuid::createUuid().toString(QUuid::Id128) + ".part");
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size() ||
         !file.flush()) {
@@ -80,12 +80,14 @@ QString CaptureServer::uniquePath(const QString& folder, const QString& name) {
     return dir.filePath(candidate);
 }
 
-void CaptureServer::receiveFile(const FileMessage& message, const QByteArray& data, qint64 tookMs, Transport via) {
+void CaptureServer::receiveFile(const FileMessage& message, const QByteArray& data, qint64 tookMs,
+                                Transport via) {
     const QString folder = options_.folder();
     QString path;
     try {
         if (!QDir().mkpath(folder))
-            throw std::runtime_error(QStringLiteral("The folder %1 could not be made.").arg(folder).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("The folder %1 could not be made.").arg(folder).toStdString());
         const QString name = message.filename.isEmpty()
                                  ? "capture-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".jpg"
                                  : message.filename;

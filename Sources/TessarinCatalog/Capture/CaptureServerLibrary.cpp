@@ -42,8 +42,9 @@ std::optional<QString> CaptureServer::libraryPicture(LibraryImageKind kind, qint
     QString sql;
     switch (kind) {
     case LibraryImageKind::thumb:
-        sql = QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind IN ('display-thumb', 'thumb') "
-                             "ORDER BY kind = 'display-thumb' DESC, id DESC LIMIT 1");
+        sql = QStringLiteral(
+            "SELECT path FROM derivatives WHERE object_id = ? AND kind IN ('display-thumb', 'thumb') "
+            "ORDER BY kind = 'display-thumb' DESC, id DESC LIMIT 1");
         break;
     case LibraryImageKind::display:
         sql = QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' "

@@ -33,14 +33,14 @@ void watchSocket(Socket* socket, QObject* context, const std::function<void()>& 
 
 void CaptureServer::accept(QIODevice* connection, Transport transport, const QString& address) {
     connection->setParent(this);
-    auto link =
-        std::make_shared<Link>(connection, transport, address, options_.hostId, options_.keys, options_.clock());
+    auto link = std::make_shared<Link>(connection, transport, address, options_.hostId, options_.keys,
+                                       options_.clock());
     if (link_) {
         const bool waiting = std::any_of(candidates_.begin(), candidates_.end(),
                                          [&](const LinkPtr& c) { return c->address == address; });
         if (int(candidates_.size()) >= maxCandidates || waiting) {
-            connection->write(FrameCodec::encode(FrameKind::control,
-                                                 CaptureJson::bytes(DesktopMessages::rejected(busy))));
+            connection->write(
+                FrameCodec::encode(FrameKind::control, CaptureJson::bytes(DesktopMessages::rejected(busy))));
             link->finish();
             return;
         }
@@ -104,8 +104,8 @@ void CaptureServer::receive(const LinkPtr& link) {
         return end(link, QStringLiteral("A phone sent too much before agreeing keys."), std::nullopt);
     std::vector<Frame> frames;
     try {
-        const qint64 ceiling = link == link_ && paired_ ? std::numeric_limits<qint64>::max()
-                                                        : FrameCodec::unpairedCeiling;
+        const qint64 ceiling =
+            link == link_ && paired_ ? std::numeric_limits<qint64>::max() : FrameCodec::unpairedCeiling;
         frames = FrameCodec::drain(link->buffer, ceiling);
     } catch (const FrameCodecError& error) {
         return end(link, QStringLiteral("The phone sent an oversized frame (%1 bytes).").arg(error.length()),
@@ -122,9 +122,10 @@ void CaptureServer::handle(std::uint8_t kind, const QByteArray& payload, const L
     if (kind == rawValue(FrameKind::handshake))
         return handshake(payload, link);
     if (kind != rawValue(FrameKind::sealed))
-        return end(link,
-                   QStringLiteral("That phone speaks an older, unencrypted protocol. Update TESSARIN for iPhone."),
-                   QStringLiteral("protocol"));
+        return end(
+            link,
+            QStringLiteral("That phone speaks an older, unencrypted protocol. Update TESSARIN for iPhone."),
+            QStringLiteral("protocol"));
     OpenedFrame frame;
     try {
         if (!link->end.isAgreed())
@@ -132,7 +133,8 @@ void CaptureServer::handle(std::uint8_t kind, const QByteArray& payload, const L
         frame = link->end.open(payload);
     } catch (const std::exception&) {
         if (link->end.resumed())
-            return end(link, QStringLiteral("A phone came back without its pairing key."), QStringLiteral("key"));
+            return end(link, QStringLiteral("A phone came back without its pairing key."),
+                       QStringLiteral("key"));
         return end(link, QStringLiteral("A frame did not open."), std::nullopt);
     }
     if (link == link_)
@@ -158,10 +160,11 @@ void CaptureServer::handshake(const QByteArray& payload, const LinkPtr& link) {
             if (candidate)
                 return end(link, std::nullopt, busy);
             if (isLockedOut(link->address) || count(link->address, codesShown_, 11))
-                return end(link,
-                           QStringLiteral("Too many pairing attempts from one address \u2014 pairing from there is "
-                                          "paused for a few minutes."),
-                           QStringLiteral("locked"));
+                return end(
+                    link,
+                    QStringLiteral("Too many pairing attempts from one address \u2014 pairing from there is "
+                                   "paused for a few minutes."),
+                    QStringLiteral("locked"));
         }
     }
     QByteArray answer;

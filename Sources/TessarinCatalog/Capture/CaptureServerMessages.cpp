@@ -66,10 +66,11 @@ void CaptureServer::hello(const QByteArray& data, const LinkPtr& link) {
     if (!hello)
         return;
     if (hello->proto != CaptureProtocol::version)
-        return dropLink(QStringLiteral("That phone speaks protocol %1; this desktop speaks %2. Update one of them.")
-                            .arg(hello->proto)
-                            .arg(CaptureProtocol::version),
-                        QStringLiteral("protocol"));
+        return dropLink(
+            QStringLiteral("That phone speaks protocol %1; this desktop speaks %2. Update one of them.")
+                .arg(hello->proto)
+                .arg(CaptureProtocol::version),
+            QStringLiteral("protocol"));
     if (link->end.deviceId() != hello->deviceId)
         return dropLink(QStringLiteral("The phone said hello under another id than it agreed keys under."),
                         std::nullopt);
@@ -89,9 +90,10 @@ void CaptureServer::pair(const QByteArray& data, const LinkPtr& link) {
     if (paired_ || awaitingApproval_)
         return;
     if (isLockedOut(link->address))
-        return dropLink(QStringLiteral("Too many wrong pairing codes from one address \u2014 pairing from there is "
-                                       "paused for a few minutes."),
-                        QStringLiteral("locked"));
+        return dropLink(
+            QStringLiteral("Too many wrong pairing codes from one address \u2014 pairing from there is "
+                           "paused for a few minutes."),
+            QStringLiteral("locked"));
     const auto message = read<PairMessage>(data);
     if (message && code_ && message->code == *code_) {
         wrongCodes_.erase(link->address);
@@ -111,7 +113,8 @@ void CaptureServer::announceFile(const QByteArray& data) {
     case FileAnnouncement::ignored:
         return;
     case FileAnnouncement::tooLarge:
-        return dropLink(QStringLiteral("The phone announced a file larger than any photograph."), std::nullopt);
+        return dropLink(QStringLiteral("The phone announced a file larger than any photograph."),
+                        std::nullopt);
     case FileAnnouncement::pending:
         break;
     }
@@ -135,7 +138,8 @@ void CaptureServer::settings(const QByteArray& data) {
     if (next == config_)
         return;
     config_ = next;
-    sendMessage(DesktopMessages::config({config_.format, config_.aspect, config_.destinationName, true, config_.folderID}));
+    sendMessage(DesktopMessages::config(
+        {config_.format, config_.aspect, config_.destinationName, true, config_.folderID}));
     emitEvent(Events::ConfigChanged{config_});
 }
 

@@ -20,8 +20,9 @@ namespace tessarin {
 namespace {
 
 const QStringList& mirroredFields() {
-    static const QStringList fields{"inventory_no", "object_type", "material", "site",     "context",   "period",
-                                    "period_from",  "period_to",   "find_lat", "find_lon", "find_place"};
+    static const QStringList fields{"inventory_no", "object_type", "material",    "site",
+                                    "context",      "period",      "period_from", "period_to",
+                                    "find_lat",     "find_lon",    "find_place"};
     return fields;
 }
 
@@ -53,16 +54,20 @@ struct MirrorRows {
 MirrorRows readRows(const Catalog& catalog) {
     return catalog.writer().read([](Connection& db) {
         MirrorRows rows;
-        rows.objects = db.fetchAll(QStringLiteral(
-            "SELECT o.id, o.uid, o.filename, o.captured_at, o.created_at, o.width, o.height, o.rating, o.flag, "
-            "o.color_label, o.is_metric, o.is_certified, "
-            "(SELECT d.path FROM derivatives d WHERE d.object_id = o.id AND d.kind IN ('display-thumb', 'thumb') "
-            " ORDER BY d.kind = 'display-thumb' DESC, d.id DESC LIMIT 1), "
-            "(SELECT d.id FROM derivatives d WHERE d.object_id = o.id AND d.kind IN ('display-thumb', 'thumb') "
-            " ORDER BY d.kind = 'display-thumb' DESC, d.id DESC LIMIT 1) "
-            "FROM objects o WHERE o.deleted_at IS NULL AND o.view_of IS NULL "
-            "AND o.id NOT IN (SELECT source_object_id FROM reference_cards WHERE source_object_id IS NOT NULL) "
-            "ORDER BY o.id"));
+        rows.objects =
+            db.fetchAll(QStringLiteral("SELECT o.id, o.uid, o.filename, o.captured_at, o.created_at, "
+                                       "o.width, o.height, o.rating, o.flag, "
+                                       "o.color_label, o.is_metric, o.is_certified, "
+                                       "(SELECT d.path FROM derivatives d WHERE d.object_id = o.id AND "
+                                       "d.kind IN ('display-thumb', 'thumb') "
+                                       " ORDER BY d.kind = 'display-thumb' DESC, d.id DESC LIMIT 1), "
+                                       "(SELECT d.id FROM derivatives d WHERE d.object_id = o.id AND d.kind "
+                                       "IN ('display-thumb', 'thumb') "
+                                       " ORDER BY d.kind = 'display-thumb' DESC, d.id DESC LIMIT 1) "
+                                       "FROM objects o WHERE o.deleted_at IS NULL AND o.view_of IS NULL "
+                                       "AND o.id NOT IN (SELECT source_object_id FROM reference_cards WHERE "
+                                       "source_object_id IS NOT NULL) "
+                                       "ORDER BY o.id"));
         rows.memberships = db.fetchAll(QStringLiteral("SELECT folder_id, object_id FROM folder_members"));
         QStringList marks;
         SqlArgs fields;
@@ -70,17 +75,20 @@ MirrorRows readRows(const Catalog& catalog) {
             marks << QStringLiteral("?");
             fields.emplace_back(field);
         }
-        rows.metadata = db.fetchAll(
-            QStringLiteral("SELECT object_id, field, value FROM metadata WHERE field IN (%1)").arg(marks.join(", ")),
-            fields);
+        rows.metadata =
+            db.fetchAll(QStringLiteral("SELECT object_id, field, value FROM metadata WHERE field IN (%1)")
+                            .arg(marks.join(", ")),
+                        fields);
         rows.folders = db.fetchAll(QStringLiteral(
-            "SELECT f.id, f.name, f.parent_id, (SELECT COUNT(*) FROM folder_members m WHERE m.folder_id = f.id "
+            "SELECT f.id, f.name, f.parent_id, (SELECT COUNT(*) FROM folder_members m WHERE m.folder_id = "
+            "f.id "
             "AND m.object_id NOT IN (SELECT source_object_id FROM reference_cards "
             "WHERE source_object_id IS NOT NULL)) FROM folders f ORDER BY f.name COLLATE NOCASE"));
-        rows.canvases = db.fetchAll(QStringLiteral(
-            "SELECT id, name, updated_at, preview_path IS NOT NULL FROM boards "
-            "WHERE name NOT LIKE '\\_\\_composite:%' ESCAPE '\\' AND name NOT LIKE '\\_\\_group:%' ESCAPE '\\' "
-            "ORDER BY updated_at DESC"));
+        rows.canvases =
+            db.fetchAll(QStringLiteral("SELECT id, name, updated_at, preview_path IS NOT NULL FROM boards "
+                                       "WHERE name NOT LIKE '\\_\\_composite:%' ESCAPE '\\' AND name NOT "
+                                       "LIKE '\\_\\_group:%' ESCAPE '\\' "
+                                       "ORDER BY updated_at DESC"));
         return rows;
     });
 }

@@ -38,7 +38,8 @@ struct NetworkAnnouncement::Avahi {
         if (!group)
             group = avahi_entry_group_new(c, &Avahi::groupChanged, this);
         if (!group) {
-            qCWarning(logCapture) << "The network announcement could not be made:" << avahi_strerror(avahi_client_errno(c));
+            qCWarning(logCapture) << "The network announcement could not be made:"
+                                  << avahi_strerror(avahi_client_errno(c));
             return;
         }
         if (!avahi_entry_group_is_empty(group))
@@ -46,9 +47,9 @@ struct NetworkAnnouncement::Avahi {
         AvahiStringList* record = nullptr;
         for (const auto& [key, value] : text)
             record = avahi_string_list_add_pair(record, key.toUtf8().constData(), value.toUtf8().constData());
-        const int added = avahi_entry_group_add_service_strlst(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
-                                                               AvahiPublishFlags(0), name.constData(), type.constData(),
-                                                               nullptr, nullptr, port, record);
+        const int added = avahi_entry_group_add_service_strlst(
+            group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0), name.constData(),
+            type.constData(), nullptr, nullptr, port, record);
         avahi_string_list_free(record);
         if (added == AVAHI_ERR_COLLISION)
             return rename();
@@ -82,7 +83,8 @@ struct NetworkAnnouncement::Avahi {
     }
 };
 
-NetworkAnnouncement::NetworkAnnouncement(QString name, QString type, quint16 port, std::map<QString, QString> text)
+NetworkAnnouncement::NetworkAnnouncement(QString name, QString type, quint16 port,
+                                         std::map<QString, QString> text)
     : avahi_(std::make_unique<Avahi>()) {
     avahi_->name = name.toUtf8();
     avahi_->type = type.toUtf8();
@@ -94,9 +96,10 @@ NetworkAnnouncement::NetworkAnnouncement(QString name, QString type, quint16 por
         avahi_->client = avahi_client_new(avahi_threaded_poll_get(avahi_->poll), AvahiClientFlags(0),
                                           &Avahi::clientChanged, avahi_.get(), &error);
     if (!avahi_->client || avahi_threaded_poll_start(avahi_->poll) < 0) {
-        notice_ = QStringLiteral("The network announcement is off (%1). Phones can still connect by cable or by "
-                                 "this computer's address.")
-                      .arg(QString::fromUtf8(avahi_strerror(error)));
+        notice_ =
+            QStringLiteral("The network announcement is off (%1). Phones can still connect by cable or by "
+                           "this computer's address.")
+                .arg(QString::fromUtf8(avahi_strerror(error)));
         avahi_.reset();
     }
 }

@@ -26,8 +26,9 @@ PlaceActionReceipt refusal(const QString& id, const QString& reason) {
 std::optional<PlaceActionReceipt> answeredAction(const Catalog& catalog, const QString& id) {
     try {
         const auto value = catalog.writer().read([&](Connection& db) {
-            return db.fetchValue(QStringLiteral("SELECT value FROM library_settings WHERE key = ?"),
-                                 {settingsKey(id)})
+            return db
+                .fetchValue(QStringLiteral("SELECT value FROM library_settings WHERE key = ?"),
+                            {settingsKey(id)})
                 .optText();
         });
         if (!value)
@@ -103,8 +104,9 @@ PlaceActionReceipt perform(const TessarinLibrary& library, const PlaceActionMess
         qCWarning(logCatalog) << "The library's uid could not be read:" << error.what();
     }
     if (!message.library || !uid || *uid != *message.library)
-        return refusal(message.id,
-                       QStringLiteral("That was done in another library's archive. Pair with its computer to send it."));
+        return refusal(
+            message.id,
+            QStringLiteral("That was done in another library's archive. Pair with its computer to send it."));
     if (auto answered = answeredAction(library.catalog(), message.id))
         return *answered;
     PlaceActionReceipt receipt = performOnce(library, message);

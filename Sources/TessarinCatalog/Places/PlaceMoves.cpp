@@ -87,8 +87,9 @@ PlaceMoveResult moveObjects(const Catalog& catalog, const std::vector<qint64>& o
                    {date, locationFields(*place, by, reason)});
         const qint64 entry = db.lastInsertRowId();
         for (const qint64 object : result.moved)
-            db.execute(QStringLiteral("INSERT INTO procedure_entry_objects (entry_id, object_id) VALUES (?, ?)"),
-                       {entry, object});
+            db.execute(
+                QStringLiteral("INSERT INTO procedure_entry_objects (entry_id, object_id) VALUES (?, ?)"),
+                {entry, object});
     });
     return result;
 }

@@ -20,8 +20,9 @@ TEST(UsbmuxPacket, WritesTheHeaderLittleEndianAndAPlainPropertyList) {
 }
 
 TEST(UsbmuxPacket, ReadsValuesAnywhereAndOnlyOfTextOrNumber) {
-    const QString plist = "<dict><key>Properties</key><dict><key>DeviceID</key>\n  <integer>42</integer></dict>"
-                          "<key>Nested</key><dict/><key>a.b</key><string>dot</string></dict>";
+    const QString plist =
+        "<dict><key>Properties</key><dict><key>DeviceID</key>\n  <integer>42</integer></dict>"
+        "<key>Nested</key><dict/><key>a.b</key><string>dot</string></dict>";
     EXPECT_EQ(UsbmuxPacket::value(plist, "DeviceID"), QStringLiteral("42"));
     EXPECT_EQ(UsbmuxPacket::value(plist, "Nested"), std::nullopt);
     EXPECT_EQ(UsbmuxPacket::value(plist, "a.b"), QStringLiteral("dot"));
@@ -33,9 +34,10 @@ TEST(UsbmuxPacket, ALengthOutOfRangeIsMalformedAndReservesNothing) {
         quint32 length;
         UsbmuxPacket::Cut expected;
     };
-    for (const Case& c : {Case{0, UsbmuxPacket::Cut::malformed}, Case{15, UsbmuxPacket::Cut::malformed},
-                          Case{16, UsbmuxPacket::Cut::packet}, Case{1024 * 1024 + 1, UsbmuxPacket::Cut::malformed},
-                          Case{1024 * 1024, UsbmuxPacket::Cut::incomplete}}) {
+    for (const Case& c :
+         {Case{0, UsbmuxPacket::Cut::malformed}, Case{15, UsbmuxPacket::Cut::malformed},
+          Case{16, UsbmuxPacket::Cut::packet}, Case{1024 * 1024 + 1, UsbmuxPacket::Cut::malformed},
+          Case{1024 * 1024, UsbmuxPacket::Cut::incomplete}}) {
         QByteArray buffer(16, '\0');
         qToLittleEndian<quint32>(c.length, buffer.data());
         const QByteArray before = buffer;

@@ -11,7 +11,8 @@ protected:
     void SetUp() override {
         catalog.writer().write([&](Connection& db) {
             auto add = [&](const char* name, std::optional<qint64> of) {
-                db.execute("INSERT INTO objects (uid, sha256, original_path, filename, view_of) VALUES (?, '00', ?, ?, ?)",
+                db.execute("INSERT INTO objects (uid, sha256, original_path, filename, view_of) VALUES (?, "
+                           "'00', ?, ?, ?)",
                            {QString("uid-") + name, QString("/x/") + name, QString(name), of});
                 return db.lastInsertRowId();
             };
@@ -23,8 +24,9 @@ protected:
     }
 
     std::optional<qint64> viewOf(qint64 id) {
-        return catalog.writer().read(
-            [&](Connection& db) { return db.fetchValue("SELECT view_of FROM objects WHERE id = ?", {id}).optInt(); });
+        return catalog.writer().read([&](Connection& db) {
+            return db.fetchValue("SELECT view_of FROM objects WHERE id = ?", {id}).optInt();
+        });
     }
     std::optional<QString> angle(qint64 id) {
         return catalog.writer().read([&](Connection& db) {
@@ -73,7 +75,8 @@ TEST_F(CaptureCatalogTests, WithoutAnAttachTheAngleIsALabel) {
 
 TEST_F(CaptureCatalogTests, ABlankInventoryNumberRemovesItAndAnEmptyOneWritesNothing) {
     annotateCapture(catalog, loose, QStringLiteral(" A-1 "), std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_EQ(text("SELECT value FROM metadata WHERE object_id = ? AND field = 'inventory_no'", {loose}), "A-1");
+    EXPECT_EQ(text("SELECT value FROM metadata WHERE object_id = ? AND field = 'inventory_no'", {loose}),
+              "A-1");
     annotateCapture(catalog, loose, QString(), std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(value("SELECT COUNT(*) FROM metadata WHERE object_id = ?", {loose}), 1);
     annotateCapture(catalog, loose, QStringLiteral("  "), std::nullopt, std::nullopt, std::nullopt);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PhoneDriver.h"
 #include "../PhotoLibraryFixture.h"
+#include "PhoneDriver.h"
 #include "TessarinCatalog/Capture/CaptureServer.h"
 #include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
 
@@ -30,8 +30,8 @@ protected:
     }
 
     void startServer(CaptureServer::Options with) {
-        server = std::make_unique<CaptureServer>(library, std::move(with),
-                                                 [this](const Capture::Event& event) { events.push_back(event); });
+        server = std::make_unique<CaptureServer>(
+            library, std::move(with), [this](const Capture::Event& event) { events.push_back(event); });
         server->start();
         ASSERT_TRUE(waitUntil([&] { return latestState() && latestState()->running; }));
     }
@@ -99,7 +99,8 @@ protected:
         std::optional<DesktopMessage::Value> message;
         if (sealed) {
             message = phone.nextMessage();
-        } else if (const auto frame = phone.nextFrame(); frame && frame->kind == rawValue(FrameKind::control)) {
+        } else if (const auto frame = phone.nextFrame();
+                   frame && frame->kind == rawValue(FrameKind::control)) {
             message = DesktopMessage::decode(frame->payload);
         }
         if (!message)

@@ -24,7 +24,8 @@ protected:
     // Announces a photograph and streams it in two chunks.
     void sendPhotograph(PhoneDriver& phone, const QString& name, const QByteArray& bytes) {
         phone.sendMessage(FileMessage(name, bytes.size(), CaptureFormat::jpeg, CaptureAspect::fourThree,
-                                      std::nullopt, QStringLiteral("2026-12-17T01:00:00.000Z"), false, std::nullopt)
+                                      std::nullopt, QStringLiteral("2026-12-17T01:00:00.000Z"), false,
+                                      std::nullopt)
                               .toJson());
         const qsizetype half = bytes.size() / 2;
         phone.sendSealed(FrameKind::fileChunk, bytes.left(half));
@@ -48,7 +49,8 @@ TEST_F(CaptureServerTests, PairsTakesAPhotographAnswersTheLibraryAndAppliesAPlac
     const auto receipt = phone.nextMessage();
     ASSERT_TRUE(receipt);
     ASSERT_TRUE(std::holds_alternative<DesktopMessage::Receipt>(*receipt));
-    EXPECT_EQ(std::get<DesktopMessage::Receipt>(*receipt), (DesktopMessage::Receipt{"IMG_0001.JPG", true, {}}));
+    EXPECT_EQ(std::get<DesktopMessage::Receipt>(*receipt),
+              (DesktopMessage::Receipt{"IMG_0001.JPG", true, {}}));
     ASSERT_TRUE(waitUntil([&] { return !eventsOf<Capture::Events::Imported>().empty(); }));
     const auto imported = eventsOf<Capture::Events::Imported>().front();
     ASSERT_TRUE(imported.ok);
@@ -77,9 +79,9 @@ TEST_F(CaptureServerTests, PairsTakesAPhotographAnswersTheLibraryAndAppliesAPlac
     // A move to a shelf of the physical store, answered once per id.
     library->setKeepsPhysicalArchive(true);
     execute("INSERT INTO places (id, uid, number, name) VALUES (5, 'shelfa000001', 1, 'Shelf A')");
-    const PlaceActionMessage move(QStringLiteral("act-1"), PlaceActionMessage::Kind::move, {*imported.objectID}, 5,
-                                  std::nullopt, std::nullopt, QStringLiteral("Ada"), QStringLiteral("2026-12-17"),
-                                  snapshot.libraryUid);
+    const PlaceActionMessage move(QStringLiteral("act-1"), PlaceActionMessage::Kind::move,
+                                  {*imported.objectID}, 5, std::nullopt, std::nullopt, QStringLiteral("Ada"),
+                                  QStringLiteral("2026-12-17"), snapshot.libraryUid);
     phone.sendMessage(move.toJson());
     const auto answer = phone.nextMessage();
     ASSERT_TRUE(answer);
@@ -225,7 +227,8 @@ TEST_F(CaptureServerTests, CommandsBeforePairingAndUnsealedFramesEndTheLink) {
     startServer();
     PhoneDriver early(connectPhone(), QStringLiteral("PHONE-A"), phoneKeys);
     ASSERT_TRUE(early.agree());
-    early.sendMessage(SettingsMessage(CaptureFormat::heif, std::nullopt, std::nullopt, std::nullopt).toJson());
+    early.sendMessage(
+        SettingsMessage(CaptureFormat::heif, std::nullopt, std::nullopt, std::nullopt).toJson());
     EXPECT_TRUE(early.closedByDesktop());
     ASSERT_TRUE(waitForState(
         [](const Capture::State& s) { return s.lastError == "The phone sent commands before pairing."; }));
@@ -259,7 +262,8 @@ TEST_F(CaptureServerTests, AnUnknownPhoneWaitingBehindAPairedOneIsBusy) {
     startServer();
     PhoneDriver paired(connectPhone(), QStringLiteral("PHONE-A"), phoneKeys);
     ASSERT_TRUE(pairNew(paired));
-    PhoneDriver stranger(connectPhone(), QStringLiteral("PHONE-B"), std::make_shared<MemoryCaptureKeyStore>());
+    PhoneDriver stranger(connectPhone(), QStringLiteral("PHONE-B"),
+                         std::make_shared<MemoryCaptureKeyStore>());
     stranger.send(stranger.end().beginFrame());
     EXPECT_EQ(refusal(stranger, false), QStringLiteral("busy"));
     EXPECT_TRUE(stranger.closedByDesktop());
@@ -328,7 +332,8 @@ TEST_F(CaptureServerTests, WhatThePhoneSaysIsWrittenWhenThePhotographIsCatalogue
     phone.sendMessage(AnnotateMessage("A.JPG", QStringLiteral("  INV-7 "), std::nullopt, true, 2).toJson());
     sendPhotograph(phone, "A.JPG", fileBytes(photo("a.jpg", drawScene(6))));
     ASSERT_TRUE(phone.nextMessage());
-    phone.sendMessage(AnnotateMessage("B.JPG", std::nullopt, QStringLiteral("back"), std::nullopt, 2).toJson());
+    phone.sendMessage(
+        AnnotateMessage("B.JPG", std::nullopt, QStringLiteral("back"), std::nullopt, 2).toJson());
     phone.sendMessage(AnnotateMessage("B.JPG", std::nullopt, std::nullopt, false, 2).toJson());
     sendPhotograph(phone, "B.JPG", fileBytes(photo("b.jpg", drawScene(7))));
     ASSERT_TRUE(phone.nextMessage());
@@ -337,14 +342,17 @@ TEST_F(CaptureServerTests, WhatThePhoneSaysIsWrittenWhenThePhotographIsCatalogue
     ASSERT_EQ(imported.size(), 2u);
     const qint64 first = *imported[0].objectID;
     const qint64 second = *imported[1].objectID;
-    EXPECT_EQ(text("SELECT value FROM metadata WHERE object_id = ? AND field = 'inventory_no'", {first}), "INV-7");
+    EXPECT_EQ(text("SELECT value FROM metadata WHERE object_id = ? AND field = 'inventory_no'", {first}),
+              "INV-7");
     EXPECT_EQ(value("SELECT view_of FROM objects WHERE id = ?", {second}), first);
     EXPECT_EQ(text("SELECT view_angle FROM objects WHERE id = ?", {second}), "back");
 
     // A note for a photograph already catalogued is written at once.
-    phone.sendMessage(AnnotateMessage("A.JPG", QStringLiteral("INV-8"), std::nullopt, std::nullopt, 2).toJson());
+    phone.sendMessage(
+        AnnotateMessage("A.JPG", QStringLiteral("INV-8"), std::nullopt, std::nullopt, 2).toJson());
     ASSERT_TRUE(waitUntil([&] { return eventsOf<Capture::Events::Annotated>().size() == 3; }));
-    EXPECT_EQ(text("SELECT value FROM metadata WHERE object_id = ? AND field = 'inventory_no'", {first}), "INV-8");
+    EXPECT_EQ(text("SELECT value FROM metadata WHERE object_id = ? AND field = 'inventory_no'", {first}),
+              "INV-8");
 }
 
 TEST(CaptureServerNames, ArrivingFilesGetAFreeNameInTheFolder) {
@@ -353,7 +361,7 @@ TEST(CaptureServerNames, ArrivingFilesGetAFreeNameInTheFolder) {
     QFile(dir.filePath("IMG_0001-1.HEIC")).open(QIODevice::WriteOnly);
     const std::vector<std::pair<QString, QString>> cases{
         {"IMG_0001.HEIC", "IMG_0001-2.HEIC"}, {"scan.EXE", "scan.EXE.unknown"}, {"README", "README"},
-        {"photo.JPG", "photo.JPG"},           {"../../x.jpg", "x.jpg"},          {".jpg", "capture.jpg"},
+        {"photo.JPG", "photo.JPG"},           {"../../x.jpg", "x.jpg"},         {".jpg", "capture.jpg"},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(CaptureServer::uniquePath(dir.path(), name), dir.filePath(expected)) << name.toStdString();

@@ -49,11 +49,11 @@ private:
                     continue;
                 }
                 socket->write(UsbmuxPacket::encode({{"MessageType", "Attached"},
-                                                     {"DeviceID", 7},
-                                                     {"Properties", "x"},
-                                                     {"ConnectionType", "USB"},
-                                                     {"SerialNumber", "SERIAL-7"}},
-                                                    0));
+                                                    {"DeviceID", 7},
+                                                    {"Properties", "x"},
+                                                    {"ConnectionType", "USB"},
+                                                    {"SerialNumber", "SERIAL-7"}},
+                                                   0));
             } else if (type == QStringLiteral("Connect")) {
                 connects.push_back(body);
                 socket->write(UsbmuxPacket::encode({{"MessageType", "Result"}, {"Number", 0}}, 2));

@@ -52,7 +52,9 @@ public:
 
     void send(const QByteArray& frame) { io_->write(frame); }
     void sendSealed(FrameKind kind, const QByteArray& payload) { send(end_.sealed(kind, payload)); }
-    void sendMessage(const QJsonObject& message) { sendSealed(FrameKind::control, CaptureJson::bytes(message)); }
+    void sendMessage(const QJsonObject& message) {
+        sendSealed(FrameKind::control, CaptureJson::bytes(message));
+    }
 
     // The next frame as it came; none when nothing came in time or the link closed.
     std::optional<Frame> nextFrame() {

@@ -19,8 +19,9 @@ protected:
         library->setKeepsPhysicalArchive(true);
         catalog.writer().write([&](Connection& db) {
             for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
-                db.execute("INSERT INTO objects (uid, sha256, original_path, filename) VALUES (?, '00', ?, ?)",
-                           {QString("uid-") + name, QString("/x/") + name, QString(name)});
+                db.execute(
+                    "INSERT INTO objects (uid, sha256, original_path, filename) VALUES (?, '00', ?, ?)",
+                    {QString("uid-") + name, QString("/x/") + name, QString(name)});
                 objects.push_back(db.lastInsertRowId());
             }
             db.execute("INSERT INTO places (id, uid, number, name) VALUES (1, 'shelfa000001', 1, 'Shelf A')");
@@ -32,8 +33,8 @@ protected:
     PlaceActionMessage move(const QString& id, std::vector<qint64> what, std::optional<qint64> to,
                             std::optional<std::map<QString, qint64>> expecting = std::nullopt,
                             const QString& date = "2026-12-17") {
-        return PlaceActionMessage(id, PlaceActionMessage::Kind::move, std::move(what), to, std::move(expecting),
-                                  std::nullopt, QStringLiteral("Ada"), date, uid);
+        return PlaceActionMessage(id, PlaceActionMessage::Kind::move, std::move(what), to,
+                                  std::move(expecting), std::nullopt, QStringLiteral("Ada"), date, uid);
     }
 };
 
@@ -53,12 +54,12 @@ TEST_F(PhonePlaceActionsTests, ARepeatedIdGetsTheFirstAnswerAndMovesNothingAgain
 
 TEST_F(PhonePlaceActionsTests, ObjectsLyingElsewhereThanExpectedAreConflictsInIdOrder) {
     perform(*library, move("setup", {objects[1], objects[2]}, 2));
-    const PlaceActionReceipt receipt = perform(
-        *library, move("a2", {objects[2], objects[1], objects[0]}, 1,
-                       std::map<QString, qint64>{{QString::number(objects[2]), 0},
-                                                 {QString::number(objects[1]), 1},
-                                                 {QString::number(objects[0]), 0},
-                                                 {"not-a-number", 9}}));
+    const PlaceActionReceipt receipt =
+        perform(*library, move("a2", {objects[2], objects[1], objects[0]}, 1,
+                               std::map<QString, qint64>{{QString::number(objects[2]), 0},
+                                                         {QString::number(objects[1]), 1},
+                                                         {QString::number(objects[0]), 0},
+                                                         {"not-a-number", 9}}));
     EXPECT_TRUE(receipt.ok);
     EXPECT_EQ(receipt.moved, std::vector<qint64>{objects[0]});
     EXPECT_EQ(receipt.conflicts, (std::vector<qint64>{objects[1], objects[2]}));
@@ -77,8 +78,10 @@ TEST_F(PhonePlaceActionsTests, RefusalsAreNotRemembered) {
     const std::vector<Case> cases{
         {"empty id", move("", {objects[0]}, 1), "The phone's request could not be read."},
         {"long id", move(QString(65, 'x'), {objects[0]}, 1), "The phone's request could not be read."},
-        {"another library", foreign, "That was done in another library's archive. Pair with its computer to send it."},
-        {"no library", unnamed, "That was done in another library's archive. Pair with its computer to send it."},
+        {"another library", foreign,
+         "That was done in another library's archive. Pair with its computer to send it."},
+        {"no library", unnamed,
+         "That was done in another library's archive. Pair with its computer to send it."},
     };
     for (const Case& c : cases) {
         const PlaceActionReceipt receipt = perform(*library, c.message);
@@ -94,8 +97,8 @@ TEST_F(PhonePlaceActionsTests, RefusalsAreNotRemembered) {
 }
 
 TEST_F(PhonePlaceActionsTests, CollectionsNeedANameAndObjects) {
-    PlaceActionMessage blank("c1", PlaceActionMessage::Kind::collection, {objects[0]}, std::nullopt, std::nullopt,
-                             QStringLiteral("   "), std::nullopt, "2026-12-17", uid);
+    PlaceActionMessage blank("c1", PlaceActionMessage::Kind::collection, {objects[0]}, std::nullopt,
+                             std::nullopt, QStringLiteral("   "), std::nullopt, "2026-12-17", uid);
     const PlaceActionReceipt refused = perform(*library, blank);
     EXPECT_EQ(refused.reason, QStringLiteral("A collection needs a name and objects."));
     blank.name = QStringLiteral(" Finds of today ");
@@ -108,7 +111,8 @@ TEST_F(PhonePlaceActionsTests, CollectionsNeedANameAndObjects) {
 }
 
 TEST_F(PhonePlaceActionsTests, AMoveWithoutAPlaceOrWithABadDateStillAnswers) {
-    EXPECT_EQ(perform(*library, move("m1", {objects[0]}, std::nullopt)).reason, QStringLiteral("No place to move to."));
+    EXPECT_EQ(perform(*library, move("m1", {objects[0]}, std::nullopt)).reason,
+              QStringLiteral("No place to move to."));
     EXPECT_TRUE(perform(*library, move("m2", {objects[0]}, 1, std::nullopt, "2026-13-01")).ok);
     EXPECT_EQ(text("SELECT happened_on FROM procedure_entries"), QDate::currentDate().toString("yyyy-MM-dd"));
 }

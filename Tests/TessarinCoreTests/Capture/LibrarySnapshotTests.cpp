@@ -41,7 +41,8 @@ TEST(LibrarySnapshot, AnEmptySnapshotWritesEmptyListsAndReadsBackEqual) {
 }
 
 TEST(LibrarySnapshot, ARequiredKeyMissingOrOfTheWrongKindFailsTheWhole) {
-    const QByteArray whole = R"({"revision":"r","generatedAt":"g","libraryName":"n","folders":[],"objects":[],"canvases":[]})";
+    const QByteArray whole =
+        R"({"revision":"r","generatedAt":"g","libraryName":"n","folders":[],"objects":[],"canvases":[]})";
     for (const char* key : {"revision", "generatedAt", "libraryName", "folders", "objects", "canvases"}) {
         QJsonObject json = QJsonDocument::fromJson(whole).object();
         json.remove(key);
@@ -57,8 +58,8 @@ TEST(LibrarySnapshot, ARequiredKeyMissingOrOfTheWrongKindFailsTheWhole) {
 
 TEST(LibrarySnapshot, AnObjectWithOnlyItsRequiredFieldsHasNineKeys) {
     const QStringList keys = bareObject().toJson().keys();
-    EXPECT_EQ(keys, (QStringList{"createdAt", "filename", "folders", "hasThumb", "id", "isCertified", "isMetric",
-                                 "rating", "uid"}));
+    EXPECT_EQ(keys, (QStringList{"createdAt", "filename", "folders", "hasThumb", "id", "isCertified",
+                                 "isMetric", "rating", "uid"}));
 }
 
 TEST(LibrarySnapshot, CanvasPiecesAbsentAndEmptyStayApart) {
@@ -73,8 +74,8 @@ TEST(LibrarySnapshot, CanvasPiecesAbsentAndEmptyStayApart) {
 
 TEST(LibrarySnapshot, ThePhysicalArchiveMapsObjectsByTheirDecimalId) {
     LibrarySnapshot snapshot{"r", "g", "n", {}, {bareObject()}, {}, {}, QString("lib1")};
-    snapshot.physicalArchive =
-        LibraryPhysicalArchive{"lib1", {{4, "place0000004", 4, std::nullopt, "Shelf"}}, {{"17", 4}, {"x", 2}}};
+    snapshot.physicalArchive = LibraryPhysicalArchive{
+        "lib1", {{4, "place0000004", 4, std::nullopt, "Shelf"}}, {{"17", 4}, {"x", 2}}};
     const LibrarySnapshot read = roundTrip(snapshot);
     EXPECT_EQ(read, snapshot);
     EXPECT_EQ(read.physicalArchive->objectPlaces.at("17"), 4);

@@ -26,7 +26,8 @@ std::optional<qint64> number(const std::optional<QString>& text) {
 } // namespace
 
 CableBridge::CableBridge(QString path, quint16 port, int retryMs, Callbacks callbacks, QObject* parent)
-    : QObject(parent), path_(std::move(path)), port_(port), retryMs_(retryMs), callbacks_(std::move(callbacks)) {}
+    : QObject(parent), path_(std::move(path)), port_(port), retryMs_(retryMs),
+      callbacks_(std::move(callbacks)) {}
 
 CableBridge::~CableBridge() {
     stop();
@@ -48,18 +49,20 @@ void CableBridge::start() {
         if (connection == listening_)
             read();
     });
-    connect(connection, &QLocalSocket::errorOccurred, this, [this, connection](QLocalSocket::LocalSocketError) {
-        if (connection != listening_)
-            return;
-        if (!complained_ && connection->state() != QLocalSocket::ConnectedState) {
-            complained_ = true;
-            callbacks_.onProblem(connection->error() == QLocalSocket::ServerNotFoundError
-                                     ? QStringLiteral("This system has no usbmuxd, so the cable cannot be used.")
-                                     : QStringLiteral("The cable service could not be reached: ") +
-                                           connection->errorString());
-        }
-        lost(connection);
-    });
+    connect(connection, &QLocalSocket::errorOccurred, this,
+            [this, connection](QLocalSocket::LocalSocketError) {
+                if (connection != listening_)
+                    return;
+                if (!complained_ && connection->state() != QLocalSocket::ConnectedState) {
+                    complained_ = true;
+                    callbacks_.onProblem(
+                        connection->error() == QLocalSocket::ServerNotFoundError
+                            ? QStringLiteral("This system has no usbmuxd, so the cable cannot be used.")
+                            : QStringLiteral("The cable service could not be reached: ") +
+                                  connection->errorString());
+                }
+                lost(connection);
+            });
     connect(connection, &QLocalSocket::disconnected, this, [this, connection] { lost(connection); });
     connection->connectToServer(path_);
     if (!timer_) {

@@ -8,8 +8,9 @@ namespace tessarin::UsbmuxPacket {
 namespace {
 
 QByteArray plist(const std::vector<Entry>& entries) {
-    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
-                      "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"><plist version=\"1.0\"><dict>";
+    QByteArray text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+        "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"><plist version=\"1.0\"><dict>";
     for (const auto& [key, value] : entries) {
         text += "<key>" + key.toUtf8() + "</key>";
         if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||

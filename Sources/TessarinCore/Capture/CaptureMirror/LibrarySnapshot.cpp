@@ -67,8 +67,8 @@ QJsonObject LibraryCanvasPiece::toJson() const {
 }
 
 LibraryCanvasPiece LibraryCanvasPiece::fromJson(const Json::Reader& object) {
-    return {integer(object, "objectId"), number(object, "x"),          number(object, "y"),
-            number(object, "widthMm"),   number(object, "heightMm"),   number(object, "rotation"),
+    return {integer(object, "objectId"), number(object, "x"),        number(object, "y"),
+            number(object, "widthMm"),   number(object, "heightMm"), number(object, "rotation"),
             object.string("imageKey")};
 }
 
@@ -173,8 +173,9 @@ LibraryPhysicalArchive LibraryPhysicalArchive::fromJson(const Json::Reader& obje
 }
 
 QJsonObject LibrarySnapshot::toJson() const {
-    QJsonObject json{{"revision", revision},       {"generatedAt", generatedAt}, {"libraryName", libraryName},
-                     {"folders", array(folders)}, {"objects", array(objects)},  {"canvases", array(canvases)}};
+    QJsonObject json{{"revision", revision},       {"generatedAt", generatedAt},
+                     {"libraryName", libraryName}, {"folders", array(folders)},
+                     {"objects", array(objects)},  {"canvases", array(canvases)}};
     if (physicalArchive)
         json.insert("physicalArchive", physicalArchive->toJson());
     put(json, "libraryUid", libraryUid);
