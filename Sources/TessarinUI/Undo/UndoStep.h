@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Scale/ScaleState.h"
 #include "TessarinCore/Picture/Presentation.h"
 
 #include <QString>
@@ -40,12 +41,19 @@ struct UndoStep {
         std::map<qint64, QString> before; // the empty text for no value
         bool operator==(const Metadata&) const = default;
     };
+    // An object's scale before a board reading replaced it.
+    struct Scale {
+        qint64 object = 0;
+        ScaleState before;
+        bool operator==(const Scale&) const = default;
+    };
     struct Batch {
         std::vector<UndoStep> steps; // in the order they were done
         bool operator==(const Batch&) const = default;
     };
 
-    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, Batch> kind;
+    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, Scale, Batch>
+        kind;
 
     bool operator==(const UndoStep&) const = default;
 };
