@@ -334,8 +334,9 @@ void CaptureServer::unpair() {
 }
 
 void CaptureServer::sendPaired() {
-    QJsonObject paired = DesktopMessages::paired(QHostInfo::localHostName());
-    sendMessage(paired);
+    // The object detail is not served here, so the phone is not offered it.
+    sendMessage(DesktopMessages::paired(
+        QHostInfo::localHostName(), {CaptureProtocol::featureLibrary, CaptureProtocol::featureViewNames}));
     sendMessage(DesktopMessages::config(
         {config_.format, config_.aspect, config_.destinationName, true, config_.folderID}));
 }

@@ -130,7 +130,10 @@ TEST_F(CaptureServerTests, APairedPhoneComesBackWithItsStoredKey) {
     back.sendMessage(hello(QStringLiteral("PHONE-A")));
     const auto paired = back.nextMessage();
     ASSERT_TRUE(paired);
-    EXPECT_TRUE(std::holds_alternative<DesktopMessage::Paired>(*paired));
+    ASSERT_TRUE(std::holds_alternative<DesktopMessage::Paired>(*paired));
+    EXPECT_EQ(std::get<DesktopMessage::Paired>(*paired).proto, 3);
+    EXPECT_EQ(std::get<DesktopMessage::Paired>(*paired).features,
+              (std::vector<QString>{"library", "view-names-2"}));
     ASSERT_TRUE(waitForState([](const Capture::State& s) { return s.device && s.reconnected; }));
     EXPECT_FALSE(latestState()->code);
 }
