@@ -58,6 +58,8 @@ struct CaptureServer::Link {
     QString address;
     QByteArray buffer;
     std::optional<Incoming> incoming;
+    // The library revision this phone holds, as last sent or confirmed on this link.
+    std::optional<QString> mirrored;
     CaptureDesktopEnd end;
     QDateTime lastHeard;
     QDateTime arrivedAt;

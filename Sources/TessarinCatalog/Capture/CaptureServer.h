@@ -142,6 +142,7 @@ private:
                      Capture::Transport via);
 
     void sendLibrary(const std::optional<QString>& have);
+    std::optional<std::pair<QString, QByteArray>> snapshot();
     void sendLibraryImage(LibraryImageKind kind, qint64 id);
     std::optional<QString> libraryPicture(LibraryImageKind kind, qint64 id) const;
 
@@ -180,6 +181,16 @@ private:
     Remembered<qint64> objectOf_{400};
     Remembered<std::optional<qint64>> beforeOf_{400};
     std::optional<qint64> previousImport_;
+    // The last library view built, reused while the catalogue and the mirror memo stay as they were;
+    // touched only on the mirror queue.
+    struct CachedSnapshot {
+        QString revision;
+        QByteArray payload;
+        qint64 changes = 0;
+        qint64 generation = 0;
+        QDateTime at;
+    };
+    std::optional<CachedSnapshot> cached_;
     // Bounded: a phone could otherwise grow it without end with fresh ids.
     Remembered<AnsweredAction> answeredActions_{400};
     CableBridge* bridge_ = nullptr;

@@ -1,5 +1,6 @@
 #include "TessarinCatalog/Capture/CaptureLink.h"
 #include "TessarinCatalog/Capture/LibraryMirror.h"
+#include "TessarinCatalog/Capture/MirrorMemo.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
@@ -16,26 +17,41 @@ namespace tessarin {
 using namespace Capture;
 
 void CaptureServer::sendLibrary(const std::optional<QString>& have) {
+    if (!link_)
+        return;
     std::weak_ptr<Link> asking = link_;
-    std::weak_ptr<TessarinLibrary> library = library_;
-    mirrorWork_->start([this, asking, library, have] {
-        std::optional<LibraryMessage> message;
-        if (const auto open = library.lock()) {
-            try {
-                message = libraryMessage(*open);
-            } catch (const std::exception& error) {
-                qCWarning(logCapture) << "The library view for the phone could not be built:" << error.what();
-            }
-        }
-        QMetaObject::invokeMethod(this, [this, asking, have, message] {
+    mirrorWork_->start([this, asking, have] {
+        const auto built = snapshot();
+        if (!built)
+            return;
+        QMetaObject::invokeMethod(this, [this, asking, have, built] {
             // The answer goes only to the link that asked, and only while it is paired.
-            if (!message || !paired_ || !link_ || link_ != asking.lock())
+            if (!paired_ || !link_ || link_ != asking.lock())
                 return;
-            if (have == message->revision)
-                return sendMessage(DesktopMessages::libraryUnchanged(message->revision));
-            sendFrame(FrameKind::library, message->payload);
+            link_->mirrored = built->first;
+            if (have == built->first)
+                return sendMessage(DesktopMessages::libraryUnchanged(built->first));
+            sendFrame(FrameKind::library, built->second);
         });
     });
+}
+
+std::optional<std::pair<QString, QByteArray>> CaptureServer::snapshot() {
+    const qint64 changes = library_->catalog().changeCount();
+    const qint64 generation = library_->mirrorMemo().advanced();
+    const QDateTime now = options_.clock();
+    if (cached_ && cached_->changes == changes && cached_->generation == generation &&
+        cached_->at.msecsTo(now) < 60'000)
+        return std::pair(cached_->revision, cached_->payload);
+    cached_.reset();
+    try {
+        LibraryMessage message = libraryMessage(*library_);
+        cached_ = CachedSnapshot{message.revision, message.payload, changes, generation, options_.clock()};
+        return std::pair(std::move(message.revision), std::move(message.payload));
+    } catch (const std::exception& error) {
+        qCWarning(logCapture) << "The library view for the phone could not be built:" << error.what();
+        return std::nullopt;
+    }
 }
 
 std::optional<QString> CaptureServer::libraryPicture(LibraryImageKind kind, qint64 id) const {

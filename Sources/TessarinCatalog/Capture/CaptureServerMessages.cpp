@@ -8,6 +8,8 @@
 #include "TessarinCore/Capture/CaptureProtocol/CaptureJson.h"
 #include "TessarinCore/Capture/CaptureProtocol/DesktopMessages.h"
 
+#include <QThreadPool>
+
 // The control messages a phone sends once its link is sealed.
 namespace tessarin {
 
@@ -164,6 +166,7 @@ void CaptureServer::placeAction(const QByteArray& data, const LinkPtr& link) {
         return sendMessage(answered->receipt.toJson());
     const PlaceActionReceipt receipt = perform(*library_, *message);
     answeredActions_.set(key, {receipt, deviceId});
+    mirrorWork_->start([this] { cached_.reset(); });
     sendMessage(receipt.toJson());
     if (receipt.ok)
         emitEvent(Events::PlaceAction{*message, receipt.conflicts, deviceId});

@@ -98,6 +98,16 @@ TEST_F(CaptureServerTests, PairsTakesAPhotographAnswersTheLibraryAndAppliesAPlac
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions.front().deviceId, QStringLiteral("PHONE-A"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM procedure_entries WHERE procedure = 'location'"), 1);
+
+    // The move changed what the phone sees: its old revision gets a fresh snapshot.
+    phone.sendMessage(LibraryRequestMessage(snapshot.revision).toJson());
+    const auto fresh = phone.nextOpened();
+    ASSERT_TRUE(fresh);
+    ASSERT_EQ(fresh->kind, rawValue(FrameKind::library));
+    const LibrarySnapshot moved = LibrarySnapshot::decode(fresh->payload);
+    EXPECT_NE(moved.revision, snapshot.revision);
+    ASSERT_TRUE(moved.physicalArchive);
+    EXPECT_EQ(moved.physicalArchive->objectPlaces.at(QString::number(*imported.objectID)), 5);
 }
 
 TEST_F(CaptureServerTests, ALinkLostMidTransferLeavesNoFileAndNoObject) {
