@@ -70,7 +70,8 @@ QString CaptureServer::uniquePath(const QString& folder, const QString& name) {
     if (!extension.isEmpty() && !photographExtensions().count(extension.toLower()))
         extension += QStringLiteral(".unknown");
     QString base = info.completeBaseName();
-    if (base.isEmpty())
+    // "." and ".." name folders, never a file of the phone's.
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
         base = QStringLiteral("capture");
     const QString suffix = extension.isEmpty() ? QString() : "." + extension;
     const QDir dir(folder);

@@ -373,8 +373,14 @@ TEST(CaptureServerNames, ArrivingFilesGetAFreeNameInTheFolder) {
     QFile(dir.filePath("IMG_0001.HEIC")).open(QIODevice::WriteOnly);
     QFile(dir.filePath("IMG_0001-1.HEIC")).open(QIODevice::WriteOnly);
     const std::vector<std::pair<QString, QString>> cases{
-        {"IMG_0001.HEIC", "IMG_0001-2.HEIC"}, {"scan.EXE", "scan.EXE.unknown"}, {"README", "README"},
-        {"photo.JPG", "photo.JPG"},           {"../../x.jpg", "x.jpg"},         {".jpg", "capture.jpg"},
+        {"IMG_0001.HEIC", "IMG_0001-2.HEIC"},
+        {"scan.EXE", "scan.EXE.unknown"},
+        {"README", "README"},
+        {"photo.JPG", "photo.JPG"},
+        {"../../x.jpg", "x.jpg"},
+        {".jpg", "capture.jpg"},
+        {"..", "capture"},
+        {"a/", "capture"},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(CaptureServer::uniquePath(dir.path(), name), dir.filePath(expected)) << name.toStdString();
