@@ -95,6 +95,16 @@ TEST_F(CaptureCableTests, APhoneOnTheCablePairsAndSendsAPhotograph) {
     EXPECT_EQ(eventsOf<Capture::Events::Received>().front().transport, Capture::Transport::cable);
 }
 
+TEST_F(CaptureCableTests, ARefusedTunnelIsTriedAgainAndADetachedPhoneIsGone) {
+    usbmuxd.refuseConnect = true;
+    startServer(cableOptions());
+    ASSERT_TRUE(waitForState([](const Capture::State& s) { return s.cableAttached; }));
+    ASSERT_TRUE(waitUntil([&] { return usbmuxd.connects.size() >= 2; }));
+    EXPECT_FALSE(latestState()->transport);
+    usbmuxd.detach(7);
+    ASSERT_TRUE(waitForState([](const Capture::State& s) { return !s.cableAttached; }));
+}
+
 TEST_F(CaptureCableTests, WithoutTheServiceTheCableIsReportedOnceAndNetworkLinksStillWork) {
     CaptureServer::Options with = cableOptions();
     with.cablePath = dir.filePath("no-such-socket");

@@ -30,6 +30,13 @@ public:
     // Sends a header whose length no packet may have, instead of the first attach notice.
     bool breakFirstListen = false;
     QLocalSocket* tunnel = nullptr;
+    // Refuses tunnels, so the phone stays attached without a link.
+    bool refuseConnect = false;
+    QLocalSocket* listener = nullptr;
+
+    void detach(qint64 id) {
+        listener->write(UsbmuxPacket::encode({{"MessageType", "Detached"}, {"DeviceID", int(id)}}, 0));
+    }
 
 private:
     void read(QLocalSocket* socket) {
@@ -41,6 +48,7 @@ private:
             const auto type = UsbmuxPacket::value(body, "MessageType");
             if (type == QStringLiteral("Listen")) {
                 ++listens;
+                listener = socket;
                 socket->write(UsbmuxPacket::encode({{"MessageType", "Result"}, {"Number", 0}}, 1));
                 if (breakFirstListen && listens == 1) {
                     char header[16] = {};
@@ -56,6 +64,10 @@ private:
                                                    0));
             } else if (type == QStringLiteral("Connect")) {
                 connects.push_back(body);
+                if (refuseConnect) {
+                    socket->write(UsbmuxPacket::encode({{"MessageType", "Result"}, {"Number", 3}}, 2));
+                    continue;
+                }
                 socket->write(UsbmuxPacket::encode({{"MessageType", "Result"}, {"Number", 0}}, 2));
                 tunnel = socket;
                 return;
