@@ -35,6 +35,8 @@ packages=(
     # the phone link: its cryptography, and the Secret Service that keeps pairing keys
     libssl-dev
     libsecret-1-dev
+    # the capture service's announcement on the local network
+    libavahi-client-dev
     # tests and benchmarks
     locales
     libgtest-dev

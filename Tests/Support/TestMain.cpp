@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
     setenv("TMPDIR", temporary.constData(), 1);
     unsetenv("TESSARIN_LIBRARY");
+    // A capture service started by a test, or by a program a test starts, stays on loopback.
+    setenv("TESSARIN_CAPTURE_ADDRESS", "127.0.0.1", 1);
+    setenv("TESSARIN_USBMUXD", "", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     QStandardPaths::setTestModeEnabled(true);
