@@ -33,6 +33,8 @@ packages=(
     # the phone link: its cryptography, and the Secret Service that keeps pairing keys
     libssl-dev
     libsecret-1-dev
+    # the assistant extension bundle, a zip archive
+    libzip-dev
     # tests and benchmarks
     locales
     libgtest-dev
