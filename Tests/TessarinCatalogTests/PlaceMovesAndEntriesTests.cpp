@@ -1,0 +1,116 @@
+// Moves to places of the store, procedure entries and find spots as the catalogue writes them.
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
+#include "TessarinCatalog/CollectionManagement/ProcedureEntryWrites.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Places/FindSpotStore.h"
+#include "TessarinCatalog/Places/PlaceMoves.h"
+#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCore/CollectionManagement/Procedures.h"
+#include "TessarinCore/Places/FindSpot.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessarin;
+
+namespace {
+
+class PlaceMovesTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Catalog> catalog = Catalog::inMemory();
+
+    void SetUp() override {
+        sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
+            "INSERT INTO objects (uid, sha256, original_path, filename) SELECT 'u' || i, 's', '/x', 'n' || i "
+            "FROM n");
+        sql("INSERT INTO places (id, uid, number, name) VALUES (1, 'a', 1, 'Store 1'), (2, 'b', 2, 'B'), (3, "
+            "'c', 3, "
+            "'Room 2')");
+        sql("UPDATE places SET parent_id = 1 WHERE id = 2");
+    }
+
+    void sql(const QString& statement, const SqlArgs& args = {}) {
+        catalog->writer().write([&](Connection& db) { db.execute(statement, args); });
+    }
+
+    qint64 count(const QString& statement) {
+        return catalog->writer().read([&](Connection& db) { return db.fetchValue(statement).toInt(); });
+    }
+};
+
+TEST_F(PlaceMovesTest, OneEntryMovesTheObjectsNotAlreadyThereAndWritesTheirLocation) {
+    const auto first =
+        moveObjects(*catalog, {3, 1, 3}, 2, QStringLiteral("Ann"), std::nullopt, "2024-05-01", std::nullopt);
+    EXPECT_EQ(first.moved, (std::vector<qint64>{1, 3}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM procedure_entries"), 1);
+    EXPECT_EQ(currentPlaces(*catalog), (std::map<qint64, qint64>{{1, 2}, {3, 2}}));
+    EXPECT_EQ(metadataValues(*catalog, 1).at("internal_location"), "Store 1 · Shelf B");
+    EXPECT_EQ(metadataValues(*catalog, 1).at("internal_shelf"), "B");
+
+    const auto again =
+        moveObjects(*catalog, {1, 2}, 2, std::nullopt, std::nullopt, "2024-05-02", std::nullopt);
+    EXPECT_EQ(again.moved, (std::vector<qint64>{2}));
+    // Expected elsewhere: left alone and reported.
+    const auto conflict = moveObjects(*catalog, {1}, 3, std::nullopt, std::nullopt, "2024-05-03",
+                                      std::map<qint64, std::optional<qint64>>{{1, std::nullopt}});
+    EXPECT_TRUE(conflict.moved.empty());
+    EXPECT_EQ(conflict.conflicts.at(1), 2);
+    EXPECT_THROW(moveObjects(*catalog, {1}, 99, std::nullopt, std::nullopt, "2024-05-03", std::nullopt),
+                 PlaceError);
+}
+
+TEST_F(PlaceMovesTest, EntriesAreCheckedBeforeAnythingIsWritten) {
+    EXPECT_THROW(addProcedureEntry(*catalog, "nothing", {1}, {}, {}, "2024-01-01"), ProcedureError);
+    try {
+        addProcedureEntry(*catalog, "location", {1}, {{"date", "2024-1-1"}}, {{"to", {"Store 1"}}},
+                          "2024-01-01");
+        FAIL();
+    } catch (const ProcedureError& error) {
+        EXPECT_EQ(error.kind(), ProcedureError::Case::notADate);
+        EXPECT_EQ(error.message(), "Date must be a date, yyyy-mm-dd");
+    }
+    EXPECT_THROW(addProcedureEntry(*catalog, "location", {1}, {{"date", "2024-01-01"}}, {}, "2024-01-01"),
+                 ProcedureError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM procedure_entries"), 0);
+
+    std::optional<Procedure> single;
+    for (const Procedure& procedure : Procedures::all())
+        if (procedure.kind == Procedure::Kind::single && !single)
+            single = procedure;
+    ASSERT_TRUE(single);
+    if (!single->batch)
+        EXPECT_THROW(addProcedureEntry(*catalog, single->id, {1, 2}, {}, {}, "2024-01-01"), ProcedureError);
+}
+
+TEST_F(PlaceMovesTest, AnEntryCoversSeveralObjectsAndGoesWhole) {
+    const qint64 entry = addProcedureEntry(*catalog, "location", {2, 1}, {{"date", "2024-03-04"}},
+                                           {{"to", {"Store 1", " B "}}}, "2024-01-01");
+    const auto entries = procedureEntries(*catalog, 1);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].objectCount, 2);
+    EXPECT_EQ(entries[0].date, "2024-03-04");
+    EXPECT_EQ(entries[0].places.at("to"), (std::vector<QString>{"Store 1", "B"}));
+    removeProcedureEntry(*catalog, entry, std::nullopt);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM procedure_entry_objects"), 0);
+}
+
+TEST_F(PlaceMovesTest, AFindSpotReplacesItsWordsInTheContextAndLeavesThePublicFlag) {
+    setMetadata(*catalog, 1, "context", "Ploughed field");
+    setMetadata(*catalog, 1, "find_public", "1");
+    auto before = setFindSpot(*catalog, 1, FindSpot::Spot{56.6634, 16.3568, QStringLiteral("Sandby")});
+    EXPECT_EQ(before.at("context"), "Ploughed field");
+    EXPECT_EQ(before.at("find_lat"), "");
+    auto values = metadataValues(*catalog, 1);
+    EXPECT_EQ(values.at("find_lat"), "56.663400");
+    EXPECT_EQ(values.at("context"), "Ploughed field; Sandby (56.66340, 16.35680)");
+    setFindSpot(*catalog, 1, FindSpot::Spot{10, 20, std::nullopt});
+    EXPECT_EQ(metadataValues(*catalog, 1).at("context"), "Ploughed field; 10.00000, 20.00000");
+    setFindSpot(*catalog, 1, std::nullopt);
+    values = metadataValues(*catalog, 1);
+    EXPECT_EQ(values.at("context"), "Ploughed field");
+    EXPECT_EQ(values.count("find_lat"), 0u);
+    EXPECT_EQ(values.at("find_public"), "1");
+}
+
+} // namespace
