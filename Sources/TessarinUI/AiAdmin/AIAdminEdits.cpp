@@ -203,7 +203,7 @@ void AIAdminModel::recountUndoable() {
     store(&AIAdminModel::changed, Field::undoable, undoable_, count);
 }
 
-std::vector<qint64> AIAdminModel::existing(const std::vector<qint64>& ids) const {
+void AIAdminModel::requireObjects(const std::vector<qint64>& ids) const {
     std::set<qint64> found;
     for (const AIObjectSummary& summary : aiSummaries(model_.library().catalog(), ids))
         found.insert(summary.id);
@@ -213,7 +213,6 @@ std::vector<qint64> AIAdminModel::existing(const std::vector<qint64>& ids) const
             missing.push_back(id);
     if (!missing.empty())
         throw Refusal("No such object: " + joined(missing) + ".");
-    return ids;
 }
 
 std::map<QString, QString> AIAdminModel::fieldsFrom(const std::optional<QString>& json,
@@ -266,7 +265,7 @@ QString AIAdminModel::setFields(const std::map<QString, QString>& fields, const 
     if (int(ids.size()) > objectsACall)
         throw Refusal("At most " + QString::number(objectsACall) +
                       " objects at a time; use bulk_update for more.");
-    existing(ids);
+    requireObjects(ids);
     spend(int(ids.size()), current);
     writeFields(fields, ids, current);
     return AIAdminTools::json(
@@ -410,7 +409,7 @@ QString AIAdminModel::findSpot(const Args& args, AISession& current) {
         throw Refusal(QStringLiteral("ids is required: the objects' ids."));
     if (int(ids.size()) > objectsACall)
         throw Refusal("At most " + QString::number(objectsACall) + " at a time.");
-    existing(ids);
+    requireObjects(ids);
     std::optional<FindSpot::Spot> spot;
     if (arg(args, "clear").value_or(QString()).toLower() != "true") {
         const auto latitude = FindCoordinate::latitude(arg(args, "latitude"));
@@ -459,7 +458,7 @@ QString AIAdminModel::procedureEntry(const Args& args, AISession& current) {
         throw Refusal(QStringLiteral("ids is required: the objects' ids."));
     if (int(ids.size()) > objectsACall)
         throw Refusal("At most " + QString::number(objectsACall) + " at a time.");
-    existing(ids);
+    requireObjects(ids);
     const auto fields = jsonObject(arg(args, "fields"));
     if (!fields)
         throw Refusal(QStringLiteral(

@@ -11,10 +11,14 @@
 #include "TessarinUI/Model/StoredPreferences.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
@@ -32,6 +36,26 @@ const QString enabledKey = QStringLiteral("aiAdminEnabled");
 const QString lastContactKey = QStringLiteral("aiAdminLastContact");
 const QString clientKey = QStringLiteral("aiAdminClient");
 const QString closing = QStringLiteral("The TESSARIN app is closing.");
+const QString turnedOff = QStringLiteral("AI admin is off. Turn it on in Settings › AI admin.");
+constexpr int iconSide = 512;
+
+// The program's icon as a square PNG with alpha; none without an icon.
+std::optional<QByteArray> iconPng() {
+    const QIcon icon = QApplication::windowIcon();
+    if (icon.isNull())
+        return std::nullopt;
+    QImage square(iconSide, iconSide, QImage::Format_ARGB32);
+    square.fill(Qt::transparent);
+    {
+        QPainter painter(&square);
+        icon.paint(&painter, QRect(0, 0, iconSide, iconSide));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !square.save(&buffer, "PNG"))
+        return std::nullopt;
+    return bytes;
+}
 
 } // namespace
 
@@ -45,6 +69,8 @@ struct AIAdminModel::Holder {
 
     std::mutex lock;
     AIAdminModel* model = nullptr;
+    // The answer of every request that comes too late.
+    QString closedWith = closing;
     std::vector<std::shared_ptr<Owed>> owed;
 
     void settle(const std::shared_ptr<Owed>& debt, std::optional<Response> response) {
@@ -56,12 +82,13 @@ struct AIAdminModel::Holder {
         std::erase(owed, debt);
     }
 
-    void close() {
+    void close(const QString& reason) {
         std::lock_guard guard(lock);
         model = nullptr;
+        closedWith = reason;
         for (const auto& debt : owed) {
             debt->settled = true;
-            debt->answer.set_value(Response::failure(closing));
+            debt->answer.set_value(Response::failure(reason));
         }
         owed.clear();
     }
@@ -79,7 +106,7 @@ AIAdminModel::AIAdminModel(AppModel& model)
 
 AIAdminModel::~AIAdminModel() {
     if (holder_)
-        holder_->close();
+        holder_->close(closing);
     server_.reset();
 }
 
@@ -104,7 +131,7 @@ void AIAdminModel::refreshAIAdmin() {
             {
                 std::lock_guard guard(holder->lock);
                 if (!holder->model)
-                    return Response::failure(closing);
+                    return Response::failure(holder->closedWith);
                 holder->owed.push_back(debt);
             }
             QMetaObject::invokeMethod(
@@ -135,7 +162,7 @@ void AIAdminModel::refreshAIAdmin() {
                 Qt::QueuedConnection);
         });
     } else if (!enabled_ && server_) {
-        holder_->close();
+        holder_->close(turnedOff);
         server_->stop();
         server_.reset();
         holder_.reset();
@@ -145,7 +172,7 @@ void AIAdminModel::refreshAIAdmin() {
 
 std::optional<Response> AIAdminModel::route(const Request& request) {
     if (!enabled_)
-        return Response::failure(QStringLiteral("AI admin is off. Turn it on in Settings › AI admin."));
+        return Response::failure(turnedOff);
     const auto client = request.args.find(QStringLiteral("_client"));
     noteAIContact(client == request.args.end() ? std::nullopt : std::optional(client->second));
     if (request.tool == "hello")
@@ -191,7 +218,7 @@ void AIAdminModel::addToClaude() {
         const QString version = QCoreApplication::applicationVersion().isEmpty()
                                     ? QStringLiteral("1.0")
                                     : QCoreApplication::applicationVersion();
-        const QString bundle = AIAdminBundle::make(bundleFolder(), appDir, version, std::nullopt);
+        const QString bundle = AIAdminBundle::make(bundleFolder(), appDir, version, iconPng());
         store(&AIAdminModel::changed, Field::awaitingClaude, awaitingClaude_, true);
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(bundle)))
             qCWarning(uiLog) << "No program opened the assistant extension" << bundle;

@@ -118,7 +118,8 @@ private:
     QString procedureEntry(const Args& args, AISession& session);
     QString archive(bool publish, const Args& args, AISession& session, const QString& sessionKey);
     int undoSession(AISession& session);
-    std::vector<qint64> existing(const std::vector<qint64>& ids) const;
+    // Refuses naming the ids that have no object.
+    void requireObjects(const std::vector<qint64>& ids) const;
 
     bool enabled_ = false;
     bool listening_ = false;
