@@ -158,6 +158,9 @@ TEST_F(AIAdminWriteTest, TheDailyLimitCountsEveryObjectOfTheSession) {
     EXPECT_EQ(refusal("update_metadata", {{"id", "1"}, {"fields", R"({"title":"x"})"}}),
               "That would pass today's limit of 5000 object changes for this session.");
     EXPECT_EQ(field(1, "title"), "(none)");
+    // The first call of the next day starts the count again.
+    clock = QDateTime(clock.date().addDays(1), QTime(0, 0, 1));
+    EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"title":"x"})"}}).ok);
 }
 
 TEST_F(AIAdminWriteTest, CollectionsAndPlacesAreTakenBackByTheSessionNewestFirst) {

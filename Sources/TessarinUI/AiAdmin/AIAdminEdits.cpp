@@ -139,8 +139,10 @@ AIAdminChannel::Response AIAdminModel::aiAdminWrite(const Request& request) {
         return Response::failure("Too many changes in a minute (" + QString::number(callsAMinute) +
                                  "). Wait a little and go on.");
     current.callTimes.push_back(now);
-    if (current.day != today()) {
-        current.day = today();
+    // The day of the same clock as the minute's calls, so that both limits agree on the time.
+    const QString day = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (current.day != day) {
+        current.day = day;
         current.objectsChangedToday = 0;
     }
     const Args& args = request.args;
@@ -185,7 +187,11 @@ AIAdminChannel::Response AIAdminModel::aiAdminWrite(const Request& request) {
 AISession& AIAdminModel::session(const QString& key) {
     auto found = sessions_.find(key);
     if (found == sessions_.end())
-        found = sessions_.emplace(key, AISession{{}, {}, 0, today(), {}, {}}).first;
+        found =
+            sessions_
+                .emplace(key,
+                         AISession{{}, {}, 0, now_().date().toString(QStringLiteral("yyyy-MM-dd")), {}, {}})
+                .first;
     return found->second;
 }
 
