@@ -175,16 +175,20 @@ TEST_F(AIAdminWriteTest, CollectionsAndPlacesAreTakenBackByTheSessionNewestFirst
     EXPECT_EQ(answer("move_to_place", {{"ids", "1,2"}, {"place_id", "1"}})["moved"], 2);
     EXPECT_EQ(answer("move_to_place", {{"ids", "1,2"}, {"place_id", "1"}})["moved"], 0);
     EXPECT_EQ(answer("move_to_place", {{"ids", "1"}, {"place_id", "2"}})["moved"], 1);
+    // The user's own Undo puts object 1 back in Store 1, and redoing the move keeps the session's list.
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(field(1, "internal_location"), "Store 1");
+    EXPECT_EQ(answer("move_to_place", {{"ids", "1"}, {"place_id", "2"}})["moved"], 1);
     EXPECT_EQ(refusal("move_to_place", {{"ids", "1"}, {"place_id", "9"}}), "Not changed: No such place");
     EXPECT_TRUE(write("update_metadata", {{"id", "3"}, {"fields", R"({"title":"Later"})"}}, "s2").ok);
 
-    EXPECT_EQ(answer("undo_session", {}), (QJsonObject{{"undone_changes", 4}}));
+    EXPECT_EQ(answer("undo_session", {}), (QJsonObject{{"undone_changes", 5}}));
     EXPECT_EQ(value("SELECT COUNT(*) FROM folder_members").toInt(), 1);
     // Object 1 stood nowhere before the first move, so it stays in Store 1.
     EXPECT_EQ(field(1, "internal_location"), "Store 1");
     EXPECT_EQ(field(3, "title"), "Later");
     EXPECT_EQ(admin->undoable(), 1);
-    EXPECT_EQ(model->part<NoticeModel>().notice(), "AI admin's session taken back (4 changes)");
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "AI admin's session taken back (5 changes)");
     EXPECT_EQ(answer("undo_session", {}), (QJsonObject{{"undone_changes", 0}}));
     admin->aiUndoEverySession();
     EXPECT_EQ(field(3, "title"), "(none)");

@@ -76,6 +76,9 @@ QString AIAdminModel::moveToPlace(const Args& args, AISession& current) {
         before.before[id] = stood == placesBefore.end() ? std::nullopt : std::optional(stood->second);
     }
     current.changes.push_back(AIChange{before});
+    if (!result.moved.empty())
+        model_.part<UndoModel>().remember(
+            UndoStep{UndoStep::PlacesMoved{before.before, QStringLiteral("AI admin (undo)")}});
     recountUndoable();
     model_.part<CatalogChanges>().announce({result.moved, Change::record});
     return AIAdminTools::json(QJsonObject{{"moved", int(result.moved.size())}});

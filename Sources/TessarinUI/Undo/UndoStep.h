@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <map>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -40,12 +41,19 @@ struct UndoStep {
         std::map<qint64, QString> before; // the empty text for no value
         bool operator==(const Metadata&) const = default;
     };
+    struct PlacesMoved {
+        std::map<qint64, std::optional<qint64>> before; // none: the object stood in no place
+        QString by;                                     // who the moves back are recorded as made by
+        bool operator==(const PlacesMoved&) const = default;
+    };
     struct Batch {
         std::vector<UndoStep> steps; // in the order they were done
         bool operator==(const Batch&) const = default;
     };
 
-    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, Batch> kind;
+    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, PlacesMoved,
+                 Batch>
+        kind;
 
     bool operator==(const UndoStep&) const = default;
 };
