@@ -2,7 +2,7 @@
 
 #include "TessarinCatalog/AiAdmin/AIAdminQueries.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
-#include "TessarinCatalog/CollectionManagement/ProceduresInUse.h"
+#include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
 #include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
 #include "TessarinCatalog/Collections/FolderCards.h"
 #include "TessarinCatalog/Objects/Collections.h"

@@ -1,6 +1,7 @@
 #include "TessarinCatalog/Places/PlaceMoves.h"
 
 #include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
@@ -8,9 +9,6 @@
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
 #include "TessarinCore/Text/TextTrim.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <set>
 
@@ -34,17 +32,14 @@ std::optional<QString> valueAtLevel(const QString& level, const std::vector<QStr
 
 QString entryFields(const QString& date, const Place& target, const std::optional<QString>& by,
                     const std::optional<QString>& reason) {
-    QJsonObject values{{"date", date}, {"place", target.uid}};
+    EntryFields fields;
+    fields.values = {{"date", date}, {"place", target.uid}};
     if (by && !by->isEmpty())
-        values["by"] = *by;
+        fields.values["by"] = *by;
     if (reason && !reason->isEmpty())
-        values["reason"] = *reason;
-    QJsonArray path;
-    for (const QString& name : target.path)
-        path.append(name);
-    return QString::fromUtf8(
-        QJsonDocument(QJsonObject{{"values", values}, {"places", QJsonObject{{"to", path}}}})
-            .toJson(QJsonDocument::Compact));
+        fields.values["reason"] = *reason;
+    fields.places["to"] = target.path;
+    return fieldsJSON(fields);
 }
 
 } // namespace

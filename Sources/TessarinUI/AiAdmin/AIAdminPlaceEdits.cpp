@@ -3,8 +3,10 @@
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 
 #include "TessarinCatalog/AiAdmin/AIAdminTools.h"
-#include "TessarinCatalog/CollectionManagement/ProcedureEntryWrites.h"
-#include "TessarinCatalog/CollectionManagement/ProceduresInUse.h"
+#include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
+#include "TessarinCatalog/CollectionManagement/DayDates.h"
+#include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
+#include "TessarinCatalog/CollectionManagement/ProcedureError.h"
 #include "TessarinCatalog/Collections/FolderCards.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/Collections.h"
@@ -68,8 +70,8 @@ QString AIAdminModel::moveToPlace(const Args& args, AISession& current) {
     spend(int(ids.size()), current);
     const Catalog& catalog = model_.library().catalog();
     const auto placesBefore = currentPlaces(catalog);
-    const PlaceMoveResult result =
-        moveObjects(catalog, ids, *place, QStringLiteral("AI admin"), std::nullopt, today(), std::nullopt);
+    const PlaceMoveResult result = moveObjects(catalog, ids, *place, QStringLiteral("AI admin"), std::nullopt,
+                                               DayDates::today(), std::nullopt);
     AIChange::MovedToPlace before;
     for (qint64 id : result.moved) {
         const auto stood = placesBefore.find(id);
@@ -178,7 +180,8 @@ QString AIAdminModel::procedureEntry(const Args& args, AISession& current) {
     spend(int(ids.size()), current);
     qint64 entry = 0;
     try {
-        entry = addProcedureEntry(catalog, procedure->id, ids, values, places, today());
+        entry =
+            addProcedureEntry(catalog, procedure->id, ids, EntryFields{values, places}, DayDates::today());
     } catch (const ProcedureError& refused) {
         throw Refusal("Not recorded: " + refused.message());
     }

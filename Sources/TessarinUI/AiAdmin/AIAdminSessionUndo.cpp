@@ -3,8 +3,8 @@
 
 #include "TessarinCatalog/AiAdmin/AIAdminQueries.h"
 #include "TessarinCatalog/AiAdmin/AIAdminTools.h"
-#include "TessarinCatalog/CollectionManagement/ProcedureEntryWrites.h"
-#include "TessarinCatalog/CollectionManagement/ProceduresInUse.h"
+#include "TessarinCatalog/CollectionManagement/DayDates.h"
+#include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
@@ -126,7 +126,7 @@ int AIAdminModel::undoSession(AISession& current) {
                            for (const auto& [id, place] : moved.before) {
                                if (place)
                                    moveObjects(catalog, {id}, *place, QStringLiteral("AI admin (undo)"),
-                                               std::nullopt, today(), std::nullopt);
+                                               std::nullopt, DayDates::today(), std::nullopt);
                                touched.push_back(id);
                            }
                        },

@@ -1,7 +1,7 @@
 #include "TessarinUI/Undo/UndoModel.h"
 
 #include "TessarinCatalog/Catalog.h"
-#include "TessarinCatalog/CollectionManagement/ProceduresInUse.h"
+#include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Library/LibraryTrash.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/Collections.h"
@@ -9,6 +9,7 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
+#include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -121,10 +122,17 @@ void UndoModel::takeBack(const UndoStep& step) {
                     std::vector<qint64> ids;
                     for (const auto& [id, place] : moved.before) {
                         if (place)
-                            moveObjects(catalog, {id}, *place, moved.by, std::nullopt, today(), std::nullopt);
+                            moveObjects(catalog, {id}, *place, moved.by, std::nullopt, DayDates::today(),
+                                        std::nullopt);
                         ids.push_back(id);
                     }
                     changes.announce({ids, Change::record});
+                },
+                [&](const UndoStep::Scale& scale) {
+                    restoreScale(catalog, scale.object, scale.before);
+                    if (sort.grid().openObject == scale.object)
+                        model_.part<MeasureModel>().clearBoardRefusal();
+                    model_.part<MeasureModel>().measureChanged(scale.object);
                 },
                 [&](const UndoStep::Batch& batch) {
                     for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner)

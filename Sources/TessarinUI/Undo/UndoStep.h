@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Scale/ScaleState.h"
 #include "TessarinCore/Picture/Presentation.h"
 
 #include <QString>
@@ -46,12 +47,18 @@ struct UndoStep {
         QString by;                                     // who the moves back are recorded as made by
         bool operator==(const PlacesMoved&) const = default;
     };
+    // An object's scale before a board reading replaced it.
+    struct Scale {
+        qint64 object = 0;
+        ScaleState before;
+        bool operator==(const Scale&) const = default;
+    };
     struct Batch {
         std::vector<UndoStep> steps; // in the order they were done
         bool operator==(const Batch&) const = default;
     };
 
-    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, PlacesMoved,
+    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, PlacesMoved, Scale,
                  Batch>
         kind;
 

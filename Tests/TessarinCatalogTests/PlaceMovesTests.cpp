@@ -1,13 +1,10 @@
-// Moves to places of the store, procedure entries and find spots as the catalogue writes them.
+// Moves to places of the store and find spots as the catalogue writes them.
 #include "TessarinCatalog/Catalog.h"
-#include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
-#include "TessarinCatalog/CollectionManagement/ProcedureEntryWrites.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Places/FindSpotStore.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/Places/Places.h"
-#include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinCore/Places/FindSpot.h"
 
 #include <gtest/gtest.h>
@@ -58,41 +55,6 @@ TEST_F(PlaceMovesTest, OneEntryMovesTheObjectsNotAlreadyThereAndWritesTheirLocat
     EXPECT_EQ(conflict.conflicts.at(1), 2);
     EXPECT_THROW(moveObjects(*catalog, {1}, 99, std::nullopt, std::nullopt, "2024-05-03", std::nullopt),
                  PlaceError);
-}
-
-TEST_F(PlaceMovesTest, EntriesAreCheckedBeforeAnythingIsWritten) {
-    EXPECT_THROW(addProcedureEntry(*catalog, "nothing", {1}, {}, {}, "2024-01-01"), ProcedureError);
-    try {
-        addProcedureEntry(*catalog, "location", {1}, {{"date", "2024-1-1"}}, {{"to", {"Store 1"}}},
-                          "2024-01-01");
-        FAIL();
-    } catch (const ProcedureError& error) {
-        EXPECT_EQ(error.kind(), ProcedureError::Case::notADate);
-        EXPECT_EQ(error.message(), "Date must be a date, yyyy-mm-dd");
-    }
-    EXPECT_THROW(addProcedureEntry(*catalog, "location", {1}, {{"date", "2024-01-01"}}, {}, "2024-01-01"),
-                 ProcedureError);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM procedure_entries"), 0);
-
-    std::optional<Procedure> single;
-    for (const Procedure& procedure : Procedures::all())
-        if (procedure.kind == Procedure::Kind::single && !single)
-            single = procedure;
-    ASSERT_TRUE(single);
-    if (!single->batch)
-        EXPECT_THROW(addProcedureEntry(*catalog, single->id, {1, 2}, {}, {}, "2024-01-01"), ProcedureError);
-}
-
-TEST_F(PlaceMovesTest, AnEntryCoversSeveralObjectsAndGoesWhole) {
-    const qint64 entry = addProcedureEntry(*catalog, "location", {2, 1}, {{"date", "2024-03-04"}},
-                                           {{"to", {"Store 1", " B "}}}, "2024-01-01");
-    const auto entries = procedureEntries(*catalog, 1);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].objectCount, 2);
-    EXPECT_EQ(entries[0].date, "2024-03-04");
-    EXPECT_EQ(entries[0].places.at("to"), (std::vector<QString>{"Store 1", "B"}));
-    removeProcedureEntry(*catalog, entry, std::nullopt);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM procedure_entry_objects"), 0);
 }
 
 TEST_F(PlaceMovesTest, AFindSpotReplacesItsWordsInTheContextAndLeavesThePublicFlag) {
