@@ -37,6 +37,8 @@ packages=(
     libsecret-1-dev
     # the capture service's announcement on the local network
     libavahi-client-dev
+    # the assistant extension bundle, a zip archive
+    libzip-dev
     # tests and benchmarks
     locales
     libgtest-dev

@@ -1,14 +1,16 @@
 #include "TessarinCatalog/Places/PlaceMoves.h"
 
 #include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
+#include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Places/LocationMetadata.h"
 #include "TessarinCatalog/Places/Places.h"
+#include "TessarinCore/CollectionManagement/StorageLevels.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRandomGenerator>
-#include <stdexcept>
+#include <set>
 
 namespace tessarin {
 
@@ -24,18 +26,16 @@ QString randomUid() {
     return uid;
 }
 
-QString locationFields(const Place& place, const std::optional<QString>& by,
-                       const std::optional<QString>& reason) {
-    QJsonObject values{{"place", place.uid}};
-    if (by)
-        values.insert("by", *by);
-    if (reason)
-        values.insert("reason", *reason);
-    QJsonArray path;
-    for (const QString& name : place.path)
-        path.append(name);
-    const QJsonObject fields{{"values", values}, {"places", QJsonObject{{"to", path}}}};
-    return QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact));
+QString entryFields(const QString& date, const Place& target, const std::optional<QString>& by,
+                    const std::optional<QString>& reason) {
+    EntryFields fields;
+    fields.values = {{"date", date}, {"place", target.uid}};
+    if (by && !by->isEmpty())
+        fields.values["by"] = *by;
+    if (reason && !reason->isEmpty())
+        fields.values["reason"] = *reason;
+    fields.places["to"] = target.path;
+    return fieldsJSON(fields);
 }
 
 } // namespace
@@ -56,40 +56,68 @@ QString libraryUID(const Catalog& catalog) {
     return read().value_or(QString());
 }
 
-PlaceMoveResult moveObjects(const Catalog& catalog, const std::vector<qint64>& objects, qint64 to,
+std::map<qint64, int> placeCounts(const Catalog& catalog) {
+    std::map<qint64, std::optional<qint64>> parents;
+    for (const Place& place : places(catalog))
+        parents[place.id] = place.parentID;
+    std::map<qint64, int> counts;
+    for (const auto& [object, place] : currentPlaces(catalog)) {
+        std::set<qint64> seen; // a damaged tree must not loop
+        for (std::optional<qint64> at = place; at && seen.insert(*at).second;) {
+            ++counts[*at];
+            const auto parent = parents.find(*at);
+            at = parent == parents.end() ? std::nullopt : parent->second;
+        }
+    }
+    return counts;
+}
+
+PlaceMoveResult moveObjects(const Catalog& catalog, const std::vector<qint64>& ids, qint64 to,
                             const std::optional<QString>& by, const std::optional<QString>& reason,
                             const QString& date,
                             const std::optional<std::map<qint64, std::optional<qint64>>>& expecting) {
-    const std::vector<Place> tree = places(catalog);
-    const auto place = std::find_if(tree.begin(), tree.end(), [&](const Place& p) { return p.id == to; });
-    if (place == tree.end())
-        throw std::invalid_argument("There is no such place.");
-    const std::map<qint64, qint64> current = currentPlaces(catalog);
+    std::optional<Place> target;
+    for (const Place& place : places(catalog))
+        if (place.id == to)
+            target = place;
+    if (!target)
+        throw PlaceError::notFound();
+    const auto current = currentPlaces(catalog);
     PlaceMoveResult result;
-    for (const qint64 object : objects) {
-        const auto at = current.find(object);
-        const std::optional<qint64> now = at == current.end() ? std::nullopt : std::optional(at->second);
+    for (qint64 id : std::set<qint64>(ids.begin(), ids.end())) {
+        const auto found = current.find(id);
+        const std::optional<qint64> standing =
+            found == current.end() ? std::nullopt : std::optional<qint64>(found->second);
         if (expecting) {
-            const auto expected = expecting->find(object);
-            if (expected != expecting->end() && expected->second != now) {
-                result.conflicts[object] = now;
-                continue;
+            if (const auto expected = expecting->find(id); expected != expecting->end()) {
+                if (expected->second != standing && standing != to) {
+                    result.conflicts[id] = standing;
+                    continue;
+                }
             }
         }
-        if (now != to && std::find(result.moved.begin(), result.moved.end(), object) == result.moved.end())
-            result.moved.push_back(object);
+        if (standing != to)
+            result.moved.push_back(id);
     }
     if (result.moved.empty())
         return result;
+    const QString fields = entryFields(date, *target, by, reason);
+    const StorageLevels levels = storageLevels(catalog);
+    const QString location = levels.describe(target->path).trimmed();
+    const QString shelf =
+        valueAtLevel(QStringLiteral("Shelf"), *target, levels.levels).value_or(QString()).trimmed();
     catalog.writer().write([&](Connection& db) {
         db.execute(QStringLiteral("INSERT INTO procedure_entries (procedure, happened_on, fields_json) "
                                   "VALUES ('location', ?, ?)"),
-                   {date, locationFields(*place, by, reason)});
+                   {date, fields});
         const qint64 entry = db.lastInsertRowId();
-        for (const qint64 object : result.moved)
+        for (qint64 id : result.moved) {
             db.execute(
                 QStringLiteral("INSERT INTO procedure_entry_objects (entry_id, object_id) VALUES (?, ?)"),
-                {entry, object});
+                {entry, id});
+            setMetadata(db, id, QStringLiteral("internal_location"), location);
+            setMetadata(db, id, QStringLiteral("internal_shelf"), shelf);
+        }
     });
     return result;
 }

@@ -1,12 +1,14 @@
 #include "TessarinUI/Undo/UndoModel.h"
 
 #include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Library/LibraryTrash.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/Culling.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Measure/MeasureModel.h"
@@ -113,6 +115,17 @@ void UndoModel::takeBack(const UndoStep& step) {
                         ids.push_back(id);
                     }
                     setMetadata(catalog, entries);
+                    changes.announce({ids, Change::record});
+                },
+                [&](const UndoStep::PlacesMoved& moved) {
+                    // An object that stood in no place before stays where it was put.
+                    std::vector<qint64> ids;
+                    for (const auto& [id, place] : moved.before) {
+                        if (place)
+                            moveObjects(catalog, {id}, *place, moved.by, std::nullopt, DayDates::today(),
+                                        std::nullopt);
+                        ids.push_back(id);
+                    }
                     changes.announce({ids, Change::record});
                 },
                 [&](const UndoStep::Scale& scale) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <map>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct UndoStep {
         std::map<qint64, QString> before; // the empty text for no value
         bool operator==(const Metadata&) const = default;
     };
+    struct PlacesMoved {
+        std::map<qint64, std::optional<qint64>> before; // none: the object stood in no place
+        QString by;                                     // who the moves back are recorded as made by
+        bool operator==(const PlacesMoved&) const = default;
+    };
     // An object's scale before a board reading replaced it.
     struct Scale {
         qint64 object = 0;
@@ -52,7 +58,8 @@ struct UndoStep {
         bool operator==(const Batch&) const = default;
     };
 
-    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, Scale, Batch>
+    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, PlacesMoved, Scale,
+                 Batch>
         kind;
 
     bool operator==(const UndoStep&) const = default;
