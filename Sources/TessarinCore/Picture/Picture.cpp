@@ -68,10 +68,8 @@ Picture Picture::fromSrgb8(int width, int height, const std::uint8_t* pixels) {
     detail::ensureVips();
     if (width <= 0 || height <= 0 || !pixels)
         return {};
-    vips::VImage image =
-        vips::VImage::new_from_memory(const_cast<std::uint8_t*>(pixels), size_t(width) * size_t(height) * 3,
-                                      width, height, 3, VIPS_FORMAT_UCHAR)
-            .copy_memory();
+    vips::VImage image = detail::copiedFromMemory(pixels, size_t(width) * size_t(height) * 3, width, height,
+                                                  3, VIPS_FORMAT_UCHAR);
     return detail::PictureAccess::wrap(
         image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)));
 }

@@ -61,10 +61,8 @@ std::optional<vips::VImage> developRaw(const QString& path, bool upright, bool h
     if (developed->type != LIBRAW_IMAGE_BITMAP || developed->colors != 3 || developed->bits != 16)
         return std::nullopt;
     try {
-        vips::VImage image =
-            vips::VImage::new_from_memory(developed->data, developed->data_size, developed->width,
-                                          developed->height, 3, VIPS_FORMAT_USHORT)
-                .copy_memory();
+        vips::VImage image = copiedFromMemory(developed->data, developed->data_size, developed->width,
+                                              developed->height, 3, VIPS_FORMAT_USHORT);
         return image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
     } catch (const vips::VError&) {
         detail::logVipsError("Wrapping a developed raw picture");

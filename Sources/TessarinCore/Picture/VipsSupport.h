@@ -46,5 +46,10 @@ void writeWhole(const QString& to, const std::function<QByteArray()>& encode);
 
 // A copy without the source file's metadata (EXIF, XMP, IPTC, orientation, colour profile).
 vips::VImage withoutMetadata(const vips::VImage& image);
+// An image of its own made from a copy of the bytes, so that they may be freed at once (an image
+// over foreign memory reads it lazily, and copy_memory() keeps such an image as it is). Throws
+// vips::VError.
+vips::VImage copiedFromMemory(const void* data, size_t size, int width, int height, int bands,
+                              VipsBandFormat format);
 
 } // namespace tessarin::detail
