@@ -114,6 +114,13 @@ void UndoModel::takeBack(const UndoStep& step) {
                     setMetadata(catalog, entries);
                     changes.announce({ids, Change::record});
                 },
+                [&](const UndoStep::CardLinks& links) {
+                    restoreReferenceCards(catalog, links.before);
+                    std::vector<qint64> ids;
+                    for (const ReferenceCardLink& link : links.before)
+                        ids.push_back(link.object);
+                    changes.announce({ids, Change::pictures});
+                },
                 [&](const UndoStep::Batch& batch) {
                     for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner)
                         takeBack(*inner);

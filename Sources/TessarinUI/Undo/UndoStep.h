@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Picture/Presentation.h"
 
 #include <QString>
@@ -40,12 +41,18 @@ struct UndoStep {
         std::map<qint64, QString> before; // the empty text for no value
         bool operator==(const Metadata&) const = default;
     };
+    struct CardLinks {
+        std::vector<ReferenceCardLink> before; // the objects' links before the change
+        bool operator==(const CardLinks&) const = default;
+    };
     struct Batch {
         std::vector<UndoStep> steps; // in the order they were done
         bool operator==(const Batch&) const = default;
     };
 
-    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, Batch> kind;
+    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, CardLinks,
+                 Batch>
+        kind;
 
     bool operator==(const UndoStep&) const = default;
 };
