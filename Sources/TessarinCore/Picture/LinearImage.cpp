@@ -1,5 +1,6 @@
 #include "TessarinCore/Picture/LinearImage.h"
 
+#include "TessarinCore/Picture/RowBands.h"
 #include "TessarinCore/Picture/VipsSupport.h"
 
 #include <algorithm>
@@ -12,6 +13,20 @@ namespace {
 double encode(double linear) {
     const double v = std::isnan(linear) ? 0 : std::clamp(linear, 0.0, 1.0);
     return v <= 0.0031308 ? 255 * 12.92 * v : 255 * (1.055 * std::pow(v, 1 / 2.4) - 0.055);
+}
+
+// 8-bit sRGB of linear values on a fine grid: the table's step of 1/65535 moves the darkest,
+// steepest part of the curve by 0.05 of a level at most, well inside the rounding.
+constexpr int encodeSteps = 65535;
+
+const std::vector<unsigned char>& encodeTable() {
+    static const std::vector<unsigned char> table = [] {
+        std::vector<unsigned char> t(encodeSteps + 1);
+        for (int i = 0; i <= encodeSteps; ++i)
+            t[std::size_t(i)] = static_cast<unsigned char>(std::lround(encode(double(i) / encodeSteps)));
+        return t;
+    }();
+    return table;
 }
 
 // Overlap of [a0, a1) with the pixel [i, i + 1).
@@ -44,14 +59,17 @@ LinearImage LinearImage::of(const Picture& picture) {
         if (image.bands() > 3)
             image = image.extract_band(0, vips::VImage::option()->set("n", 3));
         image = image.cast(VIPS_FORMAT_FLOAT);
-        size_t size = 0;
-        void* memory = image.write_to_memory(&size);
         LinearImage out;
         out.width = image.width();
         out.height = image.height();
-        const float* values = static_cast<const float*>(memory);
-        out.pixels.assign(values, values + size / sizeof(float));
-        g_free(memory);
+        out.pixels.resize(std::size_t(out.width) * std::size_t(out.height) * 3);
+        // Rendered straight into the buffer: a picture of 24 megapixels is 288 MB of floats, and a
+        // second copy of it would double the peak memory of a development.
+        vips::VImage target =
+            vips::VImage::new_from_memory(out.pixels.data(), out.pixels.size() * sizeof(float), out.width,
+                                          out.height, 3, VIPS_FORMAT_FLOAT);
+        if (vips_image_write(image.get_image(), target.get_image()) != 0)
+            throw vips::VError();
         return out;
     } catch (const vips::VError&) {
         detail::logVipsError("Reading a picture as linear light");
@@ -61,8 +79,16 @@ LinearImage LinearImage::of(const Picture& picture) {
 
 std::vector<unsigned char> LinearImage::srgb8() const {
     std::vector<unsigned char> bytes(pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i)
-        bytes[i] = static_cast<unsigned char>(std::lround(encode(pixels[i])));
+    const std::vector<unsigned char>& table = encodeTable();
+    const std::size_t row = std::size_t(std::max(width, 0)) * 3;
+    inRowBands(height, std::size_t(width), [&](int first, int last) {
+        for (std::size_t i = std::size_t(first) * row; i < std::size_t(last) * row; ++i) {
+            const float v = pixels[i];
+            // NaN and values below 0 give 0, values above 1 full scale.
+            const int step = v > 0 ? (v < 1 ? int(v * encodeSteps + 0.5f) : encodeSteps) : 0;
+            bytes[i] = table[std::size_t(step)];
+        }
+    });
     return bytes;
 }
 
@@ -84,25 +110,39 @@ LinearImage LinearImage::exposureAdjusted(double ev) const {
 LinearImage LinearImage::reduced(double factor) const {
     if (!(factor < 1) || isEmpty())
         return *this;
+    return reducedTo(std::max(1, int(std::lround(width * factor))),
+                     std::max(1, int(std::lround(height * factor))));
+}
+
+LinearImage LinearImage::reducedTo(int w, int h) const {
+    if (isEmpty())
+        return *this;
     LinearImage out;
-    out.width = std::max(1, int(std::lround(width * factor)));
-    out.height = std::max(1, int(std::lround(height * factor)));
+    out.width = std::max(1, w);
+    out.height = std::max(1, h);
     out.pixels.resize(size_t(out.width) * size_t(out.height) * 3);
     const double sx = double(width) / out.width;
     const double sy = double(height) / out.height;
-    for (int y = 0; y < out.height; ++y) {
-        for (int x = 0; x < out.width; ++x) {
-            // The last column and row end exactly at the image's edge, whatever the rounding.
-            const double left = x * sx;
-            const double top = y * sy;
-            const std::optional<std::vector<double>> mean =
-                areaAverage(left, top, std::min(sx, width - left), std::min(sy, height - top));
-            float* target = out.pixels.data() + (size_t(y) * size_t(out.width) + size_t(x)) * 3;
-            for (int c = 0; c < 3; ++c)
-                target[c] = mean ? float((*mean)[size_t(c)]) : 0.0f;
+    inRowBands(out.height, size_t(std::max(1.0, sx * sy)) * size_t(out.width), [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            for (int x = 0; x < out.width; ++x) {
+                // The last column and row end exactly at the image's edge, whatever the rounding.
+                const double left = x * sx;
+                const double top = y * sy;
+                const std::optional<std::vector<double>> mean =
+                    areaAverage(left, top, std::min(sx, width - left), std::min(sy, height - top));
+                float* target = out.pixels.data() + (size_t(y) * size_t(out.width) + size_t(x)) * 3;
+                for (int c = 0; c < 3; ++c)
+                    target[c] = mean ? float((*mean)[size_t(c)]) : 0.0f;
+            }
         }
-    }
+    });
     return out;
+}
+
+double LinearImage::luminance(int x, int y) const {
+    const float* p = pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
+    return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
 }
 
 std::optional<std::vector<double>> LinearImage::areaAverage(double left, double top, double w,

@@ -27,6 +27,10 @@ struct LinearImage {
     // Resampled by area averaging to round(width × factor) × round(height × factor), at least 1 × 1;
     // a factor of 1 or more returns the image unchanged.
     LinearImage reduced(double factor) const;
+    // Resampled by area averaging to exactly width × height (at least 1 × 1).
+    LinearImage reducedTo(int width, int height) const;
+    // Luminance 0.2126 R + 0.7152 G + 0.0722 B of pixel (x, y).
+    double luminance(int x, int y) const;
     // The mean colour over a rectangle with fractional edges (each pixel weighted by its overlap),
     // left/top from the image's top-left corner; nothing unless it lies wholly inside the image and
     // has a positive area.
