@@ -78,8 +78,8 @@ void DevelopWithCardProfile(benchmark::State& state) {
     development.card = card();
     const QString out = folder().filePath("developed.jpg");
     for (auto _ : state) {
-        const std::optional<LinearImage> developed = CalibratedDevelop::image(development);
-        writePicture(developed->toPicture(), out, PictureFileType::jpeg, 0.92);
+        std::optional<LinearImage> developed = CalibratedDevelop::image(development);
+        writePicture(std::move(*developed).intoPicture(), out, PictureFileType::jpeg, 0.92);
     }
     state.counters["peak_MiB"] = peakMiB();
 }

@@ -59,10 +59,10 @@ std::optional<LinearImage> base(const Development& d) {
         if (const std::shared_ptr<const LinearImage> kept =
                 d.cache->developed(d.original, d.scale, d.rotation))
             return DustRemoval::heal(*kept, d.dust);
-    LinearImage picture = LinearImage::of(ChartReader::develop(d.original, d.scale));
+    LinearImage picture = ChartReader::developLinear(d.original, d.scale);
     if (picture.isEmpty())
         return std::nullopt;
-    return DustRemoval::heal(Straighten::turned(picture, d.rotation), d.dust);
+    return DustRemoval::heal(Straighten::turned(std::move(picture), d.rotation), d.dust);
 }
 
 QRectF inPixels(const QRectF& box, const LinearImage& picture) {
@@ -145,7 +145,7 @@ LinearImage shown(LinearImage picture, const QString& originalPath, const std::o
     }
     picture = balanced(std::move(picture), presentation);
     picture = saturated(std::move(picture), presentation.saturation);
-    return contrast(picture, presentation.contrast);
+    return contrast(std::move(picture), presentation.contrast);
 }
 
 std::optional<Developed> developed(const Development& d) {

@@ -56,10 +56,10 @@ std::shared_ptr<const LinearImage> DevelopCache::developed(const QString& origin
             std::max(c * size->width() + s * size->height(), s * size->width() + c * size->height());
         decodeScale = scale * std::min(longest_ / (turnedLongest * scale), 1.0);
     }
-    LinearImage picture = LinearImage::of(ChartReader::develop(original, decodeScale));
+    LinearImage picture = ChartReader::developLinear(original, decodeScale);
     if (picture.isEmpty())
         return nullptr;
-    picture = Straighten::turned(picture, rotation);
+    picture = Straighten::turned(std::move(picture), rotation);
     const double fit = std::min(longest_ / std::max(picture.width, picture.height), 1.0);
     if (fit < 1)
         picture = picture.reducedTo(std::max(1, int(std::lround(picture.width * fit))),

@@ -1,10 +1,15 @@
 #include "TessarinCore/Picture/LinearImage.h"
 
+#include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Picture/RowBands.h"
 #include "TessarinCore/Picture/VipsSupport.h"
 
+#include "TessarinCore/ColorSpace/SRGB.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 namespace tessarin {
 
@@ -36,67 +41,156 @@ double overlap(double a0, double a1, int i) {
 
 } // namespace
 
+namespace {
+
+// An 8-bit sRGB image decoded into memory and taken to linear light through a table, several rows
+// at a time: cheaper than a floating-point conversion in the pipeline.
+LinearImage linearOf8Bit(const vips::VImage& image) {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[std::size_t(i)] = float(SRGB::toLinear(i));
+        return t;
+    }();
+    std::size_t size = 0;
+    std::unique_ptr<unsigned char, void (*)(gpointer)> bytes(
+        static_cast<unsigned char*>(image.write_to_memory(&size)), g_free);
+    LinearImage out;
+    out.width = image.width();
+    out.height = image.height();
+    out.pixels = largeBuffer<float>(size);
+    const std::size_t row = std::size_t(out.width) * 3;
+    inRowBands(out.height, std::size_t(out.width), [&](int first, int last) {
+        for (std::size_t i = std::size_t(first) * row; i < std::size_t(last) * row; ++i)
+            out.pixels[i] = table[bytes.get()[i]];
+    });
+    return out;
+}
+
+// The image through its colour profile, alpha flattened over white, as linear floats.
+LinearImage linearOf(vips::VImage image) {
+    if (image.get_typeof(VIPS_META_ICC_NAME) != 0) {
+        try {
+            image = image.icc_transform("srgb", vips::VImage::option()
+                                                    ->set("embedded", true)
+                                                    ->set("intent", VIPS_INTENT_RELATIVE)
+                                                    ->set("depth", 16));
+        } catch (const vips::VError&) {
+            detail::logVipsError("Converting a picture through its colour profile");
+        }
+    }
+    if (image.has_alpha()) {
+        const double white = image.format() == VIPS_FORMAT_USHORT ? 65535 : 255;
+        image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{white}));
+    }
+    if (image.format() == VIPS_FORMAT_UCHAR && image.bands() == 3 &&
+        (image.interpretation() == VIPS_INTERPRETATION_sRGB ||
+         image.interpretation() == VIPS_INTERPRETATION_RGB))
+        return linearOf8Bit(image);
+    image = image.colourspace(VIPS_INTERPRETATION_scRGB);
+    if (image.bands() > 3)
+        image = image.extract_band(0, vips::VImage::option()->set("n", 3));
+    image = image.cast(VIPS_FORMAT_FLOAT);
+    LinearImage out;
+    out.width = image.width();
+    out.height = image.height();
+    out.pixels = largeBuffer<float>(std::size_t(out.width) * std::size_t(out.height) * 3);
+    // Rendered straight into the buffer: a picture of 24 megapixels is 288 MB of floats, and a
+    // second copy of it would double the peak memory of a development.
+    vips::VImage target = vips::VImage::new_from_memory(out.pixels.data(), out.pixels.size() * sizeof(float),
+                                                        out.width, out.height, 3, VIPS_FORMAT_FLOAT);
+    if (vips_image_write(image.get_image(), target.get_image()) != 0)
+        throw vips::VError();
+    return out;
+}
+
+} // namespace
+
 LinearImage LinearImage::of(const Picture& picture) {
     if (picture.isNull())
         return {};
     try {
-        vips::VImage image = detail::PictureAccess::image(picture);
-        if (image.get_typeof(VIPS_META_ICC_NAME) != 0) {
-            try {
-                image = image.icc_transform("srgb", vips::VImage::option()
-                                                        ->set("embedded", true)
-                                                        ->set("intent", VIPS_INTENT_RELATIVE)
-                                                        ->set("depth", 16));
-            } catch (const vips::VError&) {
-                detail::logVipsError("Converting a picture through its colour profile");
-            }
-        }
-        if (image.has_alpha()) {
-            const double white = image.format() == VIPS_FORMAT_USHORT ? 65535 : 255;
-            image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{white}));
-        }
-        image = image.colourspace(VIPS_INTERPRETATION_scRGB);
-        if (image.bands() > 3)
-            image = image.extract_band(0, vips::VImage::option()->set("n", 3));
-        image = image.cast(VIPS_FORMAT_FLOAT);
-        LinearImage out;
-        out.width = image.width();
-        out.height = image.height();
-        out.pixels.resize(std::size_t(out.width) * std::size_t(out.height) * 3);
-        // Rendered straight into the buffer: a picture of 24 megapixels is 288 MB of floats, and a
-        // second copy of it would double the peak memory of a development.
-        vips::VImage target =
-            vips::VImage::new_from_memory(out.pixels.data(), out.pixels.size() * sizeof(float), out.width,
-                                          out.height, 3, VIPS_FORMAT_FLOAT);
-        if (vips_image_write(image.get_image(), target.get_image()) != 0)
-            throw vips::VError();
-        return out;
+        return linearOf(detail::PictureAccess::image(picture));
     } catch (const vips::VError&) {
         detail::logVipsError("Reading a picture as linear light");
         return {};
     }
 }
 
+LinearImage LinearImage::ofFile(const QString& path) {
+    try {
+        detail::ensureVips();
+        vips::VImage image = vips::VImage::new_from_file(
+            path.toUtf8().constData(), vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        // A turned photograph needs the whole picture at once; the caller decodes it another way.
+        if (image.get_typeof(VIPS_META_ORIENTATION) != 0 && image.get_int(VIPS_META_ORIENTATION) > 1)
+            return {};
+        return linearOf(image);
+    } catch (const vips::VError&) {
+        detail::logVipsError("Reading a photograph as linear light");
+        return {};
+    }
+}
+
 std::vector<unsigned char> LinearImage::srgb8() const {
     std::vector<unsigned char> bytes(pixels.size());
+    encodeInto(bytes.data());
+    return bytes;
+}
+
+void LinearImage::encodeInto(unsigned char* bytes) const {
     const std::vector<unsigned char>& table = encodeTable();
     const std::size_t row = std::size_t(std::max(width, 0)) * 3;
     inRowBands(height, std::size_t(width), [&](int first, int last) {
         for (std::size_t i = std::size_t(first) * row; i < std::size_t(last) * row; ++i) {
-            const float v = pixels[i];
             // NaN and values below 0 give 0, values above 1 full scale.
-            const int step = v > 0 ? (v < 1 ? int(v * encodeSteps + 0.5f) : encodeSteps) : 0;
-            bytes[i] = table[std::size_t(step)];
+            const float v = std::min(std::max(0.0f, pixels[i]), 1.0f);
+            bytes[i] = table[std::size_t(v * encodeSteps + 0.5f)];
         }
     });
-    return bytes;
+}
+
+Picture LinearImage::intoPicture() && {
+    if (isEmpty())
+        return {};
+    try {
+        detail::ensureVips();
+        auto* owned = new std::vector<float>(std::move(pixels));
+        vips::VImage base = vips::VImage::new_from_memory(owned->data(), owned->size() * sizeof(float), width,
+                                                          height, 3, VIPS_FORMAT_FLOAT);
+        // The floats live as long as the image that reads them.
+        g_signal_connect(base.get_image(), "postclose", G_CALLBACK(+[](VipsImage*, gpointer data) {
+                             delete static_cast<std::vector<float>*>(data);
+                         }),
+                         owned);
+        width = height = 0;
+        return detail::PictureAccess::wrap(
+            base.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_scRGB))
+                .colourspace(VIPS_INTERPRETATION_sRGB));
+    } catch (const vips::VError&) {
+        detail::logVipsError("Making a picture of linear light");
+        return {};
+    }
 }
 
 Picture LinearImage::toPicture() const {
     if (isEmpty())
         return {};
-    const std::vector<unsigned char> bytes = srgb8();
-    return Picture::fromSrgb8(width, height, bytes.data());
+    // Encoded straight into memory that the picture then owns: no zeroed buffer, no second copy.
+    const std::size_t size = pixels.size();
+    auto* bytes = static_cast<unsigned char*>(g_malloc(size));
+    adviseHugePages(bytes, size);
+    encodeInto(bytes);
+    try {
+        detail::ensureVips();
+        vips::VImage image =
+            vips::VImage::new_from_memory_steal(bytes, size, width, height, 3, VIPS_FORMAT_UCHAR);
+        return detail::PictureAccess::wrap(
+            image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)));
+    } catch (const vips::VError&) {
+        detail::logVipsError("Making a picture of linear light");
+        return {};
+    }
 }
 
 LinearImage LinearImage::exposureAdjusted(double ev) const {
@@ -120,7 +214,7 @@ LinearImage LinearImage::reducedTo(int w, int h) const {
     LinearImage out;
     out.width = std::max(1, w);
     out.height = std::max(1, h);
-    out.pixels.resize(size_t(out.width) * size_t(out.height) * 3);
+    out.pixels = largeBuffer<float>(size_t(out.width) * size_t(out.height) * 3);
     const double sx = double(width) / out.width;
     const double sy = double(height) / out.height;
     inRowBands(out.height, size_t(std::max(1.0, sx * sy)) * size_t(out.width), [&](int first, int last) {
