@@ -234,6 +234,14 @@ LinearImage LinearImage::reducedTo(int w, int h) const {
     return out;
 }
 
+LinearImage LinearImage::cropped(int x, int y, int w, int h) const {
+    LinearImage out{w, h, std::vector<float>(std::size_t(w) * std::size_t(h) * 3)};
+    for (int row = 0; row < h; ++row)
+        std::copy_n(pixels.data() + (std::size_t(y + row) * std::size_t(width) + std::size_t(x)) * 3,
+                    std::size_t(w) * 3, out.pixels.data() + std::size_t(row) * std::size_t(w) * 3);
+    return out;
+}
+
 double LinearImage::luminance(int x, int y) const {
     const float* p = pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
     return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];

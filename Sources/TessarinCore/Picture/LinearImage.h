@@ -36,6 +36,8 @@ struct LinearImage {
     LinearImage reduced(double factor) const;
     // Resampled by area averaging to exactly width × height (at least 1 × 1).
     LinearImage reducedTo(int width, int height) const;
+    // The rectangle of whole pixels (top-left origin), which must lie inside the image.
+    LinearImage cropped(int x, int y, int width, int height) const;
     // Luminance 0.2126 R + 0.7152 G + 0.0722 B of pixel (x, y).
     double luminance(int x, int y) const;
     // The mean colour over a rectangle with fractional edges (each pixel weighted by its overlap),
