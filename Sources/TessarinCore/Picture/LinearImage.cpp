@@ -43,28 +43,17 @@ double overlap(double a0, double a1, int i) {
 
 namespace {
 
-// An 8-bit sRGB image decoded into memory and taken to linear light through a table, several rows
-// at a time: cheaper than a floating-point conversion in the pipeline.
-LinearImage linearOf8Bit(const vips::VImage& image) {
+// An 8-bit sRGB image taken to linear light through a table as it is decoded: cheaper than a
+// floating-point conversion, and no 8-bit copy of the whole picture is made on the way.
+vips::VImage linearOf8Bit(const vips::VImage& image) {
     static const std::array<float, 256> table = [] {
         std::array<float, 256> t{};
         for (int i = 0; i < 256; ++i)
             t[std::size_t(i)] = float(SRGB::toLinear(i));
         return t;
     }();
-    std::size_t size = 0;
-    std::unique_ptr<unsigned char, void (*)(gpointer)> bytes(
-        static_cast<unsigned char*>(image.write_to_memory(&size)), g_free);
-    LinearImage out;
-    out.width = image.width();
-    out.height = image.height();
-    out.pixels = largeBuffer<float>(size);
-    const std::size_t row = std::size_t(out.width) * 3;
-    inRowBands(out.height, std::size_t(out.width), [&](int first, int last) {
-        for (std::size_t i = std::size_t(first) * row; i < std::size_t(last) * row; ++i)
-            out.pixels[i] = table[bytes.get()[i]];
-    });
-    return out;
+    return image.maplut(vips::VImage::new_from_memory(const_cast<float*>(table.data()), sizeof(table), 256, 1,
+                                                      1, VIPS_FORMAT_FLOAT));
 }
 
 // The image through its colour profile, alpha flattened over white, as linear floats.
@@ -86,11 +75,13 @@ LinearImage linearOf(vips::VImage image) {
     if (image.format() == VIPS_FORMAT_UCHAR && image.bands() == 3 &&
         (image.interpretation() == VIPS_INTERPRETATION_sRGB ||
          image.interpretation() == VIPS_INTERPRETATION_RGB))
-        return linearOf8Bit(image);
-    image = image.colourspace(VIPS_INTERPRETATION_scRGB);
-    if (image.bands() > 3)
-        image = image.extract_band(0, vips::VImage::option()->set("n", 3));
-    image = image.cast(VIPS_FORMAT_FLOAT);
+        image = linearOf8Bit(image);
+    else {
+        image = image.colourspace(VIPS_INTERPRETATION_scRGB);
+        if (image.bands() > 3)
+            image = image.extract_band(0, vips::VImage::option()->set("n", 3));
+        image = image.cast(VIPS_FORMAT_FLOAT);
+    }
     LinearImage out;
     out.width = image.width();
     out.height = image.height();
@@ -164,9 +155,15 @@ Picture LinearImage::intoPicture() && {
                          }),
                          owned);
         width = height = 0;
+        // The same table as toPicture(), applied by the pipeline as it is read.
+        const std::vector<unsigned char>& table = encodeTable();
+        const vips::VImage lut =
+            vips::VImage::new_from_memory(const_cast<unsigned char*>(table.data()), table.size(),
+                                          int(table.size()), 1, 1, VIPS_FORMAT_UCHAR);
+        const vips::VImage steps = base.linear(encodeSteps, 0.5)
+                                       .cast(VIPS_FORMAT_USHORT, vips::VImage::option()->set("shift", false));
         return detail::PictureAccess::wrap(
-            base.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_scRGB))
-                .colourspace(VIPS_INTERPRETATION_sRGB));
+            steps.maplut(lut).copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)));
     } catch (const vips::VError&) {
         detail::logVipsError("Making a picture of linear light");
         return {};
