@@ -120,3 +120,15 @@ TEST(ReferenceCard, EqualityFollowsTheReadingAndTheTextsOnly) {
     a.sessionDate = QString();
     EXPECT_EQ(a.label(), "North trench");
 }
+
+TEST(CalibratedDevelop, ACardWithoutLiftKeepsItsWholeProfileOffsetWhateverTheBlackPoint) {
+    ReferenceCard card = balanceCard();
+    card.tone.lift = 0;
+    ChartProfile profile;
+    profile.offset = {0.02, 0.02, 0.02};
+    card.profile = profile;
+    Presentation look;
+    look.blackPoint = 0.5;
+    const LinearImage out = CalibratedDevelop::shown(onePixel(0.1f, 0.1f, 0.1f), {}, card, look);
+    EXPECT_NEAR(out.pixels[0], 0.1 + 0.02, 1e-6);
+}

@@ -17,10 +17,6 @@ double halfDiagonal(const QRectF& box) {
     return std::hypot(box.width(), box.height()) / 2;
 }
 
-double luminanceOf(const float* p) {
-    return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
-}
-
 // The picture brought down by s to floor(W s) × floor(H s); nothing when a side is under `least`.
 std::optional<LinearImage> shrunk(const LinearImage& picture, double s, int least) {
     const int w = int(std::floor(picture.width * s)), h = int(std::floor(picture.height * s));
@@ -151,7 +147,8 @@ std::optional<double> groundLevel(const LinearImage& picture, const Matte& matte
             if (!(d > 0.75 * r && d < 1.4 * r))
                 continue;
             const double clock = std::atan2(dx, -dy) * 180 / std::numbers::pi;
-            double apart = std::fmod(std::abs(clock + 45), 360.0);
+            // The sector faces away from the shadow.
+            double apart = std::fmod(std::abs(clock - (shadowClock * 30 - 180)), 360.0);
             apart = std::min(apart, 360 - apart);
             if (!(apart < 60))
                 continue;
@@ -171,14 +168,16 @@ Matte corridor(const Matte& matte, const QRectF& box, int width, int height) {
     const Matte grid = matte.fitted(w, h);
     const double d = 2 * halfDiagonal(box);
     const double length = std::max(s * std::min(reach * d, 1.5 * std::max(width, height)), 3.0);
-    const double step = std::sqrt(0.5);
+    // The shadow's direction in the picture (x right, y down): 12 o'clock is up, each hour 30 degrees.
+    const double toward = (shadowClock * 30 - 90) * std::numbers::pi / 180;
+    const double ux = std::cos(toward), uy = std::sin(toward);
     Matte smeared{w, h, std::vector<float>(std::size_t(w) * std::size_t(h))};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float most = 0;
             for (double t = 0; t <= length && most < 1; t += 0.5) {
-                const double sx = x - t * step, sy = y - t * step;
-                if (sx < -0.5 || sy < -0.5)
+                const double sx = x - t * ux, sy = y - t * uy;
+                if (sx < -0.5 || sy < -0.5 || sx > w - 0.5 || sy > h - 0.5)
                     break;
                 most = std::max(most, grid.sampled((sx + 0.5) / w, (sy + 0.5) / h));
             }
