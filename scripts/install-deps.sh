@@ -21,6 +21,7 @@ packages=(
     libqt6opengl6-dev
     # the window: tinted symbol SVGs, the icons they come from, and the one font it draws with
     qt6-svg-dev
+    libxcb1-dev
     adwaita-icon-theme
     fonts-dejavu-core
     # catalogue
@@ -47,10 +48,20 @@ packages=(
     nodejs
     # record checks: xmllint validates the LIDO and EDM writers against the published schemas
     libxml2-utils
+    # the printable marker sheet: its fonts, and pdftoppm to render it back for the detector
+    fonts-urw-base35
+    poppler-utils
+    # board serials are read from the QR code printed on a board
+    libzxing-dev
     # the pairing key store tests run against a Secret Service of their own
     dbus-daemon
     dbus-bin
     gnome-keyring
+    # the window tests run the real program in an X server with a window manager and drive it
+    xvfb
+    xauth
+    openbox
+    xdotool
 )
 
 sudo_cmd=()

@@ -116,10 +116,12 @@ TEST_F(ExportRecordBuilderTest, CustomFieldLabelsWinOverThemeLabels) {
                             QStringLiteral("text"));
     taxon.exports = std::map<QString, QString>{{"xmp", "dwc:scientificName"}};
     theme.fields = {taxon, SchemaFile::Field("colour", "main", "Hue", "text"),
-                    SchemaFile::Field("dc:creator", "main", "Photographer", "text"),
-                    SchemaFile::Field("inventory_no", "main", "Number", "text"),
+                    SchemaFile::Field("creator", "main", "Photographer", "text"),
+                    SchemaFile::Field("rights", "main", "Licence", "text"),
                     SchemaFile::Field("site", "main", "Place", "text")};
     theme.fields[1].store = QStringLiteral("custom:colour");
+    theme.fields[2].store = QStringLiteral("dc:creator");
+    theme.fields[3].store = QStringLiteral("dc:rights");
     sql("INSERT INTO schemas (id, version, name, source, json) VALUES ('test-theme', '1', 'Test', 'file', ?)",
         {QString::fromUtf8(theme.encoded())});
     setColumn(id, "schema_id", QStringLiteral("test-theme"));

@@ -94,6 +94,20 @@ TEST_F(PhotoImport, EveryPictureFormatBecomesAnObjectWithItsPictures) {
     }
 }
 
+TEST_F(PhotoImport, ACameraRawIsDevelopedThroughLibRawIntoAnObjectWithItsPictures) {
+    // Developed pixels once outlived LibRaw's buffer: the import crashed in a libvips worker.
+    const QString raw = photos + "/mosaic.dng";
+    test::writeDng(raw, 1200, 800);
+    const ImportResult result = import({raw});
+    EXPECT_EQ(result.progress.failed, 0);
+    ASSERT_EQ(result.importedIDs.size(), 1u);
+    const qint64 id = result.importedIDs.front();
+    EXPECT_EQ(value("SELECT width FROM objects WHERE id = ?", {id}), 1200);
+    EXPECT_EQ(value("SELECT height FROM objects WHERE id = ?", {id}), 800);
+    expectUpright(derivative(id, "preview"), 1200, 800);
+    expectUpright(derivative(id, "thumb"), 400, 267);
+}
+
 TEST_F(PhotoImport, PreviewsAndThumbsAreUprightForEveryOrientation) {
     const vips::VImage upright = test::drawMarked(600, 400);
     for (int orientation = 1; orientation <= 8; ++orientation) {

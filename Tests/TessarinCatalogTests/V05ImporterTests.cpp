@@ -4,6 +4,8 @@
 #include "TessarinCatalog/Import/ObjectColors.h"
 #include "TessarinCatalog/Import/V05Importer.h"
 #include "TessarinCatalog/Import/V05Layouts.h"
+#include "TessarinCatalog/Library/ImportStaging.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
 
 #include "TestFiles.h"
 
@@ -11,8 +13,15 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUuid>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tessarin;
 using tessarin::test::readFile;
@@ -71,8 +80,8 @@ CREATE TABLE embeddings (object_id INTEGER, vector BLOB);
 CREATE TABLE tiles (object_id INTEGER, path TEXT);
 )SQL";
 
-// Objects 1, 2, 4 and 5 are live, 3 is in the trash.
-QString olderRows(const QString& elsewhere) {
+// Objects 1, 2, 4 and 5 are live, 3 is in the trash. The report is named by an absolute path.
+QString olderRows(const QString& documents) {
     return QString(R"SQL(
 INSERT INTO sheets (id, serial, model) VALUES (7, 'S-1', 'A4');
 INSERT INTO metadata_presets (id, name) VALUES (2, 'Pottery');
@@ -110,7 +119,7 @@ INSERT INTO embeddings VALUES (1, x'00');
 INSERT INTO tiles VALUES (1, 'a'), (1, 'b');
 PRAGMA user_version = 28;
 )SQL")
-        .arg(elsewhere);
+        .arg(documents);
 }
 
 class V05ImporterTest : public ::testing::Test {
@@ -125,9 +134,9 @@ protected:
         writeFile(dir.filePath("old/previews/p.jpg"), "preview");
         writeFile(dir.filePath("old/other/p.jpg"), "thumb");
         writeFile(dir.filePath("old/previews/board.png"), "board");
-        writeFile(dir.filePath("elsewhere/report.pdf"), "report");
+        writeFile(dir.filePath("old/docs/report.pdf"), "report");
         writeFile(root + "/derivatives/p.jpg", "already in the library");
-        makeOlder(olderRows(dir.filePath("elsewhere")));
+        makeOlder(olderRows(dir.filePath("old/docs")));
     }
     void makeOlder(const QString& rows, const QString& schema = olderSchema) {
         QFile::remove(older);
@@ -143,6 +152,11 @@ protected:
             [&](Connection& db) { return db.fetchValue(sql).toText().toStdString(); });
     }
 };
+
+int modeOf(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
 
 template <typename F> ImportError importError(F&& body) {
     try {
@@ -233,7 +247,7 @@ TEST_F(V05ImporterTest, FailedImportLeavesTheLibraryAsItWas) {
     // Everything goes well until the last step: the older catalogue has no tiles table.
     QString schema = olderSchema;
     schema.replace("CREATE TABLE tiles (object_id INTEGER, path TEXT);", "");
-    QString rows = olderRows(dir.filePath("elsewhere"));
+    QString rows = olderRows(dir.filePath("old/docs"));
     rows.replace("INSERT INTO tiles VALUES (1, 'a'), (1, 'b');", "");
     makeOlder(rows, schema);
     EXPECT_THROW(run(older, *catalog, root), SqliteError);
@@ -252,7 +266,7 @@ TEST_F(V05ImporterTest, RefusesWhatItCannotImport) {
         makeOlder(QString("PRAGMA user_version = %1;").arg(version));
         EXPECT_EQ(importError([&] { run(older, *catalog, root); }), ImportError::unsupportedVersion(version));
     }
-    makeOlder(olderRows(dir.filePath("elsewhere")));
+    makeOlder(olderRows(dir.filePath("old/docs")));
     catalog->writer().write([](Connection& db) {
         db.execute("INSERT INTO objects (uid, sha256, original_path, filename) VALUES ('x', '', '', 'x')");
     });
@@ -268,6 +282,164 @@ TEST_F(V05ImporterTest, ASheetIdTakenInTheNewCatalogueFailsTheWholeImport) {
     EXPECT_THROW(run(older, *catalog, root), SqliteError);
     EXPECT_EQ(value("SELECT count(*) FROM objects"), 0);
     EXPECT_EQ(value("SELECT count(*) FROM sheets"), 1);
+}
+
+TEST_F(V05ImporterTest, FilesAreBroughtOnlyFromInsideTheOlderCataloguesFolder) {
+    writeFile(dir.filePath("secret/id_rsa"), "private key");
+    writeFile(dir.filePath("old/derivatives/passwd"), "not a picture");
+    writeFile(dir.filePath("old/docs/inside.pdf"), "inside");
+    ASSERT_TRUE(QFile::link(dir.filePath("secret/id_rsa"), dir.filePath("old/previews/out.jpg")));
+    ASSERT_TRUE(QFile::link(dir.filePath("old/previews/p.jpg"), dir.filePath("old/previews/in.jpg")));
+    makeOlder(QString(R"SQL(
+INSERT INTO objects (id, uid) VALUES (1, 'u1');
+INSERT INTO derivatives (id, object_id, kind, path) VALUES (1, 1, 'up', '../secret/id_rsa'),
+    (2, 1, 'absolute', '%1'), (3, 1, 'system', '/etc/passwd'), (4, 1, 'link out', 'previews/out.jpg'),
+    (5, 1, 'nul', 'derivatives/passwd' || char(0) || '.jpg'), (6, 1, 'plain', 'previews/p.jpg'),
+    (7, 1, 'link in', 'previews/in.jpg'), (8, 1, 'round trip', '../old/previews/p.jpg');
+INSERT INTO attachments (id, object_id, filename, path) VALUES (1, 1, 'key', '%1'),
+    (2, 1, 'inside.pdf', '%2');
+INSERT INTO boards (id, name, layout_json, preview_path) VALUES (1, 'Up', '{}', 'previews/../../secret/id_rsa');
+PRAGMA user_version = 28;
+)SQL")
+                  .arg(dir.filePath("secret/id_rsa"), dir.filePath("old/docs/inside.pdf")));
+
+    const Report report = run(older, *catalog, root);
+    const QString outside = "its file lies outside the older catalogue's folder, so it was not brought";
+    const QStringList leftBehind{
+        "the up derivative of object 1: " + outside,
+        "the absolute derivative of object 1: " + outside,
+        "the system derivative of object 1: " + outside,
+        "the link out derivative of object 1: " + outside,
+        "the nul derivative of object 1: its path holds a character no file name can have",
+        "the attachment key of object 1: " + outside,
+        "the preview of the canvas \"Up\": " + outside + "; it is drawn again when opened"};
+    EXPECT_EQ(report.leftBehind.join('\n').toStdString(), leftBehind.join('\n').toStdString());
+
+    // One file named three ways (plainly, through a link inside, through the folder's own name) is
+    // brought once; the file already in the library keeps its name.
+    EXPECT_EQ(
+        text("SELECT group_concat(id || '=' || path, ' ') FROM (SELECT * FROM derivatives ORDER BY id)"),
+        "6=derivatives/p 2.jpg 7=derivatives/p 2.jpg 8=derivatives/p 2.jpg");
+    EXPECT_EQ(text("SELECT group_concat(path) FROM attachments"), "attachments/inside.pdf");
+    EXPECT_EQ(value("SELECT count(*) FROM boards WHERE preview_path IS NULL"), 1);
+    QStringList files;
+    for (QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+         it.hasNext();)
+        files << it.next().mid(root.size() + 1);
+    files.sort();
+    EXPECT_EQ(files.join(", ").toStdString(),
+              "attachments/inside.pdf, derivatives/p 2.jpg, derivatives/p.jpg, tessarin-v1-catalog.sqlite, "
+              "tessarin-v1-catalog.sqlite-shm, tessarin-v1-catalog.sqlite-wal");
+}
+
+TEST_F(V05ImporterTest, AFileIsBroughtOnceAndNamesAreFoundWithoutProbingFromOne) {
+    // 3,000 rows name one file; 200 different files share one name.
+    QString rows =
+        "INSERT INTO objects (id, uid) VALUES (1, 'u1');\n"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)\n"
+        "INSERT INTO derivatives (id, object_id, kind, path) SELECT i, 1, 'k', 'previews/p.jpg' FROM n;\n"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)\n"
+        "INSERT INTO attachments (id, object_id, filename, path) SELECT i, 1, 'same.pdf', 'docs/' || i "
+        "|| '/same.pdf' FROM n;\n"
+        "PRAGMA user_version = 28;\n";
+    for (int i = 1; i <= 200; ++i)
+        writeFile(dir.filePath(QString("old/docs/%1/same.pdf").arg(i)), QByteArray::number(i));
+    makeOlder(rows);
+
+    const Report report = run(older, *catalog, root);
+    EXPECT_EQ(report.imported.at("derivatives"), 3000);
+    EXPECT_EQ(report.imported.at("attachments"), 200);
+    EXPECT_EQ(value("SELECT count(DISTINCT path) FROM derivatives"), 1);
+    EXPECT_EQ(text("SELECT path FROM derivatives WHERE id = 3000"), "derivatives/p 2.jpg");
+    EXPECT_EQ(QDir(root + "/derivatives").count(), 2 + 2u); // with "." and ".."
+    EXPECT_EQ(value("SELECT count(DISTINCT path) FROM attachments"), 200);
+    EXPECT_EQ(text("SELECT path FROM attachments WHERE id = 1"), "attachments/same.pdf");
+    EXPECT_EQ(text("SELECT path FROM attachments WHERE id = 200"), "attachments/same 200.pdf");
+    EXPECT_EQ(readFile(root + "/attachments/same 137.pdf"), "137");
+}
+
+TEST_F(V05ImporterTest, AKilledImportLeavesNoFileAndTheNextRunBringsEachFileOnce) {
+    constexpr int fileCount = 2000;
+    for (int i = 1; i <= fileCount; ++i)
+        writeFile(dir.filePath(QString("old/many/f%1.jpg").arg(i)), QByteArray(2048, char('a' + i % 26)));
+    makeOlder(
+        QString("INSERT INTO objects (id, uid) VALUES (1, 'u1');\n"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)\n"
+                "INSERT INTO derivatives (id, object_id, kind, path) SELECT i, 1, 'k', 'many/f' || i || "
+                "'.jpg' FROM n;\n"
+                "PRAGMA user_version = 28;\n")
+            .arg(fileCount));
+    const QString catalogFile = root + "/" + Catalog::fileName;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            run(older, *Catalog::open(catalogFile), root);
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    // Kill it once files are on their way into the library.
+    const QString staging = root + "/" + ImportStaging::folderName;
+    bool killed = false;
+    QString temporary;
+    for (int wait = 0; wait < 30000 && !killed; ++wait) {
+        for (const QString& runId : QDir(staging).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (QDir(staging + "/" + runId + "/derivatives").count() < 20)
+                continue;
+            temporary = ImportStaging::temporaryFolder(runId);
+            kill(child, SIGKILL);
+            killed = true;
+        }
+        usleep(1000);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(killed && WIFSIGNALED(status)) << "the import ended before it could be killed";
+
+    // Its copy of the older catalogue was private to its owner.
+    EXPECT_EQ(modeOf(temporary), 0700);
+    EXPECT_EQ(modeOf(temporary + "/catalog.sqlite"), 0600);
+
+    // The next opening of the library clears what the killed import left.
+    const std::shared_ptr<TessarinLibrary> library = TessarinLibrary::open(root, false);
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    EXPECT_EQ(QDir(root + "/derivatives").entryList(QDir::Files), QStringList{"p.jpg"});
+
+    // and the next run brings every file once, under its own name.
+    run(older, library->catalog(), root);
+    const QStringList brought = QDir(root + "/derivatives").entryList(QDir::Files);
+    EXPECT_EQ(brought.size(), fileCount + 1);
+    EXPECT_TRUE(brought.filter(" 2.jpg").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(staging));
+}
+
+TEST_F(V05ImporterTest, OpeningTheLibraryFinishesTheRunOfAKilledImport) {
+    // Killed after the commit: the rows name staged files, which go into place; a staged file no
+    // row names is deleted, and so is the run's temporary copy.
+    const QString runId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString staged = ImportStaging::runFolder(root, runId);
+    writeFile(staged + "/derivatives/named.jpg", "named");
+    writeFile(staged + "/derivatives/p.jpg", "named, but its place is taken");
+    writeFile(staged + "/attachments/unnamed.pdf", "unnamed");
+    writeFile(ImportStaging::temporaryFolder(runId) + "/catalog.sqlite", "copy");
+    writeFile(root + "/" + ImportStaging::folderName + "/not a run/x", "x");
+    catalog->writer().write([](Connection& db) {
+        db.execute(
+            "INSERT INTO objects (id, uid, sha256, original_path, filename) VALUES (1, 'x', '', '', 'x')");
+        db.execute(
+            "INSERT INTO derivatives (object_id, kind, path) VALUES (1, 'preview', 'derivatives/named.jpg'), "
+            "(1, 'thumb', 'derivatives/p.jpg')");
+    });
+
+    TessarinLibrary::open(root, false);
+    EXPECT_EQ(readFile(root + "/derivatives/named.jpg"), "named");
+    EXPECT_EQ(readFile(root + "/derivatives/p.jpg"), "already in the library");
+    EXPECT_FALSE(QFileInfo::exists(root + "/attachments/unnamed.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/" + ImportStaging::folderName));
+    EXPECT_FALSE(QFileInfo::exists(ImportStaging::temporaryFolder(runId)));
 }
 
 TEST(V05LayoutsTest, KeepsItemsOfLiveObjects) {

@@ -102,9 +102,30 @@ TEST(MetadataImportDublinCore, ExternalEntitiesAreNotResolved) {
                            "\">\n<!ENTITY inner \"internal\">\n]>\n"
                            "<r xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>a &leak; b</dc:title>"
                            "<dc:subject>&inner;</dc:subject></r>";
-    const std::vector<Fields> records = read(xml);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0], (Fields{{"dc:title", "a  b"}, {"dc:subject", "internal"}}));
+    const QString error = errorOf(xml);
+    EXPECT_TRUE(error.startsWith("The XML could not be read: the document type declares entities"))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains("SECRET")) << error.toStdString();
+}
+
+TEST(MetadataImportDublinCore, DeclaredEntitiesAreRefusedBeforeAnyExpansion) {
+    // One 4,000-character entity referenced 100,000 times would make a 400-million-character value.
+    const QByteArray xml = "<!DOCTYPE r [<!ENTITY big \"" + QByteArray(4000, 'x') +
+                           "\">]>\n<r xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" +
+                           QByteArray("&big;").repeated(100000) + "</dc:title></r>";
+    const QString error = errorOf(xml);
+    EXPECT_EQ(error.left(error.indexOf(" (line")),
+              "The XML could not be read: the document type declares entities, which a Dublin Core record "
+              "does not use");
+    EXPECT_TRUE(error.endsWith(").")) << error.toStdString();
+
+    // Parameter entities are declarations too; a document type without any is read as before.
+    EXPECT_TRUE(errorOf("<!DOCTYPE r [<!ENTITY % p \"x\">]><r xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                        "<dc:title>t</dc:title></r>")
+                    .startsWith("The XML could not be read: the document type declares entities"));
+    EXPECT_EQ(read("<!DOCTYPE r [<!ELEMENT r ANY>]><r xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                   "<dc:title>t</dc:title></r>"),
+              (std::vector<Fields>{{{"dc:title", "t"}}}));
 }
 
 TEST(MetadataImportDublinCore, EntityExpansionIsBounded) {

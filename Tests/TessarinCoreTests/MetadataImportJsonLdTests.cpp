@@ -131,6 +131,27 @@ TEST(MetadataImportJsonLd, RecordsOfTheDocument) {
               "outer");
 }
 
+TEST(MetadataImportJsonLd, NumbersKeepTheirDigitsAndOnlyAnOutOfRangeOneIsLost) {
+    const std::vector<ImportedRecord> records = MetadataImport::jsonLd(R"([{
+        "past53": 9007199254740993, "past64": -123456789012345678901234567890,
+        "small": 42, "fraction": 0.25, "exponent": 1.5e3, "zeroExponent": 0e400,
+        "huge": 1e400, "tiny": -1e-400, "inText": "1e400 and 9007199254740993 \" 1e400",
+        "additionalProperty": {"name": "count", "value": 12345678901234567890}
+    }])");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(fieldsOf(records[0]), (Fields{{"count", "12345678901234567890"},
+                                            {"exponent", "1500"},
+                                            {"fraction", "0.25"},
+                                            {"inText", "1e400 and 9007199254740993 \" 1e400"},
+                                            {"past53", "9007199254740993"},
+                                            {"past64", "-123456789012345678901234567890"},
+                                            {"small", "42"},
+                                            {"zeroExponent", "0"}}));
+    // Malformed numbers stay malformed (the parser itself lets "1." pass).
+    for (const char* bad : {R"({"a": 01234567890123456789})", R"({"a": 1e})", R"({"a": -})"})
+        EXPECT_EQ(errorOf(bad), "The file is not JSON the app can read.") << bad;
+}
+
 TEST(MetadataImportJsonLd, Failures) {
     EXPECT_EQ(errorOf("[{}, 1]"), "The JSON holds no record.");
     EXPECT_EQ(errorOf("[[]]"), "The JSON holds no record.");

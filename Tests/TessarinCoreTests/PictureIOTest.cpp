@@ -1,6 +1,8 @@
 #include "TessarinCore/Picture/PictureIO.h"
 #include "Pictures/PictureFixtures.h"
+#include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/ImageSource.h"
+#include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureError.h"
 #include "TessarinCore/Picture/PictureImage.h"
@@ -57,6 +59,56 @@ TEST_F(PictureIO, EveryReadableFormatOpensDecodesAndShrinks) {
         EXPECT_GT(pixels[0], 180); // red corner
         EXPECT_LT(pixels[2], 90);
     }
+}
+
+TEST_F(PictureIO, ACameraRawDevelopsThroughLibRaw) {
+    const QString raw = dir.filePath("mosaic.dng");
+    test::writeDng(raw, 1200, 800);
+    const ImageSource source(raw);
+    ASSERT_TRUE(source.isValid());
+    EXPECT_TRUE(source.isRaw());
+    EXPECT_EQ(source.properties().pixelWidth, 1200);
+    EXPECT_EQ(source.properties().pixelHeight, 800);
+    for (const Picture& picture : {source.decode(), source.thumbnail(0), source.thumbnail(300)}) {
+        ASSERT_FALSE(picture.isNull());
+        const std::vector<std::uint8_t> pixels = render(picture, 4, 4).srgb8Pixels();
+        ASSERT_EQ(pixels.size(), 48u);
+        EXPECT_GT(pixels[0], 150); // red top-left corner
+        EXPECT_LT(pixels[2], 90);
+        EXPECT_LT(pixels[45], 90); // blue bottom-right corner
+        EXPECT_GT(pixels[47], 150);
+        EXPECT_GT(pixels[3 * 6 + 1], 150); // white elsewhere
+    }
+    EXPECT_EQ(source.decode().width(), 1200);
+    EXPECT_EQ(source.thumbnail(300).width(), 300);
+}
+
+TEST_F(PictureIO, PicturesMadeFromPixelsKeepThemAfterTheBufferIsGone) {
+    // Each picture is made from a buffer that is overwritten and freed right away.
+    const std::vector<std::uint8_t> gradient = [] {
+        std::vector<std::uint8_t> bytes(6 * 4 * 3);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = std::uint8_t(i * 3);
+        return bytes;
+    }();
+    const auto fromPixels = [&] {
+        std::vector<std::uint8_t> buffer = gradient;
+        const Picture picture = Picture::fromSrgb8(6, 4, buffer.data());
+        std::fill(buffer.begin(), buffer.end(), 0);
+        return picture;
+    };
+    EXPECT_EQ(fromPixels().srgb8Pixels(), gradient);
+
+    LinearImage linear;
+    linear.width = 2;
+    linear.height = 1;
+    linear.pixels = {1, 1, 1, 0, 0, 0};
+    EXPECT_EQ(linear.toPicture().srgb8Pixels(), (std::vector<std::uint8_t>{255, 255, 255, 0, 0, 0}));
+
+    // A cut reaching past the left edge is filled with white there.
+    const std::optional<Picture> cut = CropSquare::cut(fromPixels(), -1, 0, 2, 1);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->srgb8Pixels(), (std::vector<std::uint8_t>{255, 255, 255, 0, 3, 6}));
 }
 
 TEST_F(PictureIO, DecodingKeepsTheStoredOrientationAndOrientingTurnsItUpright) {

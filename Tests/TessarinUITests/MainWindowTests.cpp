@@ -111,18 +111,18 @@ TEST_F(MainWindowTest, TheFiveStepsSwitchTheWindow) {
 TEST_F(MainWindowTest, TheSidebarToggleHidesTheSidebarAndRemembersIt) {
     open();
     auto* toggle = content().header()->sidebarToggle();
-    EXPECT_EQ(Tooltip::textOf(toggle), QString::fromUtf8("Hide the sidebar · ⌃⌘S"));
+    EXPECT_EQ(Tooltip::textOf(toggle), QString::fromUtf8("Hide the sidebar · Meta+Ctrl+S"));
     toggle->click();
     test::settle();
     EXPECT_FALSE(content().sidebar()->isVisibleTo(window.get()));
     EXPECT_EQ(defaults->value("sidebarShown").toBool(), false);
-    EXPECT_EQ(Tooltip::textOf(toggle), QString::fromUtf8("Show the sidebar · ⌃⌘S"));
+    EXPECT_EQ(Tooltip::textOf(toggle), QString::fromUtf8("Show the sidebar · Meta+Ctrl+S"));
 }
 
 TEST_F(MainWindowTest, MenusOfAnEmptyLibrary) {
     open();
-    EXPECT_TRUE(item("Object", QString::fromUtf8("Select All Objects  (⌘A)"))->isEnabled());
-    EXPECT_FALSE(item("Object", QString::fromUtf8("Move to Trash  (⌘⌫)"))->isEnabled());
+    EXPECT_TRUE(item("Object", QString::fromUtf8("Select All Objects  (Ctrl+A)"))->isEnabled());
+    EXPECT_FALSE(item("Object", QString::fromUtf8("Move to Trash  (Ctrl+Backspace)"))->isEnabled());
     EXPECT_FALSE(item("Object", "Flag")->isEnabled());
     EXPECT_FALSE(item("Object", QString::fromUtf8("Select  (P)"))->isEnabled());
     EXPECT_TRUE(item("Edit", "Undo")->isEnabled());
@@ -139,19 +139,19 @@ TEST_F(MainWindowTest, MenusOfAFilledLibraryFollowTheSelectionAndTheStep) {
     open({"a.jpg", "b.jpg", "c.jpg"});
     ASSERT_EQ(model().part<SortModel>().grid().cards.size(), 3u);
     model().part<SortModel>().setSelection({ids[0]});
-    EXPECT_TRUE(item("Object", QString::fromUtf8("Move to Trash  (⌘⌫)"))->isEnabled());
+    EXPECT_TRUE(item("Object", QString::fromUtf8("Move to Trash  (Ctrl+Backspace)"))->isEnabled());
     EXPECT_TRUE(item("Object", QString::fromUtf8("★★★  (3)"))->isEnabled());
 
-    item("Object", QString::fromUtf8("Select All Objects  (⌘A)"))->trigger();
+    item("Object", QString::fromUtf8("Select All Objects  (Ctrl+A)"))->trigger();
     EXPECT_EQ(model().part<SortModel>().grid().selection.size(), 3u);
-    QAction* trash = item("Object", QString::fromUtf8("Move 3 Objects to Trash  (⌘⌫)"));
+    QAction* trash = item("Object", QString::fromUtf8("Move 3 Objects to Trash  (Ctrl+Backspace)"));
     ASSERT_NE(trash, nullptr);
     EXPECT_TRUE(trash->isEnabled());
 
     model().part<WindowState>().setStep(Step::export_);
     test::settle();
-    for (const char* title :
-         {"Select All Objects  (⌘A)", "Move 3 Objects to Trash  (⌘⌫)", "Flag", "Rating", "Colour Label"})
+    for (const char* title : {"Select All Objects  (Ctrl+A)", "Move 3 Objects to Trash  (Ctrl+Backspace)",
+                              "Flag", "Rating", "Colour Label"})
         EXPECT_FALSE(item("Object", QString::fromUtf8(title))->isEnabled()) << title;
     EXPECT_FALSE(item("View", "Reset the Sort View")->isEnabled());
 

@@ -8,6 +8,7 @@
 
 #include "WindowTestSupport.h"
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 
 using namespace tessarin;
@@ -65,6 +66,19 @@ TEST_F(TooltipWindowTest, AKeyPressHidesAndForgetsEveryView) {
     QApplication::sendEvent(&target, &press);
     EXPECT_FALSE(window.isShown());
     EXPECT_EQ(window.hoveredCount(), 0u);
+}
+
+TEST_F(TooltipWindowTest, OnePanelServesEveryShowAndNeverLiesUnderThePointer) {
+    window.enter(a, "One");
+    test::settle(TooltipWindow::delayMilliseconds + 150);
+    ASSERT_TRUE(window.isShown());
+    QWidget* panel = window.panel();
+    ASSERT_NE(panel, nullptr);
+    window.enter(b, "Two, a little longer");
+    EXPECT_EQ(window.shownText(), "Two, a little longer");
+    EXPECT_EQ(window.panel(), panel) << "a new window for every show";
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(panel->geometry().contains(QCursor::pos()));
 }
 
 TEST(TooltipPlacement, BesideThePointerAndKeptOnScreen) {

@@ -1,12 +1,17 @@
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 
 #include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/CollectionManagement/DayDates.h"
+#include "TessarinCatalog/CollectionManagement/ProcedureError.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCore/CollectionManagement/CollectionStatus.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
+#include "TessarinCore/Text/TextTrim.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace tessarin {
 
@@ -54,6 +59,155 @@ std::optional<QString> embargo(const Catalog& catalog, qint64 of) {
         return db.fetchValue(QStringLiteral("SELECT embargo_until FROM objects WHERE id = ?"), {of})
             .optText();
     });
+}
+
+namespace {
+
+const QString orphanSweep = QStringLiteral(
+    "DELETE FROM procedure_entries WHERE id NOT IN (SELECT entry_id FROM procedure_entry_objects)");
+
+QString textOf(const std::map<QString, QString>& values, const QString& key) {
+    const auto found = values.find(key);
+    return found == values.end() ? QString() : found->second;
+}
+
+// The entry's day from the procedure's date field, when it has one and it was filled.
+std::optional<QString> dayOf(const Procedure& procedure, const EntryFields& kept) {
+    if (!procedure.dateField)
+        return std::nullopt;
+    const auto found = kept.values.find(*procedure.dateField);
+    if (found == kept.values.end())
+        return std::nullopt;
+    return found->second;
+}
+
+} // namespace
+
+QString fieldsJSON(const EntryFields& fields) {
+    QJsonObject places;
+    for (const auto& [key, names] : fields.places) {
+        QJsonArray list;
+        for (const QString& name : names)
+            list.append(name);
+        places.insert(key, list);
+    }
+    QJsonObject values;
+    for (const auto& [key, text] : fields.values)
+        values.insert(key, text);
+    // QJsonDocument writes object keys in sorted order, which the format asks for.
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("places"), places}, {QStringLiteral("values"), values}})
+            .toJson(QJsonDocument::Compact));
+}
+
+EntryFields checked(const Procedure& procedure, const EntryFields& given) {
+    using Kind = ProcedureField::Kind::Case;
+    EntryFields kept;
+    for (const ProcedureField& field : procedure.fields) {
+        if (field.kind.kind == Kind::storage) {
+            const auto found = given.places.find(field.key);
+            std::vector<QString> names;
+            bool anyName = false;
+            if (found != given.places.end())
+                for (const QString& name : found->second) {
+                    names.push_back(TextTrim::trimSpacesAndTabs(name));
+                    anyName = anyName || !names.back().isEmpty();
+                }
+            if (anyName)
+                kept.places[field.key] = std::move(names);
+            else if (field.required)
+                throw ProcedureError::missing(field.label);
+            continue;
+        }
+        const QString text = textOf(given.values, field.key).trimmed();
+        if (text.isEmpty()) {
+            if (field.required)
+                throw ProcedureError::missing(field.label);
+            continue;
+        }
+        if (field.kind.kind == Kind::choice &&
+            std::find(field.kind.options.begin(), field.kind.options.end(), text) == field.kind.options.end())
+            throw ProcedureError::missing(field.label);
+        if (field.kind.kind == Kind::date && !DayDates::isDay(text))
+            throw ProcedureError::notADate(field.label);
+        kept.values[field.key] = text;
+    }
+    return kept;
+}
+
+qint64 addProcedureEntry(const Catalog& catalog, const QString& procedureID,
+                         const std::vector<qint64>& objects, const EntryFields& fields,
+                         const QString& today) {
+    const std::optional<Procedure> procedure = Procedures::procedure(procedureID);
+    if (!procedure)
+        throw ProcedureError::unknownProcedure(procedureID);
+    std::vector<qint64> ids = objects;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.empty())
+        throw ProcedureError::noObjects();
+    if (ids.size() > 1 && !procedure->batch)
+        throw ProcedureError::oneAtATime(procedure->name);
+    const EntryFields kept = checked(*procedure, fields);
+    const QString day = dayOf(*procedure, kept).value_or(today);
+    const QString json = fieldsJSON(kept);
+    return catalog.writer().write([&](Connection& db) {
+        if (procedure->kind == Procedure::Kind::single) {
+            Statement unlink = db.prepare(
+                QStringLiteral("DELETE FROM procedure_entry_objects WHERE object_id = ? AND entry_id IN "
+                               "(SELECT id FROM procedure_entries WHERE procedure = ?)"));
+            for (const qint64 id : ids)
+                unlink.execute({id, procedureID});
+            db.execute(orphanSweep);
+        }
+        db.execute(
+            QStringLiteral(
+                "INSERT INTO procedure_entries (procedure, happened_on, fields_json) VALUES (?, ?, ?)"),
+            {procedureID, day, json});
+        const qint64 entry = db.lastInsertRowId();
+        Statement link = db.prepare(
+            QStringLiteral("INSERT INTO procedure_entry_objects (entry_id, object_id) VALUES (?, ?)"));
+        for (const qint64 id : ids)
+            link.execute({entry, id});
+        return entry;
+    });
+}
+
+void updateProcedureEntry(const Catalog& catalog, qint64 entry, const EntryFields& fields) {
+    const std::optional<QString> procedureID = catalog.writer().read([&](Connection& db) {
+        return db.fetchValue(QStringLiteral("SELECT procedure FROM procedure_entries WHERE id = ?"), {entry})
+            .optText();
+    });
+    if (!procedureID)
+        throw ProcedureError::unknownProcedure(QStringLiteral("?"));
+    const std::optional<Procedure> procedure = Procedures::procedure(*procedureID);
+    if (!procedure)
+        throw ProcedureError::unknownProcedure(*procedureID);
+    const EntryFields kept = checked(*procedure, fields);
+    const QString json = fieldsJSON(kept);
+    const std::optional<QString> day = dayOf(*procedure, kept);
+    catalog.writer().write([&](Connection& db) {
+        db.execute(
+            QStringLiteral("UPDATE procedure_entries SET fields_json = ?, modified_at = datetime('now'), "
+                           "happened_on = COALESCE(?, happened_on) WHERE id = ?"),
+            {json, day, entry});
+    });
+}
+
+void removeProcedureEntry(const Catalog& catalog, qint64 entry, std::optional<qint64> forObject) {
+    catalog.writer().write([&](Connection& db) {
+        if (!forObject) {
+            db.execute(QStringLiteral("DELETE FROM procedure_entries WHERE id = ?"), {entry});
+            return;
+        }
+        db.execute(QStringLiteral("DELETE FROM procedure_entry_objects WHERE entry_id = ? AND object_id = ?"),
+                   {entry, *forObject});
+        db.execute(orphanSweep);
+    });
+}
+
+CollectionStatus collectionStatus(const Catalog& catalog, qint64 of) {
+    return CollectionStatus::from(procedureEntries(catalog, of));
 }
 
 } // namespace tessarin

@@ -1,12 +1,14 @@
 #include "TessarinCatalog/CustomFields/CustomFields.h"
 
 #include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/CustomFields/CustomFieldError.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCore/Json/JsonReader.h"
 #include "TessarinCore/Metadata/Metadata.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace tessarin {
 
@@ -32,6 +34,18 @@ std::optional<std::vector<QString>> choices(const std::optional<QString>& json) 
     }
 }
 
+// Lower case without diacritics, each run of characters other than letters and numbers one "_",
+// none at either end; may be empty.
+QString keyName(const QString& label) {
+    QString name;
+    for (const QChar c : label.toLower().normalized(QString::NormalizationForm_KD)) {
+        if (c.isMark())
+            continue;
+        name.append(c.isLetterOrNumber() ? c : u'_');
+    }
+    return name.split(u'_', Qt::SkipEmptyParts).join(u'_');
+}
+
 } // namespace
 
 std::vector<MetadataField> customFields(const Catalog& catalog) {
@@ -48,6 +62,77 @@ std::vector<MetadataField> customFields(const Catalog& catalog) {
             fields.push_back(std::move(field));
         }
         return fields;
+    });
+}
+
+const std::vector<FieldType>& customTypes() {
+    static const std::vector<FieldType> types = {FieldType::text, FieldType::number, FieldType::date,
+                                                 FieldType::select};
+    return types;
+}
+
+QString addCustomField(Connection& db, const QString& label, FieldType type,
+                       const std::vector<QString>& options) {
+    const QString trimmed = label.trimmed();
+    if (trimmed.isEmpty())
+        throw CustomFieldError::noName();
+    const QString name = keyName(trimmed);
+    const QString base = Metadata::customPrefix() + (name.isEmpty() ? QStringLiteral("field") : name);
+    std::optional<QString> choices;
+    if (type == FieldType::select) {
+        QJsonArray list;
+        for (const QString& option : options)
+            if (!option.trimmed().isEmpty())
+                list.append(option.trimmed());
+        choices = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    }
+    if (db.fetchValue(QStringLiteral("SELECT COUNT(*) FROM custom_fields WHERE lower(label) = lower(?)"),
+                      {trimmed})
+            .toInt() > 0)
+        throw CustomFieldError::exists(trimmed);
+    QString key = base;
+    for (int counter = 2;
+         db.fetchValue(QStringLiteral("SELECT COUNT(*) FROM custom_fields WHERE key = ?"), {key}).toInt() > 0;
+         ++counter)
+        key = base + u'_' + QString::number(counter);
+    db.execute(QStringLiteral("INSERT INTO custom_fields (key, label, type, options_json, ord) "
+                              "VALUES (?, ?, ?, ?, (SELECT COALESCE(MAX(ord), 0) + 1 FROM custom_fields))"),
+               {key, trimmed, toString(type), choices});
+    return key;
+}
+
+QString addCustomField(const Catalog& catalog, const QString& label, FieldType type,
+                       const std::vector<QString>& options) {
+    if (label.trimmed().isEmpty())
+        throw CustomFieldError::noName();
+    return catalog.writer().write([&](Connection& db) { return addCustomField(db, label, type, options); });
+}
+
+void renameCustomField(const Catalog& catalog, const QString& key, const QString& to) {
+    const QString trimmed = to.trimmed();
+    if (trimmed.isEmpty())
+        throw CustomFieldError::noName();
+    catalog.writer().write([&](Connection& db) {
+        db.execute(QStringLiteral("UPDATE custom_fields SET label = ? WHERE key = ?"), {trimmed, key});
+    });
+}
+
+int removeCustomField(const Catalog& catalog, const QString& key) {
+    return catalog.writer().write([&](Connection& db) {
+        const int count = int(
+            db.fetchValue(QStringLiteral("SELECT COUNT(*) FROM metadata WHERE field = ?"), {key}).toInt());
+        db.execute(QStringLiteral("DELETE FROM metadata WHERE field = ?"), {key});
+        db.execute(QStringLiteral("DELETE FROM custom_fields WHERE key = ?"), {key});
+        return count;
+    });
+}
+
+int customFieldUse(const Catalog& catalog, const QString& key) {
+    return catalog.writer().read([&](Connection& db) {
+        return int(
+            db.fetchValue(QStringLiteral("SELECT COUNT(*) FROM metadata WHERE field = ? AND value <> ''"),
+                          {key})
+                .toInt());
     });
 }
 

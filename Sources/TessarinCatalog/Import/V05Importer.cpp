@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Import/ObjectColors.h"
 #include "TessarinCatalog/Import/V05FileBringer.h"
 #include "TessarinCatalog/Import/V05Layouts.h"
+#include "TessarinCatalog/Library/ImportStaging.h"
 #include "TessarinCatalog/Library/LibraryLocation.h"
 #include "TessarinCore/Angles/ViewSides.h"
 
@@ -13,7 +14,12 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessarin::V05Importer {
 namespace {
@@ -85,10 +91,22 @@ void translateSides(Connection& db) {
 }
 
 // A stored path; a NULL reads as no path, which no file answers to.
-std::optional<QString> bringPath(V05FileBringer& files, const SqlValue& path, const QString& folder) {
+V05FileBringer::Brought bringPath(V05FileBringer& files, const SqlValue& path, const QString& folder) {
     if (path.isNull())
-        return std::nullopt;
+        return {V05FileBringer::Outcome::missing, {}};
     return files.bring(path.toText(), folder);
+}
+
+// Why a file was not brought, as the report's sentences end.
+QString notBrought(V05FileBringer::Outcome outcome) {
+    switch (outcome) {
+    case V05FileBringer::Outcome::outside:
+        return QStringLiteral("its file lies outside the older catalogue's folder, so it was not brought");
+    case V05FileBringer::Outcome::badPath:
+        return QStringLiteral("its path holds a character no file name can have");
+    default:
+        return QStringLiteral("its file is missing");
+    }
 }
 
 void importDerivatives(Connection& source, Connection& target, V05FileBringer& files, Report& report) {
@@ -98,13 +116,14 @@ void importDerivatives(Connection& source, Connection& target, V05FileBringer& f
     for (const Row& row :
          source.fetchAll("SELECT id, object_id, kind, path, created_at FROM derivatives WHERE object_id IN " +
                          liveIds + " ORDER BY id")) {
-        const auto path = bringPath(files, row[3], LibraryLocation::Folder::derivatives);
-        if (!path) {
-            report.leftBehind.append(QString("the %1 derivative of object %2: its file is missing")
-                                         .arg(row[2].toText(), QString::number(row[1].toInt())));
+        const auto file = bringPath(files, row[3], LibraryLocation::Folder::derivatives);
+        if (file.outcome != V05FileBringer::Outcome::brought) {
+            report.leftBehind.append(
+                QString("the %1 derivative of object %2: %3")
+                    .arg(row[2].toText(), QString::number(row[1].toInt()), notBrought(file.outcome)));
             continue;
         }
-        insert.execute({row[0], row[1], row[2], *path, row[4]});
+        insert.execute({row[0], row[1], row[2], file.path, row[4]});
         ++inserted;
     }
     report.imported["derivatives"] = inserted;
@@ -119,14 +138,15 @@ void importAttachments(Connection& source, Connection& target, V05FileBringer& f
          source.fetchAll("SELECT id, object_id, kind, filename, path, mime, bytes, note, created_at "
                          "FROM attachments WHERE object_id IN " +
                          liveIds + " ORDER BY id")) {
-        const auto path = bringPath(files, row[4], LibraryLocation::Folder::attachments);
-        if (!path) {
-            report.leftBehind.append(QString("the attachment %1 of object %2: its file is missing")
-                                         .arg(row[3].toText(), QString::number(row[1].toInt())));
+        const auto file = bringPath(files, row[4], LibraryLocation::Folder::attachments);
+        if (file.outcome != V05FileBringer::Outcome::brought) {
+            report.leftBehind.append(
+                QString("the attachment %1 of object %2: %3")
+                    .arg(row[3].toText(), QString::number(row[1].toInt()), notBrought(file.outcome)));
             continue;
         }
         SqlArgs values = row.values();
-        values[4] = *path;
+        values[4] = file.path;
         insert.execute(values);
         ++inserted;
     }
@@ -181,10 +201,13 @@ void importCanvases(Connection& source, Connection& target, V05FileBringer& file
         }
         if (!row[6].isNull()) {
             const auto preview = files.bring(row[6].toText(), LibraryLocation::Folder::derivatives);
-            if (!preview)
-                report.leftBehind.append("the preview of the canvas " + quoted(name) +
-                                         ": its file is missing; it is drawn again when opened");
-            values[6] = preview;
+            if (preview.outcome == V05FileBringer::Outcome::brought) {
+                values[6] = preview.path;
+            } else {
+                report.leftBehind.append("the preview of the canvas " + quoted(name) + ": " +
+                                         notBrought(preview.outcome) + "; it is drawn again when opened");
+                values[6] = SqlValue();
+            }
         }
         insert.execute(values);
     }
@@ -273,10 +296,57 @@ Report importRows(Connection& source, Connection& target, V05FileBringer& files)
     return report;
 }
 
-// Removes the import's temporary folder on every way out.
-struct TemporaryFolder {
-    QString path;
-    ~TemporaryFolder() { QDir(path).removeRecursively(); }
+// Copies a file of the older catalogue into the private temporary folder, readable by its owner only.
+void copyPrivately(const QString& from, const QString& to) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        throw FileError(source.errorString(), from);
+    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw FileError(QString::fromLocal8Bit(std::strerror(errno)), to);
+    QFile target;
+    if (!target.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        throw FileError(target.errorString(), to);
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            throw FileError(source.errorString(), from);
+        if (target.write(chunk) != chunk.size())
+            throw FileError(target.errorString(), to);
+    }
+}
+
+// One import run's own folders: the library's staging folder for the brought files and the private
+// temporary folder for the copy of the older catalogue. On every way out the staged files go into
+// place (once the rows are committed) or are deleted, and both folders are removed; a run killed on
+// the way is settled when the library opens next.
+class Run {
+public:
+    explicit Run(QString libraryRoot)
+        : libraryRoot_(std::move(libraryRoot)), id_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+        if (!QDir().mkpath(staging()))
+            throw FileError(QStringLiteral("The folder could not be created."), staging());
+        if (!QDir().mkpath(QDir::tempPath()) ||
+            ::mkdir(QFile::encodeName(temporary()).constData(), 0700) != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            ImportStaging::finishRun(libraryRoot_, id_, [](const QString&) { return false; });
+            throw FileError(reason, temporary());
+        }
+    }
+    ~Run() {
+        ImportStaging::finishRun(libraryRoot_, id_, [this](const QString&) { return committed_; });
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    QString staging() const { return ImportStaging::runFolder(libraryRoot_, id_); }
+    QString temporary() const { return ImportStaging::temporaryFolder(id_); }
+    void committed() { committed_ = true; }
+
+private:
+    QString libraryRoot_;
+    QString id_;
+    bool committed_ = false;
 };
 
 } // namespace
@@ -290,38 +360,28 @@ ImportError::ImportError(Case c, const QString& path, int version)
 Report run(const QString& source, const Catalog& catalog, const QString& libraryRoot) {
     if (!QFileInfo::exists(source) && !QFileInfo(source).isSymLink())
         throw ImportError::sourceMissing(source);
-    TemporaryFolder temporary{QDir::tempPath() + "/tessarin-v05-import-" +
-                              QUuid::createUuid().toString(QUuid::WithoutBraces)};
-    if (!QDir().mkpath(temporary.path))
-        throw FileError(QStringLiteral("The temporary folder could not be created."), temporary.path);
+    Run importRun(libraryRoot);
 
     // The older catalogue is never opened in place: a copy, with its companions, is read instead.
-    const QString copy = temporary.path + "/" + QFileInfo(source).fileName();
+    const QString copy = importRun.temporary() + "/" + QFileInfo(source).fileName();
     for (const QString suffix : {"", "-wal", "-shm"}) {
-        if (!QFileInfo::exists(source + suffix))
-            continue;
-        QFile file(source + suffix);
-        if (!file.copy(copy + suffix))
-            throw FileError(file.errorString(), source + suffix);
+        if (QFileInfo::exists(source + suffix))
+            copyPrivately(source + suffix, copy + suffix);
     }
-    const std::shared_ptr<Database> older = Database::openSingle(copy);
-    V05FileBringer files(QFileInfo(source).absolutePath(), libraryRoot);
-    try {
-        return older->read([&](Connection& from) {
-            const int version = int(from.fetchValue("PRAGMA user_version").toInt());
-            if (version != supportedVersion)
-                throw ImportError::unsupportedVersion(version);
-            return catalog.writer().write([&](Connection& into) {
-                if (into.fetchValue("SELECT count(*) FROM objects").toInt() != 0)
-                    throw ImportError::targetNotEmpty();
-                into.execute("PRAGMA defer_foreign_keys = ON");
-                return importRows(from, into, files);
-            });
+    V05FileBringer files(QFileInfo(source).absolutePath(), libraryRoot, importRun.staging());
+    const Report report = Database::openSingle(copy)->read([&](Connection& from) {
+        const int version = int(from.fetchValue("PRAGMA user_version").toInt());
+        if (version != supportedVersion)
+            throw ImportError::unsupportedVersion(version);
+        return catalog.writer().write([&](Connection& into) {
+            if (into.fetchValue("SELECT count(*) FROM objects").toInt() != 0)
+                throw ImportError::targetNotEmpty();
+            into.execute("PRAGMA defer_foreign_keys = ON");
+            return importRows(from, into, files);
         });
-    } catch (...) {
-        files.removeCopied();
-        throw;
-    }
+    });
+    importRun.committed();
+    return report;
 }
 
 } // namespace tessarin::V05Importer

@@ -8,6 +8,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Export/C2PASealer.h"
 #include "TessarinCatalog/Export/SealLog.h"
+#include "TessarinCatalog/Library/ImportStaging.h"
 #include "TessarinCatalog/Library/LibraryFiles.h"
 #include "TessarinCatalog/Library/LibraryLocation.h"
 #include "TessarinCatalog/Names.h"
@@ -72,6 +73,7 @@ std::shared_ptr<TessarinLibrary> TessarinLibrary::open(const QString& root, bool
     if (!QDir().mkpath(root))
         throw FileError(QStringLiteral("The folder could not be created."), root);
     std::shared_ptr<Catalog> catalog = Catalog::open(catalogFile);
+    ImportStaging::settle(*catalog, root); // what an import killed on its way left behind
     return std::make_shared<TessarinLibrary>(root, std::move(catalog));
 }
 

@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
 #include "TessarinCore/Places/PlaceNumber.h"
+#include "TessarinCore/Text/NameOrder.h"
 
 #include <QCollator>
 #include <QJsonArray>
@@ -19,18 +20,6 @@
 namespace tessarin {
 
 namespace {
-
-// The order a file browser gives names: case-insensitive, digit runs by value. The C locale knows no
-// numeric order, so it falls back to English.
-QCollator nameCollator() {
-    QLocale locale = QLocale::system();
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
 
 struct RecordedLocation {
     std::optional<QString> placeUID;
@@ -75,7 +64,7 @@ std::vector<Place> places(const Catalog& catalog) {
         place.name = row[4].toText();
         children[place.parentID].push_back(std::move(place));
     }
-    const QCollator collator = nameCollator();
+    const QCollator collator = NameOrder::collator();
     std::vector<Place> tree;
     std::set<qint64> visited;
     auto walk = [&](auto& self, std::optional<qint64> parent, int depth,

@@ -104,11 +104,20 @@ MetadataField RecordForm::recordField(const RecordTheme& theme, const SchemaFile
     return form;
 }
 
-std::vector<FormSection> RecordForm::sections(const RecordTheme& theme) {
+namespace {
+
+std::set<QString> liveKeys(const RecordTheme& theme) {
     std::set<QString> live;
     for (const SchemaFile::Field& field : theme.file.fields)
         if (!field.isRetired())
-            live.insert(storageKey(theme, field));
+            live.insert(RecordForm::storageKey(theme, field));
+    return live;
+}
+
+} // namespace
+
+std::vector<FormSection> RecordForm::sections(const RecordTheme& theme) {
+    const std::set<QString> live = liveKeys(theme);
     std::vector<FormSection> form;
     for (const SchemaFile::Section& section : theme.file.sections) {
         FormSection entry{section.label, {}};
@@ -135,6 +144,29 @@ std::vector<MetadataField> RecordForm::fields(const RecordTheme& theme) {
     for (const FormSection& section : sections(theme))
         all.insert(all.end(), section.fields.begin(), section.fields.end());
     return all;
+}
+
+std::optional<SchemaFile::Field> RecordForm::schemaField(const RecordTheme& theme, const QString& stored) {
+    for (const SchemaFile::Field& field : theme.file.fields)
+        if (storageKey(theme, field) == stored)
+            return field;
+    return std::nullopt;
+}
+
+std::vector<MetadataField> RecordForm::retiredFields(const RecordTheme& theme) {
+    const std::set<QString> live = liveKeys(theme);
+    std::vector<MetadataField> retired;
+    for (const SchemaFile::Field& field : theme.file.fields)
+        if (field.isRetired())
+            retired.push_back(recordField(theme, field, live));
+    return retired;
+}
+
+std::map<QString, QString> RecordForm::labels(const RecordTheme& theme) {
+    std::map<QString, QString> labels;
+    for (const SchemaFile::Field& field : theme.file.fields)
+        labels[storageKey(theme, field)] = field.label;
+    return labels;
 }
 
 const std::vector<QString>& ArchiveKeys::coreFields() {

@@ -4,6 +4,8 @@
 #include "TessarinCore/Metadata/SchemaFile.h"
 
 #include <QString>
+#include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -33,6 +35,12 @@ MetadataField recordField(const RecordTheme& theme, const SchemaFile::Field& fie
 std::vector<FormSection> sections(const RecordTheme& theme);
 // The fields of the sections, in order.
 std::vector<MetadataField> fields(const RecordTheme& theme);
+// The first schema field, retired ones included, stored under the key.
+std::optional<SchemaFile::Field> schemaField(const RecordTheme& theme, const QString& stored);
+// The retired schema fields as form fields, in schema order.
+std::vector<MetadataField> retiredFields(const RecordTheme& theme);
+// Storage key to label over every schema field, retired ones included; a later field wins a shared key.
+std::map<QString, QString> labels(const RecordTheme& theme);
 
 } // namespace RecordForm
 

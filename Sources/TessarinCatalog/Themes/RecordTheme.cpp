@@ -3,7 +3,9 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
+#include "TessarinCatalog/Themes/InstalledThemes.h"
 #include "TessarinCore/Metadata/BundledSchemas.h"
+#include "TessarinCore/Metadata/MetadataSchemas.h"
 
 #include <vector>
 
@@ -11,53 +13,91 @@ namespace tessarin {
 
 namespace {
 
-// The bundled themes and those installed from files or the archive; a stored file that no longer
-// reads is skipped rather than failing every export.
+const RecordTheme* withID(const std::vector<RecordTheme>& themes, const std::optional<QString>& id) {
+    if (!id)
+        return nullptr;
+    for (const RecordTheme& theme : themes)
+        if (theme.id() == *id)
+            return &theme;
+    return nullptr;
+}
+
+} // namespace
+
+bool RecordTheme::pushable() const {
+    return file.archive && file.archive->pushable.value_or(false);
+}
+
+const RecordTheme& RecordTheme::archaeology() {
+    static const RecordTheme theme{BundledSchemas::archaeology(), Source::bundled};
+    return theme;
+}
+
+const RecordTheme& RecordTheme::dublinCore() {
+    static const RecordTheme theme{BundledSchemas::dublinCore(), Source::bundled};
+    return theme;
+}
+
+const std::vector<RecordTheme>& RecordTheme::bundled() {
+    static const std::vector<RecordTheme> themes{archaeology(), dublinCore()};
+    return themes;
+}
+
+QString toString(RecordTheme::Source source) {
+    switch (source) {
+    case RecordTheme::Source::bundled:
+        return QStringLiteral("bundled");
+    case RecordTheme::Source::file:
+        return QStringLiteral("file");
+    case RecordTheme::Source::archive:
+        return QStringLiteral("archive");
+    }
+    return {};
+}
+
+std::optional<RecordTheme::Source> recordThemeSourceFromString(const QString& raw) {
+    for (const auto source :
+         {RecordTheme::Source::bundled, RecordTheme::Source::file, RecordTheme::Source::archive})
+        if (toString(source) == raw)
+            return source;
+    return std::nullopt;
+}
+
 std::vector<RecordTheme> installedThemes(Connection& db) {
-    std::vector<RecordTheme> themes;
-    for (const SchemaFile& file : BundledSchemas::installed())
-        themes.push_back({file, RecordTheme::Source::bundled});
-    for (const Row& row : db.fetchAll(QStringLiteral("SELECT json, source FROM schemas ORDER BY id"))) {
+    enum Column { json, source, organisation, archiveVersion, fetchedAt };
+    std::vector<RecordTheme> themes = RecordTheme::bundled();
+    const auto rows = db.fetchAll(
+        QStringLiteral("SELECT json, source, organisation_id, archive_version, fetched_at FROM schemas "
+                       "ORDER BY name COLLATE NOCASE"));
+    for (const Row& row : rows) {
+        const std::optional<QString> text = row[json].optText();
+        const auto from = recordThemeSourceFromString(row[source].toText());
+        if (!text || !from)
+            continue;
         try {
-            const auto source = row[1].toText() == QLatin1String("archive") ? RecordTheme::Source::archive
-                                                                            : RecordTheme::Source::file;
-            themes.push_back({SchemaFile::decode(row[0].toText().toUtf8()), source});
+            themes.push_back({MetadataSchemas::read(text->toUtf8(), false), *from,
+                              row[organisation].optText(), row[archiveVersion].optInt(),
+                              row[fetchedAt].optText()});
         } catch (const std::exception& error) {
+            // A stored schema this program no longer accepts is left out; its objects follow the default.
             logCaught(logCatalog, "Skipping a stored record theme that does not read", error);
         }
     }
     return themes;
 }
 
-} // namespace
-
 std::vector<RecordTheme> installedThemes(const Catalog& catalog) {
     return catalog.writer().read([](Connection& db) { return installedThemes(db); });
-}
-
-RecordTheme RecordTheme::archaeology() {
-    return {BundledSchemas::archaeology(), Source::bundled};
 }
 
 RecordTheme theme(const Catalog& catalog, qint64 of) {
     return catalog.writer().read([&](Connection& db) {
         const std::vector<RecordTheme> themes = installedThemes(db);
-        const auto installed = [&](const std::optional<QString>& id) -> const RecordTheme* {
-            for (const RecordTheme& theme : themes)
-                if (id && theme.file.id == *id)
-                    return &theme;
-            return nullptr;
-        };
         const std::optional<QString> own =
             db.fetchValue(QStringLiteral("SELECT schema_id FROM objects WHERE id = ?"), {of}).optText();
-        if (const RecordTheme* theme = installed(own))
+        if (const RecordTheme* theme = withID(themes, own))
             return *theme;
-        const std::optional<QString> fallback =
-            db.fetchValue(
-                  QStringLiteral("SELECT value FROM library_settings WHERE key = 'default_schema_id'"))
-                .optText()
-                .value_or(BundledSchemas::archaeologyID());
-        if (const RecordTheme* theme = installed(fallback))
+        if (const RecordTheme* theme = withID(themes, defaultThemeID(db)))
             return *theme;
         return RecordTheme::archaeology();
     });
@@ -90,6 +130,66 @@ const std::map<QString, QString>& ArchiveKeys::local() {
         {"object_thickness_mm", "thickness_mm"},
         {"inventory_number", "inventory_no"},
     };
+    return keys;
+}
+
+const std::set<QString>& ArchiveKeys::columns() {
+    static const std::set<QString> keys = {"inventory_number",
+                                           "title",
+                                           "period",
+                                           "material",
+                                           "object_type",
+                                           "object_subtype",
+                                           "technique",
+                                           "condition",
+                                           "acquisition_method",
+                                           "site_name",
+                                           "license",
+                                           "photographer",
+                                           "capture_date",
+                                           "camera",
+                                           "lens",
+                                           "light_source",
+                                           "light_modifier",
+                                           "museum_name",
+                                           "collection_name",
+                                           "museum_url",
+                                           "info_url",
+                                           "description",
+                                           "find_id",
+                                           "decoration",
+                                           "style",
+                                           "colour",
+                                           "external_id",
+                                           "embargo_until",
+                                           "background",
+                                           "survey_report_url",
+                                           "arkeologikanalen_place_id",
+                                           "loan_to",
+                                           "loan_start",
+                                           "loan_end",
+                                           "parish",
+                                           "denomination",
+                                           "investigation_case",
+                                           "acquisition_date",
+                                           "latitude",
+                                           "longitude",
+                                           "object_width_mm",
+                                           "object_height_mm",
+                                           "object_thickness_mm",
+                                           "weight_g",
+                                           "lighting_angle_deg",
+                                           "object_size_uncertainty",
+                                           "date_start_year",
+                                           "date_end_year",
+                                           "fragment_status",
+                                           "loan_status",
+                                           "hide_location",
+                                           "internal_shelf",
+                                           "internal_location",
+                                           "internal_accession_number",
+                                           "internal_condition_notes",
+                                           "internal_notes"};
     return keys;
 }
 

@@ -32,8 +32,15 @@ bool typeChangeKeepsValues(const SchemaFile& oldSchema, const SchemaFile::Field&
     return oldField.type != QLatin1String("vocab") || isOpenVocabulary(oldSchema, oldField.vocab);
 }
 
-// A strict signed decimal: an optional sign and ASCII digits only, within 64 bits.
-std::optional<qint64> versionPiece(const QString& piece) {
+// A version piece as a signed decimal of any length: the sign and the digits without leading zeros
+// (none for zero), so that pieces past 64 bits still compare as numbers.
+struct VersionPiece {
+    bool negative = false;
+    QString digits;
+};
+
+// A strict signed decimal: an optional sign and ASCII digits only; anything else reads as 0.
+VersionPiece versionPiece(const QString& piece) {
     qsizetype i = 0;
     bool negative = false;
     if (i < piece.size() && (piece[i] == u'+' || piece[i] == u'-')) {
@@ -41,24 +48,35 @@ std::optional<qint64> versionPiece(const QString& piece) {
         ++i;
     }
     if (i == piece.size())
-        return std::nullopt;
-    qint64 magnitude = 0;
-    for (; i < piece.size(); ++i) {
-        const char16_t c = piece[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const int digit = c - u'0';
-        if (magnitude > (std::numeric_limits<qint64>::max() - digit) / 10)
-            return std::nullopt;
-        magnitude = magnitude * 10 + digit;
-    }
-    return negative ? -magnitude : magnitude;
+        return {};
+    for (qsizetype j = i; j < piece.size(); ++j)
+        if (piece[j] < u'0' || piece[j] > u'9')
+            return {};
+    while (i < piece.size() && piece[i] == u'0')
+        ++i;
+    const QString digits = piece.mid(i);
+    return {negative && !digits.isEmpty(), digits};
 }
 
-std::vector<qint64> versionNumbers(const QString& version) {
-    std::vector<qint64> numbers;
+// The magnitudes of two digit texts without leading zeros: -1, 0 or 1.
+int compareMagnitudes(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int order = a.compare(b);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+int compare(const VersionPiece& a, const VersionPiece& b) {
+    if (a.negative != b.negative)
+        return a.negative ? -1 : 1;
+    const int magnitudes = compareMagnitudes(a.digits, b.digits);
+    return a.negative ? -magnitudes : magnitudes;
+}
+
+std::vector<VersionPiece> versionNumbers(const QString& version) {
+    std::vector<VersionPiece> numbers;
     for (const QString& piece : version.split(u'.', Qt::SkipEmptyParts))
-        numbers.push_back(versionPiece(piece).value_or(0));
+        numbers.push_back(versionPiece(piece));
     return numbers;
 }
 
@@ -142,10 +160,10 @@ bool isNewer(const QString& a, const QString& b) {
     const auto left = versionNumbers(a);
     const auto right = versionNumbers(b);
     for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
-        const qint64 x = i < left.size() ? left[i] : 0;
-        const qint64 y = i < right.size() ? right[i] : 0;
-        if (x != y)
-            return x > y;
+        const int order =
+            compare(i < left.size() ? left[i] : VersionPiece{}, i < right.size() ? right[i] : VersionPiece{});
+        if (order != 0)
+            return order > 0;
     }
     return false;
 }

@@ -81,11 +81,19 @@ const std::set<QString>& MetadataImport::dcNamespaces() {
 
 std::vector<ImportedRecord> MetadataImport::dublinCore(const QByteArray& bytes) {
     // QXmlStreamReader never loads an external entity or DTD; references to them read as nothing.
+    // Internal entities it does expand, and a small one referenced often enough fills all memory:
+    // a Dublin Core record needs none, so a document type that declares any is refused before
+    // the first reference.
     QXmlStreamReader xml(bytes);
     xml.setNamespaceProcessing(true);
     DublinCoreReader reader;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            if (!xml.entityDeclarations().isEmpty() || xml.text().contains(u"<!ENTITY"))
+                xml.raiseError(QStringLiteral("the document type declares entities, which a Dublin Core "
+                                              "record does not use"));
+            break;
         case QXmlStreamReader::StartElement:
             reader.start(xml.namespaceUri());
             break;

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 namespace tessarin {
 
@@ -92,6 +93,93 @@ void addTemporalCoverage(ImportedRecord& record, const QString& text) {
         record.fields.push_back({QStringLiteral("period_to"), *to});
 }
 
+// One number token of JSON text at `from`, as its grammar has it: the integer digits, whether a
+// fraction or exponent follows, and whether the whole token is well formed.
+struct NumberToken {
+    qsizetype end = 0;
+    qsizetype integerDigits = 0;
+    bool whole = true;
+    bool mantissaIsZero = true;
+    bool wellFormed = true;
+};
+
+NumberToken numberToken(const QByteArray& json, qsizetype from) {
+    NumberToken token;
+    qsizetype i = from;
+    const auto digitsFrom = [&](qsizetype at) {
+        qsizetype n = 0;
+        while (at + n < json.size() && json[at + n] >= '0' && json[at + n] <= '9') {
+            token.mantissaIsZero = token.mantissaIsZero && json[at + n] == '0';
+            ++n;
+        }
+        return n;
+    };
+    if (json[i] == '-')
+        ++i;
+    token.integerDigits = digitsFrom(i);
+    token.wellFormed = token.integerDigits == 1 || (token.integerDigits > 1 && json[i] != '0');
+    i += token.integerDigits;
+    if (i < json.size() && json[i] == '.') {
+        token.whole = false;
+        const qsizetype n = digitsFrom(i + 1);
+        token.wellFormed = token.wellFormed && n > 0;
+        i += 1 + n;
+    }
+    if (i < json.size() && (json[i] == 'e' || json[i] == 'E')) {
+        token.whole = false;
+        ++i;
+        if (i < json.size() && (json[i] == '+' || json[i] == '-'))
+            ++i;
+        qsizetype n = 0;
+        while (i + n < json.size() && json[i + n] >= '0' && json[i + n] <= '9')
+            ++n;
+        token.wellFormed = token.wellFormed && n > 0;
+        i += n;
+    }
+    token.end = i;
+    return token;
+}
+
+// The JSON with two kinds of number rewritten before parsing, since the parser reads every number as a
+// double and refuses one past its range: an integer too long for a double to hold exactly becomes a
+// string of its own digits, so its value keeps every digit; a number beyond the range of a double
+// becomes null, so only that value gives nothing, not the whole file. Strings and malformed numbers
+// are left as they are.
+QByteArray withNumbersKeptReadable(const QByteArray& json) {
+    constexpr qsizetype exactDigits = 15; // every integer of up to 15 digits is exact as a double
+    QByteArray out;
+    out.reserve(json.size());
+    for (qsizetype i = 0; i < json.size();) {
+        const char c = json[i];
+        if (c == '"') {
+            const qsizetype start = i++;
+            while (i < json.size() && json[i] != '"')
+                i += json[i] == '\\' ? 2 : 1;
+            i = std::min(i + 1, json.size());
+            out += json.mid(start, i - start);
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const NumberToken token = numberToken(json, i);
+        const QByteArray text = json.mid(i, token.end - i);
+        i = token.end;
+        if (!token.wellFormed) {
+            out += text;
+        } else if (token.whole) {
+            out += token.integerDigits > exactDigits ? '"' + text + '"' : text;
+        } else {
+            const double value = text.toDouble();
+            const bool outOfRange = !std::isfinite(value) || (value == 0 && !token.mantissaIsZero);
+            out += outOfRange ? QByteArrayLiteral("null") : text;
+        }
+    }
+    return out;
+}
+
 bool hasName(const ImportedRecord& record) {
     return std::any_of(record.fields.begin(), record.fields.end(),
                        [](const ImportedRecord::Field& field) { return field.name == nameKey; });
@@ -151,7 +239,7 @@ std::vector<ImportedRecord> MetadataImport::jsonLd(const QByteArray& bytes) {
     if (!utf8)
         throw unreadable;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*utf8, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(withNumbersKeptReadable(*utf8), &error);
     if (error.error != QJsonParseError::NoError || document.isNull())
         throw unreadable;
 

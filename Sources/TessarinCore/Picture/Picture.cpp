@@ -68,8 +68,8 @@ Picture Picture::fromSrgb8(int width, int height, const std::uint8_t* pixels) {
     detail::ensureVips();
     if (width <= 0 || height <= 0 || !pixels)
         return {};
-    vips::VImage image = detail::copiedFromMemory(pixels, size_t(width) * size_t(height) * 3, width, height,
-                                                  3, VIPS_FORMAT_UCHAR);
+    const vips::VImage image = detail::imageCopiedFrom(pixels, size_t(width) * size_t(height) * 3, width,
+                                                       height, 3, VIPS_FORMAT_UCHAR);
     return detail::PictureAccess::wrap(
         image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)));
 }
@@ -84,6 +84,14 @@ void ensureVips() {
         // Files are rewritten in place (derivatives, edits): never answer a load from the cache.
         vips_cache_set_max(0);
     });
+}
+
+vips::VImage imageCopiedFrom(const void* pixels, size_t size, int width, int height, int bands,
+                             VipsBandFormat format) {
+    VipsImage* image = vips_image_new_from_memory_copy(pixels, size, width, height, bands, format);
+    if (!image)
+        throw vips::VError();
+    return vips::VImage(image);
 }
 
 const vips::VImage& PictureAccess::image(const Picture& picture) {

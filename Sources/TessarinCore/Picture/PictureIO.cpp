@@ -131,14 +131,6 @@ void writeWhole(const QString& to, const std::function<QByteArray()>& encode) {
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
 }
 
-vips::VImage copiedFromMemory(const void* data, size_t size, int width, int height, int bands,
-                              VipsBandFormat format) {
-    VipsImage* image = vips_image_new_from_memory_copy(data, size, width, height, bands, format);
-    if (!image)
-        throw vips::VError();
-    return vips::VImage(image);
-}
-
 } // namespace detail
 
 void writePicture(const Picture& picture, const QString& to, PictureFileType type,

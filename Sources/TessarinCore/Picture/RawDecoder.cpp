@@ -61,8 +61,9 @@ std::optional<vips::VImage> developRaw(const QString& path, bool upright, bool h
     if (developed->type != LIBRAW_IMAGE_BITMAP || developed->colors != 3 || developed->bits != 16)
         return std::nullopt;
     try {
-        vips::VImage image = copiedFromMemory(developed->data, developed->data_size, developed->width,
-                                              developed->height, 3, VIPS_FORMAT_USHORT);
+        // LibRaw frees the developed bitmap with `owner`: the image keeps a copy of its own.
+        const vips::VImage image = imageCopiedFrom(developed->data, developed->data_size, developed->width,
+                                                   developed->height, 3, VIPS_FORMAT_USHORT);
         return image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
     } catch (const vips::VError&) {
         detail::logVipsError("Wrapping a developed raw picture");

@@ -33,6 +33,11 @@ struct PictureAccess {
     static Picture wrap(vips::VImage image);
 };
 
+// An image holding its own copy of `size` bytes of pixels: the caller's buffer may go as soon as this
+// returns. (An image made over foreign memory only refers to it, and copy_memory() keeps it so.)
+vips::VImage imageCopiedFrom(const void* pixels, size_t size, int width, int height, int bands,
+                             VipsBandFormat format);
+
 // The picture as 8-bit sRGB with three colour bands, through its colour profile when it has one,
 // alpha kept or flattened over white; carries no metadata of its source.
 vips::VImage toSrgb8(const vips::VImage& image, bool flattenOverWhite);
@@ -46,10 +51,5 @@ void writeWhole(const QString& to, const std::function<QByteArray()>& encode);
 
 // A copy without the source file's metadata (EXIF, XMP, IPTC, orientation, colour profile).
 vips::VImage withoutMetadata(const vips::VImage& image);
-// An image of its own made from a copy of the bytes, so that they may be freed at once (an image
-// over foreign memory reads it lazily, and copy_memory() keeps such an image as it is). Throws
-// vips::VError.
-vips::VImage copiedFromMemory(const void* data, size_t size, int width, int height, int bands,
-                              VipsBandFormat format);
 
 } // namespace tessarin::detail

@@ -145,4 +145,17 @@ std::vector<qint64> draggedObjects(const QString& text) {
     return ids;
 }
 
+void dropOnFolder(AppModel& model, const QString& text, std::optional<qint64> folder) {
+    const std::vector<qint64> ids = draggedObjects(text);
+    if (!folder || !model.part<SortModel>().addToCollection(*folder, ids))
+        return;
+    QString name = QStringLiteral("the collection");
+    for (const FolderSummary& each : model.part<SortModel>().grid().folders)
+        if (each.id == *folder)
+            name = each.name;
+    const auto count = qsizetype(ids.size());
+    model.part<NoticeModel>().setNotice("Added " + QString::number(count) +
+                                        (count == 1 ? " object" : " objects") + " to “" + name + "”");
+}
+
 } // namespace tessarin

@@ -42,4 +42,8 @@ void selectEverythingInView(AppModel& model);
 // and any other text gives none.
 std::vector<qint64> draggedObjects(const QString& text);
 
+// What a text dropped on a collection row does: dragged objects join the collection `folder`, as
+// one undo step, with a notice; any other text does nothing.
+void dropOnFolder(AppModel& model, const QString& text, std::optional<qint64> folder);
+
 } // namespace tessarin

@@ -1,6 +1,7 @@
 #include "TessarinUI/Kit/Tooltip.h"
 
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/Compositing.h"
 #include "TessarinUI/Kit/Fonts.h"
 
 #include <QApplication>
@@ -100,9 +101,9 @@ bool TooltipWindow::isWaiting() const {
 }
 
 QString TooltipWindow::shownText() const {
-    if (!shown_ || !panel_)
+    if (!shown_ || !plate_)
         return {};
-    return static_cast<TooltipPlate*>(panel_.get())->text();
+    return plate_->text();
 }
 
 void TooltipWindow::enter(const QUuid& id, const QString& text) {
@@ -196,11 +197,21 @@ void TooltipWindow::show() {
         hide();
         return;
     }
-    auto plate = std::make_unique<TooltipPlate>(hovered_.back().second);
-    plate->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                          Qt::WindowTransparentForInput);
-    plate->setAttribute(Qt::WA_ShowWithoutActivating);
-    const QSize size = plate->sizeHint();
+    // One panel serves every tooltip and is made once; a show only puts a new plate into it.
+    if (!panel_) {
+        translucent_ = Compositing::active();
+        panel_ = std::make_unique<QWidget>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint |
+                                                        Qt::WindowDoesNotAcceptFocus |
+                                                        Qt::WindowTransparentForInput);
+        panel_->setObjectName(QStringLiteral("tooltipPanel"));
+        panel_->setAttribute(Qt::WA_TranslucentBackground, translucent_);
+        panel_->setAttribute(Qt::WA_ShowWithoutActivating);
+        panel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    delete plate_;
+    plate_ = new TooltipPlate(hovered_.back().second, panel_.get());
+    plate_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QSize size = plate_->sizeHint();
     const QPoint pointer = QCursor::pos();
     std::optional<QRect> visible;
     for (QScreen* screen : QGuiApplication::screens()) {
@@ -209,8 +220,29 @@ void TooltipWindow::show() {
             break;
         }
     }
-    plate->setGeometry(QRect(placement(pointer, size, visible), size));
-    panel_ = std::move(plate);
+    const QRect whole(placement(pointer, size, visible), size);
+    const QRect plateArea(whole.topLeft() + QPoint(shadowRoom, shadowRoom), plate_->plateSize());
+    QRect panel = whole;
+    if (!translucent_) {
+        // Without a compositing manager the shadow's margin would show black: the panel is the
+        // plate alone, cut to its rounded shape.
+        panel = plateArea;
+    } else if (pointer.y() < plateArea.top()) {
+        // The shadow's margin stops short of the pointer: a window under the pointer, even one that
+        // lets the clicks through, takes the hover from the view below, which would hide the tooltip
+        // again at once.
+        panel.setTop(std::max(panel.top(), pointer.y() + 1));
+    } else {
+        panel.setBottom(std::min(panel.bottom(), pointer.y() - 1));
+    }
+    panel_->setGeometry(panel);
+    plate_->setGeometry(QRect(whole.topLeft() - panel.topLeft(), size));
+    if (!translucent_) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(plateArea.size())), 10, 10);
+        panel_->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
+    plate_->show();
     panel_->show();
     panel_->raise();
     shown_ = true;

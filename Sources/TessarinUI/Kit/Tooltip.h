@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -72,9 +73,11 @@ private:
 
     std::vector<std::pair<QUuid, QString>> hovered_;
     std::unique_ptr<QWidget> panel_;
+    QPointer<TooltipPlate> plate_;
     QTimer* pending_;
     bool shown_ = false;
     bool monitoring_ = false;
+    bool translucent_ = true;
 };
 
 // The hover tooltip of one view. Attach it once; change its text with `setText`.

@@ -1,5 +1,7 @@
 #include "TessarinUI/Settings/ShortcutAction.h"
 
+#include <QKeySequence>
+
 namespace tessarin {
 
 namespace {
@@ -81,6 +83,20 @@ KeyCombo standardKeys(ShortcutAction action) {
     KeyCombo combo = KeyCombo::plain(QString::fromUtf8(factsOf(action).key));
     combo.command = factsOf(action).command;
     return combo;
+}
+
+QString label(const KeyCombo& combo) {
+    if (combo.key.isEmpty())
+        return {};
+    // Command is this platform's Ctrl, option its Alt and control its Meta key.
+    const Qt::Key key =
+        combo.key == QLatin1String("tab") ? Qt::Key_Tab : Qt::Key(combo.key.toUpper().front().unicode());
+    Qt::KeyboardModifiers mods;
+    mods.setFlag(Qt::ControlModifier, combo.command);
+    mods.setFlag(Qt::AltModifier, combo.option);
+    mods.setFlag(Qt::MetaModifier, combo.control);
+    mods.setFlag(Qt::ShiftModifier, combo.shift);
+    return QKeySequence(QKeyCombination(mods, key)).toString(QKeySequence::NativeText);
 }
 
 std::optional<CullAction> cullOf(ShortcutAction action) {

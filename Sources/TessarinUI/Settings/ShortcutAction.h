@@ -54,6 +54,9 @@ std::optional<ShortcutAction> shortcutActionFromString(const QString& text);
 QString title(ShortcutAction action);
 QString group(ShortcutAction action);
 KeyCombo standardKeys(ShortcutAction action);
+// The display text of a combo in this platform's form ("Ctrl+A", "Tab", "Ctrl+Shift+N"); empty for
+// a combo without a key.
+QString label(const KeyCombo& combo);
 // The culling change of a flag, rating or label action; none for the others.
 std::optional<CullAction> cullOf(ShortcutAction action);
 

@@ -9,7 +9,12 @@ std::optional<KeyCombo> keyCombo(const QKeyEvent& press) {
     if (press.key() == Qt::Key_Tab) {
         combo.key = QStringLiteral("tab");
     } else {
-        const QString text = press.text().toLower();
+        QString text = press.text().toLower();
+        // With Ctrl held the press's text is a control character (Ctrl+A gives U+0001): the key
+        // itself names the character then.
+        if (text.size() == 1 && text.front().category() == QChar::Other_Control && press.key() > 0x20 &&
+            press.key() < 0x7f)
+            text = QString(QChar(press.key())).toLower();
         if (text.size() != 1)
             return std::nullopt;
         const QChar c = text.front();

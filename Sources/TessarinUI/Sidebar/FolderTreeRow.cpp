@@ -38,6 +38,13 @@ FolderTreeRow::FolderTreeRow(AppModel& model, const TreeRow& row, const ViewEnv&
     Tooltip::attach(this,
                     QStringLiteral("Drag onto another collection to nest it · drop objects here to add them"),
                     env.isSnapshot);
+    TextDrop::accept(
+        this, env.isSnapshot,
+        [this](bool on) {
+            dropTarget_ = on;
+            update();
+        },
+        [this, id](const QString& text) { dropOnFolder(model_, text, id); });
 }
 
 bool FolderTreeRow::isActive() const {
@@ -55,12 +62,12 @@ void FolderTreeRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool active = isActive();
-    if (active) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(theme.chosen);
-        painter.drawRoundedRect(rect(), 3, 3);
+    if (active || dropTarget_) {
+        painter.setPen(dropTarget_ ? QPen(theme.accent, 1) : QPen(Qt::NoPen));
+        painter.setBrush(active ? theme.chosen : theme.sunken);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     }
-    paintHoverPlate(painter, rect(), theme, underMouse(), active, 3);
+    paintHoverPlate(painter, rect(), theme, underMouse(), active || dropTarget_, 3);
     const QFont font = Fonts::system(13, active ? QFont::DemiBold : QFont::Normal);
     painter.setFont(font);
     const QFontMetrics metrics(font);

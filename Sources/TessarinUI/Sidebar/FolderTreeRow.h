@@ -24,6 +24,8 @@ public:
     // The context menu, built when it opens.
     QMenu* makeMenu(QWidget* parent);
     QSize sizeHint() const override;
+    // A drag with objects hovers over the row.
+    bool isDropTarget() const { return dropTarget_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -34,6 +36,7 @@ private:
     TreeRow row_;
     ViewEnv env_;
     SymbolButton* chevron_;
+    bool dropTarget_ = false;
 };
 
 // One canvas of the sidebar: its name and the number of items on it; a click opens it.

@@ -95,9 +95,12 @@ std::optional<CullAction> SortModel::cullAction(const QString& key) {
 }
 
 void SortModel::addSelection(qint64 toFolder) {
-    const std::vector<qint64> ids(grid_.selection.begin(), grid_.selection.end());
+    addToCollection(toFolder, std::vector<qint64>(grid_.selection.begin(), grid_.selection.end()));
+}
+
+bool SortModel::addToCollection(qint64 toFolder, const std::vector<qint64>& ids) {
     if (ids.empty())
-        return;
+        return false;
     const Catalog& catalog = model_.library().catalog();
     std::vector<qint64> fresh;
     try {
@@ -105,11 +108,12 @@ void SortModel::addSelection(qint64 toFolder) {
         addToFolder(catalog, toFolder, ids);
     } catch (const std::exception& error) {
         notices().setFailure(QStringLiteral("Not added to the collection: ") + errorText(error));
-        return;
+        return false;
     }
     if (!fresh.empty())
         model_.part<UndoModel>().remember(UndoStep{UndoStep::CollectionAdded{toFolder, fresh}});
     model_.part<CatalogChanges>().announce({ids, Change::membership});
+    return true;
 }
 
 } // namespace tessarin

@@ -1,6 +1,7 @@
 #include "TessarinUI/Sort/SortGrid.h"
 
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -53,6 +54,7 @@ SortGrid::SortGrid(AppModel& model, const ViewEnv& env, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    styleScrollBar(verticalScrollBar(), env.colors());
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     refreshOnChange(

@@ -90,6 +90,8 @@ public:
     void cullToggling(const CullAction& action);
     static std::optional<CullAction> cullAction(const QString& key);
     void addSelection(qint64 toFolder);
+    // Adds the objects to the collection as one undo step; false when nothing was added.
+    bool addToCollection(qint64 toFolder, const std::vector<qint64>& ids);
 
 signals:
     void changed(tessarin::SortModel::Field field);

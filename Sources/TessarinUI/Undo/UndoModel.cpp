@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Objects/Culling.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -120,6 +121,12 @@ void UndoModel::takeBack(const UndoStep& step) {
                     for (const ReferenceCardLink& link : links.before)
                         ids.push_back(link.object);
                     changes.announce({ids, Change::pictures});
+                },
+                [&](const UndoStep::Scale& scale) {
+                    restoreScale(catalog, scale.object, scale.before);
+                    if (sort.grid().openObject == scale.object)
+                        model_.part<MeasureModel>().clearBoardRefusal();
+                    model_.part<MeasureModel>().measureChanged(scale.object);
                 },
                 [&](const UndoStep::Batch& batch) {
                     for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner)

@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Scale/ScaleState.h"
 #include "TessarinCore/Picture/Presentation.h"
 
 #include <QString>
@@ -45,13 +46,19 @@ struct UndoStep {
         std::vector<ReferenceCardLink> before; // the objects' links before the change
         bool operator==(const CardLinks&) const = default;
     };
+    // An object's scale before a board reading replaced it.
+    struct Scale {
+        qint64 object = 0;
+        ScaleState before;
+        bool operator==(const Scale&) const = default;
+    };
     struct Batch {
         std::vector<UndoStep> steps; // in the order they were done
         bool operator==(const Batch&) const = default;
     };
 
     std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, CardLinks,
-                 Batch>
+                 Scale, Batch>
         kind;
 
     bool operator==(const UndoStep&) const = default;

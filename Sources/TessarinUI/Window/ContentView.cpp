@@ -9,12 +9,14 @@
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortView.h"
 #include "TessarinUI/Window/Header.h"
+#include "TessarinUI/Window/KeyMonitor.h"
 #include "TessarinUI/Window/Lightbox.h"
 #include "TessarinUI/Window/NamePromptView.h"
 #include "TessarinUI/Window/NoticeBar.h"
 #include "TessarinUI/Window/StepPlaceholder.h"
 #include "TessarinUI/Window/WindowState.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -55,6 +57,8 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
     refresh_ = refreshOnChange(
         this, [this] { refresh(); }, model.part<WindowState>(), model.part<SortModel>(),
         model.part<SidebarModel>(), model.part<NoticeModel>());
+    if (!env.isSnapshot)
+        new KeyMonitor(model, this);
     refresh();
 }
 
@@ -82,9 +86,12 @@ void ContentView::refresh() {
         if (step == Step::sort)
             stepView_ = new SortView(model_, env_, this);
         else
-            stepView_ = new StepPlaceholder(step, env_, this);
+            stepView_ = new StepPlaceholder(step, model_, env_, this);
         shownStep_ = step;
         body_->addWidget(stepView_, 1);
+        // The step's own view takes the keys (culling, moving through the grid), not the search field.
+        if (!lightbox_)
+            stepView_->setFocus(Qt::OtherFocusReason);
     } else {
         stepView_->update();
     }
@@ -94,12 +101,21 @@ void ContentView::refresh() {
 
 void ContentView::refreshLightbox() {
     if (!isLightboxOpen()) {
-        delete lightbox_;
-        lightbox_ = nullptr;
+        if (lightbox_) {
+            delete lightbox_;
+            lightbox_ = nullptr;
+            // The keys go back to where they were before the sheet opened.
+            QWidget* back = focusBeforeLightbox_ && isAncestorOf(focusBeforeLightbox_)
+                                ? focusBeforeLightbox_.data()
+                                : stepView_;
+            if (back)
+                back->setFocus(Qt::OtherFocusReason);
+        }
         lightboxShows_.clear();
         return;
     }
     if (!lightbox_) {
+        focusBeforeLightbox_ = QApplication::focusWidget();
         lightbox_ = new LightboxLayer(this, env_, [this] { closeLightbox(); });
         lightbox_->show();
         lightbox_->raise();

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/ViewEnv.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -63,6 +64,7 @@ private:
     LightboxLayer* lightbox_ = nullptr;
     QString lightboxShows_;
     OncePerTurn* refresh_ = nullptr;
+    QPointer<QWidget> focusBeforeLightbox_;
 };
 
 } // namespace tessarin

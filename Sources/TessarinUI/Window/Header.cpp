@@ -10,6 +10,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPainter>
 
 namespace tessarin {
@@ -104,9 +105,11 @@ void Header::refresh() {
     const Step step = model_.part<WindowState>().step();
     const bool shown = model_.part<SidebarModel>().sidebar().sidebarShown;
     toggle_->setColor(shown ? theme.ink : theme.stone);
-    Tooltip::attach(
-        toggle_, shown ? QStringLiteral("Hide the sidebar · ⌃⌘S") : QStringLiteral("Show the sidebar · ⌃⌘S"),
-        env_.isSnapshot);
+    const QString key = QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText);
+    Tooltip::attach(toggle_,
+                    (shown ? QStringLiteral("Hide the sidebar · ") : QStringLiteral("Show the sidebar · ")) +
+                        key,
+                    env_.isSnapshot);
     const bool toggleHere = step == Step::sort || step == Step::canvases;
     toggle_->setEnabled(toggleHere);
     // Kept in its place but invisible, so the step buttons do not move.

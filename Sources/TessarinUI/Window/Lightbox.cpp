@@ -2,9 +2,11 @@
 
 #include "TessarinUI/Kit/ViewEnv.h"
 
+#include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -23,6 +25,34 @@ QImage blurredGrey(const QImage& picture) {
     const QImage shrunk = grey.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return shrunk.scaled(grey.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
+
+// Takes the rest of a double click whose first click closed the lightbox, for as long as a second
+// click would still count: its press would otherwise select, and its double click open, whatever
+// lay under the backdrop.
+class ClickShield : public QObject {
+public:
+    explicit ClickShield(QWidget* window) : QObject(window), window_(window) {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            return widget && widget->window() == window_;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* window_;
+};
 
 } // namespace
 
@@ -95,6 +125,12 @@ void LightboxLayer::setContent(QWidget* content) {
         panel_->layout()->activate();
     }
     place();
+    // The sheet's own field takes the keys at once; a sheet without one leaves them to the layer,
+    // which closes on Escape.
+    if (content_ && content_->focusProxy())
+        content_->setFocus(Qt::PopupFocusReason);
+    else
+        setFocus(Qt::PopupFocusReason);
 }
 
 void LightboxLayer::follow() {
@@ -124,9 +160,28 @@ bool LightboxLayer::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+bool LightboxLayer::onBackdrop(const QMouseEvent& event) const {
+    return !panel_->geometry().contains(event.position().toPoint());
+}
+
+// The backdrop takes the whole click that closes it: press, release and a second click of a
+// double click, so nothing under the lightbox is selected or opened by it.
 void LightboxLayer::mousePressEvent(QMouseEvent* event) {
-    if (!panel_->geometry().contains(event->position().toPoint()) && onClose_)
+    pressedOnBackdrop_ = onBackdrop(*event);
+    event->accept();
+}
+
+void LightboxLayer::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (pressedOnBackdrop_ && onBackdrop(*event) && onClose_) {
+        new ClickShield(window());
         onClose_();
+    }
+    pressedOnBackdrop_ = false;
+}
+
+void LightboxLayer::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
 }
 
 void LightboxLayer::keyPressEvent(QKeyEvent* event) {

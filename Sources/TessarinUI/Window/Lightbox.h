@@ -58,17 +58,21 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void place();
+    bool onBackdrop(const QMouseEvent& event) const;
 
     WindowBlur* backdrop_;
     QWidget* panel_;
     QWidget* content_ = nullptr;
     std::function<void()> onClose_;
+    bool pressedOnBackdrop_ = false;
 };
 
 } // namespace tessarin

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -22,6 +23,8 @@ namespace tessarin {
 namespace {
 
 const QString themeKey = QStringLiteral("theme");
+// Where the window stood and how large it was when last moved or resized.
+const QString geometryKey = QStringLiteral("mainWindow.geometry");
 
 QString updatesSentence() {
     return QStringLiteral("Updates are looked for by the installed app; this build has no updater.");
@@ -33,8 +36,13 @@ MainWindow::MainWindow(Session& session, UserDefaults& defaults, bool isSnapshot
     : QWidget(parent), session_(session), defaults_(defaults), isSnapshot_(isSnapshot) {
     setWindowTitle(QStringLiteral("TESSARIN"));
     setObjectName(QStringLiteral("mainWindow"));
-    resize(1440, 900);
     setMinimumSize(960, 600);
+    const QVariant kept = isSnapshot ? QVariant() : defaults.value(geometryKey);
+    if (!kept.isValid() || !restoreGeometry(kept.toByteArray()))
+        resize(1440, 900);
+    keepGeometry_.setSingleShot(true);
+    keepGeometry_.setInterval(400);
+    connect(&keepGeometry_, &QTimer::timeout, this, [this] { saveWindowGeometry(); });
     if (!isSnapshot)
         WindowChrome::apply(this);
     layout_ = new QVBoxLayout(this);
@@ -45,8 +53,28 @@ MainWindow::MainWindow(Session& session, UserDefaults& defaults, bool isSnapshot
 }
 
 MainWindow::~MainWindow() {
+    if (keepGeometry_.isActive())
+        saveWindowGeometry();
     delete settings_;
     delete problemReport_;
+}
+
+void MainWindow::saveWindowGeometry() {
+    if (!isSnapshot_ && isVisible())
+        defaults_.setValue(geometryKey, saveGeometry());
+}
+
+void MainWindow::moveEvent(QMoveEvent*) {
+    keepGeometry_.start();
+}
+
+void MainWindow::resizeEvent(QResizeEvent*) {
+    keepGeometry_.start();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    saveWindowGeometry();
+    QWidget::closeEvent(event);
 }
 
 QString MainWindow::themeName() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -29,8 +30,15 @@ public:
     void openProblemReport();
     QWidget* settingsWindow() const { return settings_; }
 
+protected:
+    void moveEvent(QMoveEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void rebuild();
+    // Keeps the window's place and size in the user defaults, for the next start.
+    void saveWindowGeometry();
 
     Session& session_;
     UserDefaults& defaults_;
@@ -40,6 +48,7 @@ private:
     QWidget* shown_ = nullptr;
     QPointer<QWidget> settings_;
     QPointer<QWidget> problemReport_;
+    QTimer keepGeometry_;
 };
 
 } // namespace tessarin

@@ -2,10 +2,13 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Kit/TextFocus.h"
 #include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Measure/TileSheetSaving.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Settings/ShortcutAction.h"
+#include "TessarinUI/Settings/ShortcutStore.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Trash/TrashModel.h"
@@ -14,42 +17,25 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
+#include <QKeyEvent>
 #include <QUrl>
 
 namespace tessarin {
 
 namespace {
 
-QString comboLabel(const KeyCombo& combo) {
-    QString text;
-    if (combo.control)
-        text += QStringLiteral("⌃");
-    if (combo.option)
-        text += QStringLiteral("⌥");
-    if (combo.shift)
-        text += QStringLiteral("⇧");
-    if (combo.command)
-        text += QStringLiteral("⌘");
-    text += combo.key == QLatin1String("tab") ? QStringLiteral("⇥") : combo.key.toUpper();
-    return text;
-}
-
-bool typingText() {
-    QWidget* focus = QApplication::focusWidget();
-    return qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-           qobject_cast<QPlainTextEdit*>(focus);
+// The trash key of the Sort step, as the key monitor takes it.
+QString trashKeyText() {
+    return QKeySequence(Qt::CTRL | Qt::Key_Backspace).toString(QKeySequence::NativeText);
 }
 
 } // namespace
 
 QString keyHint(ShortcutAction action) {
-    const KeyCombo combo = standardKeys(action);
+    const KeyCombo combo = ShortcutStore::shared().combo(action);
     if (combo.key.isEmpty())
         return {};
-    return "  (" + comboLabel(combo) + ")";
+    return "  (" + label(combo) + ")";
 }
 
 MenuBar::MenuBar(AppModel* model, Actions actions, QWidget* parent)
@@ -70,6 +56,22 @@ void MenuBar::build() {
     buildHelp();
     for (QMenu* each : findChildren<QMenu*>())
         connect(each, &QMenu::aboutToShow, this, [this] { refresh(); });
+    for (QAction* title : actions())
+        if (title->menu())
+            title->menu()->installEventFilter(this);
+}
+
+bool MenuBar::eventFilter(QObject* watched, QEvent* event) {
+    // Escape closes a menu altogether, as on this desktop: the keys go back to the view that had
+    // them, instead of the menu bar keeping them for moving between its titles.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            menu->hide();
+            return true;
+        }
+    }
+    return QMenuBar::eventFilter(watched, event);
 }
 
 QMenu* MenuBar::menu(const QString& title) const {
@@ -117,6 +119,8 @@ void MenuBar::buildFile() {
                                            [&model] { model.part<WindowState>().setStep(Step::export_); });
         exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
         file->addSeparator();
+        file->addAction(QStringLiteral("Print Tile Sheet…"), [this] { saveTileSheet(window()); });
+        file->addSeparator();
     }
     auto* quit = file->addAction(QStringLiteral("Quit TESSARIN"), [] { QApplication::quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -127,29 +131,13 @@ void MenuBar::buildEdit() {
     AppModel* model = model_;
     auto* undo = edit->addAction(QStringLiteral("Undo"), [model] {
         // Text being typed keeps its own undo.
-        if (QWidget* focus = QApplication::focusWidget(); focus && typingText()) {
-            if (auto* line = qobject_cast<QLineEdit*>(focus))
-                line->undo();
-            else if (auto* text = qobject_cast<QTextEdit*>(focus))
-                text->undo();
-            else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
-                plain->undo();
-            return;
-        }
-        if (model)
+        if (!TextFocus::undo() && model)
             model->part<UndoModel>().undo();
     });
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     enabling_.emplace_back(undo, [model] { return model != nullptr; });
-    auto* redo = edit->addAction(QStringLiteral("Redo"), [] {
-        QWidget* focus = QApplication::focusWidget();
-        if (auto* line = qobject_cast<QLineEdit*>(focus))
-            line->redo();
-        else if (auto* text = qobject_cast<QTextEdit*>(focus))
-            text->redo();
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
-            plain->redo();
-    });
+    // The model keeps no redo of its own: Redo reaches the text being typed, and nothing else.
+    auto* redo = edit->addAction(QStringLiteral("Redo"), [] { TextFocus::redo(); });
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
 }
 
@@ -214,6 +202,14 @@ void MenuBar::buildObject() {
     auto* fragments = object->addAction("Mark or Unmark as Fragments" + keyHint(ShortcutAction::fragment),
                                         [&model] { CardMenu::toggleSelectionFragments(model); });
     enabling_.emplace_back(fragments, withSelection);
+    auto* detect = object->addAction(QStringLiteral("Detect Board"), [&model] {
+        model.part<MeasureModel>().detectBoard(*model.part<SortModel>().grid().selection.begin());
+    });
+    enabling_.emplace_back(detect, [&model] {
+        return model.part<WindowState>().step() == Step::sort &&
+               model.part<SortModel>().grid().selection.size() == 1 &&
+               !model.part<MeasureModel>().measure().boardBusy;
+    });
 }
 
 void MenuBar::buildView() {
@@ -298,8 +294,9 @@ void MenuBar::buildHelp() {
 void MenuBar::refresh() {
     if (trash_ && model_) {
         const auto count = model_->part<SortModel>().grid().selection.size();
-        trash_->setText(count < 2 ? QStringLiteral("Move to Trash  (⌘⌫)")
-                                  : "Move " + QString::number(count) + " Objects to Trash  (⌘⌫)");
+        const QString hint = "  (" + trashKeyText() + ")";
+        trash_->setText(count < 2 ? "Move to Trash" + hint
+                                  : "Move " + QString::number(count) + " Objects to Trash" + hint);
     }
     for (const auto& [action, enabled] : enabling_)
         action->setEnabled(enabled());

@@ -32,6 +32,9 @@ public:
     QAction* item(const QString& menu, const QString& title) const;
     QMenu* menu(const QString& title) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
     void buildFile();
@@ -47,7 +50,7 @@ private:
     std::vector<std::pair<QAction*, std::function<bool()>>> enabling_;
 };
 
-// The text a menu title ends with to show an action's key ("  (⌘A)"); empty for an action without one.
+// The text a menu title ends with to show an action's key ("  (Ctrl+A)"); empty for an action without one.
 QString keyHint(ShortcutAction action);
 
 } // namespace tessarin

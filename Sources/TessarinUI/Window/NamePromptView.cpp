@@ -87,7 +87,8 @@ NamePromptView::NamePromptView(AppModel& model, NamePrompt prompt, const ViewEnv
     connect(field_, &QLineEdit::returnPressed, this, [this] { commit(); });
     connect(field_, &QLineEdit::textChanged, this, [this] { refresh(); });
     refresh();
-    field_->setFocus();
+    // Typing goes into the field from the moment the sheet opens.
+    setFocusProxy(field_);
 }
 
 QString NamePromptView::title() const {

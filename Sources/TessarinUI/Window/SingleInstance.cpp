@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Library/LibraryLock.h"
 #include "TessarinCore/AiAdmin/LocalSocket.h"
 #include "TessarinCore/Archive/SignInCallback.h"
+#include "TessarinUI/Kit/UiLog.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -13,7 +14,6 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLoggingCategory>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -24,8 +24,6 @@
 namespace tessarin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(instanceLog, "tessarin.ui.instance")
 
 // A request is one line of JSON: {"arguments": [...]}; the holder answers "ok" once it took it.
 constexpr qint64 maxRequestBytes = 1 << 20;
@@ -63,7 +61,7 @@ bool sendRequest(const QString& path, const QByteArray& request, const QDeadline
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return false;
     if (!LocalSocket::peerIsOwnUser(int(socket.socketDescriptor()))) {
-        qCWarning(instanceLog) << "Not handing the start over: the socket" << path << "is another user's.";
+        qCWarning(uiLog) << "Not handing the start over: the socket" << path << "is another user's.";
         return false;
     }
     socket.write(request);
@@ -132,8 +130,7 @@ void SingleInstance::claim(const QString& root) {
     if (fd < 0 || !server_->listen(fd)) {
         if (fd >= 0)
             ::close(fd);
-        qCWarning(instanceLog) << "Later starts on" << root << "cannot hand over: no socket at"
-                               << socketPath_;
+        qCWarning(uiLog) << "Later starts on" << root << "cannot hand over: no socket at" << socketPath_;
         delete server_;
         server_ = nullptr;
         return;
@@ -151,7 +148,7 @@ bool SingleInstance::handOver(const QString& root, const QStringList& arguments,
             return false;
         } catch (const LibraryLock::LockError& error) {
             if (error.kind() != LibraryLock::LockError::Kind::inUse) {
-                qCWarning(instanceLog) << error.message();
+                qCWarning(uiLog) << error.message();
                 return false;
             }
         }
@@ -187,7 +184,7 @@ void SingleInstance::readRequest(QLocalSocket* socket) {
     }
     const std::optional<QStringList> arguments = decodeRequest(socket->readLine(maxRequestBytes));
     if (!arguments) {
-        qCWarning(instanceLog) << "A later start sent a request that is not one.";
+        qCWarning(uiLog) << "A later start sent a request that is not one.";
         socket->abort();
         return;
     }

@@ -1,13 +1,22 @@
 #include "TessarinUI/Window/StepPlaceholder.h"
 
 #include "TessarinUI/Kit/Fonts.h"
-#include "TessarinUI/Model/ModelTypes.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 #include <QPainter>
 
 namespace tessarin {
 
 namespace {
+
+QString openObjectName(const AppModel& model) {
+    const auto open = model.part<SortModel>().grid().openObject;
+    for (const ObjectCard& card : model.part<SortModel>().grid().cards)
+        if (card.id == open)
+            return card.filename;
+    return {};
+}
 
 QString emptyText(Step step) {
     switch (step) {
@@ -27,10 +36,21 @@ QString emptyText(Step step) {
 
 } // namespace
 
-StepPlaceholder::StepPlaceholder(Step step, const ViewEnv& env, QWidget* parent)
-    : QWidget(parent), step_(step), env_(env) {
+StepPlaceholder::StepPlaceholder(Step step, AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), step_(step), model_(model), env_(env) {
     setObjectName(QStringLiteral("stepView"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QString StepPlaceholder::text() const {
+    if (step_ == Step::edit && model_.part<SortModel>().grid().openObject) {
+        const QString name = openObjectName(model_);
+        return (name.isEmpty() ? QStringLiteral("Edit: an object is open.")
+                               : "Edit: “" + name + "” is open.") +
+               QStringLiteral(" The Left and Right arrow keys go to the previous and next object.");
+    }
+    return emptyText(step_);
 }
 
 void StepPlaceholder::paintEvent(QPaintEvent*) {
@@ -39,7 +59,7 @@ void StepPlaceholder::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), theme.ground);
     painter.setFont(Fonts::system(13));
     painter.setPen(theme.stone);
-    painter.drawText(rect().adjusted(40, 40, -40, -40), Qt::AlignCenter | Qt::TextWordWrap, emptyText(step_));
+    painter.drawText(rect().adjusted(40, 40, -40, -40), Qt::AlignCenter | Qt::TextWordWrap, text());
 }
 
 } // namespace tessarin

@@ -7,18 +7,22 @@
 namespace tessarin {
 
 enum class Step;
+class AppModel;
 
 // What a step shows until its own view is part of the program: the step's name and what it will hold.
 class StepPlaceholder : public QWidget {
 public:
-    StepPlaceholder(Step step, const ViewEnv& env, QWidget* parent = nullptr);
+    StepPlaceholder(Step step, AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
     Step step() const { return step_; }
+    // The sentence shown, which follows the open object.
+    QString text() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     Step step_;
+    AppModel& model_;
     ViewEnv env_;
 };
 

@@ -29,6 +29,10 @@ void savePicture(const vips::VImage& image, const QString& path, int orientation
 // Sets EXIF tags (Exiv2 keys such as "Exif.Image.Make") on a written file.
 void setExif(const QString& path, const std::map<std::string, std::string>& tags);
 
+// Writes a camera raw file in the DNG form (an uncompressed 16-bit RGGB mosaic with the DNG tags a raw
+// developer needs) of the picture drawMarked draws: white, red top-left quarter, blue bottom-right.
+void writeDng(const QString& path, int width, int height);
+
 // The mean colour of a rectangle of an image file, as decoded and turned upright.
 std::vector<double> meanColor(const QString& path, int left, int top, int width, int height);
 

@@ -1,0 +1,76 @@
+#include "TessarinCatalog/Library/ImportStaging.h"
+
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/LibraryFiles.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QSet>
+#include <QUuid>
+
+namespace tessarin::ImportStaging {
+namespace {
+
+bool isRunId(const QString& name) {
+    return !QUuid::fromString(name).isNull() && name.size() == 36;
+}
+
+} // namespace
+
+QString runFolder(const QString& libraryRoot, const QString& runId) {
+    return libraryRoot + "/" + folderName + "/" + runId;
+}
+
+QString temporaryFolder(const QString& runId) {
+    return QDir::tempPath() + "/tessarin-v05-import-" + runId;
+}
+
+void finishRun(const QString& libraryRoot, const QString& runId,
+               const std::function<bool(const QString& relativePath)>& keep) {
+    const QString staging = runFolder(libraryRoot, runId);
+    QDirIterator files(staging, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString staged = files.next();
+        const QString relative = staged.mid(staging.size() + 1);
+        if (files.fileInfo().isSymLink() || !keep(relative))
+            continue;
+        const QString target = libraryRoot + "/" + relative;
+        QString reason;
+        if (!QDir().mkpath(QFileInfo(target).path()))
+            qCWarning(logImport)
+                << "An imported file could not be put in place: its folder could not be made:" << target;
+        else if (!LibraryFiles::renameNoReplace(staged, target, &reason))
+            qCWarning(logImport) << "An imported file could not be put in place:" << target << reason;
+    }
+    LibraryFiles::removeInside(libraryRoot, staging);
+    QDir(temporaryFolder(runId)).removeRecursively();
+    QDir(libraryRoot).rmdir(folderName); // only once no other run is left
+}
+
+void settle(const Catalog& catalog, const QString& libraryRoot) {
+    const QString staging = libraryRoot + "/" + folderName;
+    const QStringList runs =
+        QDir(staging).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (runs.isEmpty()) {
+        QDir(libraryRoot).rmdir(folderName);
+        return;
+    }
+    QSet<QString> named;
+    catalog.writer().read([&](Connection& db) {
+        for (const SqlValue& path : db.fetchColumn("SELECT path FROM derivatives UNION SELECT path FROM "
+                                                   "attachments UNION SELECT preview_path FROM boards "
+                                                   "WHERE preview_path IS NOT NULL"))
+            named.insert(path.toText());
+    });
+    for (const QString& run : runs) {
+        if (isRunId(run))
+            finishRun(libraryRoot, run, [&](const QString& relative) { return named.contains(relative); });
+        else
+            LibraryFiles::removeInside(libraryRoot, staging + "/" + run);
+    }
+    QDir(libraryRoot).rmdir(folderName);
+}
+
+} // namespace tessarin::ImportStaging

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace tessarin {
+
+class Catalog;
+
+// Files an import brings into the library wait in a staging folder inside it until the catalogue
+// has committed the rows that name them, and are then moved into place. A killed import leaves
+// only its staging folder, which the next opening of the library settles: files whose rows were
+// committed go into place, the rest is deleted, so no file lies in the library without a row.
+namespace ImportStaging {
+
+inline const QString folderName = QStringLiteral(".tessarin-import-staging");
+
+// The staging folder of one import run; a staged file keeps there the path, relative to the library
+// root, that its rows store ("derivatives/p.jpg").
+QString runFolder(const QString& libraryRoot, const QString& runId);
+// The private temporary folder that holds the run's copy of the older catalogue.
+QString temporaryFolder(const QString& runId);
+
+// Moves each staged file of the run for which `keep` (given its relative path) is true to its place
+// in the library, never over an item already there; then deletes the run's staging folder, what is
+// left in it, and the run's temporary folder. Failures are logged, never thrown.
+void finishRun(const QString& libraryRoot, const QString& runId,
+               const std::function<bool(const QString& relativePath)>& keep);
+
+// Finishes every run left behind by an import that did not end: keeps the files that committed rows
+// of `catalog` name (derivatives, attachments, canvas previews), deletes the others.
+void settle(const Catalog& catalog, const QString& libraryRoot);
+
+} // namespace ImportStaging
+} // namespace tessarin

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace tessarin {
+
+class Catalog;
+struct Place;
+
+// The place in words under the levels: each name with its level word in front unless it says what it
+// is, names deeper than the last level as they are, joined with " · ".
+QString locationText(const Place& place, const std::vector<QString>& levels);
+// The place's name at the level (found ignoring case) without a leading level word; none above it.
+std::optional<QString> valueAtLevel(const QString& level, const Place& place,
+                                    const std::vector<QString>& levels);
+
+// Writes internal_location and internal_shelf anew for every placed object, in one write; returns
+// how many stored location texts differed.
+int refreshLocationMetadata(const Catalog& catalog);
+
+} // namespace tessarin

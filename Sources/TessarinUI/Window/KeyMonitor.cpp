@@ -1,0 +1,131 @@
+#include "TessarinUI/Window/KeyMonitor.h"
+
+#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Kit/TextFocus.h"
+#include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Record/RecordActions.h"
+#include "TessarinUI/Settings/ShortcutStore.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Trash/TrashModel.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace tessarin {
+
+namespace {
+
+constexpr Qt::KeyboardModifiers fourModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+Qt::KeyboardModifiers modifiersOf(const QKeyEvent& press) {
+    return press.modifiers() & fourModifiers;
+}
+
+bool typing() {
+    return TextFocus::takesText(QApplication::focusWidget());
+}
+
+std::optional<ShortcutAction> actionOf(const QKeyEvent& press) {
+    const auto combo = keyCombo(press);
+    if (!combo)
+        return std::nullopt;
+    return ShortcutStore::shared().action(*combo);
+}
+
+bool isDelete(const QKeyEvent& press) {
+    return press.key() == Qt::Key_Backspace || press.key() == Qt::Key_Delete;
+}
+
+} // namespace
+
+KeyMonitor::KeyMonitor(AppModel& model, QObject* parent) : QObject(parent), model_(model) {
+    qApp->installEventFilter(this);
+}
+
+bool KeyMonitor::goToSort(const QKeyEvent& press, AppModel& model) {
+    const auto action = actionOf(press);
+    if (!action || typing())
+        return false;
+    const Step step = model.part<WindowState>().step();
+    switch (*action) {
+    case ShortcutAction::goToSort:
+        model.part<SidebarModel>().setMapOpen(false);
+        model.part<WindowState>().setStep(Step::sort);
+        openFolder(model, std::nullopt);
+        return true;
+    case ShortcutAction::goToCanvas:
+        model.part<SidebarModel>().setMapOpen(false);
+        model.part<WindowState>().setStep(Step::canvases);
+        return true;
+    case ShortcutAction::toggleSidebar: {
+        if (step != Step::sort && step != Step::canvases)
+            return false;
+        auto& sidebar = model.part<SidebarModel>();
+        sidebar.setSidebarShown(!sidebar.sidebar().sidebarShown);
+        return true;
+    }
+    case ShortcutAction::selectAll:
+        if (step != Step::sort)
+            return false;
+        selectEverythingInView(model);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool KeyMonitor::trashInSort(const QKeyEvent& press, AppModel& model) {
+    if (!isDelete(press) || modifiersOf(press) != Qt::ControlModifier)
+        return false;
+    if (model.part<WindowState>().step() != Step::sort || model.part<SortModel>().grid().selection.empty() ||
+        model.part<TrashModel>().trash().trashAsk || typing())
+        return false;
+    model.part<TrashModel>().trashSelection();
+    return true;
+}
+
+bool KeyMonitor::resetZoomInEdit(const QKeyEvent& press, AppModel& model) {
+    if (actionOf(press) != ShortcutAction::resetView)
+        return false;
+    if (model.part<WindowState>().step() != Step::edit || !model.part<SortModel>().grid().openObject ||
+        typing())
+        return false;
+    model.part<MeasureModel>().fitPhotographAgain();
+    return true;
+}
+
+bool KeyMonitor::stepInEdit(const QKeyEvent& press, AppModel& model, bool lightboxOpen) {
+    if ((press.key() != Qt::Key_Left && press.key() != Qt::Key_Right) || modifiersOf(press) != Qt::NoModifier)
+        return false;
+    if (model.part<WindowState>().step() != Step::edit || !model.part<SortModel>().grid().openObject ||
+        lightboxOpen)
+        return false;
+    // The arrows keep moving a focused slider, and the cursor in text.
+    QWidget* focus = QApplication::focusWidget();
+    if (TextFocus::takesText(focus) || qobject_cast<QAbstractSlider*>(focus))
+        return false;
+    model.part<RecordActions>().openAdjacent(press.key() == Qt::Key_Left ? -1 : 1);
+    return true;
+}
+
+bool KeyMonitor::handle(const QKeyEvent& press, AppModel& model) {
+    const bool lightboxOpen =
+        model.part<WindowState>().isLightboxOpen() || model.part<WindowState>().anySheetOpen();
+    return goToSort(press, model) || trashInSort(press, model) || resetZoomInEdit(press, model) ||
+           stepInEdit(press, model, lightboxOpen);
+}
+
+bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {
+    // A press reaches the filter once for the window and once for each widget it is offered to;
+    // the first widget is the focused one. An open menu keeps its keys.
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || QApplication::activePopupWidget())
+        return false;
+    return handle(*static_cast<QKeyEvent*>(event), model_);
+}
+
+} // namespace tessarin

@@ -1,0 +1,348 @@
+// The main window as it runs for a user (not drawn for a still picture): who has the keys, the
+// app-wide keys, menus, sheets, drops on collection rows, the kept window place and the Edit step.
+#include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/TextDrop.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Settings/ShortcutStore.h"
+#include "TessarinUI/Sidebar/FolderTreeRow.h"
+#include "TessarinUI/Sidebar/Sidebar.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Sort/SortView.h"
+#include "TessarinUI/Trash/TrashModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/Header.h"
+#include "TessarinUI/Window/KeyMonitor.h"
+#include "TessarinUI/Window/Lightbox.h"
+#include "TessarinUI/Window/MainWindow.h"
+#include "TessarinUI/Window/MenuBar.h"
+#include "TessarinUI/Window/NamePromptView.h"
+#include "TessarinUI/Window/Session.h"
+#include "TessarinUI/Window/StepPlaceholder.h"
+#include "TessarinUI/Window/WindowState.h"
+#include "WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+
+using namespace tessarin;
+
+namespace {
+
+class WindowKeysTest : public ::testing::Test, protected test::WindowFixture {
+protected:
+    void open(int objects = 4, const QString& theme = "light") {
+        root = pinnedLibrary();
+        QStringList names;
+        for (int i = 1; i <= objects; ++i)
+            names << QStringLiteral("sherd-%1.jpg").arg(i);
+        ids = test::addObjects(root, names);
+        defaults->setValue("theme", theme);
+        session = std::make_unique<Session>(*defaults, environment);
+        ASSERT_NE(session->model(), nullptr);
+        window = std::make_unique<MainWindow>(*session, *defaults);
+        window->resize(1280, 800);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(model().part<SortModel>().reloaded());
+        test::waitUntil([&] { return window->isActiveWindow(); }, 2000);
+        test::settle();
+    }
+    AppModel& model() { return *session->model(); }
+    ContentView& content() { return *window->content(); }
+
+    // A key pressed as the window system delivers it: to the widget with the focus.
+    void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QKeyEvent event(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(target, &event);
+        test::settle();
+    }
+
+    QString root;
+    std::vector<qint64> ids;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(WindowKeysTest, TheGridHasTheKeysAtStartAndAfterASheetCloses) {
+    open();
+    EXPECT_EQ(QApplication::focusWidget(), content().stepView());
+    press(Qt::Key_Right);
+    press(Qt::Key_3, Qt::NoModifier, "3");
+    EXPECT_EQ(model().part<SortModel>().grid().selection.size(), 1u);
+    EXPECT_TRUE(content().header()->searchBox()->text().isEmpty());
+
+    model().part<WindowState>().setNamePrompt(NamePrompts::NewCollection{});
+    test::settle();
+    auto* prompt = dynamic_cast<NamePromptView*>(content().lightbox()->content());
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), prompt->field()) << "typing must go into the prompt's field";
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(content().isLightboxOpen());
+    EXPECT_EQ(QApplication::focusWidget(), content().stepView());
+}
+
+TEST_F(WindowKeysTest, TheAppWideKeysActFromAnyViewButNotInText) {
+    open();
+    struct Case {
+        const char* what;
+        Step from;
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        std::function<bool(AppModel&)> acted;
+    };
+    auto sidebarHidden = [](AppModel& m) { return !m.part<SidebarModel>().sidebar().sidebarShown; };
+    const std::vector<Case> cases{
+        {"g goes to all objects", Step::canvases, Qt::Key_G, Qt::NoModifier, "g",
+         [](AppModel& m) {
+             return m.part<WindowState>().step() == Step::sort && !m.part<SortModel>().grid().query.folderID;
+         }},
+        {"c goes to the canvas", Step::sort, Qt::Key_C, Qt::NoModifier, "c",
+         [](AppModel& m) { return m.part<WindowState>().step() == Step::canvases; }},
+        {"Tab folds the sidebar in Sort", Step::sort, Qt::Key_Tab, Qt::NoModifier, "\t", sidebarHidden},
+        {"Tab folds the sidebar on the canvas", Step::canvases, Qt::Key_Tab, Qt::NoModifier, "\t",
+         sidebarHidden},
+        {"Ctrl+A selects every card", Step::sort, Qt::Key_A, Qt::ControlModifier, QString(QChar(1)),
+         [this](AppModel& m) { return m.part<SortModel>().grid().selection.size() == ids.size(); }},
+    };
+    for (const Case& c : cases) {
+        model().part<SidebarModel>().setSidebarShown(true);
+        model().part<SortModel>().setSelection({});
+        model().part<WindowState>().setStep(c.from);
+        test::settle();
+        press(c.key, c.mods, c.text);
+        EXPECT_TRUE(c.acted(model())) << c.what;
+    }
+
+    // Keys that pass on: Tab outside Sort and Canvas, Shift+Tab, Ctrl+A outside Sort.
+    model().part<SidebarModel>().setSidebarShown(true);
+    model().part<SortModel>().setSelection({});
+    model().part<WindowState>().setStep(Step::export_);
+    test::settle();
+    press(Qt::Key_Tab, Qt::NoModifier, "\t");
+    press(Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+    EXPECT_TRUE(model().part<SidebarModel>().sidebar().sidebarShown);
+    EXPECT_TRUE(model().part<SortModel>().grid().selection.empty());
+    model().part<WindowState>().setStep(Step::sort);
+    test::settle();
+    press(Qt::Key_Backtab, Qt::ShiftModifier, "\t");
+    EXPECT_TRUE(model().part<SidebarModel>().sidebar().sidebarShown);
+
+    // In the search field the keys are text.
+    QLineEdit* search = content().header()->searchBox()->findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    test::settle();
+    press(Qt::Key_C, Qt::NoModifier, "c");
+    press(Qt::Key_Tab, Qt::NoModifier, "\t");
+    EXPECT_EQ(model().part<WindowState>().step(), Step::sort);
+    EXPECT_EQ(search->text(), "c");
+    EXPECT_TRUE(model().part<SidebarModel>().sidebar().sidebarShown);
+}
+
+TEST_F(WindowKeysTest, CtrlBackspaceTrashesTheSelectionInSortOnly) {
+    open(3);
+    press(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_TRUE(model().part<TrashModel>().trash().lastTrashed.empty())
+        << "nothing selected: the key passes on";
+
+    model().part<SortModel>().setSelection({ids[0]});
+    model().part<WindowState>().setStep(Step::export_);
+    test::settle();
+    press(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_TRUE(model().part<TrashModel>().trash().lastTrashed.empty()) << "outside Sort the key passes on";
+
+    model().part<WindowState>().setStep(Step::sort);
+    model().part<SortModel>().setSelection({ids[0]});
+    test::settle();
+    const QKeyEvent withShift(QEvent::KeyPress, Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(KeyMonitor::trashInSort(withShift, model())) << "with Shift the key is not the monitor's";
+    EXPECT_TRUE(model().part<TrashModel>().trash().lastTrashed.empty());
+    press(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(model().part<TrashModel>().trash().lastTrashed, std::vector<qint64>{ids[0]});
+}
+
+TEST_F(WindowKeysTest, TheArrowsMoveThroughTheObjectsInEditAndTheStepSaysWhichIsOpen) {
+    open(3);
+    const auto& cards = model().part<SortModel>().grid().cards;
+    model().part<SortModel>().setOpenObject(cards[0].id);
+    model().part<WindowState>().setStep(Step::edit);
+    test::settle();
+    auto* placeholder = dynamic_cast<StepPlaceholder*>(content().stepView());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_FALSE(placeholder->text().contains("open an object from Sort"))
+        << placeholder->text().toStdString();
+    EXPECT_TRUE(placeholder->text().contains(cards[0].filename));
+    press(Qt::Key_Right);
+    EXPECT_EQ(model().part<SortModel>().grid().openObject, cards[1].id);
+    press(Qt::Key_Left);
+    EXPECT_EQ(model().part<SortModel>().grid().openObject, cards[0].id);
+
+    model().part<SortModel>().setOpenObject(std::nullopt);
+    test::settle();
+    EXPECT_TRUE(placeholder->text().contains("open an object from Sort"));
+}
+
+TEST_F(WindowKeysTest, EscapeClosesAMenuAndGivesTheKeysBackToTheGrid) {
+    open();
+    QMenu* menu = window->menuBar()->menu("Object");
+    ASSERT_NE(menu, nullptr);
+    window->menuBar()->setActiveAction(menu->menuAction());
+    test::settle();
+    ASSERT_TRUE(menu->isVisible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(menu, &escape);
+    test::settle();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(window->menuBar()->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), content().stepView());
+}
+
+TEST_F(WindowKeysTest, RedoReachesTheFocusedTextAndNeverTheModel) {
+    open();
+    QLineEdit* search = content().header()->searchBox()->findChild<QLineEdit*>();
+    search->setFocus();
+    test::settle();
+    for (const char* letter : {"b", "o", "w", "l"})
+        press(Qt::Key_unknown, Qt::NoModifier, letter);
+    ASSERT_EQ(search->text(), "bowl");
+    const auto stepsBefore = model().part<UndoModel>().undoState().undoSteps.size();
+    window->menuBar()->item("Edit", "Undo")->trigger();
+    test::settle();
+    EXPECT_NE(search->text(), "bowl");
+    QAction* redo = window->menuBar()->item("Edit", "Redo");
+    EXPECT_TRUE(redo->isEnabled());
+    redo->trigger();
+    test::settle();
+    EXPECT_EQ(search->text(), "bowl");
+    EXPECT_EQ(model().part<UndoModel>().undoState().undoSteps.size(), stepsBefore);
+
+    content().stepView()->setFocus();
+    redo->trigger();
+    test::settle();
+    EXPECT_EQ(model().part<UndoModel>().undoState().undoSteps.size(), stepsBefore);
+}
+
+TEST_F(WindowKeysTest, MenuHintsAreWrittenTheWayThisPlatformWritesKeys) {
+    open();
+    std::vector<QMenu*> menus;
+    for (QAction* title : window->menuBar()->actions())
+        if (title->menu())
+            menus.push_back(title->menu());
+    int hints = 0;
+    while (!menus.empty()) {
+        QMenu* menu = menus.back();
+        menus.pop_back();
+        for (QAction* action : menu->actions()) {
+            if (action->menu())
+                menus.push_back(action->menu());
+            for (const QString mac : {"⌘", "⌥", "⌃", "⇧", "⌫", "⇥"})
+                EXPECT_FALSE(action->text().contains(mac)) << action->text().toStdString();
+            hints += action->text().contains("  (") ? 1 : 0;
+        }
+    }
+    EXPECT_GT(hints, 10);
+    EXPECT_NE(window->menuBar()->item("View", "Show or Hide Sidebar  (Tab)"), nullptr);
+    EXPECT_NE(window->menuBar()->item("Object", "Move to Trash  (Ctrl+Backspace)"), nullptr);
+}
+
+TEST_F(WindowKeysTest, ABackdropClickClosesTheSheetAndTakesTheWholeClick) {
+    open();
+    model().part<SortModel>().setSelection({ids[1]});
+    model().part<WindowState>().setNamePrompt(NamePrompts::NewCollection{});
+    test::settle();
+    LightboxLayer* layer = content().lightbox();
+    ASSERT_NE(layer, nullptr);
+    const QPointF corner(8, 8);
+    QMouseEvent down(QEvent::MouseButtonPress, corner, layer->mapToGlobal(corner), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(layer, &down);
+    EXPECT_TRUE(down.isAccepted());
+    QMouseEvent up(QEvent::MouseButtonRelease, corner, layer->mapToGlobal(corner), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(layer, &up);
+    EXPECT_TRUE(up.isAccepted());
+    test::settle();
+    EXPECT_FALSE(content().isLightboxOpen());
+    EXPECT_EQ(model().part<SortModel>().grid().selection, std::set<qint64>{ids[1]});
+    EXPECT_TRUE(model().part<SortModel>().grid().folders.empty()) << "closing is not committing";
+}
+
+TEST_F(WindowKeysTest, ObjectsDroppedOnACollectionRowJoinIt) {
+    open(3);
+    const qint64 folder = createFolder(session->model()->library().catalog(), "Amphorae", std::nullopt);
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    test::settle();
+    ASSERT_EQ(content().sidebar()->folderRows().size(), 1u);
+    FolderTreeRow* row = content().sidebar()->folderRows().front();
+
+    auto drop = [&](const QString& text) {
+        std::unique_ptr<QMimeData> data(TextDrop::payload(text));
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(row, &enter);
+        EXPECT_TRUE(row->isDropTarget());
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(row, &dropped);
+        EXPECT_FALSE(row->isDropTarget());
+        ASSERT_TRUE(model().part<SortModel>().reloaded());
+        test::settle();
+    };
+    drop(QStringLiteral("tessarin-objects:%1,%2").arg(ids[2]).arg(ids[0]));
+    const auto members = [&] {
+        for (const FolderSummary& each : folders(model().library().catalog()))
+            if (each.id == folder)
+                return each.objectCount;
+        return -1;
+    };
+    EXPECT_EQ(members(), 2);
+    EXPECT_EQ(model().part<NoticeModel>().notice(), QString::fromUtf8("Added 2 objects to “Amphorae”"));
+
+    row = content().sidebar()->folderRows().front();
+    drop(QStringLiteral("tessarin-folder:%1").arg(folder));
+    drop(QStringLiteral("tessarin-objects:"));
+    EXPECT_EQ(members(), 2);
+
+    model().part<UndoModel>().undo();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    EXPECT_EQ(members(), 0);
+}
+
+TEST_F(WindowKeysTest, TheDarkThemeStylesTheGridsScrollBar) {
+    open(40, "dark");
+    SortGrid* grid = dynamic_cast<SortView*>(content().stepView())->grid();
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QImage picture = bar->grab().toImage();
+    const QColor track = picture.pixelColor(picture.width() / 2, picture.height() - 3);
+    EXPECT_LT(track.lightness(), 80) << track.name().toStdString();
+    EXPECT_EQ(track.rgb(), Theme::dark().plate.rgb());
+}
+
+TEST_F(WindowKeysTest, TheWindowComesBackWhereItWasLeft) {
+    open();
+    window->setGeometry(QRect(70, 60, 1100, 700));
+    test::settle(500);
+    window.reset();
+    auto again = std::make_unique<MainWindow>(*session, *defaults);
+    again->show();
+    test::settle();
+    EXPECT_EQ(again->geometry().size(), QSize(1100, 700));
+    EXPECT_EQ(again->geometry().topLeft(), QPoint(70, 60));
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+#include "X11Desktop.h"
+
+#include "Pictures/PictureFixtures.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/Library/LibraryLocation.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Sidebar/FolderTreeRow.h"
+#include "TessarinUI/Sidebar/Sidebar.h"
+#include "TessarinUI/Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Sort/SortView.h"
+#include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/MainWindow.h"
+#include "TessarinUI/Window/MenuBar.h"
+#include "TessarinUI/Window/Session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcessEnvironment>
+#include <QScreen>
+#include <QSettings>
+#include <QThread>
+
+namespace tessarin::x11 {
+
+QString run(const QString& program, const QStringList& arguments, int timeoutMs) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString xdotool(const QStringList& arguments) {
+    return run(QStringLiteral("xdotool"), arguments);
+}
+
+bool eventually(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(40);
+    }
+    return true;
+}
+
+bool throughout(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        if (!condition())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+void startWindowManager() {
+    static QProcess* openbox = [] {
+        auto* process = new QProcess;
+        process->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        process->waitForStarted(5000);
+        // Ready once it publishes the desktops of the screen.
+        eventually([] { return !xdotool({QStringLiteral("get_num_desktops")}).trimmed().isEmpty(); }, 10000);
+        return process;
+    }();
+    Q_UNUSED(openbox);
+}
+
+TestLibrary::TestLibrary(int photographs) {
+    root_ = home_.filePath(QStringLiteral("Library"));
+    for (const char* sub : {"config", "data", "cache", "runtime", "photos"})
+        QDir(home_.path()).mkpath(sub);
+    QFile::setPermissions(home_.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto library = TessarinLibrary::open(root_, true);
+    LibraryLocation::writeMarker(root_);
+    QStringList files;
+    for (int i = 0; i < photographs; ++i) {
+        const QString path =
+            home_.filePath(QStringLiteral("photos/sherd-%1.jpg").arg(i + 1, 2, 10, QChar('0')));
+        test::save(test::drawScene(unsigned(i + 3), 640, 480), path, "[Q=90]");
+        files << path;
+    }
+    importFiles(*library, files, std::nullopt);
+    collection_ = createFolder(library->catalog(), QStringLiteral("Amphorae"), std::nullopt);
+}
+
+SqlValue TestLibrary::value(const QString& sql, const SqlArgs& args) const {
+    const auto db = Database::openSingle(QDir(root_).filePath(Catalog::fileName));
+    return db->read([&](Connection& connection) { return connection.fetchValue(sql, args); });
+}
+
+QVariant TestLibrary::setting(const QString& key) const {
+    QSettings settings(home_.filePath("config/tessarin/tessarin.ini"), QSettings::IniFormat);
+    return settings.value(key);
+}
+
+Layout::Layout(const TestLibrary& library, QSize windowSize)
+    : defaults_(std::make_unique<UserDefaults>(library.home() + "/layout.ini")) {
+    QMap<QString, QString> environment;
+    environment.insert(LibraryLocation::environmentKey, library.root());
+    session_ = std::make_unique<Session>(*defaults_, environment);
+    window_ = std::make_unique<MainWindow>(*session_, *defaults_);
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    window_->resize(windowSize);
+    window_->show();
+    eventually([this] {
+        ContentView* content = window_->content();
+        return content && !content->sidebar()->folderRows().empty() &&
+               !session_->model()->part<SortModel>().grid().rows.empty();
+    });
+    QCoreApplication::processEvents();
+}
+
+Layout::~Layout() = default;
+
+QPoint Layout::card(int index) const {
+    const auto* sort = dynamic_cast<SortView*>(window_->content()->stepView());
+    const SortGrid* grid = sort->grid();
+    return grid->viewport()->mapTo(window_.get(), grid->cellRect(index).center().toPoint());
+}
+
+qint64 Layout::cardId(int index) const {
+    return session_->model()->part<SortModel>().grid().rows.at(size_t(index)).id();
+}
+
+QPoint Layout::folderRow(int index) const {
+    const QWidget* row = window_->content()->sidebar()->folderRows().at(size_t(index));
+    return row->mapTo(window_.get(), row->rect().center());
+}
+
+QPoint Layout::allObjectsRow() const {
+    const QWidget* row = window_->content()->sidebar()->allObjectsRow();
+    return row->mapTo(window_.get(), row->rect().center());
+}
+
+QPoint Layout::menuTitle(const QString& title) const {
+    MenuBar* bar = window_->menuBar();
+    for (QAction* action : bar->actions())
+        if (action->text() == title)
+            return bar->mapTo(window_.get(), bar->actionGeometry(action).center());
+    return {};
+}
+
+QPoint Layout::zoomButton() const {
+    for (QWidget* each : window_->findChildren<QWidget*>())
+        if (each->accessibleName() == QLatin1String("Zoom"))
+            return each->mapTo(window_.get(), each->rect().center());
+    return {};
+}
+
+RunningApp::RunningApp(const TestLibrary& library) : library_(library) {
+    startWindowManager();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString home = library.home();
+    environment.insert("HOME", home);
+    environment.insert("XDG_CONFIG_HOME", home + "/config");
+    environment.insert("XDG_DATA_HOME", home + "/data");
+    environment.insert("XDG_CACHE_HOME", home + "/cache");
+    environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    environment.insert(LibraryLocation::environmentKey, library.root());
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    process_.setProcessEnvironment(environment);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // TESSARIN_APP_PROGRAM in the environment runs these tests on another build of the program.
+    process_.start(qEnvironmentVariable("TESSARIN_APP_PROGRAM", QStringLiteral(TESSARIN_APP_PROGRAM)), {});
+    if (!process_.waitForStarted(5000)) {
+        problem_ = process_.errorString();
+        return;
+    }
+    const QString pid = QString::number(process_.processId());
+    eventually(
+        [&] {
+            window_ = xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--name", "^TESSARIN$"})
+                          .split('\n', Qt::SkipEmptyParts)
+                          .value(0);
+            return !window_.isEmpty();
+        },
+        30000);
+    if (window_.isEmpty()) {
+        problem_ = process_.state() == QProcess::NotRunning
+                       ? QStringLiteral("the program ended with %1").arg(process_.exitCode())
+                       : QStringLiteral("no window of the program is visible: ") +
+                             xdotool({"search", "--all", "--pid", pid, "--name", "."}).simplified();
+        return;
+    }
+    xdotool({"windowactivate", window_});
+    eventually([&] { return xdotool({"getactivewindow"}).trimmed() == window_; });
+}
+
+RunningApp::~RunningApp() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(2000);
+        }
+    }
+}
+
+QRect RunningApp::geometry() const {
+    QRect rect;
+    for (const QString& line : xdotool({"getwindowgeometry", "--shell", window_}).split('\n')) {
+        const QString value = line.section('=', 1);
+        if (line.startsWith("X="))
+            rect.moveLeft(value.toInt());
+        else if (line.startsWith("Y="))
+            rect.moveTop(value.toInt());
+        else if (line.startsWith("WIDTH="))
+            rect.setWidth(value.toInt());
+        else if (line.startsWith("HEIGHT="))
+            rect.setHeight(value.toInt());
+    }
+    return rect;
+}
+
+Layout& RunningApp::layout() {
+    if (!layout_)
+        layout_ = std::make_unique<Layout>(library_, geometry().size());
+    return *layout_;
+}
+
+QPoint RunningApp::onScreen(QPoint inWindow) const {
+    return geometry().topLeft() + inWindow;
+}
+
+void RunningApp::key(const QString& keys) {
+    xdotool(QStringList{"key", "--clearmodifiers", "--delay", "60"} + keys.split(' '));
+}
+
+void RunningApp::type(const QString& text) {
+    xdotool({"type", "--delay", "40", text});
+}
+
+namespace {
+
+// Moves the pointer to `at` by way of a point beside it, so that the move is seen even when the
+// pointer rests there already (a window that opened under it has not been told where it is).
+QStringList moveTo(QPoint at) {
+    return {"mousemove", QString::number(at.x() - 3), QString::number(at.y() - 3), "sleep", "0.05",
+            "mousemove", QString::number(at.x()),     QString::number(at.y()),     "sleep", "0.05"};
+}
+
+} // namespace
+
+void RunningApp::click(QPoint inWindow, int button, int times) {
+    xdotool(moveTo(onScreen(inWindow)) + QStringList{"click", "--repeat", QString::number(times), "--delay",
+                                                     "80", QString::number(button)});
+}
+
+void RunningApp::hover(QPoint inWindow) {
+    xdotool(moveTo(onScreen(inWindow)));
+}
+
+void RunningApp::drag(QPoint from, QPoint to) {
+    const QPoint start = onScreen(from);
+    const QPoint end = onScreen(to);
+    QStringList steps = moveTo(start) + QStringList{"mousedown", "1"};
+    // Small steps, each given time to arrive, as a hand moves: the drag starts, crosses the window
+    // and hovers over the target before the button is let go.
+    constexpr int count = 16;
+    for (int i = 1; i <= count; ++i) {
+        const QPoint at = start + (end - start) * i / count;
+        steps << "sleep"
+              << "0.05"
+              << "mousemove" << QString::number(at.x()) << QString::number(at.y());
+    }
+    steps << "sleep"
+          << "0.3"
+          << "mousemove" << QString::number(end.x() + 2) << QString::number(end.y()) << "sleep"
+          << "0.3"
+          << "mouseup"
+          << "1";
+    xdotool(steps);
+}
+
+int RunningApp::visibleWindows() const {
+    return int(xdotool({"search", "--onlyvisible", "--pid", QString::number(process_.processId())})
+                   .split('\n', Qt::SkipEmptyParts)
+                   .size());
+}
+
+QImage RunningApp::screenshot() const {
+    const QRect at = geometry();
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), at.width(), at.height()).toImage();
+}
+
+QColor RunningApp::pixel(QPoint inWindow) const {
+    const QPoint at = onScreen(inWindow);
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+void RunningApp::moveAndResize(const QRect& to) {
+    xdotool({"windowsize", window_, QString::number(to.width()), QString::number(to.height())});
+    xdotool({"windowmove", window_, QString::number(to.x()), QString::number(to.y())});
+}
+
+bool RunningApp::quit() {
+    key(QStringLiteral("ctrl+q"));
+    return process_.waitForFinished(8000);
+}
+
+} // namespace tessarin::x11

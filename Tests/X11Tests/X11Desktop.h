@@ -1,0 +1,111 @@
+#pragma once
+
+#include "TessarinCatalog/Database/Connection.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tessarin {
+class MainWindow;
+class Session;
+class UserDefaults;
+} // namespace tessarin
+
+namespace tessarin::x11 {
+
+// Runs a program to its end (at most `timeoutMs`) and gives what it printed; empty on failure.
+QString run(const QString& program, const QStringList& arguments, int timeoutMs = 5000);
+// Runs xdotool with these arguments.
+QString xdotool(const QStringList& arguments);
+
+// Asks `condition` again and again, keeping this program's events flowing, until it holds or the
+// time is up; says whether it held.
+bool eventually(const std::function<bool()>& condition, int timeoutMs = 8000);
+// Whether `condition` holds at every look for `milliseconds`.
+bool throughout(const std::function<bool()>& condition, int milliseconds);
+
+// Waits for the openbox window manager, started once for the whole program.
+void startWindowManager();
+
+// A home folder and a library in it with a few drawn photographs imported and one empty
+// collection, "Amphorae"; the catalogue is read through its own connection.
+class TestLibrary {
+public:
+    explicit TestLibrary(int photographs = 6);
+    const QString& root() const { return root_; }
+    QString home() const { return home_.path(); }
+    qint64 collection() const { return collection_; }
+    SqlValue value(const QString& sql, const SqlArgs& args = {}) const;
+    // The user defaults the program keeps in this home.
+    QVariant setting(const QString& key) const;
+
+private:
+    QTemporaryDir home_;
+    QString root_;
+    qint64 collection_ = 0;
+};
+
+// Where the window's parts lie: the same window laid out in this program, unseen, at the size of
+// the real one. Positions are relative to the window's top-left corner.
+class Layout {
+public:
+    Layout(const TestLibrary& library, QSize windowSize);
+    ~Layout();
+    QPoint card(int index) const;
+    qint64 cardId(int index) const;
+    QPoint folderRow(int index) const;
+    QPoint allObjectsRow() const;
+    QPoint menuTitle(const QString& title) const;
+    QPoint zoomButton() const;
+
+private:
+    std::unique_ptr<UserDefaults> defaults_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+// The real tessarin-app on the library, in the X server, found by its window.
+class RunningApp {
+public:
+    explicit RunningApp(const TestLibrary& library);
+    ~RunningApp();
+
+    bool started() const { return !window_.isEmpty(); }
+    // Why the window did not appear.
+    const QString& problem() const { return problem_; }
+    QRect geometry() const;
+    Layout& layout();
+    qint64 pid() const { return process_.processId(); }
+
+    void key(const QString& keys);
+    void type(const QString& text);
+    void click(QPoint inWindow, int button = 1, int times = 1);
+    void hover(QPoint inWindow);
+    void drag(QPoint from, QPoint to);
+    // Visible top-level windows of the program: the main window, and open menus and tooltips.
+    int visibleWindows() const;
+    // The window as the X server shows it now.
+    QImage screenshot() const;
+    QColor pixel(QPoint inWindow) const;
+    void moveAndResize(const QRect& to);
+    // Quits through the File menu's key and waits for the end.
+    bool quit();
+
+private:
+    QPoint onScreen(QPoint inWindow) const;
+
+    const TestLibrary& library_;
+    QProcess process_;
+    QString window_;
+    QString problem_;
+    std::unique_ptr<Layout> layout_;
+};
+
+} // namespace tessarin::x11

@@ -1,0 +1,177 @@
+// The real program in a real X server with a window manager, driven as a person would with the
+// keyboard and the mouse; every check reads what landed in the catalogue or the user defaults.
+#include "X11Desktop.h"
+
+#include "TessarinCatalog/Database/Connection.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace tessarin::x11 {
+namespace {
+
+class X11Window : public ::testing::Test {
+protected:
+    TestLibrary library;
+    std::unique_ptr<RunningApp> app;
+
+    void SetUp() override {
+        app = std::make_unique<RunningApp>(library);
+        ASSERT_TRUE(app->started()) << "the window of tessarin-app did not appear: "
+                                    << app->problem().toStdString();
+    }
+
+    qint64 count(const QString& sql, const SqlArgs& args = {}) const {
+        return library.value(sql, args).toInt();
+    }
+
+    // The object of the one card with this rating; 0 while none or several have it.
+    qint64 ratedWith(int stars) const {
+        if (count(QStringLiteral("SELECT count(*) FROM objects WHERE rating = ?"), {stars}) != 1)
+            return 0;
+        return library.value(QStringLiteral("SELECT id FROM objects WHERE rating = ?"), {stars}).toInt();
+    }
+
+    bool rated(int stars, qint64 id) const { return ratedWith(stars) == id; }
+};
+
+TEST_F(X11Window, RatingKeysActOnTheGridAtStartAndAfterMaximising) {
+    const Layout& layout = app->layout();
+    app->key("Right");
+    app->key("3");
+    EXPECT_TRUE(eventually([&] { return rated(3, layout.cardId(1)); }))
+        << "the keys after start-up did not reach the grid";
+
+    const QRect before = app->geometry();
+    app->click(layout.zoomButton());
+    ASSERT_TRUE(eventually([&] { return app->geometry().width() > before.width(); }))
+        << "the window did not zoom";
+    app->key("Right");
+    app->key("4");
+    EXPECT_TRUE(eventually([&] { return rated(4, layout.cardId(2)); }))
+        << "the keys after maximising did not reach the grid";
+}
+
+TEST_F(X11Window, TypingInAFreshNamePromptNamesTheCollection) {
+    const Layout& layout = app->layout();
+    app->click(layout.folderRow(0), 3);
+    ASSERT_TRUE(eventually([&] { return app->visibleWindows() >= 2; })) << "no context menu";
+    app->key("Down Return");
+    app->key("ctrl+a");
+    app->type("Bowls");
+    app->key("Return");
+    EXPECT_TRUE(eventually([&] {
+        return library.value(QStringLiteral("SELECT name FROM folders WHERE id = ?"), {library.collection()})
+                   .toText() == "Bowls";
+    })) << "the rename prompt did not take the typing";
+
+    app->key("ctrl+n");
+    app->type("Plates");
+    app->key("Return");
+    EXPECT_TRUE(eventually([&] {
+        return count(QStringLiteral("SELECT count(*) FROM folders WHERE name = 'Plates'")) == 1;
+    })) << "the new-collection prompt did not take the typing";
+}
+
+TEST_F(X11Window, TabHidesAndShowsTheSidebarAndLeavesTheKeysOnTheGrid) {
+    const Layout& layout = app->layout();
+    app->key("Tab");
+    EXPECT_TRUE(eventually([&] { return library.setting("sidebarShown").toString() == "false"; }));
+    app->key("Tab");
+    EXPECT_TRUE(eventually([&] { return library.setting("sidebarShown").toString() == "true"; }));
+    app->key("Right");
+    app->key("2");
+    EXPECT_TRUE(eventually([&] { return rated(2, layout.cardId(1)); }));
+}
+
+TEST_F(X11Window, AMenuClosedWithEscapeLeavesTheKeysOnTheGrid) {
+    const Layout& layout = app->layout();
+    const int alone = app->visibleWindows();
+    app->click(layout.menuTitle("Object"));
+    ASSERT_TRUE(eventually([&] { return app->visibleWindows() > alone; })) << "the menu did not open";
+    app->key("Escape");
+    ASSERT_TRUE(eventually([&] { return app->visibleWindows() == alone; })) << "the menu did not close";
+    app->key("Right");
+    app->key("5");
+    EXPECT_TRUE(eventually([&] { return rated(5, layout.cardId(1)); }));
+}
+
+TEST_F(X11Window, AClickOnTheBackdropClosesTheSheetAndSelectsNothing) {
+    const Layout& layout = app->layout();
+    app->key("Right");
+    const QPoint under = layout.card(0);
+    const QColor open = app->pixel(under);
+    app->key("ctrl+n");
+    ASSERT_TRUE(eventually([&] { return app->pixel(under) != open; })) << "no sheet opened";
+    const QColor dimmed = app->pixel(under);
+    app->click(under, 1, 2);
+    ASSERT_TRUE(eventually([&] { return app->pixel(under) != dimmed; })) << "the sheet stayed open";
+    app->key("4");
+    EXPECT_TRUE(eventually([&] { return rated(4, layout.cardId(1)); }))
+        << "the click that closed the sheet also selected the card under it";
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM folders")), 1);
+}
+
+TEST_F(X11Window, CardsDroppedOnACollectionRowJoinIt) {
+    const Layout& layout = app->layout();
+    app->drag(layout.card(0), layout.folderRow(0));
+    EXPECT_TRUE(eventually([&] {
+        return count(QStringLiteral(
+                         "SELECT count(*) FROM folder_members WHERE folder_id = ? AND object_id = ?"),
+                     {library.collection(), layout.cardId(0)}) == 1;
+    }));
+}
+
+TEST_F(X11Window, ATooltipShowsAfterARestAndStays) {
+    const Layout& layout = app->layout();
+    const int alone = app->visibleWindows();
+    app->hover(layout.allObjectsRow());
+    ASSERT_TRUE(eventually([&] { return app->visibleWindows() > alone; }, 4000)) << "no tooltip showed";
+    EXPECT_TRUE(throughout([&] { return app->visibleWindows() > alone; }, 1500))
+        << "the tooltip went away while the pointer rested";
+    app->hover(layout.card(2) + QPoint(0, 400));
+    EXPECT_TRUE(eventually([&] { return app->visibleWindows() == alone; }, 3000))
+        << "the tooltip stayed after the pointer left";
+}
+
+TEST_F(X11Window, TheWindowKeepsItsPlaceAndSizeBetweenStarts) {
+    const QRect wanted(90, 70, 1200, 780);
+    app->moveAndResize(wanted);
+    ASSERT_TRUE(eventually([&] { return app->geometry() == wanted; }));
+    ASSERT_TRUE(app->quit());
+    app = std::make_unique<RunningApp>(library);
+    ASSERT_TRUE(app->started()) << app->problem().toStdString();
+    EXPECT_TRUE(eventually([&] { return app->geometry() == wanted; }))
+        << "came back at " << app->geometry().x() << "," << app->geometry().y() << " "
+        << app->geometry().width() << "x" << app->geometry().height();
+}
+
+TEST_F(X11Window, AScreenshotOfTheWindow) {
+    const Layout& layout = app->layout();
+    app->key("Right");
+    app->key("5");
+    ASSERT_TRUE(eventually([&] { return rated(5, layout.cardId(1)); }));
+    app->drag(layout.card(3), layout.folderRow(0));
+    ASSERT_TRUE(eventually([&] {
+        return count(QStringLiteral("SELECT count(*) FROM folder_members WHERE folder_id = ?"),
+                     {library.collection()}) == 1;
+    }));
+    const int alone = app->visibleWindows();
+    app->hover(layout.folderRow(0));
+    ASSERT_TRUE(eventually([&] { return app->visibleWindows() > alone; }, 4000));
+    // Settled: two pictures a moment apart are the same, every thumbnail painted.
+    QImage shot = app->screenshot();
+    eventually([&] {
+        QImage again = app->screenshot();
+        const bool same = again == shot;
+        shot = again;
+        return same;
+    });
+    const QString folder = QStringLiteral(TESSARIN_TEST_OUTPUT_DIR) + "/screens";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(shot.save(folder + "/x11-window.png"));
+}
+
+} // namespace
+} // namespace tessarin::x11
