@@ -32,6 +32,8 @@ packages=(
     libvips-dev
     libraw-dev
     libexiv2-dev
+    # the object's foreground mask
+    libopencv-imgproc-dev
     # the phone link: its cryptography, and the Secret Service that keeps pairing keys
     libssl-dev
     libsecret-1-dev

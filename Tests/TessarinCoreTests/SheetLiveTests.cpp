@@ -16,15 +16,15 @@ using namespace tessarin::test;
 
 namespace {
 
-constexpr int kWidth = 1000;
-constexpr int kHeight = 750;
+constexpr int kFrameWidth = 1000;
+constexpr int kFrameHeight = 750;
 
 GrayImage frameOf(const Scene& scene, const Homography& toPlane) {
-    return photograph(scene, toPlane, kWidth, kHeight);
+    return photograph(scene, toPlane, kFrameWidth, kFrameHeight);
 }
 
 GrayImage squareP40() {
-    return frameOf(Scene::board(SheetModel::P40), cameraToPlane({200, 200}, 1.6, kWidth, kHeight, 4));
+    return frameOf(Scene::board(SheetModel::P40), cameraToPlane({200, 200}, 1.6, kFrameWidth, kFrameHeight, 4));
 }
 
 void expectWithinFrame(const std::vector<Point>& points) {
@@ -39,7 +39,7 @@ void expectWithinFrame(const std::vector<Point>& points) {
 } // namespace
 
 TEST(LiveVerdict, judgesFramesWithoutAReading) {
-    const Homography view = cameraToPlane({100, 100}, 2.0, kWidth, kHeight);
+    const Homography view = cameraToPlane({100, 100}, 2.0, kFrameWidth, kFrameHeight);
     struct Case {
         const char* name;
         std::vector<PrintedMarker> markers;
@@ -93,7 +93,7 @@ TEST(LiveVerdict, aSquareBoardIsGreenWithItsOutlineAndCentre) {
 }
 
 TEST(LiveVerdict, aSteepBoardIsAmberWithItsKeystoneReasonCapitalised) {
-    const Homography steep = cameraToPlane({200, 200}, 1.6, kWidth, kHeight, 0, 0.0006, 0);
+    const Homography steep = cameraToPlane({200, 200}, 1.6, kFrameWidth, kFrameHeight, 0, 0.0006, 0);
     const SheetCalibration::LiveVerdict verdict =
         SheetCalibration::live(frameOf(Scene::board(SheetModel::P40), steep));
     EXPECT_EQ(verdict.level, SheetLevel::amber);
@@ -107,7 +107,7 @@ TEST(LiveVerdict, looseTilesGetAnOutlineButNoCentre) {
     Scene scene;
     scene.markers = {{12, {0, 0}, 25, 0}, {13, {150, 10}, 25, 20}, {21, {20, 120}, 18, -40}};
     const SheetCalibration::LiveVerdict verdict =
-        SheetCalibration::live(frameOf(scene, cameraToPlane({75, 60}, 3.0, kWidth, kHeight)));
+        SheetCalibration::live(frameOf(scene, cameraToPlane({75, 60}, 3.0, kFrameWidth, kFrameHeight)));
     EXPECT_EQ(verdict.level, SheetLevel::green) << verdict.text.toStdString();
     ASSERT_TRUE(verdict.outline);
     EXPECT_GE(verdict.outline->size(), 3u);
@@ -122,7 +122,7 @@ TEST(SheetLive, evaluatesOnlyTheThreeBoards) {
     Scene tiles;
     tiles.markers = {{12, {0, 0}, 25, 0}, {13, {150, 10}, 25, 0}};
     const SheetStatus loose =
-        SheetLive::evaluate(frameOf(tiles, cameraToPlane({75, 5}, 3.0, kWidth, kHeight)));
+        SheetLive::evaluate(frameOf(tiles, cameraToPlane({75, 5}, 3.0, kFrameWidth, kFrameHeight)));
     EXPECT_EQ(loose.level, SheetLevel::red);
     EXPECT_EQ(loose.text, "Markers found, but not a TESSARIN board");
     EXPECT_FALSE(loose.outline);
@@ -133,7 +133,7 @@ TEST(SheetLive, evaluatesOnlyTheThreeBoards) {
     ASSERT_TRUE(board.outline);
     // Clockwise from the board's top-left corner, in frame pixels.
     const Homography toPicture =
-        Geometry::invertHomography(cameraToPlane({200, 200}, 1.6, kWidth, kHeight, 4));
+        Geometry::invertHomography(cameraToPlane({200, 200}, 1.6, kFrameWidth, kFrameHeight, 4));
     const std::vector<Point> truth =
         Geometry::applyHomographyAll(toPicture, {{0, 0}, {400, 0}, {400, 400}, {0, 400}});
     for (size_t i = 0; i < 4; ++i) {
@@ -146,7 +146,7 @@ TEST(SheetLive, oneBoardMarkerIsFittedAndJudgedByTheGate) {
     Scene scene;
     scene.markers = {{0, {60, 60}, 70, 0}};
     const SheetStatus status =
-        SheetLive::evaluate(frameOf(scene, cameraToPlane({60, 60}, 3.0, kWidth, kHeight)));
+        SheetLive::evaluate(frameOf(scene, cameraToPlane({60, 60}, 3.0, kFrameWidth, kFrameHeight)));
     EXPECT_EQ(status.level, SheetLevel::amber);
     EXPECT_TRUE(status.outline);
     EXPECT_FALSE(status.text.isEmpty());

@@ -128,6 +128,13 @@ void UndoModel::takeBack(const UndoStep& step) {
                     }
                     changes.announce({ids, Change::record});
                 },
+                [&](const UndoStep::CardLinks& links) {
+                    restoreReferenceCards(catalog, links.before);
+                    std::vector<qint64> ids;
+                    for (const ReferenceCardLink& link : links.before)
+                        ids.push_back(link.object);
+                    changes.announce({ids, Change::pictures});
+                },
                 [&](const UndoStep::Scale& scale) {
                     restoreScale(catalog, scale.object, scale.before);
                     if (sort.grid().openObject == scale.object)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCatalog/Scale/ScaleState.h"
 #include "TessarinCore/Picture/Presentation.h"
 
@@ -47,6 +48,10 @@ struct UndoStep {
         QString by;                                     // who the moves back are recorded as made by
         bool operator==(const PlacesMoved&) const = default;
     };
+    struct CardLinks {
+        std::vector<ReferenceCardLink> before; // the objects' links before the change
+        bool operator==(const CardLinks&) const = default;
+    };
     // An object's scale before a board reading replaced it.
     struct Scale {
         qint64 object = 0;
@@ -58,8 +63,8 @@ struct UndoStep {
         bool operator==(const Batch&) const = default;
     };
 
-    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, PlacesMoved, Scale,
-                 Batch>
+    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, PlacesMoved,
+                 CardLinks, Scale, Batch>
         kind;
 
     bool operator==(const UndoStep&) const = default;
