@@ -1,6 +1,8 @@
 #include "TessarinUI/Window/Session.h"
 
+#include "TessarinCatalog/Capture/CaptureServer.h"
 #include "TessarinCatalog/Problems.h"
+#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sort/SortGridState.h"
@@ -8,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QTcpSocket>
 
 using namespace tessarin;
 
@@ -120,3 +124,19 @@ TEST_F(SessionTest, AMissingChosenFolderOpensTheDefaultLibraryAndStaysChosen) {
 }
 
 } // namespace
+
+TEST_F(SessionTest, OpeningALibraryStartsTheCaptureServiceOnTheGivenAddress) {
+    pinnedLibrary();
+    Session session(*defaults, environment);
+    ASSERT_NE(session.model(), nullptr);
+    auto& capture = session.model()->part<CaptureModel>();
+    ASSERT_NE(capture.captureServer(), nullptr);
+    QDeadlineTimer deadline(15000);
+    while (!capture.capture().captureState.running && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(capture.capture().captureState.port);
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, *capture.capture().captureState.port);
+    EXPECT_TRUE(probe.waitForConnected(5000));
+    EXPECT_TRUE(defaults->text("tessarin.captureHostId"));
+}

@@ -4,6 +4,7 @@
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/TextFocus.h"
 #include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Measure/TileSheetSaving.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Settings/ShortcutAction.h"
@@ -118,6 +119,8 @@ void MenuBar::buildFile() {
                                            [&model] { model.part<WindowState>().setStep(Step::export_); });
         exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
         file->addSeparator();
+        file->addAction(QStringLiteral("Print Tile Sheet…"), [this] { saveTileSheet(window()); });
+        file->addSeparator();
     }
     auto* quit = file->addAction(QStringLiteral("Quit TESSARIN"), [] { QApplication::quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -199,6 +202,14 @@ void MenuBar::buildObject() {
     auto* fragments = object->addAction("Mark or Unmark as Fragments" + keyHint(ShortcutAction::fragment),
                                         [&model] { CardMenu::toggleSelectionFragments(model); });
     enabling_.emplace_back(fragments, withSelection);
+    auto* detect = object->addAction(QStringLiteral("Detect Board"), [&model] {
+        model.part<MeasureModel>().detectBoard(*model.part<SortModel>().grid().selection.begin());
+    });
+    enabling_.emplace_back(detect, [&model] {
+        return model.part<WindowState>().step() == Step::sort &&
+               model.part<SortModel>().grid().selection.size() == 1 &&
+               !model.part<MeasureModel>().measure().boardBusy;
+    });
 }
 
 void MenuBar::buildView() {

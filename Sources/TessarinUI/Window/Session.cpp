@@ -5,6 +5,8 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -118,6 +120,8 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
     Archive::sweepLeftovers(now);
 
     auto* model = new AppModel(library, defaults_, this);
+    model->part<CaptureModel>().startCapture(CaptureModel::endpointsFrom(environment_));
+    model->part<AIAdminModel>().refreshAIAdmin();
 
     if (moved) {
         if (const auto* failed = std::get_if<LibraryLocation::MoveError>(&*moved)) {
