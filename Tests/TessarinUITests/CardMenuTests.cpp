@@ -93,6 +93,14 @@ TEST_F(CardMenuTest, AnUnselectedCardSpeaksForItselfAndASelectedOneForTheSelecti
     EXPECT_EQ(titles(find(many.get(), {"Colour Label"})->menu()),
               (QStringList{"Red", "Yellow", "Green", "Blue", "—", "None"}));
     EXPECT_EQ(titles(find(many.get(), {"Add to Canvas"})->menu()), QStringList{"New Canvas…"});
+    EXPECT_EQ(titles(find(many.get(), {"Reference Card"})->menu()), QStringList{"None"}) << "no cards yet";
+}
+
+TEST_F(CardMenuTest, ReferenceCardRowsActOnTheCardAloneWhenItIsNotSelected) {
+    sort().setSelection({a, b});
+    choose(c, {"Reference Card", "None"});
+    EXPECT_EQ(sort().grid().selection, (std::set<qint64>{a, b})) << "the selection is left as it was";
+    EXPECT_FALSE(model->part<NoticeModel>().notice().has_value());
 }
 
 TEST_F(CardMenuTest, CullingRowsTargetTheCardFirstAndUndoPutsThemBack) {

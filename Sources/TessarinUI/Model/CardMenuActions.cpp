@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Pictures/ObjectMaintenance.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -269,6 +270,16 @@ void chooseHero(AppModel& model, qint64 viewId) {
     }
     model.part<CatalogChanges>().announce({{viewId}, Change::grouping});
     model.part<SortModel>().reload();
+}
+
+void chooseReferenceCard(AppModel& model, std::optional<qint64> card, const std::vector<qint64>& ids) {
+    try {
+        setReferenceCard(model.library().catalog(), card, ids);
+    } catch (const std::exception& error) {
+        model.part<NoticeModel>().setNotice("The reference card was not changed: " + describe(error));
+        return;
+    }
+    model.part<CatalogChanges>().announce({ids, Change::pictures});
 }
 
 } // namespace tessarin::CardMenu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace tessarin {
@@ -35,6 +36,8 @@ void duplicateSelection(AppModel& model);
 void regenerateSelection(AppModel& model);
 // Makes the view the main picture of its object's angles.
 void chooseHero(AppModel& model, qint64 viewId);
+// Links the objects to the reference card, or with none unlinks them.
+void chooseReferenceCard(AppModel& model, std::optional<qint64> card, const std::vector<qint64>& ids);
 
 } // namespace CardMenu
 } // namespace tessarin

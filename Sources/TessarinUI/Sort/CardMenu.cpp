@@ -4,6 +4,8 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -91,6 +93,25 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
                           model.part<WindowState>().setNamePrompt(
                               NamePrompts::NewCanvas{selectionInGridOrder(model)});
                       }));
+    // The reference-card rows act on the objects the menu was opened for, fixed now.
+    const std::vector<qint64> actedOn =
+        selected ? std::vector<qint64>(selection.begin(), selection.end()) : std::vector<qint64>{id};
+    QMenu* reference = menu->addMenu(QStringLiteral("Reference Card"));
+    std::vector<ReferenceCard> cards;
+    try {
+        cards = referenceCards(model.library().catalog());
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The reference cards could not be read for the card menu:" << error.what();
+    }
+    for (const ReferenceCard& card : cards) {
+        const qint64 cardId = card.id;
+        reference->addAction(card.label(), menu,
+                             [&model, cardId, actedOn] { chooseReferenceCard(model, cardId, actedOn); });
+    }
+    if (!cards.empty())
+        reference->addSeparator();
+    reference->addAction(QStringLiteral("None"), menu,
+                         [&model, actedOn] { chooseReferenceCard(model, std::nullopt, actedOn); });
     std::vector<MetadataPreset> templates;
     try {
         templates = presets(model.library().catalog());
