@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Pictures/AdjustmentsRecipe.h"
 #include "TessarinCatalog/Pictures/Previews.h"
 #include "TessarinCatalog/Scale/Cutouts.h"
+#include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCore/Geometry/GrayImage.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Markers/SheetGeometry.h"
