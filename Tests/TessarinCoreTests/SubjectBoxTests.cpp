@@ -1,6 +1,7 @@
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Picture/JpegWriting.h"
 #include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
 #include "TessarinCore/Scale/SubjectBox.h"
 
@@ -56,6 +57,14 @@ TEST(SubjectBox, findsADarkObjectOnAPlainGround) {
     const auto tiny = SubjectBox::mask(picture, std::optional<QRectF>(QRectF(0, 0, 10, 300)));
     ASSERT_TRUE(tiny);
     EXPECT_EQ(SubjectBox::bounds(*tiny), (MaskBox{120, 80, 150, 90}));
+}
+
+TEST(SubjectBox, findsTheObjectInAPictureFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("object.png");
+    writePicture(groundWithObject(320, 240, QRect(40, 50, 100, 60)), file, PictureFileType::png);
+    EXPECT_EQ(SubjectBox::find(file, {}), (SubjectBox::Found{{40, 50, 100, 60}, 320, 240}));
+    EXPECT_FALSE(SubjectBox::find(dir.filePath("missing.png"), {}));
 }
 
 TEST(SubjectBox, aWindowThatCutsTheObjectGivesWayToTheNext) {

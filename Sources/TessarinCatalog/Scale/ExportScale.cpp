@@ -55,11 +55,12 @@ void setSoftwareVersion(std::optional<QString> version) {
 std::optional<ImageScaleMetadata> imageScaleMetadata(const Catalog& catalog, qint64 objectId,
                                                      const ScaleGeometry& geometry) {
     const std::optional<Calibration> calibration = tessarin::calibration(catalog, objectId);
-    if (!calibration || !calibration->isMetricValid || !(calibration->pxPerMm > 0))
+    if (!calibration || !calibration->isMetricValid || !(calibration->pxPerMm > 0) ||
+        !std::isfinite(calibration->pxPerMm))
         return std::nullopt;
     const double p = calibration->pxPerMm;
     const double m = geometry.masterPixelsPerPreviewPixel;
-    if (!(m > 0) || geometry.width <= 0 || geometry.height <= 0)
+    if (!(m > 0) || !std::isfinite(m) || geometry.width <= 0 || geometry.height <= 0)
         return std::nullopt;
     const std::optional<ScaleBasis> basis = scaleBasis(catalog, objectId);
     if (!basis)

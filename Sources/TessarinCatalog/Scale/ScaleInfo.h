@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <utility>
@@ -20,7 +21,7 @@ struct ScaleInfo {
     bool hasBox() const { return boxW.has_value(); }
     // The box's width and height in millimetres, with a positive scale and a box.
     std::optional<std::pair<double, double>> sizeMm() const {
-        if (!pxPerMm || !(*pxPerMm > 0) || !hasBox())
+        if (!pxPerMm || !(*pxPerMm > 0) || std::isinf(*pxPerMm) || !hasBox())
             return std::nullopt;
         return std::pair<double, double>(*boxW / *pxPerMm, *boxH / *pxPerMm);
     }

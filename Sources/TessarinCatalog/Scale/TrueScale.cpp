@@ -38,7 +38,7 @@ std::optional<TrueScaleSource> trueScaleSource(const TessarinLibrary& library, q
     const Catalog& catalog = library.catalog();
     try {
         const std::optional<Calibration> scale = calibration(catalog, objectId);
-        if (!scale || !scale->isMetricValid || !(scale->pxPerMm > 0))
+        if (!scale || !scale->isMetricValid || !(scale->pxPerMm > 0) || !std::isfinite(scale->pxPerMm))
             return std::nullopt;
         const auto found = catalog.writer().read([objectId](Connection& db) {
             const auto uid =

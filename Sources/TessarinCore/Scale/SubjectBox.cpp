@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -159,6 +160,21 @@ std::optional<SubjectMask> mask(const Picture& of, const std::vector<QRectF>& wi
         last = std::move(m);
     }
     return last;
+}
+
+std::optional<SubjectMask> mask(const QString& in, const std::vector<QRectF>& within) {
+    const Picture picture = decodedPicture(in);
+    if (picture.isNull())
+        return std::nullopt;
+    return mask(picture, within);
+}
+
+std::optional<Found> find(const QString& in, const std::vector<QRectF>& within) {
+    const std::optional<SubjectMask> found = mask(in, within);
+    const std::optional<MaskBox> box = found ? bounds(*found) : std::nullopt;
+    if (!box)
+        return std::nullopt;
+    return Found{*box, double(found->width), double(found->height)};
 }
 
 std::optional<MaskBox> bounds(const SubjectMask& mask) {

@@ -3,6 +3,7 @@
 #include "TessarinCore/Geometry/Point.h"
 
 #include <QRectF>
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -37,6 +38,16 @@ std::optional<SubjectMask> mask(const Picture& of, const std::optional<QRectF>& 
 // Searched in each window in turn until the object keeps off a window's edge; the last window's
 // mask is taken whatever it touches.
 std::optional<SubjectMask> mask(const Picture& of, const std::vector<QRectF>& windows);
+// The same for a picture file; none when it does not decode.
+std::optional<SubjectMask> mask(const QString& in, const std::vector<QRectF>& within);
+// The object's box in a picture file with the picture's width and height.
+struct Found {
+    MaskBox box;
+    double width = 0;
+    double height = 0;
+    bool operator==(const Found&) const = default;
+};
+std::optional<Found> find(const QString& in, const std::vector<QRectF>& within);
 std::optional<MaskBox> bounds(const SubjectMask& mask);
 // The pixel corners of the first and last object pixel of every row: the points of its hull.
 std::vector<Point> edgePoints(const SubjectMask& mask);
