@@ -58,6 +58,8 @@ packages=(
     poppler-utils
     # board serials are read from the QR code printed on a board
     libzxing-dev
+    # object finding: the foreground mask comes from OpenCV's grabCut
+    libopencv-imgproc-dev
     # the pairing key store tests run against a Secret Service of their own
     dbus-daemon
     dbus-bin
