@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <optional>
 
@@ -230,9 +231,15 @@ std::vector<DetectedMarker> detect(const GrayImage& picture) {
     std::vector<DetectedMarker> found;
     if (picture.width <= 0 || picture.height <= 0)
         return found;
+    // The window sizes are independent until their candidates are joined, in window order.
+    std::vector<std::future<std::vector<Quad>>> perWindow;
+    for (int window : {3, 13, 23})
+        perWindow.push_back(std::async(std::launch::async, [&picture, window] {
+            return findCandidates(picture.adaptiveThresholdInverted(window, 7), picture);
+        }));
     std::vector<Quad> candidates;
-    for (int window : {3, 13, 23}) {
-        const std::vector<Quad> more = findCandidates(picture.adaptiveThresholdInverted(window, 7), picture);
+    for (auto& window : perWindow) {
+        const std::vector<Quad> more = window.get();
         candidates.insert(candidates.end(), more.begin(), more.end());
     }
     // Candidates of one id close together are one marker seen at several window sizes, or nested
