@@ -254,8 +254,9 @@ void complete(ReadCard& read, const CardRelations& relations, CardQuery::Order o
 
 // Which relations to read: every object's for a large read, only the read cards' for a few.
 std::optional<CardKeys> relationKeys(const std::vector<ReadCard>& read) {
-    // Past this many cards whole-table passes beat one index search per card and table.
-    constexpr size_t keyedUpTo = 2000;
+    // Past about this many cards whole-table passes beat one index search per card and table
+    // (measured on a catalogue of 100,000 objects).
+    constexpr size_t keyedUpTo = 20000;
     if (read.size() > keyedUpTo)
         return std::nullopt;
     CardKeys keys;
