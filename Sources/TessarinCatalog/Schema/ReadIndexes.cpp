@@ -6,6 +6,10 @@ namespace tessarin::ReadIndexes {
 
 const std::vector<ReadIndex>& all() {
     static const std::vector<ReadIndex> indexes = {
+        // The grid's live top-level objects, newest first, and their count, without visiting the
+        // trashed objects and angle views.
+        {"idx_objects_live_created", "objects", "created_at",
+         "ON objects(created_at) WHERE deleted_at IS NULL AND view_of IS NULL"},
         // The cards' view counts: live views per object without visiting the objects' rows.
         {"idx_objects_view_of_live", "objects", "view_of,deleted_at",
          "ON objects(view_of, deleted_at) WHERE view_of IS NOT NULL"},
