@@ -46,6 +46,9 @@ packages=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
+    # the marker benchmark's reference detector (bench/ only)
+    libopencv-dev
+    libopencv-contrib-dev
     libvips-tools
     # Little CMS opens the written ICC profiles in the tests
     liblcms2-dev
