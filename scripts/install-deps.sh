@@ -46,6 +46,9 @@ packages=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
+    # the marker benchmark's reference detector (bench/ only)
+    libopencv-dev
+    libopencv-contrib-dev
     libvips-tools
     # Little CMS opens the written ICC profiles in the tests
     liblcms2-dev
@@ -58,6 +61,8 @@ packages=(
     poppler-utils
     # board serials are read from the QR code printed on a board
     libzxing-dev
+    # object finding: the foreground mask comes from OpenCV's grabCut
+    libopencv-imgproc-dev
     # the pairing key store tests run against a Secret Service of their own
     dbus-daemon
     dbus-bin

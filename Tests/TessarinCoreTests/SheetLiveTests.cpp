@@ -24,7 +24,8 @@ GrayImage frameOf(const Scene& scene, const Homography& toPlane) {
 }
 
 GrayImage squareP40() {
-    return frameOf(Scene::board(SheetModel::P40), cameraToPlane({200, 200}, 1.6, kFrameWidth, kFrameHeight, 4));
+    return frameOf(Scene::board(SheetModel::P40),
+                   cameraToPlane({200, 200}, 1.6, kFrameWidth, kFrameHeight, 4));
 }
 
 void expectWithinFrame(const std::vector<Point>& points) {

@@ -76,23 +76,19 @@ TEST(AngleLetters, codesBecomeTheirLettersAndOtherLabelsNone) {
     EXPECT_EQ(AngleLetters::filenameForCodes("sherd-14_F.jpg", std::nullopt, std::nullopt), "sherd-14_F.jpg");
 }
 
-TEST(ViewSides, sidesCarryTheirLetterNameMeaningAndWhetherTheyAreAngles) {
-    const auto front = ViewSides::side(QString("front"));
-    ASSERT_TRUE(front.has_value());
-    EXPECT_EQ(front->letter, "F");
-    EXPECT_EQ(front->name, "Front");
-    EXPECT_FALSE(front->isAngle);
-    const auto corner = ViewSides::side(QString("adr"));
-    ASSERT_TRUE(corner.has_value());
-    EXPECT_EQ(corner->letter, "ADR");
-    EXPECT_TRUE(corner->isAngle);
-    EXPECT_EQ(corner->meaning, "looking down at 45° at the corner of the down end and the right side");
-    int angles = 0;
-    for (const QString& code : ViewSides::all())
-        angles += ViewSides::side(code)->isAngle ? 1 : 0;
-    EXPECT_EQ(angles, 4);
-    EXPECT_EQ(ViewSides::side(QString("detail")), std::nullopt);
-    EXPECT_EQ(ViewSides::side(std::nullopt), std::nullopt);
-    EXPECT_EQ(ViewSides::anglesName(), "Angles");
-    EXPECT_EQ(ViewSides::anglesLetter(), "A");
+TEST(ViewSides, sidesAndTranslations) {
+    ASSERT_EQ(ViewSides::sides().size(), 10u);
+    EXPECT_FALSE(ViewSides::sides()[5].isAngle);
+    EXPECT_TRUE(ViewSides::sides()[6].isAngle);
+    for (const ViewSide& view : ViewSides::sides())
+        EXPECT_EQ(view.exportCode(), view.code.toUpper());
+    EXPECT_FALSE(ViewSides::exportCode(QString("Front")));
+    EXPECT_EQ(ViewSides::exportCode(QString("atl")), "ATL");
+    EXPECT_EQ(ViewSides::name("diagonal-front_left"), "Diagonal front left");
+    EXPECT_EQ(ViewSides::toSeptember23("top"), "front");
+    EXPECT_EQ(ViewSides::fromArchive(QString(" dfl "), 2), "atl");
+    EXPECT_EQ(ViewSides::fromArchive(QString("Front"), 2), "front");
+    EXPECT_EQ(ViewSides::fromArchive(QString("Front"), std::nullopt), "top");
+    EXPECT_EQ(ViewSides::fromArchive(QString(" Oddly "), 2), "Oddly");
+    EXPECT_FALSE(ViewSides::fromArchive(QString("  "), 2));
 }

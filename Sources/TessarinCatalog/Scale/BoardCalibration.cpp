@@ -7,6 +7,8 @@
 #include "TessarinCatalog/Pictures/AdjustmentsRecipe.h"
 #include "TessarinCatalog/Pictures/Previews.h"
 #include "TessarinCatalog/Scale/Cutouts.h"
+#include "TessarinCatalog/Scale/Measurements.h"
+#include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCore/Geometry/GrayImage.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Markers/SheetGeometry.h"
@@ -184,6 +186,15 @@ SheetCalibration::Outcome detectBoard(const TessarinLibrary& library, qint64 obj
         return outcome;
     applyBoard(library.catalog(), objectId, *recipe);
     forgetCutouts(library, objectId);
+    // A box drawn by hand stays; a found one is found again on the new plane.
+    try {
+        const std::optional<AutoDims> stored = autoDims(library.catalog(), objectId);
+        if (!stored || !stored->manual)
+            detectObject(library, objectId, std::nullopt);
+    } catch (const std::exception& error) {
+        qCWarning(logCatalog) << "The object's box was not found again after the board reading:"
+                              << error.what();
+    }
     return outcome;
 }
 

@@ -2,7 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Logging/CatalogLogging.h"
+#include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCatalog/Scale/StoredJson.h"
 #include "TessarinCore/Geometry/Geometry.h"
 
@@ -26,35 +26,6 @@ const char* caseName(MeasureError::Case kind) {
         return "implausibleScale";
     }
     return "";
-}
-
-constexpr double leastMmPerPixel = 0.0001;
-constexpr double mostMmPerPixel = 10;
-
-std::optional<Homography> boardHomography(Connection& db, qint64 objectId) {
-    const auto row =
-        db.fetchOne(QStringLiteral("SELECT rectify_json, is_metric FROM objects WHERE id = ?"), {objectId});
-    if (!row || (*row)[1].isNull() || (*row)[1].toInt() != 1)
-        return std::nullopt;
-    const std::optional<QJsonObject> recipe = StoredJson::object((*row)[0].optText());
-    if (!recipe)
-        return std::nullopt;
-    const std::optional<std::vector<double>> values = StoredJson::numbers(recipe->value("homography"));
-    if (!values || values->size() != 9)
-        return std::nullopt;
-    return *values;
-}
-
-std::optional<double> calibrationScale(Connection& db, qint64 objectId) {
-    const auto row = db.fetchOne(
-        QStringLiteral("SELECT px_per_mm, is_metric_valid FROM calibrations WHERE object_id = ? LIMIT 1"),
-        {objectId});
-    if (!row || (*row)[1].isNull() || (*row)[1].toInt() != 1)
-        return std::nullopt;
-    const std::optional<double> scale = (*row)[0].optDouble();
-    if (!scale || !(*scale > 0) || !std::isfinite(*scale))
-        return std::nullopt;
-    return scale;
 }
 
 } // namespace
@@ -86,7 +57,7 @@ Calibration saveCalibration(const Catalog& catalog, qint64 objectId, double refP
                             bool isMetricValid) {
     const double pxPerMm = Geometry::pixelsPerMm(refPixelLength, refRealMm);
     const double mmPerPixel = 1 / pxPerMm;
-    if (!(mmPerPixel >= leastMmPerPixel && mmPerPixel <= mostMmPerPixel))
+    if (!(mmPerPixel >= plausibleMmPerPixel.first && mmPerPixel <= plausibleMmPerPixel.second))
         throw MeasureError(MeasureError::Case::implausibleScale);
     std::optional<QString> coordsText;
     if (refCoords) {
@@ -121,36 +92,14 @@ void clearCalibration(Connection& db, qint64 objectId) {
     remeasure(db, objectId);
 }
 
-void remeasure(Connection& db, qint64 objectId) {
-    const std::optional<Homography> homography = boardHomography(db, objectId);
-    const std::optional<double> scale = calibrationScale(db, objectId);
-    const auto rows = db.fetchAll(
-        QStringLiteral("SELECT id, type, coords_json FROM measurements WHERE object_id = ?"), {objectId});
-    for (const Row& row : rows) {
-        const std::optional<std::vector<Point>> points = StoredJson::pointList(row[2].optText());
-        if (!points)
-            continue;
-        const QString type = row[1].toText();
-        MeasurementResult result;
-        try {
-            if (homography) {
-                result = Geometry::computeMeasurementRectified(type, *points, *homography);
-            } else if (scale) {
-                result = Geometry::computeMeasurement(type, *points, scale);
-            } else if (type == QLatin1String("angle")) {
-                result = Geometry::computeMeasurement(type, *points, std::nullopt);
-            } else {
-                result = Geometry::computeMeasurement(type, *points, 1.0);
-                result.unit =
-                    result.unit == QStringLiteral("mm²") ? QStringLiteral("px²") : QStringLiteral("px");
-            }
-        } catch (const Error& error) {
-            qCDebug(logCatalog).noquote() << "A measurement keeps its value:" << error.message();
-            continue;
-        }
-        db.execute(QStringLiteral("UPDATE measurements SET value = ?, unit = ? WHERE id = ?"),
-                   {result.value, result.unit, row[0].toInt()});
+void restoreCalibration(const Catalog& catalog, qint64 objectId,
+                        const std::optional<Calibration>& calibration) {
+    if (!calibration) {
+        clearCalibration(catalog, objectId);
+        return;
     }
+    saveCalibration(catalog, objectId, calibration->refPixelLength, calibration->refRealMm,
+                    calibration->refCoords, calibration->refType, calibration->isMetricValid);
 }
 
 } // namespace tessarin

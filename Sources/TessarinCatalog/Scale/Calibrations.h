@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tessarin {
@@ -38,6 +39,9 @@ private:
     Case kind_;
 };
 
+// The scales that may be stored, in millimetres per pixel, both ends included.
+inline constexpr std::pair<double, double> plausibleMmPerPixel{0.0001, 10};
+
 // The object's latest calibration row; none when it has none.
 std::optional<Calibration> calibration(const Catalog& catalog, qint64 of);
 // Replaces the object's calibration, ends any board link and recomputes its measurements, in one
@@ -51,9 +55,8 @@ void clearCalibration(const Catalog& catalog, qint64 objectId);
 // The same inside a write the caller holds.
 void clearCalibration(Connection& db, qint64 objectId);
 
-// Recomputes the value and unit of every stored measurement of the object under its current scale
-// (board homography, else calibration, else pixels), inside the caller's write. Rows whose points or
-// figures cannot be read are left as they are.
-void remeasure(Connection& db, qint64 objectId);
+// Puts back an earlier scale, or clears it exactly as clearCalibration does when given none.
+void restoreCalibration(const Catalog& catalog, qint64 objectId,
+                        const std::optional<Calibration>& calibration);
 
 } // namespace tessarin

@@ -1,5 +1,6 @@
 #include "TessarinCore/Chart/StandardWhite.h"
 
+#include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/RowBands.h"
 #include "TessarinCore/Scale/SubjectBox.h"
 
@@ -102,15 +103,11 @@ std::optional<Matte> matte(const LinearImage& picture, double longest, const std
         return std::nullopt;
     const double s = std::min(longest / std::max(picture.width, picture.height), 1.0);
     const LinearImage small = picture.reduced(s);
-    const std::vector<unsigned char> rgb = small.srgb8();
-    std::vector<unsigned char> rgba(std::size_t(small.width) * std::size_t(small.height) * 4, 255);
-    for (std::size_t i = 0, n = rgb.size() / 3; i < n; ++i)
-        std::copy_n(&rgb[3 * i], 3, &rgba[4 * i]);
     std::vector<QRectF> pixels;
     for (const QRectF& w : windows)
         pixels.emplace_back(w.x() * small.width, w.y() * small.height, w.width() * small.width,
                             w.height() * small.height);
-    const std::optional<SubjectBox::Mask> mask = SubjectBox::mask(rgba, small.width, small.height, pixels);
+    const std::optional<SubjectMask> mask = SubjectBox::mask(small.toPicture(), pixels);
     if (!mask)
         return std::nullopt;
     Matte out{mask->width, mask->height, std::vector<float>(mask->alpha.size())};

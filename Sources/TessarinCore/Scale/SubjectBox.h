@@ -1,26 +1,61 @@
 #pragma once
 
+#include "TessarinCore/Geometry/Point.h"
+
 #include <QRectF>
+#include <QString>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace tessarin {
 
-// The object found in a picture: its foreground mask.
-namespace SubjectBox {
+class Picture;
+struct RectifyRecipe;
 
-struct Mask {
-    std::vector<unsigned char> alpha; // one byte per pixel of the whole picture, rows top first
+// An object's alpha mask over a whole picture, row by row from the top: 0 is background, 255 the
+// object; a pixel belongs to the object from 128 up.
+struct SubjectMask {
+    std::vector<std::uint8_t> alpha;
     int width = 0;
     int height = 0;
+
+    bool operator==(const SubjectMask&) const = default;
 };
 
-// The object's mask in an 8-bit RGBA picture (4 × width bytes per row), searched inside each window
-// (picture pixels, top-left origin) in turn, or the whole picture without windows: 255 on the
-// object, 0 on the ground and outside the window, soft at the edge. The first mask whose bounds lie
-// more than 2 pixels inside its window is taken, else the last one found; nothing when nothing is.
-std::optional<Mask> mask(const std::vector<unsigned char>& rgba, int width, int height,
-                         const std::vector<QRectF>& windows);
+// A box in picture pixels.
+struct MaskBox {
+    double x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const MaskBox&) const = default;
+};
+
+// Finding the object on a picture as a foreground mask.
+namespace SubjectBox {
+
+// The object's mask, searched in the window when it is at least 16 × 16 pixels inside the picture,
+// else in the whole picture; none when no object stands out.
+std::optional<SubjectMask> mask(const Picture& of, const std::optional<QRectF>& within);
+// Searched in each window in turn until the object keeps off a window's edge; the last window's
+// mask is taken whatever it touches.
+std::optional<SubjectMask> mask(const Picture& of, const std::vector<QRectF>& windows);
+// The same for a picture file; none when it does not decode.
+std::optional<SubjectMask> mask(const QString& in, const std::vector<QRectF>& within);
+// The object's box in a picture file with the picture's width and height.
+struct Found {
+    MaskBox box;
+    double width = 0;
+    double height = 0;
+    bool operator==(const Found&) const = default;
+};
+std::optional<Found> find(const QString& in, const std::vector<QRectF>& within);
+std::optional<MaskBox> bounds(const SubjectMask& mask);
+// The pixel corners of the first and last object pixel of every row: the points of its hull.
+std::vector<Point> edgePoints(const SubjectMask& mask);
+// The board's inner and outer windows in a picture of width × height whose board was read on a
+// preview of previewWidth × previewHeight; none when the picture has another shape.
+std::vector<QRectF> boardWindows(const RectifyRecipe& board, int previewWidth, int previewHeight, int width,
+                                 int height);
 
 } // namespace SubjectBox
+
 } // namespace tessarin

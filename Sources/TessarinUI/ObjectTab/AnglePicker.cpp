@@ -35,8 +35,8 @@ const std::vector<AnglePicker::Hotspot>& AnglePicker::sides() {
         {"left", sideLabel("left"), 124.9, 470.2, 74.8, 74.8},
         {"down", sideLabel("down"), 619.2, 606.0, 74.8, 74.8},
         {"back", sideLabel("back"), 406.7, 698.9, 74.8, 74.8},
-        {"", ViewSides::anglesLetter() + " — the four angles at the corners: pick which on the plan", 597.5,
-         194.1, 74.8, 74.8, true},
+        {"", QString(ViewSides::anglesLetter) + " — the four angles at the corners: pick which on the plan",
+         597.5, 194.1, 74.8, 74.8, true},
     };
     return spots;
 }
@@ -108,7 +108,7 @@ protected:
             }
             p.setBrush(Qt::NoBrush);
             p.drawPath(shape);
-            const QString letter = spot.toDiagonals ? ViewSides::anglesLetter()
+            const QString letter = spot.toDiagonals ? QString(ViewSides::anglesLetter)
                                                     : ViewSides::letter(spot.angle).value_or(QString());
             const double size = spot.w == spot.h ? r.width() * 0.56 : 11;
             p.setFont(Fonts::system(int(std::round(size)), QFont::Medium));
@@ -144,8 +144,8 @@ AnglePicker::AnglePicker(std::optional<QString> value, std::map<QString, QString
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    switch_ =
-        new Segmented({{0, QStringLiteral("Sides")}, {1, ViewSides::anglesName()}}, {}, env_.colors(), this);
+    switch_ = new Segmented({{0, QStringLiteral("Sides")}, {1, QString(ViewSides::anglesName)}}, {},
+                            env_.colors(), this);
     Tooltip::attach(switch_, ViewSides::explanation(), env_.isSnapshot);
     switch_->chosen = [this](int value) { setDiagonals(value == 1); };
     column->addWidget(switch_, 0, Qt::AlignLeft);

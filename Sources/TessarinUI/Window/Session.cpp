@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Library/LibraryTrash.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Problems.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Capture/CaptureModel.h"
@@ -116,6 +117,12 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
     } catch (const std::exception& error) {
         // An old trash that cannot be emptied now is emptied at a later start.
         qCWarning(uiLog) << "The library's trash could not be emptied:" << error.what();
+    }
+    try {
+        repairStrayFrames(library->catalog());
+    } catch (const std::exception& error) {
+        // Boxes left with a stray frame are repaired at a later start.
+        qCWarning(uiLog) << "The object boxes' frames could not be repaired:" << error.what();
     }
     Archive::sweepLeftovers(now);
 
