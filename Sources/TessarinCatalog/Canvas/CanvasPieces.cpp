@@ -59,10 +59,6 @@ std::optional<StoredObject> readObject(Connection& db, qint64 objectId) {
     return stored;
 }
 
-QString onDisk(const TessarinLibrary& library, const QString& path) {
-    return path.startsWith('/') ? path : library.root() + "/" + path;
-}
-
 double factorOf(const TessarinLibrary& library, qint64 objectId) {
     try {
         return objectFactor(library.catalog(), objectId);
@@ -130,10 +126,10 @@ std::optional<CanvasPiece> unplacedPiece(const TessarinLibrary& library, qint64 
 
     CanvasPiece piece;
     std::optional<std::pair<double, double>> pixels;
-    if (stored->adjustedPath && (pixels = pixelSize(onDisk(library, *stored->adjustedPath)))) {
+    if (stored->adjustedPath && (pixels = pixelSize(library.url(*stored->adjustedPath)))) {
         piece.imagePath = *stored->adjustedPath;
         piece.baked = true;
-    } else if (stored->previewPath && (pixels = pixelSize(onDisk(library, *stored->previewPath)))) {
+    } else if (stored->previewPath && (pixels = pixelSize(library.url(*stored->previewPath)))) {
         piece.imagePath = *stored->previewPath;
     } else {
         return std::nullopt;
