@@ -12,7 +12,6 @@ namespace tessarin {
 namespace {
 
 const QString groupPrefix = QStringLiteral("__group:");
-const QString compositePrefix = QStringLiteral("__composite:");
 
 std::optional<QString> optionalText(const SqlValue& value) {
     if (value.isNull())
@@ -24,10 +23,6 @@ std::optional<QString> optionalText(const SqlValue& value) {
 
 GalleryCardFields galleryFields(const CanvasCard& card) {
     return {card.name, card.lastOpenedAt, card.recentKey(), card.rating, card.flag, card.colorLabel};
-}
-
-bool isHiddenCanvasName(const QString& name) {
-    return name.startsWith(groupPrefix) || name.startsWith(compositePrefix);
 }
 
 std::vector<CanvasCard> canvasCards(const Catalog& catalog) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "TessarinCatalog/Canvas/CanvasCard.h"
 #include "TessarinCatalog/Canvas/CanvasLayout.h"
-#include "TessarinCatalog/Collections/FolderCards.h"
 
 #include <QString>
 #include <optional>
@@ -11,40 +11,13 @@ namespace tessarin {
 
 class Catalog;
 
-// One canvas as the gallery and the sidebar list it. Times are the catalogue's UTC time text.
-struct CanvasCard {
-    qint64 id = 0;
-    QString name;
-    QString createdAt;
-    // Last change of arrangement or name.
-    QString updatedAt;
-    std::optional<QString> lastOpenedAt;
-    int rating = 0;
-    std::optional<Flag> flag;
-    std::optional<ColorLabel> colorLabel;
-    std::optional<QString> note;
-    bool noteVisible = false;
-    // Items in the stored arrangement.
-    int count = 0;
-    // Library-relative preview picture.
-    std::optional<QString> previewPath;
-    bool operator==(const CanvasCard&) const = default;
-
-    const QString& recentKey() const { return updatedAt; }
-};
-
-GalleryCardFields galleryFields(const CanvasCard& card);
-
 struct StoredCanvas {
     QString name;
     CanvasLayout layout;
 };
 
-// Canvases named with these prefixes belong to a fragment group or a composite; they are opened
-// from elsewhere and never listed.
-bool isHiddenCanvasName(const QString& name);
-
-// The visible canvases, most recently changed first (the higher id first within a second).
+// The visible canvases (not the hidden ones of fragment groups and composites), most recently changed first
+// (the higher id first within a second).
 std::vector<CanvasCard> canvasCards(const Catalog& catalog);
 
 // The canvas's name and arrangement; an arrangement that cannot be read opens empty.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinCatalog/Canvas/CanvasStore.h"
+#include "TessarinCatalog/Canvas/CanvasCard.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NamePrompt.h"
