@@ -157,7 +157,7 @@ Response listPlaces(const Catalog& catalog) {
 
 Response listCanvases(const Catalog& catalog) {
     QJsonArray rows;
-    for (const CanvasSummary& canvas : canvasCards(catalog))
+    for (const CanvasCard& canvas : canvasCards(catalog))
         rows.append(QJsonObject{{"id", canvas.id},
                                 {"name", canvas.name},
                                 {"objects", canvas.count},

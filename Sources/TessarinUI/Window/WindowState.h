@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCatalog/Canvas/CanvasCard.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NamePrompt.h"
@@ -13,16 +14,6 @@ namespace tessarin {
 // The settings window's panes that other windows can ask it to show.
 enum class SettingsPane { collectionManagement, markers, schemas, aiAdmin, shortcuts };
 QString title(SettingsPane pane);
-
-// One canvas as the sidebar lists it.
-struct CanvasCard {
-    qint64 id = 0;
-    QString name;
-    std::optional<QString> note;
-    bool noteVisible = false;
-    int count = 0;
-    bool operator==(const CanvasCard&) const = default;
-};
 
 // The main window's own state: the step it shows, the name prompt and the free lightbox item, the
 // overlays held by the model so far, the collections gallery, the settings pane asked for, and

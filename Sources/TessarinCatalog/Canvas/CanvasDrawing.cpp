@@ -1,0 +1,101 @@
+#include "TessarinCatalog/Canvas/CanvasDrawing.h"
+
+#include "TessarinCatalog/Canvas/CanvasArrangement.h"
+#include "TessarinCatalog/Canvas/CanvasPiece.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Error.h"
+#include "TessarinCore/Text/Format.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace tessarin {
+
+namespace {
+
+constexpr double previewLongSide = 440;
+constexpr int previewQuality = 82;
+
+} // namespace
+
+void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces, QPainter& painter,
+                double scale, QPointF origin) {
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    for (const CanvasPiece& piece : pieces) {
+        QImageReader reader(library.url(piece.imagePath));
+        // The frame is the picture as stored, so its orientation tag stays unapplied.
+        reader.setAutoTransform(false);
+        const QImage picture = reader.read();
+        if (picture.isNull())
+            continue;
+        const double width = scale * piece.wMm, height = scale * piece.hMm;
+        painter.save();
+        painter.translate(scale * (piece.x - origin.x()) + width / 2,
+                          scale * (piece.y - origin.y()) + height / 2);
+        painter.rotate(piece.r);
+        painter.drawImage(QRectF(-width / 2, -height / 2, width, height), picture);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+std::optional<QByteArray> canvasPreviewJPEG(const TessarinLibrary& library,
+                                            const std::vector<CanvasPiece>& pieces) {
+    std::vector<CanvasPiece> sized;
+    std::copy_if(pieces.begin(), pieces.end(), std::back_inserter(sized),
+                 [](const CanvasPiece& piece) { return piece.wMm > 0 && piece.hMm > 0; });
+    const std::optional<QRectF> all = extent(sized);
+    if (!all)
+        return std::nullopt;
+    const double margin = 0.04 * std::max(all->width(), all->height());
+    const QRectF area = all->adjusted(-margin, -margin, margin, margin);
+    const double scale = previewLongSide / std::max(area.width(), area.height());
+    QImage bitmap(std::max(1, int(Format::jsRound(area.width() * scale))),
+                  std::max(1, int(Format::jsRound(area.height() * scale))), QImage::Format_RGB32);
+    if (bitmap.isNull())
+        return std::nullopt;
+    bitmap.fill(Qt::white);
+    {
+        QPainter painter(&bitmap);
+        drawPieces(library, sized, painter, scale, area.topLeft());
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(previewQuality);
+    if (!writer.write(bitmap))
+        return std::nullopt;
+    return bytes;
+}
+
+void saveCanvasPreview(const TessarinLibrary& library, qint64 canvasID,
+                       const std::vector<CanvasPiece>& pieces) {
+    const std::optional<QByteArray> jpeg = canvasPreviewJPEG(library, pieces);
+    if (!jpeg)
+        return;
+    const QString relative = QString("derivatives/board_%1_preview.jpg").arg(canvasID);
+    const QString path = library.url(relative);
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        throw FileError(QStringLiteral("The folder for the canvas's picture could not be made."), path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*jpeg) != jpeg->size() || !file.commit())
+        throw FileError(file.errorString(), path);
+    library.catalog().writer().write([&](Connection& db) {
+        db.execute("UPDATE boards SET preview_path = ? WHERE id = ?", {relative, canvasID});
+    });
+}
+
+} // namespace tessarin

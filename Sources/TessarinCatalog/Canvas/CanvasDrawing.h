@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace tessarin {
+
+class TessarinLibrary;
+struct CanvasPiece;
+
+// Draws each piece's picture stretched to its frame and turned about its centre, in list order,
+// with the multiply blend so overlapping pictures and the ground show through near-white
+// surroundings. `scale` is painter units per millimetre; `origin` is the canvas point that lands
+// on the painter's (0, 0). An unreadable picture is left out.
+void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces, QPainter& painter,
+                double scale, QPointF origin);
+
+// The canvas's preview: a white JPEG at most 440 pixels on its long side holding every piece with
+// a small margin; none when no piece has a size or the picture cannot be made.
+std::optional<QByteArray> canvasPreviewJPEG(const TessarinLibrary& library,
+                                            const std::vector<CanvasPiece>& pieces);
+
+// Writes the preview to "derivatives/board_<id>_preview.jpg" and records it on the canvas; does
+// nothing without a preview. Throws FileError or the catalogue's error.
+void saveCanvasPreview(const TessarinLibrary& library, qint64 canvasID,
+                       const std::vector<CanvasPiece>& pieces);
+
+} // namespace tessarin

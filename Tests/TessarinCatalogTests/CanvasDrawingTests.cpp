@@ -1,0 +1,102 @@
+#include "CatalogTestSupport.h"
+
+#include "TessarinCatalog/Canvas/CanvasDrawing.h"
+#include "TessarinCatalog/Canvas/CanvasLayout.h"
+#include "TessarinCatalog/Canvas/CanvasPiece.h"
+#include "TessarinCatalog/Canvas/CanvasStore.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tessarin;
+
+namespace {
+
+class CanvasDrawingTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::shared_ptr<TessarinLibrary> library;
+
+    void SetUp() override {
+        library = TessarinLibrary::open(dir.filePath("lib"), true);
+        QDir(library->root()).mkpath("pictures");
+    }
+
+    // A piece drawn from a plain picture of one colour.
+    CanvasPiece piece(const QString& name, QColor color, double x, double y, double w, double h,
+                      double r = 0) const {
+        CanvasPiece piece;
+        piece.imagePath = "pictures/" + name + ".png";
+        if (color.isValid()) {
+            QImage image(40, 20, QImage::Format_RGB32);
+            image.fill(color);
+            EXPECT_TRUE(image.save(library->root() + "/" + piece.imagePath));
+        }
+        piece.x = x;
+        piece.y = y;
+        piece.wMm = w;
+        piece.hMm = h;
+        piece.r = r;
+        return piece;
+    }
+
+    QImage preview(const std::vector<CanvasPiece>& pieces) const {
+        const auto jpeg = canvasPreviewJPEG(*library, pieces);
+        return jpeg ? QImage::fromData(*jpeg, "JPEG") : QImage();
+    }
+
+    std::optional<QString> previewPath(qint64 canvas) const {
+        return library->catalog().writer().read([&](Connection& db) -> std::optional<QString> {
+            const SqlValue value = db.fetchValue("SELECT preview_path FROM boards WHERE id = ?", {canvas});
+            return value.isNull() ? std::nullopt : std::optional(value.toText());
+        });
+    }
+};
+
+bool near(QColor actual, QColor expected) {
+    return std::abs(actual.red() - expected.red()) < 24 && std::abs(actual.green() - expected.green()) < 24 &&
+           std::abs(actual.blue() - expected.blue()) < 24;
+}
+
+} // namespace
+
+TEST_F(CanvasDrawingTest, ThePreviewHoldsThePiecesWithAMargin) {
+    const QImage upright = preview({piece("a", Qt::red, 0, 0, 100, 50)});
+    EXPECT_EQ(upright.size(), QSize(440, 236));
+    // Margin 4 mm at 440/108 pixels per millimetre: about 16 pixels of white round the piece.
+    EXPECT_TRUE(near(upright.pixelColor(220, 118), Qt::red));
+    EXPECT_TRUE(near(upright.pixelColor(5, 118), Qt::white));
+    EXPECT_TRUE(near(upright.pixelColor(220, 5), Qt::white));
+
+    const QImage turned = preview({piece("a", Qt::red, 0, 0, 100, 50, 90)});
+    EXPECT_EQ(turned.size(), QSize(236, 440));
+    EXPECT_TRUE(near(turned.pixelColor(118, 60), Qt::red));
+}
+
+TEST_F(CanvasDrawingTest, AMissingPictureLeavesAWhiteGap) {
+    const QImage image =
+        preview({piece("a", Qt::blue, 0, 0, 40, 40), piece("missing", QColor(), 60, 0, 40, 40)});
+    ASSERT_FALSE(image.isNull());
+    const double scale = image.width() / 108.0;
+    EXPECT_TRUE(near(image.pixelColor(int((4 + 20) * scale), image.height() / 2), Qt::blue));
+    EXPECT_TRUE(near(image.pixelColor(int((4 + 80) * scale), image.height() / 2), Qt::white));
+}
+
+TEST_F(CanvasDrawingTest, SavesThePreviewAndRecordsItsPath) {
+    const qint64 first = createCanvas(library->catalog(), "one", {});
+    const qint64 canvas = createCanvas(library->catalog(), "seven", {});
+    saveCanvasPreview(*library, canvas, {piece("a", Qt::red, 0, 0, 0, 50)});
+    EXPECT_FALSE(previewPath(canvas));
+
+    saveCanvasPreview(*library, canvas, {piece("a", Qt::red, 0, 0, 100, 50)});
+    const QString expected = QString("derivatives/board_%1_preview.jpg").arg(canvas);
+    EXPECT_EQ(previewPath(canvas), expected);
+    EXPECT_FALSE(previewPath(first));
+    EXPECT_EQ(QImage(library->root() + "/" + expected).size(), QSize(440, 236));
+}
