@@ -1,3 +1,4 @@
+#include "TessarinCore/Assessment/AssessmentLevels.h"
 #include "TessarinCore/Assessment/Sharpness.h"
 
 #include <QJsonDocument>
@@ -169,5 +170,19 @@ TEST(FocusMapTest, RefusesOtherVersionsAndSizes) {
     } catch (const FocusMapError& error) {
         EXPECT_EQ(error.key(), "states");
         EXPECT_EQ(error.message(), "a map of the wrong size");
+    }
+}
+
+TEST(SharpnessTest, BlurOfKnownWidthGradesSharpnessRow) {
+    const int side = 320;
+    const std::vector<std::pair<double, Assessment::Level>> cases = {{0.6, Assessment::Level::reproduction},
+                                                                     {3.0, Assessment::Level::recordShot}};
+    for (const auto& [sigma, level] : cases) {
+        const auto map =
+            Sharpness::measure(blurredChecker(side, side, sigma), side, side, fullMask(side, side));
+        ASSERT_TRUE(map);
+        Assessment::Input input;
+        input.focus = Assessment::Reading<Assessment::Focus>::measured(Assessment::Focus::from(*map));
+        EXPECT_EQ(Assessment::sharpness(input).allows, level) << sigma;
     }
 }
