@@ -1,4 +1,5 @@
 #include "TessarinCore/Assessment/Validation.h"
+#include "TessarinCore/Assessment/ValidationHelp.h"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +66,33 @@ TEST(ValidationTest, ResolutionFormatAndRollUp) {
     ASSERT_EQ(report.checks.size(), 6u);
     EXPECT_EQ(report.checks[2].key, CheckResult::Key::icc);
     EXPECT_EQ(report.overall, L::green);
+}
+
+TEST(ValidationTest, SeverityRanksLights) {
+    EXPECT_EQ(Validation::severity(Light::green), 0);
+    EXPECT_EQ(Validation::severity(Light::amber), 1);
+    EXPECT_EQ(Validation::severity(Light::red), 2);
+    EXPECT_EQ(toString(Light::amber), "amber");
+}
+
+TEST(ValidationHelpTest, CitationsAreDroppedOnlyWhenAsked) {
+    using K = CheckResult::Key;
+    const auto bitsPlain = ValidationHelp::explain(K::bitDepth, L::green, false).now;
+    EXPECT_TRUE(bitsPlain.endsWith("in a 16-bit file.")) << bitsPlain.toStdString();
+    EXPECT_TRUE(ValidationHelp::explain(K::bitDepth, L::green).now.endsWith("(FADGI, Metamorfoze)."));
+    for (bool citing : {true, false})
+        EXPECT_TRUE(ValidationHelp::explain(K::icc, L::green, citing).now.contains("(ISO 15076)"));
+    EXPECT_TRUE(
+        ValidationHelp::explain(K::resolution, L::green, false).now.endsWith("common archival targets."));
+    EXPECT_TRUE(ValidationHelp::explain(K::format, L::green, false).now.endsWith("preservation master."));
+    EXPECT_FALSE(ValidationHelp::explain(K::colorSpace, L::amber, false).now.contains("FADGI"));
+}
+
+TEST(ValidationHelpTest, MissingLightGivesEmptyText) {
+    using K = CheckResult::Key;
+    const auto explanation = ValidationHelp::explain(K::icc, L::red);
+    EXPECT_EQ(explanation.what, "Whether a colour (ICC) profile is embedded in the file.");
+    EXPECT_TRUE(explanation.now.isEmpty());
+    EXPECT_FALSE(ValidationHelp::explain(K::resolution, L::pending).now.isEmpty());
+    EXPECT_EQ(ValidationHelp::help().size(), 6u);
 }

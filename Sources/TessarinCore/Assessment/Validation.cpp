@@ -6,6 +6,22 @@
 
 namespace tessarin {
 
+QString toString(Light light) {
+    return toString(withPending(light));
+}
+
+LightOrPending withPending(Light light) {
+    switch (light) {
+    case Light::green:
+        return LightOrPending::green;
+    case Light::amber:
+        return LightOrPending::amber;
+    case Light::red:
+        return LightOrPending::red;
+    }
+    return LightOrPending::red;
+}
+
 QString toString(LightOrPending light) {
     switch (light) {
     case LightOrPending::green:
@@ -24,6 +40,10 @@ namespace Validation {
 
 using Key = CheckResult::Key;
 using L = LightOrPending;
+
+int severity(Light light) {
+    return light == Light::green ? 0 : light == Light::amber ? 1 : 2;
+}
 
 CheckResult bitDepthCheck(std::optional<int> bitDepth) {
     const QString label = QStringLiteral("Bit depth");

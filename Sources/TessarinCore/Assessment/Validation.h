@@ -6,10 +6,14 @@
 
 namespace tessarin {
 
+// The traffic light of a check or a grade.
+enum class Light { green, amber, red };
 // The verdict of one file check; pending means it cannot be made yet (no scale set).
 enum class LightOrPending { green, amber, red, pending };
 
+QString toString(Light light);
 QString toString(LightOrPending light);
+LightOrPending withPending(Light light);
 
 // The resolution thresholds a picture is graded against.
 struct ValidationProfile {
@@ -54,6 +58,9 @@ struct ValidationReport {
 // Traffic-light checks of a picture file: bit depth, colour space, ICC profile, format, resolution at
 // the object and required metadata. Pure; never fails.
 namespace Validation {
+
+// The rank of a light: green 0, amber 1, red 2.
+int severity(Light light);
 
 ValidationReport validateImage(const ValidationInput& input, const ValidationProfile& profile);
 // Any red gives red, else any pending gives pending, else the worst light; none gives green.
