@@ -54,6 +54,21 @@ std::vector<MatteStroke> matteEdits(const Catalog& catalog, qint64 of) {
     return MatteStroke::listFromJson(recipeValue(catalog, of, QStringLiteral("matteEdits")).toArray());
 }
 
+void setMatteEdits(const Catalog& catalog, qint64 of, const std::vector<MatteStroke>& strokes) {
+    catalog.writer().write([&](Connection& db) {
+        AdjustmentsRecipe stored = adjustmentsRecipeOrNew(db, of);
+        const QString key = QStringLiteral("matteEdits");
+        if (strokes.empty())
+            stored.recipe.remove(key);
+        else
+            stored.recipe.insert(key, MatteStroke::listToJson(strokes));
+        const QString detail = strokes.empty()
+                                   ? QStringLiteral("mask corrections cleared")
+                                   : QStringLiteral("mask corrected (%1 strokes)").arg(strokes.size());
+        storeAdjustment(db, of, std::move(stored), detail);
+    });
+}
+
 double rotation(const Catalog& catalog, qint64 of) {
     return recipeValue(catalog, of, QStringLiteral("rotate")).toDouble(0);
 }

@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCore/Corrections/DustRemoval.h"
+#include "TessarinCore/Corrections/MatteEdits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,7 +10,7 @@
 
 using namespace tessarin;
 
-class DustStoreTest : public ObjectCatalogTest {
+class PictureEditsStoreTest : public ObjectCatalogTest {
 protected:
     QString recipeText(qint64 id) {
         return value("SELECT recipe_json FROM adjustments WHERE object_id = ?", {id}).toText();
@@ -26,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(DustStoreTest, SpotsAreStoredInOrderWithTheirCountAndClearedByAnEmptyList) {
+TEST_F(PictureEditsStoreTest, SpotsAreStoredInOrderWithTheirCountAndClearedByAnEmptyList) {
     const qint64 id = addObject("a.jpg");
     const DustSpot first{0.1, 0.2, 0.01, 0.3, 0.4, 0.05, 0, -0.5};
     const DustSpot second{0.6, 0.7, 0.02, 0.8, 0.9, 0, 0, 0};
@@ -42,7 +43,7 @@ TEST_F(DustStoreTest, SpotsAreStoredInOrderWithTheirCountAndClearedByAnEmptyList
     EXPECT_EQ(details(id), (QStringList{"dust 1 spot", "dust 2 spots", "dust cleared"}));
 }
 
-TEST_F(DustStoreTest, OtherRecipeKeysAndEarlierChangesStay) {
+TEST_F(PictureEditsStoreTest, OtherRecipeKeysAndEarlierChangesStay) {
     const qint64 id = addObject("a.jpg");
     sql("INSERT INTO adjustments (object_id, recipe_json, provenance_json) VALUES (?, ?, ?)",
         {id, QStringLiteral(R"({"rotate":1.5,"version":3})"),
@@ -52,4 +53,19 @@ TEST_F(DustStoreTest, OtherRecipeKeysAndEarlierChangesStay) {
     EXPECT_EQ(recipe.value("rotate").toDouble(), 1.5);
     EXPECT_EQ(recipe.value("version").toInt(), 3);
     EXPECT_EQ(details(id), (QStringList{"rotate 1.5°", "dust 1 spot"}));
+}
+
+TEST_F(PictureEditsStoreTest, MaskStrokesAreStoredWithTheirCountBesideTheSpots) {
+    const qint64 id = addObject("a.jpg");
+    const MatteStroke stroke{true, 0.02, {{0.1, 0.2}}};
+    setDust(*catalog, id, {{0.5, 0.5, 0.01, 0.6, 0.5, 0, 0, 0}});
+    setMatteEdits(*catalog, id, {stroke});
+    EXPECT_TRUE(recipeText(id).contains(R"("matteEdits":[{"add":true,"points":[[0.1,0.2]],"r":0.02}])"))
+        << recipeText(id).toStdString();
+    EXPECT_EQ(matteEdits(*catalog, id), std::vector<MatteStroke>{stroke});
+    EXPECT_EQ(dust(*catalog, id).size(), 1u);
+    setMatteEdits(*catalog, id, {});
+    EXPECT_FALSE(recipeText(id).contains("matteEdits"));
+    EXPECT_EQ(details(id),
+              (QStringList{"dust 1 spot", "mask corrected (1 strokes)", "mask corrections cleared"}));
 }
