@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Database/Connection.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 
 namespace tessarin {
@@ -13,6 +14,25 @@ std::optional<AdjustmentsRecipe> adjustmentsRecipe(Connection& db, qint64 of) {
         return std::nullopt;
     return AdjustmentsRecipe{QJsonDocument::fromJson((*row)[0].toText().toUtf8()).object(),
                              QJsonDocument::fromJson((*row)[1].toText().toUtf8()).array()};
+}
+
+AdjustmentsRecipe adjustmentsRecipeOrNew(Connection& db, qint64 of) {
+    return adjustmentsRecipe(db, of).value_or(AdjustmentsRecipe{QJsonObject{{"version", 1}}, QJsonArray{}});
+}
+
+void storeAdjustment(Connection& db, qint64 of, AdjustmentsRecipe stored, const QString& detail) {
+    stored.provenance.append(QJsonObject{
+        {"at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+        {"op", "adjust"},
+        {"detail", detail},
+    });
+    db.execute(
+        QStringLiteral("INSERT INTO adjustments (object_id, recipe_json, provenance_json, updated_at)\n"
+                       "VALUES (?, ?, ?, datetime('now'))\n"
+                       "ON CONFLICT(object_id) DO UPDATE SET\n"
+                       "  recipe_json = excluded.recipe_json, provenance_json = "
+                       "excluded.provenance_json, updated_at = excluded.updated_at"),
+        {of, storedJson(stored.recipe), storedJson(stored.provenance)});
 }
 
 QString storedJson(const QJsonObject& object) {

@@ -16,6 +16,10 @@ struct AdjustmentsRecipe {
 
 // None without an adjustments row; text that does not read as JSON gives an empty object or list.
 std::optional<AdjustmentsRecipe> adjustmentsRecipe(Connection& db, qint64 of);
+// The row as it stands, or a fresh recipe {"version": 1} with no changes yet.
+AdjustmentsRecipe adjustmentsRecipeOrNew(Connection& db, qint64 of);
+// Appends an "adjust" change with the detail, stamped now, and writes the row (made when missing).
+void storeAdjustment(Connection& db, qint64 of, AdjustmentsRecipe stored, const QString& detail);
 // Compact JSON with its keys sorted, as the recipe and provenance are stored.
 QString storedJson(const QJsonObject& object);
 QString storedJson(const QJsonArray& array);

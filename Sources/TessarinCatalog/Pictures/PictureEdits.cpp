@@ -34,8 +34,39 @@ std::vector<DustSpot> dust(const Catalog& catalog, qint64 of) {
     return DustSpot::listFromJson(recipeValue(catalog, of, QStringLiteral("dust")).toArray());
 }
 
+void setDust(const Catalog& catalog, qint64 of, const std::vector<DustSpot>& spots) {
+    catalog.writer().write([&](Connection& db) {
+        AdjustmentsRecipe stored = adjustmentsRecipeOrNew(db, of);
+        const QString key = QStringLiteral("dust");
+        if (spots.empty())
+            stored.recipe.remove(key);
+        else
+            stored.recipe.insert(key, DustSpot::listToJson(spots));
+        const QString detail =
+            spots.empty()
+                ? QStringLiteral("dust cleared")
+                : QStringLiteral("dust %1 spot%2").arg(spots.size()).arg(spots.size() == 1 ? "" : "s");
+        storeAdjustment(db, of, std::move(stored), detail);
+    });
+}
+
 std::vector<MatteStroke> matteEdits(const Catalog& catalog, qint64 of) {
     return MatteStroke::listFromJson(recipeValue(catalog, of, QStringLiteral("matteEdits")).toArray());
+}
+
+void setMatteEdits(const Catalog& catalog, qint64 of, const std::vector<MatteStroke>& strokes) {
+    catalog.writer().write([&](Connection& db) {
+        AdjustmentsRecipe stored = adjustmentsRecipeOrNew(db, of);
+        const QString key = QStringLiteral("matteEdits");
+        if (strokes.empty())
+            stored.recipe.remove(key);
+        else
+            stored.recipe.insert(key, MatteStroke::listToJson(strokes));
+        const QString detail = strokes.empty()
+                                   ? QStringLiteral("mask corrections cleared")
+                                   : QStringLiteral("mask corrected (%1 strokes)").arg(strokes.size());
+        storeAdjustment(db, of, std::move(stored), detail);
+    });
 }
 
 double rotation(const Catalog& catalog, qint64 of) {

@@ -17,8 +17,12 @@ struct MatteStroke;
 std::optional<CropSquare> crop(const Catalog& catalog, qint64 of);
 // The healed dust spots ("dust"), in healing order; empty when none are.
 std::vector<DustSpot> dust(const Catalog& catalog, qint64 of);
+// Replaces the stored spots (an empty list removes them) and notes the change in the provenance.
+void setDust(const Catalog& catalog, qint64 of, const std::vector<DustSpot>& spots);
 // The matte's brush strokes ("matteEdits"), in painting order; empty when none are.
 std::vector<MatteStroke> matteEdits(const Catalog& catalog, qint64 of);
+// Replaces the stored strokes (an empty list removes them) and notes the change in the provenance.
+void setMatteEdits(const Catalog& catalog, qint64 of, const std::vector<MatteStroke>& strokes);
 // The straightening turn in degrees ("rotate"); 0 when none is stored.
 double rotation(const Catalog& catalog, qint64 of);
 

@@ -5,8 +5,6 @@
 #include "TessarinCatalog/Pictures/AdjustmentsRecipe.h"
 #include "TessarinCore/Picture/Presentation.h"
 
-#include <QDateTime>
-
 namespace tessarin {
 
 namespace {
@@ -26,9 +24,7 @@ void setPresentation(const Catalog& catalog, qint64 objectId, const Presentation
                      bool automatic) {
     const Presentation tidy = presentation.tidied();
     catalog.writer().write([&](Connection& db) {
-        AdjustmentsRecipe stored =
-            adjustmentsRecipe(db, objectId)
-                .value_or(AdjustmentsRecipe{QJsonObject{{"version", 1}}, QJsonArray{}});
+        AdjustmentsRecipe stored = adjustmentsRecipeOrNew(db, objectId);
         QString detail;
         if (tidy.isChartTrue()) {
             stored.recipe.remove(presentationKey);
@@ -37,18 +33,7 @@ void setPresentation(const Catalog& catalog, qint64 objectId, const Presentation
             stored.recipe.insert(presentationKey, tidy.toJson());
             detail = automatic ? QStringLiteral("presentation auto") : QStringLiteral("presentation");
         }
-        stored.provenance.append(QJsonObject{
-            {"at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-            {"op", "adjust"},
-            {"detail", detail},
-        });
-        db.execute(QStringLiteral(
-                       "INSERT INTO adjustments (object_id, recipe_json, provenance_json, updated_at)\n"
-                       "VALUES (?, ?, ?, datetime('now'))\n"
-                       "ON CONFLICT(object_id) DO UPDATE SET\n"
-                       "  recipe_json = excluded.recipe_json, provenance_json = excluded.provenance_json, "
-                       "updated_at = excluded.updated_at"),
-                   {objectId, storedJson(stored.recipe), storedJson(stored.provenance)});
+        storeAdjustment(db, objectId, std::move(stored), detail);
     });
 }
 

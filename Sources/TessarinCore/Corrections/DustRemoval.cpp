@@ -23,6 +23,20 @@ std::vector<DustSpot> DustSpot::listFromJson(const QJsonArray& array) {
     return spots;
 }
 
+QJsonArray DustSpot::listToJson(const std::vector<DustSpot>& spots) {
+    QJsonArray array;
+    for (const DustSpot& spot : spots)
+        array.append(QJsonObject{{"x", spot.x},
+                                 {"y", spot.y},
+                                 {"r", spot.r},
+                                 {"sx", spot.sx},
+                                 {"sy", spot.sy},
+                                 {"dr", spot.dr},
+                                 {"dg", spot.dg},
+                                 {"db", spot.db}});
+    return array;
+}
+
 namespace DustRemoval {
 
 LinearImage heal(LinearImage picture, const std::vector<DustSpot>& spots) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <optional>
 #include <vector>
 
 namespace tessarin {
@@ -24,6 +25,15 @@ struct DustSpot {
 
     // The stored list: entries without numeric x, y, r, sx and sy are skipped; a missing bias is 0.
     static std::vector<DustSpot> listFromJson(const QJsonArray& array);
+    // The stored form: one object per spot with all eight keys, in healing order.
+    static QJsonArray listToJson(const std::vector<DustSpot>& spots);
+};
+
+// A speck as outlined on the picture: centre and radius in pixels (top-left origin, y downwards).
+struct DustCrumb {
+    double x = 0;
+    double y = 0;
+    double r = 0;
 };
 
 namespace DustRemoval {
@@ -31,6 +41,21 @@ namespace DustRemoval {
 // Every spot in turn cloned from its source (plus its bias) over the picture as healed so far:
 // fully within 0.7 of its radius, fading out linearly to the radius.
 LinearImage heal(LinearImage picture, const std::vector<DustSpot>& spots);
+
+// The spot for a click at (x, y) (fractions of the width and height, from the top left) with the
+// brush radius (a fraction of the width): the speck outlined, or the brush disc where it cannot be,
+// and the clean nearby source whose surroundings best match its own. None when no source is clean or
+// the speck lies too near the picture's edge. Reads pixels: call it off the main thread.
+std::optional<DustSpot> spot(double x, double y, const LinearImage& picture, double radius,
+                             const std::vector<DustSpot>& avoiding);
+
+// The speck under the pixel point (px, py), searched in the window of half size `halfWindow`; none
+// when no isolated speck stands out from the window's background there.
+std::optional<DustCrumb> outlineCrumb(const LinearImage& picture, double px, double py, double halfWindow);
+
+// The pixels of the rectangle (top-left origin), four floats each (red, green, blue, alpha 1), rows
+// from the top; parts outside the picture read as zeros. None for an empty rectangle.
+std::optional<std::vector<float>> pixels(const LinearImage& picture, int x, int y, int width, int height);
 
 } // namespace DustRemoval
 } // namespace tessarin

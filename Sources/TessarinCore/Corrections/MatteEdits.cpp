@@ -45,6 +45,18 @@ std::vector<MatteStroke> MatteStroke::listFromJson(const QJsonArray& array) {
     return strokes;
 }
 
+QJsonArray MatteStroke::listToJson(const std::vector<MatteStroke>& strokes) {
+    QJsonArray array;
+    for (const MatteStroke& stroke : strokes) {
+        QJsonArray points;
+        for (const std::vector<double>& point : stroke.points)
+            if (point.size() == 2)
+                points.append(QJsonArray::fromVariantList({point.at(0), point.at(1)}));
+        array.append(QJsonObject{{"add", stroke.add}, {"points", points}, {"r", stroke.r}});
+    }
+    return array;
+}
+
 std::size_t strokesHash(const std::vector<MatteStroke>& strokes) {
     std::size_t seed = strokes.size();
     auto mix = [&seed](std::size_t value) {
@@ -78,20 +90,23 @@ Matte apply(const Matte& matte, const std::vector<MatteStroke>& strokes) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         for (const MatteStroke& stroke : strokes) {
-            if (stroke.points.empty())
+            std::vector<QPointF> usable;
+            for (const std::vector<double>& p : stroke.points)
+                if (p.size() == 2)
+                    usable.emplace_back(p[0] * bw, p[1] * bh);
+            if (usable.empty())
                 continue;
             const QColor colour = stroke.add ? QColor(255, 0, 0) : QColor(0, 0, 0);
             const double width = 2 * stroke.r * bw;
-            auto at = [&](const std::vector<double>& p) { return QPointF(p[0] * bw, p[1] * bh); };
-            if (stroke.points.size() == 1) {
+            if (usable.size() == 1) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(colour);
-                painter.drawEllipse(at(stroke.points.front()), width / 2, width / 2);
+                painter.drawEllipse(usable.front(), width / 2, width / 2);
                 continue;
             }
-            QPainterPath path(at(stroke.points.front()));
-            for (std::size_t i = 1; i < stroke.points.size(); ++i)
-                path.lineTo(at(stroke.points[i]));
+            QPainterPath path(usable.front());
+            for (std::size_t i = 1; i < usable.size(); ++i)
+                path.lineTo(usable[i]);
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.drawPath(path);

@@ -20,6 +20,8 @@ struct MatteStroke {
     // The stored list: entries without a truth value "add", a number "r" and an array of arrays of
     // numbers "points" are skipped; inner arrays other than two numbers are dropped.
     static std::vector<MatteStroke> listFromJson(const QJsonArray& array);
+    // The stored form: one object per stroke ("add", "points", "r"), in painting order.
+    static QJsonArray listToJson(const std::vector<MatteStroke>& strokes);
 };
 
 // A hash of the whole stroke list that differs when any field of any stroke does (within one run).
