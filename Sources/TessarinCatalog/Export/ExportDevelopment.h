@@ -1,18 +1,65 @@
 #pragma once
 
+#include "TessarinCore/Error.h"
 #include "TessarinCore/Geometry/Point.h"
+#include "TessarinCore/Picture/LinearImage.h"
+
+#include <QString>
+#include <optional>
+#include <utility>
 
 namespace tessarin {
 
-// A developed export picture as far as its scale is concerned: its pixel extent, and where it lies
-// in the full-size picture relative to the preview the scale was set on.
+class TessarinLibrary;
+struct CropSquare;
+
+// A developed export picture, and where it lies in the full-size picture relative to the preview
+// the object's scale, box and crop were set on.
 struct ExportDevelopment {
+    // Empty when only the geometry is known.
+    LinearImage image;
     double extentWidth = 0;
     double extentHeight = 0;
-    // Full-size pixels per preview pixel.
+    // Full-size pixels per preview pixel; 1 without a preview.
     double masterPixelsPerPreviewPixel = 1;
-    // Full-size pixel position of the exported picture's top-left corner.
+    // Position of the exported picture's top-left corner in the uncropped development, y from the
+    // top; (0, 0) without a crop.
     Point cropOrigin;
 };
+
+// The original's bytes differ from those imported.
+class OriginalChanged : public Error {
+public:
+    explicit OriginalChanged(const QString& filename)
+        : Error(filename + " has changed since it was imported. Relink the original or calibrate it "
+                           "again before exporting or pushing."),
+          filename_(filename) {}
+    const QString& filename() const { return filename_; }
+
+private:
+    QString filename_;
+};
+
+// Throws OriginalChanged when the original (at `at`, else at its stored path) no longer has the
+// SHA-256 taken at import. Passes when no well-formed digest was stored or the file is missing; a
+// file that cannot be read throws its FileError.
+void verifyOriginal(const TessarinLibrary& library, qint64 objectId, const std::optional<QString>& at = {});
+
+// The pixel size of the object's preview, read without decoding it; nothing without a readable one.
+std::optional<std::pair<double, double>> previewSize(const TessarinLibrary& library, qint64 objectId);
+
+// The object's photograph at full size as it is shown, its original verified first: turned, healed,
+// calibrated and given its look, sharpened, on its ground, cropped to its square; with `scaleBar`, a
+// scale bar burnt into its lower-left corner when the object is calibrated. Nothing without an
+// original or when it cannot be decoded. Throws OriginalChanged and catalogue errors.
+std::optional<ExportDevelopment> exportDevelopment(const TessarinLibrary& library, qint64 objectId,
+                                                   bool scaleBar);
+std::optional<LinearImage> exportPicture(const TessarinLibrary& library, qint64 objectId, bool scaleBar);
+
+// The developed picture cut to the crop square (given in preview pixels, y from the top) scaled by
+// the picture's width over `previewWidth`; the part of the square outside the picture is white. A
+// square that is empty or misses the picture is ignored.
+ExportDevelopment placedInCrop(LinearImage picture, const std::optional<CropSquare>& crop,
+                               std::optional<double> previewWidth);
 
 } // namespace tessarin

@@ -1,0 +1,166 @@
+#include "TessarinCatalog/Export/ExportDevelopment.h"
+
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
+#include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Objects/ObjectIdentityLookups.h"
+#include "TessarinCatalog/Pictures/DevelopInputs.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Pictures/Previews.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
+#include "TessarinCatalog/Scale/ObjectFactor.h"
+#include "TessarinCatalog/Scale/ObjectFinding.h"
+#include "TessarinCore/Chart/CalibratedDevelop.h"
+#include "TessarinCore/Chart/ChartPictures.h"
+#include "TessarinCore/Chart/DevelopCache.h"
+#include "TessarinCore/Picture/CropSquare.h"
+#include "TessarinCore/Picture/FileHash.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/TurnedImage.h"
+#include "TessarinCore/Scale/ScaleBarPlate.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+bool isDigest(const QString& text) {
+    if (text.size() != 64)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+}
+
+// The picture as the camera gave it, turned: for an object with neither card, look nor dust.
+std::optional<LinearImage> untouched(const QString& original, double rotation) {
+    LinearImage picture = LinearImage::of(ChartReader::decoded(original));
+    if (picture.isEmpty())
+        return std::nullopt;
+    return Straighten::turned(std::move(picture), rotation);
+}
+
+std::optional<LinearImage> developedAsShown(const TessarinLibrary& library, qint64 objectId,
+                                            const QString& original) {
+    CalibratedDevelop::Development development = developmentOf(library.catalog(), objectId, original);
+    development.presentation = development.presentation.tidied();
+    if (!development.card && development.presentation.isChartTrue() && development.dust.empty())
+        return untouched(original, development.rotation);
+    // The matte is sought on a preview-sized development of its own, never on the full picture.
+    DevelopCache cache(2400);
+    development.cache = &cache;
+    development.matteKey = QStringLiteral("export");
+    development.matteWindows = matteWindows(library, objectId);
+    development.scale = 1;
+    return CalibratedDevelop::image(development);
+}
+
+double objectFactorOrOne(const Catalog& catalog, qint64 objectId) {
+    try {
+        return objectFactor(catalog, objectId);
+    } catch (const std::exception& error) {
+        qCWarning(logCatalog).noquote() << "Object-plane factor for the scale bar:" << error.what();
+        return 1;
+    }
+}
+
+} // namespace
+
+void verifyOriginal(const TessarinLibrary& library, qint64 objectId, const std::optional<QString>& at) {
+    const std::optional<QString> stored = originalSHA256(library.catalog(), objectId);
+    if (!stored || !isDigest(*stored))
+        return;
+    const std::optional<QString> path = at ? at : originalPath(library.catalog(), objectId);
+    if (!path || !QFileInfo::exists(*path))
+        return;
+    if (sha256(*path) != stored->toLower())
+        throw OriginalChanged(QFileInfo(*path).fileName());
+}
+
+std::optional<std::pair<double, double>> previewSize(const TessarinLibrary& library, qint64 objectId) {
+    const std::optional<QString> path = previewPath(library.catalog(), objectId);
+    if (!path)
+        return std::nullopt;
+    const QString file = path->startsWith('/') ? *path : QDir(library.root()).filePath(*path);
+    return pixelSize(file);
+}
+
+ExportDevelopment placedInCrop(LinearImage picture, const std::optional<CropSquare>& crop,
+                               std::optional<double> previewWidth) {
+    ExportDevelopment result;
+    const int width = picture.width, height = picture.height;
+    const bool hasPreview = previewWidth && *previewWidth > 0;
+    if (hasPreview)
+        result.masterPixelsPerPreviewPixel = width / *previewWidth;
+    if (crop && hasPreview) {
+        const double f = result.masterPixelsPerPreviewPixel;
+        // Rounded outwards to whole pixels.
+        const int left = int(std::floor(crop->x * f)), top = int(std::floor(crop->y * f));
+        const int right = int(std::ceil((crop->x + crop->size) * f));
+        const int bottom = int(std::ceil((crop->y + crop->size) * f));
+        const bool meets =
+            right > left && bottom > top && left < width && right > 0 && top < height && bottom > 0;
+        if (meets) {
+            LinearImage cut;
+            cut.width = right - left;
+            cut.height = bottom - top;
+            cut.pixels.assign(std::size_t(cut.width) * std::size_t(cut.height) * 3, 1.0f);
+            for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
+                const int x0 = std::max(left, 0), x1 = std::min(right, width);
+                const float* from =
+                    &picture.pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x0)) * 3];
+                float* to =
+                    &cut.pixels[(std::size_t(y - top) * std::size_t(cut.width) + std::size_t(x0 - left)) * 3];
+                std::copy(from, from + std::size_t(x1 - x0) * 3, to);
+            }
+            picture = std::move(cut);
+            result.cropOrigin = Point{double(left), double(top)};
+        }
+    }
+    result.extentWidth = picture.width;
+    result.extentHeight = picture.height;
+    result.image = std::move(picture);
+    return result;
+}
+
+std::optional<ExportDevelopment> exportDevelopment(const TessarinLibrary& library, qint64 objectId,
+                                                   bool scaleBar) {
+    const Catalog& catalog = library.catalog();
+    const std::optional<QString> original = originalPath(catalog, objectId);
+    if (!original)
+        return std::nullopt;
+    verifyOriginal(library, objectId, original);
+    std::optional<LinearImage> picture = developedAsShown(library, objectId, *original);
+    if (!picture || picture->isEmpty())
+        return std::nullopt;
+
+    const std::optional<std::pair<double, double>> preview = previewSize(library, objectId);
+    const std::optional<CropSquare> square = crop(catalog, objectId);
+    ExportDevelopment result =
+        placedInCrop(std::move(*picture), square, preview ? std::optional(preview->first) : std::nullopt);
+
+    if (scaleBar && preview) {
+        const std::optional<Calibration> calibrated = calibration(catalog, objectId);
+        if (calibrated && calibrated->isMetricValid) {
+            const double pxPerMm = calibrated->pxPerMm * result.masterPixelsPerPreviewPixel /
+                                   objectFactorOrOne(catalog, objectId);
+            burnInScaleBar(result.image, pxPerMm);
+        }
+    }
+    return result;
+}
+
+std::optional<LinearImage> exportPicture(const TessarinLibrary& library, qint64 objectId, bool scaleBar) {
+    std::optional<ExportDevelopment> development = exportDevelopment(library, objectId, scaleBar);
+    if (!development)
+        return std::nullopt;
+    return std::move(development->image);
+}
+
+} // namespace tessarin

@@ -1,0 +1,132 @@
+#include "PhotoLibraryFixture.h"
+#include "TessarinCatalog/Export/ExportDevelopment.h"
+#include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCore/Chart/ChartPictures.h"
+#include "TessarinCore/Picture/CropSquare.h"
+#include "TessarinCore/Picture/Picture.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace tessarin;
+
+namespace {
+
+using ExportDevelopmentTest = test::PhotoLibrary;
+
+LinearImage grey(int width, int height, float level) {
+    LinearImage picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.assign(std::size_t(width) * std::size_t(height) * 3, level);
+    return picture;
+}
+
+float at(const LinearImage& picture, int x, int y) {
+    return picture.pixels[(std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 3];
+}
+
+} // namespace
+
+TEST_F(ExportDevelopmentTest, UntouchedObjectExportsItsPhotographAtFullSize) {
+    const qint64 id = importOne(photo("pot.png", test::drawMarked(600, 400)));
+    const auto preview = previewSize(*library, id);
+    ASSERT_TRUE(preview);
+
+    const auto developed = exportDevelopment(*library, id, false);
+    ASSERT_TRUE(developed);
+    EXPECT_EQ(developed->image.width, 600);
+    EXPECT_EQ(developed->image.height, 400);
+    EXPECT_EQ(developed->extentWidth, 600);
+    EXPECT_DOUBLE_EQ(developed->masterPixelsPerPreviewPixel, 600 / preview->first);
+    EXPECT_EQ(developed->cropOrigin, (Point{0, 0}));
+    const LinearImage camera = LinearImage::of(ChartReader::decoded(*originalPath(catalog, id)));
+    EXPECT_EQ(developed->image.pixels, camera.pixels) << "no card, no look, no dust: as the camera gave it";
+}
+
+TEST_F(ExportDevelopmentTest, ChangedOriginalStopsTheExport) {
+    const qint64 id = importOne(photo("pot.png", test::drawMarked(200, 100)));
+    const QString original = *originalPath(catalog, id);
+    test::save(test::drawScene(3, 200, 100), original);
+    try {
+        exportDevelopment(*library, id, false);
+        FAIL() << "expected OriginalChanged";
+    } catch (const OriginalChanged& changed) {
+        EXPECT_EQ(changed.filename(), QFileInfo(original).fileName());
+        EXPECT_EQ(changed.message(), QFileInfo(original).fileName() +
+                                         " has changed since it was imported. Relink the original or "
+                                         "calibrate it again before exporting or pushing.");
+    }
+}
+
+TEST_F(ExportDevelopmentTest, OnlyAWellFormedStoredDigestIsChecked) {
+    const qint64 id = importOne(photo("pot.png", test::drawMarked(200, 100)));
+    const QString digest = text("SELECT sha256 FROM objects WHERE id = ?", {id});
+    execute("UPDATE objects SET sha256 = ? WHERE id = ?", {digest.toUpper(), id});
+    EXPECT_NO_THROW(verifyOriginal(*library, id)) << "an upper-case digest matches";
+
+    const QString other(64, QLatin1Char('0'));
+    execute("UPDATE objects SET sha256 = ? WHERE id = ?", {other, id});
+    EXPECT_THROW(verifyOriginal(*library, id), OriginalChanged);
+    for (const QString& malformed : {other.left(63), QString(63, QLatin1Char('0')) + "g"}) {
+        execute("UPDATE objects SET sha256 = ? WHERE id = ?", {malformed, id});
+        EXPECT_NO_THROW(verifyOriginal(*library, id)) << malformed.toStdString();
+    }
+}
+
+TEST_F(ExportDevelopmentTest, MissingOriginalIsNotCheckedAndGivesNoPicture) {
+    const qint64 id = importOne(photo("pot.png", test::drawMarked(200, 100)));
+    ASSERT_TRUE(QFile::remove(*originalPath(catalog, id)));
+    EXPECT_NO_THROW(verifyOriginal(*library, id));
+    EXPECT_FALSE(exportDevelopment(*library, id, false));
+}
+
+TEST(ExportCropPlacement, SquareInsideThePictureIsCutOut) {
+    LinearImage picture = grey(400, 200, 0.5f);
+    picture.pixels[(std::size_t(50) * 400 + 120) * 3] = 0.25f;
+    // Preview 200 wide: factor 2.
+    const ExportDevelopment placed = placedInCrop(picture, CropSquare{60, 25, 40}, 200.0);
+    EXPECT_DOUBLE_EQ(placed.masterPixelsPerPreviewPixel, 2);
+    EXPECT_EQ(placed.image.width, 80);
+    EXPECT_EQ(placed.image.height, 80);
+    EXPECT_EQ(placed.cropOrigin, (Point{120, 50}));
+    EXPECT_FLOAT_EQ(at(placed.image, 0, 0), 0.25f);
+}
+
+TEST(ExportCropPlacement, SquarePartlyOutsideIsWhiteThere) {
+    const ExportDevelopment placed = placedInCrop(grey(100, 100, 0.5f), CropSquare{-10, 80, 40}, 100.0);
+    EXPECT_EQ(placed.image.width, 40);
+    EXPECT_EQ(placed.image.height, 40);
+    EXPECT_EQ(placed.cropOrigin, (Point{-10, 80}));
+    EXPECT_FLOAT_EQ(at(placed.image, 0, 0), 1.0f) << "left of the photograph";
+    EXPECT_FLOAT_EQ(at(placed.image, 15, 5), 0.5f);
+    EXPECT_FLOAT_EQ(at(placed.image, 15, 30), 1.0f) << "below the photograph";
+}
+
+TEST(ExportCropPlacement, SquareRoundedOutwardsToWholePixels) {
+    const ExportDevelopment placed = placedInCrop(grey(300, 300, 0.5f), CropSquare{10.2, 10.2, 20}, 100.0);
+    EXPECT_EQ(placed.cropOrigin, (Point{30, 30}));
+    EXPECT_EQ(placed.image.width, 61);
+}
+
+TEST(ExportCropPlacement, UnusableSquareOrNoPreviewLeavesThePictureWhole) {
+    struct Case {
+        std::optional<CropSquare> crop;
+        std::optional<double> previewWidth;
+        double factor;
+    };
+    const Case cases[] = {
+        {CropSquare{200, 10, 20}, 100.0, 1},
+        {CropSquare{10, 10, 0}, 100.0, 1},
+        {CropSquare{10, 10, 20}, std::nullopt, 1},
+        {CropSquare{10, 10, 20}, 0.0, 1},
+        {std::nullopt, 50.0, 2},
+    };
+    for (const Case& c : cases) {
+        const ExportDevelopment placed = placedInCrop(grey(100, 60, 0.5f), c.crop, c.previewWidth);
+        EXPECT_EQ(placed.image.width, 100);
+        EXPECT_EQ(placed.image.height, 60);
+        EXPECT_EQ(placed.cropOrigin, (Point{0, 0}));
+        EXPECT_DOUBLE_EQ(placed.masterPixelsPerPreviewPixel, c.factor);
+    }
+}
