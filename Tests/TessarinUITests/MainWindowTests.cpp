@@ -278,11 +278,10 @@ TEST_F(MainWindowTest, SidebarCountsAndTheTreeFollowTheLibrary) {
     EXPECT_EQ(model().part<SortModel>().grid().query.folderID, parent);
     EXPECT_FALSE(sidebar->allObjectsRow()->isActive());
 
-    sidebar->dropOnNewCanvas(QString("tessarin-objects:%1,%2").arg(ids[1]).arg(ids[0]));
-    ASSERT_TRUE(model().part<WindowState>().namePrompt());
-    EXPECT_EQ(std::get<NamePrompts::NewCanvas>(*model().part<WindowState>().namePrompt()).ids,
-              (std::vector<qint64>{ids[1], ids[0]}));
-    EXPECT_TRUE(model().part<SortModel>().grid().selection.empty());
+    // Canvases cannot be made yet, so nothing in the sidebar offers to make one.
+    for (auto* plus : sidebar->findChildren<SymbolButton*>())
+        EXPECT_NE(Tooltip::textOf(plus).left(10), "New canvas");
+    EXPECT_FALSE(model().part<WindowState>().namePrompt());
 }
 
 TEST(DraggedObjects, ReadsIdsInTheirOrderAndSkipsTheRest) {

@@ -18,7 +18,7 @@ TEST(NamePromptTexts, CountsAndNamesInTitlesAndNotes) {
               QString::fromUtf8("New sub-collection in “Brooches”"));
     EXPECT_EQ(title(NewPlace{}, 0), "New place");
     EXPECT_EQ(title(NewPlace{7, QString("Shelf 2")}, 0), QString::fromUtf8("New place in “Shelf 2”"));
-    EXPECT_EQ(title(VocabTerm{1, "material", 9, "Material"}, 0), "Add to Material");
+    EXPECT_EQ(title(VocabTerm{1, "material", "materials", "Material"}, 0), "Add to Material");
 }
 
 TEST(NamePromptTexts, RenameNoteFollowsTheCheckBox) {
@@ -43,7 +43,7 @@ TEST(NamePromptTexts, EmptyTextKindsAndButtons) {
         {CanvasPieceNote{1, ""}, true, "Save"},    {NewCollection{}, false, "Create"},
         {NewCanvas{{}}, false, "Create"},          {NewPlace{}, false, "Create"},
         {SaveTemplate{1}, false, "Save"},          {ObjectNote{1}, false, "Save"},
-        {VocabTerm{1, "f", 2, "F"}, false, "Add"}, {RenamePlace{1, "x"}, false, "Rename"},
+        {VocabTerm{1, "f", "v", "F"}, false, "Add"}, {RenamePlace{1, "x"}, false, "Rename"},
         {CanvasAnnotation{1, 2}, false, "Save"},   {ObjectNoteAt{1, 2, 3}, false, "Save"},
     };
     for (const Case& c : cases) {

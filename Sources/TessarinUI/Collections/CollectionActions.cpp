@@ -64,6 +64,10 @@ void openFolder(AppModel& model, std::optional<qint64> folderId) {
     showInSort(model, [folderId](CardQuery& query) { query.folderID = folderId; });
 }
 
+void openPlace(AppModel& model, qint64 placeId) {
+    showInSort(model, [placeId](CardQuery& query) { query.placeID = placeId; });
+}
+
 void openRecent(AppModel& model) {
     showInSort(model, [](CardQuery& query) { query.recentHours = 24; });
 }

@@ -11,6 +11,7 @@
 #include "TessarinUI/Model/Publisher.h"
 #include "TessarinUI/Record/RecordActions.h"
 #include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
@@ -36,7 +37,7 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
         new CatalogChanges(*this), new NoticeModel(*this),    new WindowState(*this),  new SortModel(*this),
         new SortState(*this),      new SidebarModel(*this),   new UndoModel(*this),    new TrashModel(*this),
         new EditModel(*this),      new MeasureModel(*this),   new CaptureModel(*this), new ExportModel(*this),
-        new RecordActions(*this),  new CanvasPictures(*this),
+        new RecordActions(*this),  new CanvasPictures(*this), new PlacesModel(*this),
     };
     for (ModelPart* part : parts_)
         part->subscribe();

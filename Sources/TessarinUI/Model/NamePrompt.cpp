@@ -37,8 +37,7 @@ QString id(const NamePrompt& prompt) {
             [](const SaveTemplate& p) { return "template-" + QString::number(p.objectID); },
             [](const ObjectNote& p) { return "object-note-" + QString::number(p.objectID); },
             [](const VocabTerm& p) {
-                return "vocab-" + QString::number(p.objectID) + '-' + p.field + '-' +
-                       QString::number(p.vocab);
+                return "vocab-" + QString::number(p.objectID) + '-' + p.field + '-' + p.vocab;
             },
             [](const NewCanvas&) { return QStringLiteral("new-canvas"); },
             [](const RenameCanvas& p) { return "rename-canvas-" + QString::number(p.id); },
@@ -223,6 +222,19 @@ bool showsPinRow(const NamePrompt& prompt) {
 const std::vector<QString>& pinColors() {
     static const std::vector<QString> colors{"#ff5c38", "#f5c518", "#3ddc97", "#4c8dff", "#b18cff"};
     return colors;
+}
+
+QString uncoloredNoteColor() {
+    return QStringLiteral("#f59e0b");
+}
+
+bool isOffered(const NamePrompt& prompt) {
+    // The canvases have no model yet; their prompts wait for it.
+    return !std::holds_alternative<NewCanvas>(prompt) && !std::holds_alternative<RenameCanvas>(prompt) &&
+           !std::holds_alternative<CanvasNote>(prompt) && !std::holds_alternative<CanvasAnnotation>(prompt) &&
+           !std::holds_alternative<CanvasAnnotationEdit>(prompt) &&
+           !std::holds_alternative<CanvasPieceTitle>(prompt) &&
+           !std::holds_alternative<CanvasPieceNote>(prompt);
 }
 
 } // namespace tessarin::NamePrompts

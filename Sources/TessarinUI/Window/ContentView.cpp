@@ -4,6 +4,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
@@ -56,7 +57,7 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     refresh_ = refreshOnChange(
         this, [this] { refresh(); }, model.part<WindowState>(), model.part<SortModel>(),
-        model.part<SidebarModel>(), model.part<NoticeModel>());
+        model.part<SidebarModel>(), model.part<NoticeModel>(), model.part<PlacesModel>());
     if (!env.isSnapshot)
         new KeyMonitor(model, this);
     refresh();

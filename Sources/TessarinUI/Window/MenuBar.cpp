@@ -106,10 +106,6 @@ void MenuBar::buildFile() {
             model.part<WindowState>().setNamePrompt(NamePrompts::NewCollection{});
         });
         newCollection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-        auto* newCanvas = file->addAction(QStringLiteral("New Canvas…"), [&model] {
-            model.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model)});
-        });
-        newCanvas->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
         file->addSeparator();
         file->addAction(QStringLiteral("Reveal Library in Files"),
                         [&model] { QDesktopServices::openUrl(QUrl::fromLocalFile(model.library().root())); });
