@@ -12,6 +12,7 @@
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Trash/TrashModel.h"
 #include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Window/WatchSettingsView.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QApplication>
@@ -106,6 +107,8 @@ void MenuBar::buildFile() {
             model.part<WindowState>().setNamePrompt(NamePrompts::NewCollection{});
         });
         newCollection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+        file->addSeparator();
+        file->addAction(QStringLiteral("Watch a Folder…"), [&model] { presentWatchSettings(model); });
         file->addSeparator();
         file->addAction(QStringLiteral("Reveal Library in Files"),
                         [&model] { QDesktopServices::openUrl(QUrl::fromLocalFile(model.library().root())); });

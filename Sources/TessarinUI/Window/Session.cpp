@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -135,6 +136,8 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
             "The library folder " + *missing +
             " was not found, so the default library is open. Connect the disk and restart to use it.");
     }
+
+    model->part<WatchedFolder>().startWatching();
 
     model_ = model;
     failure_.reset();
