@@ -12,6 +12,7 @@
 #include "TessarinUI/Sidebar/Sidebar.h"
 #include "TessarinUI/Sort/SortGridState.h"
 #include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Trash/TrashModel.h"
 #include "TessarinUI/Undo/UndoModel.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/Header.h"
@@ -351,6 +352,63 @@ TEST_F(MainWindowTest, FragmentsToggleAndFieldsSetOnManyObjects) {
     CardMenu::removeSelectionFromCollection(model());
     EXPECT_FALSE(model().part<NoticeModel>().notice())
         << "the whole library shows no collection to take them out of";
+}
+
+// Walks every item of every menu on a filled library with a selection: each one is offered only
+// when it can act, and none leads to a failure of its own making.
+TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
+    open({"a.jpg", "b.jpg", "c.jpg"});
+    createFolder(model().library().catalog(), "Amphorae", std::nullopt);
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    // Leave the program or the window for another program: not walked.
+    const QStringList outside{"Quit TESSARIN", "Reveal Library in Files"};
+    // Items by their path of titles: a theme change builds the menus anew.
+    auto walk = [&](const std::function<void(const QStringList&, QAction*)>& visit) {
+        std::function<void(QMenu*, const QStringList&)> each = [&](QMenu* menu, const QStringList& path) {
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                if (action->menu())
+                    each(action->menu(), path + QStringList{action->text()});
+                else if (!outside.contains(action->text()))
+                    visit(path + QStringList{action->text()}, action);
+            }
+        };
+        window->menuBar()->refresh();
+        for (QAction* top : window->menuBar()->actions())
+            if (top->menu())
+                each(top->menu(), {top->text()});
+    };
+    model().part<SortModel>().setSelection({ids[0], ids[1]});
+    std::vector<QStringList> paths;
+    walk([&](const QStringList& path, QAction*) { paths.push_back(path); });
+    ASSERT_GT(paths.size(), 20u);
+    for (const QStringList& wanted : paths) {
+        SCOPED_TRACE(wanted.join(" › ").toStdString());
+        model().part<WindowState>().setStep(Step::sort);
+        model().part<SortModel>().setSelection({ids[0], ids[1]});
+        model().part<NoticeModel>().setFailure(std::nullopt);
+        QAction* action = nullptr;
+        walk([&](const QStringList& path, QAction* found) {
+            if (path == wanted)
+                action = found;
+        });
+        ASSERT_NE(action, nullptr);
+        if (!action->isEnabled())
+            continue;
+        action->trigger();
+        test::settle();
+        const auto failure = model().part<NoticeModel>().failure();
+        EXPECT_FALSE(failure && failure->contains("not available")) << failure->toStdString();
+        if (const auto& prompt = model().part<WindowState>().namePrompt())
+            EXPECT_TRUE(NamePrompts::isOffered(*prompt)) << NamePrompts::id(*prompt).toStdString();
+        content().closeLightbox();
+        if (model().part<TrashModel>().trash().trashAsk)
+            model().part<TrashModel>().keepOriginals();
+    }
+    EXPECT_EQ(window->menuBar()->item("File", QString::fromUtf8("New Canvas…")), nullptr)
+        << "no canvas can be made yet";
 }
 
 } // namespace

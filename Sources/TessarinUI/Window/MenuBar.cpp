@@ -6,10 +6,13 @@
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Settings/ShortcutAction.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Sort/TreatAsAnglesSheet.h"
 #include "TessarinUI/Trash/TrashModel.h"
 #include "TessarinUI/Undo/UndoModel.h"
 #include "TessarinUI/Window/WatchSettingsView.h"
@@ -198,6 +201,20 @@ void MenuBar::buildObject() {
     auto* fragments = object->addAction("Mark or Unmark as Fragments" + keyHint(ShortcutAction::fragment),
                                         [&model] { CardMenu::toggleSelectionFragments(model); });
     enabling_.emplace_back(fragments, withSelection);
+    auto* angles =
+        object->addAction("Treat as Angles of One Object" + keyHint(ShortcutAction::angles), [&model] {
+            const std::vector<qint64> ids = selectionInGridOrder(model);
+            if (ids.size() == 1)
+                model.part<NoticeModel>().setNotice(
+                    QStringLiteral("Select two or more pictures of one object to treat them as its angles."));
+            else if (ids.size() >= 2)
+                presentTreatAsAngles(model, ids, ids.front());
+        });
+    enabling_.emplace_back(angles, withSelection);
+    object->addSeparator();
+    auto* note = object->addAction("Private Note…" + keyHint(ShortcutAction::cullingNote),
+                                   [&model] { model.part<SortState>().promptCullingNote(); });
+    enabling_.emplace_back(note, withSelection);
 }
 
 void MenuBar::buildView() {
