@@ -43,6 +43,10 @@ public:
         similar,
         orderReversed,
         tightness,
+        similarityStatus,
+        describing,
+        askToDescribe,
+        badgeSheet,
     };
     Q_ENUM(Field)
 
@@ -84,6 +88,30 @@ public:
     void resetSortView();
     bool sortViewChanged() const;
     void clearSimilar();
+
+    // The likeness order and the at-scale view (see SortLikeness.cpp).
+    // The objects the at-scale view shows, in grid order: a fragment group by its first member.
+    std::vector<qint64> atScaleIDs() const;
+    // Points per millimetre shared by every at-scale tile: the largest known side fills a card less
+    // 8 points. None unless the clean and at-scale views are both on and some size is known.
+    std::optional<double> scaleFactor() const;
+    // Orders Sort by likeness to the object, describing its picture first when it has no print.
+    void sortByAppearance(qint64 reference);
+    // Describes every picture without a current print in the background, then orders again.
+    void describeCollection();
+    void setAskToDescribe(std::optional<int> count);
+    // The likeness words of one card while Sort is ordered by likeness.
+    std::optional<QString> similarityNote(qint64 objectId) const;
+    struct Hidden {
+        int hidden = 0;
+        int total = 0;
+        bool operator==(const Hidden&) const = default;
+    };
+    // How many neighbours the tightness hides, while Sort is ordered by likeness.
+    std::optional<Hidden> similarHidden() const;
+    void showMeasurements(qint64 objectId);
+    void showNote(qint64 objectId);
+    void setBadgeSheet(std::optional<BadgeSheet> sheet);
 
     // Culling and collections on the selection.
     void cull(const CullAction& action);
