@@ -34,6 +34,8 @@ packages=(
     # the phone link: its cryptography, and the Secret Service that keeps pairing keys
     libssl-dev
     libsecret-1-dev
+    # reading an object's description aloud
+    libespeak-ng-dev
     # tests and benchmarks
     locales
     libgtest-dev

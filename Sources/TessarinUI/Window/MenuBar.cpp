@@ -15,6 +15,7 @@
 #include "TessarinUI/Sort/TreatAsAnglesSheet.h"
 #include "TessarinUI/Trash/TrashModel.h"
 #include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Window/DescriptionView.h"
 #include "TessarinUI/Window/WatchSettingsView.h"
 #include "TessarinUI/Window/WindowState.h"
 
@@ -215,6 +216,9 @@ void MenuBar::buildObject() {
     auto* note = object->addAction("Private Note…" + keyHint(ShortcutAction::cullingNote),
                                    [&model] { model.part<SortState>().promptCullingNote(); });
     enabling_.emplace_back(note, withSelection);
+    auto* words =
+        object->addAction(QStringLiteral("Describe in Words…"), [&model] { presentDescription(model); });
+    enabling_.emplace_back(words, withSelection);
 }
 
 void MenuBar::buildView() {
