@@ -289,6 +289,11 @@ TEST(DraggedObjects, ReadsIdsInTheirOrderAndSkipsTheRest) {
     EXPECT_EQ(draggedObjects("tessarin-objects:4,x,,7"), (std::vector<qint64>{4, 7}));
     EXPECT_TRUE(draggedObjects("tessarin-objects:").empty());
     EXPECT_TRUE(draggedObjects("tessarin-folder:3").empty());
+    EXPECT_EQ(draggedObjects("tessarin-objects:12,7,305,4,4"), (std::vector<qint64>{12, 7, 305, 4, 4}));
+    EXPECT_EQ(draggedObjects("tessarin-objects:,1, 2,3 ,+4,-5,9223372036854775808,6"),
+              (std::vector<qint64>{1, 4, -5, 6}));
+    for (const char* other : {"TESSARIN-OBJECTS:1", " tessarin-objects:1", "tessarin-folder:3"})
+        EXPECT_TRUE(draggedObjects(other).empty()) << other;
 }
 
 TEST_F(MainWindowTest, SnapshotOfTheMainWindow) {
