@@ -118,7 +118,7 @@ TEST_F(WatchedFolderTest, TheSheetIsReachedFromTheFileMenuAndWritesEveryChangeAt
     QAction* item = menus.item("File", QString::fromUtf8("Watch a Folder…"));
     ASSERT_NE(item, nullptr);
     item->trigger();
-    ASSERT_TRUE(app.part<WindowState>().lightbox().has_value());
+    ASSERT_TRUE(app.part<WindowState>().watchSettingsOpen());
 
     WatchSettingsView sheet(app, ViewEnv{}, LightboxClose{});
     EXPECT_EQ(sheet.folderLabel()->text(), "No folder chosen");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/ObjectFacts/MeasurementsInfo.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Pictures/ObjectDescription.h"
 #include "TessarinCore/Chart/Colors.h"
 #include "TessarinUI/Model/BackgroundJob.h"
@@ -73,6 +74,8 @@ struct SortViewState {
     bool orderReversed = false;
     Similarity::Tightness tightness = Similarity::Tightness::standout;
     std::optional<qint64> openAnglesID;
+    // The hero and views of `openAnglesID`; none unless it has at least two.
+    std::optional<ObjectAngles> openAngles;
     // How far the library can be compared by likeness, as last read.
     std::optional<Similarity::SimilarityStatus> similarityStatus;
     // The running description of the library; none while no run goes.

@@ -47,6 +47,8 @@ public:
         describing,
         askToDescribe,
         badgeSheet,
+        openAnglesID,
+        openAngles,
     };
     Q_ENUM(Field)
 
@@ -113,6 +115,18 @@ public:
     void showNote(qint64 objectId);
     void setBadgeSheet(std::optional<BadgeSheet> sheet);
 
+    // The angles sheet of one object (see AngleViews.cpp). Every assignment reads its views again;
+    // an object with fewer than two views closes the sheet.
+    void showAngles(std::optional<qint64> objectId);
+    // The view becomes the hero of its object; the sheet follows it.
+    void chooseHero(qint64 viewId);
+    // The view stands as an object of its own again.
+    void detachView(qint64 viewId);
+    // A new collection, named after the hero, holding every open view; Sort shows it.
+    void collectionFromAngles();
+    // Closes the sheet and opens the photograph in the edit step.
+    void openView(qint64 objectId);
+
     // Culling and collections on the selection.
     void cull(const CullAction& action);
     void cullToggling(const CullAction& action);
@@ -138,6 +152,7 @@ private:
     void sizeOrderShowsScale(CardQuery::Order order, CardQuery::Order was);
     void publishCards(std::vector<ObjectCard> cards);
     void keepShownSelection();
+    void refreshAngles();
 
     SortGridState grid_;
     SortViewState sortView_;

@@ -15,6 +15,7 @@
 #include "TessarinUI/Sort/TreatAsAnglesSheet.h"
 #include "TessarinUI/Trash/TrashModel.h"
 #include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Window/AnglesSheetView.h"
 #include "TessarinUI/Window/DescriptionView.h"
 #include "TessarinUI/Window/WatchSettingsView.h"
 #include "TessarinUI/Window/WindowState.h"

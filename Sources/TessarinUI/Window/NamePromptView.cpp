@@ -303,7 +303,9 @@ void NamePromptView::run(const QString& name) {
                 }
             },
             // A note without a place of its own starts in the middle of the picture.
-            [&](const NamePrompts::ObjectNote& p) { addPinnedNote(p.objectID, 0.5, 0.5, name, std::nullopt, false); },
+            [&](const NamePrompts::ObjectNote& p) {
+                addPinnedNote(p.objectID, 0.5, 0.5, name, std::nullopt, false);
+            },
             [&](const VocabTerm& p) {
                 model_.part<RecordActions>().addVocabTerm(p.vocab, name, p.field, p.objectID);
             },

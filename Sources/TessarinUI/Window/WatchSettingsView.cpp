@@ -31,9 +31,7 @@ QLabel* text(const QString& words, const QFont& font, const QColor& color, QWidg
 } // namespace
 
 void presentWatchSettings(AppModel& model) {
-    model.part<WindowState>().presentLightbox([&model](const ViewEnv& env, const LightboxClose& close) {
-        return new WatchSettingsView(model, env, close);
-    });
+    model.part<WindowState>().setWatchSettingsOpen(true);
 }
 
 WatchSettingsView::WatchSettingsView(AppModel& model, const ViewEnv& env, LightboxClose close,
