@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -9,6 +10,8 @@
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
+#include "TessarinUI/Sidebar/PlaceRow.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
 #include "TessarinUI/Sort/SortGridState.h"
 #include "TessarinUI/Sort/SortModel.h"
@@ -414,6 +417,51 @@ TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
     }
     EXPECT_EQ(window->menuBar()->item("File", QString::fromUtf8("New Canvas…")), nullptr)
         << "no canvas can be made yet";
+}
+
+TEST_F(MainWindowTest, ThePhysicalArchiveShowsThePlacesTreeAndItsCommands) {
+    open({"a.jpg"});
+    Sidebar* sidebar = content().sidebar();
+    EXPECT_TRUE(sidebar->noPlacesText()->isVisibleTo(window.get()));
+    sidebar->newPlaceButton()->click();
+    test::settle();
+    ASSERT_TRUE(model().part<WindowState>().namePrompt());
+    EXPECT_EQ(std::get<NamePrompts::NewPlace>(*model().part<WindowState>().namePrompt()),
+              (NamePrompts::NewPlace{std::nullopt, std::nullopt}));
+    content().closeLightbox();
+
+    const qint64 store = addPlace(model().library().catalog(), "Store", std::nullopt);
+    const qint64 shelf = addPlace(model().library().catalog(), "Shelf 2", store);
+    model().part<PlacesModel>().reload();
+    test::settle();
+    ASSERT_EQ(sidebar->placeRows().size(), 2u);
+    EXPECT_FALSE(sidebar->noPlacesText()->isVisibleTo(window.get()));
+    PlaceRow* row = sidebar->placeRows()[1];
+    EXPECT_EQ(row->text(), "Shelf 2");
+    EXPECT_EQ(row->leadingPadding(), 14 + 4);
+    EXPECT_EQ(Tooltip::textOf(row),
+              QString::fromUtf8("No. 000002 · Store › Shelf 2 · shows the objects kept here"));
+
+    std::unique_ptr<QMenu> menu(row->makeMenu(nullptr));
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("New Place Inside…"), QString::fromUtf8("Rename…")}));
+    menu->actions()[1]->trigger();
+    ASSERT_TRUE(model().part<WindowState>().namePrompt());
+    EXPECT_EQ(std::get<NamePrompts::RenamePlace>(*model().part<WindowState>().namePrompt()),
+              (NamePrompts::RenamePlace{shelf, "Shelf 2"}));
+    content().closeLightbox();
+    test::settle();
+
+    sidebar->placeRows()[1]->click();
+    test::settle();
+    EXPECT_EQ(model().part<SortModel>().grid().query.placeID, shelf);
+    EXPECT_TRUE(sidebar->placeRows()[1]->isActive());
+
+    sidebar->placeRows()[0]->chevron()->click();
+    test::settle();
+    EXPECT_EQ(sidebar->placeRows().size(), 1u) << "folding the store hides its shelf";
 }
 
 } // namespace

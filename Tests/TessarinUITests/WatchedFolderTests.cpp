@@ -105,6 +105,7 @@ TEST(WatchSettingsJson, DecodesAsStoredAndRefusesWhatIsNotASettingsRecord) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(WatchSettings::fromJson(c.json), c.expected) << c.json.toStdString();
+    EXPECT_EQ(WatchSettings{}.toJson(), R"({"enabled":false})") << "absent keys are not written";
     const WatchSettings full{true, "/data/drop", 12};
     EXPECT_EQ(WatchSettings::fromJson(full.toJson()), full);
 }

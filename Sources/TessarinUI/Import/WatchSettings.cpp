@@ -8,9 +8,10 @@ namespace tessarin {
 QByteArray WatchSettings::toJson() const {
     QJsonObject object;
     object.insert(QStringLiteral("enabled"), enabled);
-    object.insert(QStringLiteral("path"), path ? QJsonValue(*path) : QJsonValue(QJsonValue::Null));
-    object.insert(QStringLiteral("targetFolderID"),
-                  targetFolderID ? QJsonValue(*targetFolderID) : QJsonValue(QJsonValue::Null));
+    if (path)
+        object.insert(QStringLiteral("path"), *path);
+    if (targetFolderID)
+        object.insert(QStringLiteral("targetFolderID"), *targetFolderID);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
