@@ -187,6 +187,12 @@ TEST_F(WindowKeysTest, ThePrivateNoteKeyOpensThePromptAndReturnSavesTheNote) {
             .toText();
     });
     EXPECT_EQ(notes, QString("%1=rim %2=rim").arg(ids[0]).arg(ids[2]));
+
+    // Opened again, the prompt starts from the first object's note.
+    press(Qt::Key_N, Qt::NoModifier, "n");
+    prompt = dynamic_cast<NamePromptView*>(content().lightbox()->content());
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->field()->text(), "rim");
 }
 
 TEST_F(WindowKeysTest, CtrlBackspaceTrashesTheSelectionInSortOnly) {
