@@ -57,6 +57,9 @@ TEST(NamePromptTexts, IdentityNamesKindAndIds) {
     EXPECT_EQ(id(RenameObject{12, "a"}), "rename-12");
     EXPECT_EQ(id(CullingNote{{3, 5}, ""}), "note-3,5");
     EXPECT_EQ(id(NewCanvas{{1}}), "new-canvas");
+    EXPECT_NE(id(CullingNote{{5, 3}, ""}), id(CullingNote{{3, 5}, ""})) << "the ids keep their order";
+    EXPECT_EQ(id(NewPlace{std::nullopt, std::nullopt}), "new-place-top");
+    EXPECT_EQ(id(NewPlace{7, "Store"}), "new-place-7");
     EXPECT_NE(id(RenameCollection{1, ""}), id(RenameCanvas{1, ""}));
     EXPECT_TRUE(showsPinRow(ObjectNoteEdit{1, ""}));
     EXPECT_FALSE(showsPinRow(ObjectNote{1}));

@@ -56,7 +56,7 @@ QString id(const NamePrompt& prompt) {
             [](const CanvasPieceTitle& p) { return "piece-title-" + QString::number(p.objectID); },
             [](const CanvasPieceNote& p) { return "piece-note-" + QString::number(p.objectID); },
             [](const NewPlace& p) {
-                return "new-place-" + (p.parent ? QString::number(*p.parent) : QString());
+                return "new-place-" + (p.parent ? QString::number(*p.parent) : QStringLiteral("top"));
             },
             [](const RenamePlace& p) { return "rename-place-" + QString::number(p.id); },
             [](const NewCollection&) { return QStringLiteral("new-collection"); },
