@@ -1,8 +1,9 @@
 # The front door: `make run` and `make test` each install what is missing, configure and build.
 BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench format-check sanitize clean
 
 all: build
 
@@ -25,5 +26,26 @@ test: build
 bench: build
 	for b in $(BUILD_DIR)/bench/*Bench; do $$b; done
 
+# Fails when a tracked source differs from what clang-format makes of it.
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
+# The core and catalogue libraries and their tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build folder of their own; any report fails, after both programs
+# ran. SANITIZE_ARGS go to the test programs (e.g. SANITIZE_ARGS=--gtest_filter='Picture*').
+SANITIZER_TESTS = TessarinCoreTests TessarinCatalogTests
+SANITIZE_ARGS ?=
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DTESSARIN_SANITIZE=ON -DTESSARIN_BENCH=OFF
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZER_TESTS)
+	failed=""; for t in $(SANITIZER_TESTS); do \
+	    QT_QPA_PLATFORM=offscreen \
+	    ASAN_OPTIONS=detect_leaks=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/Tests/Support/leak-suppressions.txt \
+	    UBSAN_OPTIONS=print_stacktrace=1 \
+	    $(SANITIZE_DIR)/Tests/$$t --gtest_brief=1 $(SANITIZE_ARGS) || failed="$$failed $$t"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Failed under the sanitizers:$$failed"; exit 1; fi
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

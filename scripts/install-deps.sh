@@ -15,6 +15,7 @@ packages=(
     ccache
     pkg-config
     git
+    clang-format
     # Qt 6
     qt6-base-dev
     qt6-base-dev-tools
@@ -31,16 +32,25 @@ packages=(
     libvips-dev
     libraw-dev
     libexiv2-dev
+    # the object's foreground mask
+    libopencv-imgproc-dev
     # the phone link: its cryptography, and the Secret Service that keeps pairing keys
     libssl-dev
     libsecret-1-dev
     # reading an object's description aloud
     libespeak-ng-dev
+    # the capture service's announcement on the local network
+    libavahi-client-dev
+    # the assistant extension bundle, a zip archive
+    libzip-dev
     # tests and benchmarks
     locales
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
+    # the marker benchmark's reference detector (bench/ only)
+    libopencv-dev
+    libopencv-contrib-dev
     libvips-tools
     # Little CMS opens the written ICC profiles in the tests
     liblcms2-dev
@@ -48,6 +58,13 @@ packages=(
     nodejs
     # record checks: xmllint validates the LIDO and EDM writers against the published schemas
     libxml2-utils
+    # the printable marker sheet: its fonts, and pdftoppm to render it back for the detector
+    fonts-urw-base35
+    poppler-utils
+    # board serials are read from the QR code printed on a board
+    libzxing-dev
+    # object finding: the foreground mask comes from OpenCV's grabCut
+    libopencv-imgproc-dev
     # the pairing key store tests run against a Secret Service of their own
     dbus-daemon
     dbus-bin

@@ -1,11 +1,14 @@
 // Runs every test with a private home: HOME and the XDG folders point into one temporary folder
-// that is removed at the end, so a test can never read or change the real user's files.
+// that is removed at the end, so a test can never read or change the real user's files. The
+// temporary folder (TMPDIR) is the process's own as well, so a test does not see the temporary files
+// of a test running beside it in another process.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <sys/stat.h>
 
 #ifdef TESSARIN_TEST_GUI
 #include <QApplication>
@@ -20,6 +23,12 @@ int main(int argc, char** argv) {
     if (!home.isValid())
         return 2;
     const QByteArray root = QFile::encodeName(home.path());
+    // Open to every user and sticky like /tmp, as tests that run a peer as another user need.
+    QTemporaryDir temporaryDir;
+    if (!temporaryDir.isValid())
+        return 2;
+    const QByteArray temporary = QFile::encodeName(temporaryDir.path());
+    ::chmod(temporary.constData(), 01777);
     for (const char* sub : {"data", "config", "runtime", "cache"})
         QDir(home.path()).mkpath(sub);
     QFile::setPermissions(home.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -28,7 +37,11 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
     setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
     setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    setenv("TMPDIR", temporary.constData(), 1);
     unsetenv("TESSARIN_LIBRARY");
+    // A capture service started by a test, or by a program a test starts, stays on loopback.
+    setenv("TESSARIN_CAPTURE_ADDRESS", "127.0.0.1", 1);
+    setenv("TESSARIN_USBMUXD", "", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     QStandardPaths::setTestModeEnabled(true);

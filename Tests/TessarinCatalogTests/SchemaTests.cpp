@@ -1,6 +1,7 @@
 #include "CatalogTestSupport.h"
 #include "ExpectedSchema.h"
 #include "TessarinCatalog/Database/SqliteError.h"
+#include "TessarinCatalog/Schema/ReadIndexes.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,10 @@ TEST_F(Schema, indexesAreExactlyTheDocumentedOnes) {
         for (const auto& index : expected::indexes())
             wanted.insert(
                 {index.table, index.name ? index.name : "", index.columns, index.unique, index.partial});
+        // The indexes made at open for reading speed are the only others.
+        for (const auto& index : ReadIndexes::all())
+            wanted.insert({index.table, index.name, index.columns, false,
+                           QString::fromLatin1(index.definition).contains(" WHERE ")});
         for (const auto& key : wanted)
             EXPECT_TRUE(actual.count(key))
                 << "missing " << std::get<0>(key).toStdString() << " " << std::get<1>(key).toStdString()

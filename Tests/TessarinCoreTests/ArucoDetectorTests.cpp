@@ -166,3 +166,18 @@ TEST(ArucoDetector, blurredEdgesKeepThePolygonCorners) {
     ASSERT_EQ(idsOf(found), std::vector<int>{8});
     expectFound(scene, toPlane, picture, found, 50.0 / 6 * 4);
 }
+
+TEST(ArucoDetector, nestedOutlinesOfOneMarkerGiveItsOuterEdge) {
+    // Border cells far wider than the threshold windows leave a ring at the marker's outer edge and
+    // another at the inner edge of its border; both outlines decode, and only the outer one is the
+    // marker's edge.
+    for (const auto& [size, pxPerMm, blur] :
+         std::vector<std::tuple<double, double, double>>{{30, 10, 0.8}, {36, 9, 1.5}, {24, 14, 1.0}}) {
+        SCOPED_TRACE(size * pxPerMm);
+        Scene scene;
+        scene.markers = {{11, {0, 0}, size, 7}};
+        const Homography toPlane = cameraToPlane({0, 0}, pxPerMm, 480, 480, 0, 0.0004, 0.0002);
+        const GrayImage picture = photograph(scene, toPlane, 480, 480, {blur, 2, 5});
+        expectFound(scene, toPlane, picture, ArucoDetector::detect(picture));
+    }
+}

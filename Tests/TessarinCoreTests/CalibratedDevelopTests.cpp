@@ -99,3 +99,36 @@ TEST(Straighten, QuarterTurnClockwiseMovesTheTopLeftCornerToTheTopRight) {
 }
 
 } // namespace
+
+TEST(ReferenceCard, EqualityFollowsTheReadingAndTheTextsOnly) {
+    ReferenceCard a = balanceCard();
+    a.name = "North trench";
+    a.sessionDate = "2024-05-03";
+    ReferenceCard b = a;
+    b.sourceObjectID = 4;
+    b.found = ChartReading::Found::pointed;
+    b.corners = std::vector<Point>{{0.1, 0.1}};
+    b.exposureEV = 9;
+    b.createdAt = "2024-05-03 10:00:00";
+    EXPECT_EQ(a, b);
+    b.description = "Trench 2";
+    EXPECT_NE(a, b);
+    b = a;
+    b.profile = ChartProfile{};
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.label(), QStringLiteral("North trench \u00b7 2024-05-03"));
+    a.sessionDate = QString();
+    EXPECT_EQ(a.label(), "North trench");
+}
+
+TEST(CalibratedDevelop, ACardWithoutLiftKeepsItsWholeProfileOffsetWhateverTheBlackPoint) {
+    ReferenceCard card = balanceCard();
+    card.tone.lift = 0;
+    ChartProfile profile;
+    profile.offset = {0.02, 0.02, 0.02};
+    card.profile = profile;
+    Presentation look;
+    look.blackPoint = 0.5;
+    const LinearImage out = CalibratedDevelop::shown(onePixel(0.1f, 0.1f, 0.1f), {}, card, look);
+    EXPECT_NEAR(out.pixels[0], 0.1 + 0.02, 1e-6);
+}

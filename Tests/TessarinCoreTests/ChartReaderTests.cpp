@@ -199,6 +199,55 @@ TEST_F(ChartReaderTest, ProfileFittedToARenderedChartBringsItWithinReproductionT
     EXPECT_LT(metrics->meanDE2000, 1) << "a linear camera is undone almost exactly";
 }
 
+// Warm light lowers the blue a camera records, cool light the red.
+struct ColoredLight {
+    const char* name;
+    double redGain;
+    double blueGain;
+};
+
+class ChartUnderColoredLight : public ::testing::TestWithParam<ColoredLight> {
+protected:
+    static ChartScene scene(const ColoredLight& light) {
+        ChartScene scene;
+        scene.camera = Mat3{{Triple{light.redGain, 0, 0}, Triple{0, 1, 0}, Triple{0, 0, light.blueGain}}};
+        scene.lightLeft = scene.lightRight = 0.9;
+        return scene;
+    }
+};
+
+TEST_P(ChartUnderColoredLight, IsFoundAndItsProfileTakesOutTheCast) {
+    const LinearImage image = test::render(scene(GetParam()));
+    const auto reading = ChartReader::read(image);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->target, ChartReading::Target::classic);
+    const auto linear = ChartReader::linearSquares(image, *reading);
+    ASSERT_TRUE(linear);
+    const auto profile = ChartProfile::fit(*linear);
+    ASSERT_TRUE(profile);
+    ChartProfile uncorrected;
+    uncorrected.squares = *linear;
+    const auto before = uncorrected.metrics();
+    const auto after = profile->metrics();
+    ASSERT_TRUE(before && after);
+    EXPECT_LT(after->meanDE2000, before->meanDE2000 / 3);
+}
+
+TEST_P(ChartUnderColoredLight, AGreyCardIsStillNoChart) {
+    ChartScene grey = scene(GetParam());
+    grey.patches.assign(24, Triple{0.18, 0.18, 0.18});
+    const std::vector<Triple> neutral = test::classicPatches();
+    std::copy(neutral.begin() + 18, neutral.end(), grey.patches.begin() + 18);
+    const LinearImage image = test::render(grey);
+    EXPECT_FALSE(ChartReader::read(image));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gains, ChartUnderColoredLight,
+                         ::testing::Values(ColoredLight{"neutral", 1, 1}, ColoredLight{"warm", 1, 0.75},
+                                           ColoredLight{"tungsten", 1, 0.5}, ColoredLight{"cool", 0.75, 1},
+                                           ColoredLight{"deepCool", 0.5, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ChartReaderTest, ReadsAChartPhotographFromItsFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("chart.jpg"));

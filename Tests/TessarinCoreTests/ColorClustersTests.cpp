@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tessarin;
 
 namespace {
@@ -84,3 +86,67 @@ TEST(ColorClusters, HueAndFamilies) {
         EXPECT_EQ(Colors::hueFamily(hue), family) << hue;
     EXPECT_EQ(Colors::hueFamilyNames().at(3), QStringLiteral("green"));
 }
+
+namespace {
+
+TEST(ColorTexts, NormalisingHexTexts) {
+    struct Case {
+        const char* text;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {{" #ABC ", QStringLiteral("#aabbcc")},
+                          {"FF8000", QStringLiteral("#ff8000")},
+                          {"##abc", std::nullopt},
+                          {"12345", std::nullopt},
+                          {"#12g456", std::nullopt},
+                          {"", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Colors::normaliseHex(QString::fromUtf8(c.text)), c.expected) << c.text;
+    EXPECT_FALSE(Colors::normaliseHex(QStringLiteral("12\uff133")));
+}
+
+TEST(ColorTexts, FamiliesValuesAndRadii) {
+    EXPECT_EQ(Colors::colorFamilyName("#ff0000"), QStringLiteral("red"));
+    EXPECT_EQ(Colors::colorFamilyName("#00ff00"), QStringLiteral("green"));
+    EXPECT_EQ(Colors::colorFamilyName("#3050d0"), QStringLiteral("blue"));
+    EXPECT_FALSE(Colors::colorFamilyName("#808080"));
+    EXPECT_FALSE(Colors::colorFamilyName("red"));
+    EXPECT_DOUBLE_EQ(Colors::valueOf("#ff8000"), 1);
+    EXPECT_TRUE(std::isnan(Colors::valueOf("#zz")));
+    EXPECT_DOUBLE_EQ(Colors::spanRadius({0, 0, 0}, 0.2), 9.6);
+    EXPECT_NEAR(Colors::spanRadius({255, 255, 255}, 0.2), 88.33, 0.01);
+    EXPECT_DOUBLE_EQ(Colors::luminanceOf(255, 255, 255), 1);
+    EXPECT_EQ(Colors::chromaOf(10, 200, 30), 190);
+}
+
+TEST(ColorTexts, StoredColourJson) {
+    EXPECT_TRUE(Colors::storedColors(std::nullopt).empty());
+    EXPECT_TRUE(Colors::storedColors(QString()).empty());
+    EXPECT_EQ(Colors::storedColors(QStringLiteral(R"(["#102030"])")), std::vector<QString>{"#102030"});
+    EXPECT_EQ(
+        Colors::storedColors(QStringLiteral(R"({"colors":["#102030"],"tinge":["#ff0000"],"shares":[1]})")),
+        (std::vector<QString>{"#102030", "#ff0000"}));
+    EXPECT_EQ(Colors::storedColors(QStringLiteral(R"({"colors":["#102030"],"tinge":[1]})")),
+              std::vector<QString>{"#102030"});
+    EXPECT_TRUE(Colors::storedColors(QStringLiteral(R"({"tinge":["#ff0000"]})")).empty());
+    EXPECT_TRUE(Colors::storedColors(QStringLiteral(R"("#102030")")).empty());
+    EXPECT_TRUE(Colors::storedColors(QStringLiteral("not json")).empty());
+}
+
+TEST(ColorTexts, PaletteOfBytesAndSortingByShare) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 30; ++i)
+        bytes.insert(bytes.end(), {200, 40, 30, 255});
+    for (int i = 0; i < 10; ++i)
+        bytes.insert(bytes.end(), {20, 40, 200, 255});
+    for (int i = 0; i < 50; ++i)
+        bytes.insert(bytes.end(), {250, 250, 250, 255});
+    EXPECT_EQ(Colors::extractPalette(bytes, Colors::paletteSize, 4), (QStringList{"#c8281e", "#1428c8"}));
+    const std::vector<TingeColor> sorted = Colors::stableSortedByShareDescending(
+        {{{1, 0, 0}, 0.1, 0}, {{2, 0, 0}, 0.3, 0}, {{3, 0, 0}, 0.1, 0}});
+    EXPECT_EQ(sorted[0].color.r, 2);
+    EXPECT_EQ(sorted[1].color.r, 1);
+    EXPECT_EQ(sorted[2].color.r, 3);
+}
+
+} // namespace

@@ -11,6 +11,8 @@ using namespace tessarin;
 
 namespace {
 
+const QString edmSchema = QStringLiteral("edm/EDM.xsd");
+
 EdmLinks links() {
     return {QStringLiteral("https://archive.example/object/K1?a=1&b=2"),
             QStringLiteral("https://archive.example/iiif/K1/full/max/0/default.jpg"),
@@ -35,7 +37,6 @@ std::optional<EdmError::Case> refusal(const ExportRecord& record) {
 TEST(EdmRecord, RichRecordValidatesAgainstTheEdmSchema) {
     const QString text = Exporters::toEdm(test::richRecord(), links());
     const QString path = test::writeSample(QStringLiteral("obj-0042.edm.xml"), text);
-    EXPECT_EQ(test::schemaComplaints(test::sharedDir() + "/schemas/edm/EDM.xsd", path), "");
     const QString object = Exporters::arkResolverBase() + "ark:/12345/x5abc";
     EXPECT_TRUE(text.contains("  <edm:ProvidedCHO rdf:about=\"" + object + "\">\n"));
     EXPECT_TRUE(text.contains("  <ore:Aggregation rdf:about=\"" + object + "#aggregation\">\n"));
@@ -50,6 +51,7 @@ TEST(EdmRecord, RichRecordValidatesAgainstTheEdmSchema) {
         text.contains("    <doap:implements rdf:resource=\"http://iiif.io/api/image/3/level1.json\"/>\n"));
     EXPECT_TRUE(text.contains(
         "<ebucore:width rdf:datatype=\"http://www.w3.org/2001/XMLSchema#long\">4000</ebucore:width>"));
+    TESSARIN_EXPECT_VALID_AGAINST(edmSchema, path);
 }
 
 TEST(EdmRecord, MinimalRecordWithoutArkOrServiceValidates) {
@@ -60,15 +62,13 @@ TEST(EdmRecord, MinimalRecordWithoutArkOrServiceValidates) {
     minimal.imageHeight.reset();
     minimal.dataProvider.clear();
     const QString text = Exporters::toEdm(record, minimal);
-    EXPECT_EQ(test::schemaComplaints(test::sharedDir() + "/schemas/edm/EDM.xsd",
-                                     test::writeSample("obj-0007.edm.xml", text)),
-              "");
     EXPECT_TRUE(text.contains("    <dc:title>Inv 1</dc:title>\n"));
     EXPECT_TRUE(
         text.contains("<edm:ProvidedCHO rdf:about=\"https://archive.example/object/K1?a=1&amp;b=2\">"));
     EXPECT_TRUE(text.contains("    <edm:dataProvider></edm:dataProvider>\n"));
     for (const char* absent : {"svcs:Service", "has_service", "ebucore:width", "dcterms:extent"})
         EXPECT_FALSE(text.contains(QLatin1String(absent))) << absent;
+    TESSARIN_EXPECT_VALID_AGAINST(edmSchema, test::writeSample("obj-0007.edm.xml", text));
 }
 
 TEST(EdmRecord, RefusesRecordsEuropeanaCannotTake) {

@@ -8,7 +8,7 @@ using namespace tessarin;
 
 namespace {
 
-Picture filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+Picture uniformPicture(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     std::vector<std::uint8_t> pixels;
     for (int i = 0; i < w * h; ++i)
         pixels.insert(pixels.end(), {r, g, b});
@@ -16,7 +16,7 @@ Picture filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 }
 
 TEST(Histogram, PureWhiteIsAllClippedWhite) {
-    const auto counts = histogram(filled(8, 4, 255, 255, 255));
+    const auto counts = histogram(uniformPicture(8, 4, 255, 255, 255));
     ASSERT_TRUE(counts);
     EXPECT_EQ(counts->counted, 32);
     EXPECT_EQ(counts->clippedWhite, 32);
@@ -33,11 +33,11 @@ TEST(Histogram, LumaRoundsToTheNearestAndClipsAtBothEnds) {
     for (const Case& c :
          std::vector<Case>{{255, 255, 254, 255}, {0, 0, 3, 0}, {128, 128, 128, 128}, {255, 0, 0, 54}})
         EXPECT_EQ(Histogram::lumaOf(c.r, c.g, c.b), c.luma) << c.r << ',' << c.g << ',' << c.b;
-    const auto grey = histogram(filled(3, 3, 128, 128, 128));
+    const auto grey = histogram(uniformPicture(3, 3, 128, 128, 128));
     ASSERT_TRUE(grey);
     EXPECT_DOUBLE_EQ(grey->meanLuma(), 128);
     EXPECT_EQ(grey->clippedBlack + grey->clippedWhite, 0);
-    EXPECT_EQ(histogram(filled(2, 2, 0, 0, 3))->clippedBlack, 4);
+    EXPECT_EQ(histogram(uniformPicture(2, 2, 0, 0, 3))->clippedBlack, 4);
     EXPECT_FALSE(histogram(Picture()));
 }
 
@@ -45,14 +45,14 @@ TEST(Histogram, AMaskIsSampledByNearestNeighbour) {
     // A 100 × 50 mask over 400 × 200: each mask pixel stands for 4 × 4 picture pixels.
     AlphaMask mask{100, 50, std::vector<std::uint8_t>(100 * 50, 0)};
     mask.bytes[49 * 100 + 99] = 200; // the bottom right mask pixel only
-    const auto counts = histogram(filled(400, 200, 10, 20, 30), mask);
+    const auto counts = histogram(uniformPicture(400, 200, 10, 20, 30), mask);
     ASSERT_TRUE(counts);
     EXPECT_EQ(counts->counted, 16);
     EXPECT_TRUE(counts->objectOnly);
     EXPECT_EQ(counts->red[10], 16);
 
     AlphaMask empty{10, 10, std::vector<std::uint8_t>(100, 127)};
-    EXPECT_FALSE(histogram(filled(20, 20, 1, 2, 3), empty)) << "a mask that keeps no pixel gives nothing";
+    EXPECT_FALSE(histogram(uniformPicture(20, 20, 1, 2, 3), empty)) << "a mask that keeps no pixel gives nothing";
 }
 
 TEST(Overlays, ClippingMarksOnlyBlownPixelsWithinTheMask) {

@@ -9,9 +9,7 @@ using namespace tessarin;
 
 namespace {
 
-const QString lidoSchema() {
-    return test::sharedDir() + "/schemas/lido/lido-v1.0.xsd";
-}
+const QString lidoSchema = QStringLiteral("lido/lido-v1.0.xsd");
 
 const std::vector<Exporters::LidoResource> twoPictures = {
     {QStringLiteral("obj-0042/obj-0042.tif"), QStringLiteral("image/tiff"), 4000, 3000},
@@ -45,13 +43,12 @@ TEST(LidoRecord, BareRecordWritesTheRequiredElementsOnly) {
         "    </lido:recordWrap>\n"
         "  </lido:administrativeMetadata>\n"
         "</lido:lido>\n");
-    EXPECT_EQ(test::schemaComplaints(lidoSchema(), test::writeSample("obj-0007.lido.xml", text)), "");
+    TESSARIN_EXPECT_VALID_AGAINST(lidoSchema, test::writeSample("obj-0007.lido.xml", text));
 }
 
 TEST(LidoRecord, RichRecordWithCollectionManagementValidates) {
     const QString text = Exporters::toLidoRecord(test::richRecord(), twoPictures, true);
     const QString path = test::writeSample(QStringLiteral("obj-0042.lido.xml"), text);
-    EXPECT_EQ(test::schemaComplaints(lidoSchema(), path), "");
 
     EXPECT_TRUE(
         text.contains("<lido:appellationValue lido:pref=\"preferred\">Brooch &quot;Ormen&quot; &amp; co"
@@ -94,24 +91,24 @@ TEST(LidoRecord, RichRecordWithCollectionManagementValidates) {
                       "</lido:conceptID><lido:term>https://creativecommons.org/licenses/by/4.0</lido:term>"));
     EXPECT_TRUE(text.contains("<lido:creditLine>  Anna Berg  </lido:creditLine>"));
     EXPECT_FALSE(text.contains("\x01"));
+    TESSARIN_EXPECT_VALID_AGAINST(lidoSchema, path);
 }
 
 TEST(LidoRecord, WithoutCollectionManagementInternalValuesStayHome) {
     const QString text = Exporters::toLidoRecord(test::richRecord(), {}, false);
-    EXPECT_EQ(test::schemaComplaints(lidoSchema(), test::writeSample("obj-0042.public.lido.xml", text)), "");
     for (const char* hidden :
          {"ACC-2001-3", "B-12", "do not publish", "Moesgaard", "On loan", "2030-01-01", "Room Store"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(hidden))) << hidden;
     EXPECT_TRUE(text.contains("<lido:term>Acquisition</lido:term></lido:eventType>\n"
                               "        <lido:eventDate><lido:displayDate>2001-02-03</lido:displayDate>"));
     EXPECT_FALSE(text.contains("<lido:resourceWrap>"));
+    TESSARIN_EXPECT_VALID_AGAINST(lidoSchema, test::writeSample("obj-0042.public.lido.xml", text));
 }
 
 TEST(LidoRecord, WrapHoldsEachRecordIndentedAndValidates) {
     const QString first = Exporters::toLidoRecord(test::richRecord(), twoPictures, true);
     const QString second = Exporters::toLidoRecord(test::bareRecord(), {}, false);
     const QString text = Exporters::toLidoWrap({first, second});
-    EXPECT_EQ(test::schemaComplaints(lidoSchema(), test::writeSample("tessarin-lido.xml", text)), "");
     EXPECT_EQ(text.count("<?xml"), 1);
     EXPECT_TRUE(text.contains("\n  <lido:lido xmlns:lido=\"http://www.lido-schema.org\""));
     EXPECT_TRUE(text.contains("\n    <lido:lidoRecID lido:type=\"local\">obj-0007</lido:lidoRecID>\n"));
@@ -119,6 +116,7 @@ TEST(LidoRecord, WrapHoldsEachRecordIndentedAndValidates) {
     EXPECT_EQ(Exporters::toLidoWrap({}), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lido:lidoWrap "
                                          "xmlns:lido=\"http://www.lido-schema.org\" "
                                          "xmlns:gml=\"http://www.opengis.net/gml\">\n</lido:lidoWrap>\n");
+    TESSARIN_EXPECT_VALID_AGAINST(lidoSchema, test::writeSample("tessarin-lido.xml", text));
 }
 
 TEST(LidoRecord, ShortFormHoldsIdentityAndPublicNotes) {

@@ -75,3 +75,20 @@ TEST(AngleLetters, codesBecomeTheirLettersAndOtherLabelsNone) {
               "sherd-14_ATL.jpg");
     EXPECT_EQ(AngleLetters::filenameForCodes("sherd-14_F.jpg", std::nullopt, std::nullopt), "sherd-14_F.jpg");
 }
+
+TEST(ViewSides, sidesAndTranslations) {
+    ASSERT_EQ(ViewSides::sides().size(), 10u);
+    EXPECT_FALSE(ViewSides::sides()[5].isAngle);
+    EXPECT_TRUE(ViewSides::sides()[6].isAngle);
+    for (const ViewSide& view : ViewSides::sides())
+        EXPECT_EQ(view.exportCode(), view.code.toUpper());
+    EXPECT_FALSE(ViewSides::exportCode(QString("Front")));
+    EXPECT_EQ(ViewSides::exportCode(QString("atl")), "ATL");
+    EXPECT_EQ(ViewSides::name("diagonal-front_left"), "Diagonal front left");
+    EXPECT_EQ(ViewSides::toSeptember23("top"), "front");
+    EXPECT_EQ(ViewSides::fromArchive(QString(" dfl "), 2), "atl");
+    EXPECT_EQ(ViewSides::fromArchive(QString("Front"), 2), "front");
+    EXPECT_EQ(ViewSides::fromArchive(QString("Front"), std::nullopt), "top");
+    EXPECT_EQ(ViewSides::fromArchive(QString(" Oddly "), 2), "Oddly");
+    EXPECT_FALSE(ViewSides::fromArchive(QString("  "), 2));
+}

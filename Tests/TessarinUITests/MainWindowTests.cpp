@@ -369,8 +369,10 @@ TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
     createFolder(model().library().catalog(), "Amphorae", std::nullopt);
     model().part<SortModel>().reload();
     ASSERT_TRUE(model().part<SortModel>().reloaded());
-    // Leave the program or the window for another program: not walked.
-    const QStringList outside{"Quit TESSARIN", "Reveal Library in Files"};
+    // Not walked: the items that leave the program or the window for another program,
+    // and one that asks where to save through the platform's modal file dialog.
+    const QStringList outside{"Quit TESSARIN", "Reveal Library in Files",
+                              QString::fromUtf8("Print Tile Sheet…")};
     // Items by their path of titles: a theme change builds the menus anew.
     auto walk = [&](const std::function<void(const QStringList&, QAction*)>& visit) {
         std::function<void(QMenu*, const QStringList&)> each = [&](QMenu* menu, const QStringList& path) {

@@ -98,7 +98,7 @@ TEST_F(NamePromptCommit, EmptyTextClearsWhereTheKindAcceptsIt) {
 
 TEST_F(NamePromptCommit, FailuresGoToTheFailureLineAndTheSheetStillCloses) {
     EXPECT_TRUE(commit(NewPlace{99, "Gone"}, "Box"));
-    EXPECT_EQ(failure(), "No place was made: That place no longer exists.");
+    EXPECT_EQ(failure(), "No place was made: No such place");
     EXPECT_EQ(value("SELECT count(*) FROM places").toInt(), 1);
     EXPECT_TRUE(commit(ObjectNoteAt{999, 0.2, 0.3}, "ghost"));
     EXPECT_TRUE(failure().startsWith("The note was not saved: ")) << failure().toStdString();

@@ -48,7 +48,7 @@ TEST(NamePromptTexts, EmptyTextKindsAndButtons) {
         {NewCanvas{{}}, false, "Create"},
         {NewPlace{}, false, "Create"},
         {SaveTemplate{1}, false, "Save"},
-        {ObjectNote{1}, false, "Save"},
+        {NamePrompts::ObjectNote{1}, false, "Save"},
         {VocabTerm{1, "f", "v", "F"}, false, "Add"},
         {RenamePlace{1, "x"}, false, "Rename"},
         {CanvasAnnotation{1, 2}, false, "Save"},
@@ -75,7 +75,7 @@ TEST(NamePromptTexts, IdentityNamesKindAndIds) {
     EXPECT_EQ(id(CanvasPieceTitle{5, ""}), "canvas-piece-title-5");
     EXPECT_NE(id(RenameCollection{1, ""}), id(RenameCanvas{1, ""}));
     EXPECT_TRUE(showsPinRow(ObjectNoteEdit{1, ""}));
-    EXPECT_FALSE(showsPinRow(ObjectNote{1}));
+    EXPECT_FALSE(showsPinRow(NamePrompts::ObjectNote{1}));
 }
 
 } // namespace

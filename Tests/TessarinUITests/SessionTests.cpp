@@ -1,6 +1,8 @@
 #include "TessarinUI/Window/Session.h"
 
+#include "TessarinCatalog/Capture/CaptureServer.h"
 #include "TessarinCatalog/Problems.h"
+#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -9,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QTcpSocket>
 
 using namespace tessarin;
 
@@ -131,3 +135,19 @@ TEST_F(SessionTest, StartUpResumesWatchingTheRememberedFolder) {
 }
 
 } // namespace
+
+TEST_F(SessionTest, OpeningALibraryStartsTheCaptureServiceOnTheGivenAddress) {
+    pinnedLibrary();
+    Session session(*defaults, environment);
+    ASSERT_NE(session.model(), nullptr);
+    auto& capture = session.model()->part<CaptureModel>();
+    ASSERT_NE(capture.captureServer(), nullptr);
+    QDeadlineTimer deadline(15000);
+    while (!capture.capture().captureState.running && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(capture.capture().captureState.port);
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, *capture.capture().captureState.port);
+    EXPECT_TRUE(probe.waitForConnected(5000));
+    EXPECT_TRUE(defaults->text("tessarin.captureHostId"));
+}

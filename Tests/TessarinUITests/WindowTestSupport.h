@@ -21,7 +21,8 @@ namespace tessarin::test {
 struct WindowFixture {
     QTemporaryDir folder;
     std::unique_ptr<UserDefaults> defaults = std::make_unique<UserDefaults>(folder.filePath("settings.ini"));
-    QMap<QString, QString> environment;
+    // The capture service a session starts listens on loopback only and reaches no cable.
+    QMap<QString, QString> environment{{"TESSARIN_CAPTURE_ADDRESS", "127.0.0.1"}, {"TESSARIN_USBMUXD", ""}};
 
     WindowFixture() {
         Animation::setEnabled(false);

@@ -96,32 +96,31 @@ std::shared_ptr<const QStringList> Statement::columnNames() const {
     return columns_;
 }
 
+SqlValue Statement::value(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(stmt_, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt_, column);
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+    }
+    case SQLITE_BLOB: {
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+        return QByteArray(blob, sqlite3_column_bytes(stmt_, column));
+    }
+    default:
+        return {};
+    }
+}
+
 Row Statement::row() const {
     const int count = sqlite3_column_count(stmt_);
     std::vector<SqlValue> values;
     values.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        switch (sqlite3_column_type(stmt_, i)) {
-        case SQLITE_INTEGER:
-            values.emplace_back(qint64(sqlite3_column_int64(stmt_, i)));
-            break;
-        case SQLITE_FLOAT:
-            values.emplace_back(sqlite3_column_double(stmt_, i));
-            break;
-        case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-            values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i)));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
-            values.emplace_back(QByteArray(blob, sqlite3_column_bytes(stmt_, i)));
-            break;
-        }
-        default:
-            values.emplace_back();
-        }
-    }
+    for (int i = 0; i < count; ++i)
+        values.push_back(value(i));
     return Row(std::move(values), columnNames());
 }
 

@@ -34,6 +34,8 @@ public:
     void bind(const SqlArgs& args);
     bool step();
     Row row() const;
+    // One column of the current row, for wide rows read column by column.
+    SqlValue value(int column) const;
 
     const QString& sql() const { return sql_; }
 

@@ -22,7 +22,8 @@ std::vector<FragmentGroup> readGroups(Connection& db) {
     for (const Row& row :
          db.fetchAll(QStringLiteral("SELECT o.id, o.filename, o.fragment_group, ") + thumbColumn +
                      " FROM objects o WHERE o.fragment_group IS NOT NULL AND o.deleted_at IS NULL "
-                     "ORDER BY o.id"))
+                     // "+" keeps SQLite from walking every object in id order to save sorting a few.
+                     "ORDER BY +o.id"))
         members[row[2].toInt()].push_back({row[0].toInt(), row[1].toText(), row[3].optText()});
 
     std::vector<FragmentGroup> groups;

@@ -3,48 +3,67 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Objects/CardRelations.h"
 #include "TessarinCatalog/Objects/CatalogSearch.h"
 #include "TessarinCatalog/Objects/IdList.h"
 #include "TessarinCatalog/Places/Places.h"
 #include "TessarinCore/Chart/Colors.h"
 #include "TessarinCore/Corrections/Straighten.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 namespace tessarin {
 
 namespace {
 
-// Every value of a card comes from this one statement: counts, the latest calibration, availability
-// and thumbnail are correlated sub-selects, so a grid read is one statement however large the
-// catalogue. JSON columns are read only when valid.
+// The columns of `objects` a card is made from. The values held in other tables are read beside it
+// in one pass per table (CardRelations): per-card sub-selects would cost an index search per card
+// and table. Each JSON column is parsed once, its wanted keys coming back as one JSON array; the size
+// facts only for the orders that use them (%1).
+enum class CardColumn {
+    id,
+    filename,
+    rating,
+    flag,
+    colorLabel,
+    isMetric,
+    isFragment,
+    createdAt,
+    fragmentGroup,
+    hasCullingNote,
+    originalPath,
+    fileFacts,
+    width,
+    height,
+    sizeFacts,
+};
+
 const char* const cardColumns = R"(SELECT o.id, o.filename, o.rating, o.flag, o.color_label, o.is_metric,
-  o.is_fragment, o.created_at, o.fragment_group,
-  CASE WHEN o.fragment_group IS NULL THEN 0 ELSE (SELECT count(*) FROM objects g
-    WHERE g.fragment_group = o.fragment_group AND g.deleted_at IS NULL) END,
-  o.note IS NOT NULL AND o.note <> '',
-  (SELECT count(*) FROM objects v WHERE v.view_of = o.id AND v.deleted_at IS NULL),
-  o.original_path,
-  CASE WHEN json_valid(o.exif_json) THEN json_extract(o.exif_json, '$._depth') END,
-  CASE WHEN json_valid(o.exif_json) THEN json_extract(o.exif_json, '$._space') END,
-  CASE WHEN json_valid(o.exif_json) THEN json_extract(o.exif_json, '$.ProfileDescription') END,
-  (SELECT CASE WHEN c.is_metric_valid AND c.px_per_mm > 0 THEN c.px_per_mm END FROM calibrations c
-    WHERE c.object_id = o.id ORDER BY c.created_at DESC, c.id DESC LIMIT 1),
-  o.width, o.height,
-  (SELECT CASE WHEN json_valid(a.recipe_json) THEN json_extract(a.recipe_json, '$.rotate') END
-    FROM adjustments a WHERE a.object_id = o.id),
-  (SELECT count(*) FROM object_notes n WHERE n.object_id = o.id),
-  coalesce((SELECT max(s.is_available) FROM storage_refs s WHERE s.object_id = o.id AND s.kind = 'local'), 1),
-  CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.bbox.w') END,
-  CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.bbox.h') END,
-  CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.imgW') END,
-  CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.imgH') END,
-  coalesce((SELECT d.path FROM derivatives d WHERE d.object_id = o.id AND d.kind = 'display-thumb'
-    ORDER BY d.id DESC LIMIT 1), (SELECT d.path FROM derivatives d WHERE d.object_id = o.id
-    AND d.kind = 'thumb' ORDER BY d.id DESC LIMIT 1))
+  o.is_fragment, o.created_at, o.fragment_group, o.note IS NOT NULL AND o.note <> '', o.original_path,
+  CASE WHEN json_valid(o.exif_json)
+    THEN json_extract(o.exif_json, '$._depth', '$._space', '$.ProfileDescription') END,
+  o.width, o.height, %1
 FROM objects o WHERE o.deleted_at IS NULL AND o.view_of IS NULL)";
+
+// The file facts, in the order extracted.
+enum class FileFact { depth, space, profile };
+// The size facts, in the order extracted (preview pixels).
+enum class SizeFact { boxWidth, boxHeight, pictureWidth, pictureHeight };
+
+SqlValue at(const Statement& row, CardColumn column) {
+    return row.value(int(column));
+}
+
+const char* const sizeFacts = R"(CASE WHEN json_valid(o.auto_dims_json)
+    THEN json_extract(o.auto_dims_json, '$.bbox.w', '$.bbox.h', '$.imgW', '$.imgH') END)";
 
 const char* const newestFirst = "o.created_at DESC, o.id DESC";
 
@@ -87,14 +106,53 @@ std::optional<QString> textOf(const SqlValue& value) {
     return value.toText();
 }
 
+// The values of a JSON array as json_extract would have given each of them alone: texts, numbers,
+// 1 or 0 for true or false, NULL, and nested objects or arrays as compact JSON text.
+std::vector<SqlValue> extracted(const SqlValue& array, size_t count) {
+    std::vector<SqlValue> values(count);
+    if (array.isNull())
+        return values;
+    const QJsonArray items = QJsonDocument::fromJson(array.toText().toUtf8()).array();
+    for (size_t i = 0; i < count && i < size_t(items.size()); ++i) {
+        const QJsonValue item = items[qsizetype(i)];
+        switch (item.type()) {
+        case QJsonValue::String:
+            values[i] = item.toString();
+            break;
+        case QJsonValue::Double: {
+            const double number = item.toDouble();
+            if (std::trunc(number) == number && std::abs(number) < 9e15)
+                values[i] = qint64(number);
+            else
+                values[i] = number;
+            break;
+        }
+        case QJsonValue::Bool:
+            values[i] = item.toBool();
+            break;
+        case QJsonValue::Object:
+            values[i] = QString::fromUtf8(QJsonDocument(item.toObject()).toJson(QJsonDocument::Compact));
+            break;
+        case QJsonValue::Array:
+            values[i] = QString::fromUtf8(QJsonDocument(item.toArray()).toJson(QJsonDocument::Compact));
+            break;
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            break;
+        }
+    }
+    return values;
+}
+
 // Millimetres of one side for the width and height orders; -1 when unknown.
-double sideMm(const Row& row, std::optional<double> pxPerMm, bool width) {
+double sideMm(const std::vector<SqlValue>& size, std::optional<double> pxPerMm, bool width) {
     if (!pxPerMm)
         return -1;
-    const auto boxW = row[22].optDouble(), boxH = row[23].optDouble();
+    auto fact = [&size](SizeFact f) { return size[size_t(f)].optDouble(); };
+    const auto boxW = fact(SizeFact::boxWidth), boxH = fact(SizeFact::boxHeight);
     if (boxW && boxH && *boxW != 0 && *boxH != 0)
         return (width ? *boxW : *boxH) / *pxPerMm;
-    const auto imgW = row[24].optDouble(), imgH = row[25].optDouble();
+    const auto imgW = fact(SizeFact::pictureWidth), imgH = fact(SizeFact::pictureHeight);
     if (imgW && imgH && *imgW != 0 && *imgH != 0)
         return (width ? *imgW : *imgH) / *pxPerMm;
     return -1;
@@ -104,6 +162,15 @@ double sideMm(const Row& row, std::optional<double> pxPerMm, bool width) {
 // formats, depths and profiles: each distinct combination is graded once per read.
 class LightGrader {
 public:
+    // The stored depth, space and profile from the extracted file facts, parsed once per distinct text.
+    const std::vector<SqlValue>& fileFacts(const SqlValue& extractedFacts) {
+        const QString text = extractedFacts.isNull() ? QString() : extractedFacts.toText();
+        auto found = facts_.find(text);
+        if (found == facts_.end())
+            found = facts_.emplace(text, extracted(extractedFacts, 3)).first;
+        return found->second;
+    }
+
     LightOrPending light(const QString& path, std::optional<QString> depth, std::optional<QString> space,
                          std::optional<QString> profile, std::optional<double> pxPerMm) {
         const LightOrPending resolution =
@@ -128,38 +195,79 @@ private:
         }
     };
     std::map<Key, LightOrPending> graded_;
+    std::unordered_map<QString, std::vector<SqlValue>> facts_;
 };
 
+// A card as read from `objects`, with what its light and side still need from the other tables.
 struct ReadCard {
     ObjectCard card;
+    QString originalPath;
+    SqlValue fileFacts;
+    std::optional<double> width;
+    std::optional<double> height;
+    SqlValue sizeFacts;
     double side = -1;
 };
 
-ReadCard readCard(const Row& row, CardQuery::Order order, LightGrader& grader) {
-    ObjectCard card;
-    card.id = row[0].toInt();
-    card.filename = row[1].toText();
-    card.rating = int(row[2].toInt());
-    card.flag = row[3].isNull() ? std::nullopt : flagFromString(row[3].toText());
-    card.colorLabel = row[4].isNull() ? std::nullopt : colorLabelFromString(row[4].toText());
-    card.isMetric = row[5].toBool();
-    card.isFragment = row[6].toBool();
-    card.createdAt = row[7].toText();
-    card.fragmentGroup = row[8].optInt();
-    card.fragmentCount = int(row[9].toInt());
-    card.hasCullingNote = row[10].toBool();
-    card.viewCount = int(row[11].toInt());
-    const std::optional<double> pxPerMm = row[16].optDouble();
+ReadCard readCard(const Statement& row) {
+    ReadCard read;
+    ObjectCard& card = read.card;
+    card.id = at(row, CardColumn::id).toInt();
+    card.filename = at(row, CardColumn::filename).toText();
+    card.rating = int(at(row, CardColumn::rating).toInt());
+    const SqlValue flag = at(row, CardColumn::flag);
+    card.flag = flag.isNull() ? std::nullopt : flagFromString(flag.toText());
+    const SqlValue label = at(row, CardColumn::colorLabel);
+    card.colorLabel = label.isNull() ? std::nullopt : colorLabelFromString(label.toText());
+    card.isMetric = at(row, CardColumn::isMetric).toBool();
+    card.isFragment = at(row, CardColumn::isFragment).toBool();
+    card.createdAt = at(row, CardColumn::createdAt).toText();
+    card.fragmentGroup = at(row, CardColumn::fragmentGroup).optInt();
+    card.hasCullingNote = at(row, CardColumn::hasCullingNote).toBool();
+    read.originalPath = at(row, CardColumn::originalPath).toText();
+    read.fileFacts = at(row, CardColumn::fileFacts);
+    read.width = at(row, CardColumn::width).optDouble();
+    read.height = at(row, CardColumn::height).optDouble();
+    read.sizeFacts = at(row, CardColumn::sizeFacts);
+    return read;
+}
+
+// Fills in the values held in other tables, the light and, for the width and height orders, the side.
+void complete(ReadCard& read, const CardRelations& relations, CardQuery::Order order, LightGrader& grader) {
+    ObjectCard& card = read.card;
+    if (card.fragmentGroup)
+        card.fragmentCount = CardRelations::find(relations.fragmentCounts, *card.fragmentGroup).value_or(0);
+    card.viewCount = CardRelations::find(relations.viewCounts, card.id).value_or(0);
+    card.noteCount = CardRelations::find(relations.noteCounts, card.id).value_or(0);
+    card.originalAvailable = CardRelations::find(relations.available, card.id).value_or(true);
+    card.thumbPath = CardRelations::find(relations.thumbPaths, card.id);
+    const std::optional<double> pxPerMm = CardRelations::find(relations.pxPerMm, card.id);
     const std::optional<double> full =
-        fullSize(pxPerMm, row[17].optDouble(), row[18].optDouble(), row[19].optDouble());
-    card.light = grader.light(row[12].toText(), textOf(row[13]), textOf(row[14]), textOf(row[15]), full);
-    card.noteCount = int(row[20].toInt());
-    card.originalAvailable = row[21].toInt() != 0;
-    card.thumbPath = textOf(row[26]);
-    double side = -1;
+        fullSize(pxPerMm, read.width, read.height, CardRelations::find(relations.turns, card.id));
+    const std::vector<SqlValue>& file = grader.fileFacts(read.fileFacts);
+    card.light =
+        grader.light(read.originalPath, textOf(file[size_t(FileFact::depth)]),
+                     textOf(file[size_t(FileFact::space)]), textOf(file[size_t(FileFact::profile)]), full);
     if (order == CardQuery::Order::width || order == CardQuery::Order::height)
-        side = sideMm(row, pxPerMm, order == CardQuery::Order::width);
-    return {std::move(card), side};
+        read.side = sideMm(extracted(read.sizeFacts, 4), pxPerMm, order == CardQuery::Order::width);
+}
+
+// Which relations to read: every object's for a large read, only the read cards' for a few.
+std::optional<CardKeys> relationKeys(const std::vector<ReadCard>& read) {
+    // Past about this many cards whole-table passes beat one index search per card and table
+    // (measured on a catalogue of 100,000 objects).
+    constexpr size_t keyedUpTo = 20000;
+    if (read.size() > keyedUpTo)
+        return std::nullopt;
+    CardKeys keys;
+    std::set<qint64> groups;
+    for (const ReadCard& r : read) {
+        keys.objects.push_back(r.card.id);
+        if (r.card.fragmentGroup)
+            groups.insert(*r.card.fragmentGroup);
+    }
+    keys.fragmentGroups.assign(groups.begin(), groups.end());
+    return keys;
 }
 
 // The live objects in every place the level query names and below; empty when none matches.
@@ -175,7 +283,9 @@ std::vector<qint64> levelQueryIds(const Catalog& catalog, const LevelQuery& leve
 
 std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
                               const std::optional<std::vector<qint64>>& among, std::optional<int> limit) {
-    QString sql = QLatin1String(cardColumns);
+    const bool sortsInMemory =
+        query.order == CardQuery::Order::width || query.order == CardQuery::Order::height;
+    QString sql = QString::fromLatin1(cardColumns).arg(QLatin1String(sortsInMemory ? sizeFacts : "NULL"));
     SqlArgs args;
 
     const std::optional<LevelQuery> levelQuery = parseLevelQuery(catalog, query.search);
@@ -243,8 +353,6 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
     }
     sql += " ORDER BY " + orderClause(query.order);
 
-    const bool sortsInMemory =
-        query.order == CardQuery::Order::width || query.order == CardQuery::Order::height;
     const int rowLimit = limit ? std::max(*limit, 0) : 0;
     if (limit && !sortsInMemory && !query.colorQuery) {
         sql += " LIMIT ?";
@@ -253,11 +361,14 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
 
     std::vector<ReadCard> read = catalog.writer().read([&](Connection& db) {
         std::vector<ReadCard> result;
-        LightGrader grader;
         Statement statement = db.prepare(sql);
         statement.bind(args);
         while (statement.step())
-            result.push_back(readCard(statement.row(), query.order, grader));
+            result.push_back(readCard(statement));
+        const CardRelations relations = readCardRelations(db, relationKeys(result));
+        LightGrader grader;
+        for (ReadCard& r : result)
+            complete(r, relations, query.order, grader);
         return result;
     });
 

@@ -19,9 +19,7 @@ namespace tessarin {
 namespace {
 
 constexpr int analysisSide = 160;
-constexpr int bulkCount = 5;
 constexpr int tingeCount = 3;
-constexpr double span = 0.2;
 
 QSize analysisSize(int w, int h) {
     auto side = [](double value) { return std::max(1, int(Format::jsRound(value))); };
@@ -50,9 +48,9 @@ bool analyzeColors(const TessarinLibrary& library, qint64 objectId) {
     if (bytes.empty())
         return false;
     const std::vector<Rgb> pixels = Colors::objectPixels(bytes, 3);
-    const std::vector<DominantColor> bulk = Colors::dominantColors(pixels, bulkCount, span);
+    const std::vector<DominantColor> bulk = Colors::dominantColors(pixels, Colors::paletteSize, Colors::span);
     const std::vector<TingeColor> tinges =
-        bulk.empty() ? std::vector<TingeColor>{} : Colors::tingeColors(pixels, tingeCount, span);
+        bulk.empty() ? std::vector<TingeColor>{} : Colors::tingeColors(pixels, tingeCount, Colors::span);
 
     library.catalog().writer().write([&](Connection& db) {
         db.execute(QStringLiteral("DELETE FROM object_colors WHERE object_id = ?"), {objectId});

@@ -4,18 +4,19 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Pictures/DevelopInputs.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
-#include "TessarinCore/Chart/ChartPictures.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
+#include "TessarinCore/Chart/StandardWhite.h"
+#include "TessarinCore/Corrections/DustRemoval.h"
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
 #include "TessarinCore/Picture/Presentation.h"
-#include "TessarinCore/Picture/TurnedImage.h"
 #include "TessarinCore/Text/Format.h"
 
 #include <QDir>
@@ -61,26 +62,27 @@ std::vector<QString> displayPicturePaths(const Catalog& catalog, qint64 objectId
     });
 }
 
-// The original developed at half scale, turned, with the card and the look, at the preview's size.
-// Ground and object exposures, sharpening and the standard white ground need the object's mask,
-// which this development does not make: they are left out here.
-Picture developedAtPreviewSize(const Catalog& catalog, qint64 objectId,
-                               const std::optional<ReferenceCard>& card, const Presentation& presentation,
-                               double degrees, int width, int height) {
+struct Calibrated {
+    Picture picture;
+    std::optional<WhiteCheck> check;
+};
+
+// The original developed at half scale with its card, look, dust, turn, sharpening and ground (the
+// standard white checked at 1024 pixels), drawn at the preview's size.
+Calibrated developedAtPreviewSize(const Catalog& catalog, qint64 objectId, int width, int height) {
     const std::optional<QString> original = originalPath(catalog, objectId);
     if (!original || !QFileInfo::exists(*original))
         throw DisplayPicturesError::originalOffline();
-    const Picture developed = ChartReader::develop(*original, 0.5);
-    if (developed.isNull())
+    CalibratedDevelop::Development development = developmentOf(catalog, objectId, *original);
+    development.scale = 0.5;
+    const std::optional<CalibratedDevelop::Developed> developed = CalibratedDevelop::developed(development);
+    if (!developed)
         throw DisplayPicturesError::unreadable();
-    const LinearImage linear = LinearImage::of(developed);
-    if (linear.isEmpty())
-        throw DisplayPicturesError::unreadable();
-    Presentation look = presentation;
-    look.standardWhite = false;
-    const LinearImage shown =
-        CalibratedDevelop::shown(Straighten::turned(linear, degrees), *original, card, look);
-    return render(shown.toPicture(), width, height);
+    Calibrated result{render(developed->image.toPicture(), width, height), std::nullopt};
+    if (development.presentation.standardWhite && developed->circle)
+        if (const auto check = StandardWhite::check(developed->image, *developed->circle, 1024))
+            result.check = WhiteCheck{check->clean(), check->share};
+    return result;
 }
 
 // The long side brought down to 400 pixels; smaller pictures keep their size.
@@ -99,9 +101,7 @@ void refreshDisplayPictures(const TessarinLibrary& library, qint64 objectId) {
     const std::optional<Start> start = startOf(catalog, objectId);
     if (!start)
         return;
-    std::optional<ReferenceCard> card;
-    if (const std::optional<qint64> cardId = referenceCardID(catalog, objectId))
-        card = referenceCard(catalog, *cardId);
+    const std::optional<qint64> cardId = referenceCardID(catalog, objectId);
     const std::optional<CropSquare> square = crop(catalog, objectId);
     const std::vector<QString> oldPaths = displayPicturePaths(catalog, objectId);
 
@@ -110,16 +110,19 @@ void refreshDisplayPictures(const TessarinLibrary& library, qint64 objectId) {
     if (preview.isNull())
         return;
     const Presentation presentation = tessarin::presentation(catalog, objectId);
-    const bool hasDust = !dust(catalog, objectId).isEmpty();
-    const double degrees = rotation(catalog, objectId);
+    const bool hasDust = !dust(catalog, objectId).empty();
 
     QDir(library.root()).mkpath(QStringLiteral("derivatives"));
     std::vector<std::pair<QString, QString>> made;
-    const bool needsDevelopment = card || !presentation.isChartTrue() || hasDust;
+    const bool needsDevelopment =
+        (cardId && referenceCard(catalog, *cardId)) || !presentation.isChartTrue() || hasDust;
     Picture source = preview;
+    std::optional<WhiteCheck> check;
     if (needsDevelopment) {
-        const Picture calibrated = developedAtPreviewSize(catalog, objectId, card, presentation, degrees,
-                                                          preview.width(), preview.height());
+        const Calibrated developed =
+            developedAtPreviewSize(catalog, objectId, preview.width(), preview.height());
+        check = developed.check;
+        const Picture& calibrated = developed.picture;
         if (!calibrated.isNull()) {
             const QString path = QStringLiteral("derivatives/%1_calibrated_%2.jpg").arg(start->uid, token);
             writePicture(calibrated, library.url(path), PictureFileType::jpeg, 0.92);
@@ -144,8 +147,7 @@ void refreshDisplayPictures(const TessarinLibrary& library, qint64 objectId) {
         }
     }
 
-    // No standard white ground is composed here, so there is no check to keep.
-    setWhiteCheck(catalog, objectId, std::nullopt);
+    setWhiteCheck(catalog, objectId, check);
     catalog.writer().write([&](Connection& db) {
         db.execute(QStringLiteral("DELETE FROM derivatives WHERE object_id = ? AND kind IN (?, ?)"),
                    {objectId, calibratedKind, displayThumbKind});

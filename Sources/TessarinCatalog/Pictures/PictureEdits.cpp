@@ -3,6 +3,8 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Pictures/AdjustmentsRecipe.h"
+#include "TessarinCore/Corrections/DustRemoval.h"
+#include "TessarinCore/Corrections/MatteEdits.h"
 #include "TessarinCore/Picture/CropSquare.h"
 
 namespace tessarin {
@@ -28,8 +30,12 @@ std::optional<CropSquare> crop(const Catalog& catalog, qint64 of) {
     return CropSquare{x.toDouble(), y.toDouble(), size.toDouble()};
 }
 
-QJsonArray dust(const Catalog& catalog, qint64 of) {
-    return recipeValue(catalog, of, QStringLiteral("dust")).toArray();
+std::vector<DustSpot> dust(const Catalog& catalog, qint64 of) {
+    return DustSpot::listFromJson(recipeValue(catalog, of, QStringLiteral("dust")).toArray());
+}
+
+std::vector<MatteStroke> matteEdits(const Catalog& catalog, qint64 of) {
+    return MatteStroke::listFromJson(recipeValue(catalog, of, QStringLiteral("matteEdits")).toArray());
 }
 
 double rotation(const Catalog& catalog, qint64 of) {

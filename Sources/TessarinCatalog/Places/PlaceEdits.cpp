@@ -2,7 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Places/PlaceError.h"
+#include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCore/Text/TextTrim.h"
 
 #include <QUuid>

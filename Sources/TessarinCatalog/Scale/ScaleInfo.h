@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace tessarin {
 
@@ -17,6 +19,12 @@ struct ScaleInfo {
     std::optional<QString> previewPath;
 
     bool hasBox() const { return boxW.has_value(); }
+    // The box's width and height in millimetres, with a positive scale and a box.
+    std::optional<std::pair<double, double>> sizeMm() const {
+        if (!pxPerMm || !(*pxPerMm > 0) || std::isinf(*pxPerMm) || !hasBox())
+            return std::nullopt;
+        return std::pair<double, double>(*boxW / *pxPerMm, *boxH / *pxPerMm);
+    }
     bool operator==(const ScaleInfo&) const = default;
 };
 

@@ -1,56 +1,78 @@
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 
-#include "TessarinCore/Chart/ReferenceCard.h"
+#include "TessarinCore/Chart/ChartPictures.h"
+#include "TessarinCore/Chart/DevelopCache.h"
+#include "TessarinCore/ColorSpace/SRGB.h"
+#include "TessarinCore/Corrections/Sharpen.h"
 #include "TessarinCore/Picture/ExposureValue.h"
-#include "TessarinCore/Picture/LinearImage.h"
-#include "TessarinCore/Picture/Presentation.h"
+#include "TessarinCore/Picture/Matte.h"
+#include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PresentationContrast.h"
+#include "TessarinCore/Picture/RowBands.h"
+#include "TessarinCore/Picture/TurnedImage.h"
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace tessarin::CalibratedDevelop {
 
 namespace {
 
-using Matrix = std::array<std::array<double, 3>, 3>;
+using Matrix = std::array<std::array<float, 3>, 3>;
 
-// Every pixel through matrix × rgb + bias.
-LinearImage transformed(const LinearImage& picture, const Matrix& m, const std::array<double, 3>& bias) {
-    LinearImage out = picture;
-    float* p = out.pixels.data();
-    const std::size_t count = out.pixels.size() / 3;
-    for (std::size_t i = 0; i < count; ++i, p += 3) {
-        const double r = p[0], g = p[1], b = p[2];
-        for (int c = 0; c < 3; ++c)
-            p[c] = float(m[c][0] * r + m[c][1] * g + m[c][2] * b + bias[c]);
-    }
-    return out;
+// Every pixel through matrix × rgb + bias, in place.
+LinearImage transformed(LinearImage picture, const Matrix& m, const std::array<float, 3>& bias) {
+    const std::size_t row = std::size_t(std::max(picture.width, 0));
+    inRowBands(picture.height, row, [&](int first, int last) {
+        float* p = picture.pixels.data() + std::size_t(first) * row * 3;
+        float* const end = picture.pixels.data() + std::size_t(last) * row * 3;
+        for (; p < end; p += 3) {
+            const float r = p[0], g = p[1], b = p[2];
+            p[0] = m[0][0] * r + m[0][1] * g + m[0][2] * b + bias[0];
+            p[1] = m[1][0] * r + m[1][1] * g + m[1][2] * b + bias[1];
+            p[2] = m[2][0] * r + m[2][1] * g + m[2][2] * b + bias[2];
+        }
+    });
+    return picture;
 }
 
-LinearImage exposed(const LinearImage& picture, double stops) {
-    if (std::abs(stops) < 0.0005)
-        return picture;
-    const double k = std::pow(2.0, stops);
-    return transformed(picture, {{{k, 0, 0}, {0, k, 0}, {0, 0, k}}}, {0, 0, 0});
+bool isSet(double stops) {
+    return std::abs(stops) >= 0.0005;
 }
 
-// The sRGB curve extended to values outside 0…1 by odd symmetry, as an extended-range pipeline does.
-double encode(double linear) {
-    const double a = std::abs(linear);
-    const double e = a <= 0.0031308 ? 12.92 * a : 1.055 * std::pow(a, 1 / 2.4) - 0.055;
-    return std::copysign(e, linear);
+// The look without the standard white, and the matte when a step needs it.
+struct Look {
+    LinearImage picture;
+    std::shared_ptr<const Matte> matte;
+};
+
+std::shared_ptr<const Matte> matteOf(const Development& d, const LinearImage& look) {
+    if (d.cache && !d.matteKey.isEmpty())
+        return d.cache->matte(d.matteKey, look, d.matteEdits, d.matteWindows);
+    const std::optional<Matte> found = StandardWhite::matte(look, 1600, d.matteWindows);
+    return found ? std::make_shared<const Matte>(MatteEdits::apply(*found, d.matteEdits)) : nullptr;
 }
 
-double decode(double encoded) {
-    const double a = std::abs(encoded);
-    const double l = a <= 0.04045 ? a / 12.92 : std::pow((a + 0.055) / 1.055, 2.4);
-    return std::copysign(l, encoded);
+std::optional<LinearImage> base(const Development& d) {
+    if (d.cache)
+        if (const std::shared_ptr<const LinearImage> kept =
+                d.cache->developed(d.original, d.scale, d.rotation))
+            return DustRemoval::heal(*kept, d.dust);
+    LinearImage picture = ChartReader::developLinear(d.original, d.scale);
+    if (picture.isEmpty())
+        return std::nullopt;
+    return DustRemoval::heal(Straighten::turned(std::move(picture), d.rotation), d.dust);
+}
+
+QRectF inPixels(const QRectF& box, const LinearImage& picture) {
+    return {box.x() * picture.width, box.y() * picture.height, box.width() * picture.width,
+            box.height() * picture.height};
 }
 
 } // namespace
 
-LinearImage apply(const ReferenceCard& card, const LinearImage& picture, std::optional<double> gain,
+LinearImage apply(const ReferenceCard& card, LinearImage picture, std::optional<double> gain,
                   std::optional<double> lift) {
     const double g = gain.value_or(card.tone.gain);
     const double l = lift.value_or(card.tone.lift);
@@ -62,54 +84,197 @@ LinearImage apply(const ReferenceCard& card, const LinearImage& picture, std::op
         Matrix m{};
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                m[r][c] = s * profile->matrix.rows[r][c];
-        return transformed(picture, m,
-                           {k * profile->offset[0], k * profile->offset[1], k * profile->offset[2]});
+                m[r][c] = float(s * profile->matrix.rows[r][c]);
+        return transformed(
+            std::move(picture), m,
+            {float(k * profile->offset[0]), float(k * profile->offset[1]), float(k * profile->offset[2])});
     }
-    return transformed(picture,
-                       {{{g * card.balance.r, 0, 0}, {0, g * card.balance.g, 0}, {0, 0, g * card.balance.b}}},
-                       {l, l, l});
+    return transformed(std::move(picture),
+                       {{{float(g * card.balance.r), 0, 0},
+                         {0, float(g * card.balance.g), 0},
+                         {0, 0, float(g * card.balance.b)}}},
+                       {float(l), float(l), float(l)});
 }
 
-LinearImage balanced(const LinearImage& picture, const Presentation& presentation) {
+LinearImage balanced(LinearImage picture, const Presentation& presentation) {
     if (presentation.whiteRed == 1 && presentation.whiteBlue == 1)
         return picture;
-    return transformed(picture, {{{presentation.whiteRed, 0, 0}, {0, 1, 0}, {0, 0, presentation.whiteBlue}}},
-                       {0, 0, 0});
+    return transformed(
+        std::move(picture),
+        {{{float(presentation.whiteRed), 0, 0}, {0, 1, 0}, {0, 0, float(presentation.whiteBlue)}}},
+        {0, 0, 0});
 }
 
-LinearImage saturated(const LinearImage& picture, double amount) {
+LinearImage saturated(LinearImage picture, double amount) {
     if (std::abs(amount) <= 0.0005)
         return picture;
     const double s = 1 + amount;
-    LinearImage out = picture;
-    float* p = out.pixels.data();
-    const std::size_t count = out.pixels.size() / 3;
-    for (std::size_t i = 0; i < count; ++i, p += 3) {
-        const double r = encode(p[0]), g = encode(p[1]), b = encode(p[2]);
-        const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
-        p[0] = float(decode(s * r + (1 - s) * luma));
-        p[1] = float(decode(s * g + (1 - s) * luma));
-        p[2] = float(decode(s * b + (1 - s) * luma));
-    }
-    return out;
+    const std::size_t row = std::size_t(std::max(picture.width, 0));
+    inRowBands(picture.height, row, [&](int first, int last) {
+        float* p = picture.pixels.data() + std::size_t(first) * row * 3;
+        float* const end = picture.pixels.data() + std::size_t(last) * row * 3;
+        for (; p < end; p += 3) {
+            const double r = SRGB::encodeExtended(p[0]), g = SRGB::encodeExtended(p[1]),
+                         b = SRGB::encodeExtended(p[2]);
+            const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
+            p[0] = float(SRGB::decodeExtended(s * r + (1 - s) * luma));
+            p[1] = float(SRGB::decodeExtended(s * g + (1 - s) * luma));
+            p[2] = float(SRGB::decodeExtended(s * b + (1 - s) * luma));
+        }
+    });
+    return picture;
 }
 
-LinearImage shown(const LinearImage& picture, const QString& originalPath,
-                  const std::optional<ReferenceCard>& card, const Presentation& presentation) {
-    LinearImage result;
+LinearImage exposed(LinearImage picture, double stops) {
+    if (!isSet(stops))
+        return picture;
+    const float k = float(std::exp2(stops));
+    return transformed(std::move(picture), {{{k, 0, 0}, {0, k, 0}, {0, 0, k}}}, {0, 0, 0});
+}
+
+LinearImage shown(LinearImage picture, const QString& originalPath, const std::optional<ReferenceCard>& card,
+                  const Presentation& presentation) {
     if (!card) {
         if (presentation.isChartTrue())
             return picture;
-        result = exposed(picture, presentation.exposure);
+        picture = exposed(std::move(picture), presentation.exposure);
     } else {
         const double gain =
-            card->gainForExposure(ExposureValue::of(originalPath)) * std::pow(2.0, presentation.exposure);
-        result = apply(*card, picture, gain, card->tone.lift * presentation.blackPoint);
+            card->gainForExposure(ExposureValue::of(originalPath)) * std::exp2(presentation.exposure);
+        picture = apply(*card, std::move(picture), gain, card->tone.lift * presentation.blackPoint);
     }
-    result = balanced(result, presentation);
-    result = saturated(result, presentation.saturation);
-    return contrast(result, presentation.contrast);
+    picture = balanced(std::move(picture), presentation);
+    picture = saturated(std::move(picture), presentation.saturation);
+    return contrast(std::move(picture), presentation.contrast);
+}
+
+std::optional<Developed> developed(const Development& d) {
+    std::optional<LinearImage> healed = base(d);
+    if (!healed)
+        return std::nullopt;
+    const Presentation& p = d.presentation;
+    Presentation withoutWhite = p;
+    withoutWhite.standardWhite = false;
+    LinearImage look = shown(std::move(*healed), d.original, d.card, withoutWhite);
+
+    const bool sharpen = p.sharpen > 0.0005;
+    const bool needsMatte =
+        sharpen ||
+        (p.standardWhite ? d.box.has_value() : isSet(p.backgroundExposure) || isSet(p.objectExposure));
+    std::shared_ptr<const Matte> matte = needsMatte ? matteOf(d, look) : nullptr;
+    if (sharpen && matte)
+        look = Sharpen::apply(std::move(look), *matte, p.sharpen);
+
+    if (p.standardWhite) {
+        if (!d.box)
+            return Developed{std::move(look), std::nullopt};
+        if (!matte)
+            if (const std::optional<Matte> ground = StandardWhite::matte(look, 1600, {}))
+                matte = std::make_shared<const Matte>(*ground);
+        if (!matte)
+            return Developed{std::move(look), std::nullopt};
+        const std::optional<StandardWhite::Prepared> prepared =
+            StandardWhite::prepare(look, *matte, inPixels(*d.box, look), p.backgroundExposure);
+        if (!prepared)
+            return Developed{std::move(look), std::nullopt};
+        return Developed{
+            StandardWhite::compose(std::move(look), *prepared, p.backgroundExposure, p.objectExposure),
+            prepared->circle};
+    }
+    if (matte && (isSet(p.backgroundExposure) || isSet(p.objectExposure)))
+        look = StandardWhite::exposed(std::move(look), *matte, p.backgroundExposure, p.objectExposure);
+    return Developed{std::move(look), std::nullopt};
+}
+
+std::optional<LinearImage> image(const Development& development) {
+    std::optional<Developed> result = developed(development);
+    return result ? std::optional<LinearImage>(std::move(result->image)) : std::nullopt;
+}
+
+std::optional<Whitened> whitenedWithCircle(const LinearImage& picture, const Presentation& presentation,
+                                           const std::optional<QRectF>& box, const Matte* matte,
+                                           const std::vector<QRectF>& matteWindows) {
+    if (!presentation.standardWhite || !box || picture.isEmpty())
+        return std::nullopt;
+    std::optional<Matte> found;
+    if (!matte) {
+        found = StandardWhite::matte(picture, 1600, matteWindows);
+        if (!found)
+            return std::nullopt;
+        matte = &*found;
+    }
+    const std::optional<StandardWhite::Prepared> prepared =
+        StandardWhite::prepare(picture, *matte, inPixels(*box, picture), presentation.backgroundExposure);
+    if (!prepared)
+        return std::nullopt;
+    const StandardWhite::Circle& circle = prepared->circle;
+    return Whitened{StandardWhite::compose(picture, *prepared, presentation.backgroundExposure,
+                                           presentation.objectExposure),
+                    QPointF(circle.centre.x() / picture.width, circle.centre.y() / picture.height),
+                    circle.radius / picture.width};
+}
+
+std::optional<LinearImage> whitened(const LinearImage& picture, const Presentation& presentation,
+                                    const std::optional<QRectF>& box) {
+    std::optional<Whitened> result = whitenedWithCircle(picture, presentation, box, nullptr, {});
+    return result ? std::optional<LinearImage>(std::move(result->image)) : std::nullopt;
+}
+
+std::optional<WhiteGains> whiteBalance(QPointF at, const LinearImage& picture) {
+    if (picture.isEmpty())
+        return std::nullopt;
+    const int x0 = int(std::floor(at.x() * picture.width)) - 2;
+    const int y0 = int(std::floor(at.y() * picture.height)) - 2;
+    double sum[3] = {0, 0, 0};
+    for (int y = y0; y < y0 + 5; ++y)
+        for (int x = x0; x < x0 + 5; ++x) {
+            // The picture clamped to its extent: edge pixels repeat outward.
+            const int cx = std::clamp(x, 0, picture.width - 1), cy = std::clamp(y, 0, picture.height - 1);
+            const float* p =
+                &picture.pixels[(std::size_t(cy) * std::size_t(picture.width) + std::size_t(cx)) * 3];
+            for (int c = 0; c < 3; ++c)
+                sum[c] += p[c];
+        }
+    const double r = sum[0] / 25, g = sum[1] / 25, b = sum[2] / 25;
+    if (r <= 0.02 || g <= 0.02 || b <= 0.02)
+        return std::nullopt;
+    return WhiteGains{std::clamp(g / r, 0.25, 4.0), std::clamp(g / b, 0.25, 4.0)};
+}
+
+std::optional<double> autoBackground(const Development& d) {
+    if (!d.box)
+        return std::nullopt;
+    std::optional<LinearImage> healed = base(d);
+    if (!healed)
+        return std::nullopt;
+    Presentation plain = d.presentation;
+    plain.standardWhite = false;
+    plain.backgroundExposure = 0;
+    plain.objectExposure = 0;
+    LinearImage look = shown(std::move(*healed), d.original, d.card, plain);
+    if (plain.sharpen > 0.0005)
+        if (const std::optional<Matte> found = StandardWhite::matte(look, 1600, {}))
+            look = Sharpen::apply(std::move(look), *found, plain.sharpen);
+    std::shared_ptr<const Matte> matte = d.cache && !d.matteKey.isEmpty()
+                                             ? d.cache->matte(d.matteKey, look, d.matteEdits, d.matteWindows)
+                                             : nullptr;
+    if (!matte) {
+        const std::optional<Matte> found = StandardWhite::matte(look, 1600, d.matteWindows);
+        if (!found)
+            return std::nullopt;
+        matte = std::make_shared<const Matte>(MatteEdits::apply(*found, d.matteEdits));
+    }
+    return StandardWhite::autoBackground(look, *matte, inPixels(*d.box, look));
+}
+
+Picture bitmap(const LinearImage& picture, double longest) {
+    if (picture.isEmpty())
+        return {};
+    const double s = std::min(longest / std::max(picture.width, picture.height), 1.0);
+    return (s < 1 ? picture.reducedTo(std::max(1, int(std::lround(picture.width * s))),
+                                      std::max(1, int(std::lround(picture.height * s))))
+                  : picture)
+        .toPicture();
 }
 
 } // namespace tessarin::CalibratedDevelop

@@ -1,32 +1,99 @@
 #pragma once
 
+#include "TessarinCore/Chart/ReferenceCard.h"
+#include "TessarinCore/Chart/StandardWhite.h"
+#include "TessarinCore/Corrections/DustRemoval.h"
+#include "TessarinCore/Corrections/MatteEdits.h"
+#include "TessarinCore/Picture/LinearImage.h"
+#include "TessarinCore/Picture/Presentation.h"
+
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace tessarin {
 
-struct LinearImage;
-struct Presentation;
-struct ReferenceCard;
+class DevelopCache;
+class Picture;
 
-// The colour chain that turns a decoded photograph (linear light) into the picture as shown:
-// the reference card's correction, then the look's exposure, white gains, saturation and contrast.
+// The one way from an original photograph to the picture that is shown, measured and exported: decoded
+// and turned, dust healed, colour corrected with the sitting's reference card, the look applied, the
+// object sharpened inside its matte, then either the object and the ground exposed apart or the object
+// put on the standard white ground. Pure functions of their inputs; safe from any thread.
 namespace CalibratedDevelop {
+
+// Everything a development of one original reads.
+struct Development {
+    QString original;
+    std::optional<ReferenceCard> card;
+    Presentation presentation;
+    // The object's box, fractions of the picture from its top-left corner.
+    std::optional<QRectF> box;
+    float scale = 1;
+    DevelopCache* cache = nullptr;
+    std::vector<DustSpot> dust;
+    double rotation = 0;
+    // Names the object's matte in the cache; the matte is only kept with a key.
+    QString matteKey;
+    std::vector<MatteStroke> matteEdits;
+    // The marker board's windows, fractions of the picture, that limit where the object is sought.
+    std::vector<QRectF> matteWindows;
+};
+
+struct Developed {
+    LinearImage image;
+    std::optional<StandardWhite::Circle> circle;
+};
 
 // Each channel through the card's correction with the given gain and lift (the card's own tone
 // gain and lift when absent): its fitted profile for a classic card with a profile and a positive
 // tone gain, else lift + gain × balance × value.
-LinearImage apply(const ReferenceCard& card, const LinearImage& picture, std::optional<double> gain,
+LinearImage apply(const ReferenceCard& card, LinearImage picture, std::optional<double> gain,
                   std::optional<double> lift);
 // Red and blue times the look's white gains; unchanged when both are exactly 1.
-LinearImage balanced(const LinearImage& picture, const Presentation& presentation);
+LinearImage balanced(LinearImage picture, const Presentation& presentation);
 // Each channel mixed with the Rec. 601 luma in sRGB encoding by 1 + amount; unchanged for an
 // amount of magnitude 0.0005 or less.
-LinearImage saturated(const LinearImage& picture, double amount);
+LinearImage saturated(LinearImage picture, double amount);
+// Every channel times 2^stops; unchanged under 0.0005 stops.
+LinearImage exposed(LinearImage picture, double stops);
 // The card and the look on a decoded, turned and healed picture. The exposure value of the
 // original (`originalPath`) scales the card's gain against the chart photograph's.
-LinearImage shown(const LinearImage& picture, const QString& originalPath,
-                  const std::optional<ReferenceCard>& card, const Presentation& presentation);
+LinearImage shown(LinearImage picture, const QString& originalPath, const std::optional<ReferenceCard>& card,
+                  const Presentation& presentation);
+
+// The whole development; nothing when the original cannot be decoded. A missing matte or a ground
+// that gives no standard white leaves the look as it is.
+std::optional<LinearImage> image(const Development& development);
+// The same, with the safety circle when the standard white ground was composed.
+std::optional<Developed> developed(const Development& development);
+// The standard white on a developed picture, its matte found anew; nothing unless the look asks for
+// it, a box is given and the ground can be whitened.
+std::optional<LinearImage> whitened(const LinearImage& picture, const Presentation& presentation,
+                                    const std::optional<QRectF>& box);
+struct Whitened {
+    LinearImage image;
+    QPointF centre; // fractions of the width and height
+    double radius;  // fraction of the width
+};
+std::optional<Whitened> whitenedWithCircle(const LinearImage& picture, const Presentation& presentation,
+                                           const std::optional<QRectF>& box, const Matte* matte,
+                                           const std::vector<QRectF>& matteWindows);
+// The red and blue gains (0.25 … 4) that make the 5 × 5 pixels round the point neutral on green;
+// nothing when a channel's mean is 0.02 or less. The point is in fractions of the picture.
+struct WhiteGains {
+    double red = 1;
+    double blue = 1;
+    bool operator==(const WhiteGains&) const = default;
+};
+std::optional<WhiteGains> whiteBalance(QPointF at, const LinearImage& picture);
+// The automatic background lift of the photograph in stops; nothing without a box, a picture or a
+// ground level.
+std::optional<double> autoBackground(const Development& development);
+// Brought down to `longest` pixels on its long side (never enlarged) as 8-bit sRGB.
+Picture bitmap(const LinearImage& picture, double longest);
 
 } // namespace CalibratedDevelop
 } // namespace tessarin

@@ -325,16 +325,36 @@ double ChartGrid::pitch() const {
     return (distance(*a, *right) + distance(*a, *below)) / 2;
 }
 
+Triple ChartGrid::rowBalance(const std::vector<Triple>& row) {
+    // Only squares bright enough to show a cast count (luma above 20, where chroma is judged against
+    // the luma); the darker ones only follow it.
+    Triple sum{};
+    for (const Triple& c : row)
+        if (luma(c) > 20)
+            for (size_t k = 0; k < 3; ++k)
+                sum[k] += c[k];
+    if (!(sum[0] > 0 && sum[1] > 0 && sum[2] > 0))
+        return {1, 1, 1};
+    const double level = (sum[0] + sum[1] + sum[2]) / 3;
+    return {level / sum[0], level / sum[1], level / sum[2]};
+}
+
 bool ChartGrid::isNeutralRow(const std::vector<Triple>& colors) {
     if (colors.size() != 6)
         return false;
+    // Judged after taking out the row's own balance: under warm or cool light the greys of a chart
+    // share one cast, which the profile fit corrects, while squares of differing hues keep their chroma.
+    const Triple gain = rowBalance(colors);
+    std::vector<Triple> balanced;
     for (const Triple& c : colors)
+        balanced.push_back({c[0] * gain[0], c[1] * gain[1], c[2] * gain[2]});
+    for (const Triple& c : balanced)
         if (!(chromaRatio(c) < 0.12))
             return false;
     for (size_t i = 1; i < 6; ++i)
-        if (!(luma(colors[i]) < luma(colors[i - 1])))
+        if (!(luma(balanced[i]) < luma(balanced[i - 1])))
             return false;
-    return luma(colors[0]) > 3 * luma(colors[5]);
+    return luma(balanced[0]) > 3 * luma(balanced[5]);
 }
 
 std::optional<bool> ChartGrid::halfTurned(const std::vector<Triple>& colors) {

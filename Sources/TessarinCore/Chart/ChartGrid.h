@@ -44,6 +44,10 @@ struct ChartGrid {
     // Mean distance from square (2, 1) to its right and lower neighbours; 0 when one cannot be mapped.
     double pitch() const;
 
+    // The gains that make the row's mean colour neutral at its mean level, from its squares of luma
+    // above 20; no change when it has none or a channel is 0.
+    static Triple rowBalance(const std::vector<Triple>& row);
+    // Six squares falling from white to black that are neutral once the row's balance is taken out.
     static bool isNeutralRow(const std::vector<Triple>& colors);
     // Whether the chart read along the grid lies turned by half a turn; nothing without a neutral
     // row in either place.

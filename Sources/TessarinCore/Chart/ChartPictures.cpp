@@ -1,6 +1,7 @@
 #include "TessarinCore/Chart/ChartPictures.h"
 
 #include "TessarinCore/Picture/ImageSource.h"
+#include "TessarinCore/Picture/LinearImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,13 @@ Picture decoded(const QString& path, double scale) {
 
 Picture develop(const QString& path, double scale) {
     return scale < 1 ? decoded(path, scale) : decoded(path);
+}
+
+LinearImage developLinear(const QString& path, double scale) {
+    if (scale >= 1 && !isRaw(path))
+        if (LinearImage streamed = LinearImage::ofFile(path); !streamed.isEmpty())
+            return streamed;
+    return LinearImage::of(develop(path, scale));
 }
 
 } // namespace tessarin::ChartReader

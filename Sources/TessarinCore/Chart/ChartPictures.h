@@ -8,6 +8,7 @@
 namespace tessarin {
 
 class Picture;
+struct LinearImage;
 
 // How the program turns a photograph file into a picture to measure or develop: always upright,
 // at full size or reduced, camera raw files developed. Stateless; safe from any thread.
@@ -25,6 +26,9 @@ Picture decoded(const QString& path);
 Picture decoded(const QString& path, double scale);
 // The entry most callers use: scale 1 or more gives the full picture, smaller scales a reduced one.
 Picture develop(const QString& path, double scale);
+// The same in linear light; at full size an upright file that needs no developing streams straight
+// from the file.
+LinearImage developLinear(const QString& path, double scale);
 
 } // namespace ChartReader
 } // namespace tessarin

@@ -204,9 +204,15 @@ std::optional<ChartReading> readClassic(const LinearImage& picture, const ChartG
         std::reverse(colors.begin(), colors.end());
         std::reverse(centres.begin(), centres.end());
     }
+    // Coloured squares are counted under the neutral row's balance, so that a grey card under
+    // coloured light does not pass for a chart.
+    std::vector<Triple> neutral;
+    for (size_t i = 18; i < colors.size(); ++i)
+        neutral.push_back(tripleOf(colors[i]));
+    const Triple gain = ChartGrid::rowBalance(neutral);
     int chromatic = 0;
     for (size_t i = 0; i < std::min<size_t>(colors.size(), 18); ++i) {
-        const ChartReading::RGB& c = colors[i];
+        const ChartReading::RGB c{colors[i].r * gain[0], colors[i].g * gain[1], colors[i].b * gain[2]};
         const double y = c.level();
         const double chroma = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
         const double ratio = y <= 20 ? chroma / 20 : chroma / y;

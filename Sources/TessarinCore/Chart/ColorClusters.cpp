@@ -8,17 +8,13 @@ namespace tessarin::Colors {
 
 namespace {
 
-double radius(Rgb c, double span) {
-    return span * std::max(std::sqrt(double(c.r * c.r + c.g * c.g + c.b * c.b)), 48.0);
-}
-
 bool within(Rgb a, Rgb centre, double r) {
     const double dr = a.r - centre.r, dg = a.g - centre.g, db = a.b - centre.b;
     return dr * dr + dg * dg + db * db <= r * r;
 }
 
 int chromaOf(Rgb c) {
-    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+    return int(Colors::chromaOf(c.r, c.g, c.b));
 }
 
 struct Bin {
@@ -66,7 +62,7 @@ std::vector<DominantColor> dominantColors(const std::vector<Rgb>& pixels, int co
     }
     std::vector<double> radii(bins.size());
     for (size_t i = 0; i < bins.size(); ++i)
-        radii[i] = radius(bins[i].representative, span);
+        radii[i] = spanRadius(bins[i].representative, span);
     std::vector<bool> claimed(bins.size(), false);
     long remaining = long(pixels.size());
     while (int(chosen.size()) < count && remaining > 0) {
@@ -116,19 +112,18 @@ std::vector<TingeColor> tingeColors(const std::vector<Rgb>& pixels, int count, d
     for (int family : familyOrder) {
         std::vector<Rgb>& members = families[size_t(family)];
         const double share = double(members.size()) / total;
-        if (share < 0.005)
+        if (share < tingeMinShare)
             continue;
         std::stable_sort(members.begin(), members.end(),
                          [](const Rgb& a, const Rgb& b) { return chromaOf(a) > chromaOf(b); });
-        const size_t keep = std::max<size_t>(size_t(std::floor(0.1 * double(members.size()))), 1);
+        const size_t keep = std::max<size_t>(size_t(std::floor(tingeSlice * double(members.size()))), 1);
         const std::vector<Rgb> vivid(members.begin(), members.begin() + long(keep));
         const std::vector<DominantColor> main = dominantColors(vivid, 1, span);
         if (main.empty())
             continue;
         tinges.push_back({main.front().color, share, double(chromaOf(main.front().color))});
     }
-    std::stable_sort(tinges.begin(), tinges.end(),
-                     [](const TingeColor& a, const TingeColor& b) { return a.share > b.share; });
+    tinges = stableSortedByShareDescending(std::move(tinges));
     if (count < 0)
         count = 0;
     if (tinges.size() > size_t(count))
@@ -140,7 +135,7 @@ std::optional<double> hueOf(int r, int g, int b) {
     const int max = std::max({r, g, b});
     const int min = std::min({r, g, b});
     const double d = max - min;
-    if (d < 8)
+    if (d < neutralChroma)
         return std::nullopt;
     double h;
     if (max == r)
@@ -157,18 +152,44 @@ std::optional<double> hueOf(int r, int g, int b) {
 
 int hueFamily(double hue) {
     const double h = std::fmod(std::fmod(hue, 360.0) + 360.0, 360.0);
-    struct Range {
-        double from, to;
-    };
-    static constexpr Range ranges[] = {{345, 15}, {15, 45}, {45, 70}, {70, 170}, {170, 260}, {260, 345}};
-    for (int i = 0; i < 6; ++i) {
-        const Range& range = ranges[i];
+    const std::vector<HueRange>& ranges = hueFamilies();
+    for (int i = 0; i < int(ranges.size()); ++i) {
+        const HueRange& range = ranges[size_t(i)];
         const bool holds =
             range.from > range.to ? (h >= range.from || h < range.to) : (h >= range.from && h < range.to);
         if (holds)
             return i;
     }
     return 0;
+}
+
+const std::vector<HueRange>& hueFamilies() {
+    static const std::vector<HueRange> ranges{{345, 15}, {15, 45},   {45, 70},
+                                              {70, 170}, {170, 260}, {260, 345}};
+    return ranges;
+}
+
+QStringList extractPalette(const std::vector<std::uint8_t>& bytes, int count, int channels) {
+    QStringList hexes;
+    for (const DominantColor& color : dominantColors(objectPixels(bytes, channels), count, span))
+        hexes << hexOf(color.color);
+    return hexes;
+}
+
+std::vector<TingeColor> stableSortedByShareDescending(std::vector<TingeColor> tinges) {
+    std::stable_sort(tinges.begin(), tinges.end(),
+                     [](const TingeColor& a, const TingeColor& b) { return a.share > b.share; });
+    return tinges;
+}
+
+std::optional<QString> colorFamilyName(const QString& hex) {
+    const std::optional<Rgb> color = parseHex(hex);
+    if (!color)
+        return std::nullopt;
+    const std::optional<double> hue = hueOf(color->r, color->g, color->b);
+    if (!hue)
+        return std::nullopt;
+    return hueFamilyNames()[hueFamily(*hue)];
 }
 
 const QStringList& hueFamilyNames() {

@@ -28,6 +28,22 @@ struct TingeColor {
 
 namespace Colors {
 
+inline constexpr int paletteSize = 5;
+inline constexpr double span = 0.2;
+// A hue family holding less than this share of the pixels gives no tinge.
+inline constexpr double tingeMinShare = 0.005;
+// The most chromatic tenth of a family's pixels decides its tinge.
+inline constexpr double tingeSlice = 0.1;
+// A colour whose channels differ by less than this has no hue.
+inline constexpr int neutralChroma = 8;
+
+// The hue families' ranges in degrees, from (included) to (excluded); red wraps through 0.
+struct HueRange {
+    double from;
+    double to;
+};
+const std::vector<HueRange>& hueFamilies();
+
 // The pixels that belong to the object: interleaved 8-bit pixels of 3 or 4 channels, leaving out
 // transparent pixels (alpha below 128, with 4 channels) and the near-white ground (all three colour
 // channels above 200). An incomplete last pixel is ignored.
@@ -41,6 +57,13 @@ std::vector<DominantColor> dominantColors(const std::vector<Rgb>& pixels, int co
 // At most `count` tinges, largest share first: per hue family holding at least half a percent of the
 // pixels, the main colour of its most chromatic tenth. Neutral pixels count in the shares only.
 std::vector<TingeColor> tingeColors(const std::vector<Rgb>& pixels, int count, double span);
+
+// The hex texts of the dominant colours of the object pixels, at the span of `span`.
+QStringList extractPalette(const std::vector<std::uint8_t>& bytes, int count, int channels);
+// The same tinges, largest share first, equal shares in their order.
+std::vector<TingeColor> stableSortedByShareDescending(std::vector<TingeColor> tinges);
+// The family name of the colour's hue; nothing for a neutral colour or a text that is not a colour.
+std::optional<QString> colorFamilyName(const QString& hex);
 
 // The hue in degrees (0 to under 360); none when the channels differ by less than 8 (neutral).
 std::optional<double> hueOf(int r, int g, int b);

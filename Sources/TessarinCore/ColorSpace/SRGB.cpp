@@ -19,4 +19,16 @@ double toLevel(double linear) {
     return v <= 0.0031308 ? 255 * 12.92 * v : 255 * (1.055 * std::pow(v, 1 / 2.4) - 0.055);
 }
 
+double encodeExtended(double linear) {
+    const double a = std::abs(linear);
+    const double e = a <= 0.0031308 ? 12.92 * a : 1.055 * std::pow(a, 1 / 2.4) - 0.055;
+    return std::copysign(e, linear);
+}
+
+double decodeExtended(double encoded) {
+    const double a = std::abs(encoded);
+    const double l = a <= 0.04045 ? a / 12.92 : std::pow((a + 0.055) / 1.055, 2.4);
+    return std::copysign(l, encoded);
+}
+
 } // namespace tessarin::SRGB

@@ -8,4 +8,9 @@ double toLinear(double level);
 // Clamps to 0 … 1 first; keeps the fractional part of the level.
 double toLevel(double linear);
 
+// The curve on fractions of full scale, extended to values outside 0 … 1 by odd symmetry as an
+// extended-range pipeline does.
+double encodeExtended(double linear);
+double decodeExtended(double encoded);
+
 } // namespace tessarin::SRGB

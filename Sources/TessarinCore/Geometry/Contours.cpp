@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Geometry/GrayImage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessarin::Contours {
@@ -16,22 +17,20 @@ double distance(Point a, Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-double distanceToChord(Point p, Point a, Point b) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double length = std::hypot(dx, dy);
-    if (length < 1e-12)
-        return distance(p, a);
-    return std::abs(dy * (p.x - a.x) - dx * (p.y - a.y)) / length;
-}
-
 // Marks the points of `run` between first and last that Douglas-Peucker keeps.
 void simplify(const Contour& run, size_t first, size_t last, double epsilon, std::vector<bool>& keep) {
     while (last > first + 1) {
+        const Point a = run[first];
+        const Point b = run[last];
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        const double length = std::hypot(dx, dy);
         double greatest = -1;
         size_t farthest = first;
         for (size_t i = first + 1; i < last; ++i) {
-            const double d = distanceToChord(run[i], run[first], run[last]);
+            const Point p = run[i];
+            const double d =
+                length < 1e-12 ? distance(p, a) : std::abs(dy * (p.x - a.x) - dx * (p.y - a.y)) / length;
             if (d > greatest) {
                 greatest = d;
                 farthest = i;
@@ -45,11 +44,14 @@ void simplify(const Contour& run, size_t first, size_t last, double epsilon, std
     }
 }
 
+// Squared distances: the points are whole pixels, so their order is exact.
 size_t farthestFrom(const Contour& contour, Point from) {
     size_t index = 0;
     double greatest = -1;
     for (size_t i = 0; i < contour.size(); ++i) {
-        const double d = distance(contour[i], from);
+        const double dx = contour[i].x - from.x;
+        const double dy = contour[i].y - from.y;
+        const double d = dx * dx + dy * dy;
         if (d > greatest) {
             greatest = d;
             index = i;
@@ -60,7 +62,7 @@ size_t farthestFrom(const Contour& contour, Point from) {
 
 } // namespace
 
-std::vector<Contour> trace(const GrayImage& image, int minPerimeter) {
+std::vector<Contour> trace(const GrayImage& image, int minPerimeter, long maxPoints) {
     std::vector<Contour> contours;
     const int w = image.width;
     const int h = image.height;
@@ -69,24 +71,27 @@ std::vector<Contour> trace(const GrayImage& image, int minPerimeter) {
     const std::uint8_t* px = image.pixels.data();
     std::vector<std::uint8_t> visited(image.pixels.size(), 0);
     const long maxMoves = 8L * (long(w) + long(h));
+    // Noise leaves a great many short contours: each is followed in one reused buffer of whole-pixel
+    // positions and becomes a contour only when long enough.
+    std::vector<std::pair<int, int>> run;
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = px + std::size_t(y) * std::size_t(w);
         for (int x = 0; x < w; ++x) {
             if (row[x] != 255 || visited[std::size_t(y) * std::size_t(w) + std::size_t(x)] ||
                 (x > 0 && row[x - 1] == 255))
                 continue;
-            Contour contour;
+            run.clear();
             int cx = x;
             int cy = y;
             int d = 0;
             long moves = 0;
             while (true) {
                 visited[std::size_t(cy) * std::size_t(w) + std::size_t(cx)] = 1;
-                contour.push_back({double(cx), double(cy)});
-                d = (d + 6) % 8;
+                run.emplace_back(cx, cy);
+                d = (d + 6) & 7;
                 int next = -1;
                 for (int k = 0; k < 8; ++k) {
-                    const int dir = (d + k) % 8;
+                    const int dir = (d + k) & 7;
                     const int nx = cx + kDx[dir];
                     const int ny = cy + kDy[dir];
                     if (nx >= 0 && nx < w && ny >= 0 && ny < h &&
@@ -103,12 +108,21 @@ std::vector<Contour> trace(const GrayImage& image, int minPerimeter) {
                     break;
                 if (++moves >= maxMoves)
                     break;
+                if (moves >= maxPoints) {
+                    run.clear();
+                    break;
+                }
                 cx = nx;
                 cy = ny;
                 d = next;
             }
-            if (long(contour.size()) >= minPerimeter)
+            if (!run.empty() && long(run.size()) >= minPerimeter) {
+                Contour contour;
+                contour.reserve(run.size());
+                for (const auto& [rx, ry] : run)
+                    contour.push_back({double(rx), double(ry)});
                 contours.push_back(std::move(contour));
+            }
         }
     }
     return contours;

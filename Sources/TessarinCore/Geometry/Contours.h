@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Geometry/Point.h"
 
+#include <limits>
 #include <vector>
 
 namespace tessarin {
@@ -14,8 +15,11 @@ namespace Contours {
 
 using Contour = std::vector<Point>;
 
-// Border following over the 255 pixels; contours of fewer than minPerimeter points are dropped.
-std::vector<Contour> trace(const GrayImage& thresholded, int minPerimeter);
+// Border following over the 255 pixels, each contour ending after at most 8 × (width + height)
+// moves; contours of fewer than minPerimeter points are dropped, and a contour reaching maxPoints
+// moves is abandoned there (for callers that would drop it anyway).
+std::vector<Contour> trace(const GrayImage& thresholded, int minPerimeter,
+                           long maxPoints = std::numeric_limits<long>::max());
 // Douglas-Peucker on a closed contour: the kept corner points, in the contour's order.
 Contour approximatePolygon(const Contour& contour, double epsilon);
 // Twice the signed area of a closed polygon; positive is clockwise on screen (y downwards).

@@ -59,8 +59,8 @@ GrayImage GrayImage::adaptiveThresholdInverted(int window, double c) const {
             const int x0 = std::max(x - r, 0);
             const int x1 = std::min(x + r, width - 1);
             const std::int64_t sum = prefix[size_t(x1) + 1] - prefix[size_t(x0)];
-            const double mean = double(sum) / double((x1 - x0 + 1) * rows);
-            if (mean - c > in[x])
+            // mean − c > pixel, without a division per pixel.
+            if (double(sum) > (in[x] + c) * double((x1 - x0 + 1) * rows))
                 marked[x] = 255;
         }
     }

@@ -23,10 +23,15 @@ double crossOfTurn(Point a, Point b, Point c) {
 std::vector<Quad> find(const GrayImage& thresholded, const Limits& limits) {
     std::vector<Quad> quads;
     const int minPoints = int(std::max(limits.minPerimeter, 8.0));
-    for (const Contours::Contour& contour : Contours::trace(thresholded, minPoints)) {
+    // A border of more points than the longest perimeter allowed, plus one, is longer than that
+    // perimeter: it is abandoned while traced.
+    const long maxPoints = long(std::min(limits.maxPerimeter, 1e15)) + 2;
+    for (const Contours::Contour& contour : Contours::trace(thresholded, minPoints, maxPoints)) {
+        // Traced neighbours are one step or one diagonal apart; only the closing join may be longer.
         double perimeter = 0;
-        for (size_t i = 0; i < contour.size(); ++i)
-            perimeter += distance(contour[i], contour[(i + 1) % contour.size()]);
+        for (size_t i = 0; i + 1 < contour.size(); ++i)
+            perimeter += contour[i].x != contour[i + 1].x && contour[i].y != contour[i + 1].y ? M_SQRT2 : 1.0;
+        perimeter += distance(contour.back(), contour.front());
         if (perimeter < limits.minPerimeter || perimeter > limits.maxPerimeter)
             continue;
         const Contours::Contour polygon =

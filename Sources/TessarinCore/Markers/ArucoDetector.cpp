@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <optional>
 
@@ -27,6 +28,14 @@ struct Line {
 
 double distance(Point p, Point q) {
     return std::hypot(p.x - q.x, p.y - q.y);
+}
+
+// The area a quadrilateral encloses, pixels².
+double area(const Quad& quad) {
+    double twice = 0;
+    for (size_t i = 0; i < 4; ++i)
+        twice += quad[i].x * quad[(i + 1) % 4].y - quad[(i + 1) % 4].x * quad[i].y;
+    return std::abs(twice) / 2;
 }
 
 std::vector<Quad> findCandidates(const GrayImage& thresholded, const GrayImage& picture) {
@@ -224,22 +233,38 @@ std::vector<DetectedMarker> detect(const GrayImage& picture) {
     std::vector<DetectedMarker> found;
     if (picture.width <= 0 || picture.height <= 0)
         return found;
+    // The window sizes are independent until their candidates are joined, in window order.
+    std::vector<std::future<std::vector<Quad>>> perWindow;
+    for (int window : {3, 13, 23})
+        perWindow.push_back(std::async(std::launch::async, [&picture, window] {
+            return findCandidates(picture.adaptiveThresholdInverted(window, 7), picture);
+        }));
     std::vector<Quad> candidates;
-    for (int window : {3, 13, 23}) {
-        const std::vector<Quad> more = findCandidates(picture.adaptiveThresholdInverted(window, 7), picture);
+    for (auto& window : perWindow) {
+        const std::vector<Quad> more = window.get();
         candidates.insert(candidates.end(), more.begin(), more.end());
     }
+    // Candidates of one id close together are one marker seen at several window sizes, or nested
+    // outlines of it (a ring at the outer edge and one at the inner edge of a wide border): the
+    // largest is the printed outline, in the place where the marker was first found.
     const double nearby = 0.05 * std::max(picture.width, picture.height);
+    std::vector<double> areas;
     for (const Quad& candidate : candidates) {
         const std::optional<DetectedMarker> marker = identify(candidate, picture);
         if (!marker)
             continue;
         const Point c = Quadrilaterals::centre(marker->corners);
-        const bool duplicate = std::any_of(found.begin(), found.end(), [&](const DetectedMarker& other) {
+        const double size = area(candidate);
+        const auto same = std::find_if(found.begin(), found.end(), [&](const DetectedMarker& other) {
             return other.id == marker->id && distance(Quadrilaterals::centre(other.corners), c) < nearby;
         });
-        if (!duplicate)
+        if (same == found.end()) {
             found.push_back(*marker);
+            areas.push_back(size);
+        } else if (size > areas[size_t(same - found.begin())]) {
+            *same = *marker;
+            areas[size_t(same - found.begin())] = size;
+        }
     }
     return found;
 }

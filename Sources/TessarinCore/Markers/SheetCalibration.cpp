@@ -1,6 +1,7 @@
 #include "TessarinCore/Markers/SheetCalibration.h"
 
 #include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Geometry/GrayImage.h"
 #include "TessarinCore/Geometry/Homography.h"
 #include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Markers/ArucoDetector.h"
@@ -215,6 +216,68 @@ Outcome calibrate(const GrayImage& picture, std::optional<SheetModel> model, std
     if (reading.reasons.isEmpty())
         return reading.recipe;
     return Refused{reading.reasons};
+}
+
+namespace {
+
+QString capitalised(QString text) {
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+std::optional<Point> centreOf(const RectifyRecipe& recipe) {
+    const std::optional<SheetModel> board = recipe.sheetModel();
+    if (recipe.geometrySource != QLatin1String("nominal") || !board)
+        return std::nullopt;
+    try {
+        return Geometry::applyHomography(Geometry::invertHomography(recipe.homography),
+                                         SheetGeometry::of(*board).centerMarkMm);
+    } catch (const Error& error) {
+        qCDebug(logGeometry).noquote() << "No centre mark for the live reading:" << error.message();
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+LiveVerdict live(const GrayImage& frame) {
+    const double w = std::max(1, frame.width);
+    const double h = std::max(1, frame.height);
+    const Judgement judgement = judge(frame, std::nullopt, std::nullopt);
+    if (std::holds_alternative<NoMarkers>(judgement))
+        return {SheetLevel::red, QStringLiteral("No board in view"), {}, {}, {}};
+    if (std::holds_alternative<UnknownMarkers>(judgement))
+        return {SheetLevel::red, QStringLiteral("Markers found, but not a TESSARIN board"), {}, {}, {}};
+    if (std::holds_alternative<OneMarker>(judgement))
+        return {SheetLevel::amber,
+                QStringLiteral("Only one marker in view — bring a second into the frame"),
+                {},
+                {},
+                {}};
+    if (std::holds_alternative<Unsolved>(judgement))
+        return {SheetLevel::amber, QStringLiteral("The markers could not be read as a plane"), {}, {}, {}};
+
+    const Reading& reading = std::get<Reading>(judgement);
+    const RectifyRecipe& recipe = reading.recipe;
+    LiveVerdict verdict;
+    if (reading.reasons.isEmpty()) {
+        verdict.level = SheetLevel::green;
+        verdict.text = QStringLiteral("Board rectified — ready");
+    } else {
+        verdict.level = SheetLevel::amber;
+        verdict.text = capitalised(reading.reasons.join(QStringLiteral(" · ")));
+    }
+    verdict.detail = recipe.displayName() + QStringLiteral(" · ") +
+                     Format::fixed(recipe.reprojectionRmsPx, 2) + QStringLiteral(" px RMS · ") +
+                     Format::fixed(recipe.keystonePct, 1) + QStringLiteral("% keystone");
+    std::vector<Point> outline;
+    for (const Point& p : reading.outline)
+        outline.push_back({p.x / w, p.y / h});
+    verdict.outline = std::move(outline);
+    if (const std::optional<Point> centre = centreOf(recipe))
+        verdict.centre = Point{centre->x / w, centre->y / h};
+    return verdict;
 }
 
 std::vector<Point> hull(const std::vector<Point>& points) {

@@ -1,9 +1,15 @@
 #include "TessarinCore/Picture/LinearImage.h"
 
+#include "TessarinCore/Picture/LargeBuffers.h"
+#include "TessarinCore/Picture/RowBands.h"
 #include "TessarinCore/Picture/VipsSupport.h"
 
+#include "TessarinCore/ColorSpace/SRGB.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 namespace tessarin {
 
@@ -14,9 +20,79 @@ double encode(double linear) {
     return v <= 0.0031308 ? 255 * 12.92 * v : 255 * (1.055 * std::pow(v, 1 / 2.4) - 0.055);
 }
 
+// 8-bit sRGB of linear values on a fine grid: the table's step of 1/65535 moves the darkest,
+// steepest part of the curve by 0.05 of a level at most, well inside the rounding.
+constexpr int encodeSteps = 65535;
+
+const std::vector<unsigned char>& encodeTable() {
+    static const std::vector<unsigned char> table = [] {
+        std::vector<unsigned char> t(encodeSteps + 1);
+        for (int i = 0; i <= encodeSteps; ++i)
+            t[std::size_t(i)] = static_cast<unsigned char>(std::lround(encode(double(i) / encodeSteps)));
+        return t;
+    }();
+    return table;
+}
+
 // Overlap of [a0, a1) with the pixel [i, i + 1).
 double overlap(double a0, double a1, int i) {
     return std::max(0.0, std::min(a1, double(i + 1)) - std::max(a0, double(i)));
+}
+
+} // namespace
+
+namespace {
+
+// An 8-bit sRGB image taken to linear light through a table as it is decoded: cheaper than a
+// floating-point conversion, and no 8-bit copy of the whole picture is made on the way.
+vips::VImage linearOf8Bit(const vips::VImage& image) {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[std::size_t(i)] = float(SRGB::toLinear(i));
+        return t;
+    }();
+    return image.maplut(vips::VImage::new_from_memory(const_cast<float*>(table.data()), sizeof(table), 256, 1,
+                                                      1, VIPS_FORMAT_FLOAT));
+}
+
+// The image through its colour profile, alpha flattened over white, as linear floats.
+LinearImage linearOf(vips::VImage image) {
+    if (image.get_typeof(VIPS_META_ICC_NAME) != 0) {
+        try {
+            image = image.icc_transform("srgb", vips::VImage::option()
+                                                    ->set("embedded", true)
+                                                    ->set("intent", VIPS_INTENT_RELATIVE)
+                                                    ->set("depth", 16));
+        } catch (const vips::VError&) {
+            detail::logVipsError("Converting a picture through its colour profile");
+        }
+    }
+    if (image.has_alpha()) {
+        const double white = image.format() == VIPS_FORMAT_USHORT ? 65535 : 255;
+        image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{white}));
+    }
+    if (image.format() == VIPS_FORMAT_UCHAR && image.bands() == 3 &&
+        (image.interpretation() == VIPS_INTERPRETATION_sRGB ||
+         image.interpretation() == VIPS_INTERPRETATION_RGB))
+        image = linearOf8Bit(image);
+    else {
+        image = image.colourspace(VIPS_INTERPRETATION_scRGB);
+        if (image.bands() > 3)
+            image = image.extract_band(0, vips::VImage::option()->set("n", 3));
+        image = image.cast(VIPS_FORMAT_FLOAT);
+    }
+    LinearImage out;
+    out.width = image.width();
+    out.height = image.height();
+    out.pixels = largeBuffer<float>(std::size_t(out.width) * std::size_t(out.height) * 3);
+    // Rendered straight into the buffer: a picture of 24 megapixels is 288 MB of floats, and a
+    // second copy of it would double the peak memory of a development.
+    vips::VImage target = vips::VImage::new_from_memory(out.pixels.data(), out.pixels.size() * sizeof(float),
+                                                        out.width, out.height, 3, VIPS_FORMAT_FLOAT);
+    if (vips_image_write(image.get_image(), target.get_image()) != 0)
+        throw vips::VError();
+    return out;
 }
 
 } // namespace
@@ -25,52 +101,93 @@ LinearImage LinearImage::of(const Picture& picture) {
     if (picture.isNull())
         return {};
     try {
-        vips::VImage image = detail::PictureAccess::image(picture);
-        if (image.get_typeof(VIPS_META_ICC_NAME) != 0) {
-            try {
-                image = image.icc_transform("srgb", vips::VImage::option()
-                                                        ->set("embedded", true)
-                                                        ->set("intent", VIPS_INTENT_RELATIVE)
-                                                        ->set("depth", 16));
-            } catch (const vips::VError&) {
-                detail::logVipsError("Converting a picture through its colour profile");
-            }
-        }
-        if (image.has_alpha()) {
-            const double white = image.format() == VIPS_FORMAT_USHORT ? 65535 : 255;
-            image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{white}));
-        }
-        image = image.colourspace(VIPS_INTERPRETATION_scRGB);
-        if (image.bands() > 3)
-            image = image.extract_band(0, vips::VImage::option()->set("n", 3));
-        image = image.cast(VIPS_FORMAT_FLOAT);
-        size_t size = 0;
-        void* memory = image.write_to_memory(&size);
-        LinearImage out;
-        out.width = image.width();
-        out.height = image.height();
-        const float* values = static_cast<const float*>(memory);
-        out.pixels.assign(values, values + size / sizeof(float));
-        g_free(memory);
-        return out;
+        return linearOf(detail::PictureAccess::image(picture));
     } catch (const vips::VError&) {
         detail::logVipsError("Reading a picture as linear light");
         return {};
     }
 }
 
+LinearImage LinearImage::ofFile(const QString& path) {
+    try {
+        detail::ensureVips();
+        vips::VImage image = vips::VImage::new_from_file(
+            path.toUtf8().constData(), vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        // A turned photograph needs the whole picture at once; the caller decodes it another way.
+        if (image.get_typeof(VIPS_META_ORIENTATION) != 0 && image.get_int(VIPS_META_ORIENTATION) > 1)
+            return {};
+        return linearOf(image);
+    } catch (const vips::VError&) {
+        detail::logVipsError("Reading a photograph as linear light");
+        return {};
+    }
+}
+
 std::vector<unsigned char> LinearImage::srgb8() const {
     std::vector<unsigned char> bytes(pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i)
-        bytes[i] = static_cast<unsigned char>(std::lround(encode(pixels[i])));
+    encodeInto(bytes.data());
     return bytes;
+}
+
+void LinearImage::encodeInto(unsigned char* bytes) const {
+    const std::vector<unsigned char>& table = encodeTable();
+    const std::size_t row = std::size_t(std::max(width, 0)) * 3;
+    inRowBands(height, std::size_t(width), [&](int first, int last) {
+        for (std::size_t i = std::size_t(first) * row; i < std::size_t(last) * row; ++i) {
+            // NaN and values below 0 give 0, values above 1 full scale.
+            const float v = std::min(std::max(0.0f, pixels[i]), 1.0f);
+            bytes[i] = table[std::size_t(v * encodeSteps + 0.5f)];
+        }
+    });
+}
+
+Picture LinearImage::intoPicture() && {
+    if (isEmpty())
+        return {};
+    try {
+        detail::ensureVips();
+        auto* owned = new std::vector<float>(std::move(pixels));
+        vips::VImage base = vips::VImage::new_from_memory(owned->data(), owned->size() * sizeof(float), width,
+                                                          height, 3, VIPS_FORMAT_FLOAT);
+        // The floats live as long as the image that reads them.
+        g_signal_connect(base.get_image(), "postclose", G_CALLBACK(+[](VipsImage*, gpointer data) {
+                             delete static_cast<std::vector<float>*>(data);
+                         }),
+                         owned);
+        width = height = 0;
+        // The same table as toPicture(), applied by the pipeline as it is read.
+        const std::vector<unsigned char>& table = encodeTable();
+        const vips::VImage lut =
+            vips::VImage::new_from_memory(const_cast<unsigned char*>(table.data()), table.size(),
+                                          int(table.size()), 1, 1, VIPS_FORMAT_UCHAR);
+        const vips::VImage steps = base.linear(encodeSteps, 0.5)
+                                       .cast(VIPS_FORMAT_USHORT, vips::VImage::option()->set("shift", false));
+        return detail::PictureAccess::wrap(
+            steps.maplut(lut).copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)));
+    } catch (const vips::VError&) {
+        detail::logVipsError("Making a picture of linear light");
+        return {};
+    }
 }
 
 Picture LinearImage::toPicture() const {
     if (isEmpty())
         return {};
-    const std::vector<unsigned char> bytes = srgb8();
-    return Picture::fromSrgb8(width, height, bytes.data());
+    // Encoded straight into memory that the picture then owns: no zeroed buffer, no second copy.
+    const std::size_t size = pixels.size();
+    auto* bytes = static_cast<unsigned char*>(g_malloc(size));
+    adviseHugePages(bytes, size);
+    encodeInto(bytes);
+    try {
+        detail::ensureVips();
+        vips::VImage image =
+            vips::VImage::new_from_memory_steal(bytes, size, width, height, 3, VIPS_FORMAT_UCHAR);
+        return detail::PictureAccess::wrap(
+            image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)));
+    } catch (const vips::VError&) {
+        detail::logVipsError("Making a picture of linear light");
+        return {};
+    }
 }
 
 LinearImage LinearImage::exposureAdjusted(double ev) const {
@@ -84,25 +201,47 @@ LinearImage LinearImage::exposureAdjusted(double ev) const {
 LinearImage LinearImage::reduced(double factor) const {
     if (!(factor < 1) || isEmpty())
         return *this;
+    return reducedTo(std::max(1, int(std::lround(width * factor))),
+                     std::max(1, int(std::lround(height * factor))));
+}
+
+LinearImage LinearImage::reducedTo(int w, int h) const {
+    if (isEmpty())
+        return *this;
     LinearImage out;
-    out.width = std::max(1, int(std::lround(width * factor)));
-    out.height = std::max(1, int(std::lround(height * factor)));
-    out.pixels.resize(size_t(out.width) * size_t(out.height) * 3);
+    out.width = std::max(1, w);
+    out.height = std::max(1, h);
+    out.pixels = largeBuffer<float>(size_t(out.width) * size_t(out.height) * 3);
     const double sx = double(width) / out.width;
     const double sy = double(height) / out.height;
-    for (int y = 0; y < out.height; ++y) {
-        for (int x = 0; x < out.width; ++x) {
-            // The last column and row end exactly at the image's edge, whatever the rounding.
-            const double left = x * sx;
-            const double top = y * sy;
-            const std::optional<std::vector<double>> mean =
-                areaAverage(left, top, std::min(sx, width - left), std::min(sy, height - top));
-            float* target = out.pixels.data() + (size_t(y) * size_t(out.width) + size_t(x)) * 3;
-            for (int c = 0; c < 3; ++c)
-                target[c] = mean ? float((*mean)[size_t(c)]) : 0.0f;
+    inRowBands(out.height, size_t(std::max(1.0, sx * sy)) * size_t(out.width), [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            for (int x = 0; x < out.width; ++x) {
+                // The last column and row end exactly at the image's edge, whatever the rounding.
+                const double left = x * sx;
+                const double top = y * sy;
+                const std::optional<std::vector<double>> mean =
+                    areaAverage(left, top, std::min(sx, width - left), std::min(sy, height - top));
+                float* target = out.pixels.data() + (size_t(y) * size_t(out.width) + size_t(x)) * 3;
+                for (int c = 0; c < 3; ++c)
+                    target[c] = mean ? float((*mean)[size_t(c)]) : 0.0f;
+            }
         }
-    }
+    });
     return out;
+}
+
+LinearImage LinearImage::cropped(int x, int y, int w, int h) const {
+    LinearImage out{w, h, std::vector<float>(std::size_t(w) * std::size_t(h) * 3)};
+    for (int row = 0; row < h; ++row)
+        std::copy_n(pixels.data() + (std::size_t(y + row) * std::size_t(width) + std::size_t(x)) * 3,
+                    std::size_t(w) * 3, out.pixels.data() + std::size_t(row) * std::size_t(w) * 3);
+    return out;
+}
+
+double LinearImage::luminance(int x, int y) const {
+    const float* p = pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
+    return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
 }
 
 std::optional<std::vector<double>> LinearImage::areaAverage(double left, double top, double w,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -19,14 +20,26 @@ struct LinearImage {
     // The picture through its colour profile (sRGB when it has none), alpha flattened over white;
     // empty for a null picture or colours that cannot be converted.
     static LinearImage of(const Picture& picture);
+    // The photograph file read straight into linear light, streaming; empty when it cannot be read
+    // so, or is stored turned (its orientation other than 1).
+    static LinearImage ofFile(const QString& path);
     // Encoded as 8-bit sRGB, values clamped to full scale; null for an empty image.
     Picture toPicture() const;
+    // The same, taking over this image's memory (left empty): the picture encodes as it is read, so
+    // that writing a large development streams instead of making an 8-bit copy first.
+    Picture intoPicture() &&;
 
     // Every value times 2^ev.
     LinearImage exposureAdjusted(double ev) const;
     // Resampled by area averaging to round(width × factor) × round(height × factor), at least 1 × 1;
     // a factor of 1 or more returns the image unchanged.
     LinearImage reduced(double factor) const;
+    // Resampled by area averaging to exactly width × height (at least 1 × 1).
+    LinearImage reducedTo(int width, int height) const;
+    // The rectangle of whole pixels (top-left origin), which must lie inside the image.
+    LinearImage cropped(int x, int y, int width, int height) const;
+    // Luminance 0.2126 R + 0.7152 G + 0.0722 B of pixel (x, y).
+    double luminance(int x, int y) const;
     // The mean colour over a rectangle with fractional edges (each pixel weighted by its overlap),
     // left/top from the image's top-left corner; nothing unless it lies wholly inside the image and
     // has a positive area.
@@ -34,6 +47,8 @@ struct LinearImage {
                                                    double height) const;
     // 8-bit sRGB bytes, three per pixel, values clamped to full scale and rounded.
     std::vector<unsigned char> srgb8() const;
+    // The same into a buffer of pixels.size() bytes.
+    void encodeInto(unsigned char* bytes) const;
 };
 
 } // namespace tessarin

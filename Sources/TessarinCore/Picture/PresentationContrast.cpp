@@ -57,7 +57,7 @@ double contrastCurve(double encoded, double amount) {
     return std::clamp(spline(std::clamp(encoded, 0.0, 1.0)), 0.0, 1.0);
 }
 
-LinearImage contrast(const LinearImage& picture, double amount) {
+LinearImage contrast(LinearImage picture, double amount) {
     if (std::abs(amount) <= 0.0005)
         return picture;
     const Spline spline({0, 0.25 - 0.12 * amount, 0.5, 0.75 + 0.12 * amount, 1});
@@ -68,15 +68,14 @@ LinearImage contrast(const LinearImage& picture, double amount) {
         const double encoded = double(i) / steps;
         table[size_t(i)] = float(SRGB::toLinear(std::clamp(spline(encoded), 0.0, 1.0) * 255));
     }
-    LinearImage out = picture;
-    for (float& v : out.pixels) {
+    for (float& v : picture.pixels) {
         const double encoded = SRGB::toLevel(std::clamp(double(v), 0.0, 1.0)) / 255;
         const double at = encoded * steps;
         const int low = std::clamp(int(at), 0, steps - 1);
         const double t = at - low;
         v = float(table[size_t(low)] * (1 - t) + table[size_t(low) + 1] * t);
     }
-    return out;
+    return picture;
 }
 
 } // namespace tessarin::CalibratedDevelop

@@ -1,15 +1,15 @@
 #pragma once
 
-namespace tessarin {
+#include "TessarinCore/Picture/LinearImage.h"
 
-struct LinearImage;
+namespace tessarin {
 
 namespace CalibratedDevelop {
 
 // The look's S-shaped contrast curve on a linear picture: clamped to 0…1, encoded to sRGB, passed
 // through a smooth curve by (0.25, 0.25 − 0.12 a) and (0.75, 0.75 + 0.12 a), decoded again.
 // Unchanged for an amount of magnitude 0.0005 or less; negative amounts flatten.
-LinearImage contrast(const LinearImage& picture, double amount);
+LinearImage contrast(LinearImage picture, double amount);
 
 // The curve itself on one encoded value, for the tests and the views that draw it.
 double contrastCurve(double encoded, double amount);

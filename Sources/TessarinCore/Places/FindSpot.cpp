@@ -16,4 +16,11 @@ QString withoutCoordinates(const QString& text) {
     return result.trimmed();
 }
 
+QString Spot::words() const {
+    const QString coordinates = QString::number(latitude, 'f', 5) + ", " + QString::number(longitude, 'f', 5);
+    if (place && !place->trimmed().isEmpty())
+        return place->trimmed() + " (" + coordinates + ")";
+    return coordinates;
+}
+
 } // namespace tessarin::FindSpot

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Where an object was found, as its record keeps it.
 namespace tessarin::FindSpot {
@@ -16,5 +17,16 @@ inline const QString contextKey = QStringLiteral("context");
 // The text with every coordinate pair ("37.97150, 23.72570", bracketed or not; at least four
 // decimals) taken out, then the list separators left empty by that, then trimmed. Never fails.
 QString withoutCoordinates(const QString& text);
+
+// A find spot in decimal degrees, with the place's name when known.
+struct Spot {
+    double latitude = 0;
+    double longitude = 0;
+    std::optional<QString> place;
+
+    // "Name (lat, lon)" or "lat, lon", five decimals.
+    QString words() const;
+    bool operator==(const Spot&) const = default;
+};
 
 } // namespace tessarin::FindSpot

@@ -1,12 +1,15 @@
 #include "TessarinUI/Edit/EditModel.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
+#include "TessarinUI/Undo/UndoModel.h"
 
 namespace tessarin {
 
@@ -43,6 +46,38 @@ void EditModel::catalogWritten(const ChangeSet& changes) {
 
 void EditModel::setPresentationDraft(const Presentation& draft) {
     store(&EditModel::changed, Field::presentationDraft, state_.presentationDraft, draft);
+}
+
+int EditModel::offerCardToSitting(qint64 card, qint64 object, bool replace) {
+    const Catalog& catalog = model_.library().catalog();
+    try {
+        const std::optional<QString> day = captureDay(catalog, object);
+        const std::vector<qint64> sitting =
+            day ? objectsCapturedOn(catalog, *day) : std::vector<qint64>{object};
+        const std::map<qint64, qint64> links = referenceCardIDs(catalog, sitting);
+        std::vector<qint64> linked;
+        std::vector<ReferenceCardLink> before;
+        for (qint64 id : sitting) {
+            const auto link = links.find(id);
+            const std::optional<qint64> current =
+                link == links.end() ? std::nullopt : std::optional<qint64>(link->second);
+            if (current == card || (current && !replace))
+                continue;
+            linked.push_back(id);
+            before.push_back({id, current});
+        }
+        if (linked.empty())
+            return 0;
+        setReferenceCard(catalog, card, linked);
+        model_.part<UndoModel>().remember(UndoStep{UndoStep::CardLinks{std::move(before)}});
+        model_.part<CatalogChanges>().announce({linked, Change::pictures});
+        return int(linked.size());
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure(QStringLiteral("The reference card could not be given to the "
+                                                             "sitting: ") +
+                                              QString::fromUtf8(error.what()));
+        return 0;
+    }
 }
 
 } // namespace tessarin

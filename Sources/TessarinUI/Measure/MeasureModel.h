@@ -10,13 +10,26 @@
 namespace tessarin {
 
 struct ChangeSet;
+struct ScaleState;
+struct BoardReading;
 
 // The measure stage of the open object and the queue of display pictures to make again. A
 // catalogue write that changes an object's measure raises `measureTick` once.
 class MeasureModel : public ModelPart {
     Q_OBJECT
 public:
-    enum class Field { liveBox, refSegment, measureTick, measureZoom, objectsLieStraight };
+    enum class Field {
+        liveBox,
+        refSegment,
+        measureTick,
+        measureZoom,
+        objectsLieStraight,
+        boardRefusal,
+        boardBusy,
+        boardSize,
+        measureTool,
+        measurePoints,
+    };
     Q_ENUM(Field)
 
     explicit MeasureModel(AppModel& model);
@@ -31,6 +44,15 @@ public:
     void boxChanged();
     void fitPhotographAgain();
     std::optional<QSize> previewPixelSize(qint64 objectId) const;
+
+    // Reads the board in the object's preview in the background and stores an accepted reading
+    // as its scale, with one undo step and a notice; a refusal's reasons go to `boardRefusal`. One
+    // reading at a time: a request while one runs is dropped.
+    void detectBoard(qint64 objectId);
+    void setBoardSize(std::optional<SheetModel> size);
+    void clearBoardRefusal();
+    // A new tool clears the reference segment; any choice clears the drawn points.
+    void selectMeasureTool(MeasureTool tool);
 
     void refreshDisplayPictures(const std::vector<qint64>& ids);
     // Remakes the queued objects' display pictures one at a time in the background, smallest id
@@ -48,6 +70,7 @@ private:
     void requeueDisplayPicturesOnline();
     void reportDisplayPicturesTrouble();
     void tick();
+    void boardRead(qint64 objectId, const std::optional<ScaleState>& before, const BoardReading& reading);
 
     MeasureStepState state_;
 };

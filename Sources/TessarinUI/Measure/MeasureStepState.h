@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Objects/Dimensions.h"
 #include "TessarinCatalog/Pictures/DisplayPictures.h"
+#include "TessarinCore/Geometry/Point.h"
 
 #include <QSize>
 #include <QStringList>
@@ -11,11 +12,16 @@
 
 namespace tessarin {
 
+enum class SheetModel;
+
 // The reference segment drawn on the measure stage; `onBox` when drawn along the object box.
 struct RefSegment {
     bool onBox = false;
     bool operator==(const RefSegment&) const = default;
 };
+
+// The tool the measure stage draws with.
+enum class MeasureTool { calibrate, linear, polygon, crop };
 
 struct MeasureZoom {
     double z = 1.0;
@@ -30,7 +36,11 @@ struct MeasureStepState {
     std::optional<RefSegment> refSegment;
     qint64 measureTick = 0;
     MeasureZoom measureZoom;
-    std::optional<QStringList> boardRefusal;
+    std::optional<QStringList> boardRefusal; // of the last refused board reading of the open object
+    bool boardBusy = false;                  // while a board reading runs
+    std::optional<SheetModel> boardSize;     // none lets the markers decide
+    MeasureTool measureTool = MeasureTool::calibrate;
+    std::vector<Point> measurePoints; // of the measurement being drawn
     std::optional<QSize> measureImageSize;
     ObjectShape objectShape = ObjectShape::box;
     bool objectsLieStraight = false;

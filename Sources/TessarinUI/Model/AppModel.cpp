@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Picture/PictureCache.h"
+#include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Export/ExportModel.h"
@@ -35,11 +36,10 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
       publisher_(new Publisher(this)) {
     connect(publisher_, &Publisher::published, this, &AppModel::published);
     parts_ = {
-        new CatalogChanges(*this), new NoticeModel(*this),    new WindowState(*this),
-        new SortModel(*this),      new SortState(*this),      new SidebarModel(*this),
-        new UndoModel(*this),      new TrashModel(*this),     new EditModel(*this),
-        new MeasureModel(*this),   new CaptureModel(*this),   new ExportModel(*this),
-        new RecordActions(*this),  new CanvasPictures(*this), new PlacesModel(*this),
+        new CatalogChanges(*this), new NoticeModel(*this),    new WindowState(*this),  new SortModel(*this),
+        new SortState(*this),      new SidebarModel(*this),   new UndoModel(*this),    new TrashModel(*this),
+        new EditModel(*this),      new MeasureModel(*this),   new CaptureModel(*this), new ExportModel(*this),
+        new RecordActions(*this),  new CanvasPictures(*this), new AIAdminModel(*this), new PlacesModel(*this),
         new WatchedFolder(*this),
     };
     for (ModelPart* part : parts_)

@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Places/PlaceEdits.h"
+#include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -48,19 +49,7 @@ void PlacesModel::reload() {
     try {
         const Catalog& catalog = model_.library().catalog();
         std::vector<Place> tree = tessarin::places(catalog);
-        std::map<qint64, std::optional<qint64>> parents;
-        for (const Place& place : tree)
-            parents[place.id] = place.parentID;
-        std::map<qint64, int> counts;
-        for (const auto& [object, place] : currentPlaces(catalog)) {
-            // Counted in its own place and every place above it; a loop of parents ends the walk.
-            std::set<qint64> seen;
-            for (std::optional<qint64> at = place; at && seen.insert(*at).second;) {
-                ++counts[*at];
-                const auto up = parents.find(*at);
-                at = up == parents.end() ? std::nullopt : up->second;
-            }
-        }
+        std::map<qint64, int> counts = tessarin::placeCounts(catalog);
         store(&PlacesModel::changed, Field::places, places_, std::move(tree));
         store(&PlacesModel::changed, Field::placeCounts, counts_, std::move(counts));
     } catch (const std::exception& error) {

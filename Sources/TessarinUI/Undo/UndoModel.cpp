@@ -1,12 +1,15 @@
 #include "TessarinUI/Undo/UndoModel.h"
 
 #include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Library/LibraryTrash.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/Culling.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Places/PlaceMoves.h"
+#include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -113,6 +116,30 @@ void UndoModel::takeBack(const UndoStep& step) {
                     }
                     setMetadata(catalog, entries);
                     changes.announce({ids, Change::record});
+                },
+                [&](const UndoStep::PlacesMoved& moved) {
+                    // An object that stood in no place before stays where it was put.
+                    std::vector<qint64> ids;
+                    for (const auto& [id, place] : moved.before) {
+                        if (place)
+                            moveObjects(catalog, {id}, *place, moved.by, std::nullopt, DayDates::today(),
+                                        std::nullopt);
+                        ids.push_back(id);
+                    }
+                    changes.announce({ids, Change::record});
+                },
+                [&](const UndoStep::CardLinks& links) {
+                    restoreReferenceCards(catalog, links.before);
+                    std::vector<qint64> ids;
+                    for (const ReferenceCardLink& link : links.before)
+                        ids.push_back(link.object);
+                    changes.announce({ids, Change::pictures});
+                },
+                [&](const UndoStep::Scale& scale) {
+                    restoreScale(catalog, scale.object, scale.before);
+                    if (sort.grid().openObject == scale.object)
+                        model_.part<MeasureModel>().clearBoardRefusal();
+                    model_.part<MeasureModel>().measureChanged(scale.object);
                 },
                 [&](const UndoStep::Batch& batch) {
                     for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner)

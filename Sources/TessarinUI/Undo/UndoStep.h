@@ -1,10 +1,13 @@
 #pragma once
 
 #include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Scale/ScaleState.h"
 #include "TessarinCore/Picture/Presentation.h"
 
 #include <QString>
 #include <map>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -40,12 +43,29 @@ struct UndoStep {
         std::map<qint64, QString> before; // the empty text for no value
         bool operator==(const Metadata&) const = default;
     };
+    struct PlacesMoved {
+        std::map<qint64, std::optional<qint64>> before; // none: the object stood in no place
+        QString by;                                     // who the moves back are recorded as made by
+        bool operator==(const PlacesMoved&) const = default;
+    };
+    struct CardLinks {
+        std::vector<ReferenceCardLink> before; // the objects' links before the change
+        bool operator==(const CardLinks&) const = default;
+    };
+    // An object's scale before a board reading replaced it.
+    struct Scale {
+        qint64 object = 0;
+        ScaleState before;
+        bool operator==(const Scale&) const = default;
+    };
     struct Batch {
         std::vector<UndoStep> steps; // in the order they were done
         bool operator==(const Batch&) const = default;
     };
 
-    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, Batch> kind;
+    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, PlacesMoved,
+                 CardLinks, Scale, Batch>
+        kind;
 
     bool operator==(const UndoStep&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "TessarinUI/Window/ContentView.h"
 
+#include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -56,6 +57,7 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     notice_ = new NoticeBar(model, env, this);
     column->addWidget(notice_);
+    column->addWidget(new AIArchiveRequestPrompt(model, this));
 
     refresh_ = refreshOnChange(
         this, [this] { refresh(); }, model.part<WindowState>(), model.part<SortModel>(),

@@ -19,7 +19,7 @@ namespace tessarin {
 
 namespace {
 
-QLabel* label(const QString& words, const QFont& font, const QColor& color, QWidget* parent) {
+QLabel* descriptionLabel(const QString& words, const QFont& font, const QColor& color, QWidget* parent) {
     auto* item = new QLabel(words, parent);
     item->setFont(font);
     item->setWordWrap(true);
@@ -54,14 +54,14 @@ DescriptionView::DescriptionView(AppModel& model, qint64 objectId, const ViewEnv
     for (const ObjectCard& card : model.part<SortModel>().grid().cards)
         if (card.id == objectId)
             name = card.filename;
-    stack->addWidget(label(name.isEmpty() ? QStringLiteral("In words") : "In words: " + name,
+    stack->addWidget(descriptionLabel(name.isEmpty() ? QStringLiteral("In words") : "In words: " + name,
                            Fonts::system(15, QFont::DemiBold), theme.ink, this));
     const auto description = spokenDescription(model.library(), objectId);
-    text_ = label(description ? description->text : QStringLiteral("This object could not be described."),
+    text_ = descriptionLabel(description ? description->text : QStringLiteral("This object could not be described."),
                   Fonts::system(13), theme.ink, this);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     stack->addWidget(text_);
-    stack->addWidget(label(QStringLiteral("Made from the record and the measurements; read aloud by this "
+    stack->addWidget(descriptionLabel(QStringLiteral("Made from the record and the measurements; read aloud by this "
                                           "computer's own voice, never sent anywhere."),
                            Fonts::system(11), theme.stone, this));
 

@@ -1,5 +1,7 @@
 #include "TessarinUI/Window/Header.h"
 
+#include "TessarinUI/AiAdmin/AIAdminModel.h"
+
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -126,8 +128,8 @@ void Header::refresh() {
         // A phone connection is not known to this build, so Capture is never shown live.
         steps_[i]->setState(each == step, disabled, false);
     }
-    // The AI-admin server is not part of this build: its mark shows only while it listens.
-    aiAdmin_->setVisible(false);
+    // The AI-admin mark shows only while its server listens.
+    aiAdmin_->setVisible(model_.part<AIAdminModel>().listening());
     search_->setVisible(step == Step::sort);
     search_->setText(model_.part<SortModel>().grid().query.search);
 }

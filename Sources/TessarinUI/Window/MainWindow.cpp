@@ -1,5 +1,7 @@
 #include "TessarinUI/Window/MainWindow.h"
 
+#include "TessarinUI/AiAdmin/AIAdminPane.h"
+
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -144,6 +146,8 @@ void MainWindow::openSettings() {
             auto* updates = new QLabel(updatesSentence(), window);
             updates->setWordWrap(true);
             column->addWidget(updates);
+            if (pane == SettingsPane::aiAdmin)
+                column->addWidget(new AIAdminPane(*model, window));
             column->addStretch(1);
         } else {
             column->addWidget(

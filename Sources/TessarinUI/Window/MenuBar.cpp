@@ -4,6 +4,7 @@
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/TextFocus.h"
 #include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Measure/TileSheetSaving.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -122,6 +123,8 @@ void MenuBar::buildFile() {
                                            [&model] { model.part<WindowState>().setStep(Step::export_); });
         exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
         file->addSeparator();
+        file->addAction(QStringLiteral("Print Tile Sheet…"), [this] { saveTileSheet(window()); });
+        file->addSeparator();
     }
     auto* quit = file->addAction(QStringLiteral("Quit TESSARIN"), [] { QApplication::quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -217,9 +220,22 @@ void MenuBar::buildObject() {
     auto* note = object->addAction("Private Note…" + keyHint(ShortcutAction::cullingNote),
                                    [&model] { model.part<SortState>().promptCullingNote(); });
     enabling_.emplace_back(note, withSelection);
+    auto* angleViews =
+        object->addAction(QStringLiteral("Show Views of This Object…"), [&model] { presentAngles(model); });
+    enabling_.emplace_back(angleViews, [&model] {
+        return model.part<WindowState>().step() == Step::sort && canPresentAngles(model);
+    });
     auto* words =
         object->addAction(QStringLiteral("Describe in Words…"), [&model] { presentDescription(model); });
     enabling_.emplace_back(words, withSelection);
+    auto* detect = object->addAction(QStringLiteral("Detect Board"), [&model] {
+        model.part<MeasureModel>().detectBoard(*model.part<SortModel>().grid().selection.begin());
+    });
+    enabling_.emplace_back(detect, [&model] {
+        return model.part<WindowState>().step() == Step::sort &&
+               model.part<SortModel>().grid().selection.size() == 1 &&
+               !model.part<MeasureModel>().measure().boardBusy;
+    });
 }
 
 void MenuBar::buildView() {

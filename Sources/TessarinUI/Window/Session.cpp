@@ -4,7 +4,10 @@
 #include "TessarinCatalog/Library/LibraryTrash.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Problems.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -116,9 +119,18 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
         // An old trash that cannot be emptied now is emptied at a later start.
         qCWarning(uiLog) << "The library's trash could not be emptied:" << error.what();
     }
+    try {
+        repairStrayFrames(library->catalog());
+    } catch (const std::exception& error) {
+        // Boxes left with a stray frame are repaired at a later start.
+        qCWarning(uiLog) << "The object boxes' frames could not be repaired:" << error.what();
+    }
     Archive::sweepLeftovers(now);
 
     auto* model = new AppModel(library, defaults_, this);
+    model->part<WatchedFolder>().startWatching();
+    model->part<CaptureModel>().startCapture(CaptureModel::endpointsFrom(environment_));
+    model->part<AIAdminModel>().refreshAIAdmin();
 
     if (moved) {
         if (const auto* failed = std::get_if<LibraryLocation::MoveError>(&*moved)) {
@@ -136,8 +148,6 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
             "The library folder " + *missing +
             " was not found, so the default library is open. Connect the disk and restart to use it.");
     }
-
-    model->part<WatchedFolder>().startWatching();
 
     model_ = model;
     failure_.reset();

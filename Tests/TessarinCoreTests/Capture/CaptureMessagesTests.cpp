@@ -44,13 +44,17 @@ TEST(PhoneMessages, RequiredKeysAndKindsAreChecked) {
     EXPECT_THROW(HelloMessage::fromJson(json(R"({"type":"hello","deviceId":"d","deviceName":"n"})")),
                  Json::DecodeError);
     EXPECT_THROW(
-        HelloMessage::fromJson(json(R"({"type":"hello","proto":"3","deviceId":"d","deviceName":"n"})")),
+        HelloMessage::fromJson(json(R"({"type":"hello","protocol":"3","deviceId":"d","deviceName":"n"})")),
         Json::DecodeError);
     EXPECT_THROW(FileMessage::fromJson(
                      json(R"({"type":"file","filename":"a","bytes":1.5,"format":"raw","aspect":"1:1"})")),
                  Json::DecodeError);
     const HelloMessage hello = HelloMessage::fromJson(
-        json(R"({"type":"hello","proto":2,"deviceId":"d","deviceName":"n","model":null,"x":1})"));
+        json(R"({"type":"hello","protocol":2,"deviceId":"d","deviceName":"n","model":null,"x":1})"));
+    // The version travels under "protocol"; under "proto" the required key is missing.
+    EXPECT_THROW(
+        HelloMessage::fromJson(json(R"({"type":"hello","proto":3,"deviceId":"d","deviceName":"n"})")),
+        Json::DecodeError);
     EXPECT_EQ(hello.proto, 2);
     EXPECT_FALSE(hello.model);
     EXPECT_EQ(CaptureMessages::typeOf("[1]"), std::nullopt);

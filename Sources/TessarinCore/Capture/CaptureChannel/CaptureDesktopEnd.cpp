@@ -19,10 +19,6 @@ template <typename Message> std::optional<Message> read(const QByteArray& payloa
     }
 }
 
-QByteArray handshakeFrame(const QJsonObject& message) {
-    return FrameCodec::encode(FrameKind::handshake, CaptureJson::bytes(message));
-}
-
 } // namespace
 
 CaptureLinkRefusal::CaptureLinkRefusal(QString sentence, std::optional<QString> reason)
@@ -49,7 +45,7 @@ QByteArray CaptureDesktopEnd::offer(const QByteArray& payload) {
             QStringLiteral("protocol"));
     known_ = keys_->key(begin->deviceId).has_value();
     begin_ = begin;
-    return handshakeFrame(
+    return CaptureHandshake::frame(
         OfferMessage(hostId_, CaptureHandshake::toBase64(mine_.publicKey()), mine_.nonceCommitment(), known_)
             .toJson());
 }
@@ -80,7 +76,7 @@ QByteArray CaptureDesktopEnd::confirm(const QByteArray& payload) {
     } catch (const CaptureChannelError&) {
         throw CaptureLinkRefusal(QStringLiteral("The key agreement failed."));
     }
-    return handshakeFrame(ConfirmMessage(CaptureHandshake::toBase64(mine_.nonce())).toJson());
+    return CaptureHandshake::frame(ConfirmMessage(CaptureHandshake::toBase64(mine_.nonce())).toJson());
 }
 
 QByteArray CaptureDesktopEnd::sealed(FrameKind kind, const QByteArray& payload) {

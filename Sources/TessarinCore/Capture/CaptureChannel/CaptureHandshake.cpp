@@ -3,6 +3,7 @@
 #include "TessarinCore/Capture/CaptureChannel/CaptureChannelError.h"
 #include "TessarinCore/Capture/CaptureChannel/CaptureCrypto.h"
 #include "TessarinCore/Capture/CaptureProtocol/CaptureJson.h"
+#include "TessarinCore/Capture/CaptureProtocol/FrameCodec.h"
 
 #include <cstdio>
 #include <string_view>
@@ -123,6 +124,10 @@ QString CaptureHandshakeKey::nonceCommitment() const {
 }
 
 namespace CaptureHandshake {
+
+QByteArray frame(const QJsonObject& message) {
+    return FrameCodec::encode(FrameKind::handshake, CaptureJson::bytes(message));
+}
 
 QString commitment(const QByteArray& publicKey, const QByteArray& nonce) {
     return toBase64(CaptureCrypto::sha256(publicKey + nonce));

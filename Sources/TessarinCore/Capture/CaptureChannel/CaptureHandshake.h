@@ -101,6 +101,9 @@ struct CaptureSession {
 
 namespace CaptureHandshake {
 
+// A handshake message as the frame that carries it.
+QByteArray frame(const QJsonObject& message);
+
 QString commitment(const QByteArray& publicKey, const QByteArray& nonce);
 QString commitmentOfNonce(const QByteArray& nonce);
 

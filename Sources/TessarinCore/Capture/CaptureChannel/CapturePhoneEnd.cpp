@@ -18,17 +18,14 @@ CaptureChannelError mismatchedNonce() {
         QStringLiteral("the computer's nonce did not match what it committed to"));
 }
 
-QByteArray handshakeFrame(const QJsonObject& message) {
-    return FrameCodec::encode(FrameKind::handshake, CaptureJson::bytes(message));
-}
-
 } // namespace
 
 CapturePhoneEnd::CapturePhoneEnd(QString deviceId, std::shared_ptr<CaptureKeyStore> keys)
     : deviceId_(std::move(deviceId)), keys_(std::move(keys)) {}
 
 QByteArray CapturePhoneEnd::beginFrame() const {
-    return handshakeFrame(BeginMessage(CaptureProtocol::version, deviceId_, mine_.commitment()).toJson());
+    return CaptureHandshake::frame(
+        BeginMessage(CaptureProtocol::version, deviceId_, mine_.commitment()).toJson());
 }
 
 QByteArray CapturePhoneEnd::accept(const QByteArray& payload) {
@@ -51,9 +48,10 @@ QByteArray CapturePhoneEnd::accept(const QByteArray& payload) {
 
     hostId_ = offer.hostId;
     offer_ = Offer{*pk, offer.commit, offer.known, resumeKey};
-    return handshakeFrame(RevealMessage(CaptureHandshake::toBase64(mine_.publicKey()),
-                                        CaptureHandshake::toBase64(mine_.nonce()), resumeKey.has_value())
-                              .toJson());
+    return CaptureHandshake::frame(RevealMessage(CaptureHandshake::toBase64(mine_.publicKey()),
+                                                 CaptureHandshake::toBase64(mine_.nonce()),
+                                                 resumeKey.has_value())
+                                       .toJson());
 }
 
 void CapturePhoneEnd::confirm(const QByteArray& payload) {

@@ -72,7 +72,7 @@ struct Envelope {
           format(optionalCase<CaptureFormat>(object, "format", captureFormatFromString)),
           aspect(optionalCase<CaptureAspect>(object, "aspect", captureAspectFromString)),
           destination(object.optionalString("destination")), folderId(optionalInteger(object, "folderId")),
-          preview(object.optionalBool("preview")), proto(optionalInteger(object, "proto")),
+          preview(object.optionalBool("preview")), proto(optionalInteger(object, "protocol")),
           features(object.optionalStringList("features")), revision(object.optionalString("revision")),
           kind(optionalCase<LibraryImageKind>(object, "kind", libraryImageKindFromString)),
           id(numberedId(object, type)), bytes(optionalInteger(object, "bytes")),
@@ -117,11 +117,15 @@ DesktopMessage::Value DesktopMessage::decode(const QByteArray& payload) {
 }
 
 QJsonObject DesktopMessages::paired(const QString& host) {
+    return paired(host, {CaptureProtocol::featureLibrary, CaptureProtocol::featureDetail,
+                         CaptureProtocol::featureViewNames});
+}
+
+QJsonObject DesktopMessages::paired(const QString& host, const std::vector<QString>& features) {
     return {{"type", "paired"},
-            {"proto", CaptureProtocol::version},
+            {"protocol", CaptureProtocol::version},
             {"host", host},
-            {"features", texts({CaptureProtocol::featureLibrary, CaptureProtocol::featureDetail,
-                                CaptureProtocol::featureViewNames})}};
+            {"features", texts(features)}};
 }
 
 QJsonObject DesktopMessages::config(const CaptureConfig& config) {

@@ -101,7 +101,10 @@ Value decode(const QByteArray& payload);
 // The desktop's own messages, as it writes them.
 namespace DesktopMessages {
 
+// Every feature of the protocol.
 QJsonObject paired(const QString& host);
+// The features this desktop serves, in the protocol's order.
+QJsonObject paired(const QString& host, const std::vector<QString>& features);
 // The configuration; photographs always come with live preview.
 QJsonObject config(const CaptureConfig& config);
 QJsonObject rejected(const QString& reason);

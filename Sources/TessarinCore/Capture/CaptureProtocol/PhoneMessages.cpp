@@ -82,14 +82,14 @@ HelloMessage::HelloMessage(qint64 proto, QString deviceId, QString deviceName, s
       formats(std::move(formats)) {}
 
 QJsonObject HelloMessage::toJson() const {
-    QJsonObject json{{"type", type}, {"proto", proto}, {"deviceId", deviceId}, {"deviceName", deviceName}};
+    QJsonObject json{{"type", type}, {"protocol", proto}, {"deviceId", deviceId}, {"deviceName", deviceName}};
     put(json, "model", model);
     putFormats(json, "formats", formats);
     return json;
 }
 
 HelloMessage HelloMessage::fromJson(const Json::Reader& object) {
-    HelloMessage message(integer(object, "proto"), object.string("deviceId"), object.string("deviceName"),
+    HelloMessage message(integer(object, "protocol"), object.string("deviceId"), object.string("deviceName"),
                          optionalText(object, "model"), optionalFormats(object, "formats"));
     message.type = object.string("type");
     return message;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "TessarinCore/Error.h"
+
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace tessarin {
+
+class Catalog;
+
+class PlaceError : public Error {
+public:
+    enum class Case { notFound, noName };
+    static PlaceError notFound() { return PlaceError(Case::notFound, QStringLiteral("No such place")); }
+    static PlaceError noName() { return PlaceError(Case::noName, QStringLiteral("A place needs a name.")); }
+    Case kind() const noexcept { return kind_; }
+
+private:
+    PlaceError(Case kind, QString text) : Error(std::move(text)), kind_(kind) {}
+    Case kind_;
+};
+
+struct PlaceMoveResult {
+    std::vector<qint64> moved; // ascending
+    // Objects that stood elsewhere than expected: their current place, none when unplaced.
+    std::map<qint64, std::optional<qint64>> conflicts;
+
+    bool operator==(const PlaceMoveResult&) const = default;
+};
+
+// The library's own uid; a new random one is stored first when there is none.
+QString libraryUID(const Catalog& catalog);
+
+// Place id → live objects kept in it or anywhere under it; places without any are absent.
+std::map<qint64, int> placeCounts(const Catalog& catalog);
+
+// Moves the objects not already at the place with one location entry dated `date`, and rewrites their
+// location fields. With `expecting`, an object standing elsewhere than its entry says is left alone
+// and reported as a conflict. Throws PlaceError::notFound for an unknown place before writing.
+PlaceMoveResult moveObjects(const Catalog& catalog, const std::vector<qint64>& ids, qint64 to,
+                            const std::optional<QString>& by, const std::optional<QString>& reason,
+                            const QString& date,
+                            const std::optional<std::map<qint64, std::optional<qint64>>>& expecting);
+
+} // namespace tessarin

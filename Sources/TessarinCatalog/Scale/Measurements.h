@@ -1,0 +1,43 @@
+#pragma once
+
+#include "TessarinCore/Geometry/Point.h"
+
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tessarin {
+
+class Catalog;
+class Connection;
+
+// A stored measurement of an object as drawn on its preview.
+struct MeasurementRow {
+    qint64 id = 0;
+    QString type; // "linear", "area", "polygon", "spline" or "angle"
+    std::vector<Point> coords;
+    double value = 0;
+    QString unit; // "mm", "mm²", "°", "px" or "px²"
+
+    // Width and height in millimetres of the box round the points as drawn; none for an angle,
+    // fewer than two points or no scale.
+    std::optional<std::pair<double, double>> extentMm(std::optional<double> pxPerMm) const;
+    bool operator==(const MeasurementRow&) const = default;
+};
+
+// The object's measurements, newest first, their values carried to the object's own plane.
+std::vector<MeasurementRow> measurements(const Catalog& catalog, qint64 of);
+// Measures the points under the object's best scale (board, else calibration) and stores them.
+// Throws MeasureError::noSuchObject, and the geometry's errors (too few points, unknown type, a
+// length or area without a scale) with nothing stored.
+MeasurementRow saveMeasurement(const Catalog& catalog, qint64 objectId, const QString& type,
+                               const std::vector<Point>& coords);
+void deleteMeasurement(const Catalog& catalog, qint64 measurementId);
+
+// Recomputes the value and unit of every stored measurement of the object under its current scale
+// (board homography, else calibration, else pixels), inside the caller's write. Rows whose points or
+// figures cannot be read are left as they are.
+void remeasure(Connection& db, qint64 objectId);
+
+} // namespace tessarin

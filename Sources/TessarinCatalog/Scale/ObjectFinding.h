@@ -1,0 +1,29 @@
+#pragma once
+
+#include "TessarinCatalog/Objects/Dimensions.h"
+
+#include <QRectF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace tessarin {
+
+class TessarinLibrary;
+struct RectifyRecipe;
+
+// The object's board windows in a picture's pixels; empty without a board or when anything is
+// missing. Never throws.
+std::vector<QRectF> boardWindows(const TessarinLibrary& library, qint64 objectId, const QString& picture);
+// The board windows of the object's preview as fractions of its width and height. Never throws.
+std::vector<QRectF> matteWindows(const TessarinLibrary& library, qint64 objectId);
+// Fits the points' hull to the shape: square to the board when there is one, else turned to the
+// object unless it lies upright; none for an upright box without a board.
+std::optional<std::vector<Point>> shapeRound(const std::vector<Point>& points, ObjectShape shape,
+                                             const std::optional<RectifyRecipe>& board, bool upright);
+// Finds the object on its preview (within its board when it has one), stores the found box and
+// returns the measurement as read back; none when no object stands out, leaving the stored box.
+std::optional<AutoDims> detectObject(const TessarinLibrary& library, qint64 objectId,
+                                     std::optional<ObjectShape> shape);
+
+} // namespace tessarin

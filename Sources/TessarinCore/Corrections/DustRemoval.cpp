@@ -1,0 +1,62 @@
+#include "TessarinCore/Corrections/DustRemoval.h"
+
+#include "TessarinCore/Picture/LinearImage.h"
+
+#include <QJsonObject>
+#include <algorithm>
+#include <cmath>
+
+namespace tessarin {
+
+std::vector<DustSpot> DustSpot::listFromJson(const QJsonArray& array) {
+    std::vector<DustSpot> spots;
+    for (const QJsonValue& entry : array) {
+        const QJsonObject o = entry.toObject();
+        auto number = [&](const char* key) { return o.value(QLatin1String(key)); };
+        if (!number("x").isDouble() || !number("y").isDouble() || !number("r").isDouble() ||
+            !number("sx").isDouble() || !number("sy").isDouble())
+            continue;
+        spots.push_back({number("x").toDouble(), number("y").toDouble(), number("r").toDouble(),
+                         number("sx").toDouble(), number("sy").toDouble(), number("dr").toDouble(0),
+                         number("dg").toDouble(0), number("db").toDouble(0)});
+    }
+    return spots;
+}
+
+namespace DustRemoval {
+
+LinearImage heal(LinearImage picture, const std::vector<DustSpot>& spots) {
+    if (picture.isEmpty())
+        return picture;
+    const int w = picture.width, h = picture.height;
+    for (const DustSpot& spot : spots) {
+        const double zx = spot.x * w, zy = spot.y * h;
+        const double shiftX = spot.sx * w - zx, shiftY = spot.sy * h - zy;
+        const double radius = spot.r * w;
+        const double bias[3] = {spot.dr, spot.dg, spot.db};
+        const LinearImage before = picture;
+        const int x0 = std::max(0, int(std::floor(zx - radius))),
+                  x1 = std::min(w - 1, int(std::ceil(zx + radius)));
+        const int y0 = std::max(0, int(std::floor(zy - radius))),
+                  y1 = std::min(h - 1, int(std::ceil(zy + radius)));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const double d = std::hypot(x + 0.5 - zx, y + 0.5 - zy);
+                if (d >= radius)
+                    continue;
+                const double weight = d <= 0.7 * radius ? 1 : (radius - d) / (0.3 * radius);
+                // The source, edges repeating, as the picture clamped to its extent gives it.
+                const int sx = std::clamp(int(std::floor(x + 0.5 + shiftX)), 0, w - 1);
+                const int sy = std::clamp(int(std::floor(y + 0.5 + shiftY)), 0, h - 1);
+                const float* source =
+                    &before.pixels[(std::size_t(sy) * std::size_t(w) + std::size_t(sx)) * 3];
+                float* target = &picture.pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3];
+                for (int c = 0; c < 3; ++c)
+                    target[c] = float(weight * (source[c] + bias[c]) + (1 - weight) * target[c]);
+            }
+    }
+    return picture;
+}
+
+} // namespace DustRemoval
+} // namespace tessarin

@@ -1,0 +1,19 @@
+#include "TessarinCore/Picture/LargeBuffers.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+
+namespace tessarin {
+
+void adviseHugePages(void* data, std::size_t bytes) {
+    constexpr std::uintptr_t hugePage = 2 << 20;
+    if (!data || bytes < 2 * hugePage)
+        return;
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + hugePage - 1) & ~(hugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(hugePage - 1);
+    // Advice only: where the kernel declines, the buffer simply keeps ordinary pages.
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+} // namespace tessarin

@@ -1,0 +1,286 @@
+#include "TessarinCore/Scale/SubjectBox.h"
+
+#include "TessarinCore/Markers/RectifyRecipe.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessarin::SubjectBox {
+
+namespace {
+
+constexpr int leastWindow = 16;
+// grabCut works on a reduced copy; the mask is brought back to full size with its edges interpolated.
+constexpr int searchSide = 900;
+
+// The rectangle widened outward to whole pixels.
+QRect widened(const QRectF& r) {
+    const int left = int(std::floor(r.left())), top = int(std::floor(r.top()));
+    const int right = int(std::ceil(r.right())), bottom = int(std::ceil(r.bottom()));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+// The largest 8-connected piece of a binary mask; empty when there is none.
+cv::Mat largestPiece(const cv::Mat& binary) {
+    cv::Mat components, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(binary, components, stats, centroids, 8);
+    int largest = 0;
+    for (int k = 1; k < count; ++k)
+        if (largest == 0 || stats.at<int>(k, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA))
+            largest = k;
+    if (largest == 0)
+        return {};
+    return components == largest;
+}
+
+// grabCut's colour models are sharp, so a soft or blurred rim is pulled into the object. Near the
+// edge each pixel goes to the side whose local colour it is nearer: the edge lies where the pixel is
+// half object, half ground.
+cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band) {
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1});
+    cv::Mat inner, outer;
+    cv::erode(object, inner, kernel);
+    cv::dilate(object, outer, kernel);
+    cv::Mat colours;
+    region.convertTo(colours, CV_32FC3);
+    const cv::Size window(4 * band + 1, 4 * band + 1);
+    const auto localSum = [&](const cv::Mat& sure, cv::Mat& sum, cv::Mat& count) {
+        cv::Mat weight;
+        sure.convertTo(weight, CV_32F, 1 / 255.0);
+        cv::Mat weights;
+        cv::merge(std::vector<cv::Mat>{weight, weight, weight}, weights);
+        cv::boxFilter(colours.mul(weights), sum, -1, window, {-1, -1}, false);
+        cv::boxFilter(weight, count, -1, window, {-1, -1}, false);
+    };
+    cv::Mat objectSum, objectCount, groundSum, groundCount;
+    localSum(inner, objectSum, objectCount);
+    localSum(255 - outer, groundSum, groundCount);
+    cv::Mat settled = object.clone();
+    for (int y = 0; y < object.rows; ++y)
+        for (int x = 0; x < object.cols; ++x) {
+            if (inner.at<std::uint8_t>(y, x) || !outer.at<std::uint8_t>(y, x))
+                continue;
+            const float n = objectCount.at<float>(y, x), m = groundCount.at<float>(y, x);
+            if (n < 1 || m < 1)
+                continue;
+            const cv::Vec3f c = colours.at<cv::Vec3f>(y, x);
+            const cv::Vec3f toObject = c - objectSum.at<cv::Vec3f>(y, x) / n;
+            const cv::Vec3f toGround = c - groundSum.at<cv::Vec3f>(y, x) / m;
+            settled.at<std::uint8_t>(y, x) = toObject.dot(toObject) < toGround.dot(toGround) ? 255 : 0;
+        }
+    return settled;
+}
+
+// The foreground of the region: its border is taken as background, its inside as probably the
+// object, and grabCut settles the rest on a reduced copy; the largest piece is kept and its edge
+// settled at full size.
+std::optional<cv::Mat> foreground(const cv::Mat& region) {
+    const double shrink = std::min(1.0, double(searchSide) / std::max(region.cols, region.rows));
+    cv::Mat small;
+    if (shrink < 1)
+        cv::resize(region, small, cv::Size(), shrink, shrink, cv::INTER_AREA);
+    else
+        small = region;
+    const int margin = std::max(2, int(std::lround(0.02 * std::max(small.cols, small.rows))));
+    const cv::Rect seed(margin, margin, small.cols - 2 * margin, small.rows - 2 * margin);
+    if (seed.width < 4 || seed.height < 4)
+        return std::nullopt;
+    cv::Mat labels, background, object;
+    cv::grabCut(small, labels, seed, background, object, 5, cv::GC_INIT_WITH_RECT);
+    cv::Mat found = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
+    cv::morphologyEx(found, found, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, {3, 3}));
+    cv::Mat kept = largestPiece(found);
+    if (kept.empty())
+        return std::nullopt;
+    if (shrink < 1) {
+        cv::Mat full;
+        cv::resize(kept, full, region.size(), 0, 0, cv::INTER_LINEAR);
+        kept = full >= 128;
+    }
+    const int band = std::max(3, int(std::ceil(1.5 / shrink)) + 1);
+    cv::Mat settled = largestPiece(settleEdge(region, kept, band));
+    if (settled.empty())
+        return std::nullopt;
+    return settled;
+}
+
+} // namespace
+
+std::optional<SubjectMask> mask(const Picture& of, const std::optional<QRectF>& within) {
+    const int width = of.width(), height = of.height();
+    if (of.isNull() || width <= 0 || height <= 0)
+        return std::nullopt;
+    QRect searched(0, 0, width, height);
+    if (within) {
+        const QRect cut = widened(*within).intersected(searched);
+        if (cut.width() >= leastWindow && cut.height() >= leastWindow)
+            searched = cut;
+    }
+    std::vector<std::uint8_t> rgb = of.srgb8Pixels();
+    if (rgb.size() != size_t(width) * size_t(height) * 3)
+        return std::nullopt;
+    const cv::Mat picture(height, width, CV_8UC3, rgb.data());
+    const cv::Mat region =
+        picture(cv::Rect(searched.x(), searched.y(), searched.width(), searched.height())).clone();
+    std::optional<cv::Mat> found;
+    try {
+        found = foreground(region);
+    } catch (const cv::Exception&) {
+        return std::nullopt;
+    }
+    if (!found)
+        return std::nullopt;
+    SubjectMask result{std::vector<std::uint8_t>(size_t(width) * size_t(height), 0), width, height};
+    for (int i = 0; i < found->rows && searched.y() + i < height; ++i) {
+        const std::uint8_t* row = found->ptr<std::uint8_t>(i);
+        for (int j = 0; j < found->cols && searched.x() + j < width; ++j)
+            result.alpha[size_t(searched.y() + i) * size_t(width) + size_t(searched.x() + j)] = row[j];
+    }
+    return result;
+}
+
+std::optional<SubjectMask> mask(const Picture& of, const std::vector<QRectF>& windows) {
+    if (windows.empty())
+        return mask(of, std::optional<QRectF>());
+    std::optional<SubjectMask> last;
+    for (size_t k = 0; k < windows.size(); ++k) {
+        std::optional<SubjectMask> m = mask(of, std::optional<QRectF>(windows[k]));
+        if (!m)
+            continue;
+        const std::optional<MaskBox> b = bounds(*m);
+        const QRect w = widened(windows[k]);
+        if (!b || k + 1 == windows.size() ||
+            (b->x > w.left() + 2 && b->y > w.top() + 2 && b->x + b->w < w.left() + w.width() - 2 &&
+             b->y + b->h < w.top() + w.height() - 2))
+            return m;
+        last = std::move(m);
+    }
+    return last;
+}
+
+std::optional<SubjectMask> mask(const QString& in, const std::vector<QRectF>& within) {
+    const Picture picture = decodedPicture(in);
+    if (picture.isNull())
+        return std::nullopt;
+    return mask(picture, within);
+}
+
+std::optional<Found> find(const QString& in, const std::vector<QRectF>& within) {
+    const std::optional<SubjectMask> found = mask(in, within);
+    const std::optional<MaskBox> box = found ? bounds(*found) : std::nullopt;
+    if (!box)
+        return std::nullopt;
+    return Found{*box, double(found->width), double(found->height)};
+}
+
+std::optional<MaskBox> bounds(const SubjectMask& mask) {
+    int left = mask.width, right = -1, top = mask.height, bottom = -1;
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            if (mask.alpha[size_t(y) * size_t(mask.width) + size_t(x)] >= 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return std::nullopt;
+    return MaskBox{double(left), double(top), double(right - left + 1), double(bottom - top + 1)};
+}
+
+std::vector<Point> edgePoints(const SubjectMask& mask) {
+    std::vector<Point> points;
+    for (int y = 0; y < mask.height; ++y) {
+        const std::uint8_t* row = mask.alpha.data() + size_t(y) * size_t(mask.width);
+        int first = -1, last = -1;
+        for (int x = 0; x < mask.width; ++x)
+            if (row[x] >= 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (first < 0)
+            continue;
+        points.insert(points.end(),
+                      {Point{double(first), double(y)}, Point{double(first), double(y + 1)},
+                       Point{double(last + 1), double(y)}, Point{double(last + 1), double(y + 1)}});
+    }
+    return points;
+}
+
+namespace {
+
+bool inside(const std::vector<Point>& quad, Point p) {
+    int sign = 0;
+    for (size_t k = 0; k < quad.size(); ++k) {
+        const Point a = quad[k], b = quad[(k + 1) % quad.size()];
+        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        if (std::abs(cross) <= 1e-9)
+            continue;
+        const int s = cross > 0 ? 1 : -1;
+        if (sign != 0 && s != sign)
+            return false;
+        sign = s;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<QRectF> boardWindows(const RectifyRecipe& board, int previewWidth, int previewHeight, int width,
+                                 int height) {
+    const std::optional<std::vector<Point>> interior = board.interiorPx();
+    if (!interior || interior->size() != 4 || previewWidth <= 0 || previewHeight <= 0)
+        return {};
+    const double sx = double(width) / previewWidth, sy = double(height) / previewHeight;
+    if (std::abs(sx - sy) >= 0.01 * std::max(sx, sy))
+        return {};
+    std::vector<Point> corners;
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY, cx = 0, cy = 0;
+    for (const Point& p : *interior) {
+        const Point q{p.x * sx, p.y * sy};
+        corners.push_back(q);
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+        minY = std::min(minY, q.y);
+        maxY = std::max(maxY, q.y);
+        cx += q.x / 4;
+        cy += q.y / 4;
+    }
+    const QRectF bounding(minX, minY, maxX - minX, maxY - minY);
+    const auto centred = [&](double t) {
+        return QRectF(cx - t * bounding.width() / 2, cy - t * bounding.height() / 2, t * bounding.width(),
+                      t * bounding.height());
+    };
+    double lo = 0, hi = 1;
+    for (int step = 0; step < 30; ++step) {
+        const double mid = (lo + hi) / 2;
+        const QRectF r = centred(mid);
+        if (inside(corners, {r.left(), r.top()}) && inside(corners, {r.right(), r.top()}) &&
+            inside(corners, {r.right(), r.bottom()}) && inside(corners, {r.left(), r.bottom()}))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    const QRectF picture(0, 0, width, height);
+    std::vector<QRectF> windows;
+    const QRectF inner = centred(lo).intersected(picture);
+    const bool innerIsWindow =
+        !inner.isEmpty() && inner.width() >= leastWindow && inner.height() >= leastWindow;
+    if (innerIsWindow)
+        windows.push_back(inner);
+    const QRectF outer = bounding.intersected(picture);
+    if (outer.isEmpty() || outer.width() < leastWindow || outer.height() < leastWindow)
+        return windows;
+    if (innerIsWindow && std::abs(inner.width() - outer.width()) < 4 &&
+        std::abs(inner.height() - outer.height()) < 4)
+        return windows;
+    windows.push_back(outer);
+    return windows;
+}
+
+} // namespace tessarin::SubjectBox

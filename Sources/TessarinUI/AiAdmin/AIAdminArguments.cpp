@@ -1,0 +1,69 @@
+#include "TessarinUI/AiAdmin/AIAdminArguments.h"
+
+#include "TessarinCatalog/AiAdmin/AIAdminTools.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QUuid>
+
+namespace tessarin::AIAdminArguments {
+
+std::optional<QString> arg(const std::map<QString, QString>& args, const QString& key) {
+    return AIAdminTools::argument(args, key);
+}
+
+std::vector<qint64> idList(const std::optional<QString>& text) {
+    static const QRegularExpression separators(QStringLiteral("[,; \\[\\]]"));
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    std::vector<qint64> ids;
+    if (!text)
+        return ids;
+    for (const QString& piece : text->split(separators, Qt::SkipEmptyParts)) {
+        bool fits = false;
+        const qint64 id = QString(piece).remove(QLatin1Char('+')).toLongLong(&fits, 10);
+        if (whole.match(piece).hasMatch() && fits)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+QString joined(const std::vector<qint64>& ids) {
+    QStringList texts;
+    for (qint64 id : ids)
+        texts << QString::number(id);
+    return texts.join(", ");
+}
+
+QString plainText(const QJsonValue& value) {
+    if (value.isString())
+        return value.toString();
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        return number == double(qint64(number)) ? QString::number(qint64(number))
+                                                : QString::number(number, 'g', 17);
+    }
+    if (value.isNull())
+        return QString();
+    return QString::fromUtf8(value.isArray()
+                                 ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                 : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QJsonObject> jsonObject(const std::optional<QString>& text) {
+    if (!text)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+QString newCode() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toLower();
+}
+
+} // namespace tessarin::AIAdminArguments

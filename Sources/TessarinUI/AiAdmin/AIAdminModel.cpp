@@ -1,0 +1,270 @@
+#include "TessarinUI/AiAdmin/AIAdminModel.h"
+
+#include "TessarinCatalog/AiAdmin/AIAdminTools.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/AiAdmin/AIAdminBundle.h"
+#include "TessarinCore/AiAdmin/AIAdminChannel.h"
+#include "TessarinCore/AiAdmin/AIAdminServer.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/StoredPreferences.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QDir>
+#include <QIcon>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QUrl>
+#include <future>
+#include <mutex>
+
+namespace tessarin {
+
+namespace {
+
+using AIAdminChannel::Request;
+using AIAdminChannel::Response;
+
+const QString enabledKey = QStringLiteral("aiAdminEnabled");
+const QString lastContactKey = QStringLiteral("aiAdminLastContact");
+const QString clientKey = QStringLiteral("aiAdminClient");
+const QString closing = QStringLiteral("The TESSARIN app is closing.");
+const QString turnedOff = QStringLiteral("AI admin is off. Turn it on in Settings › AI admin.");
+constexpr int iconSide = 512;
+
+// The program's icon as a square PNG with alpha; none without an icon.
+std::optional<QByteArray> iconPng() {
+    const QIcon icon = QApplication::windowIcon();
+    if (icon.isNull())
+        return std::nullopt;
+    QImage square(iconSide, iconSide, QImage::Format_ARGB32);
+    square.fill(Qt::transparent);
+    {
+        QPainter painter(&square);
+        icon.paint(&painter, QRect(0, 0, iconSide, iconSide));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !square.save(&buffer, "PNG"))
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+// What the server's threads share with the model: the model while it lives, and the answers still
+// owed, which the model's end settles so that no server thread waits for a main thread gone away.
+struct AIAdminModel::Holder {
+    struct Owed {
+        std::promise<std::optional<Response>> answer;
+        bool settled = false;
+    };
+
+    std::mutex lock;
+    AIAdminModel* model = nullptr;
+    // The answer of every request that comes too late.
+    QString closedWith = closing;
+    std::vector<std::shared_ptr<Owed>> owed;
+
+    void settle(const std::shared_ptr<Owed>& debt, std::optional<Response> response) {
+        std::lock_guard guard(lock);
+        if (debt->settled)
+            return;
+        debt->settled = true;
+        debt->answer.set_value(std::move(response));
+        std::erase(owed, debt);
+    }
+
+    void close(const QString& reason) {
+        std::lock_guard guard(lock);
+        model = nullptr;
+        closedWith = reason;
+        for (const auto& debt : owed) {
+            debt->settled = true;
+            debt->answer.set_value(Response::failure(reason));
+        }
+        owed.clear();
+    }
+};
+
+AIAdminModel::AIAdminModel(AppModel& model)
+    : ModelPart(model), now_([] { return QDateTime::currentDateTime(); }) {
+    const UserDefaults& defaults = model.defaults();
+    enabled_ = storedBool(defaults, enabledKey, false);
+    const QVariant contact = defaults.value(lastContactKey);
+    if (contact.canConvert<QDateTime>() && contact.toDateTime().isValid())
+        lastContact_ = contact.toDateTime();
+    client_ = defaults.text(clientKey);
+}
+
+AIAdminModel::~AIAdminModel() {
+    if (holder_)
+        holder_->close(closing);
+    server_.reset();
+}
+
+void AIAdminModel::setEnabled(bool on) {
+    store(&AIAdminModel::changed, Field::enabled, enabled_, on);
+    model_.defaults().setValue(enabledKey, on);
+    refreshAIAdmin();
+}
+
+void AIAdminModel::setListening(bool on) {
+    store(&AIAdminModel::changed, Field::listening, listening_, on);
+}
+
+void AIAdminModel::refreshAIAdmin() {
+    if (enabled_ && !server_) {
+        holder_ = std::make_shared<Holder>();
+        holder_->model = this;
+        std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+        auto handle = [holder = holder_, library](const Request& request) -> Response {
+            auto debt = std::make_shared<Holder::Owed>();
+            auto answer = debt->answer.get_future();
+            {
+                std::lock_guard guard(holder->lock);
+                if (!holder->model)
+                    return Response::failure(holder->closedWith);
+                holder->owed.push_back(debt);
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [holder, debt, request] {
+                    AIAdminModel* model = nullptr;
+                    {
+                        std::lock_guard guard(holder->lock);
+                        model = debt->settled ? nullptr : holder->model;
+                    }
+                    if (model)
+                        holder->settle(debt, model->route(request));
+                },
+                Qt::QueuedConnection);
+            if (std::optional<Response> routed = answer.get())
+                return *routed;
+            return AIAdminTools::answer(request, library->catalog());
+        };
+        server_ = std::make_unique<AIAdminServer>(AIAdminChannel::socketURL(), handle);
+        QPointer<AIAdminModel> self(this);
+        server_->start([self](bool on) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, on] {
+                    if (self && self->server_)
+                        self->setListening(on);
+                },
+                Qt::QueuedConnection);
+        });
+    } else if (!enabled_ && server_) {
+        holder_->close(turnedOff);
+        server_->stop();
+        server_.reset();
+        holder_.reset();
+        setListening(false);
+    }
+}
+
+std::optional<Response> AIAdminModel::route(const Request& request) {
+    if (!enabled_)
+        return Response::failure(turnedOff);
+    const auto client = request.args.find(QStringLiteral("_client"));
+    noteAIContact(client == request.args.end() ? std::nullopt : std::optional(client->second));
+    if (request.tool == "hello")
+        return Response::success(QStringLiteral("{}"));
+    if (request.tool == "find_place") {
+        const auto query = request.args.find(QStringLiteral("query"));
+        const QString trimmed = query == request.args.end() ? QString() : query->second.trimmed();
+        if (trimmed.isEmpty())
+            return Response::failure(
+                QStringLiteral("query is required: a place name, e.g. 'Sandby borg, Öland'."));
+        // No map search service is configured in this program, so no place is ever found.
+        return Response::failure("Nothing found on the map for " + trimmed + ".");
+    }
+    if (writeTools().count(request.tool))
+        return aiAdminWrite(request);
+    return std::nullopt;
+}
+
+void AIAdminModel::noteAIContact(const std::optional<QString>& client) {
+    const QDateTime now = QDateTime::currentDateTime();
+    store(&AIAdminModel::changed, Field::lastContact, lastContact_, std::optional(now));
+    model_.defaults().setValue(lastContactKey, now);
+    if (client && !client->isEmpty()) {
+        store(&AIAdminModel::changed, Field::client, client_, client);
+        model_.defaults().setValue(clientKey, *client);
+    }
+    store(&AIAdminModel::changed, Field::awaitingClaude, awaitingClaude_, false);
+    if (const auto installed = AIAdminBundle::installedInClaude(claudeRecordPath()))
+        store(&AIAdminModel::changed, Field::inClaude, inClaude_, installed);
+}
+
+void AIAdminModel::refreshAIAdminClaude() {
+    store(&AIAdminModel::changed, Field::inClaude, inClaude_,
+          AIAdminBundle::installedInClaude(claudeRecordPath()));
+    if (inClaude_ == true)
+        store(&AIAdminModel::changed, Field::awaitingClaude, awaitingClaude_, false);
+}
+
+void AIAdminModel::addToClaude() {
+    try {
+        QDir().mkpath(bundleFolder());
+        const QString appDir = QCoreApplication::applicationDirPath();
+        const QString version = QCoreApplication::applicationVersion().isEmpty()
+                                    ? QStringLiteral("1.0")
+                                    : QCoreApplication::applicationVersion();
+        const QString bundle = AIAdminBundle::make(bundleFolder(), appDir, version, iconPng());
+        store(&AIAdminModel::changed, Field::awaitingClaude, awaitingClaude_, true);
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(bundle)))
+            qCWarning(uiLog) << "No program opened the assistant extension" << bundle;
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The assistant extension could not be made:" << error.what();
+        store(&AIAdminModel::changed, Field::awaitingClaude, awaitingClaude_, false);
+        QApplication::beep();
+    }
+}
+
+QString AIAdminModel::claudeConfig(const QString& relayPath) {
+    // The path as a JSON string: quotes, backslashes and control characters in it are escaped.
+    const QString quoted =
+        QString::fromUtf8(QJsonDocument(QJsonArray{relayPath}).toJson(QJsonDocument::Compact))
+            .mid(1)
+            .chopped(1);
+    return "{\n  \"mcpServers\": {\n    \"tessarin\": { \"command\": " + quoted + " }\n  }\n}";
+}
+
+QString AIAdminModel::relayPath() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tessarin-mcp"));
+}
+
+const std::vector<QString>& AIAdminModel::examples() {
+    static const std::vector<QString> list{
+        QStringLiteral("Which objects in my TESSARIN library have no licence?"),
+        QStringLiteral("What is missing in my TESSARIN library? Suggest what to put right first."),
+        QStringLiteral("Set the period to Viking Age on every bronze brooch in TESSARIN — show me first.")};
+    return list;
+}
+
+const std::set<QString>& AIAdminModel::writeTools() {
+    static const std::set<QString> names{
+        "update_metadata", "set_licence", "add_to_collection", "move_to_place",       "bulk_update",
+        "undo_session",    "publish",     "retract",           "add_procedure_entry", "set_find_spot"};
+    return names;
+}
+
+QString AIAdminModel::claudeRecordPath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Claude/extensions-installations.json"));
+}
+
+QString AIAdminModel::bundleFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+        .filePath(QStringLiteral("TESSARIN"));
+}
+
+} // namespace tessarin

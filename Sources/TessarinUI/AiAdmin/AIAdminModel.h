@@ -1,0 +1,140 @@
+#pragma once
+
+#include "TessarinUI/AiAdmin/AISession.h"
+#include "TessarinUI/Model/ModelPart.h"
+
+#include <QDateTime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace tessarin {
+
+class AIAdminServer;
+
+namespace AIAdminChannel {
+struct Request;
+struct Response;
+} // namespace AIAdminChannel
+
+// The AI admin in the application model: runs the socket server while its setting is on, routes each
+// request (contact, map look-up, read-only and write tools), carries out the write tools within
+// their per-session limits with one undo step per call, and keeps the assistant's waiting request
+// for publication. Main thread only.
+class AIAdminModel : public ModelPart {
+    Q_OBJECT
+public:
+    enum class Field {
+        enabled,
+        listening,
+        undoable,
+        archiveRequest,
+        lastContact,
+        client,
+        inClaude,
+        awaitingClaude
+    };
+    Q_ENUM(Field)
+
+    explicit AIAdminModel(AppModel& model);
+    ~AIAdminModel() override;
+
+    bool enabled() const { return enabled_; }
+    // Stores the setting and starts or stops the server.
+    void setEnabled(bool on);
+    bool listening() const { return listening_; }
+    int undoable() const { return undoable_; }
+    const std::optional<AIArchiveRequest>& archiveRequest() const { return archiveRequest_; }
+    const std::optional<QDateTime>& lastContact() const { return lastContact_; }
+    const std::optional<QString>& client() const { return client_; }
+    const std::optional<bool>& inClaude() const { return inClaude_; }
+    bool awaitingClaude() const { return awaitingClaude_; }
+
+    // Brings the server in line with the setting.
+    void refreshAIAdmin();
+    void noteAIContact(const std::optional<QString>& client);
+    // Re-reads the assistant's record of installed extensions.
+    void refreshAIAdminClaude();
+    // Builds the extension bundle into the cache folder and hands it to the assistant's program.
+    void addToClaude();
+
+    // The single entry of the ten write tools; never throws.
+    AIAdminChannel::Response aiAdminWrite(const AIAdminChannel::Request& request);
+    // Takes back every session's changes; a failing session does not stop the others.
+    void aiUndoEverySession();
+    // The person's answer to the waiting publication or withdrawal.
+    void answerAIArchiveRequest(bool approve);
+
+    // The snippet for the assistant's configuration, naming the relay at `relayPath`.
+    static QString claudeConfig(const QString& relayPath);
+    static QString relayPath();
+    static const std::vector<QString>& examples();
+    static const std::set<QString>& writeTools();
+
+    // Where the installation record and the built bundle live.
+    static QString claudeRecordPath();
+    static QString bundleFolder();
+
+    // What the web archive in the app offers the assistant's publication requests. Without it a
+    // request is still recorded and put before a person, and an approval starts nothing.
+    struct ArchiveActions {
+        std::function<bool()> signedIn;
+        // Those of the objects that stand published, in the given order.
+        std::function<std::vector<qint64>(const std::vector<qint64>&)> published;
+        std::function<void(const std::vector<qint64>&)> publish;
+        std::function<void(const std::vector<qint64>&)> retract;
+    };
+    void setArchiveActions(std::optional<ArchiveActions> actions) { archive_ = std::move(actions); }
+
+    // For tests: the clock of the per-minute limit and of the confirmation codes.
+    void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
+
+signals:
+    void changed(tessarin::AIAdminModel::Field field);
+
+private:
+    struct Holder;
+    using Args = std::map<QString, QString>;
+
+    // The main-thread half of one request: none when a read-only tool answers it.
+    std::optional<AIAdminChannel::Response> route(const AIAdminChannel::Request& request);
+    void setListening(bool on);
+    void recountUndoable();
+    AISession& session(const QString& key);
+    void spend(int objects, AISession& session);
+    std::map<QString, QString> fieldsFrom(const std::optional<QString>& json,
+                                          const std::optional<QString>& licence) const;
+    QString setFields(const std::map<QString, QString>& fields, const std::vector<qint64>& ids,
+                      AISession& session);
+    void writeFields(const std::map<QString, QString>& fields, const std::vector<qint64>& ids,
+                     AISession& session);
+    QString bulk(const Args& args, AISession& session);
+    QString addToCollection(const Args& args, AISession& session);
+    QString moveToPlace(const Args& args, AISession& session);
+    QString findSpot(const Args& args, AISession& session);
+    QString procedureEntry(const Args& args, AISession& session);
+    QString archive(bool publish, const Args& args, AISession& session, const QString& sessionKey);
+    int undoSession(AISession& session);
+    // Refuses naming the ids that have no object.
+    void requireObjects(const std::vector<qint64>& ids) const;
+
+    bool enabled_ = false;
+    bool listening_ = false;
+    int undoable_ = 0;
+    std::optional<AIArchiveRequest> archiveRequest_;
+    std::optional<QDateTime> lastContact_;
+    std::optional<QString> client_;
+    std::optional<bool> inClaude_;
+    bool awaitingClaude_ = false;
+
+    std::map<QString, AISession> sessions_;
+    std::function<QDateTime()> now_;
+    std::optional<ArchiveActions> archive_;
+    std::shared_ptr<Holder> holder_;
+    std::unique_ptr<AIAdminServer> server_;
+};
+
+} // namespace tessarin

@@ -1,0 +1,198 @@
+// Taking an assistant's session back, and the publications and withdrawals it asks a person for.
+#include "TessarinUI/AiAdmin/AIAdminModel.h"
+
+#include "TessarinCatalog/AiAdmin/AIAdminQueries.h"
+#include "TessarinCatalog/AiAdmin/AIAdminTools.h"
+#include "TessarinCatalog/CollectionManagement/DayDates.h"
+#include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Places/PlaceMoves.h"
+#include "TessarinCore/AiAdmin/AIAdminChannel.h"
+#include "TessarinUI/AiAdmin/AIAdminArguments.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/NoticeModel.h"
+
+#include <QJsonArray>
+#include <QUuid>
+#include <set>
+
+namespace tessarin {
+
+using namespace AIAdminArguments;
+
+namespace {
+
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+
+} // namespace
+
+QString AIAdminModel::archive(bool publish, const Args& args, AISession& current, const QString& sessionKey) {
+    if (archive_ && archive_->signedIn && !archive_->signedIn())
+        throw Refusal(
+            QStringLiteral("This computer is not signed in to the TESSARIN archive. Sign in under Export › "
+                           "TESSARIN archive first."));
+    const QString tool = publish ? QStringLiteral("publish") : QStringLiteral("retract");
+    if (const auto code = arg(args, "confirm"); code && !code->isEmpty()) {
+        const auto found = current.pendingArchive.find(*code);
+        std::optional<PendingArchive> shown;
+        if (found != current.pendingArchive.end()) {
+            shown = found->second;
+            current.pendingArchive.erase(found);
+        }
+        if (!shown || shown->publish != publish || shown->madeAt.secsTo(now_()) >= codeLifetime)
+            throw Refusal("That code is unknown or older than ten minutes. Call " + tool +
+                          " again without confirm first.");
+        if (archiveRequest_)
+            throw Refusal(
+                QStringLiteral("Another request is already waiting for approval in the TESSARIN app."));
+        store(&AIAdminModel::changed, Field::archiveRequest, archiveRequest_,
+              std::optional(AIArchiveRequest{QUuid::createUuid(), publish, shown->ids, sessionKey}));
+        return AIAdminTools::json(
+            QJsonObject{{"waiting_for_approval", int(shown->ids.size())},
+                        {"note", QString("Nothing has ") + (publish ? "been published" : "been withdrawn") +
+                                     " yet. A person must press " + (publish ? "Publish" : "Withdraw") +
+                                     " in the TESSARIN app."}});
+    }
+    const std::vector<qint64> ids = idList(arg(args, "ids"));
+    if (ids.empty())
+        throw Refusal(QStringLiteral("ids is required."));
+    if (int(ids.size()) > objectsACall)
+        throw Refusal("At most " + QString::number(objectsACall) + " at a time.");
+    const auto summaries = aiSummaries(model_.library().catalog(), ids);
+    std::vector<qint64> qualifying;
+    QJsonArray skipped;
+    if (publish) {
+        for (const AIObjectSummary& summary : summaries) {
+            if (summary.licence && !summary.licence->isEmpty())
+                qualifying.push_back(summary.id);
+            else
+                skipped.append(summary.id);
+        }
+    } else {
+        std::vector<qint64> known;
+        for (const AIObjectSummary& summary : summaries)
+            known.push_back(summary.id);
+        const std::vector<qint64> published =
+            archive_ && archive_->published ? archive_->published(known) : std::vector<qint64>{};
+        const std::set<qint64> standing(published.begin(), published.end());
+        for (qint64 id : known) {
+            if (standing.count(id))
+                qualifying.push_back(id);
+            else
+                skipped.append(id);
+        }
+    }
+    if (qualifying.empty())
+        throw Refusal(publish ? QStringLiteral(
+                                    "None of these has a licence; the archive publishes nothing without one.")
+                              : QStringLiteral("None of these is published in the archive."));
+    const QString code = newCode();
+    current.pendingArchive[code] = PendingArchive{publish, qualifying, now_()};
+    return AIAdminTools::json(QJsonObject{
+        {publish ? "would_publish" : "would_withdraw", int(qualifying.size())},
+        {"skipped", skipped},
+        {"skipped_because", publish ? "no licence" : "not published"},
+        {"confirm", code},
+        {"note",
+         "Nothing has changed. Show this to the person you work for; if they agree, call again with only "
+         "confirm set to this code. They will then also be asked to approve it in the TESSARIN app."}});
+}
+
+int AIAdminModel::undoSession(AISession& current) {
+    const Catalog& catalog = model_.library().catalog();
+    int count = 0;
+    std::vector<qint64> touched;
+    const auto takeBack = [&](const AIChange& change) {
+        std::visit(Overloaded{
+                       [&](const AIChange::Metadata& metadata) {
+                           std::vector<MetadataEntry> entries;
+                           for (const auto& [id, value] : metadata.before) {
+                               entries.push_back({id, metadata.field, value});
+                               touched.push_back(id);
+                           }
+                           setMetadata(catalog, entries);
+                       },
+                       [&](const AIChange::AddedToCollection& added) {
+                           if (!added.objects.empty())
+                               removeFromFolder(catalog, added.folder, added.objects);
+                           touched.insert(touched.end(), added.objects.begin(), added.objects.end());
+                       },
+                       [&](const AIChange::MovedToPlace& moved) {
+                           for (const auto& [id, place] : moved.before) {
+                               if (place)
+                                   moveObjects(catalog, {id}, *place, QStringLiteral("AI admin (undo)"),
+                                               std::nullopt, DayDates::today(), std::nullopt);
+                               touched.push_back(id);
+                           }
+                       },
+                       [&](const AIChange::Published& published) {
+                           if (archive_ && archive_->retract)
+                               archive_->retract(published.objects);
+                       },
+                       [&](const AIChange::ProcedureEntry& entry) {
+                           removeProcedureEntry(catalog, entry.id, std::nullopt);
+                       },
+                   },
+                   change.kind);
+    };
+    const auto announce = [&] {
+        model_.part<CatalogChanges>().announce({touched, Change::record | Change::membership});
+    };
+    while (!current.changes.empty()) {
+        const AIChange change = std::move(current.changes.back());
+        current.changes.pop_back();
+        try {
+            takeBack(change);
+        } catch (...) {
+            recountUndoable();
+            announce();
+            throw;
+        }
+        ++count;
+    }
+    recountUndoable();
+    announce();
+    if (count > 0)
+        model_.part<NoticeModel>().setNotice("AI admin's session taken back (" + QString::number(count) +
+                                             " change" + (count == 1 ? "" : "s") + ")");
+    return count;
+}
+
+void AIAdminModel::aiUndoEverySession() {
+    for (auto& [key, each] : sessions_) {
+        try {
+            undoSession(each);
+        } catch (const std::exception& error) {
+            qCWarning(uiLog) << "An AI admin session could not be taken back:" << error.what();
+        }
+    }
+    recountUndoable();
+}
+
+void AIAdminModel::answerAIArchiveRequest(bool approve) {
+    if (!archiveRequest_)
+        return;
+    const AIArchiveRequest request = *archiveRequest_;
+    store(&AIAdminModel::changed, Field::archiveRequest, archiveRequest_, std::optional<AIArchiveRequest>());
+    if (!approve) {
+        model_.part<NoticeModel>().setNotice(QString("Not ") + (request.publish ? "published" : "withdrawn") +
+                                             " — AI admin's request was declined.");
+        return;
+    }
+    if (request.publish) {
+        if (archive_ && archive_->publish) {
+            archive_->publish(request.objects);
+            session(request.session).changes.push_back(AIChange{AIChange::Published{request.objects}});
+            recountUndoable();
+        }
+    } else if (archive_ && archive_->retract) {
+        archive_->retract(request.objects);
+    }
+}
+
+} // namespace tessarin

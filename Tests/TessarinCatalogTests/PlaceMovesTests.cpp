@@ -1,0 +1,78 @@
+// Moves to places of the store and find spots as the catalogue writes them.
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Places/FindSpotStore.h"
+#include "TessarinCatalog/Places/PlaceMoves.h"
+#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCore/Places/FindSpot.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessarin;
+
+namespace {
+
+class PlaceMovesTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Catalog> catalog = Catalog::inMemory();
+
+    void SetUp() override {
+        sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
+            "INSERT INTO objects (uid, sha256, original_path, filename) SELECT 'u' || i, 's', '/x', 'n' || i "
+            "FROM n");
+        sql("INSERT INTO places (id, uid, number, name) VALUES (1, 'a', 1, 'Store 1'), (2, 'b', 2, 'B'), (3, "
+            "'c', 3, "
+            "'Room 2')");
+        sql("UPDATE places SET parent_id = 1 WHERE id = 2");
+    }
+
+    void sql(const QString& statement, const SqlArgs& args = {}) {
+        catalog->writer().write([&](Connection& db) { db.execute(statement, args); });
+    }
+
+    qint64 count(const QString& statement) {
+        return catalog->writer().read([&](Connection& db) { return db.fetchValue(statement).toInt(); });
+    }
+};
+
+TEST_F(PlaceMovesTest, OneEntryMovesTheObjectsNotAlreadyThereAndWritesTheirLocation) {
+    const auto first =
+        moveObjects(*catalog, {3, 1, 3}, 2, QStringLiteral("Ann"), std::nullopt, "2024-05-01", std::nullopt);
+    EXPECT_EQ(first.moved, (std::vector<qint64>{1, 3}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM procedure_entries"), 1);
+    EXPECT_EQ(currentPlaces(*catalog), (std::map<qint64, qint64>{{1, 2}, {3, 2}}));
+    EXPECT_EQ(metadataValues(*catalog, 1).at("internal_location"), "Store 1 · Shelf B");
+    EXPECT_EQ(metadataValues(*catalog, 1).at("internal_shelf"), "B");
+
+    const auto again =
+        moveObjects(*catalog, {1, 2}, 2, std::nullopt, std::nullopt, "2024-05-02", std::nullopt);
+    EXPECT_EQ(again.moved, (std::vector<qint64>{2}));
+    // Expected elsewhere: left alone and reported.
+    const auto conflict = moveObjects(*catalog, {1}, 3, std::nullopt, std::nullopt, "2024-05-03",
+                                      std::map<qint64, std::optional<qint64>>{{1, std::nullopt}});
+    EXPECT_TRUE(conflict.moved.empty());
+    EXPECT_EQ(conflict.conflicts.at(1), 2);
+    EXPECT_THROW(moveObjects(*catalog, {1}, 99, std::nullopt, std::nullopt, "2024-05-03", std::nullopt),
+                 PlaceError);
+}
+
+TEST_F(PlaceMovesTest, AFindSpotReplacesItsWordsInTheContextAndLeavesThePublicFlag) {
+    setMetadata(*catalog, 1, "context", "Ploughed field");
+    setMetadata(*catalog, 1, "find_public", "1");
+    auto before = setFindSpot(*catalog, 1, FindSpot::Spot{56.6634, 16.3568, QStringLiteral("Sandby")});
+    EXPECT_EQ(before.at("context"), "Ploughed field");
+    EXPECT_EQ(before.at("find_lat"), "");
+    auto values = metadataValues(*catalog, 1);
+    EXPECT_EQ(values.at("find_lat"), "56.663400");
+    EXPECT_EQ(values.at("context"), "Ploughed field; Sandby (56.66340, 16.35680)");
+    setFindSpot(*catalog, 1, FindSpot::Spot{10, 20, std::nullopt});
+    EXPECT_EQ(metadataValues(*catalog, 1).at("context"), "Ploughed field; 10.00000, 20.00000");
+    setFindSpot(*catalog, 1, std::nullopt);
+    values = metadataValues(*catalog, 1);
+    EXPECT_EQ(values.at("context"), "Ploughed field");
+    EXPECT_EQ(values.count("find_lat"), 0u);
+    EXPECT_EQ(values.at("find_public"), "1");
+}
+
+} // namespace

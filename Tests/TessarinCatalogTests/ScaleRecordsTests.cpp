@@ -1,0 +1,259 @@
+#include "ObjectCatalogFixture.h"
+
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/CropSquares.h"
+#include "TessarinCatalog/Scale/ExportScale.h"
+#include "TessarinCatalog/Scale/HeightMarginCatalog.h"
+#include "TessarinCatalog/Scale/Measurements.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
+#include "TessarinCatalog/Scale/ObjectFactor.h"
+#include "TessarinCatalog/Scale/ScaleBasis.h"
+#include "TessarinCatalog/Scale/ScaleInfo.h"
+#include "TessarinCore/Geometry/GeometryError.h"
+#include "TessarinCore/Picture/CropSquare.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace tessarin;
+
+namespace {
+
+class ScaleRecords : public ObjectCatalogTest {
+protected:
+    qint64 obj = 0;
+    void SetUp() override { obj = addObject("sherd.jpg"); }
+    void box(qint64 id, const char* json) { setColumn(id, "auto_dims_json", QString::fromUtf8(json)); }
+    QJsonObject storedDims(qint64 id) {
+        return QJsonDocument::fromJson(
+                   value("SELECT auto_dims_json FROM objects WHERE id = ?", {id}).toText().toUtf8())
+            .object();
+    }
+};
+
+} // namespace
+
+TEST_F(ScaleRecords, calibrationBoundsAndOneRowPerObject) {
+    EXPECT_DOUBLE_EQ(saveCalibration(*catalog, obj, 500, 50, std::nullopt, "segment", true).pxPerMm, 10);
+    EXPECT_NO_THROW(saveCalibration(*catalog, obj, 1, 10, std::nullopt, "segment", true));
+    EXPECT_NO_THROW(saveCalibration(*catalog, obj, 10000, 1, std::nullopt, "segment", true));
+    try {
+        saveCalibration(*catalog, obj, 1, 10.000001, std::nullopt, "segment", true);
+        FAIL();
+    } catch (const MeasureError& error) {
+        EXPECT_EQ(error.kind(), MeasureError::Case::implausibleScale);
+    }
+    EXPECT_THROW(saveCalibration(*catalog, obj, 0, 10, std::nullopt, "segment", true), GeometryError);
+    const std::vector<Point> line{{0, 0}, {200, 0}};
+    saveCalibration(*catalog, obj, 200, 20, line, "segment", true);
+    EXPECT_EQ(value("SELECT count(*) FROM calibrations WHERE object_id = ?", {obj}).toInt(), 1);
+    EXPECT_EQ(calibration(*catalog, obj)->refCoords, line);
+}
+
+TEST_F(ScaleRecords, restoreWithoutACalibrationClearsAndMeasurementsTurnToPixels) {
+    saveCalibration(*catalog, obj, 100, 10, std::nullopt, "segment", true);
+    const MeasurementRow length = saveMeasurement(*catalog, obj, "linear", {{0, 0}, {60, 80}, {60, 0}});
+    EXPECT_DOUBLE_EQ(length.value, 18);
+    EXPECT_EQ(length.unit, "mm");
+    const MeasurementRow area =
+        saveMeasurement(*catalog, obj, "area", {{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    EXPECT_DOUBLE_EQ(area.value, 100);
+    const MeasurementRow angle = saveMeasurement(*catalog, obj, "angle", {{10, 0}, {0, 0}, {0, 10}});
+    restoreCalibration(*catalog, obj, std::nullopt);
+    EXPECT_FALSE(calibration(*catalog, obj));
+    const auto rows = measurements(*catalog, obj);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].id, angle.id) << "newest first, by id within one second";
+    EXPECT_DOUBLE_EQ(rows[0].value, 90);
+    EXPECT_EQ(rows[1].unit, QString::fromUtf8("px²"));
+    EXPECT_DOUBLE_EQ(rows[1].value, 10000);
+    EXPECT_EQ(rows[2].unit, "px");
+    EXPECT_DOUBLE_EQ(rows[2].value, 180);
+}
+
+TEST_F(ScaleRecords, measurementsNeedAScaleAndAnObject) {
+    EXPECT_THROW(saveMeasurement(*catalog, obj, "linear", {{0, 0}, {10, 0}}), std::exception);
+    EXPECT_EQ(saveMeasurement(*catalog, obj, "angle", {{10, 0}, {0, 0}, {0, 10}}).unit,
+              QString::fromUtf8("°"));
+    try {
+        saveMeasurement(*catalog, 999, "angle", {{10, 0}, {0, 0}, {0, 10}});
+        FAIL();
+    } catch (const MeasureError& error) {
+        EXPECT_EQ(error.kind(), MeasureError::Case::noSuchObject);
+    }
+    const MeasurementRow vertical{1, "linear", {{5, 0}, {5, 50}}, 5, "mm"};
+    EXPECT_EQ(vertical.extentMm(10), (std::pair<double, double>(0, 5)));
+    EXPECT_FALSE(vertical.extentMm(std::nullopt));
+}
+
+TEST_F(ScaleRecords, boardHomographyWinsOverTheCalibrationUnlessItIsIncomplete) {
+    calibrate(obj, 10);
+    setColumn(obj, "is_metric", 1);
+    setColumn(obj, "rectify_json", R"({"homography":[0.5,0,0,0,0.5,0,0,0,1]})");
+    EXPECT_DOUBLE_EQ(saveMeasurement(*catalog, obj, "linear", {{0, 0}, {100, 0}}).value, 50);
+    setColumn(obj, "rectify_json", R"({"homography":[0.5,0,0,0,0.5,0,0,0]})");
+    EXPECT_DOUBLE_EQ(saveMeasurement(*catalog, obj, "linear", {{0, 0}, {100, 0}}).value, 10);
+}
+
+TEST_F(ScaleRecords, scaleInfoBoxesAndTrash) {
+    calibrate(obj, 4);
+    box(obj, R"({"bbox":{"w":40,"h":20}})");
+    const qint64 flat = addObject("flat.jpg");
+    box(flat, R"({"bbox":{"x":1,"y":1,"w":0,"h":20}})");
+    const qint64 broken = addObject("broken.jpg");
+    box(broken, "not json");
+    const qint64 gone = addObject("gone.jpg");
+    trash(gone);
+    const auto info = scaleInfo(*catalog);
+    EXPECT_EQ(info.at(obj).boxX, 0.0);
+    EXPECT_EQ(info.at(obj).sizeMm(), (std::pair<double, double>(10, 5)));
+    EXPECT_FALSE(info.at(flat).hasBox());
+    EXPECT_FALSE(info.at(broken).hasBox());
+    EXPECT_FALSE(info.count(gone));
+}
+
+TEST_F(ScaleRecords, boxesWithoutAPreviewClampAndKeepTheirShape) {
+    box(obj, R"({"bbox":{"x":0,"y":0,"w":10,"h":10},"imgW":400,"imgH":300,"shape":"outline"})");
+    auto saved = saveBox(*catalog, obj, {-10, 20, 50, 30}, std::nullopt);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->bbox, (PixelBox{0, 20, 50, 30}));
+    EXPECT_EQ(saved->shape, ObjectShape::outline);
+    EXPECT_TRUE(saved->manual);
+    EXPECT_EQ(storedDims(obj)["areaPx"].toDouble(), 1500);
+    saved = saveBox(*catalog, obj, {390, 290, 50, 0}, std::vector<Point>(9, Point{1, 1}));
+    EXPECT_EQ(saved->bbox, (PixelBox{390, 290, 10, 1}));
+    EXPECT_FALSE(storedDims(obj).contains("quad"));
+    saveBox(*catalog, obj, {0, 0, 100, 100}, std::vector<Point>{{-5, -5}, {500, 0}, {500, 400}, {0, 400}});
+    EXPECT_EQ(autoDims(*catalog, obj)->quad, (std::vector<Point>{{0, 0}, {400, 0}, {400, 300}, {0, 300}}));
+
+    const qint64 fresh = addObject("fresh.jpg");
+    saveBox(*catalog, fresh, {10, 20, 30, 40}, std::nullopt);
+    EXPECT_EQ(storedDims(fresh)["imgW"].toDouble(), 40);
+    EXPECT_EQ(storedDims(fresh)["imgH"].toDouble(), 60);
+    EXPECT_EQ(repairStrayFrames(*catalog), 0) << "a catalogue without a folder has no previews";
+}
+
+TEST_F(ScaleRecords, foundBoxesAndUndo) {
+    saveDetected(*catalog, obj, {5, 6, 70, 80}, 400, 300, std::nullopt, ObjectShape::outline);
+    const auto found = autoDims(*catalog, obj);
+    EXPECT_FALSE(found->manual);
+    EXPECT_EQ(found->shape, ObjectShape::outline);
+    EXPECT_EQ(storedDims(obj)["areaPx"].toDouble(), 5600);
+    saveBox(*catalog, obj, {1, 1, 2, 2}, std::nullopt);
+    restoreBox(*catalog, obj, found);
+    EXPECT_EQ(autoDims(*catalog, obj)->bbox, found->bbox);
+    EXPECT_FALSE(autoDims(*catalog, obj)->manual);
+    restoreBox(*catalog, obj, std::nullopt);
+    EXPECT_TRUE(value("SELECT auto_dims_json FROM objects WHERE id = ?", {obj}).isNull());
+}
+
+TEST_F(ScaleRecords, cropSquaresKeepTheRecipeAndStaleTheDevelopedPicture) {
+    setCrop(*catalog, obj, std::nullopt);
+    EXPECT_EQ(value("SELECT recipe_json FROM adjustments WHERE object_id = ?", {obj}).toText(),
+              R"({"version":1})");
+    EXPECT_TRUE(value("SELECT provenance_json FROM adjustments WHERE object_id = ?", {obj})
+                    .toText()
+                    .contains("crop cleared"));
+    sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'adjusted', 'a.jpg'), (?, 'preview', "
+        "'p.jpg')",
+        {obj, obj});
+    setCrop(*catalog, obj, CropSquare{10, 20, 300});
+    EXPECT_EQ(crop(*catalog, obj), (CropSquare{10, 20, 300}));
+    EXPECT_EQ(
+        value("SELECT group_concat(kind) FROM (SELECT kind FROM derivatives WHERE object_id = ? ORDER BY "
+              "kind)",
+              {obj})
+            .toText(),
+        "adjusted-stale,preview");
+}
+
+TEST_F(ScaleRecords, scaleBasisByReference) {
+    box(obj, R"({"bbox":{"x":150,"y":50,"w":100,"h":100}})");
+    const char* line = R"([{"x":100,"y":100},{"x":300,"y":100}])";
+    sql("INSERT INTO calibrations (object_id, px_per_mm, ref_type, ref_pixel_length, ref_real_mm, "
+        "ref_coords_json, "
+        "is_metric_valid) VALUES (?, 2, 'segment', 200, 100, ?, 1)",
+        {obj, line});
+    auto basis = scaleBasis(*catalog, obj);
+    EXPECT_EQ(basis->method, ImageScaleMetadata::Method::calipers);
+    EXPECT_EQ(basis->plane, HeightMargin::Plane::outline);
+    box(obj, R"({"bbox":{"x":400,"y":400,"w":100,"h":100}})");
+    basis = scaleBasis(*catalog, obj);
+    EXPECT_EQ(basis->methodNote, "Ruler in the picture: 100 mm over 200 px");
+    EXPECT_EQ(basis->plane, HeightMargin::Plane::surface);
+    EXPECT_NEAR(basis->figure->relative, 0.00707107, 1e-8);
+
+    sql("UPDATE calibrations SET ref_type = 'box', ref_real_mm = 120.50 WHERE object_id = ?", {obj});
+    EXPECT_EQ(scaleBasis(*catalog, obj)->methodNote,
+              "Calipers: the object's longest side, 120.5 mm, entered against its outline");
+    sql("UPDATE calibrations SET ref_type = 'manual' WHERE object_id = ?", {obj});
+    EXPECT_EQ(scaleBasis(*catalog, obj)->methodNote, "Scale set in TESSARIN (manual)");
+    EXPECT_EQ(heightMargin(*catalog, obj)->state, HeightMargin::State::unknownPlane);
+    EXPECT_FALSE(heightMargin(*catalog, obj)->relative());
+    sql("UPDATE calibrations SET ref_type = 'sheet' WHERE object_id = ?", {obj});
+    EXPECT_EQ(scaleBasis(*catalog, obj)->methodNote, "TESSARIN board, its markers detected in the picture");
+    EXPECT_FALSE(scaleBasis(*catalog, obj)->figure);
+    sql("UPDATE calibrations SET is_metric_valid = 0 WHERE object_id = ?", {obj});
+    EXPECT_FALSE(scaleBasis(*catalog, obj));
+    EXPECT_EQ(objectFactor(*catalog, obj), 1.0);
+}
+
+TEST_F(ScaleRecords, depthDistanceAndTheObjectFactor) {
+    calibrate(obj, 10, true, "2024-01-01 00:00:00", "sheet");
+    setMetadata(*catalog, obj, "thickness_mm", " 40,0 ");
+    EXPECT_EQ(heightMargin(*catalog, obj)->state, HeightMargin::State::needsDistance);
+    const qint64 other = addObject("other.jpg");
+    const qint64 card = addReferenceCard("card", {}, obj);
+    setColumn(obj, "reference_card_id", card);
+    setColumn(other, "reference_card_id", card);
+    EXPECT_EQ(setCameraDistance(*catalog, 400.4, obj, true), 2);
+    EXPECT_EQ(metadataValues(*catalog, other).at("camera_distance_mm"), "400");
+    EXPECT_EQ(cameraDistanceIsEstimated(*catalog, obj), false);
+    EXPECT_DOUBLE_EQ(objectFactor(*catalog, obj), 0.95);
+    EXPECT_EQ(sittingIDs(*catalog, obj), (std::vector<qint64>{obj, other}));
+    setMetadata(*catalog, obj, "thickness_mm", "12 mm");
+    EXPECT_EQ(heightMargin(*catalog, obj)->state, HeightMargin::State::needsDepth);
+    EXPECT_FALSE(heightMargin(*catalog, obj)->distanceMm) << "no distance is looked for without a depth";
+    EXPECT_EQ(setCameraDistance(*catalog, 0, obj, false), 1);
+    EXPECT_FALSE(metadataValues(*catalog, obj).count("camera_distance_mm"));
+    EXPECT_FALSE(cameraDistanceIsEstimated(*catalog, obj));
+
+    setColumn(other, "view_of", obj);
+    setColumn(other, "view_angle", "atl");
+    calibrate(other, 10, true, "2024-01-01 00:00:00", "sheet");
+    EXPECT_EQ(measurementMargin(*catalog, other)->state, HeightMargin::State::angle);
+    EXPECT_EQ(heroID(*catalog, other), obj);
+}
+
+TEST_F(ScaleRecords, exportRecordCarriesTheScaleToTheExportedPixels) {
+    calibrate(obj, 10, true, "2024-03-04 05:06:07", "sheet");
+    box(obj, R"({"bbox":{"x":100,"y":100,"w":200,"h":100},"imgW":1000,"imgH":800})");
+    setSoftwareVersion(std::nullopt);
+    auto record = imageScaleMetadata(*catalog, obj, ScaleGeometry{2, 2000, 1600, {0, 0}});
+    ASSERT_TRUE(record);
+    EXPECT_DOUBLE_EQ(record->scale, 0.05);
+    EXPECT_EQ(record->method, ImageScaleMetadata::Method::target);
+    EXPECT_EQ(record->measuredAt, "2024-03-04");
+    EXPECT_EQ(record->software, "TESSARIN");
+    EXPECT_EQ(record->objectBox, (std::vector<qint64>{200, 200, 400, 200}));
+    EXPECT_DOUBLE_EQ(*record->objectWidthMm, 20);
+    EXPECT_TRUE(record->methodNote->endsWith("its depth was not given")) << record->methodNote->toStdString();
+
+    record = imageScaleMetadata(*catalog, obj, ScaleGeometry{2, 599, 1600, {0, 0}});
+    EXPECT_FALSE(record->objectBox) << "the box reaches one pixel past the right edge";
+    record = imageScaleMetadata(*catalog, obj, ScaleGeometry{2, 2000, 1600, {250, 0}});
+    EXPECT_FALSE(record->objectBox) << "a crop origin right of the box";
+
+    setMetadata(*catalog, obj, "thickness_mm", "40");
+    setMetadata(*catalog, obj, "camera_distance_mm", "400");
+    record = imageScaleMetadata(*catalog, obj, ScaleGeometry{2, 2000, 1600, {0, 0}});
+    EXPECT_DOUBLE_EQ(record->scale, 0.0475);
+    EXPECT_EQ(record->plane,
+              "The object's middle height: the surface it rests on, corrected for its depth of 40 mm "
+              "seen from about 400 mm");
+    EXPECT_FALSE(imageScaleMetadata(*catalog, obj, ScaleGeometry{0, 2000, 1600, {0, 0}}));
+    sql("UPDATE calibrations SET is_metric_valid = 0");
+    EXPECT_FALSE(imageScaleMetadata(*catalog, obj, ScaleGeometry{2, 2000, 1600, {0, 0}}));
+}

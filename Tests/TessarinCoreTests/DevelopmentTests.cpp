@@ -1,0 +1,232 @@
+#include "TessarinCore/Chart/CalibratedDevelop.h"
+#include "TessarinCore/Chart/DetailDevelop.h"
+#include "TessarinCore/Chart/DevelopCache.h"
+#include "TessarinCore/Corrections/DustRemoval.h"
+#include "TessarinCore/Corrections/MatteEdits.h"
+#include "TessarinCore/Corrections/Sharpen.h"
+#include "TessarinCore/Picture/LinearImage.h"
+#include "TessarinCore/Picture/Matte.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <cmath>
+
+using namespace tessarin;
+
+namespace {
+
+LinearImage filled(int w, int h, float r, float g, float b) {
+    LinearImage image{w, h, std::vector<float>(std::size_t(w) * h * 3)};
+    for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
+        image.pixels[i] = r;
+        image.pixels[i + 1] = g;
+        image.pixels[i + 2] = b;
+    }
+    return image;
+}
+
+float at(const LinearImage& picture, int x, int y, int c = 1) {
+    return picture.pixels[(std::size_t(y) * picture.width + x) * 3 + c];
+}
+
+// A grey photograph with a darker square in the middle, written as a PNG.
+QString photograph(const QTemporaryDir& dir, int w, int h, const QString& name = "photo.png") {
+    LinearImage picture = filled(w, h, 0.6f, 0.6f, 0.6f);
+    for (int y = h / 3; y < 2 * h / 3; ++y)
+        for (int x = w / 3; x < 2 * w / 3; ++x)
+            for (int c = 0; c < 3; ++c)
+                picture.pixels[(std::size_t(y) * w + x) * 3 + c] = 0.1f;
+    const QString path = dir.filePath(name);
+    writePicture(picture.toPicture(), path, PictureFileType::png, 1);
+    return path;
+}
+
+TEST(WhiteBalance, GainsMakeTheSampleNeutralOnGreen) {
+    const auto gains = CalibratedDevelop::whiteBalance({0.5, 0.5}, filled(9, 9, 0.2f, 0.4f, 0.1f));
+    ASSERT_TRUE(gains);
+    EXPECT_NEAR(gains->red, 2, 1e-6);
+    EXPECT_NEAR(gains->blue, 4, 1e-6);
+    EXPECT_EQ(CalibratedDevelop::whiteBalance({0.5, 0.5}, filled(9, 9, 0.5f, 0.05f, 0.5f)),
+              (CalibratedDevelop::WhiteGains{0.25, 0.25}));
+    EXPECT_FALSE(CalibratedDevelop::whiteBalance({0.5, 0.5}, filled(9, 9, 0, 0, 0)));
+    // At the corner the picture's edge repeats outward.
+    EXPECT_TRUE(CalibratedDevelop::whiteBalance({0, 0}, filled(9, 9, 0.2f, 0.4f, 0.1f)));
+}
+
+TEST(CalibratedDevelopment, BitmapsAreBroughtDownButNeverEnlarged) {
+    EXPECT_EQ(CalibratedDevelop::bitmap(filled(600, 400, 0.5f, 0.5f, 0.5f), 100).width(), 100);
+    EXPECT_EQ(CalibratedDevelop::bitmap(filled(80, 60, 0.5f, 0.5f, 0.5f), 100).width(), 80);
+    EXPECT_EQ(CalibratedDevelop::bitmap(filled(80, 60, 0.5f, 0.5f, 0.5f), 100).height(), 60);
+}
+
+TEST(CalibratedDevelopment, TheChainReadsTheOriginalAndAppliesTheLook) {
+    QTemporaryDir dir;
+    CalibratedDevelop::Development d;
+    d.original = photograph(dir, 90, 60);
+    const std::optional<LinearImage> plain = CalibratedDevelop::image(d);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->width, 90);
+    EXPECT_NEAR(at(*plain, 5, 5), 0.6, 0.01);
+
+    d.presentation.exposure = 1;
+    EXPECT_NEAR(at(*CalibratedDevelop::image(d), 5, 5), 1.2, 0.02);
+
+    // Standard white without a box: the look, and no circle.
+    d.presentation.standardWhite = true;
+    const std::optional<CalibratedDevelop::Developed> white = CalibratedDevelop::developed(d);
+    ASSERT_TRUE(white);
+    EXPECT_FALSE(white->circle);
+    EXPECT_NEAR(at(white->image, 5, 5), 1.2, 0.02);
+    EXPECT_FALSE(CalibratedDevelop::whitened(white->image, d.presentation, std::nullopt));
+
+    d.original = dir.filePath("missing.png");
+    EXPECT_FALSE(CalibratedDevelop::image(d));
+    EXPECT_FALSE(CalibratedDevelop::autoBackground(d));
+}
+
+TEST(CalibratedDevelopment, StandardWhiteWithABoxComposesTheGroundAndGivesItsCircle) {
+    QTemporaryDir dir;
+    CalibratedDevelop::Development d;
+    d.original = photograph(dir, 300, 200);
+    d.presentation.standardWhite = true;
+    d.box = QRectF(1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3);
+    const std::optional<CalibratedDevelop::Developed> white = CalibratedDevelop::developed(d);
+    ASSERT_TRUE(white);
+    ASSERT_TRUE(white->circle);
+    EXPECT_NEAR(white->circle->centre.x(), 150, 2);
+    EXPECT_GE(at(white->image, 2, 2), 0.99f);
+    EXPECT_NEAR(at(white->image, 150, 100), 0.1, 0.01);
+    EXPECT_TRUE(CalibratedDevelop::autoBackground(d));
+}
+
+TEST(DevelopCache, KeepsOneDevelopmentAndOneMatteUnderTheirKeys) {
+    QTemporaryDir dir;
+    const QString original = photograph(dir, 3000, 2000);
+    DevelopCache cache(2400);
+    const auto first = cache.developed(original, 1, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width, 2400);
+    EXPECT_EQ(first->height, 1600);
+    EXPECT_EQ(cache.developed(original, 1, 0), first);
+    EXPECT_EQ(cache.developments(), 1);
+
+    EXPECT_FALSE(cache.cachedMatte("bowl", {}, {}));
+    const auto matte = cache.matte("bowl", *first, {}, {});
+    ASSERT_TRUE(matte);
+    EXPECT_EQ(cache.matte("bowl", *first, {}, {}), matte);
+    const MatteStroke stroke{false, 0.05, {{0.5, 0.5}}};
+    const auto edited = cache.matte("bowl", *first, {stroke}, {});
+    EXPECT_NE(edited, matte);
+    EXPECT_EQ(cache.matte("bowl", *first, {stroke}, {}), edited);
+    EXPECT_EQ(cache.mattes(), 2);
+
+    // Another turn develops again and forgets the matte.
+    cache.developed(original, 1, 0.5);
+    EXPECT_EQ(cache.developments(), 2);
+    EXPECT_FALSE(cache.cachedMatte("bowl", {stroke}, {}));
+    const auto quarter = cache.developed(original, 0.25, 0);
+    EXPECT_EQ(quarter->width, 750);
+    EXPECT_EQ(quarter->height, 500);
+
+    StandardWhite::Prepared prepared;
+    prepared.width = 7;
+    cache.keep(prepared, "bowl-white");
+    EXPECT_EQ(cache.prepared("bowl-white")->width, 7);
+    EXPECT_FALSE(cache.prepared("cup-white"));
+    cache.clear();
+    EXPECT_FALSE(cache.prepared("bowl-white"));
+    EXPECT_EQ(cache.longest(), 2400);
+}
+
+TEST(PictureCorrections, DustIsHealedFromItsSourceWithItsBias) {
+    LinearImage picture = filled(100, 100, 0.5f, 0.5f, 0.5f);
+    for (int c = 0; c < 3; ++c)
+        picture.pixels[(std::size_t(20) * 100 + 20) * 3 + c] = 0.0f; // the speck
+    const DustSpot spot{0.205, 0.205, 0.05, 0.605, 0.605, 0.01, 0, 0};
+    const LinearImage healed = DustRemoval::heal(picture, {spot});
+    EXPECT_NEAR(at(healed, 20, 20, 0), 0.51, 1e-6);
+    EXPECT_NEAR(at(healed, 20, 20, 1), 0.5, 1e-6);
+    EXPECT_EQ(at(healed, 60, 60), 0.5f);
+    EXPECT_EQ(DustRemoval::heal(picture, {}).pixels, picture.pixels);
+
+    const auto stored = QJsonDocument::fromJson(
+        R"([{"x":0.1,"y":0.2,"r":0.01,"sx":0.3,"sy":0.4},{"x":0.1,"y":0.2,"r":0.01,"sx":0.3}])");
+    const std::vector<DustSpot> spots = DustSpot::listFromJson(stored.array());
+    ASSERT_EQ(spots.size(), 1u);
+    EXPECT_EQ(spots[0], (DustSpot{0.1, 0.2, 0.01, 0.3, 0.4, 0, 0, 0}));
+}
+
+TEST(PictureCorrections, StrokesPaintTheMatteInOrder) {
+    const Matte empty{400, 300, std::vector<float>(400 * 300, 0.0f)};
+    const MatteStroke dot{true, 0.05, {{0.5, 0.5}}};
+    const Matte painted = MatteEdits::apply(empty, {dot});
+    EXPECT_GT(painted.at(200, 150), 0.99f);
+    EXPECT_GT(painted.at(200 + 15, 150), 0.99f); // radius 0.05 × 400 = 20 pixels
+    EXPECT_LT(painted.at(200 + 25, 150), 0.01f);
+    const MatteStroke line{false, 0.01, {{0.4, 0.5}, {0.6, 0.5}}};
+    EXPECT_LT(MatteEdits::apply(empty, {dot, line}).at(200, 150), 0.01f);
+    EXPECT_GT(MatteEdits::apply(empty, {line, dot}).at(200, 150), 0.99f);
+    EXPECT_NE(strokesHash({dot, line}), strokesHash({line, dot}));
+
+    const auto stored = QJsonDocument::fromJson(
+        R"([{"add":true,"r":0.02,"points":[[0.1,0.2],[0.3,0.4,0.5]]},{"add":false,"points":[]}])");
+    const std::vector<MatteStroke> strokes = MatteStroke::listFromJson(stored.array());
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0].points, (std::vector<std::vector<double>>{{0.1, 0.2}}));
+}
+
+TEST(PictureCorrections, SharpeningAddsEdgeContrastInsideTheObjectOnly) {
+    LinearImage picture = filled(200, 200, 0.5f, 0.5f, 0.5f);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 100; x < 200; ++x)
+            for (int c = 0; c < 3; ++c)
+                picture.pixels[(std::size_t(y) * 200 + x) * 3 + c] = 0.2f;
+    Matte object{200, 200, std::vector<float>(200 * 200, 0.0f)};
+    for (int y = 20; y < 180; ++y)
+        for (int x = 20; x < 180; ++x)
+            object.values[std::size_t(y) * 200 + x] = 1;
+    EXPECT_EQ(Sharpen::apply(picture, object, 0.0005).pixels, picture.pixels);
+    const LinearImage sharp = Sharpen::apply(picture, object, 1);
+    EXPECT_GT(at(sharp, 99, 100), 0.5f);             // the light side of the edge lighter
+    EXPECT_LT(at(sharp, 100, 100), 0.2f);            // the dark side darker
+    EXPECT_EQ(at(sharp, 99, 5), at(picture, 99, 5)); // the ground untouched
+}
+
+TEST(DetailDevelopment, ARegionIsDecodedAtTheWidthItNeeds) {
+    QTemporaryDir dir;
+    const QString original = photograph(dir, 900, 600);
+    EXPECT_EQ(*DetailDevelop::nativeWidth(original, 0), 900);
+    EXPECT_NEAR(*DetailDevelop::nativeWidth(original, 90), 600, 1e-9);
+    const DetailDevelop::Look camera = DetailDevelop::AsCamera{0};
+    EXPECT_TRUE(DetailDevelop::region(original, camera, QRectF(1.2, 1.2, 0.5, 0.5), 300).isNull());
+    EXPECT_TRUE(DetailDevelop::region(original, camera, QRectF(0, 0, 1, 1), 0).isNull());
+    const Picture whole = DetailDevelop::region(original, camera, QRectF(0, 0, 1, 1), 300);
+    EXPECT_EQ(whole.width(), 300);
+    const Picture quarter = DetailDevelop::region(original, camera, QRectF(0.25, 0.25, 0.5, 0.5), 300);
+    EXPECT_EQ(quarter.width(), 300);
+
+    DetailDevelop::Developed look;
+    look.presentation.exposure = 1;
+    const Picture brighter = DetailDevelop::region(original, look, QRectF(0, 0, 0.1, 0.1), 2000);
+    EXPECT_EQ(brighter.width(), 90);
+    const LinearImage pixels = LinearImage::of(brighter);
+    EXPECT_NEAR(at(pixels, 5, 5), 1.0, 0.01); // 0.6 doubled, then held at full scale
+}
+
+TEST(LinearImagePictures, TakingOverTheMemoryGivesTheSamePicture) {
+    LinearImage picture = filled(64, 32, 0.2f, 0.5f, 0.9f);
+    picture.pixels[0] = -1;
+    picture.pixels[4] = 2;
+    const std::vector<std::uint8_t> copied = picture.toPicture().srgb8Pixels();
+    const std::vector<std::uint8_t> taken = std::move(picture).intoPicture().srgb8Pixels();
+    ASSERT_EQ(copied.size(), taken.size());
+    for (std::size_t i = 0; i < copied.size(); ++i)
+        EXPECT_NEAR(copied[i], taken[i], 1) << i;
+    EXPECT_TRUE(picture.isEmpty());
+}
+
+} // namespace

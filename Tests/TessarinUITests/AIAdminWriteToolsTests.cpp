@@ -1,0 +1,324 @@
+// The assistant's write tools in the application model: their limits, refusals, undo steps and
+// session undo, the confirmation codes, and the publication requests a person answers.
+#include "ModelFixture.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCore/AiAdmin/AIAdminChannel.h"
+#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+using namespace tessarin;
+
+namespace {
+
+class AIAdminWriteTest : public ModelTest {
+protected:
+    QDateTime clock = QDateTime::currentDateTime();
+    AIAdminModel* admin = nullptr;
+
+    void SetUp() override {
+        addObjects(3);
+        admin = &makeModel().part<AIAdminModel>();
+        admin->setClock([this] { return clock; });
+    }
+
+    AIAdminChannel::Response write(const QString& tool, std::map<QString, QString> args,
+                                   const QString& session = QStringLiteral("s1")) {
+        args["_session"] = session;
+        return admin->aiAdminWrite({tool, std::move(args)});
+    }
+
+    QString refusal(const QString& tool, std::map<QString, QString> args, const QString& session = "s1") {
+        const auto response = write(tool, std::move(args), session);
+        EXPECT_FALSE(response.ok) << response.result.value_or("").toStdString();
+        return response.error.value_or(QString());
+    }
+
+    QJsonObject answer(const QString& tool, std::map<QString, QString> args, const QString& session = "s1") {
+        const auto response = write(tool, std::move(args), session);
+        EXPECT_TRUE(response.ok) << response.error.value_or("").toStdString();
+        return QJsonDocument::fromJson(response.result.value_or("").toUtf8()).object();
+    }
+
+    QString field(qint64 object, const QString& key) {
+        const auto values = metadataValues(catalog(), object);
+        const auto found = values.find(key);
+        return found == values.end() ? QStringLiteral("(none)") : found->second;
+    }
+
+    size_t undoSteps() const { return model->part<UndoModel>().undoState().undoSteps.size(); }
+};
+
+TEST_F(AIAdminWriteTest, SixtyCallsAMinutePerSessionAndRefusedCallsCount) {
+    for (int call = 0; call < 60; ++call)
+        EXPECT_EQ(refusal("update_metadata", {}), "id is required.");
+    EXPECT_EQ(refusal("update_metadata", {{"id", "1"}, {"fields", R"({"material":"Bronze"})"}}),
+              "Too many changes in a minute (60). Wait a little and go on.");
+    EXPECT_EQ(field(1, "material"), "(none)");
+    // Another relay has its own count.
+    EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"material":"Bronze"})"}}, "s2").ok);
+    clock = clock.addSecs(60);
+    EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"material":"Iron"})"}}).ok);
+    EXPECT_EQ(refusal("no_such_tool", {}), "no_such_tool is not one of AI admin's tools.");
+}
+
+TEST_F(AIAdminWriteTest, FieldsAreValidatedTrimmedAndTakenBackOneStepEach) {
+    EXPECT_EQ(answer("update_metadata", {{"id", "+1"}, {"fields", R"({"title":" Brooch ","material":12})"}}),
+              (QJsonObject{{"changed_objects", 1}, {"fields", QJsonArray{"material", "title"}}}));
+    EXPECT_EQ(field(1, "title"), "Brooch");
+    EXPECT_EQ(field(1, "material"), "12");
+    EXPECT_EQ(undoSteps(), 2u);
+    EXPECT_EQ(admin->undoable(), 2);
+
+    const std::pair<QString, QString> refused[] = {
+        {R"({})", "Nothing to change."},
+        {R"(["material"])",
+         R"(fields must be an object of field names and values, e.g. {"material": "Bronze"}.)"},
+        {R"({"Material":"x"})", "Material is not a field of the record. Use the keys get_object shows."},
+        {R"({"condition":"good"})", "condition takes one of: Intact, Good, Fair, Poor, Fragmentary."},
+        {R"({"dc:rights":"Mine"})", "Mine is not one of the fourteen statements the archive accepts (e.g. CC "
+                                    "BY 4.0, CC0 1.0, In Copyright)."},
+    };
+    for (const auto& [fields, sentence] : refused)
+        EXPECT_EQ(refusal("update_metadata", {{"id", "2"}, {"fields", fields}}), sentence)
+            << fields.toStdString();
+    EXPECT_EQ(refusal("update_metadata", {{"id", "2"}}), "Nothing to change.");
+
+    EXPECT_TRUE(write("update_metadata", {{"id", "2"}, {"fields", R"({"condition":""})"}}).ok);
+    EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"title":"   "})"}}).ok);
+    EXPECT_EQ(field(1, "title"), "(none)");
+    // The user's own Undo takes the last field write back.
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(field(1, "title"), "Brooch");
+}
+
+TEST_F(AIAdminWriteTest, LicencesAreStoredAsTheStatementAndUnknownObjectsStopTheCall) {
+    EXPECT_EQ(refusal("set_licence", {{"ids", "1, 999"}, {"licence", "CC0 1.0"}}), "No such object: 999.");
+    EXPECT_EQ(field(1, "dc:rights"), "(none)");
+    EXPECT_EQ(refusal("set_licence", {{"ids", "x y"}, {"licence", "CC0 1.0"}}),
+              "ids is required: the objects' ids.");
+    EXPECT_EQ(refusal("set_licence", {{"ids", "1"}}), "Nothing to change.");
+    EXPECT_TRUE(write("set_licence", {{"ids", " [1,, 2]"}, {"licence", "CC BY 4.0"}}).ok);
+    EXPECT_FALSE(field(1, "dc:rights").isEmpty());
+    EXPECT_EQ(field(1, "dc:rights"), field(2, "dc:rights"));
+    EXPECT_TRUE(write("set_licence", {{"id", "2"}, {"licence", ""}}).ok);
+    EXPECT_EQ(field(2, "dc:rights"), "(none)");
+}
+
+TEST_F(AIAdminWriteTest, BulkChangesWaitForTheirCodeWhichServesOnceInItsSession) {
+    sql("INSERT INTO metadata (object_id, field, value) VALUES (1, 'material', 'bronze'), (3, 'material', "
+        "'Bronze')");
+    EXPECT_EQ(refusal("bulk_update", {{"material", "gold"}, {"fields", R"({"period":"Viking Age"})"}}),
+              "No objects match; nothing would change.");
+    const QJsonObject preview =
+        answer("bulk_update", {{"material", "bronze"}, {"fields", R"({"period":"Viking Age"})"}});
+    EXPECT_EQ(preview["would_change"], 2);
+    EXPECT_EQ(preview["sample"].toArray().size(), 2);
+    const QString code = preview["confirm"].toString();
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}$").match(code).hasMatch()) << code.toStdString();
+    EXPECT_EQ(field(1, "period"), "(none)");
+
+    const QString unknown = "That code is unknown or older than ten minutes. Call bulk_update again without "
+                            "confirm to see the change first.";
+    EXPECT_EQ(refusal("bulk_update", {{"confirm", code}}, "s2"), unknown);
+    EXPECT_EQ(answer("bulk_update", {{"confirm", code}}),
+              (QJsonObject{{"changed_objects", 2}, {"fields", QJsonArray{"period"}}}));
+    EXPECT_EQ(field(3, "period"), "Viking Age");
+    EXPECT_EQ(model->part<NoticeModel>().notice(),
+              "AI admin changed 2 objects — ⌘Z or undo_session takes it back");
+    EXPECT_EQ(refusal("bulk_update", {{"confirm", code}}), unknown);
+
+    const QString late =
+        answer("bulk_update", {{"material", "bronze"}, {"fields", R"({"site":"Birka"})"}})["confirm"]
+            .toString();
+    clock = clock.addSecs(600);
+    EXPECT_EQ(refusal("bulk_update", {{"confirm", late}}), unknown);
+    EXPECT_EQ(field(1, "site"), "(none)");
+}
+
+TEST_F(AIAdminWriteTest, TheDailyLimitCountsEveryObjectOfTheSession) {
+    sql("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 4990) "
+        "INSERT INTO objects (uid, sha256, original_path, filename) SELECT 'uid-' || i, 's', '/x', 'n' || i "
+        "FROM n");
+    const QString code = answer("bulk_update", {{"fields", R"({"site":"Birka"})"}})["confirm"].toString();
+    EXPECT_EQ(answer("bulk_update", {{"confirm", code}})["changed_objects"], 4990);
+    EXPECT_EQ(model->part<NoticeModel>().notice(),
+              "AI admin changed 4990 objects — ⌘Z or undo_session takes it back");
+    // Written in chunks of 500: one undo entry per chunk.
+    EXPECT_EQ(admin->undoable(), 10);
+    QStringList ten;
+    for (int id = 1; id <= 10; ++id)
+        ten << QString::number(id);
+    EXPECT_TRUE(write("set_licence", {{"ids", ten.join(',')}, {"licence", "CC0 1.0"}}).ok);
+    EXPECT_EQ(refusal("update_metadata", {{"id", "1"}, {"fields", R"({"title":"x"})"}}),
+              "That would pass today's limit of 5000 object changes for this session.");
+    EXPECT_EQ(field(1, "title"), "(none)");
+    // The first call of the next day starts the count again.
+    clock = QDateTime(clock.date().addDays(1), QTime(0, 0, 1));
+    EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"title":"x"})"}}).ok);
+}
+
+TEST_F(AIAdminWriteTest, CollectionsAndPlacesAreTakenBackByTheSessionNewestFirst) {
+    sql("INSERT INTO folders (id, name) VALUES (1, 'Finds')");
+    sql("INSERT INTO folder_members VALUES (1, 2)");
+    sql("INSERT INTO places (id, uid, number, name) VALUES (1, 'a', 1, 'Store 1'), (2, 'b', 2, 'Store 2')");
+    EXPECT_EQ(refusal("add_to_collection", {{"ids", "1"}}), "ids and collection_id are required.");
+    EXPECT_EQ(refusal("add_to_collection", {{"ids", "1"}, {"collection_id", "9"}}), "No collection 9.");
+    EXPECT_EQ(answer("add_to_collection", {{"ids", "1 2 3"}, {"collection_id", "1"}}),
+              (QJsonObject{{"added", 2}, {"already_there", 1}}));
+
+    EXPECT_EQ(answer("move_to_place", {{"ids", "1,2"}, {"place_id", "1"}})["moved"], 2);
+    EXPECT_EQ(answer("move_to_place", {{"ids", "1,2"}, {"place_id", "1"}})["moved"], 0);
+    EXPECT_EQ(answer("move_to_place", {{"ids", "1"}, {"place_id", "2"}})["moved"], 1);
+    // The user's own Undo puts object 1 back in Store 1, and redoing the move keeps the session's list.
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(field(1, "internal_location"), "Store 1");
+    EXPECT_EQ(answer("move_to_place", {{"ids", "1"}, {"place_id", "2"}})["moved"], 1);
+    EXPECT_EQ(refusal("move_to_place", {{"ids", "1"}, {"place_id", "9"}}), "Not changed: No such place");
+    EXPECT_TRUE(write("update_metadata", {{"id", "3"}, {"fields", R"({"title":"Later"})"}}, "s2").ok);
+
+    EXPECT_EQ(answer("undo_session", {}), (QJsonObject{{"undone_changes", 5}}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM folder_members").toInt(), 1);
+    // Object 1 stood nowhere before the first move, so it stays in Store 1.
+    EXPECT_EQ(field(1, "internal_location"), "Store 1");
+    EXPECT_EQ(field(3, "title"), "Later");
+    EXPECT_EQ(admin->undoable(), 1);
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "AI admin's session taken back (5 changes)");
+    EXPECT_EQ(answer("undo_session", {}), (QJsonObject{{"undone_changes", 0}}));
+    admin->aiUndoEverySession();
+    EXPECT_EQ(field(3, "title"), "(none)");
+    EXPECT_EQ(admin->undoable(), 0);
+}
+
+TEST_F(AIAdminWriteTest, FindSpotsAreOneUndoStepPerObjectAndLeaveThePublicFlag) {
+    sql("INSERT INTO metadata (object_id, field, value) VALUES (1, 'find_public', '1')");
+    const QString coordinates =
+        "latitude and longitude are required, in decimal degrees (e.g. 56.6634 and 16.3568). "
+        "find_place looks a place up.";
+    EXPECT_EQ(refusal("set_find_spot", {{"ids", "1"}, {"latitude", "91"}, {"longitude", "16"}}), coordinates);
+    EXPECT_EQ(refusal("set_find_spot", {{"ids", "1"}, {"clear", "false"}}), coordinates);
+    const QJsonObject set =
+        answer("set_find_spot",
+               {{"ids", "1,2,3"}, {"latitude", "56.6634"}, {"longitude", "16.3568"}, {"place", "Sandby"}});
+    EXPECT_EQ(set["find_spot"], "Sandby (56.66340, 16.35680)");
+    EXPECT_EQ(set["public"], "no — a person decides in the record whether the spot may show publicly");
+    EXPECT_EQ(undoSteps(), 3u);
+    EXPECT_EQ(admin->undoable(), 12);
+    EXPECT_EQ(field(2, "find_lat"), "56.663400");
+    EXPECT_EQ(field(1, "find_public"), "1");
+    EXPECT_EQ(answer("set_find_spot", {{"id", "2"}, {"clear", "TRUE"}})["find_spot"], "removed");
+    EXPECT_EQ(field(2, "find_lat"), "(none)");
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(field(2, "find_lat"), "56.663400");
+}
+
+TEST_F(AIAdminWriteTest, ProcedureEntriesAreCheckedAndTakenBackWhole) {
+    EXPECT_EQ(refusal("add_procedure_entry", {{"procedure", "CONDITION"}, {"ids", "1"}}),
+              "procedure is required: one of the ids list_procedures gives.");
+    EXPECT_EQ(refusal("add_procedure_entry", {{"procedure", "condition "}, {"ids", "1"}}),
+              "fields is required: an object of the procedure's field keys (see list_procedures).");
+    EXPECT_EQ(refusal("add_procedure_entry",
+                      {{"procedure", "condition"}, {"ids", "1"}, {"fields", R"({"colour":"x"})"}}),
+              "colour is not a field of Condition. Its fields: date, condition, by, notes");
+    EXPECT_EQ(refusal("add_procedure_entry",
+                      {{"procedure", "condition"}, {"ids", "1"}, {"fields", R"({"condition":"good"})"}}),
+              "condition takes one of: Good, Fair, Poor, Unstable");
+    EXPECT_EQ(refusal("add_procedure_entry", {{"procedure", "condition"},
+                                              {"ids", "1"},
+                                              {"fields", R"({"condition":"Good","date":"5 May"})"}}),
+              "Not recorded: Date must be a date, yyyy-mm-dd");
+    EXPECT_TRUE(refusal("add_procedure_entry",
+                        {{"procedure", "conservation"}, {"ids", "1,2"}, {"fields", R"({"treatment":"x"})"}})
+                    .startsWith("Not recorded: "));
+
+    const QJsonObject recorded = answer(
+        "add_procedure_entry", {{"procedure", "location"},
+                                {"ids", "1,2"},
+                                {"fields", R"({"to":"Room 1; Shelf 3;; Box 7","date":"2024-05-01"})"}});
+    EXPECT_EQ(recorded["recorded"], "Location & movements");
+    EXPECT_EQ(recorded["objects"], 2);
+    EXPECT_EQ(value("SELECT fields_json FROM procedure_entries").toText(),
+              R"({"places":{"to":["Room 1","Shelf 3","Box 7"]},"values":{"date":"2024-05-01"}})");
+    EXPECT_EQ(answer("undo_session", {})["undone_changes"], 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM procedure_entries").toInt(), 0);
+
+    sql("INSERT INTO library_settings (key, value) VALUES ('cm.org_procedures', '[\"location\"]')");
+    EXPECT_EQ(refusal("add_procedure_entry",
+                      {{"procedure", "condition"}, {"ids", "1"}, {"fields", R"({"condition":"Good"})"}}),
+              "Condition is turned off for this library.");
+}
+
+TEST_F(AIAdminWriteTest, PublicationWaitsForAPersonAndTheSessionCanWithdrawIt) {
+    std::vector<std::vector<qint64>> pushed, withdrawn;
+    std::set<qint64> published{3};
+    admin->setArchiveActions(
+        AIAdminModel::ArchiveActions{[] { return true; },
+                                     [&](const std::vector<qint64>& ids) {
+                                         std::vector<qint64> standing;
+                                         for (qint64 id : ids)
+                                             if (published.count(id))
+                                                 standing.push_back(id);
+                                         return standing;
+                                     },
+                                     [&](const std::vector<qint64>& ids) { pushed.push_back(ids); },
+                                     [&](const std::vector<qint64>& ids) { withdrawn.push_back(ids); }});
+    sql("INSERT INTO metadata (object_id, field, value) VALUES (1, 'dc:rights', 'CC0 1.0'), (2, 'dc:rights', "
+        "'CC BY 4.0')");
+
+    const QJsonObject shown = answer("publish", {{"ids", "1,2,3"}});
+    EXPECT_EQ(shown["would_publish"], 2);
+    EXPECT_EQ(shown["skipped"], QJsonArray{3});
+    EXPECT_EQ(shown["skipped_because"], "no licence");
+    const QString code = shown["confirm"].toString();
+    EXPECT_EQ(refusal("retract", {{"confirm", code}}),
+              "That code is unknown or older than ten minutes. Call retract again without confirm first.");
+    EXPECT_EQ(refusal("publish", {{"confirm", code}}),
+              "That code is unknown or older than ten minutes. Call publish again without confirm first.");
+    EXPECT_EQ(refusal("publish", {{"ids", "3"}}),
+              "None of these has a licence; the archive publishes nothing without one.");
+    EXPECT_EQ(refusal("retract", {{"ids", "1,2"}}), "None of these is published in the archive.");
+
+    EXPECT_EQ(answer("publish",
+                     {{"confirm",
+                       answer("publish", {{"ids", "1,2"}})["confirm"].toString()}})["waiting_for_approval"],
+              2);
+    ASSERT_TRUE(admin->archiveRequest());
+    EXPECT_EQ(admin->archiveRequest()->objects, (std::vector<qint64>{1, 2}));
+    EXPECT_EQ(refusal("retract", {{"confirm", answer("retract", {{"ids", "3"}})["confirm"].toString()}}),
+              "Another request is already waiting for approval in the TESSARIN app.");
+    EXPECT_TRUE(pushed.empty());
+
+    admin->answerAIArchiveRequest(true);
+    EXPECT_EQ(pushed, (std::vector<std::vector<qint64>>{{1, 2}}));
+    EXPECT_FALSE(admin->archiveRequest());
+    EXPECT_EQ(admin->undoable(), 1);
+
+    answer("retract", {{"confirm", answer("retract", {{"ids", "3"}})["confirm"].toString()}});
+    admin->answerAIArchiveRequest(false);
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Not withdrawn — AI admin's request was declined.");
+    EXPECT_TRUE(withdrawn.empty());
+
+    EXPECT_EQ(answer("undo_session", {})["undone_changes"], 1);
+    EXPECT_EQ(withdrawn, (std::vector<std::vector<qint64>>{{1, 2}}));
+
+    admin->setArchiveActions(AIAdminModel::ArchiveActions{[] { return false; }, {}, {}, {}});
+    const QString signIn = "This computer is not signed in to the TESSARIN archive. Sign in under Export › "
+                           "TESSARIN archive first.";
+    EXPECT_EQ(refusal("publish", {{"ids", "1"}}), signIn);
+    EXPECT_EQ(refusal("publish", {{"confirm", "abcdef12"}}), signIn);
+}
+
+TEST_F(AIAdminWriteTest, TheConfigurationSnippetEscapesItsPath) {
+    EXPECT_EQ(AIAdminModel::claudeConfig(R"(/Apps/It's "here"\TESSARIN/tessarin-mcp)"),
+              "{\n  \"mcpServers\": {\n    \"tessarin\": { \"command\": "
+              R"("/Apps/It's \"here\"\\TESSARIN/tessarin-mcp")"
+              " }\n  }\n}");
+    EXPECT_EQ(AIAdminModel::examples().size(), 3u);
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "../TessarinCoreTests/MarkerRendering.h"
+#include "ModelFixture.h"
+#include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/Scale/BoardCalibration.h"
+#include "TessarinCore/Markers/RectifyRecipe.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
+
+using namespace tessarin;
+using namespace tessarin::test;
+
+namespace {
+
+constexpr int kWidth = 1100;
+constexpr int kHeight = 900;
+
+class BoardAction : public ModelTest {
+protected:
+    Homography truth = cameraToPlane({200, 200}, 2.0, kWidth, kHeight, 6, 0.00004, 0.00002);
+
+    // Imports a photograph of the P40 board, or of the board's paper with no marker on it.
+    qint64 importPhotograph(const QString& name, bool withBoard = true, double rollDeg = 6) {
+        const Homography view = cameraToPlane({200, 200}, 2.0, kWidth, kHeight, rollDeg, 0.00004, 0.00002);
+        Scene scene = Scene::board(SheetModel::P40);
+        if (!withBoard)
+            scene.markers.clear();
+        const GrayImage picture = photograph(scene, view, kWidth, kHeight);
+        std::vector<std::uint8_t> rgb;
+        for (std::uint8_t g : picture.pixels)
+            rgb.insert(rgb.end(), {g, g, g});
+        const QString path = folder.filePath(name);
+        writePicture(Picture::fromSrgb8(kWidth, kHeight, rgb.data()), path, PictureFileType::png);
+        const ImportResult result = importFiles(*library, {path}, std::nullopt);
+        EXPECT_EQ(result.importedIDs.size(), 1u);
+        return result.importedIDs.empty() ? 0 : result.importedIDs.front();
+    }
+
+    double truePxPerMm() const {
+        const Point centrePx = Geometry::applyHomography(Geometry::invertHomography(truth), {200, 200});
+        return Geometry::pxPerMmFromHomography(truth, centrePx);
+    }
+
+    MeasureModel& measure() { return model->part<MeasureModel>(); }
+    bool idle() {
+        return eventually([&] { return !measure().measure().boardBusy; });
+    }
+    size_t undoSteps() const { return model->part<UndoModel>().undoState().undoSteps.size(); }
+};
+
+} // namespace
+
+TEST_F(BoardAction, storesTheBoardOfAnImportedPhotographWithOneUndoStep) {
+    const qint64 id = importPhotograph("board.png");
+    AppModel& m = makeModel();
+    m.part<SortModel>().setOpenObject(id);
+    measure().selectMeasureTool(MeasureTool::calibrate);
+    measure().detectBoard(id);
+    EXPECT_TRUE(measure().measure().boardBusy);
+    ASSERT_TRUE(idle());
+
+    const std::optional<Calibration> scale = calibration(catalog(), id);
+    ASSERT_TRUE(scale);
+    EXPECT_EQ(scale->refType, "sheet");
+    EXPECT_NEAR(scale->pxPerMm, truePxPerMm(), 0.005 * truePxPerMm());
+    ASSERT_TRUE(m.part<NoticeModel>().notice());
+    EXPECT_TRUE(m.part<NoticeModel>().notice()->startsWith("Metric via Panel 40 — "))
+        << m.part<NoticeModel>().notice()->toStdString();
+    EXPECT_TRUE(m.part<NoticeModel>().notice()->endsWith("% keystone"));
+    EXPECT_FALSE(m.part<NoticeModel>().failure());
+    EXPECT_EQ(measure().measure().measureTool, MeasureTool::linear);
+    EXPECT_FALSE(measure().measure().boardRefusal);
+    EXPECT_EQ(undoSteps(), 1u);
+
+    // Undo puts the object back without a scale.
+    m.part<UndoModel>().undo();
+    EXPECT_FALSE(calibration(catalog(), id));
+    EXPECT_EQ(value("SELECT is_metric FROM objects WHERE id = ?", {id}).toInt(), 0);
+    EXPECT_FALSE(board(catalog(), id));
+}
+
+TEST_F(BoardAction, aSecondRequestWhileOneRunsIsDropped) {
+    const qint64 id = importPhotograph("board.png");
+    const qint64 other = importPhotograph("other.png", true, -4);
+    makeModel();
+    measure().detectBoard(id);
+    measure().detectBoard(other);
+    measure().detectBoard(id);
+    ASSERT_TRUE(idle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(undoSteps(), 1u);
+    EXPECT_TRUE(board(catalog(), id));
+    EXPECT_FALSE(board(catalog(), other));
+}
+
+TEST_F(BoardAction, anObjectWithoutAPreviewGivesTheFailureLine) {
+    const qint64 id = addObject("bare.jpg");
+    AppModel& m = makeModel();
+    measure().detectBoard(id);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(
+        m.part<NoticeModel>().failure(),
+        QStringLiteral("The board could not be read: this object has no preview to look for the board in"));
+    EXPECT_EQ(undoSteps(), 0u);
+    EXPECT_FALSE(m.part<NoticeModel>().notice());
+}
+
+TEST_F(BoardAction, aRefusalReachesOnlyTheObjectStillOpen) {
+    const qint64 id = importPhotograph("paper.png", false);
+    const qint64 other = addObject("other.jpg");
+    AppModel& m = makeModel();
+    m.part<SortModel>().setOpenObject(id);
+    measure().detectBoard(id);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(measure().measure().boardRefusal, QStringList{"no ArUco markers found in this image"});
+    EXPECT_EQ(undoSteps(), 0u);
+
+    measure().detectBoard(id);
+    EXPECT_FALSE(measure().measure().boardRefusal); // cleared as the next reading starts
+    m.part<SortModel>().setOpenObject(other);
+    ASSERT_TRUE(idle());
+    EXPECT_FALSE(measure().measure().boardRefusal);
+}
+
+TEST_F(BoardAction, aReadingThatEndsAfterAnotherObjectWasOpenedStillCounts) {
+    const qint64 id = importPhotograph("board.png");
+    const qint64 other = addObject("other.jpg");
+    AppModel& m = makeModel();
+    m.part<SortModel>().setOpenObject(id);
+    measure().detectBoard(id);
+    m.part<SortModel>().setOpenObject(other);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(undoSteps(), 1u);
+    EXPECT_TRUE(m.part<NoticeModel>().notice());
+    EXPECT_EQ(measure().measure().measureTool, MeasureTool::linear);
+    EXPECT_FALSE(measure().measure().liveBox);
+}

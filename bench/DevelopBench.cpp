@@ -1,0 +1,100 @@
+// Calibrated development of a 24-megapixel photograph with a reference card's profile, against
+// `vips icc_transform` through the card's written ICC profile: both read the same JPEG and write a
+// JPEG of quality 92.
+
+#include "TessarinCore/Chart/CalibratedDevelop.h"
+#include "TessarinCore/Chart/ICCProfile.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinCore/Picture/VipsSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+using namespace tessarin;
+
+namespace {
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A 6000 × 4000 JPEG with gradients and fine noise, so that it encodes and decodes like a photograph.
+const QString& cameraJpeg() {
+    static const QString path = [] {
+        detail::ensureVips();
+        const QString file = folder().filePath("camera.jpg");
+        const vips::VImage xy = vips::VImage::xyz(6000, 4000);
+        const vips::VImage ramp = (xy[0] * 0.03 + xy[1] * 0.02).cast(VIPS_FORMAT_FLOAT);
+        const vips::VImage noise =
+            vips::VImage::gaussnoise(6000, 4000, vips::VImage::option()->set("sigma", 18));
+        const vips::VImage rgb =
+            vips::VImage::bandjoin({ramp + noise, ramp * 0.7 + noise + 40, ramp * 0.4 + noise + 90});
+        rgb.cast(VIPS_FORMAT_UCHAR)
+            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+            .write_to_file((file.toStdString() + "[Q=92]").c_str());
+        return file;
+    }();
+    return path;
+}
+
+// A card that takes out a warm cast with some cross-talk, as a fitted profile does.
+ReferenceCard card() {
+    ReferenceCard card;
+    card.tone = {1.1, 0.004};
+    ChartProfile profile;
+    profile.matrix.rows = {{{1.05, -0.11, 0.01}, {-0.05, 1.12, -0.06}, {0.01, -0.14, 1.31}}};
+    profile.offset = {0.004, 0.003, 0.005};
+    card.profile = profile;
+    return card;
+}
+
+const QString& cardProfile() {
+    static const QString path = [] {
+        const QString file = folder().filePath("card.icc");
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(*ICCProfile::data(*card().profile, "TESSARIN bench", "No rights reserved.", "2026-01-01"));
+        return file;
+    }();
+    return path;
+}
+
+double peakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void DevelopWithCardProfile(benchmark::State& state) {
+    CalibratedDevelop::Development development;
+    development.original = cameraJpeg();
+    development.card = card();
+    const QString out = folder().filePath("developed.jpg");
+    for (auto _ : state) {
+        std::optional<LinearImage> developed = CalibratedDevelop::image(development);
+        writePicture(std::move(*developed).intoPicture(), out, PictureFileType::jpeg, 0.92);
+    }
+    state.counters["peak_MiB"] = peakMiB();
+}
+BENCHMARK(DevelopWithCardProfile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void VipsIccTransformCommand(benchmark::State& state) {
+    const QString out = folder().filePath("vips.jpg");
+    for (auto _ : state)
+        QProcess::execute(QStringLiteral("vips"),
+                          {QStringLiteral("icc_transform"), cameraJpeg(), out + "[Q=92]",
+                           QStringLiteral("srgb"), QStringLiteral("--input-profile"), cardProfile(),
+                           QStringLiteral("--embedded=false")});
+}
+BENCHMARK(VipsIccTransformCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
