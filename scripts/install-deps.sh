@@ -37,6 +37,8 @@ packages=(
     # the phone link: its cryptography, and the Secret Service that keeps pairing keys
     libssl-dev
     libsecret-1-dev
+    # reading an object's description aloud
+    libespeak-ng-dev
     # the capture service's announcement on the local network
     libavahi-client-dev
     # the assistant extension bundle, a zip archive

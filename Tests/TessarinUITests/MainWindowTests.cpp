@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -9,9 +10,12 @@
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
+#include "TessarinUI/Sidebar/PlaceRow.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
 #include "TessarinUI/Sort/SortGridState.h"
 #include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Trash/TrashModel.h"
 #include "TessarinUI/Undo/UndoModel.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/Header.h"
@@ -278,17 +282,21 @@ TEST_F(MainWindowTest, SidebarCountsAndTheTreeFollowTheLibrary) {
     EXPECT_EQ(model().part<SortModel>().grid().query.folderID, parent);
     EXPECT_FALSE(sidebar->allObjectsRow()->isActive());
 
-    sidebar->dropOnNewCanvas(QString("tessarin-objects:%1,%2").arg(ids[1]).arg(ids[0]));
-    ASSERT_TRUE(model().part<WindowState>().namePrompt());
-    EXPECT_EQ(std::get<NamePrompts::NewCanvas>(*model().part<WindowState>().namePrompt()).ids,
-              (std::vector<qint64>{ids[1], ids[0]}));
-    EXPECT_TRUE(model().part<SortModel>().grid().selection.empty());
+    // Canvases cannot be made yet, so nothing in the sidebar offers to make one.
+    for (auto* plus : sidebar->findChildren<SymbolButton*>())
+        EXPECT_NE(Tooltip::textOf(plus).left(10), "New canvas");
+    EXPECT_FALSE(model().part<WindowState>().namePrompt());
 }
 
 TEST(DraggedObjects, ReadsIdsInTheirOrderAndSkipsTheRest) {
     EXPECT_EQ(draggedObjects("tessarin-objects:4,x,,7"), (std::vector<qint64>{4, 7}));
     EXPECT_TRUE(draggedObjects("tessarin-objects:").empty());
     EXPECT_TRUE(draggedObjects("tessarin-folder:3").empty());
+    EXPECT_EQ(draggedObjects("tessarin-objects:12,7,305,4,4"), (std::vector<qint64>{12, 7, 305, 4, 4}));
+    EXPECT_EQ(draggedObjects("tessarin-objects:,1, 2,3 ,+4,-5,9223372036854775808,6"),
+              (std::vector<qint64>{1, 4, -5, 6}));
+    for (const char* other : {"TESSARIN-OBJECTS:1", " tessarin-objects:1", "tessarin-folder:3"})
+        EXPECT_TRUE(draggedObjects(other).empty()) << other;
 }
 
 TEST_F(MainWindowTest, SnapshotOfTheMainWindow) {
@@ -352,6 +360,110 @@ TEST_F(MainWindowTest, FragmentsToggleAndFieldsSetOnManyObjects) {
     CardMenu::removeSelectionFromCollection(model());
     EXPECT_FALSE(model().part<NoticeModel>().notice())
         << "the whole library shows no collection to take them out of";
+}
+
+// Walks every item of every menu on a filled library with a selection: each one is offered only
+// when it can act, and none leads to a failure of its own making.
+TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
+    open({"a.jpg", "b.jpg", "c.jpg"});
+    createFolder(model().library().catalog(), "Amphorae", std::nullopt);
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    // Not walked: the items that leave the program or the window for another program,
+    // and one that asks where to save through the platform's modal file dialog.
+    const QStringList outside{"Quit TESSARIN", "Reveal Library in Files",
+                              QString::fromUtf8("Print Tile Sheet…")};
+    // Items by their path of titles: a theme change builds the menus anew.
+    auto walk = [&](const std::function<void(const QStringList&, QAction*)>& visit) {
+        std::function<void(QMenu*, const QStringList&)> each = [&](QMenu* menu, const QStringList& path) {
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                if (action->menu())
+                    each(action->menu(), path + QStringList{action->text()});
+                else if (!outside.contains(action->text()))
+                    visit(path + QStringList{action->text()}, action);
+            }
+        };
+        window->menuBar()->refresh();
+        for (QAction* top : window->menuBar()->actions())
+            if (top->menu())
+                each(top->menu(), {top->text()});
+    };
+    model().part<SortModel>().setSelection({ids[0], ids[1]});
+    std::vector<QStringList> paths;
+    walk([&](const QStringList& path, QAction*) { paths.push_back(path); });
+    ASSERT_GT(paths.size(), 20u);
+    for (const QStringList& wanted : paths) {
+        SCOPED_TRACE(wanted.join(" › ").toStdString());
+        model().part<WindowState>().setStep(Step::sort);
+        model().part<SortModel>().setSelection({ids[0], ids[1]});
+        model().part<NoticeModel>().setFailure(std::nullopt);
+        QAction* action = nullptr;
+        walk([&](const QStringList& path, QAction* found) {
+            if (path == wanted)
+                action = found;
+        });
+        ASSERT_NE(action, nullptr);
+        if (!action->isEnabled())
+            continue;
+        action->trigger();
+        test::settle();
+        const auto failure = model().part<NoticeModel>().failure();
+        EXPECT_FALSE(failure && failure->contains("not available")) << failure->toStdString();
+        if (const auto& prompt = model().part<WindowState>().namePrompt())
+            EXPECT_TRUE(NamePrompts::isOffered(*prompt)) << NamePrompts::id(*prompt).toStdString();
+        content().closeLightbox();
+        if (model().part<TrashModel>().trash().trashAsk)
+            model().part<TrashModel>().keepOriginals();
+    }
+    EXPECT_EQ(window->menuBar()->item("File", QString::fromUtf8("New Canvas…")), nullptr)
+        << "no canvas can be made yet";
+}
+
+TEST_F(MainWindowTest, ThePhysicalArchiveShowsThePlacesTreeAndItsCommands) {
+    open({"a.jpg"});
+    Sidebar* sidebar = content().sidebar();
+    EXPECT_TRUE(sidebar->noPlacesText()->isVisibleTo(window.get()));
+    sidebar->newPlaceButton()->click();
+    test::settle();
+    ASSERT_TRUE(model().part<WindowState>().namePrompt());
+    EXPECT_EQ(std::get<NamePrompts::NewPlace>(*model().part<WindowState>().namePrompt()),
+              (NamePrompts::NewPlace{std::nullopt, std::nullopt}));
+    content().closeLightbox();
+
+    const qint64 store = addPlace(model().library().catalog(), "Store", std::nullopt);
+    const qint64 shelf = addPlace(model().library().catalog(), "Shelf 2", store);
+    model().part<PlacesModel>().reload();
+    test::settle();
+    ASSERT_EQ(sidebar->placeRows().size(), 2u);
+    EXPECT_FALSE(sidebar->noPlacesText()->isVisibleTo(window.get()));
+    PlaceRow* row = sidebar->placeRows()[1];
+    EXPECT_EQ(row->text(), "Shelf 2");
+    EXPECT_EQ(row->leadingPadding(), 14 + 4);
+    EXPECT_EQ(Tooltip::textOf(row),
+              QString::fromUtf8("No. 000002 · Store › Shelf 2 · shows the objects kept here"));
+
+    std::unique_ptr<QMenu> menu(row->makeMenu(nullptr));
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("New Place Inside…"), QString::fromUtf8("Rename…")}));
+    menu->actions()[1]->trigger();
+    ASSERT_TRUE(model().part<WindowState>().namePrompt());
+    EXPECT_EQ(std::get<NamePrompts::RenamePlace>(*model().part<WindowState>().namePrompt()),
+              (NamePrompts::RenamePlace{shelf, "Shelf 2"}));
+    content().closeLightbox();
+    test::settle();
+
+    sidebar->placeRows()[1]->click();
+    test::settle();
+    EXPECT_EQ(model().part<SortModel>().grid().query.placeID, shelf);
+    EXPECT_TRUE(sidebar->placeRows()[1]->isActive());
+
+    sidebar->placeRows()[0]->chevron()->click();
+    test::settle();
+    EXPECT_EQ(sidebar->placeRows().size(), 1u) << "folding the store hides its shelf";
 }
 
 } // namespace

@@ -18,7 +18,7 @@ TEST(NamePromptTexts, CountsAndNamesInTitlesAndNotes) {
               QString::fromUtf8("New sub-collection in “Brooches”"));
     EXPECT_EQ(title(NewPlace{}, 0), "New place");
     EXPECT_EQ(title(NewPlace{7, QString("Shelf 2")}, 0), QString::fromUtf8("New place in “Shelf 2”"));
-    EXPECT_EQ(title(VocabTerm{1, "material", 9, "Material"}, 0), "Add to Material");
+    EXPECT_EQ(title(VocabTerm{1, "material", "materials", "Material"}, 0), "Add to Material");
 }
 
 TEST(NamePromptTexts, RenameNoteFollowsTheCheckBox) {
@@ -37,14 +37,22 @@ TEST(NamePromptTexts, EmptyTextKindsAndButtons) {
         const char* commit;
     };
     const std::vector<Case> cases{
-        {FolderNote{1, ""}, true, "Save"},         {CullingNote{{1}, ""}, true, "Save"},
-        {CanvasNote{1, ""}, true, "Save"},         {CanvasAnnotationEdit{0, ""}, true, "Save"},
-        {ObjectNoteEdit{1, ""}, true, "Save"},     {CanvasPieceTitle{1, ""}, true, "Save"},
-        {CanvasPieceNote{1, ""}, true, "Save"},    {NewCollection{}, false, "Create"},
-        {NewCanvas{{}}, false, "Create"},          {NewPlace{}, false, "Create"},
-        {SaveTemplate{1}, false, "Save"},          {ObjectNote{1}, false, "Save"},
-        {VocabTerm{1, "f", 2, "F"}, false, "Add"}, {RenamePlace{1, "x"}, false, "Rename"},
-        {CanvasAnnotation{1, 2}, false, "Save"},   {ObjectNoteAt{1, 2, 3}, false, "Save"},
+        {FolderNote{1, ""}, true, "Save"},
+        {CullingNote{{1}, ""}, true, "Save"},
+        {CanvasNote{1, ""}, true, "Save"},
+        {CanvasAnnotationEdit{0, ""}, true, "Save"},
+        {ObjectNoteEdit{1, ""}, true, "Save"},
+        {CanvasPieceTitle{1, ""}, true, "Save"},
+        {CanvasPieceNote{1, ""}, true, "Save"},
+        {NewCollection{}, false, "Create"},
+        {NewCanvas{{}}, false, "Create"},
+        {NewPlace{}, false, "Create"},
+        {SaveTemplate{1}, false, "Save"},
+        {NamePrompts::ObjectNote{1}, false, "Save"},
+        {VocabTerm{1, "f", "v", "F"}, false, "Add"},
+        {RenamePlace{1, "x"}, false, "Rename"},
+        {CanvasAnnotation{1, 2}, false, "Save"},
+        {ObjectNoteAt{1, 2, 3}, false, "Save"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(acceptsEmpty(c.prompt), c.empty) << id(c.prompt).toStdString();
@@ -57,9 +65,17 @@ TEST(NamePromptTexts, IdentityNamesKindAndIds) {
     EXPECT_EQ(id(RenameObject{12, "a"}), "rename-12");
     EXPECT_EQ(id(CullingNote{{3, 5}, ""}), "note-3,5");
     EXPECT_EQ(id(NewCanvas{{1}}), "new-canvas");
+    EXPECT_NE(id(CullingNote{{5, 3}, ""}), id(CullingNote{{3, 5}, ""})) << "the ids keep their order";
+    EXPECT_EQ(id(NewPlace{std::nullopt, std::nullopt}), "new-place-top");
+    EXPECT_EQ(id(NewPlace{7, "Store"}), "new-place-7");
+    EXPECT_EQ(id(RenameCollection{4, "a"}), "rename-folder-4");
+    EXPECT_EQ(id(VocabTerm{2, "material", "materials", "Material"}), "term-2-material");
+    EXPECT_EQ(id(CanvasAnnotation{12, 3.5}), "canvas-annotation-12.0-3.5");
+    EXPECT_EQ(id(ObjectNoteAt{9, 0.1, 1}), "object-note-at-9-0.1-1.0");
+    EXPECT_EQ(id(CanvasPieceTitle{5, ""}), "canvas-piece-title-5");
     EXPECT_NE(id(RenameCollection{1, ""}), id(RenameCanvas{1, ""}));
     EXPECT_TRUE(showsPinRow(ObjectNoteEdit{1, ""}));
-    EXPECT_FALSE(showsPinRow(ObjectNote{1}));
+    EXPECT_FALSE(showsPinRow(NamePrompts::ObjectNote{1}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Capture/CaptureServer.h"
 #include "TessarinCatalog/Problems.h"
 #include "TessarinUI/Capture/CaptureModel.h"
+#include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sort/SortGridState.h"
@@ -121,6 +122,16 @@ TEST_F(SessionTest, AMissingChosenFolderOpensTheDefaultLibraryAndStaysChosen) {
     EXPECT_EQ(LibraryLocation::chosenRoot(*defaults), gone);
     ASSERT_EQ(Problems::shared().all().size(), 1u);
     EXPECT_EQ(Problems::shared().all().front().message, "The chosen library folder was not found: " + gone);
+}
+
+TEST_F(SessionTest, StartUpResumesWatchingTheRememberedFolder) {
+    pinnedLibrary();
+    const QString watched = folder.filePath("Drop");
+    QDir().mkpath(watched);
+    defaults->setValue("tessarin.watch", WatchSettings{true, watched, std::nullopt}.toJson());
+    Session session(*defaults, environment);
+    ASSERT_NE(session.model(), nullptr);
+    EXPECT_TRUE(session.model()->part<WatchedFolder>().isWatching());
 }
 
 } // namespace

@@ -154,6 +154,47 @@ TEST_F(WindowKeysTest, TheAppWideKeysActFromAnyViewButNotInText) {
     EXPECT_TRUE(model().part<SidebarModel>().sidebar().sidebarShown);
 }
 
+TEST_F(WindowKeysTest, AStepKeyTheUserMovedActsOnItsNewKeyOnly) {
+    open();
+    ShortcutStore::shared().setCombo(ShortcutAction::goToSort, KeyCombo::plain("h"));
+    model().part<WindowState>().setStep(Step::export_);
+    test::settle();
+    press(Qt::Key_G, Qt::NoModifier, "g");
+    EXPECT_EQ(model().part<WindowState>().step(), Step::export_) << "g passes on once sort has another key";
+    press(Qt::Key_H, Qt::NoModifier, "h");
+    EXPECT_EQ(model().part<WindowState>().step(), Step::sort);
+    ShortcutStore::shared().setCombo(ShortcutAction::goToSort, std::nullopt);
+}
+
+TEST_F(WindowKeysTest, ThePrivateNoteKeyOpensThePromptAndReturnSavesTheNote) {
+    open();
+    model().part<SortModel>().setSelection({ids[0], ids[2]});
+    test::settle();
+    press(Qt::Key_N, Qt::NoModifier, "n");
+    ASSERT_TRUE(content().isLightboxOpen());
+    auto* prompt = dynamic_cast<NamePromptView*>(content().lightbox()->content());
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->title(), "Private note");
+    EXPECT_EQ(prompt->note(), "Note for 2 objects (empty clears it)");
+    for (const QChar letter : QStringLiteral("rim"))
+        press(Qt::Key_unknown, Qt::NoModifier, QString(letter));
+    press(Qt::Key_Return);
+    EXPECT_FALSE(content().isLightboxOpen());
+    EXPECT_FALSE(model().part<NoticeModel>().failure().has_value());
+    const auto notes = session->model()->library().catalog().writer().read([&](Connection& db) {
+        return db
+            .fetchValue("SELECT group_concat(id || '=' || note, ' ') FROM objects WHERE note IS NOT NULL")
+            .toText();
+    });
+    EXPECT_EQ(notes, QString("%1=rim %2=rim").arg(ids[0]).arg(ids[2]));
+
+    // Opened again, the prompt starts from the first object's note.
+    press(Qt::Key_N, Qt::NoModifier, "n");
+    prompt = dynamic_cast<NamePromptView*>(content().lightbox()->content());
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->field()->text(), "rim");
+}
+
 TEST_F(WindowKeysTest, CtrlBackspaceTrashesTheSelectionInSortOnly) {
     open(3);
     press(Qt::Key_Backspace, Qt::ControlModifier);

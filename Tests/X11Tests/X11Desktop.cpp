@@ -202,6 +202,10 @@ RunningApp::RunningApp(const TestLibrary& library) : library_(library) {
     }
     xdotool({"windowactivate", window_});
     eventually([&] { return xdotool({"getactivewindow"}).trimmed() == window_; });
+    // The launch card lies over the window for its first three seconds and takes the first click.
+    QElapsedTimer greeting;
+    greeting.start();
+    eventually([&] { return greeting.elapsed() > 3600; });
 }
 
 RunningApp::~RunningApp() {

@@ -38,16 +38,35 @@ QString quoted(const QString& column) {
 
 } // namespace
 
+namespace {
+
+enum NoteColumn { noteID, noteObject, noteText, noteX, noteY, noteColor, notePublic };
+const QString noteColumns =
+    QStringLiteral("SELECT id, object_id, text, x, y, color, is_public FROM object_notes ");
+
+ObjectNote readNote(const Row& row) {
+    return {row[noteID].toInt(),      row[noteObject].toInt(),  row[noteText].toText(),
+            row[noteColor].optText(), row[notePublic].toBool(), row[noteX].toDouble(),
+            row[noteY].toDouble()};
+}
+
+} // namespace
+
 std::vector<ObjectNote> objectNotes(const Catalog& catalog, qint64 of) {
-    enum Column { id, objectID, text, x, y, color, isPublic };
     return catalog.writer().read([&](Connection& db) {
         std::vector<ObjectNote> notes;
-        for (const Row& row : db.fetchAll(QStringLiteral("SELECT id, object_id, text, x, y, color, is_public "
-                                                         "FROM object_notes WHERE object_id = ? ORDER BY id"),
-                                          {of}))
-            notes.push_back({row[id].toInt(), row[objectID].toInt(), row[text].toText(), row[color].optText(),
-                             row[isPublic].toBool(), row[x].toDouble(), row[y].toDouble()});
+        for (const Row& row : db.fetchAll(noteColumns + "WHERE object_id = ? ORDER BY id", {of}))
+            notes.push_back(readNote(row));
         return notes;
+    });
+}
+
+std::optional<ObjectNote> objectNote(const Catalog& catalog, qint64 noteId) {
+    return catalog.writer().read([&](Connection& db) -> std::optional<ObjectNote> {
+        const auto rows = db.fetchAll(noteColumns + "WHERE id = ?", {noteId});
+        if (rows.empty())
+            return std::nullopt;
+        return readNote(rows.front());
     });
 }
 

@@ -61,6 +61,8 @@ struct KeptRow {
 
 // The object's notes in the order they were added.
 std::vector<ObjectNote> objectNotes(const Catalog& catalog, qint64 of);
+// One note by its id; none when there is no such note.
+std::optional<ObjectNote> objectNote(const Catalog& catalog, qint64 noteId);
 // Stored as given, neither trimmed nor range-checked. An unknown object fails on its foreign key.
 qint64 addObjectNote(const Catalog& catalog, qint64 objectId, const QString& text, double x, double y,
                      const std::optional<QString>& color, bool isPublic);

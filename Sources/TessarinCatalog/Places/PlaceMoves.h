@@ -13,8 +13,9 @@ class Catalog;
 
 class PlaceError : public Error {
 public:
-    enum class Case { notFound };
+    enum class Case { notFound, noName };
     static PlaceError notFound() { return PlaceError(Case::notFound, QStringLiteral("No such place")); }
+    static PlaceError noName() { return PlaceError(Case::noName, QStringLiteral("A place needs a name.")); }
     Case kind() const noexcept { return kind_; }
 
 private:

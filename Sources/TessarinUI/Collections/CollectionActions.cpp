@@ -8,6 +8,7 @@
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <map>
 
@@ -62,6 +63,10 @@ bool hasSubCollections(const AppModel& model, qint64 folderId) {
 
 void openFolder(AppModel& model, std::optional<qint64> folderId) {
     showInSort(model, [folderId](CardQuery& query) { query.folderID = folderId; });
+}
+
+void openPlace(AppModel& model, qint64 placeId) {
+    showInSort(model, [placeId](CardQuery& query) { query.placeID = placeId; });
 }
 
 void openRecent(AppModel& model) {
@@ -136,7 +141,11 @@ std::vector<qint64> draggedObjects(const QString& text) {
     if (!text.startsWith(objectsPrefix))
         return {};
     std::vector<qint64> ids;
+    // Only plain decimal pieces: Qt's reading would also let surrounding spaces through.
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
     for (const QString& piece : text.mid(objectsPrefix.size()).split(',')) {
+        if (!decimal.match(piece).hasMatch())
+            continue;
         bool ok = false;
         const qint64 id = piece.toLongLong(&ok, 10);
         if (ok)

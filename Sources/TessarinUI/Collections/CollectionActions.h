@@ -26,6 +26,8 @@ bool hasSubCollections(const AppModel& model, qint64 folderId);
 // The Sort step shows one collection (none: the whole library) with no place, recent window or
 // reference-card choice.
 void openFolder(AppModel& model, std::optional<qint64> folderId);
+// The Sort step shows the objects kept in one place of the physical store.
+void openPlace(AppModel& model, qint64 placeId);
 void openRecent(AppModel& model);
 void openReferenceCardPhotographs(AppModel& model);
 void openGallery(AppModel& model);

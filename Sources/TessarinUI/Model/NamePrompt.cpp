@@ -1,5 +1,6 @@
 #include "TessarinUI/Model/NamePrompt.h"
 
+#include <QLocale>
 #include <QStringList>
 
 namespace tessarin::NamePrompts {
@@ -20,6 +21,14 @@ QString joined(const std::vector<qint64>& ids) {
     return parts.join(',');
 }
 
+// The shortest decimal that reads back as the same number; a whole number keeps ".0".
+QString coordinate(double value) {
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains('.') && !text.contains('e') && !text.contains("inf") && !text.contains("nan"))
+        text += QStringLiteral(".0");
+    return text;
+}
+
 QString quoted(const QString& name) {
     return QStringLiteral("“") + name + QStringLiteral("”");
 }
@@ -30,34 +39,31 @@ QString id(const NamePrompt& prompt) {
     return std::visit(
         Overloaded{
             [](const NewSubCollection& p) { return "new-sub-" + QString::number(p.parent); },
-            [](const RenameCollection& p) { return "rename-collection-" + QString::number(p.id); },
+            [](const RenameCollection& p) { return "rename-folder-" + QString::number(p.id); },
             [](const FolderNote& p) { return "folder-note-" + QString::number(p.id); },
             [](const RenameObject& p) { return "rename-" + QString::number(p.id); },
             [](const CullingNote& p) { return "note-" + joined(p.ids); },
             [](const SaveTemplate& p) { return "template-" + QString::number(p.objectID); },
             [](const ObjectNote& p) { return "object-note-" + QString::number(p.objectID); },
-            [](const VocabTerm& p) {
-                return "vocab-" + QString::number(p.objectID) + '-' + p.field + '-' +
-                       QString::number(p.vocab);
-            },
+            [](const VocabTerm& p) { return "term-" + QString::number(p.objectID) + '-' + p.field; },
             [](const NewCanvas&) { return QStringLiteral("new-canvas"); },
             [](const RenameCanvas& p) { return "rename-canvas-" + QString::number(p.id); },
             [](const CanvasNote& p) { return "canvas-note-" + QString::number(p.id); },
             [](const CanvasAnnotation& p) {
-                return "canvas-annotation-" + QString::number(p.x) + ',' + QString::number(p.y);
+                return "canvas-annotation-" + coordinate(p.x) + '-' + coordinate(p.y);
             },
             [](const CanvasAnnotationEdit& p) {
                 return "canvas-annotation-edit-" + QString::number(p.index);
             },
             [](const ObjectNoteAt& p) {
-                return "object-note-at-" + QString::number(p.objectID) + '-' + QString::number(p.x) + ',' +
-                       QString::number(p.y);
+                return "object-note-at-" + QString::number(p.objectID) + '-' + coordinate(p.x) + '-' +
+                       coordinate(p.y);
             },
             [](const ObjectNoteEdit& p) { return "object-note-edit-" + QString::number(p.noteID); },
-            [](const CanvasPieceTitle& p) { return "piece-title-" + QString::number(p.objectID); },
-            [](const CanvasPieceNote& p) { return "piece-note-" + QString::number(p.objectID); },
+            [](const CanvasPieceTitle& p) { return "canvas-piece-title-" + QString::number(p.objectID); },
+            [](const CanvasPieceNote& p) { return "canvas-piece-note-" + QString::number(p.objectID); },
             [](const NewPlace& p) {
-                return "new-place-" + (p.parent ? QString::number(*p.parent) : QString());
+                return "new-place-" + (p.parent ? QString::number(*p.parent) : QStringLiteral("top"));
             },
             [](const RenamePlace& p) { return "rename-place-" + QString::number(p.id); },
             [](const NewCollection&) { return QStringLiteral("new-collection"); },
@@ -223,6 +229,19 @@ bool showsPinRow(const NamePrompt& prompt) {
 const std::vector<QString>& pinColors() {
     static const std::vector<QString> colors{"#ff5c38", "#f5c518", "#3ddc97", "#4c8dff", "#b18cff"};
     return colors;
+}
+
+QString uncoloredNoteColor() {
+    return QStringLiteral("#f59e0b");
+}
+
+bool isOffered(const NamePrompt& prompt) {
+    // The canvases have no model yet; their prompts wait for it.
+    return !std::holds_alternative<NewCanvas>(prompt) && !std::holds_alternative<RenameCanvas>(prompt) &&
+           !std::holds_alternative<CanvasNote>(prompt) && !std::holds_alternative<CanvasAnnotation>(prompt) &&
+           !std::holds_alternative<CanvasAnnotationEdit>(prompt) &&
+           !std::holds_alternative<CanvasPieceTitle>(prompt) &&
+           !std::holds_alternative<CanvasPieceNote>(prompt);
 }
 
 } // namespace tessarin::NamePrompts

@@ -46,7 +46,8 @@ struct ObjectNote {
 struct VocabTerm {
     qint64 objectID;
     QString field;
-    qint64 vocab;
+    // The vocabulary's key in the catalogue.
+    QString vocab;
     QString label;
     bool operator==(const VocabTerm&) const = default;
 };
@@ -137,8 +138,12 @@ QString commitLabel(const NamePrompt& prompt);
 QString fieldTitle(const NamePrompt& prompt);
 // The kinds that show the pin colour and visibility row.
 bool showsPinRow(const NamePrompt& prompt);
-// Pin colours offered for notes, in order.
+// Pin colours offered for notes, in order; the first is the colour a new note starts with.
 const std::vector<QString>& pinColors();
+// The colour an edited pinned note without a colour of its own shows.
+QString uncoloredNoteColor();
+// The kinds whose command is built: only those are ever offered to the user.
+bool isOffered(const NamePrompt& prompt);
 
 } // namespace NamePrompts
 

@@ -9,6 +9,8 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
+#include "TessarinUI/Sidebar/PlaceRow.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
@@ -138,19 +140,40 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     lists_->addWidget(new SidebarRule(theme, content));
 
+    placesFold_ = new FoldChevron(QStringLiteral("sidebar.fold.places"),
+                                  QStringLiteral("the physical archive"), env, content);
+    auto* placesCaption = new SectionLabel(QStringLiteral("Physical archive"), theme, content);
+    placesCaption->setEnabled(false);
+    Tooltip::attach(placesCaption,
+                    QStringLiteral("Where the objects are kept: rooms, shelves and boxes, as your "
+                                   "organisation's storage levels have them."),
+                    env.isSnapshot);
+    newPlace_ = new SymbolButton(QStringLiteral("plus"), 11, {20, 18}, theme, content);
+    connect(newPlace_, &QAbstractButton::clicked, this, [this] {
+        model_.part<WindowState>().setNamePrompt(NamePrompts::NewPlace{std::nullopt, std::nullopt});
+    });
+    Tooltip::attach(newPlace_, QStringLiteral("New place at the top"), env.isSnapshot);
+    lists_->addWidget(inset(header(placesFold_, placesCaption, newPlace_), content, 6));
+
+    placeBox_ = new QWidget(content);
+    placeLayout_ = new QVBoxLayout(placeBox_);
+    placeLayout_->setContentsMargins(0, 0, 0, 0);
+    placeLayout_->setSpacing(0);
+    noPlaces_ =
+        hint(QStringLiteral("No places yet. Add a room, an aisle or a shelf with +."), 11, theme, placeBox_);
+    placeLayout_->addWidget(noPlaces_);
+    lists_->addWidget(inset(placeBox_, content));
+
+    lists_->addWidget(new SidebarRule(theme, content));
+
     canvasesFold_ = new FoldChevron(QStringLiteral("sidebar.fold.canvases"), QStringLiteral("the canvases"),
                                     env, content);
     canvasesCaption_ = new SectionLabel(QStringLiteral("Canvases"), theme, content);
     connect(canvasesCaption_, &QAbstractButton::clicked, this,
             [this] { model_.part<WindowState>().setStep(Step::canvases); });
     Tooltip::attach(canvasesCaption_, QStringLiteral("Show all canvases as thumbnails"), env.isSnapshot);
-    newCanvas_ = new SymbolButton(QStringLiteral("plus"), 11, {20, 18}, theme, content);
-    connect(newCanvas_, &QAbstractButton::clicked, this, [this] {
-        model_.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model_)});
-    });
-    TextDrop::accept(
-        newCanvas_, env.isSnapshot, [](bool) {}, [this](const QString& text) { dropOnNewCanvas(text); });
-    lists_->addWidget(inset(header(canvasesFold_, canvasesCaption_, newCanvas_), content));
+    // No "+" here until canvases can be made: a button that cannot make one is not offered.
+    lists_->addWidget(inset(header(canvasesFold_, canvasesCaption_, nullptr), content));
 
     canvasBox_ = new QWidget(content);
     canvasLayout_ = new QVBoxLayout(canvasBox_);
@@ -173,7 +196,7 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     lists_->addWidget(inset(referenceCards_, content, 14));
     lists_->addStretch(1);
 
-    for (FoldChevron* fold : {libraryFold_, collectionsFold_, canvasesFold_})
+    for (FoldChevron* fold : {libraryFold_, collectionsFold_, placesFold_, canvasesFold_})
         fold->toggled = [this] { refresh(); };
 
     if (env.isSnapshot) {
@@ -200,7 +223,8 @@ QWidget* Sidebar::header(FoldChevron* chevron, SectionLabel* caption, SymbolButt
     row->addWidget(chevron);
     row->addWidget(caption);
     row->addStretch(1);
-    row->addWidget(plus, 0, Qt::AlignTop);
+    if (plus)
+        row->addWidget(plus, 0, Qt::AlignTop);
     row->addSpacing(10);
     return box;
 }
@@ -213,6 +237,14 @@ void Sidebar::rebuildRows() {
         auto* view = new FolderTreeRow(model_, row, env_, folderBox_);
         folderLayout_->addWidget(view);
         folderRows_.push_back(view);
+    }
+    for (PlaceRow* row : placeRows_)
+        delete row;
+    placeRows_.clear();
+    for (const Place& place : model_.part<PlacesModel>().visiblePlaces()) {
+        auto* view = new PlaceRow(model_, place, env_, placeBox_);
+        placeLayout_->addWidget(view);
+        placeRows_.push_back(view);
     }
     for (CanvasSidebarRow* row : canvasRows_)
         delete row;
@@ -251,11 +283,10 @@ void Sidebar::refresh() {
     noCollections_->setVisible(grid.folders.empty());
     rebuildRows();
 
+    placeBox_->parentWidget()->setVisible(!placesFold_->folded());
+    noPlaces_->setVisible(model_.part<PlacesModel>().places().empty());
+
     canvasesCaption_->setHighlighted(window.step() == Step::canvases && !window.openCanvasID());
-    Tooltip::attach(newCanvas_,
-                    selected ? QStringLiteral("New canvas with the selection on it · or drop objects here")
-                             : QStringLiteral("New canvas · drop objects here to lay them out on one"),
-                    env_.isSnapshot);
     canvasBox_->parentWidget()->setVisible(!canvasesFold_->folded());
     canvasHint_->setVisible(window.canvasCards().empty());
 
@@ -272,13 +303,6 @@ void Sidebar::dropOnNewCollection(const QString& text) {
         return;
     model_.part<SortModel>().setSelection(std::set<qint64>(ids.begin(), ids.end()));
     model_.part<WindowState>().setNamePrompt(NamePrompts::NewCollection{});
-}
-
-void Sidebar::dropOnNewCanvas(const QString& text) {
-    const auto ids = draggedObjects(text);
-    if (ids.empty())
-        return;
-    model_.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{ids});
 }
 
 void Sidebar::paintEvent(QPaintEvent*) {

@@ -18,6 +18,7 @@ class SidebarRow;
 class SymbolButton;
 class FolderTreeRow;
 class CanvasSidebarRow;
+class PlaceRow;
 
 // The column at the left edge of the main window: the library rows, the collection tree, the
 // canvases and the reference-card photographs.
@@ -32,13 +33,14 @@ public:
     SectionLabel* collectionsCaption() const { return collectionsCaption_; }
     SectionLabel* canvasesCaption() const { return canvasesCaption_; }
     SymbolButton* newCollectionButton() const { return newCollection_; }
-    SymbolButton* newCanvasButton() const { return newCanvas_; }
     const std::vector<FolderTreeRow*>& folderRows() const { return folderRows_; }
     QLabel* noCollectionsText() const { return noCollections_; }
+    SymbolButton* newPlaceButton() const { return newPlace_; }
+    const std::vector<PlaceRow*>& placeRows() const { return placeRows_; }
+    QLabel* noPlacesText() const { return noPlaces_; }
 
     // What a text dropped on these targets does.
     void dropOnNewCollection(const QString& text);
-    void dropOnNewCanvas(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -52,6 +54,7 @@ private:
     QVBoxLayout* lists_;
     FoldChevron* libraryFold_;
     FoldChevron* collectionsFold_;
+    FoldChevron* placesFold_;
     FoldChevron* canvasesFold_;
     SidebarRow* allObjects_;
     SidebarRow* recent_;
@@ -60,9 +63,13 @@ private:
     SectionLabel* collectionsCaption_;
     SectionLabel* canvasesCaption_;
     SymbolButton* newCollection_;
-    SymbolButton* newCanvas_;
     QLabel* noCollections_;
     QLabel* canvasHint_;
+    SymbolButton* newPlace_;
+    QLabel* noPlaces_;
+    QWidget* placeBox_;
+    QVBoxLayout* placeLayout_;
+    std::vector<PlaceRow*> placeRows_;
     QWidget* folderBox_;
     QVBoxLayout* folderLayout_;
     QWidget* canvasBox_;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "TessarinCatalog/ObjectFacts/MeasurementsInfo.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinCatalog/Pictures/ObjectDescription.h"
 #include "TessarinCore/Chart/Colors.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/ModelTypes.h"
@@ -9,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <variant>
 
 namespace tessarin {
 
@@ -47,6 +51,18 @@ struct GridReadState {
     std::set<qint64> patchedDuringRead;
 };
 
+// A note badge's sheet: the card's file name and its notes, a blank line between them.
+struct NoteBadge {
+    QString name;
+    QString text;
+    bool operator==(const NoteBadge&) const = default;
+};
+
+// The small sheet open over a card: its measurements or its notes.
+using BadgeSheet = std::variant<MeasurementsInfo, NoteBadge>;
+// "measurements-<id>" or "note-<name>".
+QString badgeSheetID(const BadgeSheet& sheet);
+
 // The sort view's order, scale and keyboard state.
 struct SortViewState {
     bool cleanView = false;
@@ -58,6 +74,17 @@ struct SortViewState {
     bool orderReversed = false;
     Similarity::Tightness tightness = Similarity::Tightness::standout;
     std::optional<qint64> openAnglesID;
+    // The hero and views of `openAnglesID`; none unless it has at least two.
+    std::optional<ObjectAngles> openAngles;
+    // How far the library can be compared by likeness, as last read.
+    std::optional<Similarity::SimilarityStatus> similarityStatus;
+    // The running description of the library; none while no run goes.
+    std::optional<DescribeProgress> describing;
+    // Set while the window asks whether to describe that many objects first.
+    std::optional<int> askToDescribe;
+    // The object to order by once the next description run has finished.
+    std::optional<qint64> pendingReference;
+    std::optional<BadgeSheet> badgeSheet;
 };
 
 } // namespace tessarin

@@ -44,6 +44,12 @@ public:
         orderReversed,
         tightness,
         filtersOpen,
+        similarityStatus,
+        describing,
+        askToDescribe,
+        badgeSheet,
+        openAnglesID,
+        openAngles,
     };
     Q_ENUM(Field)
 
@@ -87,6 +93,42 @@ public:
     bool sortViewChanged() const;
     void clearSimilar();
 
+    // The likeness order and the at-scale view (see SortLikeness.cpp).
+    // The objects the at-scale view shows, in grid order: a fragment group by its first member.
+    std::vector<qint64> atScaleIDs() const;
+    // Points per millimetre shared by every at-scale tile: the largest known side fills a card less
+    // 8 points. None unless the clean and at-scale views are both on and some size is known.
+    std::optional<double> scaleFactor() const;
+    // Orders Sort by likeness to the object, describing its picture first when it has no print.
+    void sortByAppearance(qint64 reference);
+    // Describes every picture without a current print in the background, then orders again.
+    void describeCollection();
+    void setAskToDescribe(std::optional<int> count);
+    // The likeness words of one card while Sort is ordered by likeness.
+    std::optional<QString> similarityNote(qint64 objectId) const;
+    struct Hidden {
+        int hidden = 0;
+        int total = 0;
+        bool operator==(const Hidden&) const = default;
+    };
+    // How many neighbours the tightness hides, while Sort is ordered by likeness.
+    std::optional<Hidden> similarHidden() const;
+    void showMeasurements(qint64 objectId);
+    void showNote(qint64 objectId);
+    void setBadgeSheet(std::optional<BadgeSheet> sheet);
+
+    // The angles sheet of one object (see AngleViews.cpp). Every assignment reads its views again;
+    // an object with fewer than two views closes the sheet.
+    void showAngles(std::optional<qint64> objectId);
+    // The view becomes the hero of its object; the sheet follows it.
+    void chooseHero(qint64 viewId);
+    // The view stands as an object of its own again.
+    void detachView(qint64 viewId);
+    // A new collection, named after the hero, holding every open view; Sort shows it.
+    void collectionFromAngles();
+    // Closes the sheet and opens the photograph in the edit step.
+    void openView(qint64 objectId);
+
     // Culling and collections on the selection.
     void cull(const CullAction& action);
     void cullToggling(const CullAction& action);
@@ -112,6 +154,7 @@ private:
     void sizeOrderShowsScale(CardQuery::Order order, CardQuery::Order was);
     void publishCards(std::vector<ObjectCard> cards);
     void keepShownSelection();
+    void refreshAngles();
 
     SortGridState grid_;
     SortViewState sortView_;

@@ -1,8 +1,10 @@
 #include "TessarinUI/Sort/SortState.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -140,7 +142,13 @@ void SortState::promptCullingNote() {
     const std::vector<qint64> ids = selectionInGridOrder(model_);
     if (ids.empty())
         return;
-    model_.part<WindowState>().setNamePrompt(NamePrompt(NamePrompts::CullingNote{ids, QString()}));
+    QString current;
+    try {
+        current = cullingNote(model_.library().catalog(), ids.front()).value_or(QString());
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The private note was not read:" << error.what();
+    }
+    model_.part<WindowState>().setNamePrompt(NamePrompt(NamePrompts::CullingNote{ids, current}));
 }
 
 } // namespace tessarin

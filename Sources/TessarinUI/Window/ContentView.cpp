@@ -5,16 +5,19 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortView.h"
+#include "TessarinUI/Window/AnglesSheetView.h"
 #include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/KeyMonitor.h"
 #include "TessarinUI/Window/Lightbox.h"
 #include "TessarinUI/Window/NamePromptView.h"
 #include "TessarinUI/Window/NoticeBar.h"
 #include "TessarinUI/Window/StepPlaceholder.h"
+#include "TessarinUI/Window/WatchSettingsView.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QApplication>
@@ -58,7 +61,7 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     refresh_ = refreshOnChange(
         this, [this] { refresh(); }, model.part<WindowState>(), model.part<SortModel>(),
-        model.part<SidebarModel>(), model.part<NoticeModel>());
+        model.part<SidebarModel>(), model.part<NoticeModel>(), model.part<PlacesModel>());
     if (!env.isSnapshot)
         new KeyMonitor(model, this);
     refresh();
@@ -134,6 +137,15 @@ void ContentView::refreshLightbox() {
         shows = NamePrompts::id(*window.namePrompt());
         if (shows != lightboxShows_)
             lightbox_->setContent(new NamePromptView(model_, *window.namePrompt(), env_, close));
+    } else if (window.watchSettingsOpen()) {
+        shows = QStringLiteral("watch-settings");
+        if (shows != lightboxShows_)
+            lightbox_->setContent(new WatchSettingsView(model_, env_, close));
+    } else if (const auto& angles = model_.part<SortModel>().sortView().openAngles) {
+        // The views change under the sheet when one is chosen or taken out: it is built anew.
+        shows = "angles-" + QString::number(angles->heroID) + '-' + QString::number(angles->views.size());
+        if (shows != lightboxShows_)
+            lightbox_->setContent(new AnglesSheetView(model_, env_, close));
     } else {
         lightbox_->setContent(nullptr);
     }
@@ -142,6 +154,8 @@ void ContentView::refreshLightbox() {
 
 void ContentView::closeLightbox() {
     model_.part<SortModel>().setOpenGroupID(std::nullopt);
+    if (model_.part<SortModel>().sortView().openAnglesID)
+        model_.part<SortModel>().showAngles(std::nullopt);
     model_.part<WindowState>().closeSheets();
     scheduleRefresh();
 }

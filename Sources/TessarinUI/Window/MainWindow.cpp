@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/LaunchCard.h"
 #include "TessarinUI/Window/MenuBar.h"
 #include "TessarinUI/Window/Session.h"
 #include "TessarinUI/Window/StartViews.h"
@@ -110,6 +111,14 @@ void MainWindow::rebuild() {
         auto* content = new ContentView(*model, env, this);
         content->setOpenSettings([this] { openSettings(); });
         shown_ = content;
+        if (!isSnapshot_ && !greeted_) {
+            greeted_ = true;
+            // Placed once the window is laid out, so the card covers it whole.
+            QTimer::singleShot(0, this, [this, model] {
+                if (session_.model() == model)
+                    new LaunchCard(*model, this);
+            });
+        }
     } else if (const auto& moving = session_.moving()) {
         auto* progress = new MoveProgress(moving->from, moving->to, env, this);
         progress->setProgress(moving->done, moving->total);

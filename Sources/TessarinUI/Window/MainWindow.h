@@ -49,6 +49,8 @@ private:
     QPointer<QWidget> settings_;
     QPointer<QWidget> problemReport_;
     QTimer keepGeometry_;
+    // The launch card greets the first library the window opens, not every rebuild.
+    bool greeted_ = false;
 };
 
 } // namespace tessarin

@@ -7,12 +7,18 @@
 #include "TessarinUI/Measure/TileSheetSaving.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Settings/ShortcutAction.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Sort/TreatAsAnglesSheet.h"
 #include "TessarinUI/Trash/TrashModel.h"
 #include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Window/AnglesSheetView.h"
+#include "TessarinUI/Window/DescriptionView.h"
+#include "TessarinUI/Window/WatchSettingsView.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QApplication>
@@ -107,10 +113,8 @@ void MenuBar::buildFile() {
             model.part<WindowState>().setNamePrompt(NamePrompts::NewCollection{});
         });
         newCollection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-        auto* newCanvas = file->addAction(QStringLiteral("New Canvas…"), [&model] {
-            model.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model)});
-        });
-        newCanvas->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+        file->addSeparator();
+        file->addAction(QStringLiteral("Watch a Folder…"), [&model] { presentWatchSettings(model); });
         file->addSeparator();
         file->addAction(QStringLiteral("Reveal Library in Files"),
                         [&model] { QDesktopServices::openUrl(QUrl::fromLocalFile(model.library().root())); });
@@ -202,6 +206,28 @@ void MenuBar::buildObject() {
     auto* fragments = object->addAction("Mark or Unmark as Fragments" + keyHint(ShortcutAction::fragment),
                                         [&model] { CardMenu::toggleSelectionFragments(model); });
     enabling_.emplace_back(fragments, withSelection);
+    auto* angles =
+        object->addAction("Treat as Angles of One Object" + keyHint(ShortcutAction::angles), [&model] {
+            const std::vector<qint64> ids = selectionInGridOrder(model);
+            if (ids.size() == 1)
+                model.part<NoticeModel>().setNotice(
+                    QStringLiteral("Select two or more pictures of one object to treat them as its angles."));
+            else if (ids.size() >= 2)
+                presentTreatAsAngles(model, ids, ids.front());
+        });
+    enabling_.emplace_back(angles, withSelection);
+    object->addSeparator();
+    auto* note = object->addAction("Private Note…" + keyHint(ShortcutAction::cullingNote),
+                                   [&model] { model.part<SortState>().promptCullingNote(); });
+    enabling_.emplace_back(note, withSelection);
+    auto* angleViews =
+        object->addAction(QStringLiteral("Show Views of This Object…"), [&model] { presentAngles(model); });
+    enabling_.emplace_back(angleViews, [&model] {
+        return model.part<WindowState>().step() == Step::sort && canPresentAngles(model);
+    });
+    auto* words =
+        object->addAction(QStringLiteral("Describe in Words…"), [&model] { presentDescription(model); });
+    enabling_.emplace_back(words, withSelection);
     auto* detect = object->addAction(QStringLiteral("Detect Board"), [&model] {
         model.part<MeasureModel>().detectBoard(*model.part<SortModel>().grid().selection.begin());
     });

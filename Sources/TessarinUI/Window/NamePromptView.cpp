@@ -1,19 +1,30 @@
 #include "TessarinUI/Window/NamePromptView.h"
 
+#include "TessarinCatalog/Collections/FolderCards.h"
+#include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectParts/CullingNote.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCore/Text/TextTrim.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Record/RecordActions.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -42,6 +53,36 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
     return item;
 }
 
+// One pin colour of the note row: a filled circle, ringed in ink while it is the chosen colour.
+class PinSwatch : public QAbstractButton {
+public:
+    PinSwatch(const QString& color, const QColor& ink, QWidget* parent)
+        : QAbstractButton(parent), color_(color), ink_(ink) {
+        setFixedSize(16, 16);
+        setCheckable(true);
+        setAccessibleName(color);
+        setCursor(Qt::PointingHandCursor);
+    }
+    const QString& color() const { return color_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.setBrush(QColor(color_));
+        painter.setPen(isChecked() ? QPen(ink_, 1.5) : Qt::NoPen);
+        painter.drawEllipse(circle);
+    }
+
+private:
+    QString color_;
+    QColor ink_;
+};
+
+template <class... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
+template <class... Cases> Overloaded(Cases...) -> Overloaded<Cases...>;
+
 } // namespace
 
 NamePromptView::NamePromptView(AppModel& model, NamePrompt prompt, const ViewEnv& env, LightboxClose close,
@@ -69,6 +110,11 @@ NamePromptView::NamePromptView(AppModel& model, NamePrompt prompt, const ViewEnv
         stack->addWidget(onDisk_);
         connect(onDisk_, &QCheckBox::toggled, this, [this] { refresh(); });
     }
+
+    color_ = NamePrompts::pinColors().front();
+    takeInitialColor();
+    if (NamePrompts::showsPinRow(prompt_))
+        stack->addWidget(pinRow());
 
     note_ = label(QString(), Fonts::system(11), theme.stone, this);
     stack->addWidget(note_);
@@ -114,28 +160,168 @@ void NamePromptView::commit() {
     close_();
 }
 
+QWidget* NamePromptView::pinRow() {
+    auto* row = new QWidget(this);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    for (const QString& color : NamePrompts::pinColors()) {
+        auto* swatch = new PinSwatch(color, env_.colors().ink, row);
+        Tooltip::attach(swatch, QStringLiteral("The pin's colour"), env_.isSnapshot);
+        connect(swatch, &QAbstractButton::clicked, this, [this, color] { setColor(color); });
+        swatches_.push_back(swatch);
+        line->addWidget(swatch, 0, Qt::AlignVCenter);
+    }
+    line->addStretch(1);
+    auto* choices = new QWidget(row);
+    choices->setFixedWidth(140);
+    Tooltip::attach(choices,
+                    QStringLiteral("Private stays in the library; public marks the note as meant to be "
+                                   "published with the object"),
+                    env_.isSnapshot);
+    auto* segments = new QHBoxLayout(choices);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(0);
+    auto* group = new QButtonGroup(choices);
+    privateChoice_ = new QPushButton(QStringLiteral("Private"), choices);
+    publicChoice_ = new QPushButton(QStringLiteral("Public"), choices);
+    for (QAbstractButton* choice : {privateChoice_, publicChoice_}) {
+        choice->setCheckable(true);
+        choice->setFont(Fonts::system(11));
+        group->addButton(choice);
+        segments->addWidget(choice);
+    }
+    connect(privateChoice_, &QAbstractButton::clicked, this, [this] { setPublic(false); });
+    connect(publicChoice_, &QAbstractButton::clicked, this, [this] { setPublic(true); });
+    line->addWidget(choices, 0, Qt::AlignVCenter);
+    setColor(color_);
+    setPublic(isPublic_);
+    return row;
+}
+
+void NamePromptView::setColor(const QString& color) {
+    color_ = color;
+    for (QAbstractButton* swatch : swatches_)
+        swatch->setChecked(static_cast<PinSwatch*>(swatch)->color() == color);
+}
+
+void NamePromptView::setPublic(bool isPublic) {
+    isPublic_ = isPublic;
+    if (privateChoice_) {
+        privateChoice_->setChecked(!isPublic);
+        publicChoice_->setChecked(isPublic);
+    }
+}
+
+void NamePromptView::takeInitialColor() {
+    const auto* edit = std::get_if<NamePrompts::ObjectNoteEdit>(&prompt_);
+    if (!edit)
+        return;
+    try {
+        if (const auto note = objectNote(model_.library().catalog(), edit->noteID)) {
+            color_ = note->color.value_or(NamePrompts::uncoloredNoteColor());
+            isPublic_ = note->isPublic;
+        }
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The pinned note was not read:" << error.what();
+    }
+}
+
+void NamePromptView::addPinnedNote(qint64 objectId, double x, double y, const QString& name,
+                                   const std::optional<QString>& color, bool isPublic) {
+    const QString trimmed = TextTrim::trimBlanks(name);
+    if (trimmed.isEmpty())
+        return;
+    try {
+        addObjectNote(model_.library().catalog(), objectId, trimmed, x, y, color, isPublic);
+        model_.part<CatalogChanges>().announce({{objectId}, Change::record});
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure("The note was not saved: " + QString::fromUtf8(error.what()));
+    }
+}
+
+void NamePromptView::editPinnedNote(qint64 noteId, const QString& name) {
+    try {
+        const Catalog& catalog = model_.library().catalog();
+        const auto note = objectNote(catalog, noteId);
+        if (TextTrim::trimBlanks(name).isEmpty())
+            deleteObjectNote(catalog, noteId);
+        else
+            updateObjectNote(catalog, noteId, name, std::nullopt, std::nullopt, color_, isPublic_);
+        if (note)
+            model_.part<CatalogChanges>().announce({{note->objectID}, Change::record});
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure("The note was not saved: " + QString::fromUtf8(error.what()));
+    }
+}
+
 void NamePromptView::run(const QString& name) {
     using namespace NamePrompts;
-    if (const auto* p = std::get_if<NewCollection>(&prompt_)) {
-        Q_UNUSED(p);
-        createCollection(model_, name);
-    } else if (const auto* p = std::get_if<NewSubCollection>(&prompt_)) {
-        createSubCollection(model_, name, p->parent);
-    } else if (const auto* p = std::get_if<RenameCollection>(&prompt_)) {
-        renameCollection(model_, p->id, name);
-    } else if (const auto* p = std::get_if<RenameObject>(&prompt_)) {
-        try {
-            model_.library().renameObject(p->id, name, onDisk_ && onDisk_->isChecked());
-            model_.part<CatalogChanges>().announce({{p->id}, Change::name});
-        } catch (const std::exception& error) {
-            model_.part<NoticeModel>().setFailure("Not renamed: " + QString::fromUtf8(error.what()));
-        }
-    } else {
-        // The commands behind the other kinds (templates, notes, canvases, places) are not part of
-        // this build; their prompts are never opened.
-        model_.part<NoticeModel>().setFailure("That is not available in this version: " +
-                                              NamePrompts::title(prompt_, 0));
-    }
+    const Catalog& catalog = model_.library().catalog();
+    auto failWith = [this](const QString& prefix, const std::exception& error) {
+        model_.part<NoticeModel>().setFailure(prefix + QString::fromUtf8(error.what()));
+    };
+    auto unbuilt = [](const auto&) {
+        // Never offered (see NamePrompts::isOffered); a caller that opens one anyway changes nothing.
+        qCWarning(uiLog) << "A canvas prompt was committed, but canvases are not part of this build";
+    };
+    std::visit(
+        Overloaded{
+            [&](const NewCollection&) { createCollection(model_, name); },
+            [&](const NewSubCollection& p) { createSubCollection(model_, name, p.parent); },
+            [&](const RenameCollection& p) { renameCollection(model_, p.id, name); },
+            [&](const FolderNote& p) {
+                try {
+                    setFolderNote(catalog, name, p.id);
+                    model_.part<CatalogChanges>().announce({{}, Change::membership});
+                } catch (const std::exception& error) {
+                    failWith(QStringLiteral("The collection could not be changed: "), error);
+                }
+            },
+            [&](const RenameObject& p) {
+                try {
+                    model_.library().renameObject(p.id, name, onDisk_ && onDisk_->isChecked());
+                    model_.part<CatalogChanges>().announce({{p.id}, Change::name});
+                } catch (const std::exception& error) {
+                    failWith(QStringLiteral("Not renamed: "), error);
+                }
+            },
+            [&](const CullingNote& p) {
+                try {
+                    setCullingNote(catalog, name, p.ids);
+                    model_.part<CatalogChanges>().announce({p.ids, Change::record});
+                } catch (const std::exception& error) {
+                    failWith(QStringLiteral("The note was not saved: "), error);
+                }
+            },
+            [&](const SaveTemplate& p) {
+                try {
+                    savePreset(catalog, p.objectID, TextTrim::trimBlanks(name));
+                    model_.part<NoticeModel>().setNotice(QStringLiteral("Template saved"));
+                } catch (const std::exception& error) {
+                    failWith(QStringLiteral("The template could not be saved: "), error);
+                }
+            },
+            // A note without a place of its own starts in the middle of the picture.
+            [&](const NamePrompts::ObjectNote& p) {
+                addPinnedNote(p.objectID, 0.5, 0.5, name, std::nullopt, false);
+            },
+            [&](const VocabTerm& p) {
+                model_.part<RecordActions>().addVocabTerm(p.vocab, name, p.field, p.objectID);
+            },
+            [&](const ObjectNoteAt& p) { addPinnedNote(p.objectID, p.x, p.y, name, color_, isPublic_); },
+            [&](const ObjectNoteEdit& p) { editPinnedNote(p.noteID, name); },
+            [&](const NewPlace& p) { model_.part<PlacesModel>().addPlace(name, p.parent); },
+            [&](const RenamePlace& p) { model_.part<PlacesModel>().renamePlace(p.id, name); },
+            [&](const NewCanvas& p) { unbuilt(p); },
+            [&](const RenameCanvas& p) { unbuilt(p); },
+            [&](const CanvasNote& p) { unbuilt(p); },
+            [&](const CanvasAnnotation& p) { unbuilt(p); },
+            [&](const CanvasAnnotationEdit& p) { unbuilt(p); },
+            [&](const CanvasPieceTitle& p) { unbuilt(p); },
+            [&](const CanvasPieceNote& p) { unbuilt(p); },
+        },
+        prompt_);
 }
 
 } // namespace tessarin

@@ -5,7 +5,10 @@
 #include "TessarinUI/Window/Lightbox.h"
 
 #include <QWidget>
+#include <optional>
+#include <vector>
 
+class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -31,10 +34,21 @@ public:
     QPushButton* commitButton() const { return commit_; }
     QCheckBox* onDiskBox() const { return onDisk_; }
     QLabel* noteLabel() const { return note_; }
+    // The pin colour ("#rrggbb") and visibility a note is saved with; only the kinds with the pin
+    // row change them.
+    const QString& color() const { return color_; }
+    bool isPublic() const { return isPublic_; }
+    void setColor(const QString& color);
+    void setPublic(bool isPublic);
 
 private:
     void refresh();
     void run(const QString& name);
+    void takeInitialColor();
+    QWidget* pinRow();
+    void addPinnedNote(qint64 objectId, double x, double y, const QString& name,
+                       const std::optional<QString>& color, bool isPublic);
+    void editPinnedNote(qint64 noteId, const QString& name);
 
     AppModel& model_;
     NamePrompt prompt_;
@@ -45,6 +59,11 @@ private:
     QCheckBox* onDisk_ = nullptr;
     QLabel* note_;
     QPushButton* commit_;
+    QString color_;
+    bool isPublic_ = false;
+    std::vector<QAbstractButton*> swatches_;
+    QAbstractButton* privateChoice_ = nullptr;
+    QAbstractButton* publicChoice_ = nullptr;
 };
 
 } // namespace tessarin

@@ -8,6 +8,7 @@
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Capture/CaptureModel.h"
+#include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -127,6 +128,7 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
     Archive::sweepLeftovers(now);
 
     auto* model = new AppModel(library, defaults_, this);
+    model->part<WatchedFolder>().startWatching();
     model->part<CaptureModel>().startCapture(CaptureModel::endpointsFrom(environment_));
     model->part<AIAdminModel>().refreshAIAdmin();
 

@@ -65,6 +65,7 @@ bool WindowState::isLightboxOpen() const {
 
 void WindowState::closeSheets() {
     setNamePrompt(std::nullopt);
+    setWatchSettingsOpen(false);
     setLightbox(std::nullopt);
     setRenameManyIDs(std::nullopt);
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace tessarin {
+
+class Catalog;
+
+// Makes a place with the trimmed name under the parent (none: at the top) and the next number, one
+// more than the highest in use; returns its row id. A blank name throws PlaceError::noName, a parent
+// that names no place PlaceError::notFound (PlaceMoves.h).
+qint64 addPlace(const Catalog& catalog, const QString& name, std::optional<qint64> under);
+// Renames a place to the trimmed name; its number and uid stay. A blank name throws
+// PlaceError::noName; an unknown id changes nothing.
+void renamePlace(const Catalog& catalog, qint64 placeId, const QString& name);
+
+} // namespace tessarin

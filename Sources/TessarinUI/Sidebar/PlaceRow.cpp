@@ -1,0 +1,104 @@
+#include "TessarinUI/Sidebar/PlaceRow.h"
+
+#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+
+namespace tessarin {
+
+PlaceRow::PlaceRow(AppModel& model, const Place& place, const ViewEnv& env, QWidget* parent)
+    : QAbstractButton(parent), model_(model), place_(place), env_(env) {
+    setObjectName(QStringLiteral("place-%1").arg(place.id));
+    setText(place.name);
+    setFixedHeight(28);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    const auto& places = model.part<PlacesModel>();
+    const bool collapsed = places.collapsedPlaces().count(place.id) > 0;
+    chevron_ = new SymbolButton(collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"),
+                                8, {14, 18}, env.colors(), this);
+    chevron_->move(leadingPadding(), 5);
+    // A place without places inside keeps the chevron's room, so the names line up.
+    const bool hasChildren = places.placeHasChildren(place.id);
+    chevron_->setEnabled(hasChildren);
+    chevron_->setVisible(hasChildren);
+    const qint64 id = place.id;
+    connect(chevron_, &QAbstractButton::clicked, this,
+            [this, id] { model_.part<PlacesModel>().togglePlaceCollapsed(id); });
+    connect(this, &QAbstractButton::clicked, this, [this, id] { openPlace(model_, id); });
+    Tooltip::attach(this, tooltipText(place), env.isSnapshot);
+}
+
+QString PlaceRow::tooltipText(const Place& place) {
+    return "No. " + place.numberLabel() + " · " + place.pathText() +
+           QStringLiteral(" · shows the objects kept here");
+}
+
+bool PlaceRow::isActive() const {
+    return model_.part<WindowState>().step() == Step::sort &&
+           model_.part<SortModel>().grid().query.placeID == place_.id &&
+           !model_.part<WindowState>().galleryOpen();
+}
+
+QSize PlaceRow::sizeHint() const {
+    return {200, 28};
+}
+
+void PlaceRow::paintEvent(QPaintEvent*) {
+    const Theme& theme = env_.colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool active = isActive();
+    if (active) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme.chosen);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
+    paintHoverPlate(painter, rect(), theme, underMouse(), active, 3);
+    const QFont font = Fonts::system(13, active ? QFont::DemiBold : QFont::Normal);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int x = leadingPadding() + 14 + 2;
+    const int right = width() - 10;
+    const auto& counts = model_.part<PlacesModel>().placeCounts();
+    const auto found = counts.find(place_.id);
+    const QString count = QString::number(found == counts.end() ? 0 : found->second);
+    const int countWidth = metrics.horizontalAdvance(count);
+    painter.setPen(active ? theme.ink : theme.muted);
+    painter.drawText(QRect(x, 0, right - x - countWidth - 2, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     metrics.elidedText(text(), Qt::ElideRight, std::max(0, right - x - countWidth - 4)));
+    painter.setPen(theme.stone);
+    painter.drawText(QRect(x, 0, right - x, height()), Qt::AlignVCenter | Qt::AlignRight, count);
+}
+
+QMenu* PlaceRow::makeMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    const qint64 id = place_.id;
+    const QString name = place_.name;
+    AppModel& model = model_;
+    menu->addAction(QStringLiteral("New Place Inside…"), [&model, id, name] {
+        model.part<WindowState>().setNamePrompt(NamePrompts::NewPlace{id, name});
+    });
+    menu->addAction(QStringLiteral("Rename…"), [&model, id, name] {
+        model.part<WindowState>().setNamePrompt(NamePrompts::RenamePlace{id, name});
+    });
+    return menu;
+}
+
+void PlaceRow::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = makeMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+} // namespace tessarin

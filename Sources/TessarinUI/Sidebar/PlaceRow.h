@@ -1,0 +1,41 @@
+#pragma once
+
+#include "TessarinCatalog/Places/Places.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QAbstractButton>
+
+class QMenu;
+
+namespace tessarin {
+
+class AppModel;
+class SymbolButton;
+
+// One place of the physical store in the sidebar: indented by depth, with a fold chevron, its name
+// and the number of objects kept in it and below it. A click shows those objects in Sort.
+class PlaceRow : public QAbstractButton {
+public:
+    PlaceRow(AppModel& model, const Place& place, const ViewEnv& env, QWidget* parent = nullptr);
+    const Place& place() const { return place_; }
+    bool isActive() const;
+    int leadingPadding() const { return place_.depth * 14 + 4; }
+    SymbolButton* chevron() const { return chevron_; }
+    // "No. 000007 · Store › Shelf 2 · …"
+    static QString tooltipText(const Place& place);
+    // The context menu, built when it opens.
+    QMenu* makeMenu(QWidget* parent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    AppModel& model_;
+    Place place_;
+    ViewEnv env_;
+    SymbolButton* chevron_;
+};
+
+} // namespace tessarin

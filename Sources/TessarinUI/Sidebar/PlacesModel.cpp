@@ -1,0 +1,88 @@
+#include "TessarinUI/Sidebar/PlacesModel.h"
+
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Places/PlaceEdits.h"
+#include "TessarinCatalog/Places/PlaceMoves.h"
+#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/NoticeModel.h"
+
+#include <algorithm>
+
+namespace tessarin {
+
+PlacesModel::PlacesModel(AppModel& model) : ModelPart(model) {}
+
+void PlacesModel::subscribe() {
+    // Objects moving in or out of the store change the counts.
+    connect(&model_.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet& changes) {
+        if (changes.what & (Change::record | Change::presence))
+            reload();
+    });
+}
+
+void PlacesModel::start() {
+    reload();
+}
+
+std::vector<Place> PlacesModel::visiblePlaces() const {
+    std::vector<Place> shown;
+    std::set<qint64> hidden;
+    for (const Place& place : places_) {
+        if (place.parentID && (hidden.count(*place.parentID) || collapsed_.count(*place.parentID))) {
+            hidden.insert(place.id);
+            continue;
+        }
+        shown.push_back(place);
+    }
+    return shown;
+}
+
+bool PlacesModel::placeHasChildren(qint64 placeId) const {
+    return std::any_of(places_.begin(), places_.end(),
+                       [placeId](const Place& place) { return place.parentID == placeId; });
+}
+
+void PlacesModel::reload() {
+    try {
+        const Catalog& catalog = model_.library().catalog();
+        std::vector<Place> tree = tessarin::places(catalog);
+        std::map<qint64, int> counts = tessarin::placeCounts(catalog);
+        store(&PlacesModel::changed, Field::places, places_, std::move(tree));
+        store(&PlacesModel::changed, Field::placeCounts, counts_, std::move(counts));
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The places were not read:" << error.what();
+    }
+}
+
+void PlacesModel::togglePlaceCollapsed(qint64 placeId) {
+    std::set<qint64> collapsed = collapsed_;
+    if (!collapsed.erase(placeId))
+        collapsed.insert(placeId);
+    store(&PlacesModel::changed, Field::collapsedPlaces, collapsed_, std::move(collapsed));
+}
+
+void PlacesModel::addPlace(const QString& named, std::optional<qint64> under) {
+    try {
+        const qint64 id = tessarin::addPlace(model_.library().catalog(), named, under);
+        if (under && collapsed_.count(*under))
+            togglePlaceCollapsed(*under);
+        reload();
+        openPlace(model_, id);
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure("No place was made: " + QString::fromUtf8(error.what()));
+    }
+}
+
+void PlacesModel::renamePlace(qint64 placeId, const QString& to) {
+    try {
+        tessarin::renamePlace(model_.library().catalog(), placeId, to);
+        reload();
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure("Not renamed: " + QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace tessarin

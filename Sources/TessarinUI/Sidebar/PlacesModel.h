@@ -1,0 +1,50 @@
+#pragma once
+
+#include "TessarinCatalog/Places/Places.h"
+#include "TessarinUI/Model/ModelPart.h"
+
+#include <QString>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace tessarin {
+
+// The places of the physical store as the sidebar shows them: the tree as last read, which places
+// are folded shut (for this run only) and the edits made from the sidebar and the name prompts.
+// Failures become the model's failure line.
+class PlacesModel : public ModelPart {
+    Q_OBJECT
+public:
+    enum class Field { places, placeCounts, collapsedPlaces };
+    Q_ENUM(Field)
+
+    explicit PlacesModel(AppModel& model);
+    void subscribe() override;
+    void start() override;
+
+    const std::vector<Place>& places() const { return places_; }
+    // Place id → the live objects kept in it and in every place below it.
+    const std::map<qint64, int>& placeCounts() const { return counts_; }
+    const std::set<qint64>& collapsedPlaces() const { return collapsed_; }
+    // The places in tree order without those under a folded place.
+    std::vector<Place> visiblePlaces() const;
+    bool placeHasChildren(qint64 placeId) const;
+
+    void reload();
+    void togglePlaceCollapsed(qint64 placeId);
+    // Makes a place (at the top without a parent), unfolds its parent and opens the new place.
+    void addPlace(const QString& named, std::optional<qint64> under);
+    void renamePlace(qint64 placeId, const QString& to);
+
+signals:
+    void changed(tessarin::PlacesModel::Field field);
+
+private:
+    std::vector<Place> places_;
+    std::map<qint64, int> counts_;
+    std::set<qint64> collapsed_;
+};
+
+} // namespace tessarin

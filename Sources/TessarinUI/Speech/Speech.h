@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace tessarin {
+
+// Reading text aloud with the espeak-ng voice that lives on this computer; nothing is sent
+// anywhere. One voice for the whole program, used from the main thread.
+namespace Speech {
+
+// Starts reading the text aloud, cutting off what was being read; false when no voice or no sound
+// output could be had.
+bool speak(const QString& text);
+// Stops reading at once.
+void stop();
+// The spoken text as 16-bit samples, without playing it; empty when no voice could be had.
+std::vector<short> synthesize(const QString& text);
+
+} // namespace Speech
+} // namespace tessarin

@@ -1,0 +1,93 @@
+#include "TessarinUI/Window/DescriptionView.h"
+
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectFacts/Describable.h"
+#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Speech/Speech.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+QLabel* descriptionLabel(const QString& words, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* item = new QLabel(words, parent);
+    item->setFont(font);
+    item->setWordWrap(true);
+    QPalette palette = item->palette();
+    palette.setColor(QPalette::WindowText, color);
+    item->setPalette(palette);
+    return item;
+}
+
+} // namespace
+
+void presentDescription(AppModel& model) {
+    const std::vector<qint64> ids = selectionInGridOrder(model);
+    if (ids.empty())
+        return;
+    const qint64 id = ids.front();
+    model.part<WindowState>().presentLightbox([&model, id](const ViewEnv& env, const LightboxClose& close) {
+        return new DescriptionView(model, id, env, close);
+    });
+}
+
+DescriptionView::DescriptionView(AppModel& model, qint64 objectId, const ViewEnv& env, LightboxClose close,
+                                 QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("description"));
+    setFixedWidth(420);
+    const Theme& theme = env.colors();
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(12);
+    QString name;
+    for (const ObjectCard& card : model.part<SortModel>().grid().cards)
+        if (card.id == objectId)
+            name = card.filename;
+    stack->addWidget(descriptionLabel(name.isEmpty() ? QStringLiteral("In words") : "In words: " + name,
+                           Fonts::system(15, QFont::DemiBold), theme.ink, this));
+    const auto description = spokenDescription(model.library(), objectId);
+    text_ = descriptionLabel(description ? description->text : QStringLiteral("This object could not be described."),
+                  Fonts::system(13), theme.ink, this);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    stack->addWidget(text_);
+    stack->addWidget(descriptionLabel(QStringLiteral("Made from the record and the measurements; read aloud by this "
+                                          "computer's own voice, never sent anywhere."),
+                           Fonts::system(11), theme.stone, this));
+
+    auto* buttons = new QHBoxLayout;
+    readAloud_ = new QPushButton(QStringLiteral("Read Aloud"), this);
+    readAloud_->setEnabled(description.has_value());
+    connect(readAloud_, &QPushButton::clicked, this, [this, &model] {
+        if (!Speech::speak(text_->text()))
+            model.part<NoticeModel>().setFailure(
+                QStringLiteral("The text could not be read aloud: no voice or sound output was found."));
+    });
+    buttons->addWidget(readAloud_);
+    buttons->addStretch(1);
+    auto* done = new QPushButton(QStringLiteral("Done"), this);
+    done->setDefault(true);
+    connect(done, &QPushButton::clicked, this, [close] { close(); });
+    buttons->addWidget(done);
+    stack->addLayout(buttons);
+}
+
+DescriptionView::~DescriptionView() {
+    Speech::stop();
+}
+
+QString DescriptionView::text() const {
+    return text_->text();
+}
+
+} // namespace tessarin

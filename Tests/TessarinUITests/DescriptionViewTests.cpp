@@ -1,0 +1,45 @@
+#include "ModelFixture.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Speech/Speech.h"
+#include "TessarinUI/Window/DescriptionView.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QPushButton>
+
+using namespace tessarin;
+
+namespace {
+
+class DescriptionViewTest : public ModelTest {};
+
+TEST_F(DescriptionViewTest, TheSelectedObjectIsDescribedFromItsRecord) {
+    const qint64 id = addObject("brooch.jpg");
+    sql("INSERT INTO metadata (object_id, field, value) VALUES (?, 'object_type', 'brooch'), "
+        "(?, 'material', 'bronze'), (?, 'site', 'Sandby borg')",
+        {id, id, id});
+    AppModel& app = makeModel();
+    ASSERT_TRUE(app.part<SortModel>().reloaded());
+    presentDescription(app);
+    EXPECT_FALSE(app.part<WindowState>().lightbox()) << "nothing is selected";
+    app.part<SortModel>().setSelection({id});
+    presentDescription(app);
+    EXPECT_TRUE(app.part<WindowState>().lightbox());
+
+    DescriptionView view(app, id, ViewEnv{}, LightboxClose{});
+    EXPECT_EQ(view.text(),
+              "Bronze brooch. No scale has been set for this photograph, so its size is not known. "
+              "From Sandby borg.");
+    EXPECT_TRUE(view.readAloudButton()->isEnabled());
+}
+
+TEST(Speech, TheLocalVoiceSpeaksTheText) {
+    const std::vector<short> samples = Speech::synthesize("Bronze brooch.");
+    ASSERT_FALSE(samples.empty()) << "the espeak-ng voice should be installed with the program";
+    // A short sentence lasts under a few seconds at the voice's 22 050 samples a second.
+    EXPECT_GT(samples.size(), 2000u);
+    EXPECT_LT(samples.size(), 22050u * 5);
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](short s) { return std::abs(s) > 1000; }));
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "ModelFixture.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/NamePromptView.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace tessarin;
+using namespace tessarin::NamePrompts;
+
+namespace {
+
+class NamePromptCommit : public ModelTest {
+protected:
+    void SetUp() override {
+        addObjects(3);
+        sql("INSERT INTO folders (name) VALUES ('Amphorae')");
+        sql("INSERT INTO places (uid, number, name) VALUES ('p1', 1, 'Store')");
+        makeModel();
+    }
+
+    // Opens the sheet for the prompt, types the text and commits; answers whether it closed.
+    bool commit(const NamePrompt& prompt, const QString& text,
+                const std::function<void(NamePromptView&)>& before = {}) {
+        bool closed = false;
+        NamePromptView view(*model, prompt, ViewEnv{}, LightboxClose{[&closed] { closed = true; }});
+        view.field()->setText(text);
+        if (before)
+            before(view);
+        view.commit();
+        return closed;
+    }
+
+    QString failure() const { return model->part<NoticeModel>().failure().value_or(QString()); }
+};
+
+// Every kind the window offers does what it says, read back from the catalogue.
+TEST_F(NamePromptCommit, EveryOfferedKindWritesItsChange) {
+    struct Case {
+        const char* what;
+        NamePrompt prompt;
+        QString text;
+        QString query;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"new collection", NewCollection{}, "Brooches", "SELECT name FROM folders WHERE id = 2", "Brooches"},
+        {"sub-collection", NewSubCollection{1, "Amphorae"}, "Rims",
+         "SELECT parent_id FROM folders WHERE name = 'Rims'", "1"},
+        {"rename collection", RenameCollection{1, "Amphorae"}, "Jars",
+         "SELECT name FROM folders WHERE id = 1", "Jars"},
+        {"folder note", FolderNote{1, ""}, "From the 1962 dig", "SELECT note FROM folders WHERE id = 1",
+         "From the 1962 dig"},
+        {"rename object", RenameObject{1, "n1.jpg"}, "Fibula", "SELECT filename FROM objects WHERE id = 1",
+         "Fibula"},
+        {"culling note", CullingNote{{1, 3}, ""}, " cracked ",
+         "SELECT group_concat(note, '|') FROM objects WHERE id IN (1, 3)", "cracked|cracked"},
+        {"template", SaveTemplate{2}, "Sandby borg 2026", "SELECT name FROM metadata_presets",
+         "Sandby borg 2026"},
+        {"object note", NamePrompts::ObjectNote{2}, " chipped edge ",
+         "SELECT text || ' ' || x || ' ' || y || ' ' || ifnull(color, '-') || ' ' || is_public FROM "
+         "object_notes WHERE object_id = 2",
+         "chipped edge 0.5 0.5 - 0"},
+        {"vocabulary term", VocabTerm{2, "material", "materials", "Material"}, "ceramic",
+         "SELECT (SELECT term FROM vocab_terms WHERE vocab = 'materials') || '/' || "
+         "(SELECT value FROM metadata WHERE object_id = 2 AND field = 'material')",
+         "ceramic/ceramic"},
+        {"new place", NewPlace{1, "Store"}, "Shelf 2",
+         "SELECT parent_id || ' ' || number FROM places WHERE name = 'Shelf 2'", "1 2"},
+        {"rename place", RenamePlace{1, "Store"}, "Cellar",
+         "SELECT name || ' ' || number FROM places WHERE id = 1", "Cellar 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(isOffered(c.prompt)) << c.what;
+        EXPECT_TRUE(commit(c.prompt, c.text)) << c.what;
+        EXPECT_EQ(failure(), QString()) << c.what;
+        EXPECT_EQ(value(c.query).toText(), c.expected) << c.what;
+    }
+}
+
+TEST_F(NamePromptCommit, EmptyTextClearsWhereTheKindAcceptsIt) {
+    sql("UPDATE folders SET note = 'old', note_visible = 1");
+    sql("UPDATE objects SET note = 'old'");
+    EXPECT_TRUE(commit(FolderNote{1, "old"}, ""));
+    EXPECT_TRUE(value("SELECT note FROM folders WHERE id = 1").isNull());
+    EXPECT_TRUE(commit(CullingNote{{1, 2}, "old"}, ""));
+    EXPECT_EQ(value("SELECT count(*) FROM objects WHERE note IS NULL").toInt(), 2);
+
+    EXPECT_FALSE(commit(RenamePlace{1, "Store"}, " \t ")) << "a blank name keeps the sheet open";
+    EXPECT_EQ(value("SELECT name FROM places WHERE id = 1").toText(), "Store");
+}
+
+TEST_F(NamePromptCommit, FailuresGoToTheFailureLineAndTheSheetStillCloses) {
+    EXPECT_TRUE(commit(NewPlace{99, "Gone"}, "Box"));
+    EXPECT_EQ(failure(), "No place was made: No such place");
+    EXPECT_EQ(value("SELECT count(*) FROM places").toInt(), 1);
+    EXPECT_TRUE(commit(ObjectNoteAt{999, 0.2, 0.3}, "ghost"));
+    EXPECT_TRUE(failure().startsWith("The note was not saved: ")) << failure().toStdString();
+}
+
+TEST_F(NamePromptCommit, APlaceIsOpenedInSortAndShowsInThePlaceList) {
+    EXPECT_TRUE(commit(NewPlace{std::nullopt, std::nullopt}, "Annex"));
+    const auto& places = model->part<PlacesModel>().places();
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0].name, "Annex");
+    EXPECT_EQ(places[0].number, 2);
+    EXPECT_EQ(model->part<SortModel>().grid().query.placeID, places[0].id);
+}
+
+TEST_F(NamePromptCommit, PinnedNotesTakeTheChosenColourAndVisibility) {
+    EXPECT_TRUE(commit(ObjectNoteAt{1, 0.25, 0.75}, "  rim  ", [](NamePromptView& view) {
+        EXPECT_EQ(view.color(), "#ff5c38");
+        EXPECT_FALSE(view.isPublic());
+        auto swatches = view.findChildren<QAbstractButton*>();
+        for (QAbstractButton* swatch : swatches)
+            if (swatch->accessibleName() == "#4c8dff")
+                swatch->click();
+        for (QAbstractButton* choice : swatches)
+            if (choice->text() == "Public")
+                choice->click();
+    }));
+    const auto notes = objectNotes(catalog(), 1);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].text, "rim");
+    EXPECT_EQ(notes[0].color, QString("#4c8dff"));
+    EXPECT_TRUE(notes[0].isPublic);
+    EXPECT_DOUBLE_EQ(notes[0].x, 0.25);
+
+    // A note without a colour opens on the uncoloured amber, which none of the swatches is.
+    const qint64 plain = addObjectNote(catalog(), 2, "plain", 0.1, 0.1, std::nullopt, true);
+    {
+        NamePromptView view(*model, ObjectNoteEdit{plain, "plain"}, ViewEnv{}, LightboxClose{});
+        EXPECT_EQ(view.color(), "#f59e0b");
+        EXPECT_TRUE(view.isPublic());
+        for (QAbstractButton* swatch : view.findChildren<QAbstractButton*>())
+            if (swatch->accessibleName().startsWith('#'))
+                EXPECT_FALSE(swatch->isChecked()) << swatch->accessibleName().toStdString();
+    }
+    EXPECT_TRUE(commit(ObjectNoteEdit{plain, "plain"}, "plainer"));
+    EXPECT_EQ(objectNote(catalog(), plain)->text, "plainer");
+    EXPECT_TRUE(commit(ObjectNoteEdit{plain, "plainer"}, " "));
+    EXPECT_FALSE(objectNote(catalog(), plain).has_value()) << "an emptied note is deleted";
+}
+
+TEST(NamePromptOffer, CanvasKindsAreNotOfferedUntilCanvasesCanBeMade) {
+    for (const NamePrompt& prompt : std::vector<NamePrompt>{
+             NewCanvas{{}}, RenameCanvas{1, "a"}, CanvasNote{1, ""}, CanvasAnnotation{1, 2},
+             CanvasAnnotationEdit{0, ""}, CanvasPieceTitle{1, ""}, CanvasPieceNote{1, ""}})
+        EXPECT_FALSE(isOffered(prompt)) << id(prompt).toStdString();
+}
+
+} // namespace

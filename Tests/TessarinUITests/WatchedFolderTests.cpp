@@ -1,0 +1,139 @@
+#include "ModelFixture.h"
+#include "TessarinUI/Import/WatchedFolder.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/MenuBar.h"
+#include "TessarinUI/Window/WatchSettingsView.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+
+using namespace tessarin;
+
+namespace {
+
+class WatchedFolderTest : public ModelTest {
+protected:
+    QString watched = folder.filePath("Camera drop");
+
+    void SetUp() override { QDir().mkpath(watched); }
+
+    // A small drawn photograph, written elsewhere and moved in whole, as a camera tool leaves it.
+    void dropPicture(const QString& name, const QColor& color) {
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(color);
+        const QString staging = folder.filePath(name);
+        ASSERT_TRUE(image.save(staging));
+        ASSERT_TRUE(QFile::rename(staging, watched + "/" + name));
+    }
+
+    qint64 liveObjects() { return value("SELECT count(*) FROM objects WHERE deleted_at IS NULL").toInt(); }
+};
+
+TEST_F(WatchedFolderTest, APictureDroppedIntoTheFolderIsImportedIntoTheChosenCollection) {
+    sql("INSERT INTO folders (name) VALUES ('Field photos')");
+    QImage(64, 64, QImage::Format_RGB32).save(watched + "/there-before.png");
+    AppModel& app = makeModel();
+    auto& watch = app.part<WatchedFolder>();
+    watch.setWatch({true, watched, 1});
+    ASSERT_TRUE(watch.isWatching());
+
+    dropPicture("sherd-01.png", QColor("#8c5a3c"));
+    ASSERT_TRUE(eventually([&] { return liveObjects() == 1 && !watch.importing(); }));
+    EXPECT_EQ(app.part<NoticeModel>().notice(), QString("Imported sherd-01.png from the watched folder"));
+    EXPECT_EQ(value("SELECT filename FROM objects").toText(), "sherd-01.png");
+    EXPECT_EQ(value("SELECT count(*) FROM folder_members WHERE folder_id = 1").toInt(), 1);
+
+    // Two more in one go are one batch, counted; the picture already there stays alone.
+    dropPicture("sherd-02.png", QColor("#3c6e8c"));
+    dropPicture("sherd-03.png", QColor("#6e8c3c"));
+    ASSERT_TRUE(eventually([&] { return liveObjects() == 3 && !watch.importing(); }));
+    EXPECT_TRUE(app.part<NoticeModel>().notice()->endsWith(" from the watched folder"));
+
+    // Switched off, nothing more is imported.
+    watch.setWatch({false, watched, 1});
+    EXPECT_FALSE(watch.isWatching());
+    dropPicture("sherd-04.png", QColor("#8c3c6e"));
+    const auto later = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        return eventually([&] { return clock.elapsed() > 2500; });
+    };
+    ASSERT_TRUE(later());
+    EXPECT_EQ(liveObjects(), 3);
+}
+
+TEST_F(WatchedFolderTest, TheSettingsAreStoredAndReadBackAtStartUp) {
+    AppModel& first = makeModel();
+    first.part<WatchedFolder>().setWatch({true, watched, std::nullopt});
+    const QByteArray stored = defaults.value("tessarin.watch").toByteArray();
+    EXPECT_EQ(WatchSettings::fromJson(stored), (WatchSettings{true, watched, std::nullopt}));
+
+    AppModel& second = makeModel();
+    EXPECT_FALSE(second.part<WatchedFolder>().isWatching());
+    second.part<WatchedFolder>().startWatching();
+    EXPECT_EQ(second.part<WatchedFolder>().watch(), (WatchSettings{true, watched, std::nullopt}));
+    EXPECT_TRUE(second.part<WatchedFolder>().isWatching());
+
+    // Data that does not decode is ignored; a folder that is gone is no watch and no message.
+    defaults.setValue("tessarin.watch", QByteArray(R"({"path": "/somewhere"})"));
+    AppModel& third = makeModel();
+    third.part<WatchedFolder>().startWatching();
+    EXPECT_EQ(third.part<WatchedFolder>().watch(), WatchSettings{});
+    third.part<WatchedFolder>().setWatch({true, folder.filePath("gone"), std::nullopt});
+    EXPECT_FALSE(third.part<WatchedFolder>().isWatching());
+    EXPECT_FALSE(third.part<NoticeModel>().failure().has_value());
+}
+
+TEST(WatchSettingsJson, DecodesAsStoredAndRefusesWhatIsNotASettingsRecord) {
+    struct Case {
+        QByteArray json;
+        std::optional<WatchSettings> expected;
+    };
+    const std::vector<Case> cases{
+        {R"({"enabled": true})", WatchSettings{true, std::nullopt, std::nullopt}},
+        {R"({"path": "/p"})", std::nullopt},
+        {R"({"enabled": false, "path": null, "targetFolderID": 7, "other": 1})",
+         WatchSettings{false, std::nullopt, 7}},
+        {R"({"enabled": "yes"})", std::nullopt},
+        {"not json", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WatchSettings::fromJson(c.json), c.expected) << c.json.toStdString();
+    EXPECT_EQ(WatchSettings{}.toJson(), R"({"enabled":false})") << "absent keys are not written";
+    const WatchSettings full{true, "/data/drop", 12};
+    EXPECT_EQ(WatchSettings::fromJson(full.toJson()), full);
+}
+
+TEST_F(WatchedFolderTest, TheSheetIsReachedFromTheFileMenuAndWritesEveryChangeAtOnce) {
+    sql("INSERT INTO folders (name) VALUES ('Field photos')");
+    AppModel& app = makeModel();
+    app.part<SortModel>().reload();
+    ASSERT_TRUE(eventually([&] { return app.part<SortModel>().reloaded(); }));
+    MenuBar menus(&app, {});
+    QAction* item = menus.item("File", QString::fromUtf8("Watch a Folder…"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_TRUE(app.part<WindowState>().watchSettingsOpen());
+
+    WatchSettingsView sheet(app, ViewEnv{}, LightboxClose{});
+    EXPECT_EQ(sheet.folderLabel()->text(), "No folder chosen");
+    EXPECT_EQ(sheet.targetPicker()->count(), 2);
+    sheet.chooseFolder = [this](QWidget*) { return watched; };
+    sheet.choose();
+    EXPECT_EQ(app.part<WatchedFolder>().watch().path, watched);
+    EXPECT_FALSE(app.part<WatchedFolder>().isWatching()) << "choosing a folder does not switch watching on";
+    sheet.enabledBox()->setChecked(true);
+    EXPECT_TRUE(app.part<WatchedFolder>().isWatching());
+    sheet.targetPicker()->setCurrentIndex(1);
+    emit sheet.targetPicker()->activated(1);
+    EXPECT_EQ(app.part<WatchedFolder>().watch().targetFolderID, 1);
+    EXPECT_EQ(WatchSettings::fromJson(defaults.value("tessarin.watch").toByteArray())->targetFolderID, 1);
+}
+
+} // namespace
