@@ -52,7 +52,8 @@ TEST(Histogram, AMaskIsSampledByNearestNeighbour) {
     EXPECT_EQ(counts->red[10], 16);
 
     AlphaMask empty{10, 10, std::vector<std::uint8_t>(100, 127)};
-    EXPECT_FALSE(histogram(uniformPicture(20, 20, 1, 2, 3), empty)) << "a mask that keeps no pixel gives nothing";
+    EXPECT_FALSE(histogram(uniformPicture(20, 20, 1, 2, 3), empty))
+        << "a mask that keeps no pixel gives nothing";
 }
 
 TEST(Overlays, ClippingMarksOnlyBlownPixelsWithinTheMask) {

@@ -55,15 +55,17 @@ DescriptionView::DescriptionView(AppModel& model, qint64 objectId, const ViewEnv
         if (card.id == objectId)
             name = card.filename;
     stack->addWidget(descriptionLabel(name.isEmpty() ? QStringLiteral("In words") : "In words: " + name,
-                           Fonts::system(15, QFont::DemiBold), theme.ink, this));
+                                      Fonts::system(15, QFont::DemiBold), theme.ink, this));
     const auto description = spokenDescription(model.library(), objectId);
-    text_ = descriptionLabel(description ? description->text : QStringLiteral("This object could not be described."),
-                  Fonts::system(13), theme.ink, this);
+    text_ = descriptionLabel(description ? description->text
+                                         : QStringLiteral("This object could not be described."),
+                             Fonts::system(13), theme.ink, this);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     stack->addWidget(text_);
-    stack->addWidget(descriptionLabel(QStringLiteral("Made from the record and the measurements; read aloud by this "
-                                          "computer's own voice, never sent anywhere."),
-                           Fonts::system(11), theme.stone, this));
+    stack->addWidget(
+        descriptionLabel(QStringLiteral("Made from the record and the measurements; read aloud by this "
+                                        "computer's own voice, never sent anywhere."),
+                         Fonts::system(11), theme.stone, this));
 
     auto* buttons = new QHBoxLayout;
     readAloud_ = new QPushButton(QStringLiteral("Read Aloud"), this);
