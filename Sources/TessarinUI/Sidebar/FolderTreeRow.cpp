@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sidebar/SidebarRowDrawing.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
@@ -68,18 +69,8 @@ void FolderTreeRow::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     }
     paintHoverPlate(painter, rect(), theme, underMouse(), active || dropTarget_, 3);
-    const QFont font = Fonts::system(13, active ? QFont::DemiBold : QFont::Normal);
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
-    const int x = leadingPadding() + 14 + 2;
-    const int right = width() - 10;
     const QString count = QString::number(row_.folder.objectCount);
-    const int countWidth = metrics.horizontalAdvance(count);
-    painter.setPen(active ? theme.ink : theme.muted);
-    painter.drawText(QRect(x, 0, right - x - countWidth - 2, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     metrics.elidedText(text(), Qt::ElideRight, std::max(0, right - x - countWidth - 4)));
-    painter.setPen(theme.stone);
-    painter.drawText(QRect(x, 0, right - x, height()), Qt::AlignVCenter | Qt::AlignRight, count);
+    paintNameAndCount(painter, *this, leadingPadding() + 14 + 2, text(), count, active, theme);
 }
 
 QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
@@ -97,9 +88,7 @@ QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
 }
 
 void FolderTreeRow::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = makeMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    popUpRowMenu(makeMenu(this), event->globalPos());
 }
 
 CanvasSidebarRow::CanvasSidebarRow(AppModel& model, const CanvasCard& canvas, const ViewEnv& env,

@@ -81,7 +81,6 @@ bool ContentView::isLightboxOpen() const {
 
 void ContentView::refresh() {
     const Step step = model_.part<WindowState>().step();
-    const auto& window = model_.part<WindowState>();
     header_->refresh();
     sidebarBox_->setVisible(model_.part<SidebarModel>().sidebar().sidebarShown &&
                             (step == Step::sort || step == Step::canvases));

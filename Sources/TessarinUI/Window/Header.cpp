@@ -103,7 +103,6 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
 
 void Header::refresh() {
     const Theme& theme = env_.colors();
-    const auto& window = model_.part<WindowState>();
     const Step step = model_.part<WindowState>().step();
     const bool shown = model_.part<SidebarModel>().sidebar().sidebarShown;
     toggle_->setColor(shown ? theme.ink : theme.stone);

@@ -1,0 +1,31 @@
+#include "TessarinUI/Sidebar/SidebarRowDrawing.h"
+
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Theme.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <algorithm>
+
+namespace tessarin {
+
+void paintNameAndCount(QPainter& painter, const QWidget& row, int x, const QString& name,
+                       const QString& count, bool active, const Theme& theme) {
+    const QFont font = Fonts::system(13, active ? QFont::DemiBold : QFont::Normal);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int right = row.width() - 10;
+    const int countWidth = metrics.horizontalAdvance(count);
+    painter.setPen(active ? theme.ink : theme.muted);
+    painter.drawText(QRect(x, 0, right - x - countWidth - 2, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     metrics.elidedText(name, Qt::ElideRight, std::max(0, right - x - countWidth - 4)));
+    painter.setPen(theme.stone);
+    painter.drawText(QRect(x, 0, right - x, row.height()), Qt::AlignVCenter | Qt::AlignRight, count);
+}
+
+void popUpRowMenu(QMenu* menu, const QPoint& at) {
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}
+
+} // namespace tessarin
