@@ -220,7 +220,7 @@ TEST_F(CaptureStepFlow, TheCaptureStepWithAPairedPhoneAndArrivedPhotographs) {
     capture().setCaptureFolderID(folders.front().id);
     capture().setCaptureFormat(CaptureFormat::heif);
     capture().setCaptureAspect(CaptureAspect::fourThree);
-    capture().setCaptureAids({false, true, false});
+    capture().setCaptureAids({true, true, false});
 
     test::PhoneDriver phone = connectPhone();
     pairPhone(phone);
