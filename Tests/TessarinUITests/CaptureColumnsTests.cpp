@@ -5,8 +5,10 @@
 #include "TessarinUI/Capture/CaptureSittingColumn.h"
 #include "TessarinUI/Capture/CaptureStrip.h"
 #include "TessarinUI/Capture/CaptureView.h"
+#include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QAbstractButton>
@@ -194,4 +196,21 @@ TEST_F(CaptureColumnsTest, SpaceShootsOnlyWithAPhoneNothingUnderWayAndNoOverlay)
     capture().setCaptureEditing(std::nullopt);
     capture().handleCapture(Capture::Events::Status{std::nullopt, true, std::nullopt});
     EXPECT_FALSE(view.spaceShoots());
+}
+
+TEST_F(CaptureColumnsTest, TheCaptureStepButtonIsLiveWhileAPhoneIsPaired) {
+    Header header(*model, env);
+    auto captureButton = [&] {
+        header.refresh();
+        for (StepButton* button : header.stepButtons())
+            if (button->text() == "Capture")
+                return button;
+        return static_cast<StepButton*>(nullptr);
+    };
+    ASSERT_NE(captureButton(), nullptr);
+    EXPECT_FALSE(captureButton()->isLive());
+    Capture::State link;
+    link.device = fieldPhone();
+    state(link);
+    EXPECT_TRUE(captureButton()->isLive());
 }
