@@ -8,6 +8,8 @@
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Sidebar/PlaceConflictBox.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/WindowState.h"
 
@@ -213,4 +215,20 @@ TEST_F(CaptureColumnsTest, TheCaptureStepButtonIsLiveWhileAPhoneIsPaired) {
     link.device = fieldPhone();
     state(link);
     EXPECT_TRUE(captureButton()->isLive());
+}
+
+TEST_F(CaptureColumnsTest, TheConflictBoxAsksAndKeepingMovesNothing) {
+    PlaceConflict conflict;
+    conflict.objects = {1, 2};
+    conflict.toPlace = 4;
+    model->part<PlacesModel>().setPlaceConflict(conflict);
+    bool closed = false;
+    PlaceConflictBox box(*model, env, LightboxClose{[&] { closed = true; }});
+    EXPECT_EQ(
+        box.findChild<QLabel*>("question")->text(),
+        "The phone moved 2 objects to another place, but they were moved here since the phone looked. Which "
+        "move stands?");
+    box.keep();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(model->part<PlacesModel>().placeConflict());
 }

@@ -165,6 +165,15 @@ TEST_F(CaptureModelTest, PhoneMovesAndCollectionsBecomeNotices) {
     move.toPlace = 5;
     capture().handleCapture(PlaceAction{move, {2}, "P1"});
     EXPECT_EQ(notice(), "The phone moved 2 objects to Shelf A.");
+    // The conflicting object is put to the user.
+    ASSERT_TRUE(model->part<PlacesModel>().placeConflict());
+    EXPECT_EQ(model->part<PlacesModel>().placeConflict()->objects, std::vector<qint64>{2});
+    EXPECT_TRUE(model->part<WindowState>().lightbox().has_value());
+    EXPECT_EQ(model->part<PlacesModel>().placeConflictQuestion(),
+              "The phone moved 1 object to Shelf A, but it was moved here since the phone looked. Which move "
+              "stands?");
+    model->part<PlacesModel>().setPlaceConflict(std::nullopt);
+    model->part<WindowState>().setLightbox(std::nullopt);
     move.by = "Ada";
     move.toPlace = 99;
     capture().handleCapture(PlaceAction{move, {}, "P1"});
@@ -172,6 +181,15 @@ TEST_F(CaptureModelTest, PhoneMovesAndCollectionsBecomeNotices) {
     model->part<NoticeModel>().setNotice(std::nullopt);
     capture().handleCapture(PlaceAction{move, {1, 2, 3}, "P1"});
     EXPECT_EQ(notice(), "");
+    EXPECT_EQ(
+        model->part<PlacesModel>().placeConflictQuestion(),
+        "Ada moved 3 objects to another place, but they were moved here since the phone looked. Which move "
+        "stands?");
+    // Without a target place nothing is asked.
+    model->part<PlacesModel>().setPlaceConflict(std::nullopt);
+    move.toPlace.reset();
+    capture().handleCapture(PlaceAction{move, {1}, "P1"});
+    EXPECT_FALSE(model->part<PlacesModel>().placeConflict());
     PlaceActionMessage made;
     made.kind = PlaceActionMessage::Kind::collection;
     capture().handleCapture(PlaceAction{made, {}, "P1"});
@@ -297,4 +315,25 @@ TEST_F(CaptureModelTest, ReadinessWaitsForAPhone) {
     const CaptureReadiness waiting = capture().captureReadiness();
     EXPECT_FALSE(waiting.ready);
     EXPECT_FALSE(waiting.lights.empty());
+}
+
+TEST_F(CaptureModelTest, ThePhonesMoveCanBeGivenTheLastWord) {
+    const qint64 sherd = addObject("sherd.jpg");
+    sql("INSERT INTO places (id, uid, number, name) VALUES (5, 'p-5', 1, 'Shelf B')");
+    sql("INSERT INTO places (id, uid, number, name) VALUES (6, 'p-6', 2, 'Box 4')");
+    makeModel();
+    model->part<PlacesModel>().reload();
+    PlaceConflict conflict;
+    conflict.objects = {sherd};
+    conflict.toPlace = 5;
+    conflict.by = QString("Ana");
+    conflict.date = "2026-12-17T10:00:00Z"; // not a day: recorded under today
+    model->part<PlacesModel>().setPlaceConflict(conflict);
+    model->part<PlacesModel>().acceptPhoneMove(conflict);
+    EXPECT_FALSE(model->part<PlacesModel>().placeConflict());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM procedure_entries WHERE procedure = 'location'").toInt(), 1);
+    // A place that is gone: the failure line says why.
+    conflict.toPlace = 99;
+    model->part<PlacesModel>().acceptPhoneMove(conflict);
+    EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("Not moved: "));
 }

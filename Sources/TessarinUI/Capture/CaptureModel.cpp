@@ -15,6 +15,7 @@
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
+#include "TessarinUI/Sidebar/PlaceConflictBox.h"
 #include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
@@ -291,24 +292,35 @@ void CaptureModel::placeAction(const Capture::Events::PlaceAction& action) {
     if (message.kind == PlaceActionMessage::Kind::collection) {
         model_.part<NoticeModel>().setNotice(
             QStringLiteral("The phone made the collection “%1”.").arg(message.name.value_or(QString())));
-        return;
+    } else if (const qint64 moved = qint64(message.objects.size()) - qint64(action.conflicts.size());
+               !message.objects.empty() && moved >= 1) {
+        QString place = QStringLiteral("a place");
+        if (message.toPlace)
+            for (const Place& each : model_.part<PlacesModel>().places())
+                if (each.id == *message.toPlace) {
+                    place = each.name;
+                    break;
+                }
+        model_.part<NoticeModel>().setNotice(
+            QStringLiteral("%1 moved %2 %3 to %4.")
+                .arg(message.by.value_or(QStringLiteral("The phone")))
+                .arg(moved)
+                .arg(moved == 1 ? QStringLiteral("object") : QStringLiteral("objects"))
+                .arg(place));
     }
-    const qint64 moved = qint64(message.objects.size()) - qint64(action.conflicts.size());
-    if (message.objects.empty() || moved < 1)
-        return;
-    QString place = QStringLiteral("a place");
-    if (message.toPlace)
-        for (const Place& each : model_.part<PlacesModel>().places())
-            if (each.id == *message.toPlace) {
-                place = each.name;
-                break;
-            }
-    model_.part<NoticeModel>().setNotice(
-        QStringLiteral("%1 moved %2 %3 to %4.")
-            .arg(message.by.value_or(QStringLiteral("The phone")))
-            .arg(moved)
-            .arg(moved == 1 ? QStringLiteral("object") : QStringLiteral("objects"))
-            .arg(place));
+    // Objects moved here since the phone looked: the user says which move stands.
+    if (!action.conflicts.empty() && message.toPlace) {
+        PlaceConflict conflict;
+        conflict.objects = action.conflicts;
+        conflict.toPlace = *message.toPlace;
+        conflict.by = message.by;
+        conflict.date = message.date;
+        model_.part<PlacesModel>().setPlaceConflict(conflict);
+        AppModel& model = model_;
+        model_.part<WindowState>().presentLightbox([&model](const ViewEnv& env, const LightboxClose& close) {
+            return new PlaceConflictBox(model, env, close);
+        });
+    }
 }
 
 void CaptureModel::drawAids(const QByteArray& frame) {
