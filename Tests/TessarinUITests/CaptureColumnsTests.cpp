@@ -186,18 +186,18 @@ TEST_F(CaptureColumnsTest, TheStripShowsTheWorkUnderWayAndItsCaption) {
 TEST_F(CaptureColumnsTest, SpaceShootsOnlyWithAPhoneNothingUnderWayAndNoOverlay) {
     model->part<WindowState>().setStep(Step::capture);
     CaptureView view(*model, env);
-    EXPECT_FALSE(view.spaceShoots());
+    EXPECT_FALSE(CaptureView::spaceShoots(*model));
     Capture::State link;
     link.device = fieldPhone();
     state(link);
-    EXPECT_TRUE(view.spaceShoots());
+    EXPECT_TRUE(CaptureView::spaceShoots(*model));
     CaptureFactEdit edit;
     edit.steps = {1};
     capture().setCaptureEditing(edit);
-    EXPECT_FALSE(view.spaceShoots());
+    EXPECT_FALSE(CaptureView::spaceShoots(*model));
     capture().setCaptureEditing(std::nullopt);
     capture().handleCapture(Capture::Events::Status{std::nullopt, true, std::nullopt});
-    EXPECT_FALSE(view.spaceShoots());
+    EXPECT_FALSE(CaptureView::spaceShoots(*model));
 }
 
 TEST_F(CaptureColumnsTest, TheCaptureStepButtonIsLiveWhileAPhoneIsPaired) {

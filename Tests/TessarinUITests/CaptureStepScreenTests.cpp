@@ -14,6 +14,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/KeyMonitor.h"
 #include "TessarinUI/Window/Lightbox.h"
 #include "TessarinUI/Window/WindowState.h"
 
@@ -21,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainterPath>
@@ -168,8 +170,13 @@ TEST_F(CaptureStepFlow, APairedPhoneShootsAndItsPhotographsReachTheStripAndTheCa
     EXPECT_EQ(desktopKeys->pairings().size(), 1u);
     sendFacts(phone);
 
-    // The shutter goes to the phone; the stage follows the answer and the phone's status.
-    capture().pressShutter();
+    // Space in the capture step is the shutter; it goes to the phone and the stage follows the answer.
+    const QKeyEvent shifted(QEvent::KeyPress, Qt::Key_Space, Qt::ShiftModifier, " ");
+    const QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    EXPECT_FALSE(KeyMonitor::handle(space, *model)); // not in the capture step
+    model->part<WindowState>().setStep(Step::capture);
+    EXPECT_FALSE(KeyMonitor::handle(shifted, *model));
+    EXPECT_TRUE(KeyMonitor::handle(space, *model));
     EXPECT_EQ(capture().capture().captureStage, CaptureStage::asked);
     const auto shutter = phone.nextMessage();
     ASSERT_TRUE(shutter && std::holds_alternative<DesktopMessage::Shutter>(*shutter));
@@ -276,7 +283,7 @@ TEST_F(CaptureStepFlow, TheCaptureStepWithAPairedPhoneAndArrivedPhotographs) {
     EXPECT_EQ(view->sittingColumn()->footnote(), "Space");
     EXPECT_EQ(view->strip()->caption(), "Newest first · " + folders.front().name);
     EXPECT_EQ(view->strip()->findChildren<QWidget*>("failureTile").size(), 1);
-    EXPECT_TRUE(view->spaceShoots());
+    EXPECT_TRUE(CaptureView::spaceShoots(*model));
     EXPECT_TRUE(content.header() != nullptr);
 
     const QImage screen = content.grab().toImage();
@@ -292,7 +299,7 @@ TEST_F(CaptureStepFlow, TheCaptureStepWithAPairedPhoneAndArrivedPhotographs) {
     test::settle(50);
     ASSERT_NE(content.lightbox(), nullptr);
     EXPECT_NE(dynamic_cast<FactEditorSheet*>(content.lightbox()->content()), nullptr);
-    EXPECT_FALSE(view->spaceShoots());
+    EXPECT_FALSE(CaptureView::spaceShoots(*model));
     content.grab().toImage().save(test::outputDir("screens") + "/capture-fact-editor.png");
     content.closeLightbox();
     test::settle(50);

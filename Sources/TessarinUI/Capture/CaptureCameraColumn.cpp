@@ -72,6 +72,7 @@ public:
         setFixedHeight(27);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAccessibleName(fact.label);
+        setFocusPolicy(Qt::NoFocus);
         if (fact_.act) {
             setCursor(Qt::PointingHandCursor);
             connect(this, &QAbstractButton::clicked, this, [act = fact_.act] { act(); });
@@ -113,6 +114,7 @@ public:
         setFixedHeight(28);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
     }
     bool isOn() const { return on_; }
 
@@ -455,6 +457,7 @@ QWidget* CaptureCameraColumn::details(QWidget* parent, bool paired) {
         cameraText(QStringLiteral("Camera details"), Fonts::system(12), theme.ink, disclosure), 1);
     disclosure->setFixedHeight(26);
     disclosure->setCursor(Qt::PointingHandCursor);
+    disclosure->setFocusPolicy(Qt::NoFocus);
     connect(disclosure, &QAbstractButton::clicked, this, [this, open] {
         model_.defaults().setValue(detailsKey, !open);
         QTimer::singleShot(0, this, [this] { refresh(); });

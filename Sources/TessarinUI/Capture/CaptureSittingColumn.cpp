@@ -42,6 +42,7 @@ public:
         setText(label);
         setFont(Fonts::system(12, selected ? QFont::DemiBold : QFont::Normal));
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(QFontMetrics(font()).height() + 10);
     }
@@ -87,6 +88,7 @@ public:
         : QAbstractButton(parent), ready_(ready), theme_(theme) {
         setFixedSize(78, 78);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
         setAccessibleName(QStringLiteral("Shutter"));
     }
 

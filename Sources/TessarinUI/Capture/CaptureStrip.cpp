@@ -92,6 +92,7 @@ public:
         : QAbstractButton(parent), picture_(std::move(picture)), newest_(newest), theme_(theme) {
         setFixedSize(tileSide, tileSide);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
     }
     bool isNewest() const { return newest_; }
 

@@ -12,7 +12,6 @@
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QEvent>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -150,18 +149,12 @@ CaptureView::CaptureView(AppModel& model, const ViewEnv& env, QWidget* parent)
         if (field == SortModel::Field::folders)
             mark(sittingPart | stripPart);
     });
-
-    space_ = new QShortcut(QKeySequence(Qt::Key_Space), this);
-    space_->setContext(Qt::WindowShortcut);
-    connect(space_, &QShortcut::activated, this, [this] {
-        if (spaceShoots())
-            capture_.pressShutter();
-    });
 }
 
-bool CaptureView::spaceShoots() const {
-    const auto& window = model_.part<WindowState>();
-    return capture_.capture().captureState.device && capture_.capture().captureStage == CaptureStage::idle &&
+bool CaptureView::spaceShoots(AppModel& model) {
+    const auto& window = model.part<WindowState>();
+    const CaptureStepState& capture = model.part<CaptureModel>().capture();
+    return capture.captureState.device && capture.captureStage == CaptureStage::idle &&
            !window.isLightboxOpen() && !window.anySheetOpen();
 }
 

@@ -5,8 +5,6 @@
 #include <QRect>
 #include <QWidget>
 
-class QShortcut;
-
 namespace tessarin {
 
 class AppModel;
@@ -19,7 +17,7 @@ class OncePerTurn;
 enum class CaptureAspect;
 
 // The capture step: the camera column, the phone's live view and the sitting column side by side,
-// the arrivals strip along the foot, and the Space bar that takes a photograph.
+// the arrivals strip along the foot.
 class CaptureView : public QWidget {
 public:
     // Where the three parts of a column area W × H go.
@@ -33,8 +31,8 @@ public:
     CaptureView(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
 
     // Space takes a photograph only while a phone is paired, nothing is under way and no overlay is
-    // open.
-    bool spaceShoots() const;
+    // open; the window's key monitor asks.
+    static bool spaceShoots(AppModel& model);
 
     CaptureCameraColumn* cameraColumn() const { return camera_; }
     CaptureLiveView* liveView() const { return live_; }
@@ -55,7 +53,6 @@ private:
     CaptureLiveView* live_;
     CaptureSittingColumn* sitting_;
     CaptureStrip* strip_;
-    QShortcut* space_;
     OncePerTurn* refresh_;
     int dirty_ = 0;
     bool hadPreview_ = false;

@@ -15,6 +15,8 @@ ChoiceBox::ChoiceBox(const Theme& theme, bool isSnapshot, QWidget* parent)
     setFixedHeight(24);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // Clicked, not focused: the keys stay with the window (Space takes a photograph in Capture).
+    setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] { openMenu(); });
 }
 

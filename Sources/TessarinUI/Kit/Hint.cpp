@@ -24,6 +24,8 @@ TextLink::TextLink(const QString& title, int pixelSize, const Theme& theme, QWid
     font.setUnderline(true);
     setFont(font);
     setCursor(Qt::PointingHandCursor);
+    // Clicked, not focused: the keys stay with the window (Space takes a photograph in Capture).
+    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -12,6 +12,8 @@ SheetButton::SheetButton(const QString& title, bool prominent, const Theme& them
     : QAbstractButton(parent), theme_(theme), prominent_(prominent) {
     setText(title);
     setCursor(Qt::PointingHandCursor);
+    // Clicked, not focused: the keys stay with the window (Space takes a photograph in Capture).
+    setFocusPolicy(Qt::NoFocus);
     setFont(Fonts::system(12, prominent ? QFont::DemiBold : QFont::Normal));
     if (action)
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });

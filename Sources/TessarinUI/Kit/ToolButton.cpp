@@ -17,6 +17,8 @@ ToolButton::ToolButton(const QString& title, const QString& symbol, const Theme&
     setText(title);
     setFont(Fonts::system(12));
     setCursor(Qt::PointingHandCursor);
+    // Clicked, not focused: the keys stay with the window (Space takes a photograph in Capture).
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void ToolButton::setActive(bool active) {
