@@ -304,5 +304,12 @@ TEST_F(CaptureStepFlow, TheCaptureStepWithAPairedPhoneAndArrivedPhotographs) {
     content.closeLightbox();
     test::settle(50);
     EXPECT_FALSE(capture().capture().captureEditing);
+
+    // As the window shows it live: the columns scroll instead of being cut off.
+    ContentView live(*model, ViewEnv{});
+    live.resize(1280, 720);
+    live.show();
+    test::settle(200);
+    ASSERT_TRUE(live.grab().toImage().save(test::outputDir("screens") + "/capture-step-live.png"));
     (void)earlier;
 }

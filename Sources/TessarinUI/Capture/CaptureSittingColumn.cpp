@@ -240,6 +240,10 @@ void CaptureSittingColumn::refresh() {
         static_cast<QVBoxLayout*>(layout())->insertWidget(0, builtChoices, 1);
     }
     choices_ = builtChoices;
+    refreshShutterArea();
+}
+
+void CaptureSittingColumn::refreshShutterArea() {
     delete shutterArea_;
     shutterArea_ = shutterArea();
     layout()->addWidget(shutterArea_);

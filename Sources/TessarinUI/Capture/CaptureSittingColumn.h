@@ -22,6 +22,8 @@ class CaptureSittingColumn : public QWidget {
 public:
     CaptureSittingColumn(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
     void refresh();
+    // Only the readiness lights, status line, shutter and footnote, which follow the live view.
+    void refreshShutterArea();
 
     static QString formatHint(CaptureFormat format);
     static QString framingHint(CaptureFormat format, CaptureAspect aspect);

@@ -106,12 +106,12 @@ CaptureView::CaptureView(AppModel& model, const ViewEnv& env, QWidget* parent)
             live_->update();
             break;
         case F::captureBoard:
-            live_->update();
-            mark(sittingPart);
-            break;
         case F::captureExposure:
         case F::captureQueued:
         case F::capturePhoneStatus:
+            live_->update();
+            mark(shutterPart);
+            break;
         case F::captureAids:
         case F::captureBoardCheck:
             live_->update();
@@ -122,7 +122,7 @@ CaptureView::CaptureView(AppModel& model, const ViewEnv& env, QWidget* parent)
             mark(cameraPart | sittingPart);
             break;
         case F::captureStage:
-            mark(sittingPart | stripPart);
+            mark(shutterPart | stripPart);
             break;
         case F::captureArrivals:
         case F::captureStrip:
@@ -171,6 +171,8 @@ void CaptureView::apply() {
     }
     if (parts & sittingPart)
         sitting_->refresh();
+    else if (parts & shutterPart)
+        sitting_->refreshShutterArea();
     if (parts & stripPart)
         strip_->refresh();
     if (parts & layoutPart)

@@ -40,7 +40,7 @@ public:
     CaptureStrip* strip() const { return strip_; }
 
 private:
-    enum Dirty { cameraPart = 1, sittingPart = 2, stripPart = 4, layoutPart = 8 };
+    enum Dirty { cameraPart = 1, sittingPart = 2, stripPart = 4, layoutPart = 8, shutterPart = 16 };
     void mark(int parts);
     void apply();
     void place();

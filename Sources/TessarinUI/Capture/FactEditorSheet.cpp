@@ -207,6 +207,10 @@ void FactEditorSheet::keyPressEvent(QKeyEvent* event) {
         cancel();
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        commit();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
