@@ -49,21 +49,47 @@ void paintFalseColour(std::uint8_t* out, const std::vector<float>& luma) {
     }
 }
 
-void paintPeaking(std::uint8_t* out, const std::vector<float>& luma, int width, int height) {
-    const std::vector<float> blur = boxBlur(luma, width, height);
+// The smallest and largest value of each pixel's 5 × 5 square, for the interior two pixels from the
+// edge: a row pass and a column pass instead of 25 reads a pixel.
+void squareExtremes(const std::vector<float>& values, int width, int height, std::vector<float>& lows,
+                    std::vector<float>& highs) {
+    std::vector<float> rowLow(values.size(), 1.0f), rowHigh(values.size(), 0.0f);
+    for (int y = 0; y < height; ++y)
+        for (int x = 2; x <= width - 3; ++x) {
+            float lo = 1, hi = 0;
+            for (int dx = -2; dx <= 2; ++dx) {
+                const float value = values[std::size_t(y) * width + (x + dx)];
+                lo = std::min(lo, value);
+                hi = std::max(hi, value);
+            }
+            rowLow[std::size_t(y) * width + x] = lo;
+            rowHigh[std::size_t(y) * width + x] = hi;
+        }
+    lows.assign(values.size(), 1.0f);
+    highs.assign(values.size(), 0.0f);
     for (int y = 2; y <= height - 3; ++y)
         for (int x = 2; x <= width - 3; ++x) {
             float lo = 1, hi = 0;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx) {
-                    const float value = luma[std::size_t(y + dy) * width + (x + dx)];
-                    lo = std::min(lo, value);
-                    hi = std::max(hi, value);
-                }
-            const float contrast = hi - lo;
+            for (int dy = -2; dy <= 2; ++dy) {
+                const std::size_t at = std::size_t(y + dy) * width + x;
+                lo = std::min(lo, rowLow[at]);
+                hi = std::max(hi, rowHigh[at]);
+            }
+            lows[std::size_t(y) * width + x] = lo;
+            highs[std::size_t(y) * width + x] = hi;
+        }
+}
+
+void paintPeaking(std::uint8_t* out, const std::vector<float>& luma, int width, int height) {
+    const std::vector<float> blur = boxBlur(luma, width, height);
+    std::vector<float> lows, highs;
+    squareExtremes(luma, width, height, lows, highs);
+    for (int y = 2; y <= height - 3; ++y)
+        for (int x = 2; x <= width - 3; ++x) {
+            const std::size_t at = std::size_t(y) * width + x;
+            const float contrast = highs[at] - lows[at];
             if (contrast < 0.06f)
                 continue;
-            const std::size_t at = std::size_t(y) * width + x;
             const double g = std::abs(double(luma[at]) - double(blur[at])) / double(contrast);
             if (g < double(0.12f))
                 continue;

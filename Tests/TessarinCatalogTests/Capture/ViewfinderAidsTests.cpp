@@ -108,3 +108,34 @@ TEST(ViewfinderAids, APictureGivesAnOverlayOfItsOwnSize) {
     EXPECT_EQ(drawn->pixelColor(3, 2), QColor(240, 45, 45, 255));
     EXPECT_FALSE(ViewfinderAids::overlay(QImage(), Options{}));
 }
+
+TEST(ViewfinderAids, PeakingMarksWhatTheFiveByFiveRuleSaysOnATexturedFrame) {
+    const int width = 17, height = 13;
+    QByteArray frame(width * height * 4, '\0');
+    std::vector<float> luma(width * height);
+    for (int i = 0; i < width * height; ++i) {
+        const int level = (i * 73 + (i / width) * 29) % 256;
+        frame[i * 4] = frame[i * 4 + 1] = frame[i * 4 + 2] = char(level);
+        luma[i] = float((0.299 * level + 0.587 * level + 0.114 * level) / 255.0);
+    }
+    const QByteArray drawn = ViewfinderAids::overlay(frame, width, height, Options{true, false, false});
+    int marked = 0;
+    for (int y = 2; y <= height - 3; ++y)
+        for (int x = 2; x <= width - 3; ++x) {
+            float lo = 1, hi = 0, sum = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    lo = std::min(lo, luma[(y + dy) * width + x + dx]);
+                    hi = std::max(hi, luma[(y + dy) * width + x + dx]);
+                }
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    sum += luma[(y + dy) * width + x + dx];
+            const double g = std::abs(double(luma[y * width + x]) - double(sum / 9.0f)) / double(hi - lo);
+            const bool marks = hi - lo >= 0.06f && g >= double(0.12f);
+            const int alpha = marks ? int(std::min(std::nearbyint((g - 0.12) * 900 + 70), 255.0)) : 0;
+            EXPECT_EQ(pixelAt(drawn, width, x, y)[3], alpha) << x << "," << y;
+            marked += marks;
+        }
+    EXPECT_GT(marked, 0);
+}
