@@ -10,6 +10,7 @@
 #include "TessarinUI/Capture/CaptureStrip.h"
 #include "TessarinUI/Capture/CaptureView.h"
 #include "TessarinUI/Capture/FactEditorSheet.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Sort/SortModel.h"
@@ -311,5 +312,15 @@ TEST_F(CaptureStepFlow, TheCaptureStepWithAPairedPhoneAndArrivedPhotographs) {
     live.show();
     test::settle(200);
     ASSERT_TRUE(live.grab().toImage().save(test::outputDir("screens") + "/capture-step-live.png"));
+
+    // In the dark theme.
+    ViewEnv darkEnv;
+    darkEnv.theme = &Theme::dark();
+    darkEnv.isSnapshot = true;
+    ContentView dark(*model, darkEnv);
+    dark.resize(1280, 720);
+    dark.show();
+    test::settle(200);
+    ASSERT_TRUE(dark.grab().toImage().save(test::outputDir("screens") + "/capture-step-dark.png"));
     (void)earlier;
 }

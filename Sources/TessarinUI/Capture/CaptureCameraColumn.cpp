@@ -34,6 +34,8 @@ QLabel* cameraText(const QString& text, const QFont& font, const QColor& color, 
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+    // Inside a button a label would take the button's text role.
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 
