@@ -35,6 +35,11 @@ const QHash<QString, QString>& table() {
         {"checkmark", "actions/object-select-symbolic.svg"},
         {"photo", "mimetypes/image-x-generic-symbolic.svg"},
         {"eye", "actions/view-reveal-symbolic.svg"},
+        {"lock.fill", "status/channel-secure-symbolic.svg"},
+        {"lock.open", "status/channel-insecure-symbolic.svg"},
+        {"scope", "actions/find-location-symbolic.svg"},
+        {"paintpalette", "legacy/preferences-color-symbolic.svg"},
+        {"viewfinder", "actions/zoom-fit-best-symbolic.svg"},
     };
     return files;
 }
