@@ -6,22 +6,6 @@
 
 namespace tessarin {
 
-QString title(SettingsPane pane) {
-    switch (pane) {
-    case SettingsPane::collectionManagement:
-        return QStringLiteral("Collection Management");
-    case SettingsPane::markers:
-        return QStringLiteral("Markers");
-    case SettingsPane::schemas:
-        return QStringLiteral("Schemas");
-    case SettingsPane::aiAdmin:
-        return QStringLiteral("AI admin");
-    case SettingsPane::shortcuts:
-        return QStringLiteral("Shortcuts");
-    }
-    return {};
-}
-
 void WindowState::setStep(Step step) {
     set(Field::step, step_, step);
 }
