@@ -1,6 +1,7 @@
 #include "TessarinUI/Window/MainWindow.h"
 
 #include "TessarinUI/AiAdmin/AIAdminPane.h"
+#include "TessarinUI/Assessment/AssessmentSettingsSection.h"
 
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Settings/UserDefaults.h"
@@ -148,6 +149,8 @@ void MainWindow::openSettings() {
             column->addWidget(updates);
             if (pane == SettingsPane::aiAdmin)
                 column->addWidget(new AIAdminPane(*model, window));
+            if (pane == SettingsPane::assessment)
+                column->addWidget(new AssessmentSettingsSection(*model, window));
             column->addStretch(1);
         } else {
             column->addWidget(

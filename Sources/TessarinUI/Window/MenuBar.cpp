@@ -294,7 +294,7 @@ void MenuBar::buildLibrary() {
         return;
     AppModel& model = *model_;
     for (SettingsPane pane : {SettingsPane::collectionManagement, SettingsPane::markers,
-                              SettingsPane::schemas, SettingsPane::aiAdmin}) {
+                              SettingsPane::schemas, SettingsPane::aiAdmin, SettingsPane::assessment}) {
         library->addAction(title(pane) + QStringLiteral("…"), [this, &model, pane] {
             model.part<WindowState>().setSettingsFocus(pane);
             if (actions_.openSettings)

@@ -15,6 +15,8 @@ QString title(SettingsPane pane) {
         return QStringLiteral("Schemas");
     case SettingsPane::aiAdmin:
         return QStringLiteral("AI admin");
+    case SettingsPane::assessment:
+        return QStringLiteral("Assessment");
     case SettingsPane::shortcuts:
         return QStringLiteral("Shortcuts");
     }

@@ -12,7 +12,7 @@
 namespace tessarin {
 
 // The settings window's panes that other windows can ask it to show.
-enum class SettingsPane { collectionManagement, markers, schemas, aiAdmin, shortcuts };
+enum class SettingsPane { collectionManagement, markers, schemas, aiAdmin, assessment, shortcuts };
 QString title(SettingsPane pane);
 
 // The main window's own state: the step it shows, the name prompt and the free lightbox item, the
