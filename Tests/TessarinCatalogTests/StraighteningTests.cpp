@@ -1,6 +1,7 @@
 #include "TessarinCatalog/Pictures/Straightening.h"
 
 #include "PhotoLibraryFixture.h"
+#include "TessarinCatalog/Pictures/ObjectMaintenance.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCore/Corrections/DustRemoval.h"
 #include "TessarinCore/Corrections/MatteEdits.h"
@@ -142,4 +143,12 @@ TEST_F(Straightening, failuresChangeNothing) {
         EXPECT_STREQ(error.what(), "the original file is offline");
     }
     EXPECT_EQ(rotation(catalog, id), 0);
+}
+
+TEST_F(Straightening, regeneratedPreviewsOfATurnedPhotographStayTurned) {
+    const qint64 id = importHorizon("regenerate.png", 3);
+    setRotation(*library, id, -3);
+    EXPECT_EQ(regeneratePreviews(*library, {id}).rebuilt, 1);
+    EXPECT_NEAR(horizonTilt(derivative(id, "preview")), 0, 0.1);
+    EXPECT_DOUBLE_EQ(rotation(catalog, id), -3);
 }
