@@ -1,6 +1,7 @@
 #include "TessarinUI/Settings/SettingsPanes.h"
 
 #include "TessarinUI/AiAdmin/AIAdminPane.h"
+#include "TessarinUI/Assessment/AssessmentSettingsSection.h"
 #include "TessarinUI/Settings/ShortcutsView.h"
 #include "TessarinUI/Settings/SmallPanes.h"
 
@@ -19,9 +20,9 @@ bool hasPaneContent(SettingsPane pane) {
     case P::updates:
     case P::shortcuts:
     case P::aiAdmin:
+    case P::assessment:
         return true;
     case P::account:
-    case P::assessment:
     case P::collectionManagement:
     case P::library:
     case P::phones:
@@ -52,8 +53,10 @@ void addPaneContent(SettingsPane pane, const PaneContext& context, QVBoxLayout& 
     case P::aiAdmin:
         column.addWidget(new AIAdminPane(context.model));
         return;
-    case P::account:
     case P::assessment:
+        column.addWidget(new AssessmentSettingsSection(context.model));
+        return;
+    case P::account:
     case P::collectionManagement:
     case P::library:
     case P::phones:

@@ -3,6 +3,8 @@
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCatalog/Scale/ScaleState.h"
+#include "TessarinCore/Corrections/DustRemoval.h"
+#include "TessarinCore/Corrections/MatteEdits.h"
 #include "TessarinCore/Picture/Presentation.h"
 
 #include <QString>
@@ -27,6 +29,31 @@ struct UndoStep {
         qint64 object = 0;
         Presentation presentation;
         bool operator==(const PresentationKept&) const = default;
+    };
+    // The adjustments of one photograph, each holding the state before the change.
+    struct DustKept {
+        qint64 object = 0;
+        std::vector<DustSpot> spots;
+        bool operator==(const DustKept&) const = default;
+    };
+    struct RotationKept {
+        qint64 object = 0;
+        double degrees = 0;
+        bool operator==(const RotationKept&) const = default;
+    };
+    struct MatteKept {
+        qint64 object = 0;
+        std::vector<MatteStroke> strokes;
+        bool operator==(const MatteKept&) const = default;
+    };
+    // A reset to the original look, without dust, turn or mask corrections.
+    struct Original {
+        qint64 object = 0;
+        Presentation presentation;
+        std::vector<DustSpot> spots;
+        double degrees = 0;
+        std::vector<MatteStroke> strokes;
+        bool operator==(const Original&) const = default;
     };
     struct CollectionMembers {
         qint64 folder = 0;
@@ -63,8 +90,8 @@ struct UndoStep {
         bool operator==(const Batch&) const = default;
     };
 
-    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, PlacesMoved,
-                 CardLinks, Scale, Batch>
+    std::variant<Trash, Cull, PresentationKept, DustKept, RotationKept, MatteKept, Original,
+                 CollectionMembers, CollectionAdded, Metadata, PlacesMoved, CardLinks, Scale, Batch>
         kind;
 
     bool operator==(const UndoStep&) const = default;
