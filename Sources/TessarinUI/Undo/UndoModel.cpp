@@ -141,6 +141,11 @@ void UndoModel::takeBack(const UndoStep& step) {
                         model_.part<MeasureModel>().clearBoardRefusal();
                     model_.part<MeasureModel>().measureChanged(scale.object);
                 },
+                [&](const UndoStep::Box& box) { model_.part<MeasureModel>().takeBackBox(box); },
+                [&](const UndoStep::Crop& crop) { model_.part<MeasureModel>().takeBackCrop(crop); },
+                [&](const UndoStep::Measurement& measurement) {
+                    model_.part<MeasureModel>().takeBackMeasurement(measurement);
+                },
                 [&](const UndoStep::Batch& batch) {
                     for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner)
                         takeBack(*inner);

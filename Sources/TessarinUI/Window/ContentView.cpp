@@ -2,6 +2,7 @@
 
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
 #include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Measure/MeasureWorkspace.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Subscription.h"
@@ -89,6 +90,8 @@ void ContentView::refresh() {
         delete stepView_;
         if (step == Step::sort)
             stepView_ = new SortView(model_, env_, this);
+        else if (step == Step::edit)
+            stepView_ = new MeasureWorkspace(model_, env_, this);
         else
             stepView_ = new StepPlaceholder(step, model_, env_, this);
         shownStep_ = step;
