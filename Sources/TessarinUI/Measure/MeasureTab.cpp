@@ -18,6 +18,7 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
+#include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -112,6 +113,7 @@ MeasureTab::MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWi
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    styleScrollBar(verticalScrollBar(), env_.colors());
     refMm_->setPlaceholderText(QStringLiteral("mm"));
     refMm_->setFixedWidth(90);
     panelField(refMm_, env_.colors());

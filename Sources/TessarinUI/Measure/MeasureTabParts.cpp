@@ -229,8 +229,11 @@ Card::Card(const ViewEnv& env, QWidget* parent) : QWidget(parent), env_(env) {
     column->setSpacing(8);
 }
 
+// Buttons keep their size at the left; text and rows take the card's whole width, so that wrapping
+// text and wrapping rows of buttons get the height they need.
 void Card::add(QWidget* row) {
-    static_cast<QVBoxLayout*>(layout())->addWidget(row, 0, Qt::AlignLeft);
+    const bool button = qobject_cast<QAbstractButton*>(row) != nullptr;
+    static_cast<QVBoxLayout*>(layout())->addWidget(row, 0, button ? Qt::AlignLeft : Qt::Alignment());
 }
 
 void Card::add(QLayout* row) {
