@@ -1,6 +1,7 @@
 #include "MeasureTestSupport.h"
 #include "ModelFixture.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinUI/Measure/MeasureModel.h"
@@ -301,4 +302,47 @@ TEST_F(MeasureActions, findingTheObjectAgainIsRememberedOnlyWhenAsked) {
     EXPECT_FALSE(state().liveBox->manual);
     undo();
     EXPECT_EQ(state().liveBox->bbox, (PixelBox{50, 60, 200, 100}));
+}
+
+TEST_F(MeasureActions, autoEverythingMeasuresTheObjectEndToEndAndUndoTakesItAllBack) {
+    measure().autoEverything(id);
+    EXPECT_TRUE(state().autoEverythingRunning);
+    measure().resetEverything(id); // dropped while automatic measuring runs
+    ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }));
+    ASSERT_TRUE(notices().notice());
+    const QString notice = *notices().notice();
+    EXPECT_TRUE(notice.startsWith("Auto everything: no board · object found · cropped 1:1 · "))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith(". ⌘Z takes it all back.")) << notice.toStdString();
+    EXPECT_TRUE(crop(catalog(), id));
+    EXPECT_EQ(state().measureCrop, crop(catalog(), id));
+    EXPECT_TRUE(presentation(catalog(), id).standardWhite);
+    EXPECT_EQ(undoSteps(), 1u) << "one batch";
+
+    undo();
+    EXPECT_FALSE(crop(catalog(), id));
+    EXPECT_EQ(presentation(catalog(), id), Presentation::chartTrue());
+}
+
+TEST_F(MeasureActions, resetEverythingClearsScaleCropAndLookAndFindsTheObjectAgain) {
+    scaleTo(4);
+    measure().setCropDraft(CropSquare{10, 10, 200});
+    measure().saveCropDraft(id);
+    measure().drawBox(id, PixelBox{5, 5, 50, 50});
+    const size_t steps = undoSteps();
+    measure().resetEverything(id);
+    ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }));
+    EXPECT_EQ(notices().notice(),
+              QStringLiteral("Everything reset: no scale, no crop, shown as developed, not "
+                             "turned. The object was found again. ⌘Z takes it all back."));
+    EXPECT_FALSE(calibration(catalog(), id));
+    EXPECT_FALSE(crop(catalog(), id));
+    ASSERT_TRUE(state().liveBox);
+    EXPECT_FALSE(state().liveBox->manual) << "found again, not the box drawn by hand";
+    EXPECT_EQ(undoSteps(), steps + 1);
+
+    undo();
+    EXPECT_TRUE(calibration(catalog(), id));
+    EXPECT_EQ(crop(catalog(), id), (CropSquare{10, 10, 200}));
+    EXPECT_EQ(autoDims(catalog(), id)->bbox, (PixelBox{5, 5, 50, 50}));
 }

@@ -47,6 +47,7 @@ public:
         cropReleased,
         measureSettings,
         measureImageSize,
+        autoEverythingRunning,
     };
     Q_ENUM(Field)
 
@@ -117,6 +118,14 @@ public:
     // Keeps the box as dragged on the stage; `before` is the box when the drag began.
     void keepBox(qint64 objectId, const std::optional<AutoDims>& before);
     void drawBox(qint64 objectId, const PixelBox& box);
+
+    // Reads the board, finds and crops the object, balances the white from the light ground and
+    // turns on the standard white with a background read from the picture, in the background; one
+    // batch undo step and a notice saying what was achieved.
+    void autoEverything(qint64 objectId);
+    // Back to how the photograph came in: no scale, box, crop, look, dust or mask corrections; the
+    // object is then found again. One batch undo step.
+    void resetEverything(qint64 objectId);
 
     // Undo of the steps recorded here; each throws what the catalogue throws.
     void takeBackBox(const UndoStep::Box& step);

@@ -61,6 +61,7 @@ struct MeasureStepState {
     double cropFill = 60; // percent of the crop square the object fills
     std::optional<CropSquare> measureCrop;
     bool detecting = false;
+    bool autoEverythingRunning = false; // automatic measuring or the reset is busy
     bool boxLocked = true;
     bool showRuler = false;
     bool showGrid = false;

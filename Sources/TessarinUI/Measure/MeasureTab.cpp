@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -309,6 +310,38 @@ void MeasureTab::objectSize(QVBoxLayout* column, const Reads& reads) {
     shapes->addWidget(straight);
     shapes->addStretch(1);
     column->addLayout(shapes);
+
+    auto* everything = new CardButton(s.autoEverythingRunning ? QStringLiteral("Working…")
+                                                              : QStringLiteral("Auto everything"),
+                                      false, env_);
+    everything->setObjectName(QStringLiteral("autoEverything"));
+    everything->setEnabled(!s.autoEverythingRunning);
+    tooltipped(everything,
+               QStringLiteral(
+                   "Read the board, find and crop the object, balance the white from the light ground and "
+                   "put it on TESSARIN white. ⌘Z takes it all back."),
+               env_);
+    connect(everything, &QAbstractButton::clicked, this,
+            [this] { model_.part<MeasureModel>().autoEverything(id_); });
+    auto* reset = new CardButton(QStringLiteral("Reset everything…"), false, env_);
+    reset->setObjectName(QStringLiteral("resetEverything"));
+    reset->setEnabled(!s.autoEverythingRunning);
+    tooltipped(reset,
+               QStringLiteral("Back to the photograph as it came in: no scale, no crop, shown as developed."),
+               env_);
+    connect(reset, &QAbstractButton::clicked, this, [this] {
+        QMessageBox ask(
+            QMessageBox::Question, QStringLiteral("Reset everything?"),
+            QStringLiteral("The scale, box, crop, look, dust spots and mask of this photograph are "
+                           "cleared and the object is found again. ⌘Z takes it all back."),
+            QMessageBox::Cancel, window());
+        ask.setWindowModality(Qt::WindowModal);
+        QAbstractButton* confirm = ask.addButton(QStringLiteral("Reset"), QMessageBox::AcceptRole);
+        ask.exec();
+        if (ask.clickedButton() == confirm)
+            model_.part<MeasureModel>().resetEverything(id_);
+    });
+    column->addLayout(row({everything, reset}));
 }
 
 QWidget* MeasureTab::boardCard(const Reads& reads) {

@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/Culling.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
@@ -145,6 +146,14 @@ void UndoModel::takeBack(const UndoStep& step) {
                 [&](const UndoStep::Crop& crop) { model_.part<MeasureModel>().takeBackCrop(crop); },
                 [&](const UndoStep::Measurement& measurement) {
                     model_.part<MeasureModel>().takeBackMeasurement(measurement);
+                },
+                [&](const UndoStep::Dust& dust) {
+                    setDust(catalog, dust.object, dust.spots);
+                    model_.part<MeasureModel>().refreshDisplayPictures({dust.object});
+                },
+                [&](const UndoStep::Matte& matte) {
+                    setMatteEdits(catalog, matte.object, matte.strokes);
+                    model_.part<MeasureModel>().refreshDisplayPictures({matte.object});
                 },
                 [&](const UndoStep::Batch& batch) {
                     for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner)

@@ -5,6 +5,8 @@
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCatalog/Scale/ScaleState.h"
+#include "TessarinCore/Corrections/DustRemoval.h"
+#include "TessarinCore/Corrections/MatteEdits.h"
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/Presentation.h"
 
@@ -79,13 +81,24 @@ struct UndoStep {
         std::optional<MeasurementRow> replaced;
         bool operator==(const Measurement&) const = default;
     };
+    // An object's healed dust spots and mask strokes before a reset cleared them.
+    struct Dust {
+        qint64 object = 0;
+        std::vector<DustSpot> spots;
+        bool operator==(const Dust&) const = default;
+    };
+    struct Matte {
+        qint64 object = 0;
+        std::vector<MatteStroke> strokes;
+        bool operator==(const Matte&) const = default;
+    };
     struct Batch {
         std::vector<UndoStep> steps; // in the order they were done
         bool operator==(const Batch&) const = default;
     };
 
     std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, PlacesMoved,
-                 CardLinks, Scale, Box, Crop, Measurement, Batch>
+                 CardLinks, Scale, Box, Crop, Measurement, Dust, Matte, Batch>
         kind;
 
     bool operator==(const UndoStep&) const = default;
