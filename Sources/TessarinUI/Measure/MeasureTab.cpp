@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -190,6 +191,8 @@ void MeasureTab::rebuild() {
                           .value_or(false);
 
     const int scrolled = verticalScrollBar() ? verticalScrollBar()->value() : 0;
+    const bool typing = refMm_->hasFocus();
+    const int cursor = refMm_->cursorPosition();
     refMm_->setParent(nullptr);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("measureTabContent"));
@@ -231,6 +234,10 @@ void MeasureTab::rebuild() {
     setWidget(content);
     if (verticalScrollBar())
         verticalScrollBar()->setValue(scrolled);
+    if (typing) {
+        refMm_->setFocus(Qt::OtherFocusReason);
+        refMm_->setCursorPosition(cursor);
+    }
 }
 
 void MeasureTab::objectSize(QVBoxLayout* column, const Reads& reads) {
@@ -330,16 +337,22 @@ void MeasureTab::objectSize(QVBoxLayout* column, const Reads& reads) {
                QStringLiteral("Back to the photograph as it came in: no scale, no crop, shown as developed."),
                env_);
     connect(reset, &QAbstractButton::clicked, this, [this] {
-        QMessageBox ask(
-            QMessageBox::Question, QStringLiteral("Reset everything?"),
-            QStringLiteral("The scale, box, crop, look, dust spots and mask of this photograph are "
-                           "cleared and the object is found again. ⌘Z takes it all back."),
-            QMessageBox::Cancel, window());
-        ask.setWindowModality(Qt::WindowModal);
-        QAbstractButton* confirm = ask.addButton(QStringLiteral("Reset"), QMessageBox::AcceptRole);
-        ask.exec();
-        if (ask.clickedButton() == confirm)
-            model_.part<MeasureModel>().resetEverything(id_);
+        // Asked without a nested event loop, so that a rebuild meanwhile cannot pull the button away.
+        auto* ask = new QMessageBox(QMessageBox::Question, QStringLiteral("Reset everything?"),
+                                    QStringLiteral("The scale, box, crop, look, dust spots and mask of this "
+                                                   "photograph are cleared and the object is found again. ⌘Z "
+                                                   "takes it all back."),
+                                    QMessageBox::Cancel, window());
+        ask->setAttribute(Qt::WA_DeleteOnClose);
+        ask->setWindowModality(Qt::WindowModal);
+        QAbstractButton* confirm = ask->addButton(QStringLiteral("Reset"), QMessageBox::AcceptRole);
+        QPointer<MeasureTab> tab(this);
+        const qint64 id = id_;
+        connect(ask, &QMessageBox::buttonClicked, ask, [tab, confirm, id](QAbstractButton* clicked) {
+            if (tab && clicked == confirm)
+                tab->model_.part<MeasureModel>().resetEverything(id);
+        });
+        ask->open();
     });
     column->addLayout(row({everything, reset}));
 }

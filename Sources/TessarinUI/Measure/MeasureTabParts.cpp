@@ -198,14 +198,18 @@ QSize CardChoice::sizeHint() const {
     return {width_, 26};
 }
 
+// The menu lives on its own and calls a copy of `picked`: a choice may rebuild the card that holds
+// this button while the menu is still closing.
 void CardChoice::openMenu() {
-    QMenu menu(this);
+    auto* menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const std::function<void(int)> onPick = picked;
     for (size_t i = 0; i < entries_.size(); ++i)
-        menu.addAction(entries_[i], this, [this, i] {
-            if (picked)
-                picked(int(i));
+        menu->addAction(entries_[i], menu, [onPick, i] {
+            if (onPick)
+                onPick(int(i));
         });
-    menu.exec(mapToGlobal(QPoint(0, height())));
+    menu->popup(mapToGlobal(QPoint(0, height())));
 }
 
 void CardChoice::paintEvent(QPaintEvent*) {
