@@ -73,8 +73,6 @@ MeasureStage::MeasureStage(AppModel& model, qint64 objectId, const ViewEnv& env,
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMouseTracking(false);
-    grabGesture(Qt::PinchGesture);
     if (!picture_.isNull())
         levels_.push_back(picture_.convertToFormat(QImage::Format_RGB32));
 

@@ -17,7 +17,6 @@ class QAbstractButton;
 namespace tessarin {
 
 class AppModel;
-class IconToggle;
 class MeasureModel;
 class MeasureStageToolbar;
 class OncePerTurn;
