@@ -257,3 +257,35 @@ TEST_F(MeasureStageTest, theTabNamesTheReferenceAndAsksForAScaleBeforeSaving) {
     EXPECT_TRUE(
         MeasureTab::sizeMeaning(QString("down")).second.startsWith("Width × height: a picture of an end"));
 }
+
+TEST_F(MeasureStageTest, aKeptCropFillsTheStageUntilItIsReleasedAndZoomGoesOnFromIt) {
+    measure().setCropDraft(CropSquare{100, 50, 200});
+    measure().saveCropDraft(id);
+    settle();
+    const QRectF cropped = stage->fit(stage->size());
+    const double s = stage->scale();
+    EXPECT_NEAR(200 * s, 600, 1e-6) << "the square fills the stage's height less the margin";
+    EXPECT_NEAR(cropped.left() + 200 * s, 424, 1e-6) << "its centre sits in the stage's centre";
+
+    // The same view expressed against the whole picture, so the first zoom step does not jump.
+    const MeasureZoom same = stage->effectiveZoom(stage->size());
+    measure().setMeasureZoom(same);
+    const QRectF whole = stage->fit(stage->size());
+    EXPECT_NEAR(whole.left(), cropped.left(), 1e-6);
+    EXPECT_NEAR(whole.width(), cropped.width(), 1e-6);
+    measure().setMeasureZoom(MeasureZoom{});
+    settle();
+
+    QAbstractButton* release = stage->toolbar()->releaseButton();
+    EXPECT_TRUE(release->isVisibleTo(stage.get()));
+    EXPECT_EQ(release->text(), "Release Crop");
+    release->click();
+    settle();
+    EXPECT_TRUE(state().cropReleased);
+    EXPECT_EQ(release->text(), "Show Crop");
+    EXPECT_NEAR(stage->fit(stage->size()).width(), 800, 1e-6) << "the whole picture again";
+
+    measure().selectMeasureTool(MeasureTool::crop, id);
+    settle();
+    EXPECT_FALSE(release->isVisibleTo(stage.get())) << "not offered with the crop tool";
+}
