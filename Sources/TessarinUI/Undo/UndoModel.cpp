@@ -7,6 +7,8 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/Culling.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinUI/Edit/EditModel.h"
@@ -147,6 +149,11 @@ void UndoModel::takeBack(const UndoStep& step) {
                     if (sort.grid().openObject == scale.object)
                         model_.part<MeasureModel>().clearBoardRefusal();
                     model_.part<MeasureModel>().measureChanged(scale.object);
+                },
+                [&](const UndoStep::Box& box) { model_.part<MeasureModel>().takeBackBox(box); },
+                [&](const UndoStep::Crop& crop) { model_.part<MeasureModel>().takeBackCrop(crop); },
+                [&](const UndoStep::Measurement& measurement) {
+                    model_.part<MeasureModel>().takeBackMeasurement(measurement);
                 },
                 [&](const UndoStep::Batch& batch) {
                     for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner)

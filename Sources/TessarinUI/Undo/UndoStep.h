@@ -1,10 +1,13 @@
 #pragma once
 
 #include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Objects/Dimensions.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCatalog/Scale/ScaleState.h"
 #include "TessarinCore/Corrections/DustRemoval.h"
 #include "TessarinCore/Corrections/MatteEdits.h"
+#include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/Presentation.h"
 
 #include <QString>
@@ -85,13 +88,32 @@ struct UndoStep {
         ScaleState before;
         bool operator==(const Scale&) const = default;
     };
+    // An object's box before finding, drawing or dragging replaced it; none when it had none.
+    struct Box {
+        qint64 object = 0;
+        std::optional<AutoDims> before;
+        bool operator==(const Box&) const = default;
+    };
+    struct Crop {
+        qint64 object = 0;
+        std::optional<CropSquare> before;
+        bool operator==(const Crop&) const = default;
+    };
+    // A measurement stored (`saved`), removed (`replaced`) or both, when an edit replaced it.
+    struct Measurement {
+        qint64 object = 0;
+        std::optional<qint64> saved;
+        std::optional<MeasurementRow> replaced;
+        bool operator==(const Measurement&) const = default;
+    };
     struct Batch {
         std::vector<UndoStep> steps; // in the order they were done
         bool operator==(const Batch&) const = default;
     };
 
     std::variant<Trash, Cull, PresentationKept, DustKept, RotationKept, MatteKept, Original,
-                 CollectionMembers, CollectionAdded, Metadata, PlacesMoved, CardLinks, Scale, Batch>
+                 CollectionMembers, CollectionAdded, Metadata, PlacesMoved, CardLinks, Scale, Box, Crop,
+                 Measurement, Batch>
         kind;
 
     bool operator==(const UndoStep&) const = default;
