@@ -283,7 +283,7 @@ void MeasureTab::objectSize(QVBoxLayout* column, const Reads& reads) {
         {ObjectShape::outline, QStringLiteral("Outline"), QStringLiteral("octagon"),
          QStringLiteral("Up to eight sides round the object, for one that is rounded or pointed.")}};
     for (const ShapeChoice& choice : choices) {
-        auto* button = new ToolButton(choice.title, choice.symbol, env_);
+        auto* button = new ToolButton(choice.title, choice.symbol, env_.colors());
         button->setObjectName(QStringLiteral("shape.") + toString(choice.shape));
         button->setActive(current == choice.shape);
         button->setEnabled(!s.detecting);
@@ -296,7 +296,8 @@ void MeasureTab::objectSize(QVBoxLayout* column, const Reads& reads) {
         });
         shapes->addWidget(button);
     }
-    auto* straight = new ToolButton(QStringLiteral("Straight"), QStringLiteral("arrow.up.and.down"), env_);
+    auto* straight =
+        new ToolButton(QStringLiteral("Straight"), QStringLiteral("arrow.up.and.down"), env_.colors());
     straight->setObjectName(QStringLiteral("shape.straight"));
     straight->setActive(s.objectsLieStraight);
     straight->setEnabled(!s.detecting);
@@ -427,7 +428,7 @@ QWidget* MeasureTab::scaleCard(const Reads& reads) {
               QStringLiteral("Choose Auto, Length or Polygon, click the reference segment on the photograph, "
                              "then enter its real length in mm."),
               env_));
-    auto* autoTool = new ToolButton(QStringLiteral("Auto"), QStringLiteral("viewfinder"), env_);
+    auto* autoTool = new ToolButton(QStringLiteral("Auto"), QStringLiteral("viewfinder"), env_.colors());
     autoTool->setObjectName(QStringLiteral("tool.auto"));
     autoTool->setActive(s.measureTool == MeasureTool::calibrate);
     autoTool->setEnabled(!s.detecting);
@@ -441,7 +442,7 @@ QWidget* MeasureTab::scaleCard(const Reads& reads) {
         m.selectMeasureTool(MeasureTool::calibrate, id_);
         m.detectObject(id_, true, m.measure().objectShape);
     });
-    auto* lengthTool = new ToolButton(QStringLiteral("Length"), QStringLiteral("ruler"), env_);
+    auto* lengthTool = new ToolButton(QStringLiteral("Length"), QStringLiteral("ruler"), env_.colors());
     lengthTool->setObjectName(QStringLiteral("tool.length"));
     lengthTool->setActive(s.measureTool == MeasureTool::linear);
     tooltipped(
@@ -451,7 +452,7 @@ QWidget* MeasureTab::scaleCard(const Reads& reads) {
         env_);
     connect(lengthTool, &QAbstractButton::clicked, this,
             [this] { model_.part<MeasureModel>().selectMeasureTool(MeasureTool::linear, id_); });
-    auto* polygonTool = new ToolButton(QStringLiteral("Polygon"), QStringLiteral("pentagon"), env_);
+    auto* polygonTool = new ToolButton(QStringLiteral("Polygon"), QStringLiteral("pentagon"), env_.colors());
     polygonTool->setObjectName(QStringLiteral("tool.polygon"));
     polygonTool->setActive(s.measureTool == MeasureTool::polygon);
     tooltipped(polygonTool, QStringLiteral("Trace the outline, then click an edge to use as the reference."),
@@ -521,7 +522,7 @@ QWidget* MeasureTab::cropCard(const Reads& reads) {
                              "re-encoded, and measurements stay uncropped."),
               env_));
     if (s.measureTool != MeasureTool::crop) {
-        auto* autoCrop = new ToolButton(QStringLiteral("Auto Crop"), QStringLiteral("crop"), env_);
+        auto* autoCrop = new ToolButton(QStringLiteral("Auto Crop"), QStringLiteral("crop"), env_.colors());
         autoCrop->setObjectName(QStringLiteral("autoCrop"));
         tooltipped(autoCrop,
                    QStringLiteral("Fit a 1:1 crop around the object box and keep it; then drag to adjust."),

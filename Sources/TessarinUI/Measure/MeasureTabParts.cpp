@@ -111,46 +111,6 @@ int BottomFlow::arrange(const QRect& rect, bool apply) const {
     return y - rect.y() - gap_;
 }
 
-ToolButton::ToolButton(const QString& title, const QString& symbol, const ViewEnv& env, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol), env_(env) {
-    setText(title);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void ToolButton::setActive(bool active) {
-    if (active_ == active)
-        return;
-    active_ = active;
-    updateGeometry();
-    update();
-}
-
-QSize ToolButton::sizeHint() const {
-    const QFontMetrics metrics(Fonts::system(12, active_ ? QFont::DemiBold : QFont::Normal));
-    return {9 + 12 + 4 + metrics.horizontalAdvance(text()) + 9, 5 + std::max(metrics.height(), 12) + 5};
-}
-
-void ToolButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const Theme& theme = env_.colors();
-    const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(theme.line, 1));
-    p.setBrush(active_ ? theme.chosen : QColor(Qt::transparent));
-    p.drawRoundedRect(face, 4, 4);
-    const QColor ink = isEnabled() ? theme.ink : measureTabFaded(theme.ink, 0.4);
-    if (underMouse() && isEnabled() && !active_) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(measureTabFaded(theme.ink, 0.05));
-        p.drawRoundedRect(face, 4, 4);
-    }
-    p.drawPixmap(QPointF(9, (height() - 12) / 2.0), Symbols::pixmap(symbol_, 12, ink, devicePixelRatioF()));
-    p.setPen(ink);
-    p.setFont(Fonts::system(12, active_ ? QFont::DemiBold : QFont::Normal));
-    p.drawText(QRect(9 + 12 + 4, 0, width() - 25, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-}
-
 CardButton::CardButton(const QString& title, bool prominent, const ViewEnv& env, QWidget* parent)
     : QAbstractButton(parent), env_(env), prominent_(prominent) {
     setText(title);

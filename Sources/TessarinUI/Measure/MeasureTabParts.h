@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TessarinUI/Kit/ToolButton.h"
+
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QAbstractButton>
@@ -33,24 +35,6 @@ private:
     int arrange(const QRect& rect, bool apply) const;
     std::vector<QLayoutItem*> items_;
     int gap_;
-};
-
-// The compact button of the measure tab that chooses a tool or starts an action: a symbol and a
-// title on a rounded face, filled while it stands for the tool in use.
-class ToolButton : public QAbstractButton {
-public:
-    ToolButton(const QString& title, const QString& symbol, const ViewEnv& env, QWidget* parent = nullptr);
-    void setActive(bool active);
-    bool isActive() const { return active_; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QString symbol_;
-    ViewEnv env_;
-    bool active_ = false;
 };
 
 // A push button of the tab's cards: prominent ones are filled with the accent, plain ones outlined.
