@@ -14,10 +14,10 @@ namespace {
 
 ArchiveTransportError::Case transportCase(QNetworkReply::NetworkError error) {
     switch (error) {
+    // The transfer time-out ends the reply as cancelled; nothing else here cancels one.
     case QNetworkReply::TimeoutError:
-        return ArchiveTransportError::Case::timedOut;
     case QNetworkReply::OperationCanceledError:
-        return ArchiveTransportError::Case::cancelled;
+        return ArchiveTransportError::Case::timedOut;
     default:
         return ArchiveTransportError::Case::noConnection;
     }

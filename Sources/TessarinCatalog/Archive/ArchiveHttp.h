@@ -23,10 +23,10 @@ struct ArchiveSession {
     bool operator==(const ArchiveSession&) const = default;
 };
 
-// The exchange never got an HTTP answer: no connection, too long without data, or cancelled.
+// The exchange never got a whole HTTP answer: no connection, dropped, or too long without data.
 class ArchiveTransportError : public Error {
 public:
-    enum class Case { noConnection, timedOut, cancelled };
+    enum class Case { noConnection, timedOut };
     ArchiveTransportError(Case c, const QString& message) : Error(message), case_(c) {}
     Case kind() const noexcept { return case_; }
 

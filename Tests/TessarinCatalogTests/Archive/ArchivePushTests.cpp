@@ -1,0 +1,270 @@
+#include "../PhotoLibraryFixture.h"
+#include "ArchiveStub.h"
+#include "TessarinCatalog/Archive/ArchiveBringDown.h"
+#include "TessarinCatalog/Archive/ArchiveClient.h"
+#include "TessarinCatalog/Archive/ArchiveFiles.h"
+#include "TessarinCatalog/Archive/ArchiveLeftBehind.h"
+#include "TessarinCatalog/Archive/ArchiveObjects.h"
+#include "TessarinCatalog/Archive/ArchivePush.h"
+#include "TessarinCatalog/Archive/ArchivePushLog.h"
+#include "TessarinCatalog/Archive/ArchiveSync.h"
+#include "TessarinCatalog/ObjectFacts/ArchiveOrigin.h"
+#include "TessarinCatalog/ObjectParts/Attachments.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCore/Archive/ArchiveAddress.h"
+#include "TessarinCore/Archive/ArchiveError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+
+namespace tessarin {
+namespace {
+
+using test::ArchiveStub;
+using test::StubAnswer;
+using test::StubRequest;
+
+QStringList pushFolders() {
+    return QDir(QDir::tempPath()).entryList({"tessarin-push-*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+// A library holding one photographed object with a file attachment, a link, a file the archive does
+// not take and two pinned notes, and a stub archive that takes pushes of it.
+class ArchivePushTest : public test::PhotoLibrary {
+protected:
+    ArchiveStub stub;
+    ArchiveClient client{QStringLiteral("secret-token"), ArchiveSession::own(10000)};
+    qint64 object = 0;
+    std::vector<QString> progress;
+    ArchiveProgress report = [this](const QString& text) { progress.push_back(text); };
+
+    void SetUp() override {
+        object = importOne(photo("find.jpg", test::drawScene(3, 600, 400)));
+        setMetadata(catalog, object, "title", "Bowl");
+        const QString scan = photo("scan.png", test::drawScene(4, 900, 300));
+        const QString letter = photos + "/letter.docx";
+        QFile file(letter);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+        ASSERT_EQ(addAttachments(*library, object, {scan, letter}).added, 2);
+        addAttachmentLink(catalog, object, ModelPlatform::other, "https://models.example.org/bowl",
+                          "3D bowl");
+        addObjectNote(catalog, object, "rim chip", 0.25, 0.5, QString("#AABBCC"), true);
+        addObjectNote(catalog, object, "   ", 0.5, 0.5, std::nullopt, true);
+
+        stub.on("POST", "/api/desktop/archive/prepare", [this](const StubRequest&) {
+            QJsonArray uploads;
+            for (const char* role : {"master", "thumb", "preview", "web", "sidecar"})
+                uploads.append(QJsonObject{
+                    {"role", role},
+                    {"url", stub.url(QStringLiteral("/store/") + role)},
+                    {"headers", QJsonObject{{"Content-Type", "image/x-test"}, {"x-amz-acl", "p"}}}});
+            return StubAnswer::json(
+                {{"object_id", "obj-1"}, {"uploads", uploads}, {"custom", QJsonObject{}}});
+        });
+        for (const char* role : {"master", "thumb", "preview", "web"})
+            stub.on("PUT", QStringLiteral("/store/") + role, StubAnswer{200, ""});
+        stub.on("POST", "/api/desktop/archive/commit",
+                StubAnswer::json(
+                    {{"object_id", "obj-1"}, {"published", true}, {"deep_zoom", false}, {"url", "o/obj-1"}}));
+        stub.on("POST", "/api/desktop/archive/attachment/prepare", [this](const StubRequest& request) {
+            QJsonArray uploads;
+            for (const QJsonValue& file : request.json()["files"].toArray()) {
+                const QString role = file["role"].toString();
+                uploads.append(QJsonObject{
+                    {"role", role}, {"url", stub.url("/store/att-" + role)}, {"headers", QJsonObject{}}});
+            }
+            return StubAnswer::json({{"file_id", "file-1"}, {"uploads", uploads}});
+        });
+        for (const char* role : {"original", "display", "thumb"})
+            stub.on("PUT", QStringLiteral("/store/att-") + role, StubAnswer{200, ""});
+        stub.on("POST", "/api/desktop/archive/attachment/commit", StubAnswer::json({{"id", "att-file"}}));
+        stub.on("POST", "/api/desktop/archive/attachment/link", StubAnswer::json({{"id", "att-link"}}));
+        stub.on("POST", "/api/desktop/archive/notes", StubAnswer::json({{"pins", 1}}));
+    }
+};
+
+TEST_F(ArchivePushTest, PushSendsEverythingAndStartsInStep) {
+    const ArchivePushResult result = push(client, object, *library, true, std::nullopt, false, report);
+    EXPECT_EQ(result.objectID, "obj-1");
+    EXPECT_TRUE(result.published);
+    EXPECT_EQ(result.url, Archive::address("o/obj-1"));
+    EXPECT_EQ(progress,
+              (std::vector<QString>{"Developing", "Asking the archive for room", "Uploading the master",
+                                    "Uploading the thumb image", "Uploading the preview image",
+                                    "Uploading the web image", "Publishing", "Attachment 1 of 3",
+                                    "Attachment 2 of 3", "Attachment 3 of 3", "Notes"}));
+
+    const QJsonObject prepare = stub.requestsTo("/api/desktop/archive/prepare").at(0).json();
+    EXPECT_EQ(prepare["object"]["title"].toString(), "Bowl");
+    EXPECT_EQ(prepare["files"].toArray().size(), 4);
+    EXPECT_EQ(prepare["files"][0]["content_type"].toString(), "image/tiff");
+    EXPECT_FALSE(prepare["client_key"].toString().isEmpty());
+
+    const StubRequest master = stub.requestsTo("/store/master").at(0);
+    EXPECT_FALSE(master.has("authorization"));
+    EXPECT_FALSE(master.has("x-amz-acl"));
+    EXPECT_EQ(master.headers.at("content-type"), "image/x-test");
+    EXPECT_EQ(master.headers.at("content-length").toLongLong(), master.body.size());
+    EXPECT_TRUE(master.body.startsWith("II*") || master.body.startsWith("MM"));
+
+    const QJsonObject image = stub.requestsTo("/api/desktop/archive/commit").at(0).json()["image"].toObject();
+    EXPECT_EQ(image["width_px"].toInt(), 600);
+    EXPECT_EQ(image["web_width_px"].toInt(), 600);
+    EXPECT_EQ(image["view_code"].toString(), "FRONT");
+    EXPECT_EQ(image["view_names"].toInt(), 2);
+    EXPECT_FALSE(image.contains("mm_per_pixel"));
+
+    const QJsonObject attachmentCommit =
+        stub.requestsTo("/api/desktop/archive/attachment/commit").at(0).json();
+    EXPECT_EQ(attachmentCommit["mime"].toString(), "image/png");
+    EXPECT_EQ(attachmentCommit["width_px"].toInt(), 900);
+    const auto displays = stub.requestsTo("/store/att-thumb");
+    ASSERT_EQ(displays.size(), 1u);
+    const QJsonObject link = stub.requestsTo("/api/desktop/archive/attachment/link").at(0).json();
+    EXPECT_EQ(link["category"].toString(), "model_3d_external");
+    EXPECT_EQ(link["platform"].toString(), "other");
+    EXPECT_FALSE(link.contains("note"));
+
+    const QJsonObject notes = stub.requestsTo("/api/desktop/archive/notes").at(0).json();
+    EXPECT_EQ(notes["pinned"]["visibility"].toString(), "organisation");
+    ASSERT_EQ(notes["pinned"]["notes"].toArray().size(), 1);
+    EXPECT_EQ(notes["pinned"]["notes"][0]["color"].toString(), "#aabbcc");
+
+    const QStringList leftBehind = library->archiveLeftBehind().drain();
+    ASSERT_EQ(leftBehind.size(), 1);
+    EXPECT_TRUE(leftBehind[0].startsWith("letter.docx: the archive shows pictures"));
+    EXPECT_TRUE(pushFolders().isEmpty());
+
+    EXPECT_EQ(archiveLog(*library, object), QString("obj-1"));
+    EXPECT_EQ(archivePublished(*library, object), true);
+    // The refused file is the one attachment that still counts as new.
+    const auto states = archiveSyncStates(*library);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states.at(object).changed, std::set<ArchiveSyncPart>{ArchiveSyncPart::attachments});
+    EXPECT_EQ(archiveAttachmentChanges(*library, object).added.size(), 1u);
+
+    setMetadata(catalog, object, "title", "Bowl, rim");
+    EXPECT_EQ(archiveSyncStates(*library).at(object).words(), "record and attachments changed since sent");
+
+    const auto before = stub.requests().size();
+    EXPECT_EQ(ArchiveError::alreadyPushed("obj-1"), [&] {
+        try {
+            push(client, object, *library, true, std::nullopt, false, report);
+        } catch (const ArchiveError& error) {
+            return error;
+        }
+        return ArchiveError::notSignedIn();
+    }());
+    EXPECT_EQ(stub.requests().size(), before);
+
+    stub.on("POST", "/api/desktop/archive/retract", StubAnswer::json({{"files_withdrawn", 4}}));
+    EXPECT_EQ(client.retract(*archiveLog(*library, object)).filesWithdrawn, 4);
+    logArchiveRetract(*library, object);
+    EXPECT_EQ(archivePublished(*library, object), false);
+    EXPECT_EQ(archiveLog(*library, object), QString("obj-1"));
+}
+
+TEST_F(ArchivePushTest, DroppedUploadIsReportedAndNothingIsRecorded) {
+    stub.on("PUT", "/store/preview", StubAnswer{200, "", 0, true});
+    EXPECT_THROW(push(client, object, *library, true, std::vector<AttachmentRow>{}, false, report),
+                 ArchiveTransportError);
+    EXPECT_FALSE(archiveLog(*library, object));
+    EXPECT_TRUE(archiveSyncStates(*library).empty());
+    EXPECT_TRUE(stub.requestsTo("/api/desktop/archive/commit").empty());
+    EXPECT_TRUE(pushFolders().isEmpty());
+
+    stub.on("PUT", "/store/preview", StubAnswer{200, ""});
+    progress.clear();
+    const ArchivePushResult result =
+        push(client, object, *library, false, std::vector<AttachmentRow>{}, true, report);
+    EXPECT_EQ(result.objectID, "obj-1");
+    EXPECT_EQ(std::count(progress.begin(), progress.end(), "Saving the draft"), 1);
+    EXPECT_EQ(std::count_if(progress.begin(), progress.end(),
+                            [](const QString& text) { return text.startsWith("Attachment"); }),
+              0);
+    EXPECT_TRUE(stub.requestsTo("/api/desktop/archive/commit").back().json().contains("publish"));
+    EXPECT_EQ(archiveLog(*library, object), QString("obj-1"));
+    EXPECT_TRUE(archivePinsPublic(*library, object));
+}
+
+TEST_F(ArchivePushTest, RefusedUploadAndLateCommitConflict) {
+    stub.on("PUT", "/store/web", StubAnswer{403, ""});
+    try {
+        push(client, object, *library, true, std::vector<AttachmentRow>{}, false, report);
+        ADD_FAILURE() << "a refused upload was passed over";
+    } catch (const ArchiveError& error) {
+        EXPECT_EQ(error, ArchiveError::server(403, "The web upload was refused (403)"));
+    }
+    EXPECT_FALSE(archiveLog(*library, object));
+
+    stub.on("POST", "/api/desktop/archive/prepare",
+            StubAnswer::json({{"already_committed", true}, {"object_id", "obj-7"}}, 409));
+    try {
+        push(client, object, *library, true, std::vector<AttachmentRow>{}, false, report);
+        ADD_FAILURE() << "a conflict was passed over";
+    } catch (const ArchiveError& error) {
+        EXPECT_EQ(error, ArchiveError::alreadyInArchive("obj-7"));
+    }
+    EXPECT_EQ(archiveLog(*library, object), QString("obj-7"));
+    EXPECT_EQ(archivePublished(*library, object), false);
+}
+
+TEST_F(ArchivePushTest, ForeignUploadAddressesAreRefused) {
+    stub.on("POST", "/api/desktop/archive/prepare", [](const StubRequest&) {
+        return StubAnswer::json({{"object_id", "obj-1"},
+                                 {"uploads", QJsonArray{QJsonObject{{"role", "master"},
+                                                                    {"url", "http://localhost:1/x"},
+                                                                    {"headers", QJsonObject{}}}}}});
+    });
+    try {
+        push(client, object, *library, true, std::vector<AttachmentRow>{}, false, report);
+        ADD_FAILURE() << "an upload went to an address that is not the archive's";
+    } catch (const ArchiveError& error) {
+        EXPECT_EQ(error.status(), 0);
+        EXPECT_EQ(error.text(), "The archive gave an upload address that is not TESSARIN's storage");
+    }
+    EXPECT_TRUE(pushFolders().isEmpty());
+}
+
+TEST_F(ArchivePushTest, BringDownMakesAnObjectInStep) {
+    const QString downloaded = QDir(dir.path()).filePath("download/arrived.jpg");
+    QDir().mkpath(QFileInfo(downloaded).path());
+    test::savePicture(test::drawScene(9, 500, 300), downloaded);
+    stub.on("GET", "/api/desktop/object/A%3A1",
+            StubAnswer{
+                200,
+                R"({"archive_id":"A:1","updated_at":"2026-01-01","web_url":"https://archive.tessarin.app/o/A",
+                "object":{"title":"Jug","dc:title":"old","material":"clay","embargo_until":"2031-01-15T00:00:00Z"},
+                "picture":{"url":"https://x.objects.tessarin.app/p.jpg","width":500,"mm_per_pixel":0.2},
+                "attachments":[{"url":"https://example.org/report.pdf"},{"url":"https://example.org/report.pdf"},
+                {"url":"http://example.org/plain"}]})"});
+    const auto fetched = client.object("A:1");
+    ASSERT_TRUE(fetched);
+
+    const qint64 brought = bringDown(*library, *fetched, "A:1", downloaded,
+                                     QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53), Qt::UTC));
+    const auto values = metadataValues(catalog, brought);
+    EXPECT_EQ(values.at("dc:title"), "Jug");
+    EXPECT_EQ(values.at("material"), "clay");
+    EXPECT_EQ(archiveOrigin(catalog, brought)->fetchedAt, "2026-03-14T09:26:53Z");
+    EXPECT_EQ(archiveLog(*library, brought), QString("A:1"));
+    EXPECT_EQ(archiveSentKeys(*library, brought), std::vector<QString>{"embargo_until"});
+    const auto links = attachments(catalog, brought);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].title, QString("report.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(library->root() + "/From the archive/A-1/arrived.jpg"));
+    EXPECT_EQ(archiveSyncStates(*library).at(brought).words(), "in step with the archive");
+
+    const QString again = QDir(dir.path()).filePath("download/again.jpg");
+    test::savePicture(test::drawScene(9, 500, 300), again);
+    EXPECT_EQ(bringDown(*library, *fetched, "A:1", again, QDateTime::currentDateTimeUtc()), brought);
+    EXPECT_TRUE(QFileInfo::exists(again));
+    EXPECT_EQ(attachments(catalog, brought).size(), 1u);
+}
+
+} // namespace
+} // namespace tessarin
