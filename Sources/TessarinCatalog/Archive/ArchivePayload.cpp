@@ -1,6 +1,7 @@
 #include "TessarinCatalog/Archive/ArchivePayload.h"
 
 #include "TessarinCatalog/Archive/ArchiveSync.h"
+#include "TessarinCatalog/Archive/ArchiveVocabulary.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/Database/Database.h"
@@ -137,45 +138,6 @@ void addSchemaFields(const TessarinLibrary& library, qint64 objectId, const Reco
 }
 
 } // namespace
-
-namespace ArchiveVocabulary {
-
-const std::vector<QString>& coded() {
-    static const std::vector<QString> fields{
-        QStringLiteral("period"),    QStringLiteral("material"),  QStringLiteral("object_type"),
-        QStringLiteral("technique"), QStringLiteral("condition"), QStringLiteral("acquisition_method")};
-    return fields;
-}
-
-} // namespace ArchiveVocabulary
-
-std::optional<QString> archiveCode(const TessarinLibrary& library, const QString& vocabulary,
-                                   const QString& value) {
-    const QString wanted = value.trimmed().toLower();
-    if (wanted.isEmpty())
-        return std::nullopt;
-    const std::vector<Row> rows = library.catalog().writer().read([&](Connection& db) {
-        return db.fetchAll(
-            QStringLiteral("SELECT code, label, labels_json FROM archive_vocabulary WHERE vocab = ? "
-                           "ORDER BY ord, rowid"),
-            {vocabulary});
-    });
-    for (const Row& row : rows) {
-        if (row[0].toText().toLower() == wanted || row[1].toText().toLower() == wanted)
-            return row[0].toText();
-        const QJsonObject labels = QJsonDocument::fromJson(row[2].toText().toUtf8()).object();
-        for (auto it = labels.begin(); it != labels.end(); ++it)
-            if (it.value().isString() && it.value().toString().toLower() == wanted)
-                return row[0].toText();
-    }
-    return std::nullopt;
-}
-
-bool hasArchiveVocabulary(const TessarinLibrary& library) {
-    return library.catalog().writer().read([&](Connection& db) {
-        return db.fetchOne(QStringLiteral("SELECT 1 FROM archive_vocabulary LIMIT 1")).has_value();
-    });
-}
 
 QJsonObject archiveFields(const TessarinLibrary& library, qint64 objectId) {
     const std::optional<ExportRecord> record = buildRecord(library.catalog(), objectId, true);

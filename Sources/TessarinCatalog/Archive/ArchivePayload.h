@@ -29,15 +29,4 @@ QJsonValue archiveValue(const SchemaFile::Field& field, const QString& text);
 // "<label>: <value>" for each coded value the stored archive vocabularies do not know.
 std::vector<QString> archiveUnknownTerms(const TessarinLibrary& library, qint64 objectId);
 
-// The coded record fields, whose record key, vocabulary and archive key share one name.
-namespace ArchiveVocabulary {
-const std::vector<QString>& coded();
-} // namespace ArchiveVocabulary
-
-// The archive's code for a record value in a vocabulary, from the stored vocabulary's codes, labels
-// and translated labels (trimmed, lower case); nothing for a blank value or an unknown one.
-std::optional<QString> archiveCode(const TessarinLibrary& library, const QString& vocabulary,
-                                   const QString& value);
-bool hasArchiveVocabulary(const TessarinLibrary& library);
-
 } // namespace tessarin

@@ -205,7 +205,7 @@ QString canonical(const std::optional<QJsonValue>& value) {
         text = QJsonDocument(value->toObject()).toJson(QJsonDocument::Compact);
     else if (value->isArray())
         text = QJsonDocument(value->toArray()).toJson(QJsonDocument::Compact);
-    else if (value->isDouble() || value->isString()) {
+    else if (value->isDouble() || value->isString() || value->isBool()) {
         text = QJsonDocument(QJsonArray{*value}).toJson(QJsonDocument::Compact);
         text = text.mid(1, text.size() - 2);
     } else

@@ -63,7 +63,8 @@ TEST_F(ArchiveBookkeeping, RecordFingerprintLines) {
     EXPECT_EQ(ArchiveSyncText::canonical(QJsonValue(QJsonObject{{"b", "a/b"}, {"a", 12}})),
               R"({"a":12,"b":"a\/b"})");
     EXPECT_EQ(ArchiveSyncText::canonical(QJsonValue("x")), R"("x")");
-    EXPECT_EQ(ArchiveSyncText::canonical(QJsonValue(true)), "");
+    EXPECT_EQ(ArchiveSyncText::canonical(QJsonValue(true)), "true");
+    EXPECT_EQ(ArchiveSyncText::canonical(QJsonValue(QJsonValue::Null)), "");
     EXPECT_EQ(ArchiveSyncText::canonical(std::nullopt), "");
 }
 

@@ -8,12 +8,16 @@
 #include "TessarinCatalog/Archive/ArchivePush.h"
 #include "TessarinCatalog/Archive/ArchivePushLog.h"
 #include "TessarinCatalog/Archive/ArchiveSync.h"
+#include "TessarinCatalog/Archive/ArchiveSyncRun.h"
+#include "TessarinCatalog/Archive/ArchiveVocabulary.h"
+#include "TessarinCatalog/CollectionManagement/Embargoes.h"
 #include "TessarinCatalog/ObjectFacts/ArchiveOrigin.h"
 #include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Archive/ArchiveError.h"
+#include "TessarinCore/Json/JsonReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -264,6 +268,144 @@ TEST_F(ArchivePushTest, BringDownMakesAnObjectInStep) {
     EXPECT_EQ(bringDown(*library, *fetched, "A:1", again, QDateTime::currentDateTimeUtc()), brought);
     EXPECT_TRUE(QFileInfo::exists(again));
     EXPECT_EQ(attachments(catalog, brought).size(), 1u);
+}
+
+TEST_F(ArchivePushTest, SyncSendsWhatChangedAndResumesWithoutDuplicates) {
+    EXPECT_EQ(
+        [&] {
+            try {
+                sync(client, object, *library, report);
+            } catch (const ArchiveError& error) {
+                return error;
+            }
+            return ArchiveError::notSignedIn();
+        }(),
+        ArchiveError::server(404, "this object is not in the archive yet — push it from Export first"));
+    EXPECT_TRUE(stub.requests().empty());
+
+    setEmbargo(catalog, object, QString("2031-01-15"));
+    setMetadata(catalog, object, "find_id", "F-1");
+    push(client, object, *library, true, std::nullopt, false, report);
+    library->archiveLeftBehind().drain();
+    stub.on("POST", "/api/desktop/archive/update", StubAnswer{200, "{}"});
+    stub.on("PATCH", "/api/desktop/archive/attachment", StubAnswer{200, "{}"});
+    stub.on("DELETE", "/api/desktop/archive/attachment", StubAnswer{200, "{}"});
+
+    // The docx still waits and is refused again; the record changed; the scan's title changed.
+    setEmbargo(catalog, object, std::nullopt);
+    setMetadata(catalog, object, "find_id", " ");
+    const auto rows = attachments(catalog, object);
+    const auto scan = std::find_if(rows.begin(), rows.end(),
+                                   [](const AttachmentRow& row) { return row.filename == "scan.png"; });
+    setAttachmentTitle(catalog, scan->id, "Scan of the rim");
+    ArchiveSyncOutcome outcome = sync(client, object, *library, report);
+    EXPECT_EQ(outcome.sent, std::set<ArchiveSyncPart>{ArchiveSyncPart::metadata});
+    ASSERT_EQ(outcome.problems.size(), 1);
+    EXPECT_TRUE(outcome.problems[0].startsWith("attachments: the archive shows pictures"));
+    const QJsonObject update = stub.requestsTo("/api/desktop/archive/update").at(0).json();
+    EXPECT_EQ(update["object_id"].toString(), "obj-1");
+    EXPECT_EQ(update["cleared"].toArray(), QJsonArray{"find_id"});
+    EXPECT_TRUE(update["object"]["embargo_until"].isNull());
+    const QJsonObject patch = stub.requestsTo("/api/desktop/archive/attachment").at(0).json();
+    EXPECT_EQ(patch["title"].toString(), "Scan of the rim");
+    EXPECT_EQ(patch["category"].toString(), "scan");
+
+    // Once the refused file is gone, a second sync sends nothing twice and deletes nothing booked.
+    removeAttachment(*library, std::find_if(rows.begin(), rows.end(), [](const AttachmentRow& row) {
+                                   return row.filename == "letter.docx";
+                               })->id);
+    const auto before = stub.requests().size();
+    outcome = sync(client, object, *library, report);
+    EXPECT_TRUE(outcome.sent.empty());
+    EXPECT_TRUE(outcome.problems.isEmpty());
+    EXPECT_EQ(stub.requests().size(), before);
+    EXPECT_TRUE(archiveSyncStates(*library).at(object).isSynced());
+
+    // A removed link is deleted in the archive and forgotten here.
+    const auto link =
+        std::find_if(rows.begin(), rows.end(), [](const AttachmentRow& row) { return row.isLink(); });
+    removeAttachment(*library, link->id);
+    outcome = sync(client, object, *library, report);
+    EXPECT_EQ(outcome.sent, std::set<ArchiveSyncPart>{ArchiveSyncPart::attachments});
+    const auto deletes = stub.requestsTo("/api/desktop/archive/attachment");
+    EXPECT_EQ(deletes.back().method, "DELETE");
+    EXPECT_EQ(deletes.back().json()["id"].toString(), "att-link");
+}
+
+TEST_F(ArchivePushTest, PictureReplacementAndNotesThatWaitForIt) {
+    push(client, object, *library, true, std::vector<AttachmentRow>{}, false, report);
+    execute("INSERT INTO adjustments (object_id, recipe_json) VALUES (?, '{\"rotation\":1}')", {object});
+    addObjectNote(catalog, object, "base", 0.5, 0.9, std::nullopt, true);
+    stub.on("POST", "/api/desktop/archive/image/prepare", StubAnswer::json({{"error", "busy"}}, 503));
+    ArchiveSyncOutcome outcome = sync(client, object, *library, report);
+    EXPECT_TRUE(outcome.sent.empty());
+    EXPECT_EQ(outcome.problems,
+              (QStringList{"picture: busy",
+                           "notes: they wait for the picture, since their places are in the new one"}));
+    EXPECT_TRUE(pushFolders().isEmpty());
+
+    stub.on("POST", "/api/desktop/archive/image/prepare", [this](const StubRequest&) {
+        QJsonArray uploads;
+        for (const char* role : {"master", "web"})
+            uploads.append(QJsonObject{{"role", role},
+                                       {"url", stub.url(QStringLiteral("/store/") + role)},
+                                       {"headers", QJsonObject{}}});
+        return StubAnswer::json({{"uploads", uploads}});
+    });
+    stub.on("POST", "/api/desktop/archive/image/commit",
+            StubAnswer::json({{"warning", "Scale differs from the pinned one."}}));
+    const auto mastersBefore = stub.requestsTo("/store/master").size();
+    progress.clear();
+    outcome = sync(client, object, *library, report);
+    EXPECT_EQ(outcome.sent, (std::set<ArchiveSyncPart>{ArchiveSyncPart::notes, ArchiveSyncPart::picture}));
+    EXPECT_EQ(outcome.problems,
+              QStringList{"scale: scale differs from the pinned one. Pinning is done in the archive, "
+                          "under the object's Measurements."});
+    EXPECT_EQ(stub.requestsTo("/store/master").size(), mastersBefore + 1);
+    EXPECT_EQ(progress, (std::vector<QString>{"Developing", "Uploading the master", "Uploading the web image",
+                                              "Replacing the picture", "Notes"}));
+    EXPECT_TRUE(archiveSyncStates(*library).at(object).isSynced());
+
+    // The same master once more: only the announcement, and no scale to send.
+    execute("UPDATE adjustments SET recipe_json = '{\"rotation\":2}' WHERE object_id = ?", {object});
+    stub.on("POST", "/api/desktop/archive/image/prepare",
+            StubAnswer::json({{"uploads", QJsonArray{}}, {"unchanged", true}}));
+    const auto requestsBefore = stub.requests().size();
+    outcome = sync(client, object, *library, report);
+    EXPECT_EQ(stub.requests().size(), requestsBefore + 1);
+    EXPECT_TRUE(outcome.problems.isEmpty());
+    EXPECT_EQ(scaleWarning(QString("")), std::nullopt);
+}
+
+TEST_F(ArchivePushTest, VocabulariesAreFetchedStoredAndMirrored) {
+    stub.on(
+        "GET", "/api/desktop/vocabulary",
+        StubAnswer{
+            200,
+            R"({"vocabularies":{"material":[{"code":"BRONZE","label":"bronze","labels":{"sv":"Brons"},"start_year":null},
+                {"code":"CLAY","label":"clay","labels":{}},{"code":"CLAY2","label":"clay","labels":{}}],
+                "condition":[{"code":"GOOD","label":"Good","labels":{}}]}})"});
+    const ArchiveVocabularies fetched = ArchiveVocabulary::fetch(ArchiveSession::own(5000));
+    EXPECT_FALSE(stub.requests().at(0).has("authorization"));
+    ASSERT_EQ(fetched.at("material").size(), 3u);
+    EXPECT_FALSE(fetched.at("material")[0].startYear);
+    storeArchiveVocabulary(*library, fetched);
+    EXPECT_EQ(archiveCode(*library, "material", " BRONS "), QString("BRONZE"));
+    EXPECT_EQ(archiveCode(*library, "material", "CLAY"), QString("CLAY"));
+    EXPECT_EQ(archiveCode(*library, "condition", " Intact "), QString("EXCELLENT"));
+    EXPECT_FALSE(archiveCode(*library, "material", "glass"));
+    EXPECT_EQ(vocabTerms(catalog, "material"), (std::vector<QString>{"bronze", "clay"}));
+
+    storeArchiveVocabulary(*library, {});
+    EXPECT_TRUE(hasArchiveVocabulary(*library));
+    stub.on("GET", "/api/desktop/vocabulary",
+            StubAnswer{200, R"({"vocabularies":{"material":[{"code":"X","label":"x"}]}})"});
+    EXPECT_THROW(ArchiveVocabulary::fetch(ArchiveSession::own(5000)), Json::DecodeError);
+    stub.on("GET", "/api/desktop/vocabulary", StubAnswer{503, ""});
+    EXPECT_THROW(ArchiveVocabulary::fetch(ArchiveSession::own(5000)), ArchiveError);
+    storeArchiveVocabulary(*library, {{"material", {ArchiveTerm{"IRON", "iron", {}, {}, {}}}}});
+    EXPECT_FALSE(archiveCode(*library, "material", "bronze"));
+    EXPECT_EQ(vocabTerms(catalog, "material"), (std::vector<QString>{"bronze", "clay", "iron"}));
 }
 
 } // namespace
