@@ -9,6 +9,7 @@
 #include "TessarinCore/Logging/CoreLogging.h"
 
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <QUrlQuery>
 
 #include <cmath>
@@ -184,6 +185,16 @@ std::optional<FetchedObject> ArchiveClient::object(const QString& id) const {
     if (answer.status < 200 || answer.status > 299)
         failWith(answer, QStringLiteral("the object could not be fetched"));
     return FetchedObject::decode(answer.body);
+}
+
+void downloadFromArchive(const ArchiveSession& session, const QUrl& url, const QString& to) {
+    Archive::checkUploadAddress(url);
+    const ArchiveAnswer answer = exchange(session, {url, "GET", {}, {}, {}});
+    if (answer.status < 200 || answer.status > 299)
+        throw ArchiveError::server(answer.status, answeredText(answer.status));
+    QSaveFile file(to);
+    if (!file.open(QIODevice::WriteOnly) || file.write(answer.body) != answer.body.size() || !file.commit())
+        throw FileError(file.errorString(), to);
 }
 
 QString archiveToken(const ArchiveSignIn& signIn, const QString& code, const ArchiveSession& session) {

@@ -89,6 +89,12 @@ struct ArchiveClient {
     ArchiveAnswer get(const QUrl& url) const;
 };
 
+// Downloads a file the archive handed out an address for (a fetched object's picture) into `to`,
+// after checking the address; the bearer token is not sent, since the signed address carries its own
+// permission. Throws ArchiveError (the address check, or server with the status for a failed answer),
+// transport errors, and FileError when the file cannot be written.
+void downloadFromArchive(const ArchiveSession& session, const QUrl& url, const QString& to);
+
 // Trades the code of a finished browser sign-in and its verifier for the token.
 QString archiveToken(const ArchiveSignIn& signIn, const QString& code, const ArchiveSession& session);
 

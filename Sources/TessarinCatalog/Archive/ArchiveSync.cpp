@@ -216,7 +216,7 @@ QString canonical(const std::optional<QJsonValue>& value) {
 
 std::vector<QString> payloadKeys(const QJsonObject& payload) {
     std::vector<QString> keys;
-    for (const QString section : {QStringLiteral("object"), QStringLiteral("internal")}) {
+    for (const QString& section : {QStringLiteral("object"), QStringLiteral("internal")}) {
         const QJsonValue value = payload.value(section);
         if (!value.isObject())
             continue;
@@ -232,7 +232,7 @@ std::vector<QString> payloadKeys(const QJsonObject& payload) {
             keys.push_back(it.key());
         }
     }
-    for (const QString key : {QStringLiteral("collection"), QStringLiteral("fragment_group")})
+    for (const QString& key : {QStringLiteral("collection"), QStringLiteral("fragment_group")})
         if (payload.contains(key))
             keys.push_back(key);
     return keys;

@@ -15,6 +15,7 @@
 #include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Archive/ArchiveError.h"
 #include "TessarinCore/Json/JsonReader.h"
@@ -235,19 +236,28 @@ TEST_F(ArchivePushTest, ForeignUploadAddressesAreRefused) {
 }
 
 TEST_F(ArchivePushTest, BringDownMakesAnObjectInStep) {
-    const QString downloaded = QDir(dir.path()).filePath("download/arrived.jpg");
-    QDir().mkpath(QFileInfo(downloaded).path());
-    test::savePicture(test::drawScene(9, 500, 300), downloaded);
+    const QString drawn = QDir(dir.path()).filePath("drawn.jpg");
+    test::savePicture(test::drawScene(9, 500, 300), drawn);
+    QFile drawnFile(drawn);
+    ASSERT_TRUE(drawnFile.open(QIODevice::ReadOnly));
+    stub.on("GET", "/store/p.jpg", StubAnswer{200, drawnFile.readAll()});
     stub.on("GET", "/api/desktop/object/A%3A1",
             StubAnswer{
                 200,
                 R"({"archive_id":"A:1","updated_at":"2026-01-01","web_url":"https://archive.tessarin.app/o/A",
                 "object":{"title":"Jug","dc:title":"old","material":"clay","embargo_until":"2031-01-15T00:00:00Z"},
-                "picture":{"url":"https://x.objects.tessarin.app/p.jpg","width":500,"mm_per_pixel":0.2},
+                "picture":{"url":")" +
+                    stub.url("/store/p.jpg").toUtf8() + R"(","width":500,"mm_per_pixel":0.2},
                 "attachments":[{"url":"https://example.org/report.pdf"},{"url":"https://example.org/report.pdf"},
                 {"url":"http://example.org/plain"}]})"});
     const auto fetched = client.object("A:1");
     ASSERT_TRUE(fetched);
+    const QString downloaded = QDir(dir.path()).filePath("download/arrived.jpg");
+    QDir().mkpath(QFileInfo(downloaded).path());
+    downloadFromArchive(client.session, QUrl(fetched->picture->url), downloaded);
+    EXPECT_FALSE(stub.requestsTo("/store/p.jpg").at(0).has("authorization"));
+    EXPECT_THROW(downloadFromArchive(client.session, QUrl("https://example.org/p.jpg"), downloaded),
+                 ArchiveError);
 
     const qint64 brought = bringDown(*library, *fetched, "A:1", downloaded,
                                      QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53), Qt::UTC));
@@ -257,6 +267,8 @@ TEST_F(ArchivePushTest, BringDownMakesAnObjectInStep) {
     EXPECT_EQ(archiveOrigin(catalog, brought)->fetchedAt, "2026-03-14T09:26:53Z");
     EXPECT_EQ(archiveLog(*library, brought), QString("A:1"));
     EXPECT_EQ(archiveSentKeys(*library, brought), std::vector<QString>{"embargo_until"});
+    ASSERT_TRUE(calibration(catalog, brought));
+    EXPECT_EQ(calibration(catalog, brought)->refType, "archive");
     const auto links = attachments(catalog, brought);
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].title, QString("report.pdf"));
