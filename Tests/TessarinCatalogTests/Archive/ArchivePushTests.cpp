@@ -420,5 +420,24 @@ TEST_F(ArchivePushTest, VocabulariesAreFetchedStoredAndMirrored) {
     EXPECT_EQ(vocabTerms(catalog, "material"), (std::vector<QString>{"bronze", "clay", "iron"}));
 }
 
+TEST_F(ArchivePushTest, InterruptedRecordUpdateIsSentAgainOnce) {
+    push(client, object, *library, true, std::vector<AttachmentRow>{}, false, report);
+    setMetadata(catalog, object, "title", "Bowl, rim");
+    stub.on("POST", "/api/desktop/archive/update", StubAnswer{200, "{}", 0, true});
+    ArchiveSyncOutcome outcome = sync(client, object, *library, report);
+    EXPECT_TRUE(outcome.sent.empty());
+    ASSERT_EQ(outcome.problems.size(), 1);
+    EXPECT_TRUE(outcome.problems[0].startsWith("record: "));
+    EXPECT_EQ(archiveSyncStates(*library).at(object).changed,
+              std::set<ArchiveSyncPart>{ArchiveSyncPart::metadata});
+
+    stub.on("POST", "/api/desktop/archive/update", StubAnswer{200, "{}"});
+    outcome = sync(client, object, *library, report);
+    EXPECT_EQ(outcome.sent, std::set<ArchiveSyncPart>{ArchiveSyncPart::metadata});
+    EXPECT_TRUE(outcome.problems.isEmpty());
+    EXPECT_EQ(sync(client, object, *library, report), ArchiveSyncOutcome{});
+    EXPECT_EQ(stub.requestsTo("/api/desktop/archive/update").size(), 2u);
+}
+
 } // namespace
 } // namespace tessarin
