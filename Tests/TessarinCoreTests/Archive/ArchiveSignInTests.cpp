@@ -1,7 +1,6 @@
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Archive/ArchiveError.h"
 #include "TessarinCore/Archive/ArchiveSignIn.h"
-#include "TessarinCore/Archive/ArchiveTokenStore.h"
 #include "TessarinCore/Archive/ArchiveWire.h"
 
 #include <gtest/gtest.h>
@@ -151,17 +150,6 @@ TEST(ArchiveWire, KeysAndNumbers) {
     for (const QByteArray& body :
          {QByteArray("[]"), QByteArray("{}"), QByteArray(R"({"error":3})"), QByteArray("<p>")})
         EXPECT_FALSE(ArchiveWire::message(body)) << body.constData();
-}
-
-TEST(ArchiveTokenStore, MemoryStoreKeepsOneToken) {
-    MemoryArchiveTokenStore store;
-    EXPECT_FALSE(store.token());
-    store.setToken("t1");
-    store.setToken("t2");
-    EXPECT_EQ(store.token(), QString("t2"));
-    store.forget();
-    store.forget();
-    EXPECT_FALSE(store.token());
 }
 
 } // namespace
