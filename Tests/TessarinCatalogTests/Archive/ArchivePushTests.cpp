@@ -15,6 +15,7 @@
 #include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Problems.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Archive/ArchiveError.h"
@@ -437,6 +438,32 @@ TEST_F(ArchivePushTest, InterruptedRecordUpdateIsSentAgainOnce) {
     EXPECT_TRUE(outcome.problems.isEmpty());
     EXPECT_EQ(sync(client, object, *library, report), ArchiveSyncOutcome{});
     EXPECT_EQ(stub.requestsTo("/api/desktop/archive/update").size(), 2u);
+}
+
+TEST_F(ArchivePushTest, BringDownOfAPictureAlreadyHereAndOfAWrongSize) {
+    // The same photograph as the library's own object, under a name that needs a second folder.
+    QDir().mkpath(library->root() + "/From the archive/B-2");
+    const QString same = QDir(dir.path()).filePath("same.jpg");
+    QFile::copy(photos + "/find.jpg", same);
+    FetchedObject fetched;
+    fetched.archiveId = "B/2";
+    fetched.picture = FetchedObject::Picture{};
+    fetched.picture->url = "https://x.objects.tessarin.app/p.jpg";
+    fetched.picture->width = 602;
+    fetched.picture->mmPerPixel = 0.1;
+    const qint64 brought = bringDown(*library, fetched, "B/2", same, QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(brought, object);
+    EXPECT_EQ(QDir(library->root() + "/From the archive").entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{"B-2"});
+    EXPECT_EQ(archiveOrigin(catalog, object)->archiveID, "B/2");
+    EXPECT_EQ(archiveLog(*library, object), QString("B/2"));
+    EXPECT_FALSE(calibration(catalog, object));
+    const auto problems = Problems::shared().all();
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems.back().message, "The picture that arrived is not the size the archive said it was.");
+    EXPECT_EQ(problems.back().detail,
+              QString("said 602 px across, arrived 600 px — no scale was written, because one "
+                      "worked out for the other file would be wrong by 602/600."));
 }
 
 } // namespace
