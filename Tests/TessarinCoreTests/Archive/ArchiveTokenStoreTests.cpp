@@ -11,11 +11,7 @@ namespace {
 // The same behaviour from the keyring and the memory store.
 class TokenStore : public ::testing::TestWithParam<const char*> {
 protected:
-    static void SetUpTestSuite() { session = new SecretServiceSession; }
-    static void TearDownTestSuite() {
-        delete session;
-        session = nullptr;
-    }
+    static void SetUpTestSuite() { session = &SecretServiceSession::shared(); }
     void SetUp() override {
         if (QString(GetParam()) == "memory") {
             store = std::make_unique<MemoryArchiveTokenStore>();
