@@ -27,7 +27,7 @@ protected:
         ASSERT_NE(id, 0);
         makeModel();
         model->part<SortModel>().setOpenObject(id);
-        ASSERT_TRUE(eventually([&] { return !measure().measure().detecting; }));
+        ASSERT_TRUE(eventually([&] { return !measure().measure().detecting; }, objectFindingWaitMs));
     }
 
     // Background finding and development end before the library's folder goes.
@@ -72,7 +72,7 @@ TEST_F(MeasureActions, openingAnObjectPreparesTheWorkspaceAndFindsItsBoxWithoutA
     model->part<SortModel>().setOpenObject(other);
     EXPECT_TRUE(state().measureZoom.isFitted());
     EXPECT_FALSE(state().measureImageSize);
-    ASSERT_TRUE(eventually([&] { return !state().detecting; }));
+    ASSERT_TRUE(eventually([&] { return !state().detecting; }, objectFindingWaitMs));
     EXPECT_FALSE(state().liveBox);
     model->part<SortModel>().setOpenObject(id);
     EXPECT_FALSE(state().detecting) << "a stored box needs no search";
@@ -296,7 +296,7 @@ TEST_F(MeasureActions, findingTheObjectAgainIsRememberedOnlyWhenAsked) {
     measure().detectObject(id, true, ObjectShape::outline);
     EXPECT_TRUE(state().detecting);
     measure().detectObject(id, true, ObjectShape::outline); // dropped while the first runs
-    ASSERT_TRUE(eventually([&] { return !state().detecting; }));
+    ASSERT_TRUE(eventually([&] { return !state().detecting; }, objectFindingWaitMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(undoSteps(), steps + 1);
     EXPECT_FALSE(state().liveBox->manual);

@@ -35,7 +35,7 @@ protected:
         ASSERT_NE(id, 0);
         makeModel();
         model->part<SortModel>().setOpenObject(id);
-        ASSERT_TRUE(eventually([&] { return !measure().measure().detecting; }));
+        ASSERT_TRUE(eventually([&] { return !measure().measure().detecting; }, objectFindingWaitMs));
         stage = std::make_unique<MeasureStage>(*model, id, ViewEnv{&Theme::light(), true});
         stage->resize(848, 648);
         stage->show();
