@@ -1,5 +1,6 @@
 #include "TessarinCatalog/Export/ExportImages.h"
 
+#include "TessarinCatalog/Assessment/StandardsInputs.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Export/ExportDevelopment.h"
 #include "TessarinCatalog/Export/ExportFileNames.h"

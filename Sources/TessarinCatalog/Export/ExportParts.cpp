@@ -1,8 +1,6 @@
 #include "TessarinCatalog/Export/ExportParts.h"
 
 #include "TessarinCatalog/Catalog.h"
-#include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Objects/IdList.h"
 
 namespace tessarin {
 
@@ -81,20 +79,6 @@ std::vector<ExportItem> exportPlan(const Catalog& catalog, const std::vector<qin
         items.push_back(std::move(item));
     }
     return items;
-}
-
-std::map<qint64, QString> filenames(const Catalog& catalog, const std::vector<qint64>& of) {
-    if (of.empty())
-        return {};
-    const QString json = idListJson(of);
-    return catalog.writer().read([&](Connection& db) {
-        std::map<qint64, QString> names;
-        for (const Row& row : db.fetchAll(QStringLiteral("SELECT id, filename FROM objects WHERE id IN "
-                                                         "(SELECT value FROM json_each(?))"),
-                                          {json}))
-            names[row[0].toInt()] = row[1].optText().value_or(QString());
-        return names;
-    });
 }
 
 } // namespace tessarin

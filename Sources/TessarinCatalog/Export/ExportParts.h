@@ -54,7 +54,5 @@ std::map<qint64, ObjectExportParts> exportParts(const Catalog& catalog, const st
 // The objects to write in order: each chosen object once, followed by the group members it pulls in.
 std::vector<ExportItem> exportPlan(const Catalog& catalog, const std::vector<qint64>& ids,
                                    const ExportParts& parts);
-// The stored file names of the objects that exist.
-std::map<qint64, QString> filenames(const Catalog& catalog, const std::vector<qint64>& of);
 
 } // namespace tessarin

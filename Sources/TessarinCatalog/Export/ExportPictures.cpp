@@ -1,5 +1,6 @@
 #include "TessarinCatalog/Export/ExportPictures.h"
 
+#include "TessarinCatalog/Assessment/StandardsInputs.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Export/ExportDevelopment.h"
@@ -9,10 +10,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Scale/ExportScale.h"
-#include "TessarinCore/Assessment/RawBitDepth.h"
-#include "TessarinCore/Chart/ChartPictures.h"
 #include "TessarinCore/Picture/ExportPictureWriting.h"
-#include "TessarinCore/Picture/ImageSource.h"
 #include "TessarinCore/Picture/PictureError.h"
 #include "TessarinCore/Records/ExportRecord.h"
 #include "TessarinCore/Records/RecordText.h"
@@ -94,16 +92,6 @@ bool isOurSidecar(const QString& path) {
         return false;
     const QString head = QString::fromUtf8(file.read(4096));
     return head.contains(QStringLiteral("xmlns:tessarin=\"") + Exporters::ownNamespaceUri() + '"');
-}
-
-bool sourceHasMoreThan8Bits(const QString& original) {
-    if (ChartReader::isRaw(original)) {
-        const std::optional<int> bits = RawBitDepth::read(original);
-        return !bits || *bits > 8;
-    }
-    const ImageSource source(original);
-    const std::optional<int> depth = source.isValid() ? source.properties().depth : std::nullopt;
-    return depth && *depth > 8;
 }
 
 void writeExportPicture(const LinearImage& image, ImageExportFormat format, const QString& to,

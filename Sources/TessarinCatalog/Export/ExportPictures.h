@@ -33,9 +33,6 @@ void refuseToOverwriteOriginal(const TessarinLibrary& library, const QString& de
 // Whether the file's first 4096 bytes hold this program's XMP namespace declaration.
 bool isOurSidecar(const QString& path);
 
-// Whether an original has more than 8 bits per channel (a raw whose depth cannot be read counts).
-bool sourceHasMoreThan8Bits(const QString& original);
-
 // The one encoder of developed pictures: TIFF in Adobe RGB (with `sixteenBits` and the TIFF
 // Compression tag value) or JPEG in sRGB at quality 0.92, with the XMP packet and resolution.
 void writeExportPicture(const LinearImage& image, ImageExportFormat format, const QString& to,
