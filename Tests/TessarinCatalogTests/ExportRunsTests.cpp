@@ -1,6 +1,7 @@
 #include "PhotoLibraryFixture.h"
 #include "SchemaCheck.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
+#include "TessarinCatalog/Export/DeterminismProbe.h"
 #include "TessarinCatalog/Export/ExportFiles.h"
 #include "TessarinCatalog/Export/ExportImages.h"
 #include "TessarinCatalog/Export/ExportPackage.h"
@@ -207,4 +208,32 @@ TEST(EmbedXmp, PacketGoesFirstWhenItFitsOneSegment) {
         EXPECT_EQ(result != jpeg, c.fits) << c.xmpBytes;
     }
     EXPECT_EQ(embedXmp("GIF89a", "<x/>"), QByteArray("GIF89a"));
+}
+
+TEST_F(ExportRunsTest, DeterminismProbesGiveOneFingerprintEach) {
+    const qint64 id = pot("pot.png", 3);
+    const QStringList probe = DeterminismProbe::determinismProbe(*library, id);
+    ASSERT_EQ(probe.size(), 2);
+    EXPECT_TRUE(probe[0].startsWith("export: 0 of " + QString::number(96 * 72 * 4) + " values differ; sha "))
+        << probe[0].toStdString();
+    EXPECT_TRUE(probe[1].startsWith("stage render: 0 values differ; sha ")) << probe[1].toStdString();
+    EXPECT_EQ(DeterminismProbe::determinismProbe(*library, id), probe) << "a second run gives the same bytes";
+
+    const QStringList decoded = DeterminismProbe::decodeProbe(*library, id);
+    ASSERT_EQ(decoded.size(), 3);
+    for (const QString& line : decoded)
+        EXPECT_TRUE(line.endsWith(QString(QChar(0x00D7)) + "6")) << line.toStdString();
+    EXPECT_TRUE(DeterminismProbe::decodeStress(*library, id)[0].endsWith(QString(QChar(0x00D7)) + "64"));
+    EXPECT_TRUE(DeterminismProbe::encodeStress(*library, id)[0].endsWith(QString(QChar(0x00D7)) + "16"));
+    EXPECT_TRUE(DeterminismProbe::decodeProbe(*library, 9999).isEmpty());
+}
+
+TEST(DeterminismProbeText, TalliesAndDifferences) {
+    EXPECT_EQ(DeterminismProbe::tallyText({{"b", 3}, {"a", 5}}), QString::fromUtf8("a×5 b×3"));
+    EXPECT_EQ(DeterminismProbe::tallyText({}), "");
+    std::vector<quint16> ten(10, 1), twelve(12, 1);
+    EXPECT_EQ(DeterminismProbe::differ(ten, twelve), 2);
+    twelve[3] = 2;
+    EXPECT_EQ(DeterminismProbe::differ(twelve, ten), 3);
+    EXPECT_EQ(DeterminismProbe::fingerprint("abc", 6), "ba7816bf8f01");
 }
