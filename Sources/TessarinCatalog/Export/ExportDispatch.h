@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/Export/ExportCallbacks.h"
+#include "TessarinCatalog/Export/ExportParts.h"
 #include "TessarinCatalog/Export/ExportTarget.h"
 
 #include <optional>
@@ -9,7 +10,6 @@
 namespace tessarin {
 
 class TessarinLibrary;
-struct ExportParts;
 
 // The one entry of every file export: hands the selection to the run that serves the target and
 // returns its summary. The archive target is refused with ArchiveError::notSignedIn (pushing does
