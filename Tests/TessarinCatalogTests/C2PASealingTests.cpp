@@ -143,23 +143,23 @@ QByteArray byteString(const QByteArray& bytes) {
     return head + bytes;
 }
 
-Cbor decode(const QByteArray& bytes) {
+Cbor decodeCbor(const QByteArray& bytes) {
     CborReader reader{bytes};
     return reader.read();
 }
 
 // --- JUMBF boxes as a tree, read by the test. ------------------------------------------------
 
-struct Box {
+struct JumbfBox {
     QByteArray type;
     QByteArray payload;
     qsizetype start = 0; // of the whole box within the buffer read
     QString label;       // for a superbox, its description's label
     QByteArray kind;     // for a superbox, the first four bytes of its type label
-    std::vector<Box> children;
+    std::vector<JumbfBox> children;
 
-    const Box* child(const QString& wanted) const {
-        for (const Box& box : children)
+    const JumbfBox* child(const QString& wanted) const {
+        for (const JumbfBox& box : children)
             if (box.label == wanted)
                 return &box;
         return nullptr;
@@ -167,14 +167,14 @@ struct Box {
     QByteArray content() const { return children.empty() ? QByteArray() : children.back().payload; }
 };
 
-std::vector<Box> boxes(const QByteArray& data) {
-    std::vector<Box> out;
+std::vector<JumbfBox> boxes(const QByteArray& data) {
+    std::vector<JumbfBox> out;
     qsizetype at = 0;
     while (at + 8 <= data.size()) {
         const quint32 length = qFromBigEndian<quint32>(data.constData() + at);
-        Box box{data.mid(at + 4, 4), data.mid(at + 8, length - 8), at, {}, {}, {}};
+        JumbfBox box{data.mid(at + 4, 4), data.mid(at + 8, length - 8), at, {}, {}, {}};
         if (box.type == "jumb") {
-            std::vector<Box> inner = boxes(box.payload);
+            std::vector<JumbfBox> inner = boxes(box.payload);
             const QByteArray description = inner.front().payload;
             box.kind = description.left(4);
             box.label = QString::fromUtf8(description.mid(17).split('\0').front());
@@ -348,19 +348,19 @@ protected:
         const QByteArray file = bytesOf(path);
         const std::optional<QByteArray> store = C2paStore::manifestStore(file, container);
         ASSERT_TRUE(store);
-        const std::vector<Box> top = boxes(*store);
+        const std::vector<JumbfBox> top = boxes(*store);
         ASSERT_EQ(top.size(), 1u);
         EXPECT_EQ(top[0].label, "c2pa");
         EXPECT_EQ(top[0].kind, "c2pa");
         ASSERT_EQ(top[0].children.size(), 1u);
-        const Box& manifest = top[0].children[0];
+        const JumbfBox& manifest = top[0].children[0];
         EXPECT_EQ(manifest.kind, "c2ma");
-        const Box* assertions = manifest.child("c2pa.assertions");
-        const Box* claimBox = manifest.child("c2pa.claim.v2");
-        const Box* signatureBox = manifest.child("c2pa.signature");
+        const JumbfBox* assertions = manifest.child("c2pa.assertions");
+        const JumbfBox* claimBox = manifest.child("c2pa.claim.v2");
+        const JumbfBox* signatureBox = manifest.child("c2pa.signature");
         ASSERT_TRUE(assertions && claimBox && signatureBox);
 
-        const Cbor claim = decode(claimBox->content());
+        const Cbor claim = decodeCbor(claimBox->content());
         EXPECT_EQ(claim.at("dc:title")->text(), title);
         EXPECT_EQ(claim.at("alg")->text(), "sha256");
         EXPECT_EQ(claim.at("claim_generator_info")->at("name")->text(), "TESSARIN");
@@ -370,7 +370,7 @@ protected:
         for (const Cbor& reference : claim.at("created_assertions")->list()) {
             const QString label = reference.at("url")->text().section('/', -1);
             labels << label;
-            const Box* assertion = assertions->child(label);
+            const JumbfBox* assertion = assertions->child(label);
             ASSERT_TRUE(assertion) << label.toStdString();
             const QByteArray whole = assertions->payload.mid(assertion->start, assertion->payload.size() + 8);
             EXPECT_EQ(reference.at("hash")->bytes(),
@@ -379,7 +379,7 @@ protected:
         EXPECT_TRUE(labels.contains("c2pa.actions.v2"));
         EXPECT_TRUE(labels.contains("c2pa.hash.data"));
         // The file's bytes outside the manifest hash as the data-hash assertion says.
-        const Cbor hash = decode(assertions->child("c2pa.hash.data")->content());
+        const Cbor hash = decodeCbor(assertions->child("c2pa.hash.data")->content());
         const Cbor& exclusion = hash.at("exclusions")->list().front();
         const qint64 start = std::get<qint64>(exclusion.at("start")->value);
         const qint64 length = std::get<qint64>(exclusion.at("length")->value);
@@ -387,10 +387,10 @@ protected:
                   QCryptographicHash::hash(file.left(start) + file.mid(start + length),
                                            QCryptographicHash::Sha256));
         // The COSE signature covers the claim and verifies with the service's certificate key.
-        const Cbor cose = decode(signatureBox->content());
+        const Cbor cose = decodeCbor(signatureBox->content());
         EXPECT_EQ(cose.tag, 18u);
         const QByteArray protectedHeader = cose.list()[0].bytes();
-        const Cbor header = decode(protectedHeader);
+        const Cbor header = decodeCbor(protectedHeader);
         EXPECT_EQ(std::get<qint64>(header.at(1)->value), -7);
         EXPECT_FALSE(header.at(33)->bytes().isEmpty()) << "the certificate goes with the signature";
         const QByteArray toBeSigned = QByteArray::fromHex("846a") + "Signature1" +

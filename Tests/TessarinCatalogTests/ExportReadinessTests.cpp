@@ -22,7 +22,7 @@ std::vector<QString> reasonIds(const ExportReadiness& readiness) {
     return ids;
 }
 
-using Ids = std::set<qint64>;
+using IdSet = std::set<qint64>;
 using L = LightOrPending;
 
 } // namespace
@@ -39,12 +39,12 @@ TEST(ExportReadiness, PicturesAndPackagesAreJudgedByTheirFileChecks) {
         const ExportReadiness readiness = ExportReadiness::judge(fitness, target, {}, {1, 2}, false);
         EXPECT_EQ(reasonIds(readiness), (std::vector<QString>{"unfit", "limits", "noscale"}));
         EXPECT_EQ(readiness.reasons[0].words, "not fit as it stands");
-        EXPECT_EQ(readiness.blocked, Ids{1});
-        EXPECT_EQ(readiness.reservations, (Ids{2, 3, 4}));
-        EXPECT_EQ(readiness.ready, Ids{5}) << "missing fields do not hold a picture back";
-        EXPECT_EQ(readiness.overridable(), Ids{1});
-        EXPECT_EQ(readiness.leftOut(true), Ids{});
-        EXPECT_EQ(readiness.leftOut(false), Ids{1});
+        EXPECT_EQ(readiness.blocked, IdSet{1});
+        EXPECT_EQ(readiness.reservations, (IdSet{2, 3, 4}));
+        EXPECT_EQ(readiness.ready, IdSet{5}) << "missing fields do not hold a picture back";
+        EXPECT_EQ(readiness.overridable(), IdSet{1});
+        EXPECT_EQ(readiness.leftOut(true), IdSet{});
+        EXPECT_EQ(readiness.leftOut(false), IdSet{1});
     }
     const ExportReadiness twoRed =
         ExportReadiness::judge({entry(1, L::red), entry(2, L::red)}, ExportTarget::imageSet, {}, {}, false);
@@ -55,30 +55,30 @@ TEST(ExportReadiness, EmbargoHoldsBackOnlyEuropeanaAndCannotBeOverridden) {
     const std::vector<ExportFitness> fitness = {entry(1, L::red, {"Site"}), entry(2, L::green)};
     const ExportReadiness csv = ExportReadiness::judge(fitness, ExportTarget::csv, {}, {1}, false);
     EXPECT_EQ(reasonIds(csv), std::vector<QString>{"fields"});
-    EXPECT_EQ(csv.reservations, Ids{1});
+    EXPECT_EQ(csv.reservations, IdSet{1});
 
     const ExportReadiness europeana =
         ExportReadiness::judge(fitness, ExportTarget::europeana, {}, {1}, false);
     EXPECT_EQ(reasonIds(europeana), (std::vector<QString>{"embargo", "fields"}));
-    EXPECT_EQ(europeana.blocked, Ids{1});
+    EXPECT_EQ(europeana.blocked, IdSet{1});
     EXPECT_TRUE(europeana.reservations.empty()) << "blocked objects are in no other group";
-    EXPECT_EQ(europeana.reasons[1].ids, Ids{1}) << "a weaker reason still names the object";
+    EXPECT_EQ(europeana.reasons[1].ids, IdSet{1}) << "a weaker reason still names the object";
     EXPECT_TRUE(europeana.overridable().empty());
-    EXPECT_EQ(europeana.leftOut(true), Ids{1});
+    EXPECT_EQ(europeana.leftOut(true), IdSet{1});
 }
 
 TEST(ExportReadiness, ArchiveLicenceBlocksOnlyWhenPublishing) {
     const std::vector<ExportFitness> fitness = {entry(1, L::red, {"Licence", "Site"}), entry(2, L::pending)};
     const ExportReadiness publishing = ExportReadiness::judge(fitness, ExportTarget::archive, {2}, {}, true);
     EXPECT_EQ(reasonIds(publishing), (std::vector<QString>{"licence", "noscale"}));
-    EXPECT_EQ(publishing.blocked, Ids{1});
-    EXPECT_EQ(publishing.leftOut(true), Ids{1});
+    EXPECT_EQ(publishing.blocked, IdSet{1});
+    EXPECT_EQ(publishing.leftOut(true), IdSet{1});
     EXPECT_EQ(publishing.reasons[1].detail, "The archive shows them without measurements or true size.");
 
     const ExportReadiness drafts = ExportReadiness::judge(fitness, ExportTarget::archive, {2}, {}, false);
     EXPECT_EQ(reasonIds(drafts), (std::vector<QString>{"licence", "fields", "noscale"}));
     EXPECT_TRUE(drafts.blocked.empty()) << "a red file check does not hold an archive push back";
-    EXPECT_EQ(drafts.reservations, (Ids{1, 2}));
+    EXPECT_EQ(drafts.reservations, (IdSet{1, 2}));
 }
 
 TEST(ExportPurpose, EveryTargetHasOnePurpose) {

@@ -2,6 +2,7 @@
 #include "SchemaCheck.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/Export/DeterminismProbe.h"
+#include "TessarinCatalog/Export/ExportDispatch.h"
 #include "TessarinCatalog/Export/ExportFiles.h"
 #include "TessarinCatalog/Export/ExportImages.h"
 #include "TessarinCatalog/Export/ExportPackage.h"
@@ -236,4 +237,26 @@ TEST(DeterminismProbeText, TalliesAndDifferences) {
     twelve[3] = 2;
     EXPECT_EQ(DeterminismProbe::differ(twelve, ten), 3);
     EXPECT_EQ(DeterminismProbe::fingerprint("abc", 6), "ba7816bf8f01");
+}
+
+TEST_F(ExportRunsTest, EveryFileTargetWritesAFilledLibraryAndAgainTheSame) {
+    const qint64 a = pot("a.png", 1);
+    const qint64 b = pot("b.jpg", 2);
+    for (ExportTarget target : exportTarget::allCases) {
+        if (target == ExportTarget::archive || target == ExportTarget::europeana)
+            continue;
+        SCOPED_TRACE(exportTarget::rawValue(target).toStdString());
+        const QString folder = QDir(out).filePath(exportTarget::rawValue(target));
+        QDir().mkpath(folder);
+        const ExportSummary summary =
+            exportSelection(*library, {a, b}, target, folder, false, false, std::nullopt, LidoFiles::jpeg);
+        EXPECT_EQ(summary.written(), 2);
+        EXPECT_EQ(summary.failed(), 0);
+        EXPECT_FALSE(QDir(folder).isEmpty());
+    }
+    const QString again = QDir(out).filePath("again");
+    QDir().mkpath(again);
+    exportSelection(*library, {a, b}, ExportTarget::imageJpeg, again, false, false, std::nullopt, {});
+    for (const QString& name : {"a.jpg", "b.jpg", "a.xmp"})
+        EXPECT_EQ(bytesOf("image-jpeg/" + name), bytesOf("again/" + name)) << name.toStdString();
 }
