@@ -8,12 +8,15 @@
 #include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
 #include "TessarinCore/Seal/C2paStore.h"
+#include "TestPaths.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -22,6 +25,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <functional>
 #include <map>
@@ -191,24 +195,23 @@ std::vector<JumbfBox> boxes(const QByteArray& data) {
 class FakeSigningService {
 public:
     FakeSigningService() {
+        // A certificate authority of its own and a signing certificate it issued, as C2PA readers
+        // ask of a signer: an end entity for signatures, never self-signed.
+        EVP_PKEY* authorityKey = EVP_EC_gen("P-256");
         key_ = EVP_EC_gen("P-256");
-        X509* certificate = X509_new();
-        ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
-        X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
-        X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
-        X509_set_pubkey(certificate, key_);
-        X509_NAME* name = X509_get_subject_name(certificate);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("Test signer"), -1, -1, 0);
-        X509_set_issuer_name(certificate, name);
-        X509_sign(certificate, key_, EVP_sha256());
-        BIO* pem = BIO_new(BIO_s_mem());
-        PEM_write_bio_X509(pem, certificate);
-        char* text = nullptr;
-        const long size = BIO_get_mem_data(pem, &text);
-        pem_ = QByteArray(text, int(size));
-        BIO_free(pem);
-        X509_free(certificate);
+        X509* authority = certificate(authorityKey, "Test authority", nullptr, authorityKey,
+                                      {{NID_basic_constraints, "critical,CA:TRUE"},
+                                       {NID_key_usage, "critical,keyCertSign,cRLSign"},
+                                       {NID_subject_key_identifier, "hash"}});
+        X509* signer = certificate(key_, "Test signer", authority, authorityKey,
+                                   {{NID_basic_constraints, "critical,CA:FALSE"},
+                                    {NID_key_usage, "critical,digitalSignature"},
+                                    {NID_ext_key_usage, "emailProtection"},
+                                    {NID_authority_key_identifier, "keyid:always"}});
+        pem_ = pem(signer) + pem(authority);
+        X509_free(signer);
+        X509_free(authority);
+        EVP_PKEY_free(authorityKey);
 
         server_.listen(QHostAddress::LocalHost);
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
@@ -286,6 +289,39 @@ private:
                       QByteArray::number(answer.second.size()) + "\r\nConnection: close\r\n\r\n" +
                       answer.second);
         socket->disconnectFromHost();
+    }
+
+    static X509* certificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey,
+                             const std::vector<std::pair<int, const char*>>& extensions) {
+        X509* made = X509_new();
+        X509_set_version(made, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(made), issuer ? 2 : 1);
+        X509_gmtime_adj(X509_getm_notBefore(made), -60);
+        X509_gmtime_adj(X509_getm_notAfter(made), 3600);
+        X509_set_pubkey(made, key);
+        X509_NAME* name = X509_get_subject_name(made);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+        X509_set_issuer_name(made, issuer ? X509_get_subject_name(issuer) : name);
+        X509V3_CTX context;
+        X509V3_set_ctx(&context, issuer ? issuer : made, made, nullptr, nullptr, 0);
+        for (const auto& [id, value] : extensions) {
+            X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, id, value);
+            X509_add_ext(made, extension, -1);
+            X509_EXTENSION_free(extension);
+        }
+        X509_sign(made, issuerKey, EVP_sha256());
+        return made;
+    }
+
+    static QByteArray pem(X509* certificate) {
+        BIO* out = BIO_new(BIO_s_mem());
+        PEM_write_bio_X509(out, certificate);
+        char* text = nullptr;
+        const long size = BIO_get_mem_data(out, &text);
+        QByteArray bytes(text, int(size));
+        BIO_free(out);
+        return bytes;
     }
 
     QByteArray sign(const QByteArray& message) {
@@ -392,7 +428,7 @@ protected:
         const QByteArray protectedHeader = cose.list()[0].bytes();
         const Cbor header = decodeCbor(protectedHeader);
         EXPECT_EQ(std::get<qint64>(header.at(1)->value), -7);
-        EXPECT_FALSE(header.at(33)->bytes().isEmpty()) << "the certificate goes with the signature";
+        EXPECT_EQ(header.at(33)->list().size(), 2u) << "the certificate chain goes with the signature";
         const QByteArray toBeSigned = QByteArray::fromHex("846a") + "Signature1" +
                                       byteString(protectedHeader) + byteString({}) +
                                       byteString(claimBox->content());
@@ -424,9 +460,43 @@ TEST_F(C2PASealingTest, SealedPicturesCarryASignedManifestAndStillDecode) {
         EXPECT_EQ(back.width(), 48) << "the sealed picture still decodes";
         EXPECT_EQ(QDir(dir.path()).entryList({".A1*"}, QDir::Hidden | QDir::Files).size(), 0)
             << "no copy left";
+        const QString kept = test::outputDir("seals") + "/" + name;
+        QFile::remove(kept);
+        QFile::copy(path, kept);
     }
     EXPECT_EQ(library->seals().sealedCount(), 2);
     EXPECT_TRUE(library->seals().unsealed().isEmpty());
+}
+
+TEST_F(C2PASealingTest, AnIndependentReaderValidatesTheSeal) {
+    const QString node = QStandardPaths::findExecutable("node");
+    const QString reader = QStringLiteral(TESSARIN_C2PA_READER_DIR);
+    ASSERT_FALSE(node.isEmpty()) << "node is missing: run scripts/install-deps.sh";
+    ASSERT_TRUE(QFileInfo::exists(reader + "/node_modules/@trustnxt/c2pa-ts"))
+        << "the C2PA reader is missing: run scripts/install-deps.sh";
+    const C2PASealer::Made made = C2PASealer::make("good-token", service.configuration(), 20);
+    ASSERT_TRUE(made.sealer) << made.reason.toStdString();
+    library->setSealer(made.sealer);
+    library->setCapturesItsOwn(true);
+    const QString path = picture("C3.jpg", ImageExportFormat::jpeg);
+    sealWritten(*library, path, ImageExportFormat::jpeg, 1, std::nullopt);
+    ASSERT_TRUE(library->seals().all().at("C3.jpg").isSealed());
+
+    QProcess read;
+    read.setWorkingDirectory(reader);
+    read.start(node, {reader + "/read-manifest.mjs", path});
+    ASSERT_TRUE(read.waitForFinished(60000));
+    const QJsonObject found = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+    EXPECT_EQ(found["title"].toString(), "C3.jpg");
+    EXPECT_TRUE(found["label"].toString().startsWith("urn:c2pa:"));
+    EXPECT_EQ(found["assertions"].toArray(), (QJsonArray{"c2pa.actions.v2", "c2pa.hash.data"}));
+    QStringList codes;
+    for (const QJsonValue& code : found["codes"].toArray())
+        codes << code.toString();
+    EXPECT_EQ(codes.join(' ').toStdString(),
+              "signingCredential.trusted claimSignature.validated assertion.hashedURI.match "
+              "assertion.hashedURI.match assertion.dataHash.match");
+    EXPECT_TRUE(found["valid"].toBool()) << QJsonDocument(found).toJson().toStdString();
 }
 
 TEST_F(C2PASealingTest, RefusedSigningLeavesThePictureAsWritten) {
