@@ -3,6 +3,8 @@
 function(tessarin_sources out dir)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
         ${dir}/*.cpp ${dir}/*.h ${dir}/*.c)
+    # Node packages of the test harnesses may carry sources of their own.
+    list(FILTER found EXCLUDE REGEX "/node_modules/")
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 

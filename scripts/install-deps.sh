@@ -98,13 +98,16 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# Node packages of the relay tests, exactly as locked; installed again only when the lock file changed.
-mcp_client="$(cd "$(dirname "$0")/.." && pwd)/Tests/RelayTests/mcp-client"
-stamp="$mcp_client/node_modules/.installed-package-lock.json"
-if ! cmp -s "$mcp_client/package-lock.json" "$stamp"; then
-    (cd "$mcp_client" && npm ci --no-audit --no-fund)
-    cp "$mcp_client/package-lock.json" "$stamp"
-fi
+# Node packages of the tests (the relay's MCP client, the independent C2PA reader), exactly as
+# locked; each installed again only when its lock file changed.
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+for harness in "$repo/Tests/RelayTests/mcp-client" "$repo/Tests/TessarinCatalogTests/c2pa-reader"; do
+    stamp="$harness/node_modules/.installed-package-lock.json"
+    if ! cmp -s "$harness/package-lock.json" "$stamp"; then
+        (cd "$harness" && npm ci --no-audit --no-fund)
+        cp "$harness/package-lock.json" "$stamp"
+    fi
+done
 
 # Number texts must not follow the user's locale: the tests run once under one with a decimal comma.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

@@ -92,7 +92,7 @@ TEST_F(TessarinLibraryTest, SettingsStartAtTheirDefaultsAndKeepWhatIsSet) {
     EXPECT_EQ(library->mirrorMemo().advanced(), 0);
     EXPECT_TRUE(library->seals().all().empty());
 
-    const auto sealer = std::make_shared<C2PASealer>();
+    const auto sealer = std::make_shared<C2PASealer>(C2PASealer::RemoteSigner{});
     library->setSealer(sealer);
     library->setEuropeanaDataProvider(QString("Museum"));
     library->setCapturesItsOwn(false);

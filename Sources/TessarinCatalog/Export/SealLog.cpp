@@ -2,7 +2,7 @@
 
 namespace tessarin {
 
-void SealLog::note(const QString& fileName, const QString& outcome) {
+void SealLog::note(const QString& fileName, const SealOutcome& outcome) {
     std::lock_guard guard(lock_);
     outcomes_[fileName] = outcome;
 }
@@ -12,9 +12,24 @@ void SealLog::clear() {
     outcomes_.clear();
 }
 
-std::map<QString, QString> SealLog::all() const {
+std::map<QString, SealOutcome> SealLog::all() const {
     std::lock_guard guard(lock_);
     return outcomes_;
+}
+
+QStringList SealLog::unsealed() const {
+    QStringList names;
+    for (const auto& [name, outcome] : all())
+        if (!outcome.isSealed())
+            names << name;
+    return names;
+}
+
+int SealLog::sealedCount() const {
+    int count = 0;
+    for (const auto& [name, outcome] : all())
+        count += outcome.isSealed() ? 1 : 0;
+    return count;
 }
 
 } // namespace tessarin

@@ -60,4 +60,17 @@ void writeJpeg(const Picture& picture, const QString& to, double quality, const 
     });
 }
 
+QByteArray jpegBytes(const Picture& picture, double quality) {
+    if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
+        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, QString());
+    try {
+        return detail::encoded(
+            detail::toSrgb8(detail::PictureAccess::image(picture), true), ".jpg",
+            vips::VImage::option()->set("Q", std::clamp(int(std::lround(quality * 100)), 1, 100)));
+    } catch (const vips::VError&) {
+        detail::logVipsError("Encoding a JPEG in memory");
+        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, QString());
+    }
+}
+
 } // namespace tessarin

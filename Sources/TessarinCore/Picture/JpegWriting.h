@@ -24,6 +24,10 @@ public:
 void writeJpeg(const Picture& picture, const QString& to, double quality,
                const std::optional<QString>& xmp = std::nullopt, std::optional<double> ppi = std::nullopt);
 
+// The picture encoded in memory as an 8-bit sRGB JPEG of the given quality (0 to 1), alpha flattened
+// over white, without metadata. Throws PictureFileError (fileWriteUnknown) when it cannot be encoded.
+QByteArray jpegBytes(const Picture& picture, double quality);
+
 // Checks XMP text before it is written into a file: nothing for no text, its UTF-8 bytes when it is
 // well-formed XML. Throws XmpParseError otherwise.
 std::optional<QByteArray> checkedXmp(const std::optional<QString>& xmp);

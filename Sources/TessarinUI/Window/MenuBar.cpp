@@ -1,7 +1,9 @@
 #include "TessarinUI/Window/MenuBar.h"
 
+#include "TessarinCatalog/Export/ExportTarget.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/TextFocus.h"
 #include "TessarinUI/Measure/MeasureModel.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QUrl>
 
@@ -124,6 +127,22 @@ void MenuBar::buildFile() {
         auto* exportItem = file->addAction(QStringLiteral("Export…"),
                                            [&model] { model.part<WindowState>().setStep(Step::export_); });
         exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+        QMenu* toFolder = file->addMenu(QStringLiteral("Export to Folder"));
+        connect(toFolder, &QMenu::aboutToShow, toFolder, [this, toFolder, &model] {
+            toFolder->clear();
+            ExportModel& exports = model.part<ExportModel>();
+            for (ExportTarget target : exports.fileTargets())
+                toFolder->addAction(exportTarget::label(target), [this, &exports, target] {
+                    const QString folder =
+                        QFileDialog::getExistingDirectory(window(), QStringLiteral("Export into a folder"));
+                    if (!folder.isEmpty())
+                        exports.runExport(target, folder);
+                });
+        });
+        enabling_.emplace_back(toFolder->menuAction(), [&model] {
+            return !model.part<ExportModel>().running() &&
+                   !model.part<ExportModel>().objectsToExport().empty();
+        });
         file->addSeparator();
         file->addAction(QStringLiteral("Print Tile Sheet…"),
                         [this] { MarkerSheetPrinting::print(window()); });

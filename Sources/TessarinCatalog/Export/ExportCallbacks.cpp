@@ -1,0 +1,27 @@
+#include "TessarinCatalog/Export/ExportCallbacks.h"
+
+#include "TessarinCatalog/Export/ExportFileNames.h"
+#include "TessarinCore/Error.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace tessarin {
+
+void writeExportBytes(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw FileError(file.errorString(), path);
+}
+
+void writeExportText(const QString& folder, const QString& name, const QString& text) {
+    writeExportBytes(QDir(folder).filePath(name), text.toUtf8());
+}
+
+QString recordFileBase(const QString& uid) {
+    // The last dot-part of the name is what the cleaning drops, so a stand-in ending keeps every
+    // dot of the value itself.
+    return safeBase(uid + QStringLiteral(".record"));
+}
+
+} // namespace tessarin

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace tessarin {
+
+struct ExportProgress;
+
+// Called on the exporting thread with each progress report of a run.
+using ExportProgressCallback = std::function<void(const ExportProgress&)>;
+// Called on the exporting thread by one object's writer: the file being made, the step, and the
+// share of the object's work done (0 to 1).
+using ExportReport = std::function<void(const QString& file, const QString& step, double part)>;
+
+// Writes text as UTF-8 into `folder` under `name`, atomically: an existing file of that name is
+// replaced whole or not at all. Throws FileError.
+void writeExportText(const QString& folder, const QString& name, const QString& text);
+void writeExportBytes(const QString& path, const QByteArray& bytes);
+
+// A record value made safe to name files with: the same cleaning as the base names of originals,
+// keeping dots inside the value ("a/b.c" gives "a_b.c").
+QString recordFileBase(const QString& uid);
+
+} // namespace tessarin

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "TessarinCatalog/Export/ExportCallbacks.h"
+#include "TessarinCatalog/Export/ExportTarget.h"
+
+#include <QByteArray>
+#include <vector>
+
+namespace tessarin {
+
+class TessarinLibrary;
+struct ExportRecord;
+
+// Each object as an archive takes it in: the master, a JPEG access copy carrying the record's XMP,
+// the master's sidecar, the Dublin Core and JSON-LD records unless `embedMetadata`, its
+// collection-management history and its sitting's colour profile. Never throws.
+ExportSummary exportPackage(const TessarinLibrary& library, const std::vector<qint64>& ids,
+                            const QString& folder, bool embedMetadata, bool scaleBar,
+                            const ExportProgressCallback& progress = {});
+
+// One object's package named by `base` in `folder`. Throws when a step fails.
+void writePackage(const TessarinLibrary& library, qint64 id, const QString& original, const QString& folder,
+                  const QString& base, const ExportRecord& record, bool embedMetadata, bool scaleBar,
+                  const ExportReport& report);
+
+// The JPEG with the XMP packet as a new first APP1 segment; unchanged when the packet does not fit
+// one segment or the bytes do not start like a JPEG.
+QByteArray embedXmp(const QByteArray& jpeg, const QString& xmp);
+
+// The object's collection-management history as the package's JSON file; none without entries.
+std::optional<QByteArray> collectionHistory(const TessarinLibrary& library, qint64 id);
+
+} // namespace tessarin

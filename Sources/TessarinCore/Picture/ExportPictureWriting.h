@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace tessarin {
+
+struct LinearImage;
+
+// The ICC profile of Adobe RGB (1998): its primaries, D65 white and a pure 563/256 gamma.
+const QByteArray& adobeRgbProfile();
+
+// Writes a developed picture as a TIFF in Adobe RGB (1998) with its profile, 16 bits per channel
+// with `sixteenBits` and else 8, no alpha, compressed by the given TIFF Compression tag value
+// (1 none, 5 LZW, 8 Deflate), with the XMP packet and the resolution in pixels per inch when given.
+// The file appears only once it is whole. Throws XmpParseError before anything is written when the
+// XMP is not well-formed, and PictureFileError (fileWriteUnknown) for an empty picture or a failed
+// encoding or write.
+void writeAdobeRgbTiff(const LinearImage& image, const QString& to, bool sixteenBits,
+                       const std::optional<QString>& xmp, std::optional<double> ppi, int tiffCompression);
+
+// Writes a developed picture as an 8-bit sRGB JPEG of quality 0.92 with the XMP packet and the
+// resolution when given; the same failures as above.
+void writeSrgbJpeg(const LinearImage& image, const QString& to, const std::optional<QString>& xmp,
+                   std::optional<double> ppi);
+
+// A full-size JPEG (quality 0.92, sRGB) of a picture file turned upright, made straight from the file
+// without the program's development. Throws PictureFileError: fileReadCorruptFile when the file cannot
+// be read as a picture, fileWriteUnknown when it cannot be encoded.
+QByteArray accessJpeg(const QString& path);
+
+} // namespace tessarin

@@ -1,0 +1,320 @@
+#include "TessarinCore/Seal/C2paStore.h"
+
+#include "TessarinCore/Seal/Cbor.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QUuid>
+
+#include <map>
+
+namespace tessarin::C2paStore {
+
+namespace {
+
+// The TIFF tag that holds a C2PA manifest store.
+constexpr quint16 kManifestTag = 52545;
+// An APP11 segment carries at most this much after its own header fields.
+constexpr qsizetype kSegmentPayload = 65535 - 2 - 2 - 2 - 4;
+
+QByteArray u32(quint32 value) {
+    QByteArray out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[i] = char((value >> (24 - 8 * i)) & 0xFF);
+    return out;
+}
+
+QByteArray box(const char type[4], const QByteArray& payload) {
+    return u32(quint32(payload.size() + 8)) + QByteArray(type, 4) + payload;
+}
+
+QByteArray superbox(const char type[4], const QString& label, const QByteArray& children) {
+    // Toggles: requestable, with a label.
+    const QByteArray description = jumbfType(type) + char(0x03) + label.toUtf8() + '\0';
+    return box("jumb", box("jumd", description) + children);
+}
+
+QByteArray sha256(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+struct Assertion {
+    QString label;
+    CborValue data;
+};
+
+struct Layout {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+CborValue hashAssertion(const QByteArray& hash, const Layout& layout) {
+    using C = CborValue;
+    return C::map(
+        {{C::text("exclusions"), C::array({C::map({{C::text("start"), C::integer(layout.start)},
+                                                   {C::text("length"), C::integer(layout.length)}})})},
+         {C::text("name"), C::text("jumbf manifest")},
+         {C::text("alg"), C::text("sha256")},
+         {C::text("hash"), C::bytes(hash)},
+         {C::text("pad"), C::bytes(QByteArray())}});
+}
+
+struct Store {
+    QByteArray bytes;
+    QByteArray toBeSigned;
+};
+
+class StoreBuilder {
+public:
+    StoreBuilder(const QJsonObject& definition, const Signer& signer) : signer_(signer) {
+        title_ = definition.value(QStringLiteral("title")).toString();
+        const QJsonArray info = definition.value(QStringLiteral("claim_generator_info")).toArray();
+        generator_ = CborValue::fromJson(info.isEmpty() ? QJsonValue(QJsonObject()) : info.first());
+        for (const QJsonValue& assertion : definition.value(QStringLiteral("assertions")).toArray())
+            assertions_.push_back({assertion.toObject().value(QStringLiteral("label")).toString(),
+                                   CborValue::fromJson(assertion.toObject().value(QStringLiteral("data")))});
+        instance_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        manifestLabel_ = QStringLiteral("urn:c2pa:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+
+    Store build(const QByteArray& hash, const Layout& layout, const QByteArray& signature) const {
+        std::vector<Assertion> all = assertions_;
+        all.push_back({QStringLiteral("c2pa.hash.data"), hashAssertion(hash, layout)});
+        QByteArray assertionBoxes;
+        std::vector<CborValue> references;
+        for (const Assertion& assertion : all) {
+            const QByteArray one = superbox("cbor", assertion.label, box("cbor", assertion.data.encoded()));
+            assertionBoxes += one;
+            references.push_back(CborValue::map(
+                {{CborValue::text("url"), CborValue::text("self#jumbf=c2pa.assertions/" + assertion.label)},
+                 {CborValue::text("hash"), CborValue::bytes(sha256(one.mid(8)))}}));
+        }
+        using C = CborValue;
+        const QByteArray claim = C::map({{C::text("instanceID"), C::text("xmp:iid:" + instance_)},
+                                         {C::text("claim_generator_info"), generator_},
+                                         {C::text("signature"), C::text("self#jumbf=c2pa.signature")},
+                                         {C::text("created_assertions"), C::array(references)},
+                                         {C::text("dc:title"), C::text(title_)},
+                                         {C::text("alg"), C::text("sha256")}})
+                                     .encoded();
+        std::vector<CborValue> chain;
+        for (const QByteArray& certificate : signer_.certificates)
+            chain.push_back(C::bytes(certificate));
+        const QByteArray protectedHeader =
+            C::map({{C::integer(1), C::integer(signer_.coseAlgorithm)},
+                    {C::integer(33), chain.size() == 1 ? chain.front() : C::array(chain)}})
+                .encoded();
+        Store store;
+        store.toBeSigned =
+            C::array({C::text("Signature1"), C::bytes(protectedHeader), C::bytes({}), C::bytes(claim)})
+                .encoded();
+        const QByteArray cose =
+            C::tagged(18, C::array({C::bytes(protectedHeader), C::map({}), C::null(), C::bytes(signature)}))
+                .encoded();
+        const QByteArray manifest = superbox("c2ma", manifestLabel_,
+                                             superbox("c2as", "c2pa.assertions", assertionBoxes) +
+                                                 superbox("c2cl", "c2pa.claim.v2", box("cbor", claim)) +
+                                                 superbox("c2cs", "c2pa.signature", box("cbor", cose)));
+        store.bytes = superbox("c2pa", "c2pa", manifest);
+        return store;
+    }
+
+private:
+    const Signer& signer_;
+    QString title_;
+    CborValue generator_;
+    std::vector<Assertion> assertions_;
+    QString instance_;
+    QString manifestLabel_;
+};
+
+// --- JPEG -------------------------------------------------------------------------------------
+
+qsizetype jpegInsertion(const QByteArray& jpeg) {
+    if (!jpeg.startsWith(QByteArray("\xFF\xD8", 2)))
+        throw Error(QStringLiteral("The picture is not a JPEG."));
+    qsizetype at = 2;
+    // A JFIF header stays first.
+    if (jpeg.size() >= 6 && quint8(jpeg[2]) == 0xFF && quint8(jpeg[3]) == 0xE0)
+        at += 2 + ((quint8(jpeg[4]) << 8) | quint8(jpeg[5]));
+    return at;
+}
+
+QByteArray app11Segments(const QByteArray& store) {
+    QByteArray out;
+    const QByteArray header = store.left(8);
+    qsizetype offset = 0;
+    quint32 sequence = 1;
+    while (offset < store.size()) {
+        const bool first = offset == 0;
+        const qsizetype room = first ? kSegmentPayload : kSegmentPayload - 8;
+        const QByteArray chunk = (first ? QByteArray() : header) + store.mid(offset, room);
+        offset += room;
+        const qsizetype length = 2 + 2 + 2 + 4 + chunk.size();
+        out += QByteArray("\xFF\xEB", 2) + char((length >> 8) & 0xFF) + char(length & 0xFF) +
+               QByteArray("JP", 2) + QByteArray("\x00\x01", 2) + u32(sequence++) + chunk;
+    }
+    return out;
+}
+
+qsizetype app11Length(qsizetype storeSize) {
+    if (storeSize <= kSegmentPayload)
+        return storeSize + 12;
+    const qsizetype rest = storeSize - kSegmentPayload;
+    const qsizetype more = (rest + kSegmentPayload - 9) / (kSegmentPayload - 8);
+    return storeSize + 12 * (1 + more) + 8 * more;
+}
+
+// --- TIFF -------------------------------------------------------------------------------------
+
+struct TiffReader {
+    const QByteArray& bytes;
+    bool little;
+
+    quint32 value(qsizetype at, int size) const {
+        if (at < 0 || at + size > bytes.size())
+            throw Error(QStringLiteral("The TIFF is cut short."));
+        quint32 v = 0;
+        for (int i = 0; i < size; ++i) {
+            const quint32 byte = quint8(bytes[at + (little ? i : size - 1 - i)]);
+            v |= byte << (8 * i);
+        }
+        return v;
+    }
+};
+
+QByteArray tiffNumber(quint32 value, int size, bool little) {
+    QByteArray out(size, '\0');
+    for (int i = 0; i < size; ++i)
+        out[little ? i : size - 1 - i] = char((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+bool tiffOrder(const QByteArray& tiff) {
+    if (tiff.startsWith("II*\0"))
+        return true;
+    if (tiff.startsWith(QByteArray("MM\0*", 4)))
+        return false;
+    throw Error(QStringLiteral("The picture is not a classic TIFF."));
+}
+
+QByteArray tiffWithStore(const QByteArray& tiff, const QByteArray& store, qsizetype storeAt) {
+    const bool little = tiffOrder(tiff);
+    const TiffReader reader{tiff, little};
+    const quint32 first = reader.value(4, 4);
+    const quint32 count = reader.value(first, 2);
+    std::map<quint16, QByteArray> entries;
+    for (quint32 i = 0; i < count; ++i) {
+        const qsizetype at = qsizetype(first) + 2 + 12 * qsizetype(i);
+        entries[quint16(reader.value(at, 2))] = tiff.mid(at, 12);
+    }
+    const quint32 next = reader.value(qsizetype(first) + 2 + 12 * qsizetype(count), 4);
+    entries[kManifestTag] = tiffNumber(kManifestTag, 2, little) + tiffNumber(7, 2, little) +
+                            tiffNumber(quint32(store.size()), 4, little) +
+                            tiffNumber(quint32(storeAt), 4, little);
+    QByteArray out = tiff;
+    out.append(QByteArray(storeAt - tiff.size(), '\0'));
+    out.append(store);
+    if (out.size() % 2)
+        out.append('\0');
+    const quint32 ifd = quint32(out.size());
+    out.append(tiffNumber(quint32(entries.size()), 2, little));
+    for (const auto& [tag, entry] : entries)
+        out.append(entry);
+    out.append(tiffNumber(next, 4, little));
+    out.replace(4, 4, tiffNumber(ifd, 4, little));
+    return out;
+}
+
+} // namespace
+
+QByteArray jumbfType(const char fourCharacters[4]) {
+    return QByteArray(fourCharacters, 4) + QByteArray("\x00\x11\x00\x10\x80\x00\x00\xAA\x00\x38\x9B\x71", 12);
+}
+
+std::optional<int> coseAlgorithm(const QString& name) {
+    static const std::map<QString, int> known = {{"es256", -7},  {"es384", -35}, {"es512", -36},
+                                                 {"ps256", -37}, {"ps384", -38}, {"ps512", -39},
+                                                 {"ed25519", -8}};
+    const auto found = known.find(name.toLower());
+    return found == known.end() ? std::nullopt : std::optional<int>(found->second);
+}
+
+QByteArray sealed(const QByteArray& picture, Container container, const QJsonObject& definition,
+                  const Signer& signer) {
+    if (!signer.sign)
+        throw Error(QStringLiteral("No signer."));
+    const StoreBuilder builder(definition, signer);
+    const QByteArray noHash(32, '\0');
+    Layout layout;
+    layout.start =
+        container == Container::jpeg ? jpegInsertion(picture) : picture.size() + picture.size() % 2;
+    if (container == Container::tiff)
+        tiffOrder(picture);
+    QByteArray signature(64, '\0');
+    for (int round = 0; round < 3; ++round) {
+        // The exclusion is written inside the store it describes: settle its size first.
+        for (int settle = 0; settle < 4; ++settle) {
+            const qsizetype storeSize = builder.build(noHash, layout, signature).bytes.size();
+            const qsizetype length = container == Container::jpeg ? app11Length(storeSize) : storeSize;
+            if (length == layout.length)
+                break;
+            layout.length = length;
+        }
+        const QByteArray placeholder = builder.build(noHash, layout, signature).bytes;
+        const QByteArray framed =
+            container == Container::jpeg
+                ? picture.left(layout.start) + app11Segments(placeholder) + picture.mid(layout.start)
+                : tiffWithStore(picture, placeholder, layout.start);
+        const QByteArray hash = sha256(framed.left(layout.start) + framed.mid(layout.start + layout.length));
+        const Store unsigned_ = builder.build(hash, layout, signature);
+        const QByteArray signedBytes = signer.sign(unsigned_.toBeSigned);
+        if (signedBytes.isEmpty())
+            throw Error(QStringLiteral("The signature came back empty."));
+        if (signedBytes.size() != signature.size()) {
+            signature = QByteArray(signedBytes.size(), '\0');
+            layout.length = 0;
+            continue;
+        }
+        const QByteArray store = builder.build(hash, layout, signedBytes).bytes;
+        return container == Container::jpeg
+                   ? picture.left(layout.start) + app11Segments(store) + picture.mid(layout.start)
+                   : tiffWithStore(picture, store, layout.start);
+    }
+    throw Error(QStringLiteral("The signature's length kept changing."));
+}
+
+std::optional<QByteArray> manifestStore(const QByteArray& file, Container container) {
+    try {
+        if (container == Container::tiff) {
+            const bool little = tiffOrder(file);
+            const TiffReader reader{file, little};
+            const quint32 first = reader.value(4, 4);
+            const quint32 count = reader.value(first, 2);
+            for (quint32 i = 0; i < count; ++i) {
+                const qsizetype at = qsizetype(first) + 2 + 12 * qsizetype(i);
+                if (reader.value(at, 2) == kManifestTag)
+                    return file.mid(reader.value(at + 8, 4), reader.value(at + 4, 4));
+            }
+            return std::nullopt;
+        }
+        QByteArray store;
+        qsizetype at = 2;
+        while (at + 4 <= file.size() && quint8(file[at]) == 0xFF) {
+            const quint8 marker = quint8(file[at + 1]);
+            if (marker == 0xDA || marker == 0xD9)
+                break;
+            const qsizetype length = (quint8(file[at + 2]) << 8) | quint8(file[at + 3]);
+            if (marker == 0xEB && file.mid(at + 4, 2) == "JP") {
+                const QByteArray payload = file.mid(at + 12, length - 10);
+                store += store.isEmpty() ? payload : payload.mid(8);
+            }
+            at += 2 + length;
+        }
+        return store.isEmpty() ? std::nullopt : std::optional<QByteArray>(store);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace tessarin::C2paStore

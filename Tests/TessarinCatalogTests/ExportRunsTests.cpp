@@ -1,0 +1,262 @@
+#include "PhotoLibraryFixture.h"
+#include "SchemaCheck.h"
+#include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
+#include "TessarinCatalog/Export/DeterminismProbe.h"
+#include "TessarinCatalog/Export/ExportDispatch.h"
+#include "TessarinCatalog/Export/ExportFiles.h"
+#include "TessarinCatalog/Export/ExportImages.h"
+#include "TessarinCatalog/Export/ExportPackage.h"
+#include "TessarinCatalog/ObjectIdentity.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace tessarin;
+
+namespace {
+
+class ExportRunsTest : public test::PhotoLibrary {
+protected:
+    QString out = [this] {
+        QDir().mkpath(dir.filePath("out"));
+        return dir.filePath("out");
+    }();
+
+    QStringList files() const { return QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    QString uid(qint64 id) { return text("SELECT uid FROM objects WHERE id = ?", {id}); }
+    QByteArray bytesOf(const QString& name) const {
+        QFile file(QDir(out).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    qint64 pot(const QString& name = "pot.png", unsigned seed = 1) {
+        return importOne(photo(name, test::drawScene(seed, 96, 72)));
+    }
+};
+
+} // namespace
+
+TEST_F(ExportRunsTest, CsvOfRecordsThatCanBeBuiltNamesTheFileAsDestination) {
+    const qint64 a = pot("a.png", 1);
+    const qint64 b = pot("b.png", 2);
+    const ExportSummary summary = exportFiles(*library, {a, 9999, b}, ExportTarget::csv, out, false, {});
+    EXPECT_EQ(summary.written(), 2);
+    EXPECT_EQ(summary.failed(), 1);
+    EXPECT_EQ(QFileInfo(summary.destination()).fileName(), "tessarin-export.csv");
+    EXPECT_EQ(bytesOf("tessarin-export.csv").count('\n'), 3) << "a header and two rows";
+
+    const ExportSummary none =
+        exportFiles(*library, {}, ExportTarget::csv, dir.filePath("library"), false, {});
+    EXPECT_EQ(none.written(), 0);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("library/tessarin-export.csv")));
+}
+
+TEST_F(ExportRunsTest, RecordFilesAreNamedByUidAndReplacedOnTheNextRun) {
+    const qint64 id = pot();
+    struct Case {
+        ExportTarget target;
+        QString ending;
+        QString step;
+    };
+    const Case cases[] = {{ExportTarget::jsonLd, ".jsonld", "Writing the JSON-LD record"},
+                          {ExportTarget::dublinCore, ".dc.xml", "Writing the Dublin Core record"},
+                          {ExportTarget::webAnnotation, ".anno.json", "Writing the Web Annotation"},
+                          {ExportTarget::xmp, ".xmp", "Writing the XMP sidecar"}};
+    for (const Case& c : cases) {
+        std::vector<ExportProgress> reports;
+        for (int run = 0; run < 2; ++run) {
+            reports.clear();
+            const ExportSummary summary = exportFiles(*library, {id}, c.target, out, false, {},
+                                                      [&](const ExportProgress& p) { reports.push_back(p); });
+            EXPECT_EQ(summary.written(), 1) << c.ending.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(uid(id) + c.ending))) << c.ending.toStdString();
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_EQ(reports[0].step, "Reading the record of object 1 of 1");
+        EXPECT_EQ(reports[1].step, c.step);
+    }
+    EXPECT_FALSE(bytesOf(uid(id) + ".xmp").contains("ImageScale")) << "record XMP carries no scale packet";
+}
+
+TEST_F(ExportRunsTest, LidoWritesItsPicturesAndOriginalBesideTheRecord) {
+    const qint64 id = pot();
+    const ExportSummary bare = exportFiles(*library, {id}, ExportTarget::lido, out, false, {});
+    EXPECT_EQ(bare.written(), 1);
+    EXPECT_EQ(files(), QStringList{uid(id) + ".lido.xml"});
+
+    const ExportSummary full = exportFiles(*library, {id}, ExportTarget::lido, out, false,
+                                           {LidoFiles::jpeg, LidoFiles::tiff, LidoFiles::original});
+    EXPECT_EQ(full.written(), 1);
+    const QString u = uid(id);
+    EXPECT_EQ(files(), (QStringList{u + "-original.png", u + ".jpg", u + ".lido.xml", u + ".tiff"}));
+    const QString record = QString::fromUtf8(bytesOf(u + ".lido.xml"));
+    for (const QString& resource : {u + ".tiff", u + ".jpg", u + "-original.png"})
+        EXPECT_TRUE(record.contains(resource)) << resource.toStdString();
+    EXPECT_TRUE(record.contains("image/png"));
+    EXPECT_EQ(bytesOf(u + "-original.png"), [&] {
+        QFile original(*originalPath(catalog, id));
+        original.open(QIODevice::ReadOnly);
+        return original.readAll();
+    }()) << "the original copied byte for byte";
+    TESSARIN_EXPECT_VALID_AGAINST("lido/lido-v1.0.xsd", QDir(out).filePath(u + ".lido.xml"));
+}
+
+TEST_F(ExportRunsTest, LidoWithPicturesOfAnUndevelopableObjectCountsItFailed) {
+    const qint64 id = pot();
+    ASSERT_TRUE(QFile::remove(*originalPath(catalog, id)));
+    const ExportSummary summary =
+        exportFiles(*library, {id}, ExportTarget::lido, out, false, LidoFiles::jpeg);
+    EXPECT_EQ(summary.written(), 0);
+    EXPECT_EQ(summary.failed(), 1);
+    EXPECT_EQ(files(), QStringList{uid(id) + ".lido.xml"}) << "the record is written all the same";
+}
+
+TEST_F(ExportRunsTest, ImageSetsWriteTwoOrFiveFilesPerObject) {
+    const qint64 a = pot("IMG_0001.png", 1);
+    QDir().mkpath(photos + "/other");
+    const qint64 b = importOne(photo("other/IMG_0001.png", test::drawScene(2, 80, 60)));
+    std::vector<ExportProgress> closing;
+    const ExportSummary embedded =
+        exportImageSets(*library, {a, b}, out, true, false, [&](const ExportProgress& p) {
+            if (p.finished)
+                closing.push_back(p);
+        });
+    EXPECT_EQ(embedded.written(), 2);
+    EXPECT_EQ(files(), (QStringList{"IMG_0001.jpg", "IMG_0001.tiff", "IMG_0001_1.jpg", "IMG_0001_1.tiff"}));
+    ASSERT_EQ(closing.size(), 2u);
+    EXPECT_EQ(closing[1].step, "Written");
+    EXPECT_EQ(closing[1].filename, "IMG_0001_1");
+
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+    exportImageSets(*library, {a}, out, false, false);
+    EXPECT_EQ(files(), (QStringList{"IMG_0001.dc.xml", "IMG_0001.jpg", "IMG_0001.jsonld", "IMG_0001.tiff",
+                                    "IMG_0001.xmp"}));
+}
+
+TEST_F(ExportRunsTest, ImageSetWithoutItsOriginalSaysSoAndKeepsItsName) {
+    const qint64 gone = pot("gone.png", 1);
+    ASSERT_TRUE(QFile::remove(*originalPath(catalog, gone)));
+    std::vector<ExportProgress> closing;
+    const ExportSummary summary =
+        exportImageSets(*library, {gone}, out, true, false, [&](const ExportProgress& p) {
+            if (p.finished)
+                closing.push_back(p);
+        });
+    EXPECT_EQ(summary.failed(), 1);
+    ASSERT_EQ(closing.size(), 1u);
+    EXPECT_EQ(closing[0].step, "No original");
+    EXPECT_FALSE(closing[0].ok);
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(ExportRunsTest, PackageHoldsMasterAccessCopySidecarAndRecords) {
+    const qint64 a = pot("IMG_0001.png", 1);
+    const qint64 gone = pot("gone.png", 2);
+    ASSERT_TRUE(QFile::remove(*originalPath(catalog, gone)));
+    std::vector<ExportProgress> closing;
+    const ExportSummary summary =
+        exportPackage(*library, {a, gone, 9999}, out, false, false, [&](const ExportProgress& p) {
+            if (p.finished)
+                closing.push_back(p);
+        });
+    EXPECT_EQ(summary.written(), 1);
+    EXPECT_EQ(summary.failed(), 2);
+    ASSERT_EQ(closing.size(), 3u);
+    EXPECT_EQ(closing[0].step, "Written");
+    EXPECT_EQ(closing[1].step, "The original is missing");
+    EXPECT_EQ(closing[2].step, "Not in the catalog");
+    EXPECT_EQ(files(), (QStringList{"IMG_0001.dc.xml", "IMG_0001.jpg", "IMG_0001.jsonld", "IMG_0001.png",
+                                    "IMG_0001.xmp"}));
+    const QByteArray access = bytesOf("IMG_0001.jpg");
+    EXPECT_TRUE(access.startsWith(QByteArray("\xFF\xD8\xFF\xE1", 4))) << "XMP first in the access copy";
+    EXPECT_TRUE(access.contains("http://ns.adobe.com/xap/1.0/"));
+}
+
+TEST_F(ExportRunsTest, PackageCarriesTheCollectionHistory) {
+    const qint64 a = pot("a.png", 1);
+    const qint64 b = pot("b.png", 2);
+    const qint64 c = pot("c.png", 3);
+    addProcedureEntry(catalog, "condition", {a, b, c},
+                      {{{"date", "2024-03-01"}, {"condition", "Good"}, {"notes", "E/1"}}, {}}, "2000-01-01");
+    exportPackage(*library, {a, b}, out, true, false);
+    EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath("a.dc.xml"))) << "embedded metadata: no record files";
+    const QJsonObject history = QJsonDocument::fromJson(bytesOf("a.collection.json")).object();
+    ASSERT_FALSE(history.isEmpty());
+    const QJsonObject entry = history["entries"].toArray().first().toObject();
+    EXPECT_EQ(entry["date"].toString(), "2024-03-01");
+    EXPECT_EQ(entry["withOtherFinds"].toInt(), 2);
+    EXPECT_TRUE(bytesOf("a.collection.json").contains("E\\/1")) << "slashes escaped";
+    EXPECT_TRUE(history.contains("storageLevels"));
+}
+
+TEST(EmbedXmp, PacketGoesFirstWhenItFitsOneSegment) {
+    const QByteArray jpeg("\xFF\xD8\xFF\xE0\x00\x02\xFF\xD9", 8);
+    const QByteArray embedded = embedXmp(jpeg, "<x/>");
+    EXPECT_EQ(embedded.left(4), QByteArray("\xFF\xD8\xFF\xE1", 4));
+    EXPECT_EQ(embedded.mid(4, 2), QByteArray("\x00\x23", 2)) << "29 + 4 + 2 bytes";
+    EXPECT_EQ(embedded.mid(6, 29), QByteArray("http://ns.adobe.com/xap/1.0/\0", 29));
+    EXPECT_EQ(embedded.right(6), jpeg.mid(2));
+
+    struct Case {
+        qsizetype xmpBytes;
+        bool fits;
+    };
+    for (const Case c : {Case{65504, true}, Case{65505, false}}) {
+        const QByteArray result = embedXmp(jpeg, QString(c.xmpBytes, 'a'));
+        EXPECT_EQ(result != jpeg, c.fits) << c.xmpBytes;
+    }
+    EXPECT_EQ(embedXmp("GIF89a", "<x/>"), QByteArray("GIF89a"));
+}
+
+TEST_F(ExportRunsTest, DeterminismProbesGiveOneFingerprintEach) {
+    const qint64 id = pot("pot.png", 3);
+    const QStringList probe = DeterminismProbe::determinismProbe(*library, id);
+    ASSERT_EQ(probe.size(), 2);
+    EXPECT_TRUE(probe[0].startsWith("export: 0 of " + QString::number(96 * 72 * 4) + " values differ; sha "))
+        << probe[0].toStdString();
+    EXPECT_TRUE(probe[1].startsWith("stage render: 0 values differ; sha ")) << probe[1].toStdString();
+    EXPECT_EQ(DeterminismProbe::determinismProbe(*library, id), probe) << "a second run gives the same bytes";
+
+    const QStringList decoded = DeterminismProbe::decodeProbe(*library, id);
+    ASSERT_EQ(decoded.size(), 3);
+    for (const QString& line : decoded)
+        EXPECT_TRUE(line.endsWith(QString(QChar(0x00D7)) + "6")) << line.toStdString();
+    EXPECT_TRUE(DeterminismProbe::decodeStress(*library, id)[0].endsWith(QString(QChar(0x00D7)) + "64"));
+    EXPECT_TRUE(DeterminismProbe::encodeStress(*library, id)[0].endsWith(QString(QChar(0x00D7)) + "16"));
+    EXPECT_TRUE(DeterminismProbe::decodeProbe(*library, 9999).isEmpty());
+}
+
+TEST(DeterminismProbeText, TalliesAndDifferences) {
+    EXPECT_EQ(DeterminismProbe::tallyText({{"b", 3}, {"a", 5}}), QString::fromUtf8("a×5 b×3"));
+    EXPECT_EQ(DeterminismProbe::tallyText({}), "");
+    std::vector<quint16> ten(10, 1), twelve(12, 1);
+    EXPECT_EQ(DeterminismProbe::differ(ten, twelve), 2);
+    twelve[3] = 2;
+    EXPECT_EQ(DeterminismProbe::differ(twelve, ten), 3);
+    EXPECT_EQ(DeterminismProbe::fingerprint("abc", 6), "ba7816bf8f01");
+}
+
+TEST_F(ExportRunsTest, EveryFileTargetWritesAFilledLibraryAndAgainTheSame) {
+    const qint64 a = pot("a.png", 1);
+    const qint64 b = pot("b.jpg", 2);
+    for (ExportTarget target : exportTarget::allCases) {
+        if (target == ExportTarget::archive || target == ExportTarget::europeana)
+            continue;
+        SCOPED_TRACE(exportTarget::rawValue(target).toStdString());
+        const QString folder = QDir(out).filePath(exportTarget::rawValue(target));
+        QDir().mkpath(folder);
+        const ExportSummary summary =
+            exportSelection(*library, {a, b}, target, folder, false, false, std::nullopt, LidoFiles::jpeg);
+        EXPECT_EQ(summary.written(), 2);
+        EXPECT_EQ(summary.failed(), 0);
+        EXPECT_FALSE(QDir(folder).isEmpty());
+    }
+    const QString again = QDir(out).filePath("again");
+    QDir().mkpath(again);
+    exportSelection(*library, {a, b}, ExportTarget::imageJpeg, again, false, false, std::nullopt, {});
+    for (const QString& name : {"a.jpg", "b.jpg", "a.xmp"})
+        EXPECT_EQ(bytesOf("image-jpeg/" + name), bytesOf("again/" + name)) << name.toStdString();
+}
