@@ -8,6 +8,7 @@
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
+#include "TessarinCore/Archive/ArchiveError.h"
 
 #include <QFile>
 #include <QFileInfo>
