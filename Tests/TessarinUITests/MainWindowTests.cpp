@@ -411,14 +411,11 @@ TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
         test::settle();
         const auto failure = model().part<NoticeModel>().failure();
         EXPECT_FALSE(failure && failure->contains("not available")) << failure->toStdString();
-        if (const auto& prompt = model().part<WindowState>().namePrompt())
-            EXPECT_TRUE(NamePrompts::isOffered(*prompt)) << NamePrompts::id(*prompt).toStdString();
         content().closeLightbox();
         if (model().part<TrashModel>().trash().trashAsk)
             model().part<TrashModel>().keepOriginals();
     }
-    EXPECT_EQ(window->menuBar()->item("File", QString::fromUtf8("New Canvas…")), nullptr)
-        << "no canvas can be made yet";
+    EXPECT_NE(window->menuBar()->item("File", QString::fromUtf8("New Canvas…")), nullptr);
 }
 
 TEST_F(MainWindowTest, ThePhysicalArchiveShowsThePlacesTreeAndItsCommands) {

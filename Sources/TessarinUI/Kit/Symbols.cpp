@@ -35,6 +35,21 @@ const QHash<QString, QString>& table() {
         {"checkmark", "actions/object-select-symbolic.svg"},
         {"photo", "mimetypes/image-x-generic-symbolic.svg"},
         {"eye", "actions/view-reveal-symbolic.svg"},
+        {"arrow.uturn.backward", "actions/edit-undo-symbolic.svg"},
+        {"arrow.uturn.forward", "actions/edit-redo-symbolic.svg"},
+        {"arrow.clockwise", "actions/object-rotate-right-symbolic.svg"},
+        {"chevron.left", "actions/go-previous-symbolic.svg"},
+        {"grid", "actions/view-grid-symbolic.svg"},
+        {"ruler", "actions/view-paged-symbolic.svg"},
+        {"circle.lefthalf.filled", "status/display-brightness-symbolic.svg"},
+        {"text.below.photo", "actions/format-justify-left-symbolic.svg"},
+        {"ruler.measure", "categories/applications-science-symbolic.svg"},
+        {"note.text", "actions/document-edit-symbolic.svg"},
+        {"photo.on.rectangle", "actions/insert-image-symbolic.svg"},
+        {"doc.richtext", "mimetypes/x-office-document-symbolic.svg"},
+        {"trash", "places/user-trash-symbolic.svg"},
+        {"rectangle.3.group", "actions/view-dual-symbolic.svg"},
+        {"viewfinder", "actions/zoom-fit-best-symbolic.svg"},
     };
     return files;
 }

@@ -4,6 +4,8 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/TextDrop.h"
+#include "TessarinUI/Canvas/CanvasLabelMenu.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
@@ -99,6 +101,25 @@ CanvasSidebarRow::CanvasSidebarRow(AppModel& model, const CanvasCard& canvas, co
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     Tooltip::attach(this, QStringLiteral("Open this canvas · drop objects here to add them"), env.isSnapshot);
+    const qint64 id = canvas.id;
+    connect(this, &QAbstractButton::clicked, this, [this, id] { model_.part<CanvasModel>().openCanvas(id); });
+    TextDrop::accept(
+        this, env.isSnapshot,
+        [this](bool on) {
+            dropTarget_ = on;
+            update();
+        },
+        [this](const QString& text) { drop(text); });
+}
+
+void CanvasSidebarRow::drop(const QString& text) {
+    const std::vector<qint64> ids = draggedObjects(text);
+    if (!ids.empty())
+        model_.part<CanvasModel>().openCanvas(canvas_.id, ids);
+}
+
+void CanvasSidebarRow::contextMenuEvent(QContextMenuEvent* event) {
+    popUpRowMenu(makeCanvasLabelMenu(model_, canvas_, this), event->globalPos());
 }
 
 QSize CanvasSidebarRow::sizeHint() const {
@@ -110,9 +131,9 @@ void CanvasSidebarRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool active = model_.part<WindowState>().step() == Step::canvases &&
-                        model_.part<WindowState>().openCanvasID() == canvas_.id;
-    if (active) {
-        painter.setPen(Qt::NoPen);
+                        model_.part<CanvasModel>().state().openCanvasID == canvas_.id;
+    if (active || dropTarget_) {
+        painter.setPen(dropTarget_ ? QPen(theme.accent, 1) : QPen(Qt::NoPen));
         painter.setBrush(theme.chosen);
         painter.drawRoundedRect(rect(), 3, 3);
     }

@@ -4,12 +4,14 @@
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Library/LibraryTrash.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/Culling.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -97,6 +99,11 @@ void UndoModel::takeBack(const UndoStep& step) {
                     if (sort.grid().openObject == kept.object)
                         model_.part<EditModel>().setPresentationDraft(kept.presentation);
                     model_.part<MeasureModel>().refreshDisplayPictures({kept.object});
+                },
+                [&](const UndoStep::DeletedRows& deleted) {
+                    for (const KeptRow& row : deleted.rows)
+                        restore(catalog, row);
+                    model_.part<CanvasModel>().loadCanvasObjectNotes();
                 },
                 [&](const UndoStep::CollectionMembers& members) {
                     addToFolder(catalog, members.folder, members.ids);

@@ -1,6 +1,8 @@
 #include "TessarinUI/Window/ContentView.h"
 
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Canvas/CanvasesStep.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -22,6 +24,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -61,7 +65,8 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     refresh_ = refreshOnChange(
         this, [this] { refresh(); }, model.part<WindowState>(), model.part<SortModel>(),
-        model.part<SidebarModel>(), model.part<NoticeModel>(), model.part<PlacesModel>());
+        model.part<SidebarModel>(), model.part<NoticeModel>(), model.part<PlacesModel>(),
+        model.part<CanvasModel>());
     if (!env.isSnapshot)
         new KeyMonitor(model, this);
     refresh();
@@ -89,6 +94,8 @@ void ContentView::refresh() {
         delete stepView_;
         if (step == Step::sort)
             stepView_ = new SortView(model_, env_, this);
+        else if (step == Step::canvases)
+            stepView_ = new CanvasesStep(model_, env_, this);
         else
             stepView_ = new StepPlaceholder(step, model_, env_, this);
         shownStep_ = step;
@@ -101,6 +108,32 @@ void ContentView::refresh() {
     }
     notice_->refresh();
     refreshLightbox();
+    askAboutCanvasDeletion();
+}
+
+void ContentView::askAboutCanvasDeletion() {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    const std::optional<CanvasRef> canvas = canvases.state().toDelete;
+    if (!canvas || canvasQuestion_)
+        return;
+    canvasQuestion_ = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Delete the canvas “") + canvas->name + QStringLiteral("”?"),
+        QStringLiteral("Only the arrangement is deleted — the objects stay in the catalog."), QMessageBox::NoButton,
+        this);
+    canvasQuestion_->setText(canvasQuestion_->windowTitle());
+    canvasQuestion_->setInformativeText(QStringLiteral("Only the arrangement is deleted — the objects stay in the catalog."));
+    QPushButton* remove = canvasQuestion_->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    canvasQuestion_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    canvasQuestion_->setWindowModality(Qt::WindowModal);
+    const qint64 id = canvas->id;
+    connect(canvasQuestion_, &QMessageBox::finished, this, [this, remove, id, &canvases] {
+        if (canvasQuestion_->clickedButton() == remove)
+            canvases.deleteCanvas(id);
+        canvases.setToDelete(std::nullopt);
+        canvasQuestion_->deleteLater();
+        canvasQuestion_ = nullptr;
+    });
+    canvasQuestion_->open();
 }
 
 void ContentView::refreshLightbox() {

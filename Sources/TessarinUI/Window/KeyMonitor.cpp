@@ -1,5 +1,6 @@
 #include "TessarinUI/Window/KeyMonitor.h"
 
+#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/TextFocus.h"
 #include "TessarinUI/Measure/MeasureModel.h"
@@ -113,10 +114,37 @@ bool KeyMonitor::stepInEdit(const QKeyEvent& press, AppModel& model, bool lightb
     return true;
 }
 
+bool KeyMonitor::undoOnCanvas(const QKeyEvent& press, AppModel& model) {
+    const Qt::KeyboardModifiers modifiers = modifiersOf(press);
+    if (press.key() != Qt::Key_Z || !(modifiers & Qt::ControlModifier) ||
+        (modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier)))
+        return false;
+    CanvasModel& canvases = model.part<CanvasModel>();
+    if (model.part<WindowState>().step() != Step::canvases || !canvases.state().openCanvasID || typing())
+        return false;
+    if (modifiers & Qt::ShiftModifier)
+        canvases.redoCanvas();
+    else
+        canvases.undoCanvas();
+    return true;
+}
+
+bool KeyMonitor::removeCanvasBackground(const QKeyEvent& press, AppModel& model) {
+    if (!isDelete(press) || modifiersOf(press) != Qt::ControlModifier)
+        return false;
+    CanvasModel& canvases = model.part<CanvasModel>();
+    if (model.part<WindowState>().step() != Step::canvases || !canvases.state().openCanvasID ||
+        !canvases.state().background || typing())
+        return false;
+    canvases.removeCanvasBackground(false);
+    return true;
+}
+
 bool KeyMonitor::handle(const QKeyEvent& press, AppModel& model) {
     const bool lightboxOpen =
         model.part<WindowState>().isLightboxOpen() || model.part<WindowState>().anySheetOpen();
-    return goToSort(press, model) || trashInSort(press, model) || resetZoomInEdit(press, model) ||
+    return goToSort(press, model) || undoOnCanvas(press, model) || removeCanvasBackground(press, model) ||
+           trashInSort(press, model) || resetZoomInEdit(press, model) ||
            stepInEdit(press, model, lightboxOpen);
 }
 

@@ -1,0 +1,556 @@
+#include "TessarinUI/Canvas/CanvasStage.h"
+
+#include "TessarinCatalog/Canvas/CanvasPiece.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Text/Format.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Rulers.h"
+#include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QContextMenuEvent>
+#include <QImageReader>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+const QColor stageInk = QColor::fromRgbF(22 / 255.0, 24 / 255.0, 29 / 255.0);
+const QColor stageRed = QColor::fromRgbF(1.0, 92 / 255.0, 56 / 255.0);
+constexpr double turnHandleRise = 34;
+constexpr double handleRadius = 13;
+constexpr double pinRadius = 7;
+
+double degreesOf(QPointF from, QPointF to) {
+    return qRadiansToDegrees(std::atan2(to.y() - from.y(), to.x() - from.x()));
+}
+
+QPointF turned(QPointF offset, double degrees) {
+    const double a = qDegreesToRadians(degrees);
+    return {std::cos(a) * offset.x() - std::sin(a) * offset.y(), std::sin(a) * offset.x() + std::cos(a) * offset.y()};
+}
+
+// The piece's object rectangle on the stage, as four turned corners.
+QPolygonF objectOutline(const CanvasPiece& piece, const CanvasViewport& view) {
+    const QPointF c = piece.centre();
+    QPolygonF outline;
+    const QRectF box = piece.box.translated(piece.x, piece.y);
+    for (const QPointF& corner : {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()})
+        outline << view.screen(c + turned(corner - c, piece.r));
+    return outline;
+}
+
+void paintHandle(QPainter& painter, QPointF at, const QString& symbol, bool active, const Theme& theme,
+                 qreal pixelRatio) {
+    painter.setPen(QPen(active ? Theme::selection : theme.accent, 1.5));
+    painter.setBrush(active ? Theme::selection : QColor(Qt::white));
+    painter.drawEllipse(at, handleRadius, handleRadius);
+    const QPixmap mark = Symbols::pixmap(symbol, 12, active ? QColor(Qt::white) : theme.accent, pixelRatio);
+    painter.drawPixmap(at - QPointF(6, 6), mark);
+}
+
+} // namespace
+
+QColor colorFromHex(const QString& text) {
+    QString digits = text.startsWith('#') ? text.mid(1) : text;
+    bool ok = false;
+    const uint value = digits.toUInt(&ok, 16);
+    if (digits.isEmpty() || !ok)
+        return QColor(Qt::gray);
+    return QColor::fromRgb((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
+}
+
+CanvasStage::CanvasStage(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), env_(env) {
+    setObjectName(QStringLiteral("canvasStage"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+CanvasViewport CanvasStage::viewport() const {
+    const CanvasModel& canvases = model_.part<CanvasModel>();
+    if (canvases.state().viewport)
+        return *canvases.state().viewport;
+    return CanvasViewport::fitting(canvases.fitExtent(), size());
+}
+
+void CanvasStage::settleViewport() {
+    if (!model_.part<CanvasModel>().state().viewport && width() > 0 && height() > 0)
+        model_.part<CanvasModel>().setViewport(viewport());
+}
+
+void CanvasStage::resizeEvent(QResizeEvent*) {
+    settleViewport();
+}
+
+std::optional<CanvasPiece> CanvasStage::hit(QPointF mm) const {
+    const std::vector<CanvasPiece>& pieces = model_.part<CanvasModel>().state().pieces;
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        const QPointF c = piece->centre();
+        const QPointF back = c + turned(mm - c, -piece->r);
+        if (piece->box.translated(piece->x, piece->y).contains(back))
+            return *piece;
+    }
+    return std::nullopt;
+}
+
+QPointF CanvasStage::turnHandle(const CanvasPiece& piece, double scale) {
+    const QPointF c = piece.centre();
+    const QPointF offset(piece.x + piece.box.right() - c.x(), piece.y + piece.box.top() - turnHandleRise / scale - c.y());
+    return c + turned(offset, piece.r);
+}
+
+std::vector<CanvasPiece> CanvasStage::inView(const std::vector<CanvasPiece>& pieces, const CanvasViewport& viewport,
+                                             QSizeF size) {
+    std::vector<CanvasPiece> kept;
+    for (const CanvasPiece& piece : pieces) {
+        const double reach = viewport.scale * std::hypot(piece.wMm, piece.hMm) / 2;
+        if (QRectF(QPointF(0, 0), size).adjusted(-reach, -reach, reach, reach).contains(viewport.screen(piece.centre())))
+            kept.push_back(piece);
+    }
+    return kept;
+}
+
+std::pair<double, QString> CanvasStage::scaleBar(double scale) {
+    double length = 1;
+    for (double decade = 0.1; decade <= 10000; decade *= 10)
+        for (double step : {1.0, 2.0, 5.0})
+            if (step * decade * scale <= 140)
+                length = step * decade;
+    const QString caption = length >= 10 && std::fmod(length, 10) == 0
+                                ? Format::trim(length / 10) + QStringLiteral(" cm")
+                                : Format::trim(length) + QStringLiteral(" mm");
+    return {length, caption};
+}
+
+void CanvasStage::paintEvent(QPaintEvent*) {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    const CanvasViewport view = viewport();
+    const Theme& theme = env_.colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double level = state.grey ? state.greyLevel : 1.0;
+    painter.fillRect(rect(), QColor::fromRgbF(level, level, level));
+    if (state.grid)
+        paintGrid(painter, view);
+    if (state.pieces.empty()) {
+        painter.setFont(Fonts::system(13));
+        painter.setPen(theme.muted);
+        const QRectF box(width() / 2.0 - 210, height() / 2.0 - 40, 420, 80);
+        painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap,
+                         QStringLiteral("No calibrated objects on this canvas yet — select objects in Sort and add "
+                                        "them, after setting their scale in Measure."));
+    }
+    if (state.background)
+        paintBackground(painter, view);
+    paintPieces(painter, view);
+    paintSelection(painter, view);
+    paintCaptions(painter, view);
+    if (state.notesShown)
+        paintNotes(painter, view);
+    if (state.blip) {
+        const double age = state.blip->born.msecsTo(QDateTime::currentDateTimeUtc()) / 1000.0;
+        QColor blip = colorFromHex(CanvasModel::blipColour());
+        blip.setAlphaF(std::clamp(1.0 - age / 1.2, 0.0, 1.0));
+        painter.setPen(QPen(blip, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(view.screen(state.blip->at), 10, 10);
+    }
+    paintMeasuring(painter, view);
+    if (state.rulers) {
+        ViewAids::rulers(painter, view.screen(state.rulerOrigin), view.scale, size());
+        QColor corner = theme.accent;
+        corner.setAlphaF(0.25);
+        painter.fillRect(QRectF(0, 0, 20, 20), corner);
+    }
+    paintScaleBar(painter, view);
+}
+
+void CanvasStage::paintGrid(QPainter& painter, const CanvasViewport& view) const {
+    const QPointF origin = view.screen(model_.part<CanvasModel>().state().rulerOrigin);
+    for (const auto& [step, alpha] : {std::pair{1.0, 0.055}, std::pair{10.0, 0.13}}) {
+        const double d = view.scale * step;
+        if (d < 4)
+            continue;
+        QColor ink = stageInk;
+        ink.setAlphaF(alpha);
+        for (double x = origin.x() + std::floor(-origin.x() / d) * d; x <= width(); x += d)
+            if (x >= 0)
+                painter.fillRect(QRectF(x, 0, 1, height()), ink);
+        for (double y = origin.y() + std::floor(-origin.y() / d) * d; y <= height(); y += d)
+            if (y >= 0)
+                painter.fillRect(QRectF(0, y, width(), 1), ink);
+    }
+}
+
+void CanvasStage::paintBackground(QPainter& painter, const CanvasViewport& view) {
+    const CanvasBackground& background = *model_.part<CanvasModel>().state().background;
+    if (background.path != backgroundPath_) {
+        backgroundPath_ = background.path;
+        QImageReader reader(model_.library().url(background.path));
+        reader.setAutoTransform(true);
+        backgroundPicture_ = reader.read();
+    }
+    const QRectF frame(view.screen(background.rect().topLeft()), view.screen(background.rect().bottomRight()));
+    painter.save();
+    painter.setOpacity(background.alpha());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!backgroundPicture_.isNull())
+        painter.drawImage(frame, backgroundPicture_);
+    painter.restore();
+    if (!background.locked) {
+        painter.setPen(QPen(env_.colors().ink, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(frame);
+        painter.setPen(QPen(env_.colors().ink, 1));
+        painter.setBrush(Qt::white);
+        for (int sx : {-1, 0, 1})
+            for (int sy : {-1, 0, 1})
+                if (sx || sy)
+                    painter.drawRect(QRectF(frame.center().x() + frame.width() * sx / 2 - 4,
+                                            frame.center().y() + frame.height() * sy / 2 - 4, 8, 8));
+    }
+}
+
+void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    CanvasPictures& pictures = model_.part<CanvasPictures>();
+    const std::vector<CanvasPiece> shown = inView(state.pieces, view, size());
+    const auto draw = [&](const CanvasPiece& piece, const QImage& picture) {
+        if (picture.isNull())
+            return;
+        painter.save();
+        painter.translate(view.screen(piece.centre()));
+        painter.rotate(piece.r);
+        const double w = view.scale * piece.wMm, h = view.scale * piece.hMm;
+        painter.drawImage(QRectF(-w / 2, -h / 2, w, h), picture);
+        painter.restore();
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const CanvasPiece& piece : shown)
+        if (const auto silhouette = state.silhouettes.find(piece.objectID); silhouette != state.silhouettes.end())
+            draw(piece, pictures.picture(silhouette->second, view.scale * std::max(piece.wMm, piece.hMm)));
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    for (const CanvasPiece& piece : shown)
+        draw(piece, pictures.picture(piece.imagePath, view.scale * std::max(piece.wMm, piece.hMm)));
+    painter.restore();
+}
+
+std::optional<QPointF> CanvasStage::deleteButton(const CanvasViewport& view) const {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    for (const CanvasPiece& piece : state.pieces)
+        if (state.selection == piece.objectID) {
+            const QPolygonF outline = objectOutline(piece, view);
+            return outline[0] + QPointF(-4, -4);
+        }
+    return std::nullopt;
+}
+
+void CanvasStage::paintSelection(QPainter& painter, const CanvasViewport& view) const {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    for (const CanvasPiece& piece : state.pieces) {
+        if (state.selection != piece.objectID)
+            continue;
+        const QPolygonF outline = objectOutline(piece, view);
+        painter.setPen(QPen(env_.colors().accent, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(outline);
+        const QPointF handle = view.screen(turnHandle(piece, view.scale));
+        const QPointF topRight = outline[1];
+        painter.setPen(QPen(env_.colors().accent, 1, Qt::DashLine));
+        painter.drawLine(topRight, handle);
+        const bool turning = std::holds_alternative<TurnDrag>(drag_);
+        paintHandle(painter, handle, QStringLiteral("arrow.clockwise"), turning, env_.colors(), devicePixelRatioF());
+        paintHandle(painter, *deleteButton(view), QStringLiteral("xmark"), false, env_.colors(), devicePixelRatioF());
+    }
+}
+
+void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) const {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    painter.setFont(Fonts::system(11));
+    for (const CanvasPiece& piece : state.pieces) {
+        const CanvasItem::Show show = piece.show.value_or(CanvasItem::Show{});
+        QStringList lines;
+        if (show.filename.value_or(state.labels))
+            lines << piece.filename;
+        if (piece.title && show.title.value_or(state.labels))
+            lines << *piece.title;
+        if (piece.note && show.note.value_or(state.labels))
+            lines << *piece.note;
+        if (lines.isEmpty())
+            continue;
+        const QRectF bounds = objectOutline(piece, view).boundingRect();
+        const QRectF box(bounds.center().x() - 110, bounds.bottom() + 4, 220, 16.0 * lines.size());
+        painter.setPen(stageInk);
+        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, lines.join('\n'));
+    }
+}
+
+std::optional<int> CanvasStage::canvasPinAt(QPointF stage, const CanvasViewport& view) const {
+    const std::vector<CanvasAnnotation>& notes = model_.part<CanvasModel>().state().annotations;
+    for (int i = int(notes.size()) - 1; i >= 0; --i)
+        if (QLineF(view.screen({notes[size_t(i)].x, notes[size_t(i)].y}), stage).length() <= pinRadius + 3)
+            return i;
+    return std::nullopt;
+}
+
+std::optional<qint64> CanvasStage::objectPinAt(QPointF stage, const CanvasViewport& view) const {
+    const CanvasModel& canvases = model_.part<CanvasModel>();
+    for (const ObjectNote& note : canvases.state().objectNotes)
+        if (const auto at = canvases.canvasPoint(note); at && QLineF(view.screen(*at), stage).length() <= pinRadius + 3)
+            return note.id;
+    return std::nullopt;
+}
+
+void CanvasStage::paintNotes(QPainter& painter, const CanvasViewport& view) const {
+    const CanvasModel& canvases = model_.part<CanvasModel>();
+    painter.setFont(Fonts::system(11, QFont::DemiBold));
+    const auto pin = [&](QPointF at, const QColor& colour, const QString& text) {
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(colour);
+        painter.drawEllipse(at, pinRadius, pinRadius);
+        const QFontMetricsF metrics(painter.font());
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, 200);
+        const QRectF label(at.x() + pinRadius + 4, at.y() - 10, metrics.horizontalAdvance(shown) + 12, 20);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 235));
+        painter.drawRoundedRect(label, 4, 4);
+        painter.setPen(stageInk);
+        painter.drawText(label, Qt::AlignCenter, shown);
+    };
+    for (const CanvasAnnotation& note : canvases.state().annotations)
+        pin(view.screen({note.x, note.y}), colorFromHex(note.colorOrDefault()), note.text);
+    for (const ObjectNote& note : canvases.state().objectNotes)
+        if (const auto at = canvases.canvasPoint(note))
+            pin(view.screen(*at), colorFromHex(note.color.value_or(CanvasModel::objectNoteColourHex())), note.text);
+}
+
+void CanvasStage::paintMeasuring(QPainter& painter, const CanvasViewport& view) const {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    if (!state.measuring || state.measurePoints.empty())
+        return;
+    painter.setPen(QPen(stageRed, 2));
+    painter.setBrush(Qt::white);
+    for (const QPointF& point : state.measurePoints)
+        painter.drawEllipse(view.screen(point), 4, 4);
+    if (state.measurePoints.size() < 2)
+        return;
+    const QPointF a = view.screen(state.measurePoints[0]), b = view.screen(state.measurePoints[1]);
+    painter.drawLine(a, b);
+    const double mm = QLineF(state.measurePoints[0], state.measurePoints[1]).length();
+    const QString text = Format::fixed(mm, 1) + QStringLiteral(" mm");
+    painter.setFont(Fonts::system(12, QFont::DemiBold));
+    const QFontMetricsF metrics(painter.font());
+    const QPointF middle = (a + b) / 2;
+    const QRectF label(middle.x() - metrics.horizontalAdvance(text) / 2 - 6, middle.y() - 26,
+                       metrics.horizontalAdvance(text) + 12, 20);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(stageInk);
+    painter.drawRoundedRect(label, 4, 4);
+    painter.setPen(Qt::white);
+    painter.drawText(label, Qt::AlignCenter, text);
+}
+
+void CanvasStage::paintScaleBar(QPainter& painter, const CanvasViewport& view) const {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    const auto [length, caption] = scaleBar(view.scale);
+    const double left = 14 + (state.rulers ? 20 : 0), bottom = height() - 14;
+    const double bar = length * view.scale;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 220));
+    painter.drawRoundedRect(QRectF(left - 6, bottom - 30, bar + 70, 36), 5, 5);
+    painter.setBrush(stageInk);
+    painter.drawRect(QRectF(left, bottom - 10, bar, 3));
+    painter.drawRect(QRectF(left, bottom - 15, 1.5, 11));
+    painter.drawRect(QRectF(left + bar - 1.5, bottom - 15, 1.5, 11));
+    painter.setPen(stageInk);
+    painter.setFont(Fonts::system(11, QFont::DemiBold));
+    painter.drawText(QPointF(left + bar + 8, bottom - 5), caption);
+    painter.setFont(Fonts::system(10));
+    painter.drawText(QPointF(left, bottom - 19), QStringLiteral("%1 pt/mm").arg(Format::fixed(view.scale, 2)));
+}
+
+void CanvasStage::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton)
+        return;
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    const CanvasState& state = canvases.state();
+    const CanvasViewport view = viewport();
+    const QPointF at = event->position();
+    const QPointF mm = view.mm(at);
+    if (state.rulers && QRectF(0, 0, 20, 20).contains(at)) {
+        drag_ = OriginDrag{};
+        return;
+    }
+    if (state.measuring) {
+        canvases.canvasMeasureClick(mm);
+        return;
+    }
+    if (state.placing) {
+        canvases.placeCanvasNote(mm);
+        return;
+    }
+    if (state.notesShown) {
+        if (const auto index = canvasPinAt(at, view)) {
+            const CanvasAnnotation& note = state.annotations[size_t(*index)];
+            drag_ = PinDrag{*index, mm - QPointF(note.x, note.y)};
+            return;
+        }
+        if (const auto noteID = objectPinAt(at, view)) {
+            drag_ = ObjectPinDrag{*noteID, {}};
+            return;
+        }
+    }
+    for (const CanvasPiece& piece : state.pieces) {
+        if (state.selection != piece.objectID)
+            continue;
+        if (QLineF(view.screen(turnHandle(piece, view.scale)), at).length() <= handleRadius) {
+            drag_ = TurnDrag{piece.objectID, piece.r, degreesOf(piece.centre(), mm)};
+            update();
+            return;
+        }
+        if (const auto button = deleteButton(view); button && QLineF(*button, at).length() <= handleRadius) {
+            canvases.removeCanvasSelection();
+            return;
+        }
+    }
+    if (const auto piece = hit(mm)) {
+        canvases.selectCanvasPiece(piece->objectID);
+        drag_ = MoveDrag{piece->objectID, mm - QPointF(piece->x, piece->y)};
+        return;
+    }
+    canvases.selectCanvasPiece(std::nullopt);
+    drag_ = PanDrag{at, view};
+}
+
+void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    const CanvasViewport view = viewport();
+    const QPointF at = event->position();
+    const QPointF mm = view.mm(at);
+    if (auto* move = std::get_if<MoveDrag>(&drag_)) {
+        if (!move->moved)
+            canvases.beginCanvasEdit();
+        move->moved = true;
+        canvases.placeCanvasPiece(move->id, mm.x() - move->offset.x(), mm.y() - move->offset.y());
+    } else if (auto* turn = std::get_if<TurnDrag>(&drag_)) {
+        for (const CanvasPiece& piece : canvases.state().pieces)
+            if (piece.objectID == turn->id) {
+                if (!turn->moved)
+                    canvases.beginCanvasEdit();
+                turn->moved = true;
+                double degrees = turn->startR + degreesOf(piece.centre(), mm) - turn->startA;
+                // Near a quarter turn the piece settles on it, so straight arrangements are easy.
+                const double quarter = std::round(degrees / 90) * 90;
+                if (std::abs(degrees - quarter) < 3 && !(event->modifiers() & Qt::AltModifier))
+                    degrees = quarter;
+                canvases.turnCanvasPiece(turn->id, degrees);
+                break;
+            }
+    } else if (const auto* pan = std::get_if<PanDrag>(&drag_)) {
+        CanvasViewport next = pan->from;
+        next.x += at.x() - pan->start.x();
+        next.y += at.y() - pan->start.y();
+        canvases.setViewport(next);
+    } else if (auto* pin = std::get_if<PinDrag>(&drag_)) {
+        if (!pin->moved)
+            canvases.beginCanvasEdit();
+        pin->moved = true;
+        canvases.placeCanvasAnnotation(pin->index, mm - pin->offset);
+    } else if (auto* objectPin = std::get_if<ObjectPinDrag>(&drag_)) {
+        objectPin->moved = true;
+        objectPin->offset = mm;
+    } else if (std::holds_alternative<OriginDrag>(drag_)) {
+        canvases.setRulerOrigin(mm);
+    }
+}
+
+void CanvasStage::mouseReleaseEvent(QMouseEvent*) {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    if (const auto* move = std::get_if<MoveDrag>(&drag_); move && move->moved)
+        canvases.endCanvasEdit();
+    else if (const auto* turn = std::get_if<TurnDrag>(&drag_); turn && turn->moved)
+        canvases.endCanvasEdit();
+    else if (const auto* pin = std::get_if<PinDrag>(&drag_); pin && pin->moved)
+        canvases.dropCanvasAnnotation(pin->index);
+    else if (const auto* objectPin = std::get_if<ObjectPinDrag>(&drag_); objectPin && objectPin->moved)
+        canvases.placeObjectNote(objectPin->noteID, objectPin->offset);
+    drag_ = std::monostate{};
+    update();
+}
+
+void CanvasStage::mouseDoubleClickEvent(QMouseEvent* event) {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    if (canvases.state().rulers && QRectF(0, 0, 20, 20).contains(event->position()))
+        canvases.setRulerOrigin({});
+    else
+        mousePressEvent(event);
+}
+
+void CanvasStage::wheelEvent(QWheelEvent* event) {
+    if (model_.part<WindowState>().isLightboxOpen() || model_.part<WindowState>().anySheetOpen())
+        return event->ignore();
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    const CanvasViewport view = viewport();
+    if (!event->pixelDelta().isNull() && !(event->modifiers() & Qt::ControlModifier)) {
+        CanvasViewport next = view;
+        next.x += event->pixelDelta().x();
+        next.y += event->pixelDelta().y();
+        canvases.setViewport(next);
+    } else {
+        const double steps = event->angleDelta().y() / 120.0;
+        canvases.setViewport(view.zoomed(view.scale * std::pow(1.15, steps), event->position()));
+    }
+    event->accept();
+}
+
+void CanvasStage::keyPressEvent(QKeyEvent* event) {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) && modifiers == Qt::NoModifier)
+        canvases.removeCanvasSelection();
+    else if (event->key() == Qt::Key_Z && modifiers == Qt::NoModifier)
+        canvases.setViewport(std::nullopt);
+    else if (event->key() == Qt::Key_Escape)
+        canvases.showCanvases();
+    else
+        return QWidget::keyPressEvent(event);
+    settleViewport();
+}
+
+void CanvasStage::contextMenuEvent(QContextMenuEvent* event) {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    const auto piece = hit(viewport().mm(event->pos()));
+    if (!piece)
+        return;
+    canvases.selectCanvasPiece(piece->objectID);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    AppModel& model = model_;
+    const qint64 id = piece->objectID;
+    const QString title = piece->title.value_or(QString()), note = piece->note.value_or(QString());
+    menu->addAction(QStringLiteral("Title…"), [&model, id, title] {
+        model.part<WindowState>().setNamePrompt(NamePrompts::CanvasPieceTitle{id, title});
+    });
+    menu->addAction(QStringLiteral("Note…"), [&model, id, note] {
+        model.part<WindowState>().setNamePrompt(NamePrompts::CanvasPieceNote{id, note});
+    });
+    menu->addSeparator();
+    auto* reset = menu->addAction(QStringLiteral("Reset Turn"), [&canvases, id] { canvases.resetCanvasTurn(id); });
+    reset->setEnabled(piece->r != 0);
+    menu->addAction(QStringLiteral("Remove from Canvas"), [&canvases] { canvases.removeCanvasSelection(); });
+    menu->popup(event->globalPos());
+}
+
+} // namespace tessarin

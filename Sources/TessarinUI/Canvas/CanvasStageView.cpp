@@ -1,0 +1,151 @@
+#include "TessarinUI/Canvas/CanvasStageView.h"
+
+#include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Canvas/CanvasStage.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Sort/ToolbarControls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+const std::pair<CanvasArrangement, const char*> arrangeItems[] = {
+    {CanvasArrangement::name, "Sort by Name"},
+    {CanvasArrangement::height, "Sort by Height"},
+    {CanvasArrangement::length, "Sort by Length"},
+    {CanvasArrangement::added, "Sort by Order Added"},
+};
+
+} // namespace
+
+CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), env_(env) {
+    setObjectName(QStringLiteral("canvasStageView"));
+    const Theme& theme = env.colors();
+    CanvasModel& canvases = model.part<CanvasModel>();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    bar_ = new QWidget(this);
+    bar_->setFixedHeight(48);
+    bar_->setAutoFillBackground(true);
+    QPalette plate = bar_->palette();
+    plate.setColor(QPalette::Window, theme.plate);
+    bar_->setPalette(plate);
+    auto* row = new QHBoxLayout(bar_);
+    row->setContentsMargins(14, 0, 14, 0);
+    row->setSpacing(6);
+    auto* back = new ToolbarButton(QStringLiteral("chevron.left"), QStringLiteral("Canvases"), theme, bar_);
+    Tooltip::attach(back, QStringLiteral("Back to all canvases"), env.isSnapshot);
+    connect(back, &QAbstractButton::clicked, this, [&canvases] { canvases.showCanvases(); });
+    row->addWidget(back);
+    row->addSpacing(8);
+    name_ = new QLabel(bar_);
+    name_->setFont(Fonts::system(14, QFont::DemiBold));
+    row->addWidget(name_);
+    skipped_ = new QLabel(bar_);
+    skipped_->setFont(Fonts::system(11));
+    skipped_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+    row->addWidget(skipped_);
+    row->addStretch(1);
+
+    row->addWidget(addToggle("undo", "arrow.uturn.backward", "Undo the last change on this canvas (Ctrl+Z)",
+                             [&canvases] { canvases.undoCanvas(); }));
+    row->addWidget(addToggle("redo", "arrow.uturn.forward", "Redo (Shift+Ctrl+Z)", [&canvases] { canvases.redoCanvas(); }));
+    row->addSpacing(10);
+    row->addWidget(addToggle("grid", "grid", "Millimetre grid", [&canvases] { canvases.setGrid(!canvases.state().grid); }));
+    row->addWidget(addToggle("rulers", "ruler", "Rulers · drag their corner to set where 0 begins",
+                             [&canvases] { canvases.setRulers(!canvases.state().rulers); }));
+    row->addWidget(addToggle("grey", "circle.lefthalf.filled", "Neutral grey ground under the objects",
+                             [&canvases] { canvases.setGrey(!canvases.state().grey); }));
+    row->addWidget(addToggle("labels", "text.below.photo", "Captions under the objects",
+                             [&canvases] { canvases.setLabels(!canvases.state().labels); }));
+    row->addWidget(addToggle("measure", "ruler.measure", "Measure: click two points on the canvas",
+                             [&canvases] { canvases.setMeasuring(!canvases.state().measuring); }));
+    row->addWidget(addToggle("notes", "note.text", "Show the notes · click again to hide them",
+                             [&canvases] { canvases.setNotesShown(!canvases.state().notesShown); }));
+    row->addWidget(addToggle("place", "plus", "Place a note: click where it belongs",
+                             [&canvases] { canvases.setPlacing(!canvases.state().placing); }));
+    row->addWidget(addToggle("background", "photo.on.rectangle", "Put a picture behind the objects…",
+                             [&canvases] { canvases.pickCanvasBackground(); }));
+    row->addSpacing(10);
+    arrange_ = new ToolbarButton(QStringLiteral("rectangle.3.group"), QStringLiteral("Arrange"), theme, bar_);
+    Tooltip::attach(arrange_, QStringLiteral("Lay the objects out in a row block, by name, height, length or order"),
+                    env.isSnapshot);
+    connect(arrange_, &QAbstractButton::clicked, this, [this, &canvases] {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const bool some = canvases.state().pieces.size() >= 2;
+        for (const auto& [by, title] : arrangeItems)
+            menu->addAction(QString::fromLatin1(title), [&canvases, by = by] { canvases.arrangeCanvas(by); })
+                ->setEnabled(some);
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Clean Up"), [&canvases] { canvases.arrangeCanvas(CanvasArrangement::cleanUp); })
+            ->setEnabled(some);
+        menu->popup(arrange_->mapToGlobal(QPoint(0, arrange_->height())));
+    });
+    row->addWidget(arrange_);
+    row->addWidget(addToggle("pdf", "doc.richtext", "Save as a PDF at true scale…", [&canvases] { canvases.exportCanvasPDF(); }));
+    row->addWidget(addToggle("delete", "trash", "Delete this canvas…", [&canvases] {
+        if (canvases.state().openCanvasID)
+            canvases.setToDelete(CanvasRef{*canvases.state().openCanvasID, canvases.state().name});
+    }));
+    column->addWidget(bar_);
+    column->addWidget(new Hairline(false, theme, this));
+    stage_ = new CanvasStage(model, env, this);
+    column->addWidget(stage_, 1);
+    refresh_ = refreshOnChange(this, [this] { refresh(); }, canvases, model.part<CanvasPictures>());
+    refresh();
+}
+
+IconToggle* CanvasStageView::addToggle(const QString& name, const QString& symbol, const QString& help,
+                                       std::function<void()> action) {
+    auto* toggle = new IconToggle(symbol, env_.colors(), bar_);
+    Tooltip::attach(toggle, help, env_.isSnapshot);
+    connect(toggle, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    controls_[name] = toggle;
+    return toggle;
+}
+
+IconToggle* CanvasStageView::control(const QString& name) const {
+    const auto found = controls_.find(name);
+    return found == controls_.end() ? nullptr : found->second;
+}
+
+void CanvasStageView::focusStage() {
+    stage_->setFocus(Qt::OtherFocusReason);
+}
+
+void CanvasStageView::refresh() {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    name_->setText(CanvasModel::displayName(state.name));
+    skipped_->setText(state.skipped > 0 ? QStringLiteral("%1 left off — no valid scale, or in the trash").arg(state.skipped)
+                                        : QString());
+    control("undo")->setEnabled(state.canUndo);
+    control("redo")->setEnabled(state.canRedo);
+    control("grid")->setOn(state.grid);
+    control("rulers")->setOn(state.rulers);
+    control("grey")->setOn(state.grey);
+    control("labels")->setOn(state.labels);
+    control("measure")->setOn(state.measuring);
+    control("notes")->setOn(state.notesShown);
+    control("place")->setOn(state.placing);
+    control("place")->setVisible(state.notesShown);
+    control("background")->setOn(state.background.has_value());
+    control("pdf")->setEnabled(!state.pieces.empty());
+    stage_->settleViewport();
+    stage_->update();
+}
+
+} // namespace tessarin
