@@ -43,7 +43,8 @@ protected:
         image.fill(Qt::white);
         EXPECT_TRUE(image.save(library->root() + "/" + path));
         sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {object, path});
-        sql("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES (?, 10, 100, "
+        sql("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES (?, 10, "
+            "100, "
             "10)",
             {object});
         return object;
@@ -74,7 +75,8 @@ TEST_F(CanvasBackgroundAndPhoneTest, ABackgroundIsCopiedAndSizedAroundThePieces)
 
     QFile noExtension(dir.filePath("plain"));
     ASSERT_TRUE(QFile::copy(source, noExtension.fileName()));
-    EXPECT_TRUE(importCanvasBackground(*library, 7, noExtension.fileName(), std::nullopt).path.endsWith(".jpg"));
+    EXPECT_TRUE(
+        importCanvasBackground(*library, 7, noExtension.fileName(), std::nullopt).path.endsWith(".jpg"));
 }
 
 TEST_F(CanvasBackgroundAndPhoneTest, TextNamedLikeAPictureIsRefusedBeforeAnythingIsCopied) {
@@ -109,8 +111,8 @@ TEST_F(CanvasBackgroundAndPhoneTest, ThePhoneGetsTheCanvasPiecesWithPictureKeys)
     EXPECT_DOUBLE_EQ(piece.heightMm, 10);
     EXPECT_DOUBLE_EQ(piece.rotation, 90);
     const QString picture = library->url(QString("derivatives/pre-view_%1.png").arg(a));
-    EXPECT_EQ(piece.imageKey,
-              QString("preview%1").arg(a) + QString::number(QFileInfo(picture).lastModified().toSecsSinceEpoch()));
+    EXPECT_EQ(piece.imageKey, QString("preview%1").arg(a) +
+                                  QString::number(QFileInfo(picture).lastModified().toSecsSinceEpoch()));
     EXPECT_FALSE(canvasPiecesForPhone(*library, canvasID + 100)) << "no such canvas";
 
     const auto single = arPieceForPhone(*library, a);

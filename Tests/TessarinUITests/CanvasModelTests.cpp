@@ -30,7 +30,8 @@ protected:
         image.fill(QColor(90, 70, 50));
         EXPECT_TRUE(image.save(library->root() + "/" + path));
         sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {id, path});
-        sql("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES (?, 10, 100, 10)",
+        sql("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES (?, 10, "
+            "100, 10)",
             {id});
         return id;
     }
@@ -67,8 +68,9 @@ TEST_F(CanvasModelTest, OpeningWithObjectsAddsThemAsOneUndoStepAndSaysWhatHappen
     EXPECT_EQ(stored(shelf).items.size(), 1u);
 
     canvases().openCanvas(shelf, {a, unscaled});
-    EXPECT_EQ(notice(),
-              QString("Nothing added — an object needs a scale set in Measure before it can stand at true size"));
+    EXPECT_EQ(
+        notice(),
+        QString("Nothing added — an object needs a scale set in Measure before it can stand at true size"));
     EXPECT_FALSE(state().canUndo);
 
     const qint64 group = library->newCanvas("__group:7");
@@ -223,7 +225,8 @@ TEST_F(CanvasModelTest, TurnedPiecesAreFoundAndNotesFollowThem) {
     EXPECT_NEAR(state().annotations[0].y, 10, 1e-9);
     canvases().selectCanvasPiece(square);
     canvases().removeCanvasSelection();
-    EXPECT_NEAR(stored(*state().openCanvasID).annotations->at(0).x, 20, 1e-9) << "the note stays where it stood";
+    EXPECT_NEAR(stored(*state().openCanvasID).annotations->at(0).x, 20, 1e-9)
+        << "the note stays where it stood";
 }
 
 TEST_F(CanvasModelTest, NotesOnTheCanvasAndOnObjects) {
@@ -267,7 +270,8 @@ TEST_F(CanvasModelTest, NotesOnTheCanvasAndOnObjects) {
     ASSERT_TRUE(std::holds_alternative<NamePrompts::ObjectNoteAt>(*prompt));
     EXPECT_NEAR(std::get<NamePrompts::ObjectNoteAt>(*prompt).x, 0.5, 1e-9);
     canvases().placeCanvasNote({500, 500});
-    EXPECT_TRUE(std::holds_alternative<NamePrompts::CanvasAnnotation>(*model->part<WindowState>().namePrompt()));
+    EXPECT_TRUE(
+        std::holds_alternative<NamePrompts::CanvasAnnotation>(*model->part<WindowState>().namePrompt()));
 }
 
 TEST_F(CanvasModelTest, CaptionsBackgroundAndPieces) {

@@ -34,8 +34,9 @@ protected:
     // An object whose preview is a dark rectangle of the given size at 10 pixels per millimetre.
     qint64 darkObject(const QString& name, double widthMm, double heightMm) const {
         const qint64 object = library->catalog().writer().write([&](Connection& db) {
-            db.execute("INSERT INTO objects (uid, sha256, original_path, filename) VALUES (?, '00ff', '/o.jpg', ?)",
-                       {name, name + ".jpg"});
+            db.execute(
+                "INSERT INTO objects (uid, sha256, original_path, filename) VALUES (?, '00ff', '/o.jpg', ?)",
+                {name, name + ".jpg"});
             return db.lastInsertRowId();
         });
         const QString path = QString("derivatives/preview_%1.png").arg(object);
@@ -44,7 +45,8 @@ protected:
         image.fill(QColor(20, 20, 20));
         EXPECT_TRUE(image.save(library->root() + "/" + path));
         sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {object, path});
-        sql("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES (?, 10, 100, "
+        sql("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES (?, 10, "
+            "100, "
             "10)",
             {object});
         return object;
@@ -54,13 +56,14 @@ protected:
     }
     static QString tool(const QString& name) {
         const QString found = QStandardPaths::findExecutable(name);
-        EXPECT_FALSE(found.isEmpty()) << name.toStdString() << " (poppler-utils) is needed: run scripts/install-deps.sh";
+        EXPECT_FALSE(found.isEmpty())
+            << name.toStdString() << " (poppler-utils) is needed: run scripts/install-deps.sh";
         return found;
     }
     QImage render(const QString& pdf) const {
         QProcess run;
-        run.start(tool("pdftoppm"), {"-r", QString::number(kCanvasDpi), "-png", "-singlefile", pdf,
-                                     dir.filePath("page")});
+        run.start(tool("pdftoppm"),
+                  {"-r", QString::number(kCanvasDpi), "-png", "-singlefile", pdf, dir.filePath("page")});
         EXPECT_TRUE(run.waitForFinished(60000));
         return QImage(dir.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
     }

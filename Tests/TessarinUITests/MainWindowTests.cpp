@@ -282,9 +282,18 @@ TEST_F(MainWindowTest, SidebarCountsAndTheTreeFollowTheLibrary) {
     EXPECT_EQ(model().part<SortModel>().grid().query.folderID, parent);
     EXPECT_FALSE(sidebar->allObjectsRow()->isActive());
 
-    // Canvases cannot be made yet, so nothing in the sidebar offers to make one.
-    for (auto* plus : sidebar->findChildren<SymbolButton*>())
-        EXPECT_NE(Tooltip::textOf(plus).left(10), "New canvas");
+    // The canvas "+" asks for a new canvas, with the dropped objects in their order.
+    EXPECT_EQ(Tooltip::textOf(sidebar->newCanvasButton()),
+              QString::fromUtf8("New canvas · drop objects here to lay them out on one"));
+    sidebar->newCanvasButton()->click();
+    test::settle();
+    ASSERT_TRUE(model().part<WindowState>().namePrompt());
+    EXPECT_EQ(*model().part<WindowState>().namePrompt(), NamePrompt(NamePrompts::NewCanvas{{}}));
+    model().part<WindowState>().setNamePrompt(std::nullopt);
+    sidebar->dropOnNewCanvas("tessarin-objects:5,3");
+    EXPECT_EQ(*model().part<WindowState>().namePrompt(), NamePrompt(NamePrompts::NewCanvas{{5, 3}}));
+    model().part<WindowState>().setNamePrompt(std::nullopt);
+    sidebar->dropOnNewCanvas("tessarin-folder:3");
     EXPECT_FALSE(model().part<WindowState>().namePrompt());
 }
 

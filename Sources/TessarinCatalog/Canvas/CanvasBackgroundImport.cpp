@@ -12,8 +12,8 @@
 
 namespace tessarin {
 
-CanvasBackground importCanvasBackground(const TessarinLibrary& library, qint64 canvasID, const QString& source,
-                                        const std::optional<QRectF>& around) {
+CanvasBackground importCanvasBackground(const TessarinLibrary& library, qint64 canvasID,
+                                        const QString& source, const std::optional<QRectF>& around) {
     const auto size = pixelSize(source);
     if (!size || size->first <= 0 || size->second <= 0)
         throw CanvasFileError::unreadablePicture();

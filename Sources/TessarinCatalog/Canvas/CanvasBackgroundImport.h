@@ -14,7 +14,7 @@ class TessarinLibrary;
 // the pieces) and covering it with at least 20 % to spare along its tighter direction. The source
 // is left untouched. Throws CanvasFileError::unreadablePicture before writing anything when the
 // file is no picture, else FileError when the copy fails.
-CanvasBackground importCanvasBackground(const TessarinLibrary& library, qint64 canvasID, const QString& source,
-                                        const std::optional<QRectF>& around);
+CanvasBackground importCanvasBackground(const TessarinLibrary& library, qint64 canvasID,
+                                        const QString& source, const std::optional<QRectF>& around);
 
 } // namespace tessarin

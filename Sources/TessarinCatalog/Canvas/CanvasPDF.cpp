@@ -57,7 +57,8 @@ QString scaleCaption(int length) {
     return QString::number(length) + QStringLiteral(" mm");
 }
 
-void strokeGrid(QPainter& painter, const QRectF& band, QPointF offset, double step, double alpha, double width) {
+void strokeGrid(QPainter& painter, const QRectF& band, QPointF offset, double step, double alpha,
+                double width) {
     QPainterPath path;
     for (double x = step * std::ceil((offset.x() + band.left()) / step) - offset.x(); x <= band.right();
          x += step) {
@@ -157,8 +158,7 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
     std::vector<PdfIndexEntry> entries;
     if (options.numbered)
         for (size_t i = 0; i < reading.size(); ++i)
-            entries.push_back(
-                {int(i) + 1, nameOnPage(*reading[i]), sizeText(library, reading[i]->objectID)});
+            entries.push_back({int(i) + 1, nameOnPage(*reading[i]), sizeText(library, reading[i]->objectID)});
 
     const double pageWidth = std::max(content.width() + 20, 120.0);
     const double inner = pageWidth - 20;
@@ -246,7 +246,8 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
             painter.drawRect(QRectF(10, below + 1.5, 0.3, 4.2));
             painter.drawRect(QRectF(10 + length - 0.3, below + 1.5, 0.3, 4.2));
             PdfLine(scaleCaption(length), 3, false).draw(painter, {10 + length + 2.5, below + 5});
-            PdfLine(QStringLiteral("True scale when printed at 100 %"), 2.5, false).draw(painter, {10, below + 10});
+            PdfLine(QStringLiteral("True scale when printed at 100 %"), 2.5, false)
+                .draw(painter, {10, below + 10});
             below += 14;
         }
         if (!entries.empty()) {

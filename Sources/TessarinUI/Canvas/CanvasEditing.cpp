@@ -102,7 +102,8 @@ void CanvasModel::pickCanvasBackground() {
         return;
     CanvasBackground imported;
     try {
-        imported = importCanvasBackground(model_.library(), *state_.openCanvasID, *file, bodyExtent(state_.pieces));
+        imported =
+            importCanvasBackground(model_.library(), *state_.openCanvasID, *file, bodyExtent(state_.pieces));
     } catch (const std::exception& error) {
         fail(QStringLiteral("The picture could not be used as a background: "), error);
         return;

@@ -53,9 +53,12 @@ QString plural(qsizetype n, const QString& one, const QString& many) {
 
 const std::vector<std::pair<GallerySort, QString>>& sortSegments() {
     static const std::vector<std::pair<GallerySort, QString>> segments = {
-        {GallerySort::opened, QStringLiteral("Recently opened")}, {GallerySort::recent, QStringLiteral("Recently updated")},
-        {GallerySort::name, QStringLiteral("Name")},             {GallerySort::rating, QStringLiteral("Rating")},
-        {GallerySort::flag, QStringLiteral("Flag")},             {GallerySort::color, QStringLiteral("Colour")},
+        {GallerySort::opened, QStringLiteral("Recently opened")},
+        {GallerySort::recent, QStringLiteral("Recently updated")},
+        {GallerySort::name, QStringLiteral("Name")},
+        {GallerySort::rating, QStringLiteral("Rating")},
+        {GallerySort::flag, QStringLiteral("Flag")},
+        {GallerySort::color, QStringLiteral("Colour")},
     };
     return segments;
 }
@@ -144,7 +147,8 @@ void CanvasCardView::paintEvent(QPaintEvent*) {
         painter.drawImage(QRectF(room.center() - QPointF(size.width() / 2, size.height() / 2), size), shown);
     }
     painter.restore();
-    paintCardLabelBadges(painter, area.topLeft() + QPointF(6, 6), card_.rating, card_.flag, card_.colorLabel, theme);
+    paintCardLabelBadges(painter, area.topLeft() + QPointF(6, 6), card_.rating, card_.flag, card_.colorLabel,
+                         theme);
 
     double y = area.bottom() + 4 + 4;
     painter.setFont(Fonts::system(13, QFont::DemiBold));
@@ -159,8 +163,8 @@ void CanvasCardView::paintEvent(QPaintEvent*) {
     y += 14;
     if (noteHeight(card_) > 0) {
         painter.setPen(theme.muted);
-        painter.drawText(QRectF(cardInset, y + 4, area.width(), 3 * 14), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                         *card_.note);
+        painter.drawText(QRectF(cardInset, y + 4, area.width(), 3 * 14),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, *card_.note);
     }
 }
 
@@ -194,13 +198,17 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
     auto* titles = new QVBoxLayout(titleBlock);
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(1);
-    titles->addWidget(galleryLabel(QStringLiteral("Canvases"), Fonts::system(15, QFont::DemiBold), theme.ink, titleBlock));
+    titles->addStretch(1);
+    titles->addWidget(
+        galleryLabel(QStringLiteral("Canvases"), Fonts::system(15, QFont::DemiBold), theme.ink, titleBlock));
     count_ = galleryLabel(QString(), Fonts::system(11), theme.stone, titleBlock);
     titles->addWidget(count_);
-    Tooltip::attach(titleBlock,
-                    QStringLiteral("Arrange objects at true millimetre scale for plates and comparisons. Open one "
-                                   "below, or select objects in Sort and use “Add to Canvas”."),
-                    env.isSnapshot);
+    titles->addStretch(1);
+    Tooltip::attach(
+        titleBlock,
+        QStringLiteral("Arrange objects at true millimetre scale for plates and comparisons. Open one "
+                       "below, or select objects in Sort and use “Add to Canvas”."),
+        env.isSnapshot);
     headerRow->addWidget(titleBlock);
     headerRow->addStretch(1);
     search_ = new SearchBox(theme, env.isSnapshot, header);
@@ -252,7 +260,8 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
     sort_->chosen = [this](int value) { model_.part<CanvasModel>().setSort(GallerySort(value)); };
     filterRow->addWidget(stars_);
     filterRow->addWidget(dots_);
-    filterRow->addWidget(flags_);
+    flags_->setFixedSize(flags_->sizeHint());
+    filterRow->addWidget(flags_, 0, Qt::AlignVCenter);
     filterRow->addStretch(1);
     filterRow->addWidget(sort_);
     column->addWidget(filterBar_);
@@ -264,10 +273,12 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
     emptyColumn->setSpacing(6);
     emptyColumn->addStretch(1);
     auto* symbol = new QLabel(empty_);
-    symbol->setPixmap(Symbols::pixmap(QStringLiteral("square.on.square.dashed"), 28, theme.stone, devicePixelRatioF()));
+    symbol->setPixmap(
+        Symbols::pixmap(QStringLiteral("square.on.square.dashed"), 28, theme.stone, devicePixelRatioF()));
     symbol->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(symbol);
-    emptyTitle_ = galleryLabel(QStringLiteral("No canvases yet."), Fonts::system(14, QFont::DemiBold), theme.ink, empty_);
+    emptyTitle_ = galleryLabel(QStringLiteral("No canvases yet."), Fonts::system(14, QFont::DemiBold),
+                               theme.ink, empty_);
     emptyTitle_->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyTitle_);
     auto* emptyHint = galleryLabel(
@@ -279,7 +290,8 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
     column->addWidget(empty_, 1);
 
     grid_ = new QWidget;
-    noMatch_ = galleryLabel(QStringLiteral("No canvas matches the filters."), Fonts::system(12), theme.muted, grid_);
+    noMatch_ =
+        galleryLabel(QStringLiteral("No canvas matches the filters."), Fonts::system(12), theme.muted, grid_);
     noMatch_->move(galleryMargin, galleryMargin);
     noMatch_->adjustSize();
     if (env.isSnapshot) {
@@ -296,17 +308,20 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
         grid_->setAutoFillBackground(false);
         column->addWidget(scroll_, 1);
     }
-    refresh_ = refreshOnChange(this, [this] { refresh(); }, model.part<CanvasModel>(), model.part<SortModel>());
+    refresh_ = refreshOnChange(
+        this, [this] { refresh(); }, model.part<CanvasModel>(), model.part<SortModel>());
     refresh();
 }
 
 int CanvasGalleryView::columnsFor(int availableWidth) {
-    return std::max(1, (availableWidth - 2 * galleryMargin + galleryCardGap) / (CanvasCardView::width + galleryCardGap));
+    return std::max(1, (availableWidth - 2 * galleryMargin + galleryCardGap) /
+                           (CanvasCardView::width + galleryCardGap));
 }
 
 void CanvasGalleryView::refresh() {
     const CanvasState& state = model_.part<CanvasModel>().state();
-    count_->setText(plural(qsizetype(state.cards.size()), QStringLiteral("canvas"), QStringLiteral("canvases")));
+    count_->setText(
+        plural(qsizetype(state.cards.size()), QStringLiteral("canvas"), QStringLiteral("canvases")));
     const qsizetype selected = qsizetype(model_.part<SortModel>().grid().selection.size());
     Tooltip::attach(newCanvas_,
                     selected > 0 ? QStringLiteral("A canvas with the %1 selected").arg(selected)
@@ -355,7 +370,8 @@ void CanvasGalleryView::layCards() {
         }
         y += rowHeight + galleryCardGap;
     }
-    const int contentHeight = cardViews_.empty() ? 2 * galleryMargin + noMatch_->height() : y - galleryCardGap + galleryMargin;
+    const int contentHeight =
+        cardViews_.empty() ? 2 * galleryMargin + noMatch_->height() : y - galleryCardGap + galleryMargin;
     if (scroll_)
         grid_->resize(available, contentHeight);
 }

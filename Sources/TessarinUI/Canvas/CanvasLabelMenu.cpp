@@ -19,7 +19,8 @@ QMenu* makeCanvasLabelMenu(AppModel& model, const CanvasCard& canvas, QWidget* p
     menu->addAction(QStringLiteral("Open"), [&canvases, id] { canvases.openCanvas(id); });
     const size_t selected = model.part<SortModel>().grid().selection.size();
     if (selected > 0)
-        menu->addAction(QStringLiteral("Add %1 Selected").arg(selected), [&canvases, id] { canvases.addSelection(id); });
+        menu->addAction(QStringLiteral("Add %1 Selected").arg(selected),
+                        [&canvases, id] { canvases.addSelection(id); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Select"), [&canvases, id] { canvases.setCanvasFlag(Flag::pick, id); });
     menu->addAction(QStringLiteral("Reject"), [&canvases, id] { canvases.setCanvasFlag(Flag::reject, id); });
@@ -27,14 +28,19 @@ QMenu* makeCanvasLabelMenu(AppModel& model, const CanvasCard& canvas, QWidget* p
     menu->addSeparator();
     QMenu* rating = menu->addMenu(QStringLiteral("Rating"));
     for (int stars = 1; stars <= 5; ++stars)
-        rating->addAction(QString(stars, QChar(0x2605)), [&canvases, id, stars] { canvases.setCanvasRating(stars, id); });
+        rating->addAction(QString(stars, QChar(0x2605)),
+                          [&canvases, id, stars] { canvases.setCanvasRating(stars, id); });
     rating->addAction(QStringLiteral("No Rating"), [&canvases, id] { canvases.setCanvasRating(0, id); });
     QMenu* colour = menu->addMenu(QStringLiteral("Colour"));
-    const std::pair<ColorLabel, const char*> labels[] = {
-        {ColorLabel::red, "Red"}, {ColorLabel::yellow, "Yellow"}, {ColorLabel::green, "Green"}, {ColorLabel::blue, "Blue"}};
+    const std::pair<ColorLabel, const char*> labels[] = {{ColorLabel::red, "Red"},
+                                                         {ColorLabel::yellow, "Yellow"},
+                                                         {ColorLabel::green, "Green"},
+                                                         {ColorLabel::blue, "Blue"}};
     for (const auto& [label, title] : labels)
-        colour->addAction(QString::fromLatin1(title), [&canvases, id, label = label] { canvases.setCanvasColorLabel(label, id); });
-    colour->addAction(QStringLiteral("No Colour"), [&canvases, id] { canvases.setCanvasColorLabel(std::nullopt, id); });
+        colour->addAction(QString::fromLatin1(title),
+                          [&canvases, id, label = label] { canvases.setCanvasColorLabel(label, id); });
+    colour->addAction(QStringLiteral("No Colour"),
+                      [&canvases, id] { canvases.setCanvasColorLabel(std::nullopt, id); });
     menu->addSeparator();
     const QString note = canvas.note.value_or(QString());
     menu->addAction(QStringLiteral("Add Note…"), [&model, id, note] {
@@ -49,7 +55,9 @@ QMenu* makeCanvasLabelMenu(AppModel& model, const CanvasCard& canvas, QWidget* p
     menu->addAction(QStringLiteral("Rename…"), [&model, id, name] {
         model.part<WindowState>().setNamePrompt(NamePrompts::RenameCanvas{id, name});
     });
-    menu->addAction(QStringLiteral("Delete…"), [&canvases, id, name] { canvases.setToDelete(CanvasRef{id, name}); });
+    menu->addAction(QStringLiteral("Delete…"), [&canvases, id, name] {
+        canvases.setToDelete(CanvasRef{id, name});
+    });
     return menu;
 }
 

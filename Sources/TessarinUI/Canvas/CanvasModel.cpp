@@ -1,7 +1,7 @@
 #include "TessarinUI/Canvas/CanvasModel.h"
 
-#include "TessarinCatalog/Canvas/CanvasPieces.h"
 #include "TessarinCatalog/Canvas/CanvasDrawing.h"
+#include "TessarinCatalog/Canvas/CanvasPieces.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Scale/HeightMarginCatalog.h"
@@ -54,14 +54,15 @@ CanvasModel::CanvasModel(AppModel& model) : ModelPart(model) {
         QFileDialog panel(nullptr, QStringLiteral("Background image"));
         panel.setFileMode(QFileDialog::ExistingFile);
         panel.setLabelText(QFileDialog::Accept, QStringLiteral("Use as Background"));
-        panel.setNameFilter(QStringLiteral("Pictures (*.jpg *.jpeg *.png *.tif *.tiff *.webp *.heic *.heif *.gif *.bmp)"));
+        panel.setNameFilter(
+            QStringLiteral("Pictures (*.jpg *.jpeg *.png *.tif *.tiff *.webp *.heic *.heif *.gif *.bmp)"));
         if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
             return std::nullopt;
         return panel.selectedFiles().front();
     };
     choosePDF = [](const QString& proposed) -> std::optional<QString> {
-        const QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save canvas as PDF"), proposed,
-                                                          QStringLiteral("PDF (*.pdf)"));
+        const QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save canvas as PDF"),
+                                                          proposed, QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return std::nullopt;
         return path;
@@ -131,7 +132,10 @@ void CanvasModel::setPieces(std::vector<CanvasPiece> pieces) {
         return;
     std::vector<QString> key;
     for (const CanvasPiece& piece : state_.pieces)
-        key.push_back(QStringLiteral("%1:%2:%3").arg(piece.objectID).arg(piece.wMm, 0, 'g', 17).arg(piece.hMm, 0, 'g', 17));
+        key.push_back(QStringLiteral("%1:%2:%3")
+                          .arg(piece.objectID)
+                          .arg(piece.wMm, 0, 'g', 17)
+                          .arg(piece.hMm, 0, 'g', 17));
     if (key == marginKey_)
         return;
     marginKey_ = std::move(key);
@@ -247,7 +251,8 @@ void CanvasModel::openCanvas(qint64 id, const std::vector<qint64>& adding) {
     QString text = QString::number(added) + QStringLiteral(" added to “") + displayName(stored->name) +
                    QStringLiteral("”");
     if (missing > 0)
-        text += QStringLiteral(" · ") + QString::number(missing) + QStringLiteral(" without a scale left out");
+        text +=
+            QStringLiteral(" · ") + QString::number(missing) + QStringLiteral(" without a scale left out");
     notice(text);
 }
 
@@ -329,7 +334,8 @@ void CanvasModel::keepCanvasPreview() {
     if (!state_.openCanvasID)
         return;
     refreshCanvasPieces();
-    if (!state_.openCanvasID || state_.pieces.empty() || state_.name.startsWith(QStringLiteral("__composite:")))
+    if (!state_.openCanvasID || state_.pieces.empty() ||
+        state_.name.startsWith(QStringLiteral("__composite:")))
         return;
     const qint64 id = *state_.openCanvasID;
     try {
@@ -338,8 +344,8 @@ void CanvasModel::keepCanvasPreview() {
         fail(QStringLiteral("The canvas's picture was not kept: "), error);
         return;
     }
-    model_.pictures().forget(
-        resolveStoredPath(model_.library().root(), QStringLiteral("derivatives/board_%1_preview.jpg").arg(id)));
+    model_.pictures().forget(resolveStoredPath(model_.library().root(),
+                                               QStringLiteral("derivatives/board_%1_preview.jpg").arg(id)));
 }
 
 void CanvasModel::refreshCanvasPieces() {

@@ -76,9 +76,28 @@ class CanvasModel : public ModelPart {
     Q_OBJECT
 public:
     enum class Field {
-        cards, sort, filter, open, pieces, margins, annotations, background, skipped, selection, viewport,
-        toDelete, history, backgroundOpacityAt, silhouettes, display, measurePoints, rulerOrigin,
-        objectNotes, clearNotesAsk, blip, autoEverything,
+        cards,
+        sort,
+        filter,
+        open,
+        pieces,
+        margins,
+        annotations,
+        background,
+        skipped,
+        selection,
+        viewport,
+        toDelete,
+        history,
+        backgroundOpacityAt,
+        silhouettes,
+        display,
+        measurePoints,
+        rulerOrigin,
+        objectNotes,
+        clearNotesAsk,
+        blip,
+        autoEverything,
     };
     Q_ENUM(Field)
 

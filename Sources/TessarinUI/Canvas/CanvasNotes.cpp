@@ -42,7 +42,8 @@ void CanvasModel::canvasMeasureClick(QPointF at) {
 std::optional<CanvasPiece> CanvasModel::pieceUnder(QPointF at) const {
     for (auto piece = state_.pieces.rbegin(); piece != state_.pieces.rend(); ++piece) {
         const QPointF q = unturned(at, *piece);
-        if (q.x() >= piece->x && q.x() < piece->x + piece->wMm && q.y() >= piece->y && q.y() < piece->y + piece->hMm)
+        if (q.x() >= piece->x && q.x() < piece->x + piece->wMm && q.y() >= piece->y &&
+            q.y() < piece->y + piece->hMm)
             return *piece;
     }
     return std::nullopt;
@@ -149,7 +150,8 @@ void CanvasModel::setCanvasAnnotationColor(int index, const QString& colour) {
 }
 
 void CanvasModel::setCanvasAnnotationPublic(int index, bool isPublic) {
-    if (!validIndex(state_.annotations, index) || state_.annotations[size_t(index)].isPublic.value_or(false) == isPublic)
+    if (!validIndex(state_.annotations, index) ||
+        state_.annotations[size_t(index)].isPublic.value_or(false) == isPublic)
         return;
     rememberCanvas();
     std::vector<CanvasAnnotation> notes = state_.annotations;
@@ -213,7 +215,8 @@ void CanvasModel::addObjectNote(qint64 objectID, double x, double y, const QStri
     if (colour)
         setNoteColour(*colour);
     try {
-        tessarin::addObjectNote(model_.library().catalog(), objectID, trimmed, x, y, state_.noteColour, isPublic);
+        tessarin::addObjectNote(model_.library().catalog(), objectID, trimmed, x, y, state_.noteColour,
+                                isPublic);
     } catch (const std::exception& error) {
         fail(QStringLiteral("The note was not saved: "), error);
         return;
@@ -227,7 +230,8 @@ void CanvasModel::editObjectNote(qint64 noteID, const QString& text, const std::
     if (trimmed.isEmpty())
         return deleteObjectNote(noteID);
     try {
-        updateObjectNote(model_.library().catalog(), noteID, trimmed, std::nullopt, std::nullopt, colour, isPublic);
+        updateObjectNote(model_.library().catalog(), noteID, trimmed, std::nullopt, std::nullopt, colour,
+                         isPublic);
     } catch (const std::exception& error) {
         fail(QStringLiteral("The note was not saved: "), error);
         return;
@@ -259,7 +263,8 @@ void CanvasModel::placeObjectNote(qint64 noteID, QPointF at) {
         return;
     const QPointF f = fraction(at, *on);
     try {
-        updateObjectNote(model_.library().catalog(), noteID, std::nullopt, f.x(), f.y(), std::nullopt, std::nullopt);
+        updateObjectNote(model_.library().catalog(), noteID, std::nullopt, f.x(), f.y(), std::nullopt,
+                         std::nullopt);
     } catch (const std::exception& error) {
         fail(QStringLiteral("The note was not moved: "), error);
         return;
@@ -268,7 +273,8 @@ void CanvasModel::placeObjectNote(qint64 noteID, QPointF at) {
 }
 
 void CanvasModel::setCanvasCaption(qint64 objectID, const std::optional<QString>& title,
-                                   const std::optional<QString>& note, const std::optional<CanvasItem::Show>& show) {
+                                   const std::optional<QString>& note,
+                                   const std::optional<CanvasItem::Show>& show) {
     if (!piece(objectID))
         return;
     rememberCanvas();

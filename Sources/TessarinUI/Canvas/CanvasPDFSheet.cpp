@@ -39,7 +39,8 @@ CanvasPDFSheet::CanvasPDFSheet(AppModel& model, const ViewEnv& env, LightboxClos
     auto* heading = new QLabel(QStringLiteral("Save canvas as PDF"), this);
     heading->setFont(Fonts::system(15, QFont::DemiBold));
     column->addWidget(heading);
-    auto* explanation = new QLabel(QStringLiteral("The objects at true scale; with these on the page too."), this);
+    auto* explanation =
+        new QLabel(QStringLiteral("The objects at true scale; with these on the page too."), this);
     explanation->setFont(Fonts::system(11));
     explanation->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
     column->addWidget(explanation);
@@ -53,12 +54,14 @@ CanvasPDFSheet::CanvasPDFSheet(AppModel& model, const ViewEnv& env, LightboxClos
                     "canvasPDF.title");
     objectNames_ = addBox(QStringLiteral("Each object's filename"),
                           storedChoice(defaults, "canvasPDF.objectNames", false), "canvasPDF.objectNames");
-    numbered_ = addBox(QStringLiteral("Numbers on the objects, and an index below with their filenames and sizes"),
-                       storedChoice(defaults, "canvasPDF.numbered", false), "canvasPDF.numbered");
+    numbered_ =
+        addBox(QStringLiteral("Numbers on the objects, and an index below with their filenames and sizes"),
+               storedChoice(defaults, "canvasPDF.numbered", false), "canvasPDF.numbered");
     background_ = addBox(QStringLiteral("The background picture"),
                          storedChoice(defaults, "canvasPDF.background", false), "canvasPDF.background");
     background_->setVisible(canvas.background.has_value());
-    Tooltip::attach(background_, QStringLiteral("The picture is sized by eye; only the objects are at true scale."),
+    Tooltip::attach(background_,
+                    QStringLiteral("The picture is sized by eye; only the objects are at true scale."),
                     env.isSnapshot);
     grid_ = addBox(QStringLiteral("Millimetre grid"), canvas.grid);
     const long percent = std::lround(canvas.greyLevel * 100);

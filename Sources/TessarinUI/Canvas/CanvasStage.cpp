@@ -35,7 +35,8 @@ double degreesOf(QPointF from, QPointF to) {
 
 QPointF turned(QPointF offset, double degrees) {
     const double a = qDegreesToRadians(degrees);
-    return {std::cos(a) * offset.x() - std::sin(a) * offset.y(), std::sin(a) * offset.x() + std::cos(a) * offset.y()};
+    return {std::cos(a) * offset.x() - std::sin(a) * offset.y(),
+            std::sin(a) * offset.x() + std::cos(a) * offset.y()};
 }
 
 // The piece's object rectangle on the stage, as four turned corners.
@@ -105,16 +106,19 @@ std::optional<CanvasPiece> CanvasStage::hit(QPointF mm) const {
 
 QPointF CanvasStage::turnHandle(const CanvasPiece& piece, double scale) {
     const QPointF c = piece.centre();
-    const QPointF offset(piece.x + piece.box.right() - c.x(), piece.y + piece.box.top() - turnHandleRise / scale - c.y());
+    const QPointF offset(piece.x + piece.box.right() - c.x(),
+                         piece.y + piece.box.top() - turnHandleRise / scale - c.y());
     return c + turned(offset, piece.r);
 }
 
-std::vector<CanvasPiece> CanvasStage::inView(const std::vector<CanvasPiece>& pieces, const CanvasViewport& viewport,
-                                             QSizeF size) {
+std::vector<CanvasPiece> CanvasStage::inView(const std::vector<CanvasPiece>& pieces,
+                                             const CanvasViewport& viewport, QSizeF size) {
     std::vector<CanvasPiece> kept;
     for (const CanvasPiece& piece : pieces) {
         const double reach = viewport.scale * std::hypot(piece.wMm, piece.hMm) / 2;
-        if (QRectF(QPointF(0, 0), size).adjusted(-reach, -reach, reach, reach).contains(viewport.screen(piece.centre())))
+        if (QRectF(QPointF(0, 0), size)
+                .adjusted(-reach, -reach, reach, reach)
+                .contains(viewport.screen(piece.centre())))
             kept.push_back(piece);
     }
     return kept;
@@ -146,9 +150,10 @@ void CanvasStage::paintEvent(QPaintEvent*) {
         painter.setFont(Fonts::system(13));
         painter.setPen(theme.muted);
         const QRectF box(width() / 2.0 - 210, height() / 2.0 - 40, 420, 80);
-        painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap,
-                         QStringLiteral("No calibrated objects on this canvas yet — select objects in Sort and add "
-                                        "them, after setting their scale in Measure."));
+        painter.drawText(
+            box, Qt::AlignCenter | Qt::TextWordWrap,
+            QStringLiteral("No calibrated objects on this canvas yet — select objects in Sort and add "
+                           "them, after setting their scale in Measure."));
     }
     if (state.background)
         paintBackground(painter, view);
@@ -200,7 +205,8 @@ void CanvasStage::paintBackground(QPainter& painter, const CanvasViewport& view)
         reader.setAutoTransform(true);
         backgroundPicture_ = reader.read();
     }
-    const QRectF frame(view.screen(background.rect().topLeft()), view.screen(background.rect().bottomRight()));
+    const QRectF frame(view.screen(background.rect().topLeft()),
+                       view.screen(background.rect().bottomRight()));
     painter.save();
     painter.setOpacity(background.alpha());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -238,7 +244,8 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const CanvasPiece& piece : shown)
-        if (const auto silhouette = state.silhouettes.find(piece.objectID); silhouette != state.silhouettes.end())
+        if (const auto silhouette = state.silhouettes.find(piece.objectID);
+            silhouette != state.silhouettes.end())
             draw(piece, pictures.picture(silhouette->second, view.scale * std::max(piece.wMm, piece.hMm)));
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     for (const CanvasPiece& piece : shown)
@@ -270,8 +277,10 @@ void CanvasStage::paintSelection(QPainter& painter, const CanvasViewport& view) 
         painter.setPen(QPen(env_.colors().accent, 1, Qt::DashLine));
         painter.drawLine(topRight, handle);
         const bool turning = std::holds_alternative<TurnDrag>(drag_);
-        paintHandle(painter, handle, QStringLiteral("arrow.clockwise"), turning, env_.colors(), devicePixelRatioF());
-        paintHandle(painter, *deleteButton(view), QStringLiteral("xmark"), false, env_.colors(), devicePixelRatioF());
+        paintHandle(painter, handle, QStringLiteral("arrow.clockwise"), turning, env_.colors(),
+                    devicePixelRatioF());
+        paintHandle(painter, *deleteButton(view), QStringLiteral("xmark"), false, env_.colors(),
+                    devicePixelRatioF());
     }
 }
 
@@ -307,7 +316,8 @@ std::optional<int> CanvasStage::canvasPinAt(QPointF stage, const CanvasViewport&
 std::optional<qint64> CanvasStage::objectPinAt(QPointF stage, const CanvasViewport& view) const {
     const CanvasModel& canvases = model_.part<CanvasModel>();
     for (const ObjectNote& note : canvases.state().objectNotes)
-        if (const auto at = canvases.canvasPoint(note); at && QLineF(view.screen(*at), stage).length() <= pinRadius + 3)
+        if (const auto at = canvases.canvasPoint(note);
+            at && QLineF(view.screen(*at), stage).length() <= pinRadius + 3)
             return note.id;
     return std::nullopt;
 }
@@ -332,7 +342,8 @@ void CanvasStage::paintNotes(QPainter& painter, const CanvasViewport& view) cons
         pin(view.screen({note.x, note.y}), colorFromHex(note.colorOrDefault()), note.text);
     for (const ObjectNote& note : canvases.state().objectNotes)
         if (const auto at = canvases.canvasPoint(note))
-            pin(view.screen(*at), colorFromHex(note.color.value_or(CanvasModel::objectNoteColourHex())), note.text);
+            pin(view.screen(*at), colorFromHex(note.color.value_or(CanvasModel::objectNoteColourHex())),
+                note.text);
 }
 
 void CanvasStage::paintMeasuring(QPainter& painter, const CanvasViewport& view) const {
@@ -377,7 +388,8 @@ void CanvasStage::paintScaleBar(QPainter& painter, const CanvasViewport& view) c
     painter.setFont(Fonts::system(11, QFont::DemiBold));
     painter.drawText(QPointF(left + bar + 8, bottom - 5), caption);
     painter.setFont(Fonts::system(10));
-    painter.drawText(QPointF(left, bottom - 19), QStringLiteral("%1 pt/mm").arg(Format::fixed(view.scale, 2)));
+    painter.drawText(QPointF(left, bottom - 19),
+                     QStringLiteral("%1 pt/mm").arg(Format::fixed(view.scale, 2)));
 }
 
 void CanvasStage::mousePressEvent(QMouseEvent* event) {
@@ -547,7 +559,8 @@ void CanvasStage::contextMenuEvent(QContextMenuEvent* event) {
         model.part<WindowState>().setNamePrompt(NamePrompts::CanvasPieceNote{id, note});
     });
     menu->addSeparator();
-    auto* reset = menu->addAction(QStringLiteral("Reset Turn"), [&canvases, id] { canvases.resetCanvasTurn(id); });
+    auto* reset =
+        menu->addAction(QStringLiteral("Reset Turn"), [&canvases, id] { canvases.resetCanvasTurn(id); });
     reset->setEnabled(piece->r != 0);
     menu->addAction(QStringLiteral("Remove from Canvas"), [&canvases] { canvases.removeCanvasSelection(); });
     menu->popup(event->globalPos());

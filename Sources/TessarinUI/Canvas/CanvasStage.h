@@ -31,8 +31,8 @@ public:
     // Where the turn handle of a piece stands, in millimetres: above its object's top-right corner.
     static QPointF turnHandle(const CanvasPiece& piece, double scale);
     // Pieces whose turned picture may reach into a stage of this size.
-    static std::vector<CanvasPiece> inView(const std::vector<CanvasPiece>& pieces, const CanvasViewport& viewport,
-                                           QSizeF size);
+    static std::vector<CanvasPiece> inView(const std::vector<CanvasPiece>& pieces,
+                                           const CanvasViewport& viewport, QSizeF size);
     // The scale bar's length in millimetres and its caption for a scale.
     static std::pair<double, QString> scaleBar(double scale);
     // Stores the fitted viewport when the model holds none.
@@ -76,7 +76,8 @@ private:
         bool moved = false;
     };
     struct OriginDrag {};
-    using Drag = std::variant<std::monostate, MoveDrag, TurnDrag, PanDrag, PinDrag, ObjectPinDrag, OriginDrag>;
+    using Drag =
+        std::variant<std::monostate, MoveDrag, TurnDrag, PanDrag, PinDrag, ObjectPinDrag, OriginDrag>;
 
     void paintGrid(QPainter& painter, const CanvasViewport& view) const;
     void paintBackground(QPainter& painter, const CanvasViewport& view);

@@ -62,9 +62,11 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
 
     row->addWidget(addToggle("undo", "arrow.uturn.backward", "Undo the last change on this canvas (Ctrl+Z)",
                              [&canvases] { canvases.undoCanvas(); }));
-    row->addWidget(addToggle("redo", "arrow.uturn.forward", "Redo (Shift+Ctrl+Z)", [&canvases] { canvases.redoCanvas(); }));
+    row->addWidget(addToggle("redo", "arrow.uturn.forward", "Redo (Shift+Ctrl+Z)",
+                             [&canvases] { canvases.redoCanvas(); }));
     row->addSpacing(10);
-    row->addWidget(addToggle("grid", "grid", "Millimetre grid", [&canvases] { canvases.setGrid(!canvases.state().grid); }));
+    row->addWidget(addToggle("grid", "grid", "Millimetre grid",
+                             [&canvases] { canvases.setGrid(!canvases.state().grid); }));
     row->addWidget(addToggle("rulers", "ruler", "Rulers · drag their corner to set where 0 begins",
                              [&canvases] { canvases.setRulers(!canvases.state().rulers); }));
     row->addWidget(addToggle("grey", "circle.lefthalf.filled", "Neutral grey ground under the objects",
@@ -81,7 +83,8 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
                              [&canvases] { canvases.pickCanvasBackground(); }));
     row->addSpacing(10);
     arrange_ = new ToolbarButton(QStringLiteral("rectangle.3.group"), QStringLiteral("Arrange"), theme, bar_);
-    Tooltip::attach(arrange_, QStringLiteral("Lay the objects out in a row block, by name, height, length or order"),
+    Tooltip::attach(arrange_,
+                    QStringLiteral("Lay the objects out in a row block, by name, height, length or order"),
                     env.isSnapshot);
     connect(arrange_, &QAbstractButton::clicked, this, [this, &canvases] {
         auto* menu = new QMenu(this);
@@ -91,12 +94,14 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
             menu->addAction(QString::fromLatin1(title), [&canvases, by = by] { canvases.arrangeCanvas(by); })
                 ->setEnabled(some);
         menu->addSeparator();
-        menu->addAction(QStringLiteral("Clean Up"), [&canvases] { canvases.arrangeCanvas(CanvasArrangement::cleanUp); })
+        menu->addAction(QStringLiteral("Clean Up"),
+                        [&canvases] { canvases.arrangeCanvas(CanvasArrangement::cleanUp); })
             ->setEnabled(some);
         menu->popup(arrange_->mapToGlobal(QPoint(0, arrange_->height())));
     });
     row->addWidget(arrange_);
-    row->addWidget(addToggle("pdf", "doc.richtext", "Save as a PDF at true scale…", [&canvases] { canvases.exportCanvasPDF(); }));
+    row->addWidget(addToggle("pdf", "doc.richtext", "Save as a PDF at true scale…",
+                             [&canvases] { canvases.exportCanvasPDF(); }));
     row->addWidget(addToggle("delete", "trash", "Delete this canvas…", [&canvases] {
         if (canvases.state().openCanvasID)
             canvases.setToDelete(CanvasRef{*canvases.state().openCanvasID, canvases.state().name});
@@ -105,7 +110,8 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
     column->addWidget(new Hairline(false, theme, this));
     stage_ = new CanvasStage(model, env, this);
     column->addWidget(stage_, 1);
-    refresh_ = refreshOnChange(this, [this] { refresh(); }, canvases, model.part<CanvasPictures>());
+    refresh_ = refreshOnChange(
+        this, [this] { refresh(); }, canvases, model.part<CanvasPictures>());
     refresh();
 }
 
@@ -130,8 +136,9 @@ void CanvasStageView::focusStage() {
 void CanvasStageView::refresh() {
     const CanvasState& state = model_.part<CanvasModel>().state();
     name_->setText(CanvasModel::displayName(state.name));
-    skipped_->setText(state.skipped > 0 ? QStringLiteral("%1 left off — no valid scale, or in the trash").arg(state.skipped)
-                                        : QString());
+    skipped_->setText(state.skipped > 0
+                          ? QStringLiteral("%1 left off — no valid scale, or in the trash").arg(state.skipped)
+                          : QString());
     control("undo")->setEnabled(state.canUndo);
     control("redo")->setEnabled(state.canRedo);
     control("grid")->setOn(state.grid);

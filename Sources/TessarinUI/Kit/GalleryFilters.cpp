@@ -11,7 +11,8 @@ namespace tessarin {
 
 namespace {
 
-constexpr ColorLabel galleryLabels[] = {ColorLabel::red, ColorLabel::yellow, ColorLabel::green, ColorLabel::blue};
+constexpr ColorLabel galleryLabels[] = {ColorLabel::red, ColorLabel::yellow, ColorLabel::green,
+                                        ColorLabel::blue};
 constexpr int dotStep = 18;
 
 } // namespace
@@ -20,7 +21,8 @@ LabelFilterDots::LabelFilterDots(const Theme& theme, bool isSnapshot, QWidget* p
     : QWidget(parent), theme_(theme) {
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
-    Tooltip::attach(this, QStringLiteral("Only objects of one colour label (click again to clear)"), isSnapshot);
+    Tooltip::attach(this, QStringLiteral("Only objects of one colour label (click again to clear)"),
+                    isSnapshot);
 }
 
 CardQuery::LabelFilter LabelFilterDots::filterAt(int index) {
@@ -73,10 +75,11 @@ void LabelFilterDots::mousePressEvent(QMouseEvent* event) {
 GalleryFlagButtons::GalleryFlagButtons(const Theme& theme, bool isSnapshot, QWidget* parent)
     : QWidget(parent), theme_(theme) {
     setCursor(Qt::PointingHandCursor);
-    Tooltip::attach(this,
-                    QStringLiteral("Tick: selected only (click again to clear) · Cross: rejected only · again: "
-                                   "hide rejected · again: all"),
-                    isSnapshot);
+    Tooltip::attach(
+        this,
+        QStringLiteral("Tick: selected only (click again to clear) · Cross: rejected only · again: "
+                       "hide rejected · again: all"),
+        isSnapshot);
 }
 
 void GalleryFlagButtons::setFilter(CardQuery::FlagFilter filter) {

@@ -1,11 +1,11 @@
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 
+#include "TessarinUI/Canvas/CanvasLabelMenu.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/TextDrop.h"
-#include "TessarinUI/Canvas/CanvasLabelMenu.h"
-#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
@@ -144,10 +144,12 @@ void CanvasSidebarRow::paintEvent(QPaintEvent*) {
     const QFont font = Fonts::system(13, active ? QFont::DemiBold : QFont::Normal);
     painter.setFont(font);
     painter.setPen(active ? theme.ink : theme.muted);
-    painter.drawText(QRect(26, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    const QString count = QString::number(canvas_.count);
+    const int countWidth = painter.fontMetrics().horizontalAdvance(count) + 8;
+    painter.drawText(QRect(26, 0, width() - 36 - countWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 36 - countWidth));
     painter.setPen(theme.stone);
-    painter.drawText(QRect(26, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignRight,
-                     QString::number(canvas_.count));
+    painter.drawText(QRect(26, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignRight, count);
 }
 
 } // namespace tessarin

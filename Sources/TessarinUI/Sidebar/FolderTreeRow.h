@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TessarinCatalog/Canvas/CanvasCard.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinCatalog/Canvas/CanvasCard.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QAbstractButton>

@@ -175,8 +175,7 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     Tooltip::attach(canvasesCaption_, QStringLiteral("Show all canvases as thumbnails"), env.isSnapshot);
     newCanvas_ = new SymbolButton(QStringLiteral("plus"), 11, {20, 18}, theme, content);
     connect(newCanvas_, &QAbstractButton::clicked, this, [this] {
-        model_.part<WindowState>().setNamePrompt(
-            NamePrompts::NewCanvas{selectionInGridOrder(model_)});
+        model_.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model_)});
     });
     TextDrop::accept(
         newCanvas_, env.isSnapshot, [](bool) {}, [this](const QString& text) { dropOnNewCanvas(text); });

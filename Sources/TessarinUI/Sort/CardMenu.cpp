@@ -93,9 +93,8 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
     const std::vector<CanvasCard>& canvases = model.part<CanvasModel>().state().cards;
     for (const CanvasCard& card : canvases) {
         const qint64 canvasID = card.id;
-        canvas->addAction(card.name, menu, targeted([&model, canvasID] {
-                              model.part<CanvasModel>().addSelection(canvasID);
-                          }));
+        canvas->addAction(card.name, menu,
+                          targeted([&model, canvasID] { model.part<CanvasModel>().addSelection(canvasID); }));
     }
     if (!canvases.empty())
         canvas->addSeparator();

@@ -118,10 +118,11 @@ void ContentView::askAboutCanvasDeletion() {
         return;
     canvasQuestion_ = new QMessageBox(
         QMessageBox::Warning, QStringLiteral("Delete the canvas “") + canvas->name + QStringLiteral("”?"),
-        QStringLiteral("Only the arrangement is deleted — the objects stay in the catalog."), QMessageBox::NoButton,
-        this);
+        QStringLiteral("Only the arrangement is deleted — the objects stay in the catalog."),
+        QMessageBox::NoButton, this);
     canvasQuestion_->setText(canvasQuestion_->windowTitle());
-    canvasQuestion_->setInformativeText(QStringLiteral("Only the arrangement is deleted — the objects stay in the catalog."));
+    canvasQuestion_->setInformativeText(
+        QStringLiteral("Only the arrangement is deleted — the objects stay in the catalog."));
     QPushButton* remove = canvasQuestion_->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     canvasQuestion_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     canvasQuestion_->setWindowModality(Qt::WindowModal);

@@ -114,15 +114,19 @@ bool KeyMonitor::stepInEdit(const QKeyEvent& press, AppModel& model, bool lightb
     return true;
 }
 
-bool KeyMonitor::undoOnCanvas(const QKeyEvent& press, AppModel& model) {
+bool KeyMonitor::isCanvasUndo(const QKeyEvent& press, const AppModel& model) {
     const Qt::KeyboardModifiers modifiers = modifiersOf(press);
-    if (press.key() != Qt::Key_Z || !(modifiers & Qt::ControlModifier) ||
-        (modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier)))
+    return press.key() == Qt::Key_Z && (modifiers & Qt::ControlModifier) &&
+           !(modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier)) &&
+           model.part<WindowState>().step() == Step::canvases &&
+           model.part<CanvasModel>().state().openCanvasID && !typing();
+}
+
+bool KeyMonitor::undoOnCanvas(const QKeyEvent& press, AppModel& model) {
+    if (!isCanvasUndo(press, model))
         return false;
     CanvasModel& canvases = model.part<CanvasModel>();
-    if (model.part<WindowState>().step() != Step::canvases || !canvases.state().openCanvasID || typing())
-        return false;
-    if (modifiers & Qt::ShiftModifier)
+    if (modifiersOf(press) & Qt::ShiftModifier)
         canvases.redoCanvas();
     else
         canvases.undoCanvas();
@@ -149,6 +153,12 @@ bool KeyMonitor::handle(const QKeyEvent& press, AppModel& model) {
 }
 
 bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+Z on an open canvas belongs to the canvas's own history, ahead of Edit › Undo's shortcut.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+        isCanvasUndo(*static_cast<QKeyEvent*>(event), model_)) {
+        event->accept();
+        return true;
+    }
     // A press reaches the filter once for the window and once for each widget it is offered to;
     // the first widget is the focused one. An open menu keeps its keys.
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || QApplication::activePopupWidget())

@@ -275,74 +275,78 @@ void NamePromptView::run(const QString& name) {
         model_.part<NoticeModel>().setFailure(prefix + QString::fromUtf8(error.what()));
     };
     CanvasModel& canvases = model_.part<CanvasModel>();
-    std::visit(
-        Overloaded{
-            [&](const NewCollection&) { createCollection(model_, name); },
-            [&](const NewSubCollection& p) { createSubCollection(model_, name, p.parent); },
-            [&](const RenameCollection& p) { renameCollection(model_, p.id, name); },
-            [&](const FolderNote& p) {
-                try {
-                    setFolderNote(catalog, name, p.id);
-                    model_.part<CatalogChanges>().announce({{}, Change::membership});
-                } catch (const std::exception& error) {
-                    failWith(QStringLiteral("The collection could not be changed: "), error);
-                }
-            },
-            [&](const RenameObject& p) {
-                try {
-                    model_.library().renameObject(p.id, name, onDisk_ && onDisk_->isChecked());
-                    model_.part<CatalogChanges>().announce({{p.id}, Change::name});
-                } catch (const std::exception& error) {
-                    failWith(QStringLiteral("Not renamed: "), error);
-                }
-            },
-            [&](const CullingNote& p) {
-                try {
-                    setCullingNote(catalog, name, p.ids);
-                    model_.part<CatalogChanges>().announce({p.ids, Change::record});
-                } catch (const std::exception& error) {
-                    failWith(QStringLiteral("The note was not saved: "), error);
-                }
-            },
-            [&](const SaveTemplate& p) {
-                try {
-                    savePreset(catalog, p.objectID, TextTrim::trimBlanks(name));
-                    model_.part<NoticeModel>().setNotice(QStringLiteral("Template saved"));
-                } catch (const std::exception& error) {
-                    failWith(QStringLiteral("The template could not be saved: "), error);
-                }
-            },
-            // A note without a place of its own starts in the middle of the picture.
-            [&](const NamePrompts::ObjectNote& p) {
-                addPinnedNote(p.objectID, 0.5, 0.5, name, std::nullopt, false);
-            },
-            [&](const VocabTerm& p) {
-                model_.part<RecordActions>().addVocabTerm(p.vocab, name, p.field, p.objectID);
-            },
-            [&](const ObjectNoteAt& p) {
-                model_.part<CanvasModel>().addObjectNote(p.objectID, p.x, p.y, name, color_, isPublic_);
-            },
-            [&](const ObjectNoteEdit& p) {
-                editPinnedNote(p.noteID, name);
-                model_.part<CanvasModel>().loadCanvasObjectNotes();
-            },
-            [&](const NewPlace& p) { model_.part<PlacesModel>().addPlace(name, p.parent); },
-            [&](const RenamePlace& p) { model_.part<PlacesModel>().renamePlace(p.id, name); },
-            [&](const NewCanvas& p) { canvases.createCanvas(name, p.ids); },
-            [&](const RenameCanvas& p) { canvases.renameCanvas(p.id, name); },
-            [&](const CanvasNote& p) { canvases.setCanvasNote(name, p.id); },
-            [&](const NamePrompts::CanvasAnnotation& p) {
-                canvases.addCanvasAnnotation(p.x, p.y, name, color_, isPublic_);
-            },
-            [&](const CanvasAnnotationEdit& p) {
-                canvases.setCanvasAnnotationColor(p.index, color_);
-                canvases.setCanvasAnnotationPublic(p.index, isPublic_);
-                canvases.editCanvasAnnotation(p.index, name);
-            },
-            [&](const CanvasPieceTitle& p) { canvases.setCanvasCaption(p.objectID, name, std::nullopt, std::nullopt); },
-            [&](const CanvasPieceNote& p) { canvases.setCanvasCaption(p.objectID, std::nullopt, name, std::nullopt); },
-        },
-        prompt_);
+    std::visit(Overloaded{
+                   [&](const NewCollection&) { createCollection(model_, name); },
+                   [&](const NewSubCollection& p) { createSubCollection(model_, name, p.parent); },
+                   [&](const RenameCollection& p) { renameCollection(model_, p.id, name); },
+                   [&](const FolderNote& p) {
+                       try {
+                           setFolderNote(catalog, name, p.id);
+                           model_.part<CatalogChanges>().announce({{}, Change::membership});
+                       } catch (const std::exception& error) {
+                           failWith(QStringLiteral("The collection could not be changed: "), error);
+                       }
+                   },
+                   [&](const RenameObject& p) {
+                       try {
+                           model_.library().renameObject(p.id, name, onDisk_ && onDisk_->isChecked());
+                           model_.part<CatalogChanges>().announce({{p.id}, Change::name});
+                       } catch (const std::exception& error) {
+                           failWith(QStringLiteral("Not renamed: "), error);
+                       }
+                   },
+                   [&](const CullingNote& p) {
+                       try {
+                           setCullingNote(catalog, name, p.ids);
+                           model_.part<CatalogChanges>().announce({p.ids, Change::record});
+                       } catch (const std::exception& error) {
+                           failWith(QStringLiteral("The note was not saved: "), error);
+                       }
+                   },
+                   [&](const SaveTemplate& p) {
+                       try {
+                           savePreset(catalog, p.objectID, TextTrim::trimBlanks(name));
+                           model_.part<NoticeModel>().setNotice(QStringLiteral("Template saved"));
+                       } catch (const std::exception& error) {
+                           failWith(QStringLiteral("The template could not be saved: "), error);
+                       }
+                   },
+                   // A note without a place of its own starts in the middle of the picture.
+                   [&](const NamePrompts::ObjectNote& p) {
+                       addPinnedNote(p.objectID, 0.5, 0.5, name, std::nullopt, false);
+                   },
+                   [&](const VocabTerm& p) {
+                       model_.part<RecordActions>().addVocabTerm(p.vocab, name, p.field, p.objectID);
+                   },
+                   [&](const ObjectNoteAt& p) {
+                       model_.part<CanvasModel>().addObjectNote(p.objectID, p.x, p.y, name, color_,
+                                                                isPublic_);
+                   },
+                   [&](const ObjectNoteEdit& p) {
+                       editPinnedNote(p.noteID, name);
+                       model_.part<CanvasModel>().loadCanvasObjectNotes();
+                   },
+                   [&](const NewPlace& p) { model_.part<PlacesModel>().addPlace(name, p.parent); },
+                   [&](const RenamePlace& p) { model_.part<PlacesModel>().renamePlace(p.id, name); },
+                   [&](const NewCanvas& p) { canvases.createCanvas(name, p.ids); },
+                   [&](const RenameCanvas& p) { canvases.renameCanvas(p.id, name); },
+                   [&](const CanvasNote& p) { canvases.setCanvasNote(name, p.id); },
+                   [&](const NamePrompts::CanvasAnnotation& p) {
+                       canvases.addCanvasAnnotation(p.x, p.y, name, color_, isPublic_);
+                   },
+                   [&](const CanvasAnnotationEdit& p) {
+                       canvases.setCanvasAnnotationColor(p.index, color_);
+                       canvases.setCanvasAnnotationPublic(p.index, isPublic_);
+                       canvases.editCanvasAnnotation(p.index, name);
+                   },
+                   [&](const CanvasPieceTitle& p) {
+                       canvases.setCanvasCaption(p.objectID, name, std::nullopt, std::nullopt);
+                   },
+                   [&](const CanvasPieceNote& p) {
+                       canvases.setCanvasCaption(p.objectID, std::nullopt, name, std::nullopt);
+                   },
+               },
+               prompt_);
 }
 
 } // namespace tessarin
