@@ -180,21 +180,32 @@ void CanvasStage::paintEvent(QPaintEvent*) {
     paintScaleBar(painter, view);
 }
 
-void CanvasStage::paintGrid(QPainter& painter, const CanvasViewport& view) const {
+void CanvasStage::paintGrid(QPainter& painter, const CanvasViewport& view) {
     const QPointF origin = view.screen(model_.part<CanvasModel>().state().rulerOrigin);
-    for (const auto& [step, alpha] : {std::pair{1.0, 0.055}, std::pair{10.0, 0.13}}) {
-        const double d = view.scale * step;
-        if (d < 4)
-            continue;
-        QColor ink = stageInk;
-        ink.setAlphaF(alpha);
-        for (double x = origin.x() + std::floor(-origin.x() / d) * d; x <= width(); x += d)
-            if (x >= 0)
-                painter.fillRect(QRectF(x, 0, 1, height()), ink);
-        for (double y = origin.y() + std::floor(-origin.y() / d) * d; y <= height(); y += d)
-            if (y >= 0)
-                painter.fillRect(QRectF(0, y, width(), 1), ink);
+    const qreal ratio = devicePixelRatioF();
+    const GridKey key{size(), view.scale, origin, ratio};
+    // The grid is drawn once per view and size: a drag of pieces repaints many frames over it.
+    if (!(key == gridKey_) || grid_.isNull()) {
+        gridKey_ = key;
+        grid_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        grid_.setDevicePixelRatio(ratio);
+        grid_.fill(Qt::transparent);
+        QPainter lines(&grid_);
+        for (const auto& [step, alpha] : {std::pair{1.0, 0.055}, std::pair{10.0, 0.13}}) {
+            const double d = view.scale * step;
+            if (d < 4)
+                continue;
+            QColor ink = stageInk;
+            ink.setAlphaF(alpha);
+            for (double x = origin.x() + std::floor(-origin.x() / d) * d; x <= width(); x += d)
+                if (x >= 0)
+                    lines.fillRect(QRectF(x, 0, 1, height()), ink);
+            for (double y = origin.y() + std::floor(-origin.y() / d) * d; y <= height(); y += d)
+                if (y >= 0)
+                    lines.fillRect(QRectF(0, y, width(), 1), ink);
+        }
     }
+    painter.drawImage(QPointF(0, 0), grid_);
 }
 
 void CanvasStage::paintBackground(QPainter& painter, const CanvasViewport& view) {
@@ -231,14 +242,27 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
     const CanvasState& state = model_.part<CanvasModel>().state();
     CanvasPictures& pictures = model_.part<CanvasPictures>();
     const std::vector<CanvasPiece> shown = inView(state.pieces, view, size());
+    const qreal ratio = devicePixelRatioF();
+    std::map<QString, QImage> kept;
     const auto draw = [&](const CanvasPiece& piece, const QImage& picture) {
         if (picture.isNull())
             return;
+        const double w = view.scale * piece.wMm, h = view.scale * piece.hMm;
+        // Each picture is scaled to the size it is shown at once, and then only placed while
+        // pieces move: scaling every picture on every frame would make dragging stutter.
+        const QSize pixels = QSizeF(w * ratio, h * ratio).toSize().expandedTo(QSize(1, 1));
+        const QString key =
+            QStringLiteral("%1:%2x%3").arg(picture.cacheKey()).arg(pixels.width()).arg(pixels.height());
+        QImage scaled;
+        if (const auto found = scaledPictures_.find(key); found != scaledPictures_.end())
+            scaled = found->second;
+        else
+            scaled = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        kept[key] = scaled;
         painter.save();
         painter.translate(view.screen(piece.centre()));
         painter.rotate(piece.r);
-        const double w = view.scale * piece.wMm, h = view.scale * piece.hMm;
-        painter.drawImage(QRectF(-w / 2, -h / 2, w, h), picture);
+        painter.drawImage(QRectF(-w / 2, -h / 2, w, h), scaled);
         painter.restore();
     };
     painter.save();
@@ -251,6 +275,7 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
     for (const CanvasPiece& piece : shown)
         draw(piece, pictures.picture(piece.imagePath, view.scale * std::max(piece.wMm, piece.hMm)));
     painter.restore();
+    scaledPictures_ = std::move(kept);
 }
 
 std::optional<QPointF> CanvasStage::deleteButton(const CanvasViewport& view) const {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <map>
 #include <optional>
 #include <variant>
 
@@ -79,7 +80,7 @@ private:
     using Drag =
         std::variant<std::monostate, MoveDrag, TurnDrag, PanDrag, PinDrag, ObjectPinDrag, OriginDrag>;
 
-    void paintGrid(QPainter& painter, const CanvasViewport& view) const;
+    void paintGrid(QPainter& painter, const CanvasViewport& view);
     void paintBackground(QPainter& painter, const CanvasViewport& view);
     void paintPieces(QPainter& painter, const CanvasViewport& view);
     void paintSelection(QPainter& painter, const CanvasViewport& view) const;
@@ -96,6 +97,17 @@ private:
     Drag drag_;
     QString backgroundPath_;
     QImage backgroundPicture_;
+    struct GridKey {
+        QSize size;
+        double scale = 0;
+        QPointF origin;
+        qreal ratio = 1;
+        bool operator==(const GridKey&) const = default;
+    };
+    GridKey gridKey_;
+    QImage grid_;
+    // Piece pictures at the size they were last shown, by picture and size.
+    std::map<QString, QImage> scaledPictures_;
 };
 
 } // namespace tessarin
