@@ -5,6 +5,9 @@
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Canvas/CanvasZoomControl.h"
+#include "TessarinUI/Canvas/DisplayScale.h"
+#include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Undo/UndoModel.h"
 #include "TessarinUI/Window/KeyMonitor.h"
@@ -394,4 +397,33 @@ TEST(CanvasViewportMath, FittingAndZooming) {
     EXPECT_EQ(zoomed.scale, 3000);
     EXPECT_NEAR(zoomed.screen(under).x(), about.x(), 1e-6);
     EXPECT_NEAR(zoomed.screen(under).y(), about.y(), 1e-6);
+}
+
+TEST(CanvasZoom, SliderPositionsTrueSizeAndTheInkSlider) {
+    EXPECT_NEAR(CanvasZoomControl::position(0.1), 0, 1e-12);
+    EXPECT_NEAR(CanvasZoomControl::position(3000), 1, 1e-12);
+    EXPECT_NEAR(CanvasZoomControl::position(std::sqrt(0.1 * 3000)), 0.5, 1e-12);
+    EXPECT_NEAR(CanvasZoomControl::scaleAt(0.5), 17.32, 0.01);
+
+    struct Screen {
+        double points, mm, ratio;
+        std::optional<double> expected;
+    } screens[] = {
+        {2560, 597.7, 2, 2560 / 597.7},
+        {2560, 0, 2, std::nullopt},
+        {1000, 508, 1, std::nullopt}, // 50 ppi
+        {7000, 254, 1, std::nullopt}, // 700 ppi
+    };
+    for (const Screen& s : screens) {
+        const auto p = DisplayScale::pointsPerMm(s.points, s.mm, s.ratio);
+        ASSERT_EQ(p.has_value(), s.expected.has_value()) << s.points << " " << s.mm;
+        if (p)
+            EXPECT_NEAR(*p, *s.expected, 1e-9);
+    }
+
+    InkSlider grey({0.1, 0.95, 0.4613, 0.015, QString("18 %"), 230, std::nullopt, 15});
+    const auto at = [&](double value) { return grey.valueAt(15 / 2.0 + (230 - 15) * (value - 0.1) / 0.85); };
+    EXPECT_EQ(at(0.47), 0.4613) << "within the snap";
+    EXPECT_NEAR(at(0.48), 0.48, 1e-9);
+    EXPECT_EQ(grey.positionOf(5), 230 - 7.5) << "a value beyond the range draws the knob at the end";
 }

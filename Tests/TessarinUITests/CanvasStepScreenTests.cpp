@@ -336,3 +336,50 @@ TEST_F(CanvasStepScreen, GesturesAndKeysChangeTheStoredLayout) {
     EXPECT_FALSE(canvases().state().openCanvasID);
     EXPECT_NE(gallery(), nullptr);
 }
+
+TEST_F(CanvasStepScreen, TheBackgroundPictureIsMovedAndResizedByHand) {
+    canvases().createCanvas("Table", {ids[4]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    QImage table(400, 300, QImage::Format_RGB32);
+    table.fill(QColor("#d8cbb4"));
+    const QString file = folder.filePath("table.png");
+    ASSERT_TRUE(table.save(file));
+    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+    canvases().pickCanvasBackground();
+    canvases().setViewport(CanvasViewport{2, 300, 200});
+    test::settle(20);
+    CanvasStage* stage = stageView()->stage();
+    const QRectF start = canvases().state().background->rect();
+
+    // A press on the picture away from the piece moves the whole picture.
+    const QPointF grip = start.topLeft() + QPointF(4, 4);
+    ASSERT_FALSE(stage->hit(grip));
+    press(stage, onStage(grip));
+    moveTo(stage, onStage(grip + QPointF(10, 0)));
+    moveTo(stage, onStage(grip + QPointF(20, 10)));
+    release(stage, onStage(grip + QPointF(20, 10)));
+    test::settle(20);
+    QRectF now = stored().background->rect();
+    EXPECT_NEAR(now.left(), start.left() + 20, 0.6);
+    EXPECT_NEAR(now.top(), start.top() + 10, 0.6);
+    EXPECT_NEAR(now.width(), start.width(), 1e-9);
+
+    // The bottom-right corner resizes it and keeps its proportions.
+    press(stage, onStage(now.bottomRight()));
+    moveTo(stage, onStage(now.bottomRight() + QPointF(30, 0)));
+    release(stage, onStage(now.bottomRight() + QPointF(30, 0)));
+    test::settle(20);
+    const QRectF resized = stored().background->rect();
+    EXPECT_NEAR(resized.width(), now.width() + 30, 0.6);
+    EXPECT_NEAR(resized.height() / resized.width(), now.height() / now.width(), 1e-6);
+    canvases().undoCanvas();
+    EXPECT_NEAR(stored().background->rect().width(), now.width(), 1e-9) << "one drag is one undo step";
+
+    // A locked picture offers no handles and stays put.
+    canvases().setCanvasBackgroundLocked(true);
+    press(stage, onStage(now.bottomRight()));
+    moveTo(stage, onStage(now.bottomRight() + QPointF(30, 0)));
+    release(stage, onStage(now.bottomRight() + QPointF(30, 0)));
+    EXPECT_NEAR(stored().background->rect().width(), now.width(), 1e-9);
+}

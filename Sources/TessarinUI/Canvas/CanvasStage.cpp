@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Canvas/CanvasZoomControl.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Rulers.h"
 #include "TessarinUI/Kit/Symbols.h"
@@ -75,6 +76,7 @@ CanvasStage::CanvasStage(AppModel& model, const ViewEnv& env, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    zoom_ = new CanvasZoomControl(model, *this, env);
 }
 
 CanvasViewport CanvasStage::viewport() const {
@@ -91,6 +93,12 @@ void CanvasStage::settleViewport() {
 
 void CanvasStage::resizeEvent(QResizeEvent*) {
     settleViewport();
+    placeOverlays();
+}
+
+void CanvasStage::placeOverlays() {
+    zoom_->refresh();
+    zoom_->move(width() - 14 - zoom_->width(), height() - 14 - zoom_->height());
 }
 
 std::optional<CanvasPiece> CanvasStage::hit(QPointF mm) const {
@@ -330,6 +338,24 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) c
     }
 }
 
+std::optional<std::pair<int, int>> CanvasStage::backgroundHandle(QPointF stage,
+                                                                 const CanvasViewport& view) const {
+    const auto& background = model_.part<CanvasModel>().state().background;
+    if (!background || background->locked)
+        return std::nullopt;
+    const QRectF frame(view.screen(background->rect().topLeft()),
+                       view.screen(background->rect().bottomRight()));
+    const std::pair<int, int> handles[] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
+                                           {1, 1},   {0, 1},  {-1, 1}, {-1, 0}};
+    for (const auto& [sx, sy] : handles) {
+        const QPointF at(frame.center().x() + frame.width() * sx / 2,
+                         frame.center().y() + frame.height() * sy / 2);
+        if (QLineF(at, stage).length() <= 8)
+            return std::pair{sx, sy};
+    }
+    return std::nullopt;
+}
+
 std::optional<int> CanvasStage::canvasPinAt(QPointF stage, const CanvasViewport& view) const {
     const std::vector<CanvasAnnotation>& notes = model_.part<CanvasModel>().state().annotations;
     for (int i = int(notes.size()) - 1; i >= 0; --i)
@@ -462,9 +488,18 @@ void CanvasStage::mousePressEvent(QMouseEvent* event) {
             return;
         }
     }
+    if (const auto handle = backgroundHandle(at, view)) {
+        drag_ = BackgroundDrag{handle->first, handle->second, state.background->rect(), mm};
+        return;
+    }
     if (const auto piece = hit(mm)) {
         canvases.selectCanvasPiece(piece->objectID);
         drag_ = MoveDrag{piece->objectID, mm - QPointF(piece->x, piece->y)};
+        return;
+    }
+    if (state.background && !state.background->locked && state.background->rect().contains(mm)) {
+        canvases.selectCanvasPiece(std::nullopt);
+        drag_ = BackgroundDrag{0, 0, state.background->rect(), mm};
         return;
     }
     canvases.selectCanvasPiece(std::nullopt);
@@ -510,6 +545,34 @@ void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
         objectPin->offset = mm;
     } else if (std::holds_alternative<OriginDrag>(drag_)) {
         canvases.setRulerOrigin(mm);
+    } else if (auto* background = std::get_if<BackgroundDrag>(&drag_)) {
+        if (!background->moved)
+            canvases.beginCanvasEdit();
+        background->moved = true;
+        const QPointF by = mm - background->at;
+        QRectF frame = background->start;
+        if (background->sx == 0 && background->sy == 0) {
+            frame.translate(by);
+        } else {
+            // Corners keep the picture's proportions; edges stretch one side.
+            const double aspect = frame.height() / frame.width();
+            if (background->sx < 0)
+                frame.setLeft(std::min(frame.left() + by.x(), frame.right() - 1));
+            if (background->sx > 0)
+                frame.setRight(std::max(frame.right() + by.x(), frame.left() + 1));
+            if (background->sy < 0)
+                frame.setTop(std::min(frame.top() + by.y(), frame.bottom() - 1));
+            if (background->sy > 0)
+                frame.setBottom(std::max(frame.bottom() + by.y(), frame.top() + 1));
+            if (background->sx != 0 && background->sy != 0) {
+                const double height = frame.width() * aspect;
+                if (background->sy < 0)
+                    frame.setTop(frame.bottom() - height);
+                else
+                    frame.setHeight(height);
+            }
+        }
+        canvases.placeCanvasBackground(frame);
     }
 }
 
@@ -523,6 +586,8 @@ void CanvasStage::mouseReleaseEvent(QMouseEvent*) {
         canvases.dropCanvasAnnotation(pin->index);
     else if (const auto* objectPin = std::get_if<ObjectPinDrag>(&drag_); objectPin && objectPin->moved)
         canvases.placeObjectNote(objectPin->noteID, objectPin->offset);
+    else if (const auto* background = std::get_if<BackgroundDrag>(&drag_); background && background->moved)
+        canvases.endCanvasEdit();
     drag_ = std::monostate{};
     update();
 }

@@ -12,6 +12,7 @@
 namespace tessarin {
 
 class AppModel;
+class CanvasZoomControl;
 struct CanvasPiece;
 
 // A colour from "#" and six hexadecimal digits; anything else gives grey.
@@ -38,6 +39,9 @@ public:
     static std::pair<double, QString> scaleBar(double scale);
     // Stores the fitted viewport when the model holds none.
     void settleViewport();
+    // Puts the zoom control at the bottom right with the current zoom.
+    void placeOverlays();
+    CanvasZoomControl* zoomControl() const { return zoom_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -77,8 +81,16 @@ private:
         bool moved = false;
     };
     struct OriginDrag {};
-    using Drag =
-        std::variant<std::monostate, MoveDrag, TurnDrag, PanDrag, PinDrag, ObjectPinDrag, OriginDrag>;
+    struct BackgroundDrag {
+        // The side of the frame being dragged; both 0 moves the whole picture.
+        int sx = 0;
+        int sy = 0;
+        QRectF start;
+        QPointF at;
+        bool moved = false;
+    };
+    using Drag = std::variant<std::monostate, MoveDrag, TurnDrag, PanDrag, PinDrag, ObjectPinDrag, OriginDrag,
+                              BackgroundDrag>;
 
     void paintGrid(QPainter& painter, const CanvasViewport& view);
     void paintBackground(QPainter& painter, const CanvasViewport& view);
@@ -89,11 +101,15 @@ private:
     void paintMeasuring(QPainter& painter, const CanvasViewport& view) const;
     void paintScaleBar(QPainter& painter, const CanvasViewport& view) const;
     std::optional<QPointF> deleteButton(const CanvasViewport& view) const;
+    // The background handle (side x, side y) within 8 points of a stage point; none when the picture
+    // is locked or absent.
+    std::optional<std::pair<int, int>> backgroundHandle(QPointF stage, const CanvasViewport& view) const;
     std::optional<int> canvasPinAt(QPointF stage, const CanvasViewport& view) const;
     std::optional<qint64> objectPinAt(QPointF stage, const CanvasViewport& view) const;
 
     AppModel& model_;
     ViewEnv env_;
+    CanvasZoomControl* zoom_;
     Drag drag_;
     QString backgroundPath_;
     QImage backgroundPicture_;

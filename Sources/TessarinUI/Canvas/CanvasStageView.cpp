@@ -152,6 +152,7 @@ void CanvasStageView::refresh() {
     control("background")->setOn(state.background.has_value());
     control("pdf")->setEnabled(!state.pieces.empty());
     stage_->settleViewport();
+    stage_->placeOverlays();
     stage_->update();
 }
 
