@@ -4,12 +4,14 @@
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinUI/Canvas/CanvasGalleryView.h"
+#include "TessarinUI/Canvas/CanvasGroundControls.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Canvas/CanvasPDFSheet.h"
 #include "TessarinUI/Canvas/CanvasStage.h"
 #include "TessarinUI/Canvas/CanvasStageView.h"
 #include "TessarinUI/Canvas/CanvasesStep.h"
 #include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/ContentView.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainterPath>
 
@@ -382,4 +385,61 @@ TEST_F(CanvasStepScreen, TheBackgroundPictureIsMovedAndResizedByHand) {
     moveTo(stage, onStage(now.bottomRight() + QPointF(30, 0)));
     release(stage, onStage(now.bottomRight() + QPointF(30, 0)));
     EXPECT_NEAR(stored().background->rect().width(), now.width(), 1e-9);
+}
+
+TEST_F(CanvasStepScreen, OpacityPanelGreySettingsAndTheBackgroundMenu) {
+    canvases().createCanvas("Ground", {ids[4]});
+    test::settle(50);
+    QImage table(400, 300, QImage::Format_RGB32);
+    table.fill(QColor("#c9b89a"));
+    const QString file = folder.filePath("table.png");
+    ASSERT_TRUE(table.save(file));
+    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+    canvases().pickCanvasBackground();
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+
+    QMenu* menu = stageView()->backgroundMenu();
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Replace Background Image…"), "Lock Background",
+                                   "Remove Background Image"}));
+    delete menu;
+
+    // A double press on the picture away from the piece opens the opacity panel there.
+    canvases().setViewport(CanvasViewport{2, 300, 200});
+    test::settle(20);
+    CanvasStage* stage = stageView()->stage();
+    const QRectF frame = canvases().state().background->rect();
+    const QPointF spot = frame.topLeft() + QPointF(6, 6);
+    ASSERT_FALSE(stage->hit(spot));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(onStage(spot)),
+                      stage->mapToGlobal(QPointF(onStage(spot))), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(stage, &twice);
+    test::settle(20);
+    ASSERT_TRUE(canvases().state().backgroundOpacityAt);
+    CanvasOpacityPanel* panel = stage->opacityPanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->percentage()->text(), "100 %");
+    InkSlider* slider = panel->slider();
+    const int y = slider->height() / 2;
+    press(slider, QPoint(int(slider->positionOf(0.4)), y));
+    moveTo(slider, QPoint(int(slider->positionOf(0.6)), y));
+    release(slider, QPoint(int(slider->positionOf(0.6)), y));
+    test::settle(20);
+    EXPECT_NEAR(stored().background->opacity.value_or(1), 0.6, 0.01);
+    canvases().undoCanvas();
+    EXPECT_EQ(stored().background->opacity.value_or(1), 1.0) << "one adjustment, one undo step";
+
+    // The lock button on the picture locks it.
+    const QPoint lock = stage->lockButton(stage->viewport())->toPoint();
+    click(stage, lock);
+    EXPECT_TRUE(stored().background->locked);
+    EXPECT_FALSE(canvases().state().backgroundOpacityAt) << "a press on the stage closes the panel";
+
+    EXPECT_EQ(CanvasGreySettings::readout(0.4613), QString::fromUtf8("46 % · #767676 · grey card"));
+    EXPECT_EQ(CanvasGreySettings::readout(0.3), QString::fromUtf8("30 % · #4D4D4D"));
 }

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Canvas/CanvasPiece.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Text/Format.h"
+#include "TessarinUI/Canvas/CanvasGroundControls.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Canvas/CanvasZoomControl.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -77,6 +78,8 @@ CanvasStage::CanvasStage(AppModel& model, const ViewEnv& env, QWidget* parent)
     setMouseTracking(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     zoom_ = new CanvasZoomControl(model, *this, env);
+    opacity_ = new CanvasOpacityPanel(model, env, this);
+    opacity_->hide();
 }
 
 CanvasViewport CanvasStage::viewport() const {
@@ -99,6 +102,21 @@ void CanvasStage::resizeEvent(QResizeEvent*) {
 void CanvasStage::placeOverlays() {
     zoom_->refresh();
     zoom_->move(width() - 14 - zoom_->width(), height() - 14 - zoom_->height());
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    opacity_->setVisible(state.backgroundOpacityAt && state.background);
+    if (opacity_->isVisible()) {
+        opacity_->refresh();
+        const QPointF at = viewport().screen(*state.backgroundOpacityAt);
+        opacity_->move((at - QPointF(opacity_->width() / 2.0, opacity_->height() / 2.0)).toPoint());
+        opacity_->raise();
+    }
+}
+
+std::optional<QPointF> CanvasStage::lockButton(const CanvasViewport& view) const {
+    const auto& background = model_.part<CanvasModel>().state().background;
+    if (!background)
+        return std::nullopt;
+    return view.screen(QPointF(background->x + background->w, background->y)) + QPointF(-18, 18);
 }
 
 std::optional<CanvasPiece> CanvasStage::hit(QPointF mm) const {
@@ -244,6 +262,13 @@ void CanvasStage::paintBackground(QPainter& painter, const CanvasViewport& view)
                     painter.drawRect(QRectF(frame.center().x() + frame.width() * sx / 2 - 4,
                                             frame.center().y() + frame.height() * sy / 2 - 4, 8, 8));
     }
+    const QPointF lock = *lockButton(view);
+    painter.setPen(QPen(env_.colors().line, 1));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(lock, 11, 11);
+    painter.drawPixmap(lock - QPointF(5, 5), Symbols::pixmap(background.locked ? QStringLiteral("lock.fill")
+                                                                               : QStringLiteral("lock.open"),
+                                                             10, env_.colors().ink, devicePixelRatioF()));
 }
 
 void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
@@ -452,6 +477,12 @@ void CanvasStage::mousePressEvent(QMouseEvent* event) {
     const CanvasViewport view = viewport();
     const QPointF at = event->position();
     const QPointF mm = view.mm(at);
+    if (state.backgroundOpacityAt)
+        canvases.setBackgroundOpacityAt(std::nullopt);
+    if (const auto lock = lockButton(view); lock && QLineF(*lock, at).length() <= 11) {
+        canvases.setCanvasBackgroundLocked(!state.background->locked);
+        return;
+    }
     if (state.rulers && QRectF(0, 0, 20, 20).contains(at)) {
         drag_ = OriginDrag{};
         return;
@@ -594,8 +625,12 @@ void CanvasStage::mouseReleaseEvent(QMouseEvent*) {
 
 void CanvasStage::mouseDoubleClickEvent(QMouseEvent* event) {
     CanvasModel& canvases = model_.part<CanvasModel>();
-    if (canvases.state().rulers && QRectF(0, 0, 20, 20).contains(event->position()))
+    const CanvasState& state = canvases.state();
+    const QPointF mm = viewport().mm(event->position());
+    if (state.rulers && QRectF(0, 0, 20, 20).contains(event->position()))
         canvases.setRulerOrigin({});
+    else if (state.background && state.background->rect().contains(mm) && !hit(mm))
+        canvases.setBackgroundOpacityAt(mm);
     else
         mousePressEvent(event);
 }

@@ -12,6 +12,7 @@
 namespace tessarin {
 
 class AppModel;
+class CanvasOpacityPanel;
 class CanvasZoomControl;
 struct CanvasPiece;
 
@@ -42,6 +43,9 @@ public:
     // Puts the zoom control at the bottom right with the current zoom.
     void placeOverlays();
     CanvasZoomControl* zoomControl() const { return zoom_; }
+    CanvasOpacityPanel* opacityPanel() const { return opacity_; }
+    // Where the background's lock button stands on the stage; none without a background.
+    std::optional<QPointF> lockButton(const CanvasViewport& view) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -110,6 +114,7 @@ private:
     AppModel& model_;
     ViewEnv env_;
     CanvasZoomControl* zoom_;
+    CanvasOpacityPanel* opacity_;
     Drag drag_;
     QString backgroundPath_;
     QImage backgroundPicture_;

@@ -1,9 +1,11 @@
 #include "TessarinUI/Canvas/CanvasStageView.h"
 
+#include "TessarinUI/Canvas/CanvasGroundControls.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Canvas/CanvasStage.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -69,8 +72,25 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
                              [&canvases] { canvases.setGrid(!canvases.state().grid); }));
     row->addWidget(addToggle("rulers", "ruler", "Rulers · drag their corner to set where 0 begins",
                              [&canvases] { canvases.setRulers(!canvases.state().rulers); }));
-    row->addWidget(addToggle("grey", "circle.lefthalf.filled", "Neutral grey ground under the objects",
-                             [&canvases] { canvases.setGrey(!canvases.state().grey); }));
+    row->addWidget(
+        addToggle("grey", "circle.lefthalf.filled",
+                  "Neutral grey ground instead of white — the objects keep their own tones, the white "
+                  "around them goes grey",
+                  [&canvases] { canvases.setGrey(!canvases.state().grey); }));
+    greyChevron_ = new QPushButton(bar_);
+    greyChevron_->setFlat(true);
+    greyChevron_->setFixedSize(12, 24);
+    Tooltip::attach(greyChevron_, QStringLiteral("How strong the grey is"), env.isSnapshot);
+    connect(greyChevron_, &QPushButton::clicked, this, [this, &canvases] {
+        canvases.setGrey(true);
+        greySettings_ = new CanvasGreySettings(model_, this);
+        greySettings_->setAttribute(Qt::WA_DeleteOnClose);
+        greySettings_->adjustSize();
+        greySettings_->move(
+            greyChevron_->mapToGlobal(QPoint(-greySettings_->width() / 2, greyChevron_->height() + 4)));
+        greySettings_->show();
+    });
+    row->addWidget(greyChevron_);
     row->addWidget(addToggle("labels", "text.below.photo", "Captions under the objects",
                              [&canvases] { canvases.setLabels(!canvases.state().labels); }));
     row->addWidget(addToggle("measure", "ruler.measure", "Measure: click two points on the canvas",
@@ -79,8 +99,13 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
                              [&canvases] { canvases.setNotesShown(!canvases.state().notesShown); }));
     row->addWidget(addToggle("place", "plus", "Place a note: click where it belongs",
                              [&canvases] { canvases.setPlacing(!canvases.state().placing); }));
-    row->addWidget(addToggle("background", "photo.on.rectangle", "Put a picture behind the objects…",
-                             [&canvases] { canvases.pickCanvasBackground(); }));
+    row->addWidget(addToggle(
+        "background", "photo.on.rectangle", "Lay an image of your own under the canvas", [this, &canvases] {
+            if (!canvases.state().background)
+                return canvases.pickCanvasBackground();
+            backgroundMenu()->popup(
+                control("background")->mapToGlobal(QPoint(0, control("background")->height())));
+        }));
     row->addSpacing(10);
     arrange_ = new ToolbarButton(QStringLiteral("rectangle.3.group"), QStringLiteral("Arrange"), theme, bar_);
     Tooltip::attach(arrange_,
@@ -124,6 +149,21 @@ IconToggle* CanvasStageView::addToggle(const QString& name, const QString& symbo
     return toggle;
 }
 
+QMenu* CanvasStageView::backgroundMenu() {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("Replace Background Image…"),
+                    [&canvases] { canvases.pickCanvasBackground(); });
+    const bool locked = canvases.state().background && canvases.state().background->locked;
+    menu->addAction(locked ? QStringLiteral("Unlock Background") : QStringLiteral("Lock Background"),
+                    [&canvases, locked] { canvases.setCanvasBackgroundLocked(!locked); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Remove Background Image"),
+                    [&canvases] { canvases.removeCanvasBackground(false); });
+    return menu;
+}
+
 IconToggle* CanvasStageView::control(const QString& name) const {
     const auto found = controls_.find(name);
     return found == controls_.end() ? nullptr : found->second;
@@ -150,6 +190,15 @@ void CanvasStageView::refresh() {
     control("place")->setOn(state.placing);
     control("place")->setVisible(state.notesShown);
     control("background")->setOn(state.background.has_value());
+    Tooltip::attach(control("background"),
+                    state.background ? QStringLiteral("Background image")
+                                     : QStringLiteral("Lay an image of your own under the canvas"),
+                    env_.isSnapshot);
+    greyChevron_->setIcon(
+        QIcon(Symbols::pixmap(QStringLiteral("chevron.down"), 7,
+                              state.grey ? env_.colors().accent : env_.colors().stone, devicePixelRatioF())));
+    if (greySettings_)
+        greySettings_->refresh();
     control("pdf")->setEnabled(!state.pieces.empty());
     stage_->settleViewport();
     stage_->placeOverlays();

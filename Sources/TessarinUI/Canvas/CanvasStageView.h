@@ -2,14 +2,18 @@
 
 #include "TessarinUI/Kit/ViewEnv.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <map>
 
 class QLabel;
+class QMenu;
+class QPushButton;
 
 namespace tessarin {
 
 class AppModel;
+class CanvasGreySettings;
 class CanvasStage;
 class IconToggle;
 class OncePerTurn;
@@ -24,6 +28,8 @@ public:
     // The toolbar's toggle with this tooltip-free name ("undo", "grid", "pdf", …).
     IconToggle* control(const QString& name) const;
     void focusStage();
+    // The background button's menu: replace, lock or unlock, remove.
+    QMenu* backgroundMenu();
 
 private:
     void refresh();
@@ -37,6 +43,8 @@ private:
     QLabel* skipped_;
     std::map<QString, IconToggle*> controls_;
     ToolbarButton* arrange_;
+    QPushButton* greyChevron_;
+    QPointer<CanvasGreySettings> greySettings_;
     CanvasStage* stage_;
     OncePerTurn* refresh_;
 };

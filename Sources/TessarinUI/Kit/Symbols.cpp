@@ -50,6 +50,8 @@ const QHash<QString, QString>& table() {
         {"trash", "places/user-trash-symbolic.svg"},
         {"rectangle.3.group", "actions/view-dual-symbolic.svg"},
         {"viewfinder", "actions/zoom-fit-best-symbolic.svg"},
+        {"lock.fill", "status/changes-prevent-symbolic.svg"},
+        {"lock.open", "status/changes-allow-symbolic.svg"},
     };
     return files;
 }
