@@ -239,7 +239,7 @@ TEST_F(CanvasStepScreen, TheStageShowsPiecesAMeasurementANoteAndTheScaleBar) {
     const CanvasPiece blade = *std::find_if(
         pieces.begin(), pieces.end(), [&](const CanvasPiece& piece) { return piece.objectID == ids[2]; });
     canvases().setNotesShown(true);
-    canvases().addCanvasAnnotation(blade.x + blade.wMm + 6, blade.y - 4, "Retouch on the left edge",
+    canvases().addCanvasAnnotation(blade.x + blade.wMm * 0.55, blade.y - 5, "Retouch on the left edge",
                                    std::nullopt, false);
     canvases().setMeasuring(true);
     canvases().canvasMeasureClick(QPointF(blade.x + 8, blade.y + blade.hMm / 2));

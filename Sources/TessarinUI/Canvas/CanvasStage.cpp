@@ -184,6 +184,8 @@ void CanvasStage::paintEvent(QPaintEvent*) {
     if (state.background)
         paintBackground(painter, view);
     paintPieces(painter, view);
+    if (state.marginBands)
+        paintMarginBands(painter, view);
     paintSelection(painter, view);
     paintCaptions(painter, view);
     if (state.notesShown)
@@ -342,24 +344,160 @@ void CanvasStage::paintSelection(QPainter& painter, const CanvasViewport& view) 
     }
 }
 
+int CanvasStage::withoutBand() const {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    int count = 0;
+    for (const CanvasPiece& piece : state.pieces) {
+        const auto margin = state.margins.find(piece.objectID);
+        const std::optional<double> e =
+            margin == state.margins.end() ? std::nullopt : margin->second.expanded();
+        if (!e || !std::isfinite(*e) || *e <= 0 || *e >= 1)
+            ++count;
+    }
+    return count;
+}
+
+void CanvasStage::paintMarginBands(QPainter& painter, const CanvasViewport& view) {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    CanvasPictures& pictures = model_.part<CanvasPictures>();
+    const QColor tint = stageRed;
+    for (const CanvasPiece& piece : inView(state.pieces, view, size())) {
+        const auto margin = state.margins.find(piece.objectID);
+        if (margin == state.margins.end())
+            continue;
+        const std::optional<double> e = margin->second.expanded();
+        if (!e || !std::isfinite(*e) || *e <= 0 || *e >= 1)
+            continue;
+        const QPointF c = piece.centre();
+        const QPointF scalingCentre =
+            c + turned(piece.box.translated(piece.x, piece.y).center() - c, piece.r);
+        QImage silhouette;
+        if (const auto path = state.silhouettes.find(piece.objectID); path != state.silhouettes.end())
+            silhouette =
+                pictures.picture(path->second, (1 + *e) * view.scale * std::max(piece.wMm, piece.hMm));
+        // The object's outline grown or shrunk by k about the middle of its rectangle, as a mask.
+        const auto outline = [&](double k) {
+            QImage mask(size(), QImage::Format_ARGB32_Premultiplied);
+            mask.fill(Qt::transparent);
+            QPainter shape(&mask);
+            shape.setRenderHint(QPainter::Antialiasing);
+            shape.setRenderHint(QPainter::SmoothPixmapTransform);
+            if (!silhouette.isNull()) {
+                shape.translate(view.screen(scalingCentre + k * (c - scalingCentre)));
+                shape.rotate(piece.r);
+                const double w = k * piece.wMm * view.scale, h = k * piece.hMm * view.scale;
+                shape.drawImage(QRectF(-w / 2, -h / 2, w, h), silhouette);
+            } else {
+                shape.translate(view.screen(scalingCentre));
+                shape.rotate(piece.r);
+                const double w = k * piece.box.width() * view.scale, h = k * piece.box.height() * view.scale;
+                shape.fillRect(QRectF(-w / 2, -h / 2, w, h), Qt::black);
+            }
+            return mask;
+        };
+        QImage band = outline(1 + *e);
+        {
+            QPainter ring(&band);
+            ring.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            ring.drawImage(0, 0, outline(1 - *e));
+            ring.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            ring.fillRect(band.rect(), tint);
+        }
+        painter.save();
+        painter.setOpacity(0.6);
+        painter.drawImage(0, 0, band);
+        painter.restore();
+    }
+}
+
 void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) const {
     const CanvasState& state = model_.part<CanvasModel>().state();
-    painter.setFont(Fonts::system(11));
+    const Theme& theme = env_.colors();
     for (const CanvasPiece& piece : state.pieces) {
         const CanvasItem::Show show = piece.show.value_or(CanvasItem::Show{});
-        QStringList lines;
-        if (show.filename.value_or(state.labels))
-            lines << piece.filename;
-        if (piece.title && show.title.value_or(state.labels))
-            lines << *piece.title;
-        if (piece.note && show.note.value_or(state.labels))
-            lines << *piece.note;
-        if (lines.isEmpty())
+        struct Line {
+            QString text;
+            QFont font;
+            QColor colour;
+        };
+        std::vector<Line> lines;
+        if (show.title.value_or(false) && piece.title)
+            lines.push_back({*piece.title, Fonts::system(12, QFont::DemiBold), stageInk});
+        if (show.filename.value_or(false))
+            lines.push_back({piece.filename, Fonts::system(11), stageInk});
+        if (show.note.value_or(false) && piece.note)
+            lines.push_back({*piece.note, Fonts::system(11), theme.muted});
+        if (lines.empty() && !state.labels)
             continue;
-        const QRectF bounds = objectOutline(piece, view).boundingRect();
-        const QRectF box(bounds.center().x() - 110, bounds.bottom() + 4, 220, 16.0 * lines.size());
-        painter.setPen(stageInk);
-        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, lines.join('\n'));
+
+        // The size label: the file name, the object's size in whole millimetres and its margin.
+        QString plain, bold, after;
+        if (state.labels) {
+            plain = piece.filename + QStringLiteral("  ");
+            bold = Format::fixed(piece.box.width(), 0) + QStringLiteral(" × ") +
+                   Format::fixed(piece.box.height(), 0) + QStringLiteral(" mm");
+            if (const auto margin = state.margins.find(piece.objectID); margin != state.margins.end()) {
+                const auto mw = margin->second.margin(piece.box.width());
+                const auto mh = margin->second.margin(piece.box.height());
+                if (mw && mh)
+                    after = QStringLiteral("  ± ") + Format::fixed(*mw, 1) + QStringLiteral(" × ") +
+                            Format::fixed(*mh, 1);
+            }
+        }
+        double blockHeight = 0, blockWidth = 0;
+        for (const Line& line : lines) {
+            const QFontMetricsF metrics(line.font);
+            blockHeight += metrics.height() + 1;
+            blockWidth = std::max(blockWidth, metrics.horizontalAdvance(line.text));
+        }
+        const QFont labelFont = Fonts::system(11), labelBold = Fonts::system(11, QFont::Bold);
+        const QFontMetricsF labelMetrics(labelFont), boldMetrics(labelBold);
+        const double labelWidth = labelMetrics.horizontalAdvance(plain) +
+                                  boldMetrics.horizontalAdvance(bold) +
+                                  labelMetrics.horizontalAdvance(after) + 14;
+        const double labelHeight = state.labels ? labelMetrics.height() + 6 : 0;
+        const double total = blockHeight + (lines.empty() || !state.labels ? 0 : 3) + labelHeight;
+
+        const QPointF c = piece.centre();
+        const QPointF bottom(piece.x + piece.box.center().x(), piece.y + piece.box.bottom());
+        const QPointF anchor = view.screen(c + turned(bottom - c, piece.r)) + QPointF(0, 22);
+        double y = anchor.y() - total / 2;
+        if (!lines.empty()) {
+            if (state.grey) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.9));
+                painter.drawRoundedRect(
+                    QRectF(anchor.x() - blockWidth / 2 - 4, y - 1, blockWidth + 8, blockHeight + 2), 4, 4);
+            }
+            for (const Line& line : lines) {
+                const QFontMetricsF metrics(line.font);
+                painter.setFont(line.font);
+                painter.setPen(line.colour);
+                painter.drawText(QRectF(anchor.x() - 200, y, 400, metrics.height()), Qt::AlignCenter,
+                                 line.text);
+                y += metrics.height() + 1;
+            }
+            y += 2;
+        }
+        if (state.labels) {
+            const QRectF label(anchor.x() - labelWidth / 2, y, labelWidth, labelHeight);
+            painter.setPen(Qt::NoPen);
+            QColor backing = stageInk;
+            backing.setAlphaF(0.92);
+            painter.setBrush(backing);
+            painter.drawRoundedRect(label, 4, 4);
+            painter.setPen(Qt::white);
+            double x = label.left() + 7;
+            const double baseline = label.top() + 3 + labelMetrics.ascent();
+            painter.setFont(labelFont);
+            painter.drawText(QPointF(x, baseline), plain);
+            x += labelMetrics.horizontalAdvance(plain);
+            painter.setFont(labelBold);
+            painter.drawText(QPointF(x, baseline), bold);
+            x += boldMetrics.horizontalAdvance(bold);
+            painter.setFont(labelFont);
+            painter.drawText(QPointF(x, baseline), after);
+        }
     }
 }
 

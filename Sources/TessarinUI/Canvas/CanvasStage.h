@@ -38,6 +38,8 @@ public:
                                            const CanvasViewport& viewport, QSizeF size);
     // The scale bar's length in millimetres and its caption for a scale.
     static std::pair<double, QString> scaleBar(double scale);
+    // Pieces whose object has no usable margin, so no band.
+    int withoutBand() const;
     // Stores the fitted viewport when the model holds none.
     void settleViewport();
     // Puts the zoom control at the bottom right with the current zoom.
@@ -99,6 +101,7 @@ private:
     void paintGrid(QPainter& painter, const CanvasViewport& view);
     void paintBackground(QPainter& painter, const CanvasViewport& view);
     void paintPieces(QPainter& painter, const CanvasViewport& view);
+    void paintMarginBands(QPainter& painter, const CanvasViewport& view);
     void paintSelection(QPainter& painter, const CanvasViewport& view) const;
     void paintCaptions(QPainter& painter, const CanvasViewport& view) const;
     void paintNotes(QPainter& painter, const CanvasViewport& view) const;

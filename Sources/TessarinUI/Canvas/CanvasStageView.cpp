@@ -91,8 +91,12 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
         greySettings_->show();
     });
     row->addWidget(greyChevron_);
-    row->addWidget(addToggle("labels", "text.below.photo", "Captions under the objects",
+    row->addWidget(addToggle("labels", "text.below.photo",
+                             "Each object's name and size in millimetres under it",
                              [&canvases] { canvases.setLabels(!canvases.state().labels); }));
+    row->addWidget(addToggle("bands", "circle.dashed",
+                             "Margin bands: each object from its smallest to its largest likely size (95 %)",
+                             [&canvases] { canvases.setMarginBands(!canvases.state().marginBands); }));
     row->addWidget(addToggle("measure", "ruler.measure", "Measure: click two points on the canvas",
                              [&canvases] { canvases.setMeasuring(!canvases.state().measuring); }));
     row->addWidget(addToggle("notes", "note.text", "Show the notes · click again to hide them",
@@ -175,16 +179,22 @@ void CanvasStageView::focusStage() {
 
 void CanvasStageView::refresh() {
     const CanvasState& state = model_.part<CanvasModel>().state();
-    name_->setText(CanvasModel::displayName(state.name));
-    skipped_->setText(state.skipped > 0
-                          ? QStringLiteral("%1 left off — no valid scale, or in the trash").arg(state.skipped)
-                          : QString());
+    const QString name = CanvasModel::displayName(state.name);
+    name_->setText(name_->fontMetrics().elidedText(name, Qt::ElideRight, 320));
+    Tooltip::attach(name_, name, env_.isSnapshot);
+    QStringList summary;
+    if (state.skipped > 0)
+        summary << QStringLiteral("%1 left off — no valid scale, or in the trash").arg(state.skipped);
+    if (state.marginBands && stage_->withoutBand() > 0)
+        summary << QStringLiteral("%1 without a margin yet").arg(stage_->withoutBand());
+    skipped_->setText(summary.join(QStringLiteral(" · ")));
     control("undo")->setEnabled(state.canUndo);
     control("redo")->setEnabled(state.canRedo);
     control("grid")->setOn(state.grid);
     control("rulers")->setOn(state.rulers);
     control("grey")->setOn(state.grey);
     control("labels")->setOn(state.labels);
+    control("bands")->setOn(state.marginBands);
     control("measure")->setOn(state.measuring);
     control("notes")->setOn(state.notesShown);
     control("place")->setOn(state.placing);

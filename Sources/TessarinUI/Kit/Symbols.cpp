@@ -51,6 +51,7 @@ const QHash<QString, QString>& table() {
         {"rectangle.3.group", "actions/view-dual-symbolic.svg"},
         {"viewfinder", "actions/zoom-fit-best-symbolic.svg"},
         {"lock.fill", "status/changes-prevent-symbolic.svg"},
+        {"circle.dashed", "actions/view-fullscreen-symbolic.svg"},
         {"lock.open", "status/changes-allow-symbolic.svg"},
     };
     return files;
