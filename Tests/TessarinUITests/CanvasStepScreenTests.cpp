@@ -6,6 +6,7 @@
 #include "TessarinUI/Canvas/CanvasGalleryView.h"
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Canvas/CanvasNotesPanel.h"
 #include "TessarinUI/Canvas/CanvasPDFSheet.h"
 #include "TessarinUI/Canvas/CanvasStage.h"
 #include "TessarinUI/Canvas/CanvasStageView.h"
@@ -25,7 +26,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainterPath>
 
@@ -239,6 +242,7 @@ TEST_F(CanvasStepScreen, TheStageShowsPiecesAMeasurementANoteAndTheScaleBar) {
     const CanvasPiece blade = *std::find_if(
         pieces.begin(), pieces.end(), [&](const CanvasPiece& piece) { return piece.objectID == ids[2]; });
     canvases().setNotesShown(true);
+    canvases().setNotesPanel(false);
     canvases().addCanvasAnnotation(blade.x + blade.wMm * 0.55, blade.y - 5, "Retouch on the left edge",
                                    std::nullopt, false);
     canvases().setMeasuring(true);
@@ -442,4 +446,50 @@ TEST_F(CanvasStepScreen, OpacityPanelGreySettingsAndTheBackgroundMenu) {
 
     EXPECT_EQ(CanvasGreySettings::readout(0.4613), QString::fromUtf8("46 % · #767676 · grey card"));
     EXPECT_EQ(CanvasGreySettings::readout(0.3), QString::fromUtf8("30 % · #4D4D4D"));
+}
+
+TEST_F(CanvasStepScreen, TheNotesPanelListsFindsWritesAndDeletesNotes) {
+    canvases().createCanvas("Notes", {ids[0]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    canvases().setNotesShown(true);
+    const CanvasPiece piece = canvases().state().pieces[0];
+    canvases().addCanvasAnnotation(piece.x - 20, piece.y, "Trench edge", std::nullopt, false);
+    canvases().addObjectNote(piece.objectID, 0.5, 0.5, "Soot on the rim", std::nullopt, true);
+    test::settle(50);
+    CanvasNotesPanel* panel = stageView()->stage()->notesPanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->header()->text(), "Notes (2)");
+
+    // Written in place: Return stores the new text.
+    panel->startWriting(CanvasNotesPanel::NoteKey(0));
+    ASSERT_NE(panel->field(), nullptr);
+    panel->field()->setText("Trench edge, south");
+    key(panel->field(), Qt::Key_Return);
+    test::settle(20);
+    EXPECT_EQ(stored().annotations->at(0).text, "Trench edge, south");
+
+    // Found: the note comes to the middle of the stage.
+    panel->locate(CanvasNotesPanel::NoteKey(0));
+    CanvasStage* stage = stageView()->stage();
+    const QPointF middle = stage->viewport().screen({piece.x - 20, piece.y});
+    EXPECT_NEAR(middle.x(), stage->width() / 2.0, 0.5);
+    EXPECT_NEAR(middle.y(), stage->height() / 2.0, 0.5);
+
+    // A note on the object is written to the catalogue; emptied, it is deleted.
+    const qint64 noteID = canvases().state().objectNotes.at(0).id;
+    panel->write(CanvasNotesPanel::NoteKey(noteID), "Soot on the rim, inside");
+    EXPECT_EQ(canvases().state().objectNotes.at(0).text, "Soot on the rim, inside");
+    panel->remove(CanvasNotesPanel::NoteKey(noteID));
+    ASSERT_NE(panel->deleteQuestion(), nullptr) << "deleting a note on the object asks first";
+    panel->deleteQuestion()->reject();
+    test::settle(20);
+    EXPECT_EQ(canvases().state().objectNotes.size(), 1u);
+    panel->write(CanvasNotesPanel::NoteKey(noteID), "   ");
+    EXPECT_TRUE(canvases().state().objectNotes.empty());
+
+    panel->remove(CanvasNotesPanel::NoteKey(0));
+    EXPECT_TRUE(stored().annotations->empty());
+    test::settle(20);
+    EXPECT_EQ(panel->hint()->text(), QString::fromUtf8("No notes yet — press + and click the canvas."));
 }

@@ -5,6 +5,7 @@
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Canvas/CanvasNotesPanel.h"
 #include "TessarinUI/Canvas/CanvasZoomControl.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Rulers.h"
@@ -80,6 +81,8 @@ CanvasStage::CanvasStage(AppModel& model, const ViewEnv& env, QWidget* parent)
     zoom_ = new CanvasZoomControl(model, *this, env);
     opacity_ = new CanvasOpacityPanel(model, env, this);
     opacity_->hide();
+    notes_ = new CanvasNotesPanel(model, *this, env);
+    notes_->hide();
 }
 
 CanvasViewport CanvasStage::viewport() const {
@@ -100,9 +103,15 @@ void CanvasStage::resizeEvent(QResizeEvent*) {
 }
 
 void CanvasStage::placeOverlays() {
-    zoom_->refresh();
-    zoom_->move(width() - 14 - zoom_->width(), height() - 14 - zoom_->height());
     const CanvasState& state = model_.part<CanvasModel>().state();
+    notes_->setVisible(state.notesPanel);
+    const int right = state.notesPanel ? CanvasNotesPanel::width : 0;
+    if (state.notesPanel) {
+        notes_->setGeometry(width() - CanvasNotesPanel::width, 0, CanvasNotesPanel::width, height());
+        notes_->refresh();
+    }
+    zoom_->refresh();
+    zoom_->move(width() - 14 - right - zoom_->width(), height() - 14 - zoom_->height());
     opacity_->setVisible(state.backgroundOpacityAt && state.background);
     if (opacity_->isVisible()) {
         opacity_->refresh();

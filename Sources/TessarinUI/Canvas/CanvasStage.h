@@ -12,6 +12,7 @@
 namespace tessarin {
 
 class AppModel;
+class CanvasNotesPanel;
 class CanvasOpacityPanel;
 class CanvasZoomControl;
 struct CanvasPiece;
@@ -46,6 +47,7 @@ public:
     void placeOverlays();
     CanvasZoomControl* zoomControl() const { return zoom_; }
     CanvasOpacityPanel* opacityPanel() const { return opacity_; }
+    CanvasNotesPanel* notesPanel() const { return notes_; }
     // Where the background's lock button stands on the stage; none without a background.
     std::optional<QPointF> lockButton(const CanvasViewport& view) const;
 
@@ -118,6 +120,7 @@ private:
     ViewEnv env_;
     CanvasZoomControl* zoom_;
     CanvasOpacityPanel* opacity_;
+    CanvasNotesPanel* notes_;
     Drag drag_;
     QString backgroundPath_;
     QImage backgroundPicture_;
