@@ -493,3 +493,39 @@ TEST_F(CanvasStepScreen, TheNotesPanelListsFindsWritesAndDeletesNotes) {
     test::settle(20);
     EXPECT_EQ(panel->hint()->text(), QString::fromUtf8("No notes yet — press + and click the canvas."));
 }
+
+TEST_F(CanvasStepScreen, ThePieceMenuOffersCaptionsRemovalAndArrangement) {
+    canvases().createCanvas("Menu", {ids[0], ids[1]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    const auto titles = [](QMenu* menu) {
+        QStringList shown;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                shown << action->text();
+        return shown;
+    };
+    QMenu* bare = stageView()->stage()->pieceMenu();
+    EXPECT_EQ(titles(bare), (QStringList{"Sort By", "Clean Up"}));
+    delete bare;
+
+    canvases().selectCanvasPiece(ids[0]);
+    QMenu* menu = stageView()->stage()->pieceMenu();
+    EXPECT_EQ(titles(menu), (QStringList{QString::fromUtf8("Set Title…"), QString::fromUtf8("Set Note…"),
+                                         "Show Filename", "Show Custom Title", "Show Custom Note",
+                                         "Remove from Canvas", "Sort By", "Clean Up"}));
+    QAction* filename = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "Show Filename")
+            filename = action;
+    ASSERT_NE(filename, nullptr);
+    EXPECT_FALSE(filename->isChecked());
+    filename->trigger();
+    delete menu;
+    const CanvasLayout layout = stored();
+    const auto item = std::find_if(layout.items.begin(), layout.items.end(),
+                                   [&](const CanvasItem& each) { return each.objectId == ids[0]; });
+    ASSERT_TRUE(item->show);
+    EXPECT_EQ(item->show->filename, true);
+    EXPECT_EQ(item->show->title, false);
+}

@@ -813,29 +813,70 @@ void CanvasStage::keyPressEvent(QKeyEvent* event) {
     settleViewport();
 }
 
-void CanvasStage::contextMenuEvent(QContextMenuEvent* event) {
+void addArrangeItems(QMenu* menu, CanvasModel& canvases) {
+    const bool some = canvases.state().pieces.size() >= 2;
+    QMenu* sortBy = menu->addMenu(QStringLiteral("Sort By"));
+    sortBy->setEnabled(some);
+    const std::pair<CanvasArrangement, const char*> orders[] = {{CanvasArrangement::name, "Name"},
+                                                                {CanvasArrangement::height, "Height"},
+                                                                {CanvasArrangement::length, "Length"},
+                                                                {CanvasArrangement::added, "Date Added"}};
+    for (const auto& [by, title] : orders)
+        sortBy->addAction(QString::fromLatin1(title), [&canvases, by = by] { canvases.arrangeCanvas(by); });
+    menu->addAction(QStringLiteral("Clean Up"),
+                    [&canvases] { canvases.arrangeCanvas(CanvasArrangement::cleanUp); })
+        ->setEnabled(some);
+}
+
+QMenu* CanvasStage::pieceMenu() {
     CanvasModel& canvases = model_.part<CanvasModel>();
-    const auto piece = hit(viewport().mm(event->pos()));
-    if (!piece)
-        return;
-    canvases.selectCanvasPiece(piece->objectID);
+    const CanvasState& state = canvases.state();
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    AppModel& model = model_;
-    const qint64 id = piece->objectID;
-    const QString title = piece->title.value_or(QString()), note = piece->note.value_or(QString());
-    menu->addAction(QStringLiteral("Title…"), [&model, id, title] {
-        model.part<WindowState>().setNamePrompt(NamePrompts::CanvasPieceTitle{id, title});
-    });
-    menu->addAction(QStringLiteral("Note…"), [&model, id, note] {
-        model.part<WindowState>().setNamePrompt(NamePrompts::CanvasPieceNote{id, note});
-    });
-    menu->addSeparator();
-    auto* reset =
-        menu->addAction(QStringLiteral("Reset Turn"), [&canvases, id] { canvases.resetCanvasTurn(id); });
-    reset->setEnabled(piece->r != 0);
-    menu->addAction(QStringLiteral("Remove from Canvas"), [&canvases] { canvases.removeCanvasSelection(); });
-    menu->popup(event->globalPos());
+    const auto selected =
+        std::find_if(state.pieces.begin(), state.pieces.end(),
+                     [&](const CanvasPiece& piece) { return piece.objectID == state.selection; });
+    if (selected != state.pieces.end()) {
+        const CanvasPiece piece = *selected;
+        menu->addSection(piece.filename);
+        AppModel& model = model_;
+        const qint64 id = piece.objectID;
+        menu->addAction(QStringLiteral("Set Title…"), [&model, id, title = piece.title.value_or(QString())] {
+            model.part<WindowState>().setNamePrompt(NamePrompts::CanvasPieceTitle{id, title});
+        });
+        menu->addAction(QStringLiteral("Set Note…"), [&model, id, note = piece.note.value_or(QString())] {
+            model.part<WindowState>().setNamePrompt(NamePrompts::CanvasPieceNote{id, note});
+        });
+        menu->addSeparator();
+        const CanvasItem::Show show = piece.show.value_or(CanvasItem::Show{});
+        const auto toggle = [&](const QString& title, std::optional<bool> CanvasItem::Show::*flag,
+                                bool enabled) {
+            QAction* action = menu->addAction(title, [&canvases, id, show, flag] {
+                CanvasItem::Show next{show.filename.value_or(false), show.title.value_or(false),
+                                      show.note.value_or(false)};
+                next.*flag = !(show.*flag).value_or(false);
+                canvases.setCanvasCaption(id, std::nullopt, std::nullopt, next);
+            });
+            action->setCheckable(true);
+            action->setChecked((show.*flag).value_or(false));
+            action->setEnabled(enabled);
+        };
+        toggle(QStringLiteral("Show Filename"), &CanvasItem::Show::filename, true);
+        toggle(QStringLiteral("Show Custom Title"), &CanvasItem::Show::title, piece.title.has_value());
+        toggle(QStringLiteral("Show Custom Note"), &CanvasItem::Show::note, piece.note.has_value());
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Remove from Canvas"),
+                        [&canvases] { canvases.removeCanvasSelection(); });
+        menu->addSeparator();
+    }
+    addArrangeItems(menu, canvases);
+    return menu;
+}
+
+void CanvasStage::contextMenuEvent(QContextMenuEvent* event) {
+    if (const auto piece = hit(viewport().mm(event->pos())))
+        model_.part<CanvasModel>().selectCanvasPiece(piece->objectID);
+    pieceMenu()->popup(event->globalPos());
 }
 
 } // namespace tessarin

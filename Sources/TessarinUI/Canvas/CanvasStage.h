@@ -9,9 +9,12 @@
 #include <optional>
 #include <variant>
 
+class QMenu;
+
 namespace tessarin {
 
 class AppModel;
+class CanvasModel;
 class CanvasNotesPanel;
 class CanvasOpacityPanel;
 class CanvasZoomControl;
@@ -19,6 +22,8 @@ struct CanvasPiece;
 
 // A colour from "#" and six hexadecimal digits; anything else gives grey.
 QColor colorFromHex(const QString& text);
+// "Sort By" (name, height, length, date added) and "Clean Up", offered from two pieces on.
+void addArrangeItems(QMenu* menu, CanvasModel& canvases);
 
 // The true-scale surface of the open canvas: ground, grid, background picture, pieces, selection
 // outline, captions, notes, the placing marker, measuring, rulers and the scale bar, bottom to top.
@@ -39,6 +44,8 @@ public:
                                            const CanvasViewport& viewport, QSizeF size);
     // The scale bar's length in millimetres and its caption for a scale.
     static std::pair<double, QString> scaleBar(double scale);
+    // The selected piece's title, note, caption lines and removal, then the arrange items.
+    QMenu* pieceMenu();
     // Pieces whose object has no usable margin, so no band.
     int withoutBand() const;
     // Stores the fitted viewport when the model holds none.

@@ -20,17 +20,6 @@
 
 namespace tessarin {
 
-namespace {
-
-const std::pair<CanvasArrangement, const char*> arrangeItems[] = {
-    {CanvasArrangement::name, "Sort by Name"},
-    {CanvasArrangement::height, "Sort by Height"},
-    {CanvasArrangement::length, "Sort by Length"},
-    {CanvasArrangement::added, "Sort by Order Added"},
-};
-
-} // namespace
-
 CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), env_(env) {
     setObjectName(QStringLiteral("canvasStageView"));
@@ -118,14 +107,7 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
     connect(arrange_, &QAbstractButton::clicked, this, [this, &canvases] {
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        const bool some = canvases.state().pieces.size() >= 2;
-        for (const auto& [by, title] : arrangeItems)
-            menu->addAction(QString::fromLatin1(title), [&canvases, by = by] { canvases.arrangeCanvas(by); })
-                ->setEnabled(some);
-        menu->addSeparator();
-        menu->addAction(QStringLiteral("Clean Up"),
-                        [&canvases] { canvases.arrangeCanvas(CanvasArrangement::cleanUp); })
-            ->setEnabled(some);
+        addArrangeItems(menu, canvases);
         menu->popup(arrange_->mapToGlobal(QPoint(0, arrange_->height())));
     });
     row->addWidget(arrange_);
