@@ -529,3 +529,24 @@ TEST_F(CanvasStepScreen, ThePieceMenuOffersCaptionsRemovalAndArrangement) {
     EXPECT_EQ(item->show->filename, true);
     EXPECT_EQ(item->show->title, false);
 }
+
+TEST_F(CanvasStepScreen, TheSummaryCountsAndAllCanvasNotesGoAfterAsking) {
+    canvases().createCanvas("Summary", {ids[0], ids[1]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    EXPECT_EQ(stageView()->summary()->text(), "2 objects");
+    canvases().setMarginBands(true);
+    test::settle(20);
+    EXPECT_EQ(stageView()->summary()->text(), QString::fromUtf8("2 objects · 2 without a margin yet"));
+
+    for (const char* text : {"a", "b", "c"})
+        canvases().addCanvasAnnotation(0, 0, text, std::nullopt, false);
+    canvases().setClearNotesAsk(true);
+    test::settle(20);
+    ASSERT_NE(stageView()->clearQuestion(), nullptr);
+    EXPECT_EQ(stageView()->clearQuestion()->text(), "Delete all 3 canvas notes?");
+    stageView()->clearQuestion()->reject();
+    test::settle(20);
+    EXPECT_EQ(canvases().state().annotations.size(), 3u);
+    EXPECT_FALSE(canvases().state().clearNotesAsk);
+}

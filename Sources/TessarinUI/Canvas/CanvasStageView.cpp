@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -117,6 +118,20 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
         if (canvases.state().openCanvasID)
             canvases.setToDelete(CanvasRef{*canvases.state().openCanvasID, canvases.state().name});
     }));
+    IconToggle* notes = control("notes");
+    notes->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(notes, &QWidget::customContextMenuRequested, this, [this, notes, &canvases](const QPoint& at) {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(QStringLiteral("Edit Notes…"), [&canvases] {
+            canvases.setNotesShown(true);
+            canvases.setNotesPanel(true);
+        });
+        menu->addAction(QStringLiteral("Delete All Canvas Notes…"),
+                        [&canvases] { canvases.setClearNotesAsk(true); })
+            ->setEnabled(!canvases.state().annotations.empty());
+        menu->popup(notes->mapToGlobal(at));
+    });
     column->addWidget(bar_);
     column->addWidget(new Hairline(false, theme, this));
     stage_ = new CanvasStage(model, env, this);
@@ -133,6 +148,30 @@ IconToggle* CanvasStageView::addToggle(const QString& name, const QString& symbo
     connect(toggle, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     controls_[name] = toggle;
     return toggle;
+}
+
+void CanvasStageView::askAboutClearingNotes() {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    if (!canvases.state().clearNotesAsk || clearQuestion_)
+        return;
+    const QString title =
+        QStringLiteral("Delete all %1 canvas notes?").arg(canvases.state().annotations.size());
+    clearQuestion_ = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
+    clearQuestion_->setInformativeText(QStringLiteral(
+        "Notes written on the objects themselves are kept — they belong to the object they are on, "
+        "not to this canvas. Undoable with Ctrl+Z."));
+    QPushButton* confirm =
+        clearQuestion_->addButton(QStringLiteral("Delete Notes"), QMessageBox::DestructiveRole);
+    clearQuestion_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    clearQuestion_->setWindowModality(Qt::WindowModal);
+    connect(clearQuestion_, &QMessageBox::finished, this, [this, confirm, &canvases] {
+        if (clearQuestion_->clickedButton() == confirm)
+            canvases.clearCanvasNotes();
+        canvases.setClearNotesAsk(false);
+        clearQuestion_->deleteLater();
+        clearQuestion_ = nullptr;
+    });
+    clearQuestion_->open();
 }
 
 QMenu* CanvasStageView::backgroundMenu() {
@@ -164,12 +203,15 @@ void CanvasStageView::refresh() {
     const QString name = CanvasModel::displayName(state.name);
     name_->setText(name_->fontMetrics().elidedText(name, Qt::ElideRight, 320));
     Tooltip::attach(name_, name, env_.isSnapshot);
-    QStringList summary;
+    const size_t pieces = state.pieces.size();
+    QString summary =
+        QString::number(pieces) + (pieces == 1 ? QStringLiteral(" object") : QStringLiteral(" objects"));
     if (state.skipped > 0)
-        summary << QStringLiteral("%1 left off — no valid scale, or in the trash").arg(state.skipped);
+        summary += QStringLiteral(" · %1 not shown (no scale, or in the trash)").arg(state.skipped);
     if (state.marginBands && stage_->withoutBand() > 0)
-        summary << QStringLiteral("%1 without a margin yet").arg(stage_->withoutBand());
-    skipped_->setText(summary.join(QStringLiteral(" · ")));
+        summary += QStringLiteral(" · %1 without a margin yet").arg(stage_->withoutBand());
+    skipped_->setText(summary);
+    askAboutClearingNotes();
     control("undo")->setEnabled(state.canUndo);
     control("redo")->setEnabled(state.canRedo);
     control("grid")->setOn(state.grid);

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QPushButton;
 
 namespace tessarin {
@@ -30,9 +31,13 @@ public:
     void focusStage();
     // The background button's menu: replace, lock or unlock, remove.
     QMenu* backgroundMenu();
+    QLabel* summary() const { return skipped_; }
+    // The question shown while the canvas's notes wait to be deleted.
+    QMessageBox* clearQuestion() const { return clearQuestion_; }
 
 private:
     void refresh();
+    void askAboutClearingNotes();
     IconToggle* addToggle(const QString& name, const QString& symbol, const QString& help,
                           std::function<void()> action);
 
@@ -45,6 +50,7 @@ private:
     ToolbarButton* arrange_;
     QPushButton* greyChevron_;
     QPointer<CanvasGreySettings> greySettings_;
+    QMessageBox* clearQuestion_ = nullptr;
     CanvasStage* stage_;
     OncePerTurn* refresh_;
 };
