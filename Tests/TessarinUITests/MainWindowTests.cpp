@@ -283,9 +283,18 @@ TEST_F(MainWindowTest, SidebarCountsAndTheTreeFollowTheLibrary) {
     EXPECT_EQ(model().part<SortModel>().grid().query.folderID, parent);
     EXPECT_FALSE(sidebar->allObjectsRow()->isActive());
 
-    // Canvases cannot be made yet, so nothing in the sidebar offers to make one.
-    for (auto* plus : sidebar->findChildren<SymbolButton*>())
-        EXPECT_NE(Tooltip::textOf(plus).left(10), "New canvas");
+    // The canvas "+" asks for a new canvas, with the dropped objects in their order.
+    EXPECT_EQ(Tooltip::textOf(sidebar->newCanvasButton()),
+              QString::fromUtf8("New canvas · drop objects here to lay them out on one"));
+    sidebar->newCanvasButton()->click();
+    test::settle();
+    ASSERT_TRUE(model().part<WindowState>().namePrompt());
+    EXPECT_EQ(*model().part<WindowState>().namePrompt(), NamePrompt(NamePrompts::NewCanvas{{}}));
+    model().part<WindowState>().setNamePrompt(std::nullopt);
+    sidebar->dropOnNewCanvas("tessarin-objects:5,3");
+    EXPECT_EQ(*model().part<WindowState>().namePrompt(), NamePrompt(NamePrompts::NewCanvas{{5, 3}}));
+    model().part<WindowState>().setNamePrompt(std::nullopt);
+    sidebar->dropOnNewCanvas("tessarin-folder:3");
     EXPECT_FALSE(model().part<WindowState>().namePrompt());
 }
 
@@ -412,14 +421,11 @@ TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
         test::settle();
         const auto failure = model().part<NoticeModel>().failure();
         EXPECT_FALSE(failure && failure->contains("not available")) << failure->toStdString();
-        if (const auto& prompt = model().part<WindowState>().namePrompt())
-            EXPECT_TRUE(NamePrompts::isOffered(*prompt)) << NamePrompts::id(*prompt).toStdString();
         content().closeLightbox();
         if (model().part<TrashModel>().trash().trashAsk)
             model().part<TrashModel>().keepOriginals();
     }
-    EXPECT_EQ(window->menuBar()->item("File", QString::fromUtf8("New Canvas…")), nullptr)
-        << "no canvas can be made yet";
+    EXPECT_NE(window->menuBar()->item("File", QString::fromUtf8("New Canvas…")), nullptr);
 }
 
 TEST_F(MainWindowTest, ThePhysicalArchiveShowsThePlacesTreeAndItsCommands) {

@@ -77,7 +77,6 @@ TEST_F(NamePromptCommit, EveryOfferedKindWritesItsChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(isOffered(c.prompt)) << c.what;
         EXPECT_TRUE(commit(c.prompt, c.text)) << c.what;
         EXPECT_EQ(failure(), QString()) << c.what;
         EXPECT_EQ(value(c.query).toText(), c.expected) << c.what;
@@ -146,13 +145,6 @@ TEST_F(NamePromptCommit, PinnedNotesTakeTheChosenColourAndVisibility) {
     EXPECT_EQ(objectNote(catalog(), plain)->text, "plainer");
     EXPECT_TRUE(commit(ObjectNoteEdit{plain, "plainer"}, " "));
     EXPECT_FALSE(objectNote(catalog(), plain).has_value()) << "an emptied note is deleted";
-}
-
-TEST(NamePromptOffer, CanvasKindsAreNotOfferedUntilCanvasesCanBeMade) {
-    for (const NamePrompt& prompt : std::vector<NamePrompt>{
-             NewCanvas{{}}, RenameCanvas{1, "a"}, CanvasNote{1, ""}, CanvasAnnotation{1, 2},
-             CanvasAnnotationEdit{0, ""}, CanvasPieceTitle{1, ""}, CanvasPieceNote{1, ""}})
-        EXPECT_FALSE(isOffered(prompt)) << id(prompt).toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "TessarinCatalog/Capture/LibraryMirror.h"
 
+#include "TessarinCatalog/Canvas/CanvasForPhone.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
@@ -143,7 +144,8 @@ MirrorParts mirrorParts(const TessarinLibrary& library) {
     for (const Row& row : rows.folders)
         snapshot.folders.push_back({row[0].toInt(), row[1].toText(), row[2].optInt(), row[3].toInt()});
     for (const Row& row : rows.canvases)
-        snapshot.canvases.push_back({row[0].toInt(), row[1].toText(), row[2].toText(), row[3].toBool(), {}});
+        snapshot.canvases.push_back({row[0].toInt(), row[1].toText(), row[2].toText(), row[3].toBool(),
+                                     canvasPiecesForPhone(library, row[0].toInt())});
     if (library.keepsPhysicalArchive())
         snapshot.physicalArchive = physicalArchiveForPhone(library);
     snapshot.libraryUid = libraryUID(library.catalog());

@@ -13,6 +13,9 @@ class SheetButton : public QAbstractButton {
 public:
     SheetButton(const QString& title, bool prominent, const Theme& theme, std::function<void()> action,
                 QWidget* parent = nullptr);
+    // A button whose clicks the caller connects.
+    SheetButton(const QString& title, bool prominent, const Theme& theme, QWidget* parent = nullptr)
+        : SheetButton(title, prominent, theme, std::function<void()>(), parent) {}
     bool isProminent() const { return prominent_; }
     void setProminent(bool prominent);
     QSize sizeHint() const override;

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Export/ExportModel.h"
@@ -44,7 +45,7 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
         new MeasureModel(*this),   new CaptureModel(*this),   new ExportModel(*this),
         new RecordActions(*this),  new CanvasPictures(*this), new AIAdminModel(*this),
         new PlacesModel(*this),    new WatchedFolder(*this),  new RecordThemes(*this),
-        new MeasureDisplay(*this),
+        new MeasureDisplay(*this), new CanvasModel(*this),
     };
     for (ModelPart* part : parts_)
         part->subscribe();

@@ -235,13 +235,4 @@ QString uncoloredNoteColor() {
     return QStringLiteral("#f59e0b");
 }
 
-bool isOffered(const NamePrompt& prompt) {
-    // The canvases have no model yet; their prompts wait for it.
-    return !std::holds_alternative<NewCanvas>(prompt) && !std::holds_alternative<RenameCanvas>(prompt) &&
-           !std::holds_alternative<CanvasNote>(prompt) && !std::holds_alternative<CanvasAnnotation>(prompt) &&
-           !std::holds_alternative<CanvasAnnotationEdit>(prompt) &&
-           !std::holds_alternative<CanvasPieceTitle>(prompt) &&
-           !std::holds_alternative<CanvasPieceNote>(prompt);
-}
-
 } // namespace tessarin::NamePrompts

@@ -142,8 +142,6 @@ bool showsPinRow(const NamePrompt& prompt);
 const std::vector<QString>& pinColors();
 // The colour an edited pinned note without a colour of its own shows.
 QString uncoloredNoteColor();
-// The kinds whose command is built: only those are ever offered to the user.
-bool isOffered(const NamePrompt& prompt);
 
 } // namespace NamePrompts
 

@@ -1,5 +1,7 @@
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 
+#include "TessarinUI/Canvas/CanvasLabelMenu.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
@@ -99,6 +101,25 @@ CanvasSidebarRow::CanvasSidebarRow(AppModel& model, const CanvasCard& canvas, co
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     Tooltip::attach(this, QStringLiteral("Open this canvas · drop objects here to add them"), env.isSnapshot);
+    const qint64 id = canvas.id;
+    connect(this, &QAbstractButton::clicked, this, [this, id] { model_.part<CanvasModel>().openCanvas(id); });
+    TextDrop::accept(
+        this, env.isSnapshot,
+        [this](bool on) {
+            dropTarget_ = on;
+            update();
+        },
+        [this](const QString& text) { drop(text); });
+}
+
+void CanvasSidebarRow::drop(const QString& text) {
+    const std::vector<qint64> ids = draggedObjects(text);
+    if (!ids.empty())
+        model_.part<CanvasModel>().openCanvas(canvas_.id, ids);
+}
+
+void CanvasSidebarRow::contextMenuEvent(QContextMenuEvent* event) {
+    popUpRowMenu(makeCanvasLabelMenu(model_, canvas_, this), event->globalPos());
 }
 
 QSize CanvasSidebarRow::sizeHint() const {
@@ -110,9 +131,9 @@ void CanvasSidebarRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool active = model_.part<WindowState>().step() == Step::canvases &&
-                        model_.part<WindowState>().openCanvasID() == canvas_.id;
-    if (active) {
-        painter.setPen(Qt::NoPen);
+                        model_.part<CanvasModel>().state().openCanvasID == canvas_.id;
+    if (active || dropTarget_) {
+        painter.setPen(dropTarget_ ? QPen(theme.accent, 1) : QPen(Qt::NoPen));
         painter.setBrush(theme.chosen);
         painter.drawRoundedRect(rect(), 3, 3);
     }
@@ -123,10 +144,12 @@ void CanvasSidebarRow::paintEvent(QPaintEvent*) {
     const QFont font = Fonts::system(13, active ? QFont::DemiBold : QFont::Normal);
     painter.setFont(font);
     painter.setPen(active ? theme.ink : theme.muted);
-    painter.drawText(QRect(26, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    const QString count = QString::number(canvas_.count);
+    const int countWidth = painter.fontMetrics().horizontalAdvance(count) + 8;
+    painter.drawText(QRect(26, 0, width() - 36 - countWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 36 - countWidth));
     painter.setPen(theme.stone);
-    painter.drawText(QRect(26, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignRight,
-                     QString::number(canvas_.count));
+    painter.drawText(QRect(26, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignRight, count);
 }
 
 } // namespace tessarin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCatalog/Canvas/CanvasCard.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Window/WindowState.h"
@@ -45,14 +46,20 @@ public:
     CanvasSidebarRow(AppModel& model, const CanvasCard& canvas, const ViewEnv& env,
                      QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    const CanvasCard& canvas() const { return canvas_; }
+    bool isDropTarget() const { return dropTarget_; }
+    // Objects dropped on the row are put on its canvas; anything else changes nothing.
+    void drop(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     AppModel& model_;
     CanvasCard canvas_;
     ViewEnv env_;
+    bool dropTarget_ = false;
 };
 
 } // namespace tessarin

@@ -1,6 +1,7 @@
 #include "TessarinUI/Sidebar/Sidebar.h"
 
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -170,10 +171,15 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
                                     env, content);
     canvasesCaption_ = new SectionLabel(QStringLiteral("Canvases"), theme, content);
     connect(canvasesCaption_, &QAbstractButton::clicked, this,
-            [this] { model_.part<WindowState>().setStep(Step::canvases); });
+            [this] { model_.part<CanvasModel>().showCanvases(); });
     Tooltip::attach(canvasesCaption_, QStringLiteral("Show all canvases as thumbnails"), env.isSnapshot);
-    // No "+" here until canvases can be made: a button that cannot make one is not offered.
-    lists_->addWidget(inset(header(canvasesFold_, canvasesCaption_, nullptr), content));
+    newCanvas_ = new SymbolButton(QStringLiteral("plus"), 11, {20, 18}, theme, content);
+    connect(newCanvas_, &QAbstractButton::clicked, this, [this] {
+        model_.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model_)});
+    });
+    TextDrop::accept(
+        newCanvas_, env.isSnapshot, [](bool) {}, [this](const QString& text) { dropOnNewCanvas(text); });
+    lists_->addWidget(inset(header(canvasesFold_, canvasesCaption_, newCanvas_), content));
 
     canvasBox_ = new QWidget(content);
     canvasLayout_ = new QVBoxLayout(canvasBox_);
@@ -249,7 +255,7 @@ void Sidebar::rebuildRows() {
     for (CanvasSidebarRow* row : canvasRows_)
         delete row;
     canvasRows_.clear();
-    for (const CanvasCard& card : model_.part<WindowState>().canvasCards()) {
+    for (const CanvasCard& card : model_.part<CanvasModel>().state().cards) {
         auto* view = new CanvasSidebarRow(model_, card, env_, canvasBox_);
         canvasLayout_->addWidget(view);
         canvasRows_.push_back(view);
@@ -286,15 +292,26 @@ void Sidebar::refresh() {
     placeBox_->parentWidget()->setVisible(!placesFold_->folded());
     noPlaces_->setVisible(model_.part<PlacesModel>().places().empty());
 
-    canvasesCaption_->setHighlighted(window.step() == Step::canvases && !window.openCanvasID());
+    const CanvasState& canvases = model_.part<CanvasModel>().state();
+    canvasesCaption_->setHighlighted(window.step() == Step::canvases && !canvases.openCanvasID);
+    Tooltip::attach(newCanvas_,
+                    selected ? QStringLiteral("New canvas with the selection on it · or drop objects here")
+                             : QStringLiteral("New canvas · drop objects here to lay them out on one"),
+                    env_.isSnapshot);
     canvasBox_->parentWidget()->setVisible(!canvasesFold_->folded());
-    canvasHint_->setVisible(window.canvasCards().empty());
+    canvasHint_->setVisible(canvases.cards.empty());
 
     const bool references = grid.referenceCardPhotographCount >= 1;
     referenceRule_->setVisible(references);
     referenceCards_->parentWidget()->setVisible(references);
     referenceCards_->setCount(grid.referenceCardPhotographCount);
     referenceCards_->setActive(window.step() == Step::sort && query.referenceCards && !window.galleryOpen());
+}
+
+void Sidebar::dropOnNewCanvas(const QString& text) {
+    const std::vector<qint64> ids = draggedObjects(text);
+    if (!ids.empty())
+        model_.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{ids});
 }
 
 void Sidebar::dropOnNewCollection(const QString& text) {

@@ -33,6 +33,7 @@ public:
     SectionLabel* collectionsCaption() const { return collectionsCaption_; }
     SectionLabel* canvasesCaption() const { return canvasesCaption_; }
     SymbolButton* newCollectionButton() const { return newCollection_; }
+    SymbolButton* newCanvasButton() const { return newCanvas_; }
     const std::vector<FolderTreeRow*>& folderRows() const { return folderRows_; }
     QLabel* noCollectionsText() const { return noCollections_; }
     SymbolButton* newPlaceButton() const { return newPlace_; }
@@ -41,6 +42,7 @@ public:
 
     // What a text dropped on these targets does.
     void dropOnNewCollection(const QString& text);
+    void dropOnNewCanvas(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -63,6 +65,7 @@ private:
     SectionLabel* collectionsCaption_;
     SectionLabel* canvasesCaption_;
     SymbolButton* newCollection_;
+    SymbolButton* newCanvas_;
     QLabel* noCollections_;
     QLabel* canvasHint_;
     SymbolButton* newPlace_;

@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -89,6 +90,14 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         menu->addAction("Remove from “" + sort.folderName() + "”", menu,
                         targeted([&model] { removeSelectionFromCollection(model); }));
     QMenu* canvas = menu->addMenu(QStringLiteral("Add to Canvas"));
+    const std::vector<CanvasCard>& canvases = model.part<CanvasModel>().state().cards;
+    for (const CanvasCard& card : canvases) {
+        const qint64 canvasID = card.id;
+        canvas->addAction(card.name, menu,
+                          targeted([&model, canvasID] { model.part<CanvasModel>().addSelection(canvasID); }));
+    }
+    if (!canvases.empty())
+        canvas->addSeparator();
     canvas->addAction(QStringLiteral("New Canvas…"), menu, targeted([&model] {
                           model.part<WindowState>().setNamePrompt(
                               NamePrompts::NewCanvas{selectionInGridOrder(model)});

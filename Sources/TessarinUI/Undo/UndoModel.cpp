@@ -4,6 +4,7 @@
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Library/LibraryTrash.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/Culling.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
@@ -11,6 +12,7 @@
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -107,6 +109,11 @@ void UndoModel::takeBack(const UndoStep& step) {
                 [&](const UndoStep::RotationKept&) { model_.part<EditModel>().takeBackAdjustment(step); },
                 [&](const UndoStep::MatteKept&) { model_.part<EditModel>().takeBackAdjustment(step); },
                 [&](const UndoStep::Original&) { model_.part<EditModel>().takeBackAdjustment(step); },
+                [&](const UndoStep::DeletedRows& deleted) {
+                    for (const KeptRow& row : deleted.rows)
+                        restore(catalog, row);
+                    model_.part<CanvasModel>().loadCanvasObjectNotes();
+                },
                 [&](const UndoStep::CollectionMembers& members) {
                     addToFolder(catalog, members.folder, members.ids);
                     changes.announce({members.ids, Change::membership});

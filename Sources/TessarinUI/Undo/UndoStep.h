@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Objects/Dimensions.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
@@ -106,6 +107,11 @@ struct UndoStep {
         std::optional<MeasurementRow> replaced;
         bool operator==(const Measurement&) const = default;
     };
+    // Catalogue rows deleted by the change, to be put back as they were.
+    struct DeletedRows {
+        std::vector<KeptRow> rows;
+        bool operator==(const DeletedRows&) const = default;
+    };
     struct Batch {
         std::vector<UndoStep> steps; // in the order they were done
         bool operator==(const Batch&) const = default;
@@ -113,7 +119,7 @@ struct UndoStep {
 
     std::variant<Trash, Cull, PresentationKept, DustKept, RotationKept, MatteKept, Original,
                  CollectionMembers, CollectionAdded, Metadata, PlacesMoved, CardLinks, Scale, Box, Crop,
-                 Measurement, Batch>
+                 Measurement, DeletedRows, Batch>
         kind;
 
     bool operator==(const UndoStep&) const = default;

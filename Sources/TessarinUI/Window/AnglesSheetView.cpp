@@ -1,5 +1,6 @@
 #include "TessarinUI/Window/AnglesSheetView.h"
 
+#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -77,6 +78,11 @@ AnglesSheetView::AnglesSheetView(AppModel& model, const ViewEnv& env, LightboxCl
     collection_ = new QPushButton(QStringLiteral("Make a Collection of These"), this);
     connect(collection_, &QPushButton::clicked, this, [sort] { sort->collectionFromAngles(); });
     footer->addWidget(collection_);
+    auto* onCanvas = new QPushButton(QStringLiteral("Open on canvas"), this);
+    onCanvas->setObjectName(QStringLiteral("openOnCanvas"));
+    AppModel* app = &model;
+    connect(onCanvas, &QPushButton::clicked, this, [app] { app->part<CanvasModel>().openAnglesOnCanvas(); });
+    footer->addWidget(onCanvas);
     footer->addStretch(1);
     auto* done = new QPushButton(QStringLiteral("Done"), this);
     done->setDefault(true);

@@ -1,6 +1,8 @@
 #include "TessarinUI/Window/ContentView.h"
 
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Canvas/CanvasesStep.h"
 #include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Capture/CaptureView.h"
 #include "TessarinUI/Capture/FactEditorSheet.h"
@@ -26,6 +28,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -65,7 +69,8 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     refresh_ = refreshOnChange(
         this, [this] { refresh(); }, model.part<WindowState>(), model.part<SortModel>(),
-        model.part<SidebarModel>(), model.part<NoticeModel>(), model.part<PlacesModel>());
+        model.part<SidebarModel>(), model.part<NoticeModel>(), model.part<PlacesModel>(),
+        model.part<CanvasModel>());
     // Only what the header and the overlays show of the capture part: the phone link and the fact editor.
     connect(&model.part<CaptureModel>(), &CaptureModel::changed, this, [this](CaptureModel::Field field) {
         if (field == CaptureModel::Field::captureState || field == CaptureModel::Field::captureEditing)
@@ -102,6 +107,8 @@ void ContentView::refresh() {
             stepView_ = new CaptureView(model_, env_, this);
         else if (step == Step::edit)
             stepView_ = new MeasureWorkspace(model_, env_, this);
+        else if (step == Step::canvases)
+            stepView_ = new CanvasesStep(model_, env_, this);
         else
             stepView_ = new StepPlaceholder(step, model_, env_, this);
         shownStep_ = step;
@@ -114,6 +121,33 @@ void ContentView::refresh() {
     }
     notice_->refresh();
     refreshLightbox();
+    askAboutCanvasDeletion();
+}
+
+void ContentView::askAboutCanvasDeletion() {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    const std::optional<CanvasRef> canvas = canvases.state().toDelete;
+    if (!canvas || canvasQuestion_)
+        return;
+    canvasQuestion_ = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Delete the canvas “") + canvas->name + QStringLiteral("”?"),
+        QStringLiteral("Only the arrangement is deleted — the objects stay in the catalog."),
+        QMessageBox::NoButton, this);
+    canvasQuestion_->setText(canvasQuestion_->windowTitle());
+    canvasQuestion_->setInformativeText(
+        QStringLiteral("Only the arrangement is deleted — the objects stay in the catalog."));
+    QPushButton* remove = canvasQuestion_->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    canvasQuestion_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    canvasQuestion_->setWindowModality(Qt::WindowModal);
+    const qint64 id = canvas->id;
+    connect(canvasQuestion_, &QMessageBox::finished, this, [this, remove, id, &canvases] {
+        if (canvasQuestion_->clickedButton() == remove)
+            canvases.deleteCanvas(id);
+        canvases.setToDelete(std::nullopt);
+        canvasQuestion_->deleteLater();
+        canvasQuestion_ = nullptr;
+    });
+    canvasQuestion_->open();
 }
 
 void ContentView::refreshLightbox() {

@@ -3,6 +3,8 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QPointer>
+
+class QMessageBox;
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -48,7 +50,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override;
 
+public:
+    // The question shown while a canvas waits to be deleted; none otherwise.
+    QMessageBox* canvasQuestion() const { return canvasQuestion_; }
+
 private:
+    void askAboutCanvasDeletion();
     void scheduleRefresh();
     void refreshLightbox();
 
@@ -65,6 +72,7 @@ private:
     QString lightboxShows_;
     OncePerTurn* refresh_ = nullptr;
     QPointer<QWidget> focusBeforeLightbox_;
+    QMessageBox* canvasQuestion_ = nullptr;
 };
 
 } // namespace tessarin

@@ -1,5 +1,6 @@
 #include "TessarinUI/Window/KeyMonitor.h"
 
+#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Capture/CaptureView.h"
 #include "TessarinUI/Collections/CollectionActions.h"
@@ -124,14 +125,51 @@ bool KeyMonitor::shootInCapture(const QKeyEvent& press, AppModel& model) {
     return true;
 }
 
+bool KeyMonitor::isCanvasUndo(const QKeyEvent& press, const AppModel& model) {
+    const Qt::KeyboardModifiers modifiers = modifiersOf(press);
+    return press.key() == Qt::Key_Z && (modifiers & Qt::ControlModifier) &&
+           !(modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier)) &&
+           model.part<WindowState>().step() == Step::canvases &&
+           model.part<CanvasModel>().state().openCanvasID && !typing();
+}
+
+bool KeyMonitor::undoOnCanvas(const QKeyEvent& press, AppModel& model) {
+    if (!isCanvasUndo(press, model))
+        return false;
+    CanvasModel& canvases = model.part<CanvasModel>();
+    if (modifiersOf(press) & Qt::ShiftModifier)
+        canvases.redoCanvas();
+    else
+        canvases.undoCanvas();
+    return true;
+}
+
+bool KeyMonitor::removeCanvasBackground(const QKeyEvent& press, AppModel& model) {
+    if (!isDelete(press) || modifiersOf(press) != Qt::ControlModifier)
+        return false;
+    CanvasModel& canvases = model.part<CanvasModel>();
+    if (model.part<WindowState>().step() != Step::canvases || !canvases.state().openCanvasID ||
+        !canvases.state().background || typing())
+        return false;
+    canvases.removeCanvasBackground(false);
+    return true;
+}
+
 bool KeyMonitor::handle(const QKeyEvent& press, AppModel& model) {
     const bool lightboxOpen =
         model.part<WindowState>().isLightboxOpen() || model.part<WindowState>().anySheetOpen();
-    return goToSort(press, model) || trashInSort(press, model) || resetZoomInEdit(press, model) ||
+    return goToSort(press, model) || undoOnCanvas(press, model) || removeCanvasBackground(press, model) ||
+           trashInSort(press, model) || resetZoomInEdit(press, model) ||
            stepInEdit(press, model, lightboxOpen) || shootInCapture(press, model);
 }
 
 bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+Z on an open canvas belongs to the canvas's own history, ahead of Edit › Undo's shortcut.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+        isCanvasUndo(*static_cast<QKeyEvent*>(event), model_)) {
+        event->accept();
+        return true;
+    }
     // A press reaches the filter once for the window and once for each widget it is offered to;
     // the first widget is the focused one. An open menu keeps its keys.
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || QApplication::activePopupWidget())

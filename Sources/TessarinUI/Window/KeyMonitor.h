@@ -26,6 +26,11 @@ public:
     static bool shootInCapture(const QKeyEvent& press, AppModel& model);
 
     // All handlers in order.
+    // Ctrl+Z and Shift+Ctrl+Z step through the open canvas's own history in the Canvas step.
+    static bool isCanvasUndo(const QKeyEvent& press, const AppModel& model);
+    static bool undoOnCanvas(const QKeyEvent& press, AppModel& model);
+    // Ctrl+Backspace or Ctrl+Delete takes the open canvas's background picture off.
+    static bool removeCanvasBackground(const QKeyEvent& press, AppModel& model);
     static bool handle(const QKeyEvent& press, AppModel& model);
 
 protected:

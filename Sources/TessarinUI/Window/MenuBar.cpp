@@ -118,6 +118,10 @@ void MenuBar::buildFile() {
             model.part<WindowState>().setNamePrompt(NamePrompts::NewCollection{});
         });
         newCollection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+        auto* newCanvas = file->addAction(QStringLiteral("New Canvas…"), [&model] {
+            model.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model)});
+        });
+        newCanvas->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
         file->addSeparator();
         file->addAction(QStringLiteral("Watch a Folder…"), [&model] { presentWatchSettings(model); });
         file->addSeparator();

@@ -6,6 +6,7 @@
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCore/Text/TextTrim.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
@@ -214,6 +215,18 @@ void NamePromptView::setPublic(bool isPublic) {
 }
 
 void NamePromptView::takeInitialColor() {
+    const CanvasState& canvas = model_.part<CanvasModel>().state();
+    if (std::holds_alternative<NamePrompts::CanvasAnnotation>(prompt_) ||
+        std::holds_alternative<NamePrompts::ObjectNoteAt>(prompt_))
+        color_ = canvas.noteColour;
+    if (const auto* annotation = std::get_if<NamePrompts::CanvasAnnotationEdit>(&prompt_)) {
+        if (annotation->index >= 0 && size_t(annotation->index) < canvas.annotations.size()) {
+            const CanvasAnnotation& note = canvas.annotations[size_t(annotation->index)];
+            color_ = note.color.value_or(canvas.noteColour);
+            isPublic_ = note.isPublic.value_or(false);
+        }
+        return;
+    }
     const auto* edit = std::get_if<NamePrompts::ObjectNoteEdit>(&prompt_);
     if (!edit)
         return;
@@ -261,67 +274,79 @@ void NamePromptView::run(const QString& name) {
     auto failWith = [this](const QString& prefix, const std::exception& error) {
         model_.part<NoticeModel>().setFailure(prefix + QString::fromUtf8(error.what()));
     };
-    auto unbuilt = [](const auto&) {
-        // Never offered (see NamePrompts::isOffered); a caller that opens one anyway changes nothing.
-        qCWarning(uiLog) << "A canvas prompt was committed, but canvases are not part of this build";
-    };
-    std::visit(
-        Overloaded{
-            [&](const NewCollection&) { createCollection(model_, name); },
-            [&](const NewSubCollection& p) { createSubCollection(model_, name, p.parent); },
-            [&](const RenameCollection& p) { renameCollection(model_, p.id, name); },
-            [&](const FolderNote& p) {
-                try {
-                    setFolderNote(catalog, name, p.id);
-                    model_.part<CatalogChanges>().announce({{}, Change::membership});
-                } catch (const std::exception& error) {
-                    failWith(QStringLiteral("The collection could not be changed: "), error);
-                }
-            },
-            [&](const RenameObject& p) {
-                try {
-                    model_.library().renameObject(p.id, name, onDisk_ && onDisk_->isChecked());
-                    model_.part<CatalogChanges>().announce({{p.id}, Change::name});
-                } catch (const std::exception& error) {
-                    failWith(QStringLiteral("Not renamed: "), error);
-                }
-            },
-            [&](const CullingNote& p) {
-                try {
-                    setCullingNote(catalog, name, p.ids);
-                    model_.part<CatalogChanges>().announce({p.ids, Change::record});
-                } catch (const std::exception& error) {
-                    failWith(QStringLiteral("The note was not saved: "), error);
-                }
-            },
-            [&](const SaveTemplate& p) {
-                try {
-                    savePreset(catalog, p.objectID, TextTrim::trimBlanks(name));
-                    model_.part<NoticeModel>().setNotice(QStringLiteral("Template saved"));
-                } catch (const std::exception& error) {
-                    failWith(QStringLiteral("The template could not be saved: "), error);
-                }
-            },
-            // A note without a place of its own starts in the middle of the picture.
-            [&](const NamePrompts::ObjectNote& p) {
-                addPinnedNote(p.objectID, 0.5, 0.5, name, std::nullopt, false);
-            },
-            [&](const VocabTerm& p) {
-                model_.part<RecordActions>().addVocabTerm(p.vocab, name, p.field, p.objectID);
-            },
-            [&](const ObjectNoteAt& p) { addPinnedNote(p.objectID, p.x, p.y, name, color_, isPublic_); },
-            [&](const ObjectNoteEdit& p) { editPinnedNote(p.noteID, name); },
-            [&](const NewPlace& p) { model_.part<PlacesModel>().addPlace(name, p.parent); },
-            [&](const RenamePlace& p) { model_.part<PlacesModel>().renamePlace(p.id, name); },
-            [&](const NewCanvas& p) { unbuilt(p); },
-            [&](const RenameCanvas& p) { unbuilt(p); },
-            [&](const CanvasNote& p) { unbuilt(p); },
-            [&](const CanvasAnnotation& p) { unbuilt(p); },
-            [&](const CanvasAnnotationEdit& p) { unbuilt(p); },
-            [&](const CanvasPieceTitle& p) { unbuilt(p); },
-            [&](const CanvasPieceNote& p) { unbuilt(p); },
-        },
-        prompt_);
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    std::visit(Overloaded{
+                   [&](const NewCollection&) { createCollection(model_, name); },
+                   [&](const NewSubCollection& p) { createSubCollection(model_, name, p.parent); },
+                   [&](const RenameCollection& p) { renameCollection(model_, p.id, name); },
+                   [&](const FolderNote& p) {
+                       try {
+                           setFolderNote(catalog, name, p.id);
+                           model_.part<CatalogChanges>().announce({{}, Change::membership});
+                       } catch (const std::exception& error) {
+                           failWith(QStringLiteral("The collection could not be changed: "), error);
+                       }
+                   },
+                   [&](const RenameObject& p) {
+                       try {
+                           model_.library().renameObject(p.id, name, onDisk_ && onDisk_->isChecked());
+                           model_.part<CatalogChanges>().announce({{p.id}, Change::name});
+                       } catch (const std::exception& error) {
+                           failWith(QStringLiteral("Not renamed: "), error);
+                       }
+                   },
+                   [&](const CullingNote& p) {
+                       try {
+                           setCullingNote(catalog, name, p.ids);
+                           model_.part<CatalogChanges>().announce({p.ids, Change::record});
+                       } catch (const std::exception& error) {
+                           failWith(QStringLiteral("The note was not saved: "), error);
+                       }
+                   },
+                   [&](const SaveTemplate& p) {
+                       try {
+                           savePreset(catalog, p.objectID, TextTrim::trimBlanks(name));
+                           model_.part<NoticeModel>().setNotice(QStringLiteral("Template saved"));
+                       } catch (const std::exception& error) {
+                           failWith(QStringLiteral("The template could not be saved: "), error);
+                       }
+                   },
+                   // A note without a place of its own starts in the middle of the picture.
+                   [&](const NamePrompts::ObjectNote& p) {
+                       addPinnedNote(p.objectID, 0.5, 0.5, name, std::nullopt, false);
+                   },
+                   [&](const VocabTerm& p) {
+                       model_.part<RecordActions>().addVocabTerm(p.vocab, name, p.field, p.objectID);
+                   },
+                   [&](const ObjectNoteAt& p) {
+                       model_.part<CanvasModel>().addObjectNote(p.objectID, p.x, p.y, name, color_,
+                                                                isPublic_);
+                   },
+                   [&](const ObjectNoteEdit& p) {
+                       editPinnedNote(p.noteID, name);
+                       model_.part<CanvasModel>().loadCanvasObjectNotes();
+                   },
+                   [&](const NewPlace& p) { model_.part<PlacesModel>().addPlace(name, p.parent); },
+                   [&](const RenamePlace& p) { model_.part<PlacesModel>().renamePlace(p.id, name); },
+                   [&](const NewCanvas& p) { canvases.createCanvas(name, p.ids); },
+                   [&](const RenameCanvas& p) { canvases.renameCanvas(p.id, name); },
+                   [&](const CanvasNote& p) { canvases.setCanvasNote(name, p.id); },
+                   [&](const NamePrompts::CanvasAnnotation& p) {
+                       canvases.addCanvasAnnotation(p.x, p.y, name, color_, isPublic_);
+                   },
+                   [&](const CanvasAnnotationEdit& p) {
+                       canvases.setCanvasAnnotationColor(p.index, color_);
+                       canvases.setCanvasAnnotationPublic(p.index, isPublic_);
+                       canvases.editCanvasAnnotation(p.index, name);
+                   },
+                   [&](const CanvasPieceTitle& p) {
+                       canvases.setCanvasCaption(p.objectID, name, std::nullopt, std::nullopt);
+                   },
+                   [&](const CanvasPieceNote& p) {
+                       canvases.setCanvasCaption(p.objectID, std::nullopt, name, std::nullopt);
+                   },
+               },
+               prompt_);
 }
 
 } // namespace tessarin

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "TessarinCatalog/Canvas/CanvasCard.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NamePrompt.h"
@@ -15,8 +14,7 @@ namespace tessarin {
 // The settings window's panes that other windows can ask it to show.
 
 // The main window's own state: the step it shows, the name prompt and the free lightbox item, the
-// overlays held by the model so far, the collections gallery, the settings pane asked for, and
-// the canvases the sidebar lists.
+// overlays held by the model so far, the collections gallery and the settings pane asked for.
 class WindowState : public ModelPart {
     Q_OBJECT
 public:
@@ -45,8 +43,6 @@ public:
     void setGalleryOpen(bool open);
     const std::optional<SettingsPane>& settingsFocus() const { return settingsFocus_; }
     void setSettingsFocus(std::optional<SettingsPane> pane);
-    const std::vector<CanvasCard>& canvasCards() const { return canvasCards_; }
-    std::optional<qint64> openCanvasID() const { return openCanvasID_; }
 
     bool watchSettingsOpen() const { return watchSettingsOpen_; }
     void setWatchSettingsOpen(bool open);
@@ -76,8 +72,6 @@ private:
     std::optional<LightboxItem> lightbox_;
     bool galleryOpen_ = false;
     std::optional<SettingsPane> settingsFocus_;
-    std::vector<CanvasCard> canvasCards_;
-    std::optional<qint64> openCanvasID_;
     bool watchSettingsOpen_ = false;
     std::optional<std::vector<qint64>> renameManyIDs_;
     std::optional<std::vector<qint64>> batchMetadataIDs_;

@@ -1,0 +1,271 @@
+#include "TessarinCatalog/Canvas/CanvasPDF.h"
+
+#include "TessarinCatalog/Canvas/CanvasArrangement.h"
+#include "TessarinCatalog/Canvas/CanvasDrawing.h"
+#include "TessarinCatalog/Canvas/CanvasFileError.h"
+#include "TessarinCatalog/Canvas/CanvasPiece.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
+#include "TessarinCatalog/Objects/Dimensions.h"
+
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace tessarin {
+
+namespace {
+
+// Text is drawn at this size and scaled down, so sizes below a unit keep their shape.
+constexpr double pdfTextBase = 100;
+constexpr int pdfResolution = 1200;
+constexpr double numberCircle = 5.6;
+constexpr double numberCorner = 2.82842712474619;
+
+struct PdfIndexEntry {
+    int number = 0;
+    QString name;
+    QString size;
+};
+
+QString nameOnPage(const CanvasPiece& piece) {
+    return piece.title && !piece.title->isEmpty() ? *piece.title : piece.filename;
+}
+
+QString sizeText(const TessarinLibrary& library, qint64 objectID) {
+    try {
+        if (const auto size = objectSizeMm(library.catalog(), objectID)) {
+            const double longer = std::max(size->widthMm, size->heightMm);
+            const double shorter = std::min(size->widthMm, size->heightMm);
+            return QString::asprintf("%.1f × %.1f mm", longer, shorter);
+        }
+    } catch (const std::exception& error) {
+        qCWarning(logCatalog) << "An object's size for the canvas PDF could not be read:" << error.what();
+    }
+    return QStringLiteral("no scale");
+}
+
+QString scaleCaption(int length) {
+    if (length >= 10 && length % 10 == 0)
+        return QString::number(length / 10) + QStringLiteral(" cm");
+    return QString::number(length) + QStringLiteral(" mm");
+}
+
+void strokeGrid(QPainter& painter, const QRectF& band, QPointF offset, double step, double alpha,
+                double width) {
+    QPainterPath path;
+    for (double x = step * std::ceil((offset.x() + band.left()) / step) - offset.x(); x <= band.right();
+         x += step) {
+        path.moveTo(x, band.top());
+        path.lineTo(x, band.bottom());
+    }
+    for (double y = step * std::ceil((offset.y() + band.top()) / step) - offset.y(); y <= band.bottom();
+         y += step) {
+        path.moveTo(band.left(), y);
+        path.lineTo(band.right(), y);
+    }
+    painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, alpha), width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+} // namespace
+
+PdfLine::PdfLine(QString text, double size, bool bold) : text_(std::move(text)), size_(size) {
+    font_ = QFont(QStringLiteral("Nimbus Sans"));
+    font_.setPixelSize(int(pdfTextBase));
+    font_.setBold(bold);
+    font_.setKerning(true);
+}
+
+double PdfLine::width() const {
+    return QFontMetricsF(font_).horizontalAdvance(text_) * size_ / pdfTextBase;
+}
+
+void PdfLine::draw(QPainter& painter, QPointF origin) const {
+    painter.save();
+    painter.translate(origin);
+    painter.scale(size_ / pdfTextBase, size_ / pdfTextBase);
+    painter.setFont(font_);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(0, 0), text_);
+    painter.restore();
+}
+
+std::vector<QPointF> placeNumbers(const std::vector<QRectF>& boxes, std::vector<QRectF> claimed) {
+    const double d = numberCorner, half = numberCircle / 2, grow = 0.4;
+    auto square = [&](QPointF centre) {
+        return QRectF(centre.x() - half, centre.y() - half, numberCircle, numberCircle)
+            .adjusted(-grow, -grow, grow, grow);
+    };
+    std::vector<QPointF> centres;
+    for (const QRectF& box : boxes) {
+        const QPointF places[] = {{box.left() - d, box.top() - d},
+                                  {box.right() + d, box.top() - d},
+                                  {box.left() - d, box.bottom() + d},
+                                  {box.right() + d, box.bottom() + d}};
+        QPointF chosen = places[0];
+        for (const QPointF& place : places) {
+            const QRectF around = square(place);
+            if (std::none_of(claimed.begin(), claimed.end(),
+                             [&](const QRectF& other) { return around.intersects(other); })) {
+                chosen = place;
+                break;
+            }
+        }
+        claimed.push_back(square(chosen));
+        centres.push_back(chosen);
+    }
+    return centres;
+}
+
+void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
+                     const CanvasPDFOptions& options, const QString& path) {
+    const std::optional<QRectF> piecesExtent = extent(pieces);
+    if (!piecesExtent)
+        throw CanvasFileError::cannotWrite();
+    QRectF content = *piecesExtent;
+
+    QImage background;
+    if (options.background && options.background->w > 0 && options.background->h > 0) {
+        QImageReader reader(library.url(options.background->path));
+        reader.setAutoTransform(true);
+        background = reader.read();
+        if (!background.isNull())
+            content = content.united(options.background->rect());
+    }
+
+    std::map<qint64, QRectF> bodies;
+    for (const CanvasPiece& piece : pieces)
+        bodies[piece.objectID] = bodyExtent({piece}).value_or(QRectF());
+    std::vector<const CanvasPiece*> reading;
+    for (const CanvasPiece& piece : pieces)
+        reading.push_back(&piece);
+    std::stable_sort(reading.begin(), reading.end(), [&](const CanvasPiece* a, const CanvasPiece* b) {
+        const QRectF& first = bodies[a->objectID];
+        const QRectF& second = bodies[b->objectID];
+        if (first.top() != second.top())
+            return first.top() < second.top();
+        return first.left() < second.left();
+    });
+
+    std::vector<PdfIndexEntry> entries;
+    if (options.numbered)
+        for (size_t i = 0; i < reading.size(); ++i)
+            entries.push_back({int(i) + 1, nameOnPage(*reading[i]), sizeText(library, reading[i]->objectID)});
+
+    const double pageWidth = std::max(content.width() + 20, 120.0);
+    const double inner = pageWidth - 20;
+    const int columns = std::max(1, int(std::floor(inner / 90)));
+    const int rows = entries.empty() ? 0 : int((entries.size() + columns - 1) / columns);
+    const double indexHeight = entries.empty() ? 0 : rows * 5 + 8;
+    const double titleBand = options.title ? 12 : 0;
+    const double namesBand = options.objectNames ? 5 : 0;
+    const double scaleBand = options.scaleBar ? 14 : 0;
+    const double pageHeight = titleBand + content.height() + 20 + namesBand + scaleBand + indexHeight;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw CanvasFileError::cannotWrite();
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(pdfResolution);
+        writer.setPageSize(QPageSize(QSizeF(pageWidth, pageHeight), QPageSize::Millimeter, QString(),
+                                     QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setCreator(QStringLiteral("Tessarin"));
+        if (options.title)
+            writer.setTitle(*options.title);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw CanvasFileError::cannotWrite();
+        const double unit = pdfResolution / 25.4;
+        painter.scale(unit, unit);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double level = std::clamp(options.greyLevel.value_or(1.0), 0.0, 1.0);
+        painter.fillRect(QRectF(0, 0, pageWidth, pageHeight), QColor::fromRgbF(level, level, level));
+
+        const QPointF offset(content.left() - (pageWidth - content.width()) / 2,
+                             content.top() - (titleBand + 10));
+        if (options.grid) {
+            const QRectF band(0, titleBand, pageWidth, content.height() + 20 + namesBand);
+            strokeGrid(painter, band, offset, 1, 0.055, 0.05);
+            strokeGrid(painter, band, offset, 10, 0.13, 0.1);
+        }
+        if (!background.isNull()) {
+            painter.save();
+            painter.setOpacity(options.background->alpha());
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(options.background->rect().translated(-offset), background);
+            painter.restore();
+        }
+        drawPieces(library, pieces, painter, 1, offset);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+        std::vector<QRectF> pageBoxes;
+        for (const CanvasPiece* piece : reading)
+            pageBoxes.push_back(bodies[piece->objectID].translated(-offset));
+
+        std::vector<QRectF> claimed;
+        if (options.objectNames)
+            for (size_t i = 0; i < reading.size(); ++i) {
+                const PdfLine line(nameOnPage(*reading[i]), 2.6, false);
+                const double x = pageBoxes[i].center().x() - line.width() / 2;
+                const double baseline = pageBoxes[i].bottom() + 3.5;
+                line.draw(painter, {x, baseline});
+                claimed.emplace_back(x, baseline - 2.2, line.width(), 3);
+            }
+        if (options.numbered) {
+            const std::vector<QPointF> centres = placeNumbers(pageBoxes, claimed);
+            for (size_t i = 0; i < centres.size(); ++i) {
+                painter.setPen(QPen(Qt::black, 0.25));
+                painter.setBrush(Qt::white);
+                painter.drawEllipse(centres[i], numberCircle / 2, numberCircle / 2);
+                const PdfLine number(QString::number(i + 1), 2.8, true);
+                number.draw(painter, {centres[i].x() - number.width() / 2, centres[i].y() + 1});
+            }
+        }
+        if (options.title)
+            PdfLine(*options.title, 5, true).draw(painter, {10, 8.5});
+
+        double below = titleBand + content.height() + 20 + namesBand;
+        if (options.scaleBar) {
+            int length = 5;
+            for (int candidate : {5, 10, 20, 50, 100, 200, 500})
+                if (candidate <= std::max(content.width() / 3, 5.0))
+                    length = candidate;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.drawRect(QRectF(10, below + 3, length, 1.2));
+            painter.drawRect(QRectF(10, below + 1.5, 0.3, 4.2));
+            painter.drawRect(QRectF(10 + length - 0.3, below + 1.5, 0.3, 4.2));
+            PdfLine(scaleCaption(length), 3, false).draw(painter, {10 + length + 2.5, below + 5});
+            PdfLine(QStringLiteral("True scale when printed at 100 %"), 2.5, false)
+                .draw(painter, {10, below + 10});
+            below += 14;
+        }
+        if (!entries.empty()) {
+            painter.fillRect(QRectF(10, below + 1, inner, 0.15), QColor::fromRgbF(0, 0, 0, 0.2));
+            const double columnWidth = inner / columns;
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const double x = 10 + int(i) / rows * columnWidth;
+                const double y = below + 7 + int(i) % rows * 5;
+                PdfLine(QString::number(entries[i].number), 2.8, true).draw(painter, {x, y});
+                PdfLine(entries[i].name, 2.8, false).draw(painter, {x + 6, y});
+                PdfLine(entries[i].size, 2.8, false).draw(painter, {x + columnWidth - 30, y});
+            }
+        }
+        if (!painter.end())
+            throw CanvasFileError::cannotWrite();
+    }
+    if (!file.commit())
+        throw CanvasFileError::cannotWrite();
+}
+
+} // namespace tessarin

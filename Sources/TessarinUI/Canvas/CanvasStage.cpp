@@ -1,0 +1,882 @@
+#include "TessarinUI/Canvas/CanvasStage.h"
+
+#include "TessarinCatalog/Canvas/CanvasPiece.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Text/Format.h"
+#include "TessarinUI/Canvas/CanvasGroundControls.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Canvas/CanvasNotesPanel.h"
+#include "TessarinUI/Canvas/CanvasZoomControl.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Rulers.h"
+#include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QContextMenuEvent>
+#include <QImageReader>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+const QColor stageInk = QColor::fromRgbF(22 / 255.0, 24 / 255.0, 29 / 255.0);
+const QColor stageRed = QColor::fromRgbF(1.0, 92 / 255.0, 56 / 255.0);
+constexpr double turnHandleRise = 34;
+constexpr double handleRadius = 13;
+constexpr double pinRadius = 7;
+
+double degreesOf(QPointF from, QPointF to) {
+    return qRadiansToDegrees(std::atan2(to.y() - from.y(), to.x() - from.x()));
+}
+
+QPointF turned(QPointF offset, double degrees) {
+    const double a = qDegreesToRadians(degrees);
+    return {std::cos(a) * offset.x() - std::sin(a) * offset.y(),
+            std::sin(a) * offset.x() + std::cos(a) * offset.y()};
+}
+
+// The piece's object rectangle on the stage, as four turned corners.
+QPolygonF objectOutline(const CanvasPiece& piece, const CanvasViewport& view) {
+    const QPointF c = piece.centre();
+    QPolygonF outline;
+    const QRectF box = piece.box.translated(piece.x, piece.y);
+    for (const QPointF& corner : {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()})
+        outline << view.screen(c + turned(corner - c, piece.r));
+    return outline;
+}
+
+void paintHandle(QPainter& painter, QPointF at, const QString& symbol, bool active, const Theme& theme,
+                 qreal pixelRatio) {
+    painter.setPen(QPen(active ? Theme::selection : theme.accent, 1.5));
+    painter.setBrush(active ? Theme::selection : QColor(Qt::white));
+    painter.drawEllipse(at, handleRadius, handleRadius);
+    const QPixmap mark = Symbols::pixmap(symbol, 12, active ? QColor(Qt::white) : theme.accent, pixelRatio);
+    painter.drawPixmap(at - QPointF(6, 6), mark);
+}
+
+} // namespace
+
+QColor colorFromHex(const QString& text) {
+    QString digits = text.startsWith('#') ? text.mid(1) : text;
+    bool ok = false;
+    const uint value = digits.toUInt(&ok, 16);
+    if (digits.isEmpty() || !ok)
+        return QColor(Qt::gray);
+    return QColor::fromRgb((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
+}
+
+CanvasStage::CanvasStage(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), env_(env) {
+    setObjectName(QStringLiteral("canvasStage"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    zoom_ = new CanvasZoomControl(model, *this, env);
+    opacity_ = new CanvasOpacityPanel(model, env, this);
+    opacity_->hide();
+    notes_ = new CanvasNotesPanel(model, *this, env);
+    notes_->hide();
+}
+
+CanvasViewport CanvasStage::viewport() const {
+    const CanvasModel& canvases = model_.part<CanvasModel>();
+    if (canvases.state().viewport)
+        return *canvases.state().viewport;
+    return CanvasViewport::fitting(canvases.fitExtent(), size());
+}
+
+void CanvasStage::settleViewport() {
+    if (!model_.part<CanvasModel>().state().viewport && width() > 0 && height() > 0)
+        model_.part<CanvasModel>().setViewport(viewport());
+}
+
+void CanvasStage::resizeEvent(QResizeEvent*) {
+    settleViewport();
+    placeOverlays();
+}
+
+void CanvasStage::placeOverlays() {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    notes_->setVisible(state.notesPanel);
+    const int right = state.notesPanel ? CanvasNotesPanel::width : 0;
+    if (state.notesPanel) {
+        notes_->setGeometry(width() - CanvasNotesPanel::width, 0, CanvasNotesPanel::width, height());
+        notes_->refresh();
+    }
+    zoom_->refresh();
+    zoom_->move(width() - 14 - right - zoom_->width(), height() - 14 - zoom_->height());
+    opacity_->setVisible(state.backgroundOpacityAt && state.background);
+    if (opacity_->isVisible()) {
+        opacity_->refresh();
+        const QPointF at = viewport().screen(*state.backgroundOpacityAt);
+        opacity_->move((at - QPointF(opacity_->width() / 2.0, opacity_->height() / 2.0)).toPoint());
+        opacity_->raise();
+    }
+}
+
+std::optional<QPointF> CanvasStage::lockButton(const CanvasViewport& view) const {
+    const auto& background = model_.part<CanvasModel>().state().background;
+    if (!background)
+        return std::nullopt;
+    return view.screen(QPointF(background->x + background->w, background->y)) + QPointF(-18, 18);
+}
+
+std::optional<CanvasPiece> CanvasStage::hit(QPointF mm) const {
+    const std::vector<CanvasPiece>& pieces = model_.part<CanvasModel>().state().pieces;
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        const QPointF c = piece->centre();
+        const QPointF back = c + turned(mm - c, -piece->r);
+        if (piece->box.translated(piece->x, piece->y).contains(back))
+            return *piece;
+    }
+    return std::nullopt;
+}
+
+QPointF CanvasStage::turnHandle(const CanvasPiece& piece, double scale) {
+    const QPointF c = piece.centre();
+    const QPointF offset(piece.x + piece.box.right() - c.x(),
+                         piece.y + piece.box.top() - turnHandleRise / scale - c.y());
+    return c + turned(offset, piece.r);
+}
+
+std::vector<CanvasPiece> CanvasStage::inView(const std::vector<CanvasPiece>& pieces,
+                                             const CanvasViewport& viewport, QSizeF size) {
+    std::vector<CanvasPiece> kept;
+    for (const CanvasPiece& piece : pieces) {
+        const double reach = viewport.scale * std::hypot(piece.wMm, piece.hMm) / 2;
+        if (QRectF(QPointF(0, 0), size)
+                .adjusted(-reach, -reach, reach, reach)
+                .contains(viewport.screen(piece.centre())))
+            kept.push_back(piece);
+    }
+    return kept;
+}
+
+std::pair<double, QString> CanvasStage::scaleBar(double scale) {
+    double length = 1;
+    for (double decade = 0.1; decade <= 10000; decade *= 10)
+        for (double step : {1.0, 2.0, 5.0})
+            if (step * decade * scale <= 140)
+                length = step * decade;
+    const QString caption = length >= 10 && std::fmod(length, 10) == 0
+                                ? Format::trim(length / 10) + QStringLiteral(" cm")
+                                : Format::trim(length) + QStringLiteral(" mm");
+    return {length, caption};
+}
+
+void CanvasStage::paintEvent(QPaintEvent*) {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    const CanvasViewport view = viewport();
+    const Theme& theme = env_.colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double level = state.grey ? state.greyLevel : 1.0;
+    painter.fillRect(rect(), QColor::fromRgbF(level, level, level));
+    if (state.grid)
+        paintGrid(painter, view);
+    if (state.pieces.empty()) {
+        painter.setFont(Fonts::system(13));
+        painter.setPen(theme.muted);
+        const QRectF box(width() / 2.0 - 210, height() / 2.0 - 40, 420, 80);
+        painter.drawText(
+            box, Qt::AlignCenter | Qt::TextWordWrap,
+            QStringLiteral("No calibrated objects on this canvas yet — select objects in Sort and add "
+                           "them, after setting their scale in Measure."));
+    }
+    if (state.background)
+        paintBackground(painter, view);
+    paintPieces(painter, view);
+    if (state.marginBands)
+        paintMarginBands(painter, view);
+    paintSelection(painter, view);
+    paintCaptions(painter, view);
+    if (state.notesShown)
+        paintNotes(painter, view);
+    if (state.blip) {
+        const double age = state.blip->born.msecsTo(QDateTime::currentDateTimeUtc()) / 1000.0;
+        QColor blip = colorFromHex(CanvasModel::blipColour());
+        blip.setAlphaF(std::clamp(1.0 - age / 1.2, 0.0, 1.0));
+        painter.setPen(QPen(blip, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(view.screen(state.blip->at), 10, 10);
+    }
+    paintMeasuring(painter, view);
+    if (state.rulers) {
+        ViewAids::rulers(painter, view.screen(state.rulerOrigin), view.scale, size());
+        QColor corner = theme.accent;
+        corner.setAlphaF(0.25);
+        painter.fillRect(QRectF(0, 0, 20, 20), corner);
+    }
+    paintScaleBar(painter, view);
+}
+
+void CanvasStage::paintGrid(QPainter& painter, const CanvasViewport& view) {
+    const QPointF origin = view.screen(model_.part<CanvasModel>().state().rulerOrigin);
+    const qreal ratio = devicePixelRatioF();
+    const GridKey key{size(), view.scale, origin, ratio};
+    // The grid is drawn once per view and size: a drag of pieces repaints many frames over it.
+    if (!(key == gridKey_) || grid_.isNull()) {
+        gridKey_ = key;
+        grid_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        grid_.setDevicePixelRatio(ratio);
+        grid_.fill(Qt::transparent);
+        QPainter lines(&grid_);
+        for (const auto& [step, alpha] : {std::pair{1.0, 0.055}, std::pair{10.0, 0.13}}) {
+            const double d = view.scale * step;
+            if (d < 4)
+                continue;
+            QColor ink = stageInk;
+            ink.setAlphaF(alpha);
+            for (double x = origin.x() + std::floor(-origin.x() / d) * d; x <= width(); x += d)
+                if (x >= 0)
+                    lines.fillRect(QRectF(x, 0, 1, height()), ink);
+            for (double y = origin.y() + std::floor(-origin.y() / d) * d; y <= height(); y += d)
+                if (y >= 0)
+                    lines.fillRect(QRectF(0, y, width(), 1), ink);
+        }
+    }
+    painter.drawImage(QPointF(0, 0), grid_);
+}
+
+void CanvasStage::paintBackground(QPainter& painter, const CanvasViewport& view) {
+    const CanvasBackground& background = *model_.part<CanvasModel>().state().background;
+    if (background.path != backgroundPath_) {
+        backgroundPath_ = background.path;
+        QImageReader reader(model_.library().url(background.path));
+        reader.setAutoTransform(true);
+        backgroundPicture_ = reader.read();
+    }
+    const QRectF frame(view.screen(background.rect().topLeft()),
+                       view.screen(background.rect().bottomRight()));
+    painter.save();
+    painter.setOpacity(background.alpha());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!backgroundPicture_.isNull())
+        painter.drawImage(frame, backgroundPicture_);
+    painter.restore();
+    if (!background.locked) {
+        painter.setPen(QPen(env_.colors().ink, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(frame);
+        painter.setPen(QPen(env_.colors().ink, 1));
+        painter.setBrush(Qt::white);
+        for (int sx : {-1, 0, 1})
+            for (int sy : {-1, 0, 1})
+                if (sx || sy)
+                    painter.drawRect(QRectF(frame.center().x() + frame.width() * sx / 2 - 4,
+                                            frame.center().y() + frame.height() * sy / 2 - 4, 8, 8));
+    }
+    const QPointF lock = *lockButton(view);
+    painter.setPen(QPen(env_.colors().line, 1));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(lock, 11, 11);
+    painter.drawPixmap(lock - QPointF(5, 5), Symbols::pixmap(background.locked ? QStringLiteral("lock.fill")
+                                                                               : QStringLiteral("lock.open"),
+                                                             10, env_.colors().ink, devicePixelRatioF()));
+}
+
+void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    CanvasPictures& pictures = model_.part<CanvasPictures>();
+    const std::vector<CanvasPiece> shown = inView(state.pieces, view, size());
+    const qreal ratio = devicePixelRatioF();
+    std::map<QString, QImage> kept;
+    const auto draw = [&](const CanvasPiece& piece, const QImage& picture) {
+        if (picture.isNull())
+            return;
+        const double w = view.scale * piece.wMm, h = view.scale * piece.hMm;
+        // Each picture is scaled to the size it is shown at once, and then only placed while
+        // pieces move: scaling every picture on every frame would make dragging stutter.
+        const QSize pixels = QSizeF(w * ratio, h * ratio).toSize().expandedTo(QSize(1, 1));
+        const QString key =
+            QStringLiteral("%1:%2x%3").arg(picture.cacheKey()).arg(pixels.width()).arg(pixels.height());
+        QImage scaled;
+        if (const auto found = scaledPictures_.find(key); found != scaledPictures_.end())
+            scaled = found->second;
+        else
+            scaled = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        kept[key] = scaled;
+        painter.save();
+        painter.translate(view.screen(piece.centre()));
+        painter.rotate(piece.r);
+        painter.drawImage(QRectF(-w / 2, -h / 2, w, h), scaled);
+        painter.restore();
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const CanvasPiece& piece : shown)
+        if (const auto silhouette = state.silhouettes.find(piece.objectID);
+            silhouette != state.silhouettes.end())
+            draw(piece, pictures.picture(silhouette->second, view.scale * std::max(piece.wMm, piece.hMm)));
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    for (const CanvasPiece& piece : shown)
+        draw(piece, pictures.picture(piece.imagePath, view.scale * std::max(piece.wMm, piece.hMm)));
+    painter.restore();
+    scaledPictures_ = std::move(kept);
+}
+
+std::optional<QPointF> CanvasStage::deleteButton(const CanvasViewport& view) const {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    for (const CanvasPiece& piece : state.pieces)
+        if (state.selection == piece.objectID) {
+            const QPolygonF outline = objectOutline(piece, view);
+            return outline[0] + QPointF(-4, -4);
+        }
+    return std::nullopt;
+}
+
+void CanvasStage::paintSelection(QPainter& painter, const CanvasViewport& view) const {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    for (const CanvasPiece& piece : state.pieces) {
+        if (state.selection != piece.objectID)
+            continue;
+        const QPolygonF outline = objectOutline(piece, view);
+        painter.setPen(QPen(env_.colors().accent, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(outline);
+        const QPointF handle = view.screen(turnHandle(piece, view.scale));
+        const QPointF topRight = outline[1];
+        painter.setPen(QPen(env_.colors().accent, 1, Qt::DashLine));
+        painter.drawLine(topRight, handle);
+        const bool turning = std::holds_alternative<TurnDrag>(drag_);
+        paintHandle(painter, handle, QStringLiteral("arrow.clockwise"), turning, env_.colors(),
+                    devicePixelRatioF());
+        paintHandle(painter, *deleteButton(view), QStringLiteral("xmark"), false, env_.colors(),
+                    devicePixelRatioF());
+    }
+}
+
+int CanvasStage::withoutBand() const {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    int count = 0;
+    for (const CanvasPiece& piece : state.pieces) {
+        const auto margin = state.margins.find(piece.objectID);
+        const std::optional<double> e =
+            margin == state.margins.end() ? std::nullopt : margin->second.expanded();
+        if (!e || !std::isfinite(*e) || *e <= 0 || *e >= 1)
+            ++count;
+    }
+    return count;
+}
+
+void CanvasStage::paintMarginBands(QPainter& painter, const CanvasViewport& view) {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    CanvasPictures& pictures = model_.part<CanvasPictures>();
+    const QColor tint = stageRed;
+    for (const CanvasPiece& piece : inView(state.pieces, view, size())) {
+        const auto margin = state.margins.find(piece.objectID);
+        if (margin == state.margins.end())
+            continue;
+        const std::optional<double> e = margin->second.expanded();
+        if (!e || !std::isfinite(*e) || *e <= 0 || *e >= 1)
+            continue;
+        const QPointF c = piece.centre();
+        const QPointF scalingCentre =
+            c + turned(piece.box.translated(piece.x, piece.y).center() - c, piece.r);
+        QImage silhouette;
+        if (const auto path = state.silhouettes.find(piece.objectID); path != state.silhouettes.end())
+            silhouette =
+                pictures.picture(path->second, (1 + *e) * view.scale * std::max(piece.wMm, piece.hMm));
+        // The object's outline grown or shrunk by k about the middle of its rectangle, as a mask.
+        const auto outline = [&](double k) {
+            QImage mask(size(), QImage::Format_ARGB32_Premultiplied);
+            mask.fill(Qt::transparent);
+            QPainter shape(&mask);
+            shape.setRenderHint(QPainter::Antialiasing);
+            shape.setRenderHint(QPainter::SmoothPixmapTransform);
+            if (!silhouette.isNull()) {
+                shape.translate(view.screen(scalingCentre + k * (c - scalingCentre)));
+                shape.rotate(piece.r);
+                const double w = k * piece.wMm * view.scale, h = k * piece.hMm * view.scale;
+                shape.drawImage(QRectF(-w / 2, -h / 2, w, h), silhouette);
+            } else {
+                shape.translate(view.screen(scalingCentre));
+                shape.rotate(piece.r);
+                const double w = k * piece.box.width() * view.scale, h = k * piece.box.height() * view.scale;
+                shape.fillRect(QRectF(-w / 2, -h / 2, w, h), Qt::black);
+            }
+            return mask;
+        };
+        QImage band = outline(1 + *e);
+        {
+            QPainter ring(&band);
+            ring.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            ring.drawImage(0, 0, outline(1 - *e));
+            ring.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            ring.fillRect(band.rect(), tint);
+        }
+        painter.save();
+        painter.setOpacity(0.6);
+        painter.drawImage(0, 0, band);
+        painter.restore();
+    }
+}
+
+void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) const {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    const Theme& theme = env_.colors();
+    for (const CanvasPiece& piece : state.pieces) {
+        const CanvasItem::Show show = piece.show.value_or(CanvasItem::Show{});
+        struct Line {
+            QString text;
+            QFont font;
+            QColor colour;
+        };
+        std::vector<Line> lines;
+        if (show.title.value_or(false) && piece.title)
+            lines.push_back({*piece.title, Fonts::system(12, QFont::DemiBold), stageInk});
+        if (show.filename.value_or(false))
+            lines.push_back({piece.filename, Fonts::system(11), stageInk});
+        if (show.note.value_or(false) && piece.note)
+            lines.push_back({*piece.note, Fonts::system(11), theme.muted});
+        if (lines.empty() && !state.labels)
+            continue;
+
+        // The size label: the file name, the object's size in whole millimetres and its margin.
+        QString plain, bold, after;
+        if (state.labels) {
+            plain = piece.filename + QStringLiteral("  ");
+            bold = Format::fixed(piece.box.width(), 0) + QStringLiteral(" × ") +
+                   Format::fixed(piece.box.height(), 0) + QStringLiteral(" mm");
+            if (const auto margin = state.margins.find(piece.objectID); margin != state.margins.end()) {
+                const auto mw = margin->second.margin(piece.box.width());
+                const auto mh = margin->second.margin(piece.box.height());
+                if (mw && mh)
+                    after = QStringLiteral("  ± ") + Format::fixed(*mw, 1) + QStringLiteral(" × ") +
+                            Format::fixed(*mh, 1);
+            }
+        }
+        double blockHeight = 0, blockWidth = 0;
+        for (const Line& line : lines) {
+            const QFontMetricsF metrics(line.font);
+            blockHeight += metrics.height() + 1;
+            blockWidth = std::max(blockWidth, metrics.horizontalAdvance(line.text));
+        }
+        const QFont labelFont = Fonts::system(11), labelBold = Fonts::system(11, QFont::Bold);
+        const QFontMetricsF labelMetrics(labelFont), boldMetrics(labelBold);
+        const double labelWidth = labelMetrics.horizontalAdvance(plain) +
+                                  boldMetrics.horizontalAdvance(bold) +
+                                  labelMetrics.horizontalAdvance(after) + 14;
+        const double labelHeight = state.labels ? labelMetrics.height() + 6 : 0;
+        const double total = blockHeight + (lines.empty() || !state.labels ? 0 : 3) + labelHeight;
+
+        const QPointF c = piece.centre();
+        const QPointF bottom(piece.x + piece.box.center().x(), piece.y + piece.box.bottom());
+        const QPointF anchor = view.screen(c + turned(bottom - c, piece.r)) + QPointF(0, 22);
+        double y = anchor.y() - total / 2;
+        if (!lines.empty()) {
+            if (state.grey) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.9));
+                painter.drawRoundedRect(
+                    QRectF(anchor.x() - blockWidth / 2 - 4, y - 1, blockWidth + 8, blockHeight + 2), 4, 4);
+            }
+            for (const Line& line : lines) {
+                const QFontMetricsF metrics(line.font);
+                painter.setFont(line.font);
+                painter.setPen(line.colour);
+                painter.drawText(QRectF(anchor.x() - 200, y, 400, metrics.height()), Qt::AlignCenter,
+                                 line.text);
+                y += metrics.height() + 1;
+            }
+            y += 2;
+        }
+        if (state.labels) {
+            const QRectF label(anchor.x() - labelWidth / 2, y, labelWidth, labelHeight);
+            painter.setPen(Qt::NoPen);
+            QColor backing = stageInk;
+            backing.setAlphaF(0.92);
+            painter.setBrush(backing);
+            painter.drawRoundedRect(label, 4, 4);
+            painter.setPen(Qt::white);
+            double x = label.left() + 7;
+            const double baseline = label.top() + 3 + labelMetrics.ascent();
+            painter.setFont(labelFont);
+            painter.drawText(QPointF(x, baseline), plain);
+            x += labelMetrics.horizontalAdvance(plain);
+            painter.setFont(labelBold);
+            painter.drawText(QPointF(x, baseline), bold);
+            x += boldMetrics.horizontalAdvance(bold);
+            painter.setFont(labelFont);
+            painter.drawText(QPointF(x, baseline), after);
+        }
+    }
+}
+
+std::optional<std::pair<int, int>> CanvasStage::backgroundHandle(QPointF stage,
+                                                                 const CanvasViewport& view) const {
+    const auto& background = model_.part<CanvasModel>().state().background;
+    if (!background || background->locked)
+        return std::nullopt;
+    const QRectF frame(view.screen(background->rect().topLeft()),
+                       view.screen(background->rect().bottomRight()));
+    const std::pair<int, int> handles[] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
+                                           {1, 1},   {0, 1},  {-1, 1}, {-1, 0}};
+    for (const auto& [sx, sy] : handles) {
+        const QPointF at(frame.center().x() + frame.width() * sx / 2,
+                         frame.center().y() + frame.height() * sy / 2);
+        if (QLineF(at, stage).length() <= 8)
+            return std::pair{sx, sy};
+    }
+    return std::nullopt;
+}
+
+std::optional<int> CanvasStage::canvasPinAt(QPointF stage, const CanvasViewport& view) const {
+    const std::vector<CanvasAnnotation>& notes = model_.part<CanvasModel>().state().annotations;
+    for (int i = int(notes.size()) - 1; i >= 0; --i)
+        if (QLineF(view.screen({notes[size_t(i)].x, notes[size_t(i)].y}), stage).length() <= pinRadius + 3)
+            return i;
+    return std::nullopt;
+}
+
+std::optional<qint64> CanvasStage::objectPinAt(QPointF stage, const CanvasViewport& view) const {
+    const CanvasModel& canvases = model_.part<CanvasModel>();
+    for (const ObjectNote& note : canvases.state().objectNotes)
+        if (const auto at = canvases.canvasPoint(note);
+            at && QLineF(view.screen(*at), stage).length() <= pinRadius + 3)
+            return note.id;
+    return std::nullopt;
+}
+
+void CanvasStage::paintNotes(QPainter& painter, const CanvasViewport& view) const {
+    const CanvasModel& canvases = model_.part<CanvasModel>();
+    painter.setFont(Fonts::system(11, QFont::DemiBold));
+    const auto pin = [&](QPointF at, const QColor& colour, const QString& text) {
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(colour);
+        painter.drawEllipse(at, pinRadius, pinRadius);
+        const QFontMetricsF metrics(painter.font());
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, 200);
+        const QRectF label(at.x() + pinRadius + 4, at.y() - 10, metrics.horizontalAdvance(shown) + 12, 20);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 235));
+        painter.drawRoundedRect(label, 4, 4);
+        painter.setPen(stageInk);
+        painter.drawText(label, Qt::AlignCenter, shown);
+    };
+    for (const CanvasAnnotation& note : canvases.state().annotations)
+        pin(view.screen({note.x, note.y}), colorFromHex(note.colorOrDefault()), note.text);
+    for (const ObjectNote& note : canvases.state().objectNotes)
+        if (const auto at = canvases.canvasPoint(note))
+            pin(view.screen(*at), colorFromHex(note.color.value_or(CanvasModel::objectNoteColourHex())),
+                note.text);
+}
+
+void CanvasStage::paintMeasuring(QPainter& painter, const CanvasViewport& view) const {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    if (!state.measuring || state.measurePoints.empty())
+        return;
+    painter.setPen(QPen(stageRed, 2));
+    painter.setBrush(Qt::white);
+    for (const QPointF& point : state.measurePoints)
+        painter.drawEllipse(view.screen(point), 4, 4);
+    if (state.measurePoints.size() < 2)
+        return;
+    const QPointF a = view.screen(state.measurePoints[0]), b = view.screen(state.measurePoints[1]);
+    painter.drawLine(a, b);
+    const double mm = QLineF(state.measurePoints[0], state.measurePoints[1]).length();
+    const QString text = Format::fixed(mm, 1) + QStringLiteral(" mm");
+    painter.setFont(Fonts::system(12, QFont::DemiBold));
+    const QFontMetricsF metrics(painter.font());
+    const QPointF middle = (a + b) / 2;
+    const QRectF label(middle.x() - metrics.horizontalAdvance(text) / 2 - 6, middle.y() - 26,
+                       metrics.horizontalAdvance(text) + 12, 20);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(stageInk);
+    painter.drawRoundedRect(label, 4, 4);
+    painter.setPen(Qt::white);
+    painter.drawText(label, Qt::AlignCenter, text);
+}
+
+void CanvasStage::paintScaleBar(QPainter& painter, const CanvasViewport& view) const {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    const auto [length, caption] = scaleBar(view.scale);
+    const double left = 14 + (state.rulers ? 20 : 0), bottom = height() - 14;
+    const double bar = length * view.scale;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 220));
+    painter.drawRoundedRect(QRectF(left - 6, bottom - 30, bar + 70, 36), 5, 5);
+    painter.setBrush(stageInk);
+    painter.drawRect(QRectF(left, bottom - 10, bar, 3));
+    painter.drawRect(QRectF(left, bottom - 15, 1.5, 11));
+    painter.drawRect(QRectF(left + bar - 1.5, bottom - 15, 1.5, 11));
+    painter.setPen(stageInk);
+    painter.setFont(Fonts::system(11, QFont::DemiBold));
+    painter.drawText(QPointF(left + bar + 8, bottom - 5), caption);
+    painter.setFont(Fonts::system(10));
+    painter.drawText(QPointF(left, bottom - 19),
+                     QStringLiteral("%1 pt/mm").arg(Format::fixed(view.scale, 2)));
+}
+
+void CanvasStage::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton)
+        return;
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    const CanvasState& state = canvases.state();
+    const CanvasViewport view = viewport();
+    const QPointF at = event->position();
+    const QPointF mm = view.mm(at);
+    if (state.backgroundOpacityAt)
+        canvases.setBackgroundOpacityAt(std::nullopt);
+    if (const auto lock = lockButton(view); lock && QLineF(*lock, at).length() <= 11) {
+        canvases.setCanvasBackgroundLocked(!state.background->locked);
+        return;
+    }
+    if (state.rulers && QRectF(0, 0, 20, 20).contains(at)) {
+        drag_ = OriginDrag{};
+        return;
+    }
+    if (state.measuring) {
+        canvases.canvasMeasureClick(mm);
+        return;
+    }
+    if (state.placing) {
+        canvases.placeCanvasNote(mm);
+        return;
+    }
+    if (state.notesShown) {
+        if (const auto index = canvasPinAt(at, view)) {
+            const CanvasAnnotation& note = state.annotations[size_t(*index)];
+            drag_ = PinDrag{*index, mm - QPointF(note.x, note.y)};
+            return;
+        }
+        if (const auto noteID = objectPinAt(at, view)) {
+            drag_ = ObjectPinDrag{*noteID, {}};
+            return;
+        }
+    }
+    for (const CanvasPiece& piece : state.pieces) {
+        if (state.selection != piece.objectID)
+            continue;
+        if (QLineF(view.screen(turnHandle(piece, view.scale)), at).length() <= handleRadius) {
+            drag_ = TurnDrag{piece.objectID, piece.r, degreesOf(piece.centre(), mm)};
+            update();
+            return;
+        }
+        if (const auto button = deleteButton(view); button && QLineF(*button, at).length() <= handleRadius) {
+            canvases.removeCanvasSelection();
+            return;
+        }
+    }
+    if (const auto handle = backgroundHandle(at, view)) {
+        drag_ = BackgroundDrag{handle->first, handle->second, state.background->rect(), mm};
+        return;
+    }
+    if (const auto piece = hit(mm)) {
+        canvases.selectCanvasPiece(piece->objectID);
+        drag_ = MoveDrag{piece->objectID, mm - QPointF(piece->x, piece->y)};
+        return;
+    }
+    if (state.background && !state.background->locked && state.background->rect().contains(mm)) {
+        canvases.selectCanvasPiece(std::nullopt);
+        drag_ = BackgroundDrag{0, 0, state.background->rect(), mm};
+        return;
+    }
+    canvases.selectCanvasPiece(std::nullopt);
+    drag_ = PanDrag{at, view};
+}
+
+void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    const CanvasViewport view = viewport();
+    const QPointF at = event->position();
+    const QPointF mm = view.mm(at);
+    if (auto* move = std::get_if<MoveDrag>(&drag_)) {
+        if (!move->moved)
+            canvases.beginCanvasEdit();
+        move->moved = true;
+        canvases.placeCanvasPiece(move->id, mm.x() - move->offset.x(), mm.y() - move->offset.y());
+    } else if (auto* turn = std::get_if<TurnDrag>(&drag_)) {
+        for (const CanvasPiece& piece : canvases.state().pieces)
+            if (piece.objectID == turn->id) {
+                if (!turn->moved)
+                    canvases.beginCanvasEdit();
+                turn->moved = true;
+                double degrees = turn->startR + degreesOf(piece.centre(), mm) - turn->startA;
+                // Near a quarter turn the piece settles on it, so straight arrangements are easy.
+                const double quarter = std::round(degrees / 90) * 90;
+                if (std::abs(degrees - quarter) < 3 && !(event->modifiers() & Qt::AltModifier))
+                    degrees = quarter;
+                canvases.turnCanvasPiece(turn->id, degrees);
+                break;
+            }
+    } else if (const auto* pan = std::get_if<PanDrag>(&drag_)) {
+        CanvasViewport next = pan->from;
+        next.x += at.x() - pan->start.x();
+        next.y += at.y() - pan->start.y();
+        canvases.setViewport(next);
+    } else if (auto* pin = std::get_if<PinDrag>(&drag_)) {
+        if (!pin->moved)
+            canvases.beginCanvasEdit();
+        pin->moved = true;
+        canvases.placeCanvasAnnotation(pin->index, mm - pin->offset);
+    } else if (auto* objectPin = std::get_if<ObjectPinDrag>(&drag_)) {
+        objectPin->moved = true;
+        objectPin->offset = mm;
+    } else if (std::holds_alternative<OriginDrag>(drag_)) {
+        canvases.setRulerOrigin(mm);
+    } else if (auto* background = std::get_if<BackgroundDrag>(&drag_)) {
+        if (!background->moved)
+            canvases.beginCanvasEdit();
+        background->moved = true;
+        const QPointF by = mm - background->at;
+        QRectF frame = background->start;
+        if (background->sx == 0 && background->sy == 0) {
+            frame.translate(by);
+        } else {
+            // Corners keep the picture's proportions; edges stretch one side.
+            const double aspect = frame.height() / frame.width();
+            if (background->sx < 0)
+                frame.setLeft(std::min(frame.left() + by.x(), frame.right() - 1));
+            if (background->sx > 0)
+                frame.setRight(std::max(frame.right() + by.x(), frame.left() + 1));
+            if (background->sy < 0)
+                frame.setTop(std::min(frame.top() + by.y(), frame.bottom() - 1));
+            if (background->sy > 0)
+                frame.setBottom(std::max(frame.bottom() + by.y(), frame.top() + 1));
+            if (background->sx != 0 && background->sy != 0) {
+                const double height = frame.width() * aspect;
+                if (background->sy < 0)
+                    frame.setTop(frame.bottom() - height);
+                else
+                    frame.setHeight(height);
+            }
+        }
+        canvases.placeCanvasBackground(frame);
+    }
+}
+
+void CanvasStage::mouseReleaseEvent(QMouseEvent*) {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    if (const auto* move = std::get_if<MoveDrag>(&drag_); move && move->moved)
+        canvases.endCanvasEdit();
+    else if (const auto* turn = std::get_if<TurnDrag>(&drag_); turn && turn->moved)
+        canvases.endCanvasEdit();
+    else if (const auto* pin = std::get_if<PinDrag>(&drag_); pin && pin->moved)
+        canvases.dropCanvasAnnotation(pin->index);
+    else if (const auto* objectPin = std::get_if<ObjectPinDrag>(&drag_); objectPin && objectPin->moved)
+        canvases.placeObjectNote(objectPin->noteID, objectPin->offset);
+    else if (const auto* background = std::get_if<BackgroundDrag>(&drag_); background && background->moved)
+        canvases.endCanvasEdit();
+    drag_ = std::monostate{};
+    update();
+}
+
+void CanvasStage::mouseDoubleClickEvent(QMouseEvent* event) {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    const CanvasState& state = canvases.state();
+    const QPointF mm = viewport().mm(event->position());
+    if (state.rulers && QRectF(0, 0, 20, 20).contains(event->position()))
+        canvases.setRulerOrigin({});
+    else if (state.background && state.background->rect().contains(mm) && !hit(mm))
+        canvases.setBackgroundOpacityAt(mm);
+    else
+        mousePressEvent(event);
+}
+
+void CanvasStage::wheelEvent(QWheelEvent* event) {
+    if (model_.part<WindowState>().isLightboxOpen() || model_.part<WindowState>().anySheetOpen())
+        return event->ignore();
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    const CanvasViewport view = viewport();
+    if (!event->pixelDelta().isNull() && !(event->modifiers() & Qt::ControlModifier)) {
+        CanvasViewport next = view;
+        next.x += event->pixelDelta().x();
+        next.y += event->pixelDelta().y();
+        canvases.setViewport(next);
+    } else {
+        const double steps = event->angleDelta().y() / 120.0;
+        canvases.setViewport(view.zoomed(view.scale * std::pow(1.15, steps), event->position()));
+    }
+    event->accept();
+}
+
+void CanvasStage::keyPressEvent(QKeyEvent* event) {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) && modifiers == Qt::NoModifier)
+        canvases.removeCanvasSelection();
+    else if (event->key() == Qt::Key_Z && modifiers == Qt::NoModifier)
+        canvases.setViewport(std::nullopt);
+    else if (event->key() == Qt::Key_Escape)
+        canvases.showCanvases();
+    else
+        return QWidget::keyPressEvent(event);
+    settleViewport();
+}
+
+void addArrangeItems(QMenu* menu, CanvasModel& canvases) {
+    const bool some = canvases.state().pieces.size() >= 2;
+    QMenu* sortBy = menu->addMenu(QStringLiteral("Sort By"));
+    sortBy->setEnabled(some);
+    const std::pair<CanvasArrangement, const char*> orders[] = {{CanvasArrangement::name, "Name"},
+                                                                {CanvasArrangement::height, "Height"},
+                                                                {CanvasArrangement::length, "Length"},
+                                                                {CanvasArrangement::added, "Date Added"}};
+    for (const auto& [by, title] : orders)
+        sortBy->addAction(QString::fromLatin1(title), [&canvases, by = by] { canvases.arrangeCanvas(by); });
+    menu->addAction(QStringLiteral("Clean Up"),
+                    [&canvases] { canvases.arrangeCanvas(CanvasArrangement::cleanUp); })
+        ->setEnabled(some);
+}
+
+QMenu* CanvasStage::pieceMenu() {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    const CanvasState& state = canvases.state();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto selected =
+        std::find_if(state.pieces.begin(), state.pieces.end(),
+                     [&](const CanvasPiece& piece) { return piece.objectID == state.selection; });
+    if (selected != state.pieces.end()) {
+        const CanvasPiece piece = *selected;
+        menu->addSection(piece.filename);
+        AppModel& model = model_;
+        const qint64 id = piece.objectID;
+        menu->addAction(QStringLiteral("Set Title…"), [&model, id, title = piece.title.value_or(QString())] {
+            model.part<WindowState>().setNamePrompt(NamePrompts::CanvasPieceTitle{id, title});
+        });
+        menu->addAction(QStringLiteral("Set Note…"), [&model, id, note = piece.note.value_or(QString())] {
+            model.part<WindowState>().setNamePrompt(NamePrompts::CanvasPieceNote{id, note});
+        });
+        menu->addSeparator();
+        const CanvasItem::Show show = piece.show.value_or(CanvasItem::Show{});
+        const auto toggle = [&](const QString& title, std::optional<bool> CanvasItem::Show::*flag,
+                                bool enabled) {
+            QAction* action = menu->addAction(title, [&canvases, id, show, flag] {
+                CanvasItem::Show next{show.filename.value_or(false), show.title.value_or(false),
+                                      show.note.value_or(false)};
+                next.*flag = !(show.*flag).value_or(false);
+                canvases.setCanvasCaption(id, std::nullopt, std::nullopt, next);
+            });
+            action->setCheckable(true);
+            action->setChecked((show.*flag).value_or(false));
+            action->setEnabled(enabled);
+        };
+        toggle(QStringLiteral("Show Filename"), &CanvasItem::Show::filename, true);
+        toggle(QStringLiteral("Show Custom Title"), &CanvasItem::Show::title, piece.title.has_value());
+        toggle(QStringLiteral("Show Custom Note"), &CanvasItem::Show::note, piece.note.has_value());
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Remove from Canvas"),
+                        [&canvases] { canvases.removeCanvasSelection(); });
+        menu->addSeparator();
+    }
+    addArrangeItems(menu, canvases);
+    return menu;
+}
+
+void CanvasStage::contextMenuEvent(QContextMenuEvent* event) {
+    if (const auto piece = hit(viewport().mm(event->pos())))
+        model_.part<CanvasModel>().selectCanvasPiece(piece->objectID);
+    pieceMenu()->popup(event->globalPos());
+}
+
+} // namespace tessarin

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "TessarinUI/Canvas/CanvasViewport.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QImage>
+#include <QWidget>
+#include <map>
+#include <optional>
+#include <variant>
+
+class QMenu;
+
+namespace tessarin {
+
+class AppModel;
+class CanvasModel;
+class CanvasNotesPanel;
+class CanvasOpacityPanel;
+class CanvasZoomControl;
+struct CanvasPiece;
+
+// A colour from "#" and six hexadecimal digits; anything else gives grey.
+QColor colorFromHex(const QString& text);
+// "Sort By" (name, height, length, date added) and "Clean Up", offered from two pieces on.
+void addArrangeItems(QMenu* menu, CanvasModel& canvases);
+
+// The true-scale surface of the open canvas: ground, grid, background picture, pieces, selection
+// outline, captions, notes, the placing marker, measuring, rulers and the scale bar, bottom to top.
+// Pieces are moved and turned by hand, the canvas is panned and zoomed; every change goes through
+// the canvas model.
+class CanvasStage : public QWidget {
+public:
+    CanvasStage(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+
+    // The model's viewport, or the one that fits the canvas into the stage.
+    CanvasViewport viewport() const;
+    // The topmost piece whose object (not merely its picture) lies under the canvas point.
+    std::optional<CanvasPiece> hit(QPointF mm) const;
+    // Where the turn handle of a piece stands, in millimetres: above its object's top-right corner.
+    static QPointF turnHandle(const CanvasPiece& piece, double scale);
+    // Pieces whose turned picture may reach into a stage of this size.
+    static std::vector<CanvasPiece> inView(const std::vector<CanvasPiece>& pieces,
+                                           const CanvasViewport& viewport, QSizeF size);
+    // The scale bar's length in millimetres and its caption for a scale.
+    static std::pair<double, QString> scaleBar(double scale);
+    // The selected piece's title, note, caption lines and removal, then the arrange items.
+    QMenu* pieceMenu();
+    // Pieces whose object has no usable margin, so no band.
+    int withoutBand() const;
+    // Stores the fitted viewport when the model holds none.
+    void settleViewport();
+    // Puts the zoom control at the bottom right with the current zoom.
+    void placeOverlays();
+    CanvasZoomControl* zoomControl() const { return zoom_; }
+    CanvasOpacityPanel* opacityPanel() const { return opacity_; }
+    CanvasNotesPanel* notesPanel() const { return notes_; }
+    // Where the background's lock button stands on the stage; none without a background.
+    std::optional<QPointF> lockButton(const CanvasViewport& view) const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct MoveDrag {
+        qint64 id;
+        QPointF offset;
+        bool moved = false;
+    };
+    struct TurnDrag {
+        qint64 id;
+        double startR;
+        double startA;
+        bool moved = false;
+    };
+    struct PanDrag {
+        QPointF start;
+        CanvasViewport from;
+    };
+    struct PinDrag {
+        int index;
+        QPointF offset;
+        bool moved = false;
+    };
+    struct ObjectPinDrag {
+        qint64 noteID;
+        QPointF offset;
+        bool moved = false;
+    };
+    struct OriginDrag {};
+    struct BackgroundDrag {
+        // The side of the frame being dragged; both 0 moves the whole picture.
+        int sx = 0;
+        int sy = 0;
+        QRectF start;
+        QPointF at;
+        bool moved = false;
+    };
+    using Drag = std::variant<std::monostate, MoveDrag, TurnDrag, PanDrag, PinDrag, ObjectPinDrag, OriginDrag,
+                              BackgroundDrag>;
+
+    void paintGrid(QPainter& painter, const CanvasViewport& view);
+    void paintBackground(QPainter& painter, const CanvasViewport& view);
+    void paintPieces(QPainter& painter, const CanvasViewport& view);
+    void paintMarginBands(QPainter& painter, const CanvasViewport& view);
+    void paintSelection(QPainter& painter, const CanvasViewport& view) const;
+    void paintCaptions(QPainter& painter, const CanvasViewport& view) const;
+    void paintNotes(QPainter& painter, const CanvasViewport& view) const;
+    void paintMeasuring(QPainter& painter, const CanvasViewport& view) const;
+    void paintScaleBar(QPainter& painter, const CanvasViewport& view) const;
+    std::optional<QPointF> deleteButton(const CanvasViewport& view) const;
+    // The background handle (side x, side y) within 8 points of a stage point; none when the picture
+    // is locked or absent.
+    std::optional<std::pair<int, int>> backgroundHandle(QPointF stage, const CanvasViewport& view) const;
+    std::optional<int> canvasPinAt(QPointF stage, const CanvasViewport& view) const;
+    std::optional<qint64> objectPinAt(QPointF stage, const CanvasViewport& view) const;
+
+    AppModel& model_;
+    ViewEnv env_;
+    CanvasZoomControl* zoom_;
+    CanvasOpacityPanel* opacity_;
+    CanvasNotesPanel* notes_;
+    Drag drag_;
+    QString backgroundPath_;
+    QImage backgroundPicture_;
+    struct GridKey {
+        QSize size;
+        double scale = 0;
+        QPointF origin;
+        qreal ratio = 1;
+        bool operator==(const GridKey&) const = default;
+    };
+    GridKey gridKey_;
+    QImage grid_;
+    // Piece pictures at the size they were last shown, by picture and size.
+    std::map<QString, QImage> scaledPictures_;
+};
+
+} // namespace tessarin

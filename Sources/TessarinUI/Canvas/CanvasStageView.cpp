@@ -1,0 +1,242 @@
+#include "TessarinUI/Canvas/CanvasStageView.h"
+
+#include "TessarinUI/Canvas/CanvasGroundControls.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Canvas/CanvasStage.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Sort/ToolbarControls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), env_(env) {
+    setObjectName(QStringLiteral("canvasStageView"));
+    const Theme& theme = env.colors();
+    CanvasModel& canvases = model.part<CanvasModel>();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    bar_ = new QWidget(this);
+    bar_->setFixedHeight(48);
+    bar_->setAutoFillBackground(true);
+    QPalette plate = bar_->palette();
+    plate.setColor(QPalette::Window, theme.plate);
+    bar_->setPalette(plate);
+    auto* row = new QHBoxLayout(bar_);
+    row->setContentsMargins(14, 0, 14, 0);
+    row->setSpacing(6);
+    auto* back = new ToolbarButton(QStringLiteral("chevron.left"), QStringLiteral("Canvases"), theme, bar_);
+    Tooltip::attach(back, QStringLiteral("Back to all canvases"), env.isSnapshot);
+    connect(back, &QAbstractButton::clicked, this, [&canvases] { canvases.showCanvases(); });
+    row->addWidget(back);
+    row->addSpacing(8);
+    name_ = new QLabel(bar_);
+    name_->setFont(Fonts::system(14, QFont::DemiBold));
+    row->addWidget(name_);
+    skipped_ = new QLabel(bar_);
+    skipped_->setFont(Fonts::system(11));
+    skipped_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+    row->addWidget(skipped_);
+    row->addStretch(1);
+
+    row->addWidget(addToggle("undo", "arrow.uturn.backward", "Undo the last change on this canvas (Ctrl+Z)",
+                             [&canvases] { canvases.undoCanvas(); }));
+    row->addWidget(addToggle("redo", "arrow.uturn.forward", "Redo (Shift+Ctrl+Z)",
+                             [&canvases] { canvases.redoCanvas(); }));
+    row->addSpacing(10);
+    row->addWidget(addToggle("grid", "grid", "Millimetre grid",
+                             [&canvases] { canvases.setGrid(!canvases.state().grid); }));
+    row->addWidget(addToggle("rulers", "ruler", "Rulers · drag their corner to set where 0 begins",
+                             [&canvases] { canvases.setRulers(!canvases.state().rulers); }));
+    row->addWidget(
+        addToggle("grey", "circle.lefthalf.filled",
+                  "Neutral grey ground instead of white — the objects keep their own tones, the white "
+                  "around them goes grey",
+                  [&canvases] { canvases.setGrey(!canvases.state().grey); }));
+    greyChevron_ = new QPushButton(bar_);
+    greyChevron_->setFlat(true);
+    greyChevron_->setFixedSize(12, 24);
+    Tooltip::attach(greyChevron_, QStringLiteral("How strong the grey is"), env.isSnapshot);
+    connect(greyChevron_, &QPushButton::clicked, this, [this, &canvases] {
+        canvases.setGrey(true);
+        greySettings_ = new CanvasGreySettings(model_, this);
+        greySettings_->setAttribute(Qt::WA_DeleteOnClose);
+        greySettings_->adjustSize();
+        greySettings_->move(
+            greyChevron_->mapToGlobal(QPoint(-greySettings_->width() / 2, greyChevron_->height() + 4)));
+        greySettings_->show();
+    });
+    row->addWidget(greyChevron_);
+    row->addWidget(addToggle("labels", "text.below.photo",
+                             "Each object's name and size in millimetres under it",
+                             [&canvases] { canvases.setLabels(!canvases.state().labels); }));
+    row->addWidget(addToggle("bands", "circle.dashed",
+                             "Margin bands: each object from its smallest to its largest likely size (95 %)",
+                             [&canvases] { canvases.setMarginBands(!canvases.state().marginBands); }));
+    row->addWidget(addToggle("measure", "ruler.measure", "Measure: click two points on the canvas",
+                             [&canvases] { canvases.setMeasuring(!canvases.state().measuring); }));
+    row->addWidget(addToggle("notes", "note.text", "Show the notes · click again to hide them",
+                             [&canvases] { canvases.setNotesShown(!canvases.state().notesShown); }));
+    row->addWidget(addToggle("place", "plus", "Place a note: click where it belongs",
+                             [&canvases] { canvases.setPlacing(!canvases.state().placing); }));
+    row->addWidget(addToggle(
+        "background", "photo.on.rectangle", "Lay an image of your own under the canvas", [this, &canvases] {
+            if (!canvases.state().background)
+                return canvases.pickCanvasBackground();
+            backgroundMenu()->popup(
+                control("background")->mapToGlobal(QPoint(0, control("background")->height())));
+        }));
+    row->addSpacing(10);
+    arrange_ = new ToolbarButton(QStringLiteral("rectangle.3.group"), QStringLiteral("Arrange"), theme, bar_);
+    Tooltip::attach(arrange_,
+                    QStringLiteral("Lay the objects out in a row block, by name, height, length or order"),
+                    env.isSnapshot);
+    connect(arrange_, &QAbstractButton::clicked, this, [this, &canvases] {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        addArrangeItems(menu, canvases);
+        menu->popup(arrange_->mapToGlobal(QPoint(0, arrange_->height())));
+    });
+    row->addWidget(arrange_);
+    row->addWidget(addToggle("pdf", "doc.richtext", "Save as a PDF at true scale…",
+                             [&canvases] { canvases.exportCanvasPDF(); }));
+    row->addWidget(addToggle("delete", "trash", "Delete this canvas…", [&canvases] {
+        if (canvases.state().openCanvasID)
+            canvases.setToDelete(CanvasRef{*canvases.state().openCanvasID, canvases.state().name});
+    }));
+    IconToggle* notes = control("notes");
+    notes->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(notes, &QWidget::customContextMenuRequested, this, [this, notes, &canvases](const QPoint& at) {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(QStringLiteral("Edit Notes…"), [&canvases] {
+            canvases.setNotesShown(true);
+            canvases.setNotesPanel(true);
+        });
+        menu->addAction(QStringLiteral("Delete All Canvas Notes…"),
+                        [&canvases] { canvases.setClearNotesAsk(true); })
+            ->setEnabled(!canvases.state().annotations.empty());
+        menu->popup(notes->mapToGlobal(at));
+    });
+    column->addWidget(bar_);
+    column->addWidget(new Hairline(false, theme, this));
+    stage_ = new CanvasStage(model, env, this);
+    column->addWidget(stage_, 1);
+    refresh_ = refreshOnChange(
+        this, [this] { refresh(); }, canvases, model.part<CanvasPictures>());
+    refresh();
+}
+
+IconToggle* CanvasStageView::addToggle(const QString& name, const QString& symbol, const QString& help,
+                                       std::function<void()> action) {
+    auto* toggle = new IconToggle(symbol, env_.colors(), bar_);
+    Tooltip::attach(toggle, help, env_.isSnapshot);
+    connect(toggle, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    controls_[name] = toggle;
+    return toggle;
+}
+
+void CanvasStageView::askAboutClearingNotes() {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    if (!canvases.state().clearNotesAsk || clearQuestion_)
+        return;
+    const QString title =
+        QStringLiteral("Delete all %1 canvas notes?").arg(canvases.state().annotations.size());
+    clearQuestion_ = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
+    clearQuestion_->setInformativeText(QStringLiteral(
+        "Notes written on the objects themselves are kept — they belong to the object they are on, "
+        "not to this canvas. Undoable with Ctrl+Z."));
+    QPushButton* confirm =
+        clearQuestion_->addButton(QStringLiteral("Delete Notes"), QMessageBox::DestructiveRole);
+    clearQuestion_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    clearQuestion_->setWindowModality(Qt::WindowModal);
+    connect(clearQuestion_, &QMessageBox::finished, this, [this, confirm, &canvases] {
+        if (clearQuestion_->clickedButton() == confirm)
+            canvases.clearCanvasNotes();
+        canvases.setClearNotesAsk(false);
+        clearQuestion_->deleteLater();
+        clearQuestion_ = nullptr;
+    });
+    clearQuestion_->open();
+}
+
+QMenu* CanvasStageView::backgroundMenu() {
+    CanvasModel& canvases = model_.part<CanvasModel>();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("Replace Background Image…"),
+                    [&canvases] { canvases.pickCanvasBackground(); });
+    const bool locked = canvases.state().background && canvases.state().background->locked;
+    menu->addAction(locked ? QStringLiteral("Unlock Background") : QStringLiteral("Lock Background"),
+                    [&canvases, locked] { canvases.setCanvasBackgroundLocked(!locked); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Remove Background Image"),
+                    [&canvases] { canvases.removeCanvasBackground(false); });
+    return menu;
+}
+
+IconToggle* CanvasStageView::control(const QString& name) const {
+    const auto found = controls_.find(name);
+    return found == controls_.end() ? nullptr : found->second;
+}
+
+void CanvasStageView::focusStage() {
+    stage_->setFocus(Qt::OtherFocusReason);
+}
+
+void CanvasStageView::refresh() {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    const QString name = CanvasModel::displayName(state.name);
+    name_->setText(name_->fontMetrics().elidedText(name, Qt::ElideRight, 320));
+    Tooltip::attach(name_, name, env_.isSnapshot);
+    const size_t pieces = state.pieces.size();
+    QString summary =
+        QString::number(pieces) + (pieces == 1 ? QStringLiteral(" object") : QStringLiteral(" objects"));
+    if (state.skipped > 0)
+        summary += QStringLiteral(" · %1 not shown (no scale, or in the trash)").arg(state.skipped);
+    if (state.marginBands && stage_->withoutBand() > 0)
+        summary += QStringLiteral(" · %1 without a margin yet").arg(stage_->withoutBand());
+    skipped_->setText(summary);
+    askAboutClearingNotes();
+    control("undo")->setEnabled(state.canUndo);
+    control("redo")->setEnabled(state.canRedo);
+    control("grid")->setOn(state.grid);
+    control("rulers")->setOn(state.rulers);
+    control("grey")->setOn(state.grey);
+    control("labels")->setOn(state.labels);
+    control("bands")->setOn(state.marginBands);
+    control("measure")->setOn(state.measuring);
+    control("notes")->setOn(state.notesShown);
+    control("place")->setOn(state.placing);
+    control("place")->setVisible(state.notesShown);
+    control("background")->setOn(state.background.has_value());
+    Tooltip::attach(control("background"),
+                    state.background ? QStringLiteral("Background image")
+                                     : QStringLiteral("Lay an image of your own under the canvas"),
+                    env_.isSnapshot);
+    greyChevron_->setIcon(
+        QIcon(Symbols::pixmap(QStringLiteral("chevron.down"), 7,
+                              state.grey ? env_.colors().accent : env_.colors().stone, devicePixelRatioF())));
+    if (greySettings_)
+        greySettings_->refresh();
+    control("pdf")->setEnabled(!state.pieces.empty());
+    stage_->settleViewport();
+    stage_->placeOverlays();
+    stage_->update();
+}
+
+} // namespace tessarin

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <map>
+
+class QLabel;
+class QMenu;
+class QMessageBox;
+class QPushButton;
+
+namespace tessarin {
+
+class AppModel;
+class CanvasGreySettings;
+class CanvasStage;
+class IconToggle;
+class OncePerTurn;
+class ToolbarButton;
+
+// The open canvas: its toolbar (back to the gallery, name, history, display switches, background
+// picture, arrangement, PDF and deletion), a hairline, then the stage.
+class CanvasStageView : public QWidget {
+public:
+    CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+    CanvasStage* stage() const { return stage_; }
+    // The toolbar's toggle with this tooltip-free name ("undo", "grid", "pdf", …).
+    IconToggle* control(const QString& name) const;
+    void focusStage();
+    // The background button's menu: replace, lock or unlock, remove.
+    QMenu* backgroundMenu();
+    QLabel* summary() const { return skipped_; }
+    // The question shown while the canvas's notes wait to be deleted.
+    QMessageBox* clearQuestion() const { return clearQuestion_; }
+
+private:
+    void refresh();
+    void askAboutClearingNotes();
+    IconToggle* addToggle(const QString& name, const QString& symbol, const QString& help,
+                          std::function<void()> action);
+
+    AppModel& model_;
+    ViewEnv env_;
+    QWidget* bar_;
+    QLabel* name_;
+    QLabel* skipped_;
+    std::map<QString, IconToggle*> controls_;
+    ToolbarButton* arrange_;
+    QPushButton* greyChevron_;
+    QPointer<CanvasGreySettings> greySettings_;
+    QMessageBox* clearQuestion_ = nullptr;
+    CanvasStage* stage_;
+    OncePerTurn* refresh_;
+};
+
+} // namespace tessarin

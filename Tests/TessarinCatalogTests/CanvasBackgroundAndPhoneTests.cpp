@@ -1,0 +1,136 @@
+#include "CatalogTestSupport.h"
+
+#include "TessarinCatalog/Canvas/CanvasBackgroundImport.h"
+#include "TessarinCatalog/Canvas/CanvasFileError.h"
+#include "TessarinCatalog/Canvas/CanvasForPhone.h"
+#include "TessarinCatalog/Canvas/CanvasStore.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tessarin;
+
+namespace {
+
+class CanvasBackgroundAndPhoneTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::shared_ptr<TessarinLibrary> library;
+
+    void SetUp() override { library = TessarinLibrary::open(dir.filePath("lib"), true); }
+    QString pictureFile(const QString& name, int width, int height) const {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    void sql(const QString& statement, const SqlArgs& args = {}) const {
+        library->catalog().writer().write([&](Connection& db) { db.execute(statement, args); });
+    }
+    qint64 scaled(const QString& name) const {
+        const qint64 object = test::insertObject(library->catalog(), name, name + ".jpg");
+        const QString path = QString("derivatives/pre-view_%1.png").arg(object);
+        QDir(library->root()).mkpath("derivatives");
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        EXPECT_TRUE(image.save(library->root() + "/" + path));
+        sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {object, path});
+        sql("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES (?, 10, "
+            "100, "
+            "10)",
+            {object});
+        return object;
+    }
+};
+
+} // namespace
+
+TEST_F(CanvasBackgroundAndPhoneTest, ABackgroundIsCopiedAndSizedAroundThePieces) {
+    const QString source = pictureFile("Table.PNG", 400, 300);
+    const CanvasBackground empty = importCanvasBackground(*library, 7, source, std::nullopt);
+    EXPECT_DOUBLE_EQ(empty.w, 300);
+    EXPECT_DOUBLE_EQ(empty.h, 225);
+    EXPECT_EQ(QPointF(empty.x, empty.y), QPointF(0, 0));
+    EXPECT_FALSE(empty.locked);
+    EXPECT_FALSE(empty.opacity);
+    EXPECT_TRUE(empty.path.startsWith("canvas-backgrounds/canvas_7_")) << empty.path.toStdString();
+    EXPECT_TRUE(empty.path.endsWith(".png"));
+    EXPECT_TRUE(QFile::exists(library->url(empty.path)));
+    EXPECT_TRUE(QFile::exists(source)) << "the source stays";
+
+    const CanvasBackground around = importCanvasBackground(*library, 7, source, QRectF(0, 0, 100, 100));
+    EXPECT_NEAR(around.w, 140 / 0.75, 1e-9);
+    EXPECT_NEAR(around.h, 140, 1e-9);
+    EXPECT_NEAR(around.x + around.w / 2, 50, 1e-9);
+    EXPECT_NEAR(around.y + around.h / 2, 50, 1e-9);
+    EXPECT_NE(around.path, empty.path) << "each import is its own copy";
+
+    QFile noExtension(dir.filePath("plain"));
+    ASSERT_TRUE(QFile::copy(source, noExtension.fileName()));
+    EXPECT_TRUE(
+        importCanvasBackground(*library, 7, noExtension.fileName(), std::nullopt).path.endsWith(".jpg"));
+}
+
+TEST_F(CanvasBackgroundAndPhoneTest, TextNamedLikeAPictureIsRefusedBeforeAnythingIsCopied) {
+    QFile fake(dir.filePath("fake.jpg"));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write("not a picture at all");
+    fake.close();
+    try {
+        importCanvasBackground(*library, 1, fake.fileName(), std::nullopt);
+        FAIL();
+    } catch (const CanvasFileError& error) {
+        EXPECT_EQ(error.kind(), CanvasFileError::Case::unreadablePicture);
+    }
+    EXPECT_FALSE(QDir(library->url("canvas-backgrounds")).exists() &&
+                 !QDir(library->url("canvas-backgrounds")).isEmpty(QDir::Files));
+}
+
+TEST_F(CanvasBackgroundAndPhoneTest, ThePhoneGetsTheCanvasPiecesWithPictureKeys) {
+    const qint64 a = scaled("a");
+    const qint64 unscaled = test::insertObject(library->catalog(), "u", "u.jpg");
+    CanvasLayout layout;
+    layout.items = {{a, 12, 34, 90.0, {}, {}, {}, 1}, {unscaled, 0, 0, {}, {}, {}, {}, 2}};
+    const qint64 canvasID = createCanvas(library->catalog(), "Shelf", layout);
+
+    const auto pieces = canvasPiecesForPhone(*library, canvasID);
+    ASSERT_TRUE(pieces);
+    ASSERT_EQ(pieces->size(), 1u) << "an object without a scale is left out";
+    const LibraryCanvasPiece& piece = pieces->front();
+    EXPECT_EQ(piece.objectId, a);
+    EXPECT_EQ(QPointF(piece.x, piece.y), QPointF(12, 34));
+    EXPECT_DOUBLE_EQ(piece.widthMm, 20);
+    EXPECT_DOUBLE_EQ(piece.heightMm, 10);
+    EXPECT_DOUBLE_EQ(piece.rotation, 90);
+    const QString picture = library->url(QString("derivatives/pre-view_%1.png").arg(a));
+    EXPECT_EQ(piece.imageKey, QString("preview%1").arg(a) +
+                                  QString::number(QFileInfo(picture).lastModified().toSecsSinceEpoch()));
+    EXPECT_FALSE(canvasPiecesForPhone(*library, canvasID + 100)) << "no such canvas";
+
+    const auto single = arPieceForPhone(*library, a);
+    ASSERT_TRUE(single);
+    EXPECT_EQ(QPointF(single->x, single->y), QPointF(0, 0));
+    EXPECT_EQ(single->rotation, 0);
+    EXPECT_EQ(single->imageKey, piece.imageKey);
+    EXPECT_FALSE(arPieceForPhone(*library, unscaled));
+}
+
+TEST(CanvasPictureKey, KeepsTheLast24LettersAndDigitsAndTheTime) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("abc-def_ghi-0123456789-klmnopqrstu.v1.jpg");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    const QString seconds = QString::number(QFileInfo(path).lastModified().toSecsSinceEpoch());
+    EXPECT_EQ(pictureKey(path), QStringLiteral("i0123456789klmnopqrstuv1") + seconds);
+    EXPECT_TRUE(pictureKey(dir.filePath("missing.jpg")).startsWith("missing-"));
+}

@@ -1,0 +1,429 @@
+#include "ModelFixture.h"
+#include "TestPaths.h"
+
+#include "TessarinCatalog/Canvas/CanvasPDF.h"
+#include "TessarinCatalog/Canvas/CanvasStore.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Canvas/CanvasZoomControl.h"
+#include "TessarinUI/Canvas/DisplayScale.h"
+#include "TessarinUI/Kit/InkSlider.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Window/KeyMonitor.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+
+using namespace tessarin;
+
+namespace {
+
+class CanvasModelTest : public ModelTest {
+protected:
+    // An object whose 200 × 100 pixel preview stands at 10 pixels per millimetre: 20 × 10 mm.
+    qint64 scaled(const QString& name, int width = 200, int height = 100) {
+        const qint64 id = addObject(name);
+        const QString path = QString("derivatives/preview_%1.png").arg(id);
+        QDir(library->root()).mkpath("derivatives");
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(90, 70, 50));
+        EXPECT_TRUE(image.save(library->root() + "/" + path));
+        sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {id, path});
+        sql("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES (?, 10, "
+            "100, 10)",
+            {id});
+        return id;
+    }
+    CanvasModel& canvases() { return model->part<CanvasModel>(); }
+    const CanvasState& state() { return canvases().state(); }
+    CanvasLayout stored(qint64 id) { return canvas(catalog(), id)->layout; }
+    std::optional<QString> notice() { return model->part<NoticeModel>().notice(); }
+    std::optional<QString> failure() { return model->part<NoticeModel>().failure(); }
+    void SetUp() override {
+        makeModel();
+        canvases().notePromptDelay = 0;
+    }
+};
+
+} // namespace
+
+TEST_F(CanvasModelTest, OpeningWithObjectsAddsThemAsOneUndoStepAndSaysWhatHappened) {
+    const qint64 a = scaled("a.jpg"), b = scaled("b.jpg"), c = scaled("c.jpg");
+    const qint64 unscaled = addObject("loose.jpg");
+    const qint64 shelf = library->newCanvas("Shelf 4");
+    canvases().openCanvas(shelf, {a});
+    ASSERT_EQ(state().pieces.size(), 1u);
+    EXPECT_EQ(notice(), QString("1 added to “Shelf 4”"));
+    EXPECT_EQ(model->part<WindowState>().step(), Step::canvases);
+
+    canvases().openCanvas(shelf, {a, b, c, unscaled});
+    EXPECT_EQ(state().pieces.size(), 3u);
+    EXPECT_EQ(notice(), QString("2 added to “Shelf 4” · 1 without a scale left out"));
+    EXPECT_TRUE(state().canUndo);
+    EXPECT_EQ(stored(shelf).items.size(), 3u) << "the opening saved the added objects";
+    canvases().undoCanvas();
+    ASSERT_EQ(state().pieces.size(), 1u);
+    EXPECT_EQ(state().pieces[0].objectID, a);
+    EXPECT_EQ(stored(shelf).items.size(), 1u);
+
+    canvases().openCanvas(shelf, {a, unscaled});
+    EXPECT_EQ(
+        notice(),
+        QString("Nothing added — an object needs a scale set in Measure before it can stand at true size"));
+    EXPECT_FALSE(state().canUndo);
+
+    const qint64 group = library->newCanvas("__group:7");
+    canvases().openCanvas(group, {b});
+    EXPECT_EQ(notice(), QString("1 added to “Fragments on a canvas”"));
+
+    canvases().openCanvas(9999);
+    EXPECT_EQ(failure(), QString("Canvas not found"));
+    EXPECT_EQ(state().openCanvasID, group) << "the open canvas stays";
+}
+
+TEST_F(CanvasModelTest, ADragIsOneChangeAndUndoPutsThePieceBack) {
+    const qint64 a = scaled("a.jpg");
+    const qint64 id = library->newCanvas("Drag");
+    canvases().openCanvas(id, {a});
+    const QPointF start(state().pieces[0].x, state().pieces[0].y);
+    canvases().openCanvas(id);
+    EXPECT_FALSE(state().canUndo) << "opening empties the history";
+
+    canvases().beginCanvasEdit();
+    for (double x : {40.0, 50.0, 60.0})
+        canvases().placeCanvasPiece(a, x, 7);
+    EXPECT_EQ(stored(id).items[0].x, start.x()) << "nothing is written during the drag";
+    canvases().endCanvasEdit();
+    EXPECT_EQ(stored(id).items[0].x, 60);
+    EXPECT_EQ(stored(id).items[0].y, 7);
+
+    canvases().turnCanvasPiece(a, 400);
+    canvases().endCanvasEdit();
+    EXPECT_EQ(stored(id).items[0].r, 400.0) << "turns are stored as given";
+    canvases().resetCanvasTurn(a);
+    EXPECT_EQ(stored(id).items[0].r, 0.0);
+    canvases().undoCanvas();
+    EXPECT_EQ(state().pieces[0].r, 400);
+    canvases().undoCanvas();
+    EXPECT_EQ(QPointF(state().pieces[0].x, state().pieces[0].y), start);
+    EXPECT_EQ(QPointF(stored(id).items[0].x, stored(id).items[0].y), start);
+    EXPECT_TRUE(state().canRedo);
+    canvases().redoCanvas();
+    EXPECT_EQ(state().pieces[0].x, 60);
+    canvases().resetCanvasTurn(a);
+    EXPECT_FALSE(state().canRedo) << "a new change empties the redo history";
+}
+
+TEST_F(CanvasModelTest, TheHistoryKeepsFiftyChanges) {
+    const qint64 a = scaled("a.jpg");
+    const qint64 id = library->newCanvas("Long");
+    canvases().openCanvas(id, {a});
+    canvases().openCanvas(id);
+    for (int i = 1; i <= 51; ++i) {
+        canvases().beginCanvasEdit();
+        canvases().placeCanvasPiece(a, i, 0);
+        canvases().endCanvasEdit();
+    }
+    int undone = 0;
+    while (state().canUndo) {
+        canvases().undoCanvas();
+        ++undone;
+    }
+    EXPECT_EQ(undone, 50);
+    EXPECT_EQ(state().pieces[0].x, 1) << "the oldest change can no longer be undone";
+}
+
+TEST_F(CanvasModelTest, ItemsThatCannotBeDrawnAreKeptAndWrittenBackLast) {
+    const qint64 a = scaled("a.jpg"), b = scaled("b.jpg");
+    const qint64 id = library->newCanvas("Held");
+    canvases().openCanvas(id, {a, b});
+    sql("UPDATE objects SET deleted_at = datetime('now') WHERE id = ?", {a});
+    canvases().openCanvas(id);
+    EXPECT_EQ(state().pieces.size(), 1u);
+    EXPECT_EQ(state().skipped, 1);
+    canvases().beginCanvasEdit();
+    canvases().placeCanvasPiece(b, 5, 5);
+    canvases().endCanvasEdit();
+    const CanvasLayout layout = stored(id);
+    ASSERT_EQ(layout.items.size(), 2u);
+    EXPECT_EQ(layout.items[0].objectId, b);
+    EXPECT_EQ(layout.items[1].objectId, a) << "the held item survives the save, after the drawn ones";
+}
+
+TEST_F(CanvasModelTest, DisplaySwitchesActOnEachOther) {
+    canvases().setMeasuring(true);
+    canvases().canvasMeasureClick({0, 0});
+    canvases().canvasMeasureClick({3, 4});
+    EXPECT_EQ(state().measurePoints.size(), 2u);
+    canvases().canvasMeasureClick({9, 9});
+    EXPECT_TRUE(state().measurePoints.empty()) << "a third click starts over";
+    canvases().canvasMeasureClick({1, 1});
+    canvases().setPlacing(true);
+    EXPECT_FALSE(state().measuring);
+    EXPECT_TRUE(state().measurePoints.empty());
+    canvases().setMeasuring(true);
+    EXPECT_FALSE(state().placing);
+
+    canvases().setNotesShown(true);
+    EXPECT_FALSE(state().measuring);
+    EXPECT_TRUE(state().notesPanel);
+    canvases().setPlacing(true);
+    canvases().setNotesShown(false);
+    EXPECT_FALSE(state().placing);
+    EXPECT_FALSE(state().notesPanel);
+
+    canvases().setGreyLevel(0.2);
+    canvases().setGrey(true);
+    EXPECT_EQ(state().greyLevel, CanvasModel::greyCard);
+    canvases().setGreyLevel(0.3);
+    canvases().setGrey(false);
+    EXPECT_EQ(state().greyLevel, 0.3);
+    EXPECT_EQ(CanvasModel::greyHex(0.4613), "#767676");
+    EXPECT_EQ(CanvasModel::greyHex(1.2), "#FFFFFF");
+    EXPECT_EQ(CanvasModel::greyHex(-1), "#000000");
+}
+
+TEST_F(CanvasModelTest, TurnedPiecesAreFoundAndNotesFollowThem) {
+    const qint64 a = scaled("a.jpg");
+    const qint64 id = library->newCanvas("Turns");
+    canvases().openCanvas(id, {a});
+    canvases().beginCanvasEdit();
+    canvases().placeCanvasPiece(a, 0, 0);
+    canvases().turnCanvasPiece(a, 90);
+    canvases().endCanvasEdit();
+    // 20 × 10 mm turned by 90° spans y from −5 to 15.
+    EXPECT_TRUE(canvases().pieceUnder({10, 14}));
+    EXPECT_FALSE(canvases().pieceUnder({18, 5}));
+    const CanvasPiece piece = state().pieces[0];
+    const QPointF centre = CanvasModel::fraction(piece.centre(), piece);
+    EXPECT_NEAR(centre.x(), 0.5, 1e-9);
+    EXPECT_NEAR(centre.y(), 0.5, 1e-9);
+    ObjectNote pinned;
+    pinned.objectID = a;
+    pinned.x = 0.5;
+    pinned.y = 0.5;
+    EXPECT_EQ(*canvases().canvasPoint(pinned), piece.centre());
+
+    // A note attached at the middle of the top edge of a 20 × 20 mm piece goes to the middle of the
+    // right edge when the piece turns by 90°.
+    const qint64 square = scaled("square.jpg", 200, 200);
+    CanvasLayout layout;
+    layout.items = {{square, 0, 0, 0.0, {}, {}, {}, 1}};
+    CanvasAnnotation attached;
+    attached.x = 10;
+    attached.text = "edge";
+    attached.objectId = square;
+    attached.dx = 10;
+    attached.dy = 0;
+    layout.annotations = std::vector<CanvasAnnotation>{attached};
+    canvases().openCanvas(createCanvas(catalog(), "Attached", layout));
+    canvases().beginCanvasEdit();
+    canvases().turnCanvasPiece(square, 90);
+    canvases().endCanvasEdit();
+    EXPECT_NEAR(state().annotations[0].x, 20, 1e-9);
+    EXPECT_NEAR(state().annotations[0].y, 10, 1e-9);
+    canvases().selectCanvasPiece(square);
+    canvases().removeCanvasSelection();
+    EXPECT_NEAR(stored(*state().openCanvasID).annotations->at(0).x, 20, 1e-9)
+        << "the note stays where it stood";
+}
+
+TEST_F(CanvasModelTest, NotesOnTheCanvasAndOnObjects) {
+    const qint64 a = scaled("a.jpg");
+    const qint64 id = library->newCanvas("Notes");
+    canvases().openCanvas(id, {a});
+    canvases().openCanvas(id);
+    canvases().addCanvasAnnotation(100, 100, "   ", std::nullopt, false);
+    EXPECT_FALSE(state().canUndo) << "a blank note adds nothing";
+    canvases().addCanvasAnnotation(100, 100, " Rim ", QString("#4c8dff"), false);
+    ASSERT_EQ(stored(id).annotations->size(), 1u);
+    EXPECT_EQ(stored(id).annotations->at(0).text, "Rim");
+    EXPECT_FALSE(stored(id).annotations->at(0).isPublic);
+    EXPECT_EQ(state().noteColour, "#4c8dff") << "the next note starts with that colour";
+    canvases().setCanvasAnnotationPublic(0, true);
+    EXPECT_EQ(stored(id).annotations->at(0).isPublic, true);
+    canvases().setCanvasAnnotationPublic(0, false);
+    EXPECT_FALSE(stored(id).annotations->at(0).isPublic) << "private removes the key";
+
+    // Dropped on the piece, the note becomes a private note of the object without a colour.
+    const CanvasPiece piece = state().pieces[0];
+    canvases().beginCanvasEdit();
+    canvases().placeCanvasAnnotation(0, piece.centre());
+    canvases().dropCanvasAnnotation(0);
+    EXPECT_TRUE(stored(id).annotations->empty());
+    ASSERT_EQ(state().objectNotes.size(), 1u);
+    EXPECT_EQ(state().objectNotes[0].text, "Rim");
+    EXPECT_FALSE(state().objectNotes[0].color);
+    EXPECT_FALSE(state().objectNotes[0].isPublic);
+
+    // Deleting it goes into the application's own history.
+    canvases().deleteObjectNote(state().objectNotes[0].id);
+    EXPECT_TRUE(state().objectNotes.empty());
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(state().objectNotes.size(), 1u);
+
+    // A click on the piece while placing asks for a note on the object.
+    canvases().placeCanvasNote(piece.centre());
+    const auto prompt = model->part<WindowState>().namePrompt();
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(std::holds_alternative<NamePrompts::ObjectNoteAt>(*prompt));
+    EXPECT_NEAR(std::get<NamePrompts::ObjectNoteAt>(*prompt).x, 0.5, 1e-9);
+    canvases().placeCanvasNote({500, 500});
+    EXPECT_TRUE(
+        std::holds_alternative<NamePrompts::CanvasAnnotation>(*model->part<WindowState>().namePrompt()));
+}
+
+TEST_F(CanvasModelTest, CaptionsBackgroundAndPieces) {
+    const qint64 a = scaled("a.jpg"), b = scaled("b.jpg");
+    const qint64 id = library->newCanvas("Captions");
+    canvases().openCanvas(id, {a, b});
+    canvases().setCanvasCaption(a, QString(" Front "), std::nullopt, std::nullopt);
+    EXPECT_EQ(stored(id).items[0].title, "Front");
+    EXPECT_EQ(stored(id).items[0].show->title, true);
+    EXPECT_FALSE(stored(id).items[0].show->filename);
+    canvases().setCanvasCaption(a, QString(""), std::nullopt, std::nullopt);
+    EXPECT_FALSE(stored(id).items[0].title);
+    EXPECT_EQ(stored(id).items[0].show->title, false);
+
+    canvases().selectCanvasPiece(a);
+    EXPECT_EQ(state().pieces.back().objectID, a) << "the selected piece is drawn on top";
+    canvases().removeCanvasSelection();
+    EXPECT_EQ(stored(id).items.size(), 1u);
+    EXPECT_EQ(notice(), QString("Removed from the canvas (object stays in the catalog)"));
+    canvases().arrangeCanvas(CanvasArrangement::name);
+    EXPECT_EQ(stored(id).items.size(), 1u);
+
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    const QString file = folder.filePath("table.png");
+    ASSERT_TRUE(picture.save(file));
+    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+    canvases().pickCanvasBackground();
+    ASSERT_TRUE(stored(id).background);
+    for (double value : {0.0, 0.5, 2.0})
+        canvases().setCanvasBackgroundOpacity(value);
+    EXPECT_EQ(state().background->opacity, 1.0);
+    EXPECT_FALSE(stored(id).background->opacity) << "nothing is written during the adjustment";
+    canvases().endCanvasBackgroundOpacity();
+    EXPECT_EQ(stored(id).background->opacity, 1.0);
+    canvases().setCanvasBackgroundOpacity(0);
+    canvases().endCanvasBackgroundOpacity();
+    EXPECT_EQ(stored(id).background->opacity, 0.05);
+    canvases().undoCanvas();
+    EXPECT_EQ(state().background->opacity, 1.0) << "one adjustment is one undo step";
+    canvases().setCanvasBackgroundLocked(true);
+    EXPECT_TRUE(stored(id).background->locked);
+    canvases().removeCanvasBackground(false);
+    EXPECT_FALSE(stored(id).background);
+    canvases().undoCanvas();
+    EXPECT_TRUE(stored(id).background);
+}
+
+TEST_F(CanvasModelTest, CanvasesAsRowsAndTheirPDF) {
+    const qint64 a = scaled("a.jpg");
+    canvases().createCanvas("  Plate 1 ", {a});
+    ASSERT_TRUE(state().openCanvasID);
+    const qint64 id = *state().openCanvasID;
+    EXPECT_EQ(state().name, "Plate 1");
+    canvases().renameCanvas(id, "  Plate 2  ");
+    EXPECT_EQ(state().name, "Plate 2");
+    ASSERT_EQ(state().cards.size(), 1u);
+    EXPECT_EQ(state().cards[0].name, "Plate 2");
+    canvases().setCanvasRating(9, id);
+    EXPECT_EQ(state().cards[0].rating, 5);
+
+    QString proposed;
+    const QString target = test::outputDir("pdf") + "/canvas from the model.pdf";
+    QFile::remove(target);
+    canvases().choosePDF = [&](const QString& name) {
+        proposed = name;
+        return std::optional<QString>(target);
+    };
+    CanvasPDFOptions options;
+    options.title = CanvasModel::displayName(state().name);
+    canvases().saveCanvasPDF(options);
+    EXPECT_EQ(proposed, "Plate 2.pdf");
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_EQ(notice(), "PDF saved at true scale → " + target);
+
+    canvases().closeCanvas();
+    EXPECT_TRUE(QFile::exists(library->root() + QString("/derivatives/board_%1_preview.jpg").arg(id)))
+        << "leaving keeps a preview for the gallery";
+    EXPECT_TRUE(state().cards[0].previewPath);
+
+    canvases().openCanvas(id);
+    canvases().deleteCanvas(id);
+    EXPECT_FALSE(state().openCanvasID);
+    EXPECT_TRUE(state().cards.empty());
+    EXPECT_EQ(notice(), QString("Canvas deleted"));
+}
+
+TEST_F(CanvasModelTest, CtrlZStepsThroughTheCanvasHistoryInTheCanvasStep) {
+    const qint64 a = scaled("a.jpg");
+    const qint64 id = library->newCanvas("Keys");
+    canvases().openCanvas(id, {a});
+    canvases().openCanvas(id);
+    canvases().beginCanvasEdit();
+    canvases().placeCanvasPiece(a, 99, 0);
+    canvases().endCanvasEdit();
+    QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, "z");
+    EXPECT_TRUE(KeyMonitor::undoOnCanvas(undo, *model));
+    EXPECT_NE(state().pieces[0].x, 99);
+    QKeyEvent redo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Z");
+    EXPECT_TRUE(KeyMonitor::undoOnCanvas(redo, *model));
+    EXPECT_EQ(state().pieces[0].x, 99);
+    QKeyEvent withAlt(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier, "z");
+    EXPECT_FALSE(KeyMonitor::undoOnCanvas(withAlt, *model));
+
+    QKeyEvent remove(QEvent::KeyPress, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_FALSE(KeyMonitor::removeCanvasBackground(remove, *model)) << "no background to take off";
+    model->part<WindowState>().setStep(Step::sort);
+    EXPECT_FALSE(KeyMonitor::undoOnCanvas(undo, *model)) << "only in the Canvas step";
+}
+
+TEST(CanvasViewportMath, FittingAndZooming) {
+    const CanvasViewport fitted = CanvasViewport::fitting(QRectF(0, 0, 100, 50), QSizeF(500, 500));
+    EXPECT_DOUBLE_EQ(fitted.scale, 4.75);
+    EXPECT_DOUBLE_EQ(fitted.x, 12.5);
+    EXPECT_DOUBLE_EQ(fitted.y, 131.25);
+    EXPECT_EQ(CanvasViewport::fitting(std::nullopt, QSizeF(500, 500)), CanvasViewport({3, 60, 60}));
+    const QPointF about(120, 80);
+    const QPointF under = fitted.mm(about);
+    const CanvasViewport zoomed = fitted.zoomed(5000, about);
+    EXPECT_EQ(zoomed.scale, 3000);
+    EXPECT_NEAR(zoomed.screen(under).x(), about.x(), 1e-6);
+    EXPECT_NEAR(zoomed.screen(under).y(), about.y(), 1e-6);
+}
+
+TEST(CanvasZoom, SliderPositionsTrueSizeAndTheInkSlider) {
+    EXPECT_NEAR(CanvasZoomControl::position(0.1), 0, 1e-12);
+    EXPECT_NEAR(CanvasZoomControl::position(3000), 1, 1e-12);
+    EXPECT_NEAR(CanvasZoomControl::position(std::sqrt(0.1 * 3000)), 0.5, 1e-12);
+    EXPECT_NEAR(CanvasZoomControl::scaleAt(0.5), 17.32, 0.01);
+
+    struct Screen {
+        double points, mm, ratio;
+        std::optional<double> expected;
+    } screens[] = {
+        {2560, 597.7, 2, 2560 / 597.7},
+        {2560, 0, 2, std::nullopt},
+        {1000, 508, 1, std::nullopt}, // 50 ppi
+        {7000, 254, 1, std::nullopt}, // 700 ppi
+    };
+    for (const Screen& s : screens) {
+        const auto p = DisplayScale::pointsPerMm(s.points, s.mm, s.ratio);
+        ASSERT_EQ(p.has_value(), s.expected.has_value()) << s.points << " " << s.mm;
+        if (p)
+            EXPECT_NEAR(*p, *s.expected, 1e-9);
+    }
+
+    InkSlider grey({0.1, 0.95, 0.4613, 0.015, QString("18 %"), 230, std::nullopt, 15});
+    const auto at = [&](double value) { return grey.valueAt(15 / 2.0 + (230 - 15) * (value - 0.1) / 0.85); };
+    EXPECT_EQ(at(0.47), 0.4613) << "within the snap";
+    EXPECT_NEAR(at(0.48), 0.48, 1e-9);
+    EXPECT_EQ(grey.positionOf(5), 230 - 7.5) << "a value beyond the range draws the knob at the end";
+}

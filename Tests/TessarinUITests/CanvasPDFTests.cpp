@@ -1,0 +1,175 @@
+#include "TestPaths.h"
+
+#include "TessarinCatalog/Canvas/CanvasFileError.h"
+#include "TessarinCatalog/Canvas/CanvasPDF.h"
+#include "TessarinCatalog/Canvas/CanvasPieces.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tessarin;
+
+namespace {
+
+constexpr int kCanvasDpi = 150;
+
+class CanvasPDFTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::shared_ptr<TessarinLibrary> library;
+
+    void SetUp() override { library = TessarinLibrary::open(dir.filePath("lib"), true); }
+
+    void sql(const QString& statement, const SqlArgs& args = {}) const {
+        library->catalog().writer().write([&](Connection& db) { db.execute(statement, args); });
+    }
+    // An object whose preview is a dark rectangle of the given size at 10 pixels per millimetre.
+    qint64 darkObject(const QString& name, double widthMm, double heightMm) const {
+        const qint64 object = library->catalog().writer().write([&](Connection& db) {
+            db.execute(
+                "INSERT INTO objects (uid, sha256, original_path, filename) VALUES (?, '00ff', '/o.jpg', ?)",
+                {name, name + ".jpg"});
+            return db.lastInsertRowId();
+        });
+        const QString path = QString("derivatives/preview_%1.png").arg(object);
+        QDir(library->root()).mkpath("derivatives");
+        QImage image(int(widthMm * 10), int(heightMm * 10), QImage::Format_RGB32);
+        image.fill(QColor(20, 20, 20));
+        EXPECT_TRUE(image.save(library->root() + "/" + path));
+        sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {object, path});
+        sql("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES (?, 10, "
+            "100, "
+            "10)",
+            {object});
+        return object;
+    }
+    std::vector<CanvasPiece> pieces(const std::vector<qint64>& objects) const {
+        return canvasPieces(*library, {}, objects).pieces;
+    }
+    static QString tool(const QString& name) {
+        const QString found = QStandardPaths::findExecutable(name);
+        EXPECT_FALSE(found.isEmpty())
+            << name.toStdString() << " (poppler-utils) is needed: run scripts/install-deps.sh";
+        return found;
+    }
+    QImage render(const QString& pdf) const {
+        QProcess run;
+        run.start(tool("pdftoppm"),
+                  {"-r", QString::number(kCanvasDpi), "-png", "-singlefile", pdf, dir.filePath("page")});
+        EXPECT_TRUE(run.waitForFinished(60000));
+        return QImage(dir.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+    }
+    static QString text(const QString& pdf) {
+        QProcess run;
+        run.start(tool("pdftotext"), {"-layout", pdf, "-"});
+        EXPECT_TRUE(run.waitForFinished(60000));
+        return QString::fromUtf8(run.readAllStandardOutput());
+    }
+};
+
+// The longest run of dark pixels along a row or a column of the page.
+int darkRun(const QImage& page, bool alongRow, int at) {
+    int best = 0, run = 0;
+    const int length = alongRow ? page.width() : page.height();
+    for (int i = 0; i < length; ++i) {
+        const QRgb pixel = alongRow ? page.pixel(i, at) : page.pixel(at, i);
+        run = qGray(pixel) < 80 ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+} // namespace
+
+TEST_F(CanvasPDFTest, APiecePrintsAtTrueSizeOnAPageSizedByTheCanvas) {
+    const std::vector<CanvasPiece> one = pieces({darkObject("tile", 80, 60)});
+    ASSERT_EQ(one.size(), 1u);
+    const QString pdf = test::outputDir("pdf") + "/canvas one piece.pdf";
+    exportCanvasPDF(*library, one, {}, pdf);
+
+    const QImage page = render(pdf);
+    ASSERT_FALSE(page.isNull());
+    const double pxPerMm = kCanvasDpi / 25.4;
+    // 120 × 94 mm: 20 mm beside the piece, 10 above, 10 and the scale bar's 14 below.
+    EXPECT_NEAR(page.width() / pxPerMm, 120, 0.5);
+    EXPECT_NEAR(page.height() / pxPerMm, 94, 0.5);
+    const int middleRow = int((10 + 30) * pxPerMm), middleColumn = int(60 * pxPerMm);
+    EXPECT_NEAR(darkRun(page, true, middleRow) / pxPerMm, 80, 80 * 0.005);
+    EXPECT_NEAR(darkRun(page, false, middleColumn) / pxPerMm, 60, 60 * 0.005);
+    EXPECT_EQ(qGray(page.pixel(5, 5)), 255) << "a white ground by default";
+
+    const QString words = text(pdf);
+    EXPECT_TRUE(words.contains("2 cm")) << words.toStdString();
+    EXPECT_TRUE(words.contains("True scale when printed at 100 %"));
+}
+
+TEST_F(CanvasPDFTest, TitleNamesNumbersIndexAndGreyGroundAreOnThePage) {
+    const qint64 a = darkObject("alpha", 30, 20), b = darkObject("beta", 30, 20);
+    std::vector<CanvasPiece> two = pieces({a, b});
+    ASSERT_EQ(two.size(), 2u);
+    two[1].title = QStringLiteral("Rim sherd");
+    // No size can be read for an object without an automatic measurement.
+    CanvasPDFOptions options;
+    options.title = QStringLiteral("Plate 4");
+    options.objectNames = true;
+    options.numbered = true;
+    options.greyLevel = 0.4613;
+    options.grid = true;
+    const QString pdf = test::outputDir("pdf") + "/canvas plate 4.pdf";
+    exportCanvasPDF(*library, two, options, pdf);
+
+    const QString words = text(pdf);
+    for (const char* expected : {"Plate 4", "alpha.jpg", "Rim sherd", "no scale", "1", "2"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected << "\n" << words.toStdString();
+    EXPECT_FALSE(words.contains("beta.jpg")) << "a title replaces the file name";
+    const QImage page = render(pdf);
+    EXPECT_NEAR(qGray(page.pixel(page.width() - 3, page.height() - 3)), 118, 3)
+        << "the grey fills the whole page, bands included";
+}
+
+TEST_F(CanvasPDFTest, NothingToPrintOrNowhereToWriteIsRefused) {
+    const QString target = dir.filePath("empty.pdf");
+    try {
+        exportCanvasPDF(*library, {}, {}, target);
+        FAIL() << "an empty canvas was written";
+    } catch (const CanvasFileError& error) {
+        EXPECT_EQ(error.kind(), CanvasFileError::Case::cannotWrite);
+    }
+    EXPECT_FALSE(QFile::exists(target));
+    const std::vector<CanvasPiece> one = pieces({darkObject("tile", 10, 10)});
+    EXPECT_THROW(exportCanvasPDF(*library, one, {}, dir.filePath("no/such/folder/x.pdf")), CanvasFileError);
+}
+
+TEST(CanvasPDFNumbers, NumbersAvoidNamesAndEachOtherAndFallBackToTopLeft) {
+    const double d = 2.82842712474619;
+    const QRectF box(10, 10, 20, 20);
+    struct Case {
+        const char* what;
+        std::vector<QRectF> claimed;
+        QPointF expected;
+    } cases[] = {
+        {"free: top left", {}, {10 - d, 10 - d}},
+        {"top left taken: top right", {QRectF(0, 0, 8, 8)}, {30 + d, 10 - d}},
+        {"top row taken: bottom left", {QRectF(0, 0, 40, 8)}, {10 - d, 30 + d}},
+        {"all but bottom right", {QRectF(0, 0, 40, 8), QRectF(0, 30, 12, 10)}, {30 + d, 30 + d}},
+        {"all blocked: top left", {QRectF(0, 0, 40, 8), QRectF(0, 30, 40, 10)}, {10 - d, 10 - d}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<QPointF> placed = placeNumbers({box}, c.claimed);
+        ASSERT_EQ(placed.size(), 1u) << c.what;
+        EXPECT_NEAR(placed[0].x(), c.expected.x(), 1e-9) << c.what;
+        EXPECT_NEAR(placed[0].y(), c.expected.y(), 1e-9) << c.what;
+    }
+    // Two equal boxes side by side: the second number avoids the first one's circle.
+    const std::vector<QPointF> pair = placeNumbers({QRectF(10, 10, 4, 4), QRectF(14, 10, 4, 4)}, {});
+    EXPECT_EQ(pair[0], QPointF(10 - d, 10 - d));
+    EXPECT_NE(pair[1], QPointF(14 - d, 10 - d));
+}

@@ -1,0 +1,552 @@
+#include "TestPaths.h"
+#include "WindowTestSupport.h"
+
+#include "TessarinCatalog/Canvas/CanvasStore.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinUI/Canvas/CanvasGalleryView.h"
+#include "TessarinUI/Canvas/CanvasGroundControls.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Canvas/CanvasNotesPanel.h"
+#include "TessarinUI/Canvas/CanvasPDFSheet.h"
+#include "TessarinUI/Canvas/CanvasStage.h"
+#include "TessarinUI/Canvas/CanvasStageView.h"
+#include "TessarinUI/Canvas/CanvasesStep.h"
+#include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/InkSlider.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/LaunchCard.h"
+#include "TessarinUI/Window/MainWindow.h"
+#include "TessarinUI/Window/Session.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainterPath>
+
+using namespace tessarin;
+
+namespace {
+
+// A find drawn on white at 10 pixels per millimetre, as a developed photograph of it would be.
+struct Find {
+    QString name;
+    double widthMm;
+    double heightMm;
+    QColor colour;
+    int shape; // 0 sherd, 1 ring, 2 blade
+};
+
+QImage drawFind(const Find& find) {
+    QImage picture(int(find.widthMm * 10), int(find.heightMm * 10), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(picture.rect())
+                            .adjusted(picture.width() * 0.08, picture.height() * 0.08,
+                                      -picture.width() * 0.08, -picture.height() * 0.08);
+    QPainterPath path;
+    if (find.shape == 0) {
+        path.moveTo(body.left(), body.top() + body.height() * 0.3);
+        path.cubicTo(body.left() + body.width() * 0.3, body.top(), body.right() - body.width() * 0.2,
+                     body.top(), body.right(), body.top() + body.height() * 0.25);
+        path.lineTo(body.right() - body.width() * 0.1, body.bottom());
+        path.lineTo(body.left() + body.width() * 0.15, body.bottom() - body.height() * 0.1);
+        path.closeSubpath();
+    } else if (find.shape == 1) {
+        path.addEllipse(body);
+        path.addEllipse(body.adjusted(body.width() * 0.3, body.height() * 0.3, -body.width() * 0.3,
+                                      -body.height() * 0.3));
+    } else {
+        path.moveTo(body.left(), body.center().y());
+        path.quadTo(body.center().x(), body.top(), body.right(), body.center().y() - body.height() * 0.1);
+        path.quadTo(body.center().x(), body.bottom(), body.left(), body.center().y());
+    }
+    painter.setPen(QPen(find.colour.darker(150), 6));
+    painter.setBrush(find.colour);
+    painter.drawPath(path);
+    return picture;
+}
+
+void mouse(QWidget* widget, QEvent::Type type, QPoint at) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+void press(QWidget* widget, QPoint at) {
+    mouse(widget, QEvent::MouseButtonPress, at);
+}
+void moveTo(QWidget* widget, QPoint at) {
+    mouse(widget, QEvent::MouseMove, at);
+}
+void release(QWidget* widget, QPoint at) {
+    mouse(widget, QEvent::MouseButtonRelease, at);
+}
+void click(QWidget* widget, QPoint at) {
+    press(widget, at);
+    release(widget, at);
+}
+// Through the application, so the window's key monitor sees the key first, as it would.
+void key(QWidget* widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent event(QEvent::KeyPress, code, modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+template <typename Test> bool eventually(Test test) {
+    for (int i = 0; i < 300; ++i) {
+        if (test())
+            return true;
+        test::settle(20);
+    }
+    return false;
+}
+
+} // namespace
+
+class CanvasStepScreen : public ::testing::Test, protected test::WindowFixture {
+protected:
+    void SetUp() override {
+        root = pinnedLibrary();
+        const std::vector<Find> finds = {{"rim-sherd-14.jpg", 62, 41, QColor("#B5714A"), 0},
+                                         {"loom-weight-3.jpg", 48, 48, QColor("#8E7F6A"), 1},
+                                         {"flint-blade-7.jpg", 86, 24, QColor("#6B6F78"), 2},
+                                         {"body-sherd-22.jpg", 44, 36, QColor("#A3603C"), 0},
+                                         {"spindle-whorl.jpg", 30, 30, QColor("#7A5C44"), 1}};
+        ids = test::addObjects(root, [&] {
+            QStringList names;
+            for (const Find& find : finds)
+                names << find.name;
+            return names;
+        }());
+        auto library = TessarinLibrary::open(root, false);
+        for (size_t i = 0; i < finds.size(); ++i) {
+            const QString path = QString("derivatives/find-%1.png").arg(ids[i]);
+            ASSERT_TRUE(drawFind(finds[i]).save(QDir(root).filePath(path)));
+            library->catalog().writer().write([&](Connection& db) {
+                db.execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)",
+                           {ids[i], path});
+                db.execute(
+                    "INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES "
+                    "(?, 10, 100, 10)",
+                    {ids[i]});
+            });
+        }
+        session = std::make_unique<Session>(*defaults, environment);
+        ASSERT_NE(session->model(), nullptr);
+        window = std::make_unique<MainWindow>(*session, *defaults, false);
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(model().part<SortModel>().reloaded());
+        canvases().notePromptDelay = 0;
+        test::settle(100);
+        // The greeting card goes on a click; the pictures here show the window under it.
+        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (dynamic_cast<LaunchCard*>(child))
+                delete child;
+        test::settle(20);
+    }
+    AppModel& model() { return *session->model(); }
+    CanvasModel& canvases() { return model().part<CanvasModel>(); }
+    CanvasesStep* step() { return dynamic_cast<CanvasesStep*>(window->content()->stepView()); }
+    CanvasStageView* stageView() {
+        return step() ? dynamic_cast<CanvasStageView*>(step()->shown()) : nullptr;
+    }
+    CanvasGalleryView* gallery() {
+        return step() ? dynamic_cast<CanvasGalleryView*>(step()->shown()) : nullptr;
+    }
+    CanvasLayout stored() {
+        auto library = TessarinLibrary::open(root, false);
+        return canvas(library->catalog(), *canvases().state().openCanvasID)->layout;
+    }
+    QPoint onStage(QPointF mm) { return stageView()->stage()->viewport().screen(mm).toPoint(); }
+
+    QString root;
+    std::vector<qint64> ids;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(CanvasStepScreen, TheGalleryListsCanvasesAndOpensThem) {
+    model().part<WindowState>().setStep(Step::canvases);
+    test::settle(50);
+    ASSERT_NE(gallery(), nullptr);
+    EXPECT_EQ(gallery()->countLabel()->text(), "0 canvases");
+    EXPECT_FALSE(gallery()->filterBar()->isVisible());
+    EXPECT_TRUE(gallery()->emptyText()->isVisible());
+
+    canvases().createCanvas("Trench 4, pottery", {ids[0], ids[3]});
+    canvases().showCanvases();
+    canvases().createCanvas("Loom weights", {ids[1], ids[4]});
+    canvases().setCanvasNote("Weights from the north room", *canvases().state().openCanvasID);
+    canvases().setCanvasNoteVisible(true, *canvases().state().openCanvasID);
+    canvases().showCanvases();
+    canvases().createCanvas("Lithics", {ids[2]});
+    canvases().setCanvasRating(5, *canvases().state().openCanvasID);
+    canvases().setCanvasFlag(Flag::pick, *canvases().state().openCanvasID);
+    canvases().setCanvasColorLabel(ColorLabel::blue, *canvases().state().openCanvasID);
+    canvases().showCanvases();
+    test::settle(100);
+    ASSERT_NE(gallery(), nullptr);
+    EXPECT_EQ(gallery()->countLabel()->text(), "3 canvases");
+    ASSERT_EQ(gallery()->cards().size(), 3u);
+    EXPECT_TRUE(gallery()->cards()[0]->countLine().startsWith("1 object · "));
+    EXPECT_EQ(CanvasGalleryView::columnsFor(497), 1);
+    EXPECT_EQ(CanvasGalleryView::columnsFor(498), 2);
+    EXPECT_EQ(CanvasGalleryView::columnsFor(100), 1);
+
+    GalleryFilter filter;
+    filter.search = "  LOOM ";
+    canvases().setFilter(filter);
+    test::settle(50);
+    ASSERT_EQ(gallery()->cards().size(), 1u);
+    filter.search = "nothing like it";
+    canvases().setFilter(filter);
+    test::settle(50);
+    EXPECT_TRUE(gallery()->noMatchText()->isVisible());
+    EXPECT_TRUE(gallery()->filterBar()->isVisible());
+    canvases().setFilter({});
+    test::settle(100);
+    for (auto* card : gallery()->cards())
+        eventually([&] { return !card->grab().isNull(); });
+    test::settle(300);
+    window->grab().save(test::outputDir("screens") + "/canvas-gallery.png");
+
+    click(gallery()->cards()[1], gallery()->cards()[1]->rect().center());
+    test::settle(50);
+    EXPECT_TRUE(canvases().state().openCanvasID);
+    EXPECT_NE(stageView(), nullptr);
+}
+
+TEST_F(CanvasStepScreen, TheStageShowsPiecesAMeasurementANoteAndTheScaleBar) {
+    canvases().createCanvas("Trench 4, finds at true scale", {ids[0], ids[1], ids[2], ids[3], ids[4]});
+    canvases().arrangeCanvas(CanvasArrangement::height);
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    canvases().setGrid(true);
+    canvases().setRulers(true);
+    canvases().setLabels(true);
+    canvases().setViewport(std::nullopt);
+    test::settle(50);
+    const std::vector<CanvasPiece> pieces = canvases().state().pieces;
+    ASSERT_EQ(pieces.size(), 5u);
+    const CanvasPiece blade = *std::find_if(
+        pieces.begin(), pieces.end(), [&](const CanvasPiece& piece) { return piece.objectID == ids[2]; });
+    canvases().setNotesShown(true);
+    canvases().setNotesPanel(false);
+    canvases().addCanvasAnnotation(blade.x + blade.wMm * 0.55, blade.y - 5, "Retouch on the left edge",
+                                   std::nullopt, false);
+    canvases().setMeasuring(true);
+    canvases().canvasMeasureClick(QPointF(blade.x + 8, blade.y + blade.hMm / 2));
+    canvases().canvasMeasureClick(QPointF(blade.x + blade.wMm - 8, blade.y + blade.hMm / 2));
+    canvases().selectCanvasPiece(ids[0]);
+    test::settle(200);
+    test::settle(200);
+    const QString path = test::outputDir("screens") + "/canvas-stage.png";
+    ASSERT_TRUE(window->grab().save(path));
+}
+
+TEST_F(CanvasStepScreen, GesturesAndKeysChangeTheStoredLayout) {
+    canvases().createCanvas("Hands", {ids[0], ids[2]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    canvases().setViewport(CanvasViewport{4, 40, 40});
+    test::settle(20);
+    const CanvasPiece first = canvases().state().pieces[0];
+
+    // Press on the object and drag it 10 mm to the right and 5 mm down.
+    const QPointF grip = first.centre();
+    press(stage, onStage(grip));
+    moveTo(stage, onStage(grip + QPointF(5, 2)));
+    moveTo(stage, onStage(grip + QPointF(10, 5)));
+    release(stage, onStage(grip + QPointF(10, 5)));
+    test::settle(20);
+    EXPECT_EQ(canvases().state().selection, first.objectID);
+    const auto storedItem = [&](qint64 objectID) {
+        const CanvasLayout layout = stored();
+        return *std::find_if(layout.items.begin(), layout.items.end(),
+                             [&](const CanvasItem& item) { return item.objectId == objectID; });
+    };
+    CanvasItem moved = storedItem(first.objectID);
+    EXPECT_NEAR(moved.x, first.x + 10, 0.3);
+    EXPECT_NEAR(moved.y, first.y + 5, 0.3);
+
+    // Turn it a quarter by its handle: from straight above the centre to straight right of it.
+    const CanvasPiece now = canvases().state().pieces.back();
+    const QPointF handle = CanvasStage::turnHandle(now, 4);
+    const QPointF centre = now.centre();
+    const double reach = QLineF(centre, handle).length();
+    const double startAngle = qRadiansToDegrees(std::atan2(handle.y() - centre.y(), handle.x() - centre.x()));
+    const QPointF target = centre + QPointF(std::cos(qDegreesToRadians(startAngle + 90)) * reach,
+                                            std::sin(qDegreesToRadians(startAngle + 90)) * reach);
+    press(stage, onStage(handle));
+    moveTo(stage, onStage(centre + QPointF(reach, 0)));
+    moveTo(stage, onStage(target));
+    release(stage, onStage(target));
+    test::settle(20);
+    moved = storedItem(first.objectID);
+    EXPECT_NEAR(moved.r.value_or(0), 90, 0.01) << "close to a quarter turn settles on it";
+
+    // Measure between two clicks.
+    canvases().setMeasuring(true);
+    click(stage, onStage({0, 0}));
+    click(stage, onStage({30, 40}));
+    ASSERT_EQ(canvases().state().measurePoints.size(), 2u);
+    EXPECT_NEAR(QLineF(canvases().state().measurePoints[0], canvases().state().measurePoints[1]).length(), 50,
+                0.5);
+    canvases().setMeasuring(false);
+
+    // Delete takes the selected piece off; Ctrl+Z brings it back.
+    stage->setFocus();
+    key(stage, Qt::Key_Delete);
+    test::settle(20);
+    EXPECT_EQ(stored().items.size(), 1u);
+    ASSERT_TRUE(canvases().state().canUndo);
+    key(stage, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(canvases().state().pieces.size(), 2u);
+    test::settle(20);
+    EXPECT_EQ(stored().items.size(), 2u);
+
+    // The PDF sheet starts with the remembered choices and the stage's grid.
+    canvases().setGrid(true);
+    canvases().exportCanvasPDF();
+    test::settle(50);
+    auto* sheet = static_cast<CanvasPDFSheet*>(window->findChild<QWidget*>("canvasPDFSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->box("Scale bar")->isChecked());
+    EXPECT_TRUE(sheet->box("The canvas's name")->isChecked());
+    EXPECT_FALSE(sheet->box("Each object's filename")->isChecked());
+    EXPECT_TRUE(sheet->box("Millimetre grid")->isChecked());
+    EXPECT_NE(sheet->box("Grey ground, at the canvas's level (46 %)"), nullptr);
+    sheet->box("Each object's filename")->click();
+    EXPECT_TRUE(defaults->value("canvasPDF.objectNames").toBool()) << "remembered at once";
+    EXPECT_EQ(sheet->options().title, QString("Hands"));
+    EXPECT_FALSE(sheet->options().greyLevel);
+
+    // Escape goes back to the gallery.
+    window->content()->closeLightbox();
+    test::settle(20);
+    stage = stageView()->stage();
+    stage->setFocus();
+    key(stage, Qt::Key_Escape);
+    test::settle(20);
+    EXPECT_FALSE(canvases().state().openCanvasID);
+    EXPECT_NE(gallery(), nullptr);
+}
+
+TEST_F(CanvasStepScreen, TheBackgroundPictureIsMovedAndResizedByHand) {
+    canvases().createCanvas("Table", {ids[4]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    QImage table(400, 300, QImage::Format_RGB32);
+    table.fill(QColor("#d8cbb4"));
+    const QString file = folder.filePath("table.png");
+    ASSERT_TRUE(table.save(file));
+    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+    canvases().pickCanvasBackground();
+    canvases().setViewport(CanvasViewport{2, 300, 200});
+    test::settle(20);
+    CanvasStage* stage = stageView()->stage();
+    const QRectF start = canvases().state().background->rect();
+
+    // A press on the picture away from the piece moves the whole picture.
+    const QPointF grip = start.topLeft() + QPointF(4, 4);
+    ASSERT_FALSE(stage->hit(grip));
+    press(stage, onStage(grip));
+    moveTo(stage, onStage(grip + QPointF(10, 0)));
+    moveTo(stage, onStage(grip + QPointF(20, 10)));
+    release(stage, onStage(grip + QPointF(20, 10)));
+    test::settle(20);
+    QRectF now = stored().background->rect();
+    EXPECT_NEAR(now.left(), start.left() + 20, 0.6);
+    EXPECT_NEAR(now.top(), start.top() + 10, 0.6);
+    EXPECT_NEAR(now.width(), start.width(), 1e-9);
+
+    // The bottom-right corner resizes it and keeps its proportions.
+    press(stage, onStage(now.bottomRight()));
+    moveTo(stage, onStage(now.bottomRight() + QPointF(30, 0)));
+    release(stage, onStage(now.bottomRight() + QPointF(30, 0)));
+    test::settle(20);
+    const QRectF resized = stored().background->rect();
+    EXPECT_NEAR(resized.width(), now.width() + 30, 0.6);
+    EXPECT_NEAR(resized.height() / resized.width(), now.height() / now.width(), 1e-6);
+    canvases().undoCanvas();
+    EXPECT_NEAR(stored().background->rect().width(), now.width(), 1e-9) << "one drag is one undo step";
+
+    // A locked picture offers no handles and stays put.
+    canvases().setCanvasBackgroundLocked(true);
+    press(stage, onStage(now.bottomRight()));
+    moveTo(stage, onStage(now.bottomRight() + QPointF(30, 0)));
+    release(stage, onStage(now.bottomRight() + QPointF(30, 0)));
+    EXPECT_NEAR(stored().background->rect().width(), now.width(), 1e-9);
+}
+
+TEST_F(CanvasStepScreen, OpacityPanelGreySettingsAndTheBackgroundMenu) {
+    canvases().createCanvas("Ground", {ids[4]});
+    test::settle(50);
+    QImage table(400, 300, QImage::Format_RGB32);
+    table.fill(QColor("#c9b89a"));
+    const QString file = folder.filePath("table.png");
+    ASSERT_TRUE(table.save(file));
+    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+    canvases().pickCanvasBackground();
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+
+    QMenu* menu = stageView()->backgroundMenu();
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Replace Background Image…"), "Lock Background",
+                                   "Remove Background Image"}));
+    delete menu;
+
+    // A double press on the picture away from the piece opens the opacity panel there.
+    canvases().setViewport(CanvasViewport{2, 300, 200});
+    test::settle(20);
+    CanvasStage* stage = stageView()->stage();
+    const QRectF frame = canvases().state().background->rect();
+    const QPointF spot = frame.topLeft() + QPointF(6, 6);
+    ASSERT_FALSE(stage->hit(spot));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(onStage(spot)),
+                      stage->mapToGlobal(QPointF(onStage(spot))), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(stage, &twice);
+    test::settle(20);
+    ASSERT_TRUE(canvases().state().backgroundOpacityAt);
+    CanvasOpacityPanel* panel = stage->opacityPanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->percentage()->text(), "100 %");
+    InkSlider* slider = panel->slider();
+    const int y = slider->height() / 2;
+    press(slider, QPoint(int(slider->positionOf(0.4)), y));
+    moveTo(slider, QPoint(int(slider->positionOf(0.6)), y));
+    release(slider, QPoint(int(slider->positionOf(0.6)), y));
+    test::settle(20);
+    EXPECT_NEAR(stored().background->opacity.value_or(1), 0.6, 0.01);
+    canvases().undoCanvas();
+    EXPECT_EQ(stored().background->opacity.value_or(1), 1.0) << "one adjustment, one undo step";
+
+    // The lock button on the picture locks it.
+    const QPoint lock = stage->lockButton(stage->viewport())->toPoint();
+    click(stage, lock);
+    EXPECT_TRUE(stored().background->locked);
+    EXPECT_FALSE(canvases().state().backgroundOpacityAt) << "a press on the stage closes the panel";
+
+    EXPECT_EQ(CanvasGreySettings::readout(0.4613), QString::fromUtf8("46 % · #767676 · grey card"));
+    EXPECT_EQ(CanvasGreySettings::readout(0.3), QString::fromUtf8("30 % · #4D4D4D"));
+}
+
+TEST_F(CanvasStepScreen, TheNotesPanelListsFindsWritesAndDeletesNotes) {
+    canvases().createCanvas("Notes", {ids[0]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    canvases().setNotesShown(true);
+    const CanvasPiece piece = canvases().state().pieces[0];
+    canvases().addCanvasAnnotation(piece.x - 20, piece.y, "Trench edge", std::nullopt, false);
+    canvases().addObjectNote(piece.objectID, 0.5, 0.5, "Soot on the rim", std::nullopt, true);
+    test::settle(50);
+    CanvasNotesPanel* panel = stageView()->stage()->notesPanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->header()->text(), "Notes (2)");
+
+    // Written in place: Return stores the new text.
+    panel->startWriting(CanvasNotesPanel::NoteKey(0));
+    ASSERT_NE(panel->field(), nullptr);
+    panel->field()->setText("Trench edge, south");
+    key(panel->field(), Qt::Key_Return);
+    test::settle(20);
+    EXPECT_EQ(stored().annotations->at(0).text, "Trench edge, south");
+
+    // Found: the note comes to the middle of the stage.
+    panel->locate(CanvasNotesPanel::NoteKey(0));
+    CanvasStage* stage = stageView()->stage();
+    const QPointF middle = stage->viewport().screen({piece.x - 20, piece.y});
+    EXPECT_NEAR(middle.x(), stage->width() / 2.0, 0.5);
+    EXPECT_NEAR(middle.y(), stage->height() / 2.0, 0.5);
+
+    // A note on the object is written to the catalogue; emptied, it is deleted.
+    const qint64 noteID = canvases().state().objectNotes.at(0).id;
+    panel->write(CanvasNotesPanel::NoteKey(noteID), "Soot on the rim, inside");
+    EXPECT_EQ(canvases().state().objectNotes.at(0).text, "Soot on the rim, inside");
+    panel->remove(CanvasNotesPanel::NoteKey(noteID));
+    ASSERT_NE(panel->deleteQuestion(), nullptr) << "deleting a note on the object asks first";
+    panel->deleteQuestion()->reject();
+    test::settle(20);
+    EXPECT_EQ(canvases().state().objectNotes.size(), 1u);
+    panel->write(CanvasNotesPanel::NoteKey(noteID), "   ");
+    EXPECT_TRUE(canvases().state().objectNotes.empty());
+
+    panel->remove(CanvasNotesPanel::NoteKey(0));
+    EXPECT_TRUE(stored().annotations->empty());
+    test::settle(20);
+    EXPECT_EQ(panel->hint()->text(), QString::fromUtf8("No notes yet — press + and click the canvas."));
+}
+
+TEST_F(CanvasStepScreen, ThePieceMenuOffersCaptionsRemovalAndArrangement) {
+    canvases().createCanvas("Menu", {ids[0], ids[1]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    const auto titles = [](QMenu* menu) {
+        QStringList shown;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                shown << action->text();
+        return shown;
+    };
+    QMenu* bare = stageView()->stage()->pieceMenu();
+    EXPECT_EQ(titles(bare), (QStringList{"Sort By", "Clean Up"}));
+    delete bare;
+
+    canvases().selectCanvasPiece(ids[0]);
+    QMenu* menu = stageView()->stage()->pieceMenu();
+    EXPECT_EQ(titles(menu), (QStringList{QString::fromUtf8("Set Title…"), QString::fromUtf8("Set Note…"),
+                                         "Show Filename", "Show Custom Title", "Show Custom Note",
+                                         "Remove from Canvas", "Sort By", "Clean Up"}));
+    QAction* filename = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "Show Filename")
+            filename = action;
+    ASSERT_NE(filename, nullptr);
+    EXPECT_FALSE(filename->isChecked());
+    filename->trigger();
+    delete menu;
+    const CanvasLayout layout = stored();
+    const auto item = std::find_if(layout.items.begin(), layout.items.end(),
+                                   [&](const CanvasItem& each) { return each.objectId == ids[0]; });
+    ASSERT_TRUE(item->show);
+    EXPECT_EQ(item->show->filename, true);
+    EXPECT_EQ(item->show->title, false);
+}
+
+TEST_F(CanvasStepScreen, TheSummaryCountsAndAllCanvasNotesGoAfterAsking) {
+    canvases().createCanvas("Summary", {ids[0], ids[1]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    EXPECT_EQ(stageView()->summary()->text(), "2 objects");
+    canvases().setMarginBands(true);
+    test::settle(20);
+    EXPECT_EQ(stageView()->summary()->text(), QString::fromUtf8("2 objects · 2 without a margin yet"));
+
+    for (const char* text : {"a", "b", "c"})
+        canvases().addCanvasAnnotation(0, 0, text, std::nullopt, false);
+    canvases().setClearNotesAsk(true);
+    test::settle(20);
+    ASSERT_NE(stageView()->clearQuestion(), nullptr);
+    EXPECT_EQ(stageView()->clearQuestion()->text(), "Delete all 3 canvas notes?");
+    stageView()->clearQuestion()->reject();
+    test::settle(20);
+    EXPECT_EQ(canvases().state().annotations.size(), 3u);
+    EXPECT_FALSE(canvases().state().clearNotesAsk);
+}

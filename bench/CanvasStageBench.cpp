@@ -1,0 +1,115 @@
+// Paints one frame of the canvas stage holding 200 pieces while one of them is dragged: the move
+// goes through the model as on screen, then the stage paints the frame.
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Canvas/CanvasStage.h"
+#include "TessarinUI/Model/AppModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+using namespace tessarin;
+
+namespace {
+
+constexpr int pieceCount = 200;
+constexpr int pictureCount = 12;
+
+struct Stage {
+    QTemporaryDir folder;
+    std::shared_ptr<TessarinLibrary> library = TessarinLibrary::open(folder.path() + "/Library", true);
+    UserDefaults defaults{folder.path() + "/defaults.ini"};
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<CanvasStage> stage;
+    QImage frame{QSize(1440, 900), QImage::Format_ARGB32_Premultiplied};
+    qint64 dragged = 0;
+
+    Stage() {
+        QDir(library->root()).mkpath("derivatives");
+        for (int i = 0; i < pictureCount; ++i) {
+            QImage photo(900, 600, QImage::Format_RGB32);
+            photo.fill(QColor::fromHsv(i * 360 / pictureCount, 110, 210));
+            photo.save(library->root() + QStringLiteral("/derivatives/piece%1.jpg").arg(i));
+        }
+        library->catalog().writer().write([&](Connection& db) {
+            db.execute(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                               "INSERT INTO objects (uid, sha256, original_path, filename) "
+                               "SELECT 'uid-' || i, 'sha-' || i, '/nowhere/n' || i || '.jpg', 'find-' || i "
+                               "|| '.jpg' FROM n"),
+                {pieceCount});
+            db.execute(QStringLiteral(
+                           "INSERT INTO derivatives (object_id, kind, path) "
+                           "SELECT id, 'preview', 'derivatives/piece' || (id % ?) || '.jpg' FROM objects"),
+                       {pictureCount});
+            db.execute(QStringLiteral(
+                "INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) "
+                "SELECT id, 12 + id % 7, 100, 10 FROM objects"));
+        });
+        model = std::make_unique<AppModel>(library, defaults);
+        std::vector<qint64> ids;
+        for (int i = 1; i <= pieceCount; ++i)
+            ids.push_back(i);
+        CanvasModel& canvases = model->part<CanvasModel>();
+        canvases.createCanvas(QStringLiteral("Bench"), ids);
+        canvases.setGrid(true);
+        canvases.setLabels(true);
+        stage = std::make_unique<CanvasStage>(*model, ViewEnv{});
+        stage->resize(frame.size());
+        stage->show();
+        stage->settleViewport();
+        dragged = canvases.state().pieces.front().objectID;
+        canvases.selectCanvasPiece(dragged);
+        canvases.beginCanvasEdit();
+        // Every picture at the size the stage asks for, as after the first frames on screen.
+        for (int round = 0; round < 50; ++round) {
+            paint();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void paint() {
+        frame.fill(Qt::transparent);
+        stage->render(&frame);
+    }
+};
+
+void DragOnePieceAndPaintAFrame(benchmark::State& state) {
+    Stage stage;
+    CanvasModel& canvases = stage.model->part<CanvasModel>();
+    double step = 0;
+    for (auto _ : state) {
+        step += 1;
+        canvases.placeCanvasPiece(stage.dragged, std::fmod(step, 300), std::fmod(step * 0.7, 200));
+        stage.paint();
+    }
+    state.counters["pieces"] = double(canvases.state().pieces.size());
+    state.counters["inView"] = double(
+        CanvasStage::inView(canvases.state().pieces, stage.stage->viewport(), stage.frame.size()).size());
+}
+BENCHMARK(DragOnePieceAndPaintAFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PaintAFrame(benchmark::State& state) {
+    Stage stage;
+    for (auto _ : state)
+        stage.paint();
+}
+BENCHMARK(PaintAFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
