@@ -6,6 +6,7 @@
 #include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Export/ExportModel.h"
+#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
@@ -41,7 +42,7 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
         new SortState(*this),      new SidebarModel(*this),   new UndoModel(*this),    new TrashModel(*this),
         new EditModel(*this),      new MeasureModel(*this),   new CaptureModel(*this), new ExportModel(*this),
         new RecordActions(*this),  new CanvasPictures(*this), new AIAdminModel(*this), new PlacesModel(*this),
-        new WatchedFolder(*this),  new RecordThemes(*this),
+        new WatchedFolder(*this),  new RecordThemes(*this),   new ImportModel(*this),
     };
     for (ModelPart* part : parts_)
         part->subscribe();

@@ -1,5 +1,6 @@
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 
+#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
@@ -84,6 +85,11 @@ QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
     menu->addAction(QStringLiteral("New Sub-collection…"), [&model, id, name] {
         model.part<WindowState>().setNamePrompt(NamePrompts::NewSubCollection{id, name});
     });
+    menu->addSeparator();
+    menu->addAction(QString::fromUtf8("Import into “") + name + QString::fromUtf8("”…"),
+                    [&model, id] { model.part<ImportModel>().pickAndImport(id); });
+    menu->addAction(QString::fromUtf8("Organize on Disk…"),
+                    [&model, id] { model.part<ImportModel>().organizeOnDisk(id); });
     return menu;
 }
 

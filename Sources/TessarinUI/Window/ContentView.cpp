@@ -1,6 +1,9 @@
 #include "TessarinUI/Window/ContentView.h"
 
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
+#include "TessarinUI/Import/ImportModel.h"
+#include "TessarinUI/Import/ImportOverlay.h"
+#include "TessarinUI/Kit/FileDrop.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -10,6 +13,7 @@
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortView.h"
+#include "TessarinUI/Trash/TrashModel.h"
 #include "TessarinUI/Window/AnglesSheetView.h"
 #include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/KeyMonitor.h"
@@ -61,9 +65,18 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     refresh_ = refreshOnChange(
         this, [this] { refresh(); }, model.part<WindowState>(), model.part<SortModel>(),
-        model.part<SidebarModel>(), model.part<NoticeModel>(), model.part<PlacesModel>());
-    if (!env.isSnapshot)
+        model.part<SidebarModel>(), model.part<NoticeModel>(), model.part<PlacesModel>(),
+        model.part<ImportModel>(), model.part<TrashModel>());
+    if (!env.isSnapshot) {
         new KeyMonitor(model, this);
+        // Files dragged onto any part of the window open the import sheet and wait there.
+        AppModel* app = &model_;
+        new FileDrop(
+            this, [app](bool entered) { app->part<ImportModel>().dragTargeted(entered); },
+            [app](const QList<QUrl>& urls) {
+                app->part<ImportModel>().drop(urls, app->part<SortModel>().grid().query.folderID);
+            });
+    }
     refresh();
 }
 
@@ -100,7 +113,33 @@ void ContentView::refresh() {
         stepView_->update();
     }
     notice_->refresh();
+    refreshImportOverlay();
     refreshLightbox();
+}
+
+void ContentView::refreshImportOverlay() {
+    if (!ImportOverlay::isWanted(model_)) {
+        if (importOverlay_) {
+            const bool hadFocus =
+                importOverlay_->isAncestorOf(QApplication::focusWidget()) || importOverlay_->hasFocus();
+            delete importOverlay_;
+            importOverlay_ = nullptr;
+            if (hadFocus && stepView_ && !lightbox_)
+                stepView_->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    if (!importOverlay_) {
+        importOverlay_ = new ImportOverlay(model_, env_, this);
+        importOverlay_->show();
+        importOverlay_->setFocus(Qt::PopupFocusReason);
+    } else {
+        importOverlay_->refresh();
+    }
+    // The lightbox lies over the import card.
+    importOverlay_->raise();
+    if (lightbox_)
+        lightbox_->raise();
 }
 
 void ContentView::refreshLightbox() {

@@ -17,6 +17,7 @@ enum class Step;
 class AppModel;
 class Header;
 class Hairline;
+class ImportOverlay;
 class LightboxLayer;
 class NoticeBar;
 class OncePerTurn;
@@ -42,6 +43,8 @@ public:
     // The step whose view is shown; it follows the model's step on the next refresh.
     std::optional<Step> shownStep() const { return shownStep_; }
     LightboxLayer* lightbox() const { return lightbox_; }
+    // The import sheet or progress card over the window, while one shows.
+    ImportOverlay* importOverlay() const { return importOverlay_; }
     // The window's way to open the settings window.
     void setOpenSettings(std::function<void()> open);
 
@@ -51,6 +54,7 @@ protected:
 private:
     void scheduleRefresh();
     void refreshLightbox();
+    void refreshImportOverlay();
 
     AppModel& model_;
     ViewEnv env_;
@@ -62,6 +66,7 @@ private:
     std::optional<Step> shownStep_;
     NoticeBar* notice_;
     LightboxLayer* lightbox_ = nullptr;
+    ImportOverlay* importOverlay_ = nullptr;
     QString lightboxShows_;
     OncePerTurn* refresh_ = nullptr;
     QPointer<QWidget> focusBeforeLightbox_;

@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/TextFocus.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/TileSheetSaving.h"
@@ -114,6 +115,10 @@ void MenuBar::buildFile() {
         });
         newCollection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
         file->addSeparator();
+        auto* importItem = file->addAction(QString::fromUtf8("Import Pictures…"), [&model] {
+            model.part<ImportModel>().pickAndImport(model.part<SortModel>().grid().query.folderID);
+        });
+        importItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
         file->addAction(QStringLiteral("Watch a Folder…"), [&model] { presentWatchSettings(model); });
         file->addSeparator();
         file->addAction(QStringLiteral("Reveal Library in Files"),

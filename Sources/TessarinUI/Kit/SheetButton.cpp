@@ -1,0 +1,49 @@
+#include "TessarinUI/Kit/SheetButton.h"
+
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Theme.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace tessarin {
+
+namespace {
+
+constexpr int sheetButtonHeight = 28;
+constexpr int sheetButtonMargin = 12;
+
+} // namespace
+
+SheetButton::SheetButton(const QString& title, bool prominent, const Theme& theme, QWidget* parent)
+    : QPushButton(title, parent), theme_(theme), prominent_(prominent) {
+    setFont(Fonts::system(12, prominent ? QFont::DemiBold : QFont::Normal));
+    setFixedHeight(sheetButtonHeight);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    // Only a sheet's own default button answers Return.
+    setAutoDefault(false);
+}
+
+QSize SheetButton::sizeHint() const {
+    return {QFontMetrics(font()).horizontalAdvance(text()) + 2 * sheetButtonMargin, sheetButtonHeight};
+}
+
+void SheetButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor border = prominent_ ? theme_.ink : theme_.line;
+    if (prominent_)
+        border.setAlphaF(0.45);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(isDown() ? theme_.chosen : QColor(Qt::transparent));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    QColor ink = theme_.ink;
+    if (!isEnabled())
+        ink.setAlphaF(0.4);
+    painter.setPen(ink);
+    painter.setFont(font());
+    painter.drawText(rect().adjusted(sheetButtonMargin, 0, -sheetButtonMargin, 0), Qt::AlignCenter, text());
+}
+
+} // namespace tessarin
