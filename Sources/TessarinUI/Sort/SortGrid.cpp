@@ -1,6 +1,7 @@
 #include "TessarinUI/Sort/SortGrid.h"
 
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -72,7 +73,7 @@ SortGrid::SortGrid(AppModel& model, const ViewEnv& env, QWidget* parent)
             }
             viewport()->update();
         },
-        model_.part<SortModel>(), model_.part<SortState>());
+        model_.part<SortModel>(), model_.part<SortState>(), model_.part<ImportModel>());
 }
 
 SortGrid::~SortGrid() {
@@ -256,6 +257,7 @@ void SortGrid::paintCells(QPainter& p, int first, int last, double top, bool eag
     const auto& rows = model_.part<SortModel>().grid().rows;
     const auto& selection = model_.part<SortModel>().grid().selection;
     const bool clean = model_.part<SortModel>().sortView().cleanView;
+    const std::set<qint64> proposed = model_.part<ImportModel>().proposedIDs();
     std::vector<int> litCells;
     auto paintOne = [&](int i) {
         const GridRow& row = rows[size_t(i)];
@@ -270,6 +272,7 @@ void SortGrid::paintCells(QPainter& p, int first, int last, double top, bool eag
         input.card = card;
         input.size = geometry_.tile;
         input.selected = selection.count(card.id) > 0;
+        input.proposed = proposed.count(card.id) > 0;
         input.clean = clean;
         input.lit = lit;
         input.hovering = !eager && hovered_ == i;
