@@ -112,6 +112,13 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         reference->addSeparator();
     reference->addAction(QStringLiteral("None"), menu,
                          [&model, actedOn] { chooseReferenceCard(model, std::nullopt, actedOn); });
+    menu->addAction(titled(count, QString::fromUtf8("Edit Metadata…"),
+                           QString::fromUtf8("Edit Metadata for %1 Objects…")),
+                    menu, targeted([&model] {
+                        const std::vector<qint64> ids = selectionInGridOrder(model);
+                        if (!ids.empty())
+                            model.part<WindowState>().setBatchMetadataIDs(ids);
+                    }));
     std::vector<MetadataPreset> templates;
     try {
         templates = presets(model.library().catalog());

@@ -1,6 +1,7 @@
 #include "TessarinUI/Window/ContentView.h"
 
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
+#include "TessarinUI/Collections/BatchMetadataSheet.h"
 #include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Import/ImportOverlay.h"
 #include "TessarinUI/Kit/FileDrop.h"
@@ -179,6 +180,10 @@ void ContentView::refreshLightbox() {
         shows = QStringLiteral("watch-settings");
         if (shows != lightboxShows_)
             lightbox_->setContent(new WatchSettingsView(model_, env_, close));
+    } else if (const auto& ids = window.batchMetadataIDs()) {
+        shows = QStringLiteral("batch-metadata");
+        if (shows != lightboxShows_)
+            lightbox_->setContent(new BatchMetadataSheet(model_, *ids, env_, close));
     } else if (const auto& angles = model_.part<SortModel>().sortView().openAngles) {
         // The views change under the sheet when one is chosen or taken out: it is built anew.
         shows = "angles-" + QString::number(angles->heroID) + '-' + QString::number(angles->views.size());

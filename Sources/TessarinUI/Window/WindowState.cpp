@@ -68,6 +68,7 @@ void WindowState::closeSheets() {
     setWatchSettingsOpen(false);
     setLightbox(std::nullopt);
     setRenameManyIDs(std::nullopt);
+    setBatchMetadataIDs(std::nullopt);
 }
 
 } // namespace tessarin
