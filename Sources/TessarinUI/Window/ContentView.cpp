@@ -2,6 +2,7 @@
 
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
 #include "TessarinUI/Collections/BatchMetadataSheet.h"
+#include "TessarinUI/Collections/ProcedureEntrySheet.h"
 #include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Import/ImportOverlay.h"
 #include "TessarinUI/Kit/FileDrop.h"
@@ -180,6 +181,10 @@ void ContentView::refreshLightbox() {
         shows = QStringLiteral("watch-settings");
         if (shows != lightboxShows_)
             lightbox_->setContent(new WatchSettingsView(model_, env_, close));
+    } else if (const auto& form = window.procedureForm()) {
+        shows = "procedure-" + form->id();
+        if (shows != lightboxShows_)
+            lightbox_->setContent(new ProcedureEntrySheet(model_, *form, env_, close));
     } else if (const auto& ids = window.batchMetadataIDs()) {
         shows = QStringLiteral("batch-metadata");
         if (shows != lightboxShows_)

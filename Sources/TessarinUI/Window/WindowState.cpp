@@ -57,10 +57,14 @@ void WindowState::setBatchMetadataIDs(std::optional<std::vector<qint64>> ids) {
     set(Field::batchMetadataIDs, batchMetadataIDs_, std::move(ids));
 }
 
+void WindowState::setProcedureForm(std::optional<ProcedureForm> form) {
+    set(Field::procedureForm, procedureForm_, std::move(form));
+}
+
 bool WindowState::isLightboxOpen() const {
     const SortModel& sort = model_.part<SortModel>();
     return sort.grid().openGroupID || sort.sortView().openAnglesID || watchSettingsOpen_ || renameManyIDs_ ||
-           batchMetadataIDs_;
+           batchMetadataIDs_ || procedureForm_;
 }
 
 void WindowState::closeSheets() {
@@ -69,6 +73,7 @@ void WindowState::closeSheets() {
     setLightbox(std::nullopt);
     setRenameManyIDs(std::nullopt);
     setBatchMetadataIDs(std::nullopt);
+    setProcedureForm(std::nullopt);
 }
 
 } // namespace tessarin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/Canvas/CanvasCard.h"
+#include "TessarinUI/Collections/ProcedureForm.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NamePrompt.h"
@@ -30,6 +31,7 @@ public:
         watchSettingsOpen,
         renameManyIDs,
         batchMetadataIDs,
+        procedureForm,
     };
     Q_ENUM(Field)
 
@@ -55,6 +57,9 @@ public:
     void setRenameManyIDs(std::optional<std::vector<qint64>> ids);
     const std::optional<std::vector<qint64>>& batchMetadataIDs() const { return batchMetadataIDs_; }
     void setBatchMetadataIDs(std::optional<std::vector<qint64>> ids);
+    // The procedure-entry sheet shows while a form is set.
+    const std::optional<ProcedureForm>& procedureForm() const { return procedureForm_; }
+    void setProcedureForm(std::optional<ProcedureForm> form);
 
     // Whether one of the model's overlays lies over the window (an open group or angle set, or an
     // overlay held here).
@@ -82,6 +87,7 @@ private:
     bool watchSettingsOpen_ = false;
     std::optional<std::vector<qint64>> renameManyIDs_;
     std::optional<std::vector<qint64>> batchMetadataIDs_;
+    std::optional<ProcedureForm> procedureForm_;
 };
 
 } // namespace tessarin
