@@ -12,8 +12,11 @@
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace tessarin {
@@ -90,7 +93,29 @@ QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
                     [&model, id] { model.part<ImportModel>().pickAndImport(id); });
     menu->addAction(QString::fromUtf8("Organize on Disk…"),
                     [&model, id] { model.part<ImportModel>().organizeOnDisk(id); });
+    menu->addSeparator();
+    menu->addAction(QString::fromUtf8("Delete…"),
+                    [this, id, name] { confirmDeleteCollection(model_, id, name, this); });
     return menu;
+}
+
+void FolderTreeRow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        pressAt_ = event->position().toPoint();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void FolderTreeRow::mouseMoveEvent(QMouseEvent* event) {
+    if (pressAt_ && (event->buttons() & Qt::LeftButton) && !env_.isSnapshot &&
+        (event->position().toPoint() - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        pressAt_.reset();
+        setDown(false);
+        auto* drag = new QDrag(this);
+        drag->setMimeData(TextDrop::payload(folderDragText(row_.folder.id)));
+        drag->exec(Qt::MoveAction | Qt::CopyAction);
+        return;
+    }
+    QAbstractButton::mouseMoveEvent(event);
 }
 
 void FolderTreeRow::contextMenuEvent(QContextMenuEvent* event) {

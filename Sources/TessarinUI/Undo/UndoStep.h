@@ -38,6 +38,12 @@ struct UndoStep {
         std::vector<qint64> ids; // not members before
         bool operator==(const CollectionAdded&) const = default;
     };
+    // A collection moved under another one, or to the top level; `parent` is where it stood.
+    struct CollectionParent {
+        qint64 folder = 0;
+        std::optional<qint64> parent;
+        bool operator==(const CollectionParent&) const = default;
+    };
     struct Metadata {
         QString field;
         std::map<qint64, QString> before; // the empty text for no value
@@ -63,8 +69,8 @@ struct UndoStep {
         bool operator==(const Batch&) const = default;
     };
 
-    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, PlacesMoved,
-                 CardLinks, Scale, Batch>
+    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, CollectionParent,
+                 Metadata, PlacesMoved, CardLinks, Scale, Batch>
         kind;
 
     bool operator==(const UndoStep&) const = default;
