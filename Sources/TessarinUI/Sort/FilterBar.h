@@ -9,16 +9,19 @@ class QPushButton;
 namespace tessarin {
 
 class AppModel;
+class LabelFilterDots;
 class Segmented;
 class Stars;
 
-// The Sort filter bar under the toolbar: the minimum rating, the flag filter and a way back to no
-// filters.
+// The Sort filter bar under the toolbar: the minimum rating, the colour label, the flag filter and
+// a way back to no filters and no search.
 class FilterBar : public QWidget {
 public:
     FilterBar(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
     Stars* stars() const { return stars_; }
+    LabelFilterDots* labels() const { return labels_; }
     Segmented* flags() const { return flags_; }
+    QPushButton* clearButton() const { return clear_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -28,6 +31,7 @@ private:
     AppModel& model_;
     ViewEnv env_;
     Stars* stars_;
+    LabelFilterDots* labels_;
     Segmented* flags_;
     QPushButton* clear_;
 };

@@ -40,6 +40,8 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), env_(env) {
     const Theme& theme = env_.colors();
     setFixedHeight(height);
+    // A narrow window clips the toolbar's right end rather than being held wider by it.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 0, 20, 0);
     row->setSpacing(18);
