@@ -8,6 +8,7 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortToolbar.h"
 #include "TessarinUI/Sort/SortView.h"
@@ -207,6 +208,13 @@ TEST_F(ImportWindowTest, TheSortToolbarMenuAndSidebarReachTheImport) {
     toggle->click();
     test::settle();
     EXPECT_TRUE(content().importOverlay()) << "the button never closes the sheet";
+
+    // Keys do not reach the window beneath the card: Tab leaves the sidebar alone.
+    const bool sidebarShown = model().part<SidebarModel>().sidebar().sidebarShown;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(content().importOverlay(), &tab);
+    test::settle();
+    EXPECT_EQ(model().part<SidebarModel>().sidebar().sidebarShown, sidebarShown);
 
     // A click on the backdrop closes an empty sheet.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,

@@ -1,6 +1,7 @@
 #include "TessarinUI/Window/KeyMonitor.h"
 
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Import/ImportOverlay.h"
 #include "TessarinUI/Kit/TextFocus.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -114,6 +115,9 @@ bool KeyMonitor::stepInEdit(const QKeyEvent& press, AppModel& model, bool lightb
 }
 
 bool KeyMonitor::handle(const QKeyEvent& press, AppModel& model) {
+    // The import card covers the whole window: nothing beneath it takes keys.
+    if (ImportOverlay::isWanted(model))
+        return false;
     const bool lightboxOpen =
         model.part<WindowState>().isLightboxOpen() || model.part<WindowState>().anySheetOpen();
     return goToSort(press, model) || trashInSort(press, model) || resetZoomInEdit(press, model) ||
