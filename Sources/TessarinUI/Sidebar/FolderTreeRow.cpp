@@ -82,6 +82,10 @@ QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
     const qint64 id = row_.folder.id;
     const QString name = row_.folder.name;
     AppModel& model = model_;
+    menu->addAction(QString::fromUtf8("Edit Metadata…"), [&model, id, name] {
+        model.part<WindowState>().setMetaFolder(FolderRef{id, name});
+    });
+    menu->addSeparator();
     menu->addAction(QStringLiteral("Rename…"), [&model, id, name] {
         model.part<WindowState>().setNamePrompt(NamePrompts::RenameCollection{id, name});
     });

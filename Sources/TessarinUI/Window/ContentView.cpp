@@ -2,6 +2,7 @@
 
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
 #include "TessarinUI/Collections/BatchMetadataSheet.h"
+#include "TessarinUI/Collections/CollectionMetaView.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
 #include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Import/ImportOverlay.h"
@@ -181,6 +182,10 @@ void ContentView::refreshLightbox() {
         shows = QStringLiteral("watch-settings");
         if (shows != lightboxShows_)
             lightbox_->setContent(new WatchSettingsView(model_, env_, close));
+    } else if (const auto& folder = window.metaFolder()) {
+        shows = "collection-meta-" + QString::number(folder->id);
+        if (shows != lightboxShows_)
+            lightbox_->setContent(new CollectionMetaView(model_, *folder, env_, close));
     } else if (const auto& form = window.procedureForm()) {
         shows = "procedure-" + form->id();
         if (shows != lightboxShows_)

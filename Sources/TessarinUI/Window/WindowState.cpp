@@ -61,10 +61,14 @@ void WindowState::setProcedureForm(std::optional<ProcedureForm> form) {
     set(Field::procedureForm, procedureForm_, std::move(form));
 }
 
+void WindowState::setMetaFolder(std::optional<FolderRef> folder) {
+    set(Field::metaFolder, metaFolder_, std::move(folder));
+}
+
 bool WindowState::isLightboxOpen() const {
     const SortModel& sort = model_.part<SortModel>();
     return sort.grid().openGroupID || sort.sortView().openAnglesID || watchSettingsOpen_ || renameManyIDs_ ||
-           batchMetadataIDs_ || procedureForm_;
+           batchMetadataIDs_ || procedureForm_ || metaFolder_;
 }
 
 void WindowState::closeSheets() {
@@ -74,6 +78,7 @@ void WindowState::closeSheets() {
     setRenameManyIDs(std::nullopt);
     setBatchMetadataIDs(std::nullopt);
     setProcedureForm(std::nullopt);
+    setMetaFolder(std::nullopt);
 }
 
 } // namespace tessarin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/Canvas/CanvasCard.h"
+#include "TessarinUI/Collections/CollectionPresets.h"
 #include "TessarinUI/Collections/ProcedureForm.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/ModelTypes.h"
@@ -32,6 +33,7 @@ public:
         renameManyIDs,
         batchMetadataIDs,
         procedureForm,
+        metaFolder,
     };
     Q_ENUM(Field)
 
@@ -60,6 +62,9 @@ public:
     // The procedure-entry sheet shows while a form is set.
     const std::optional<ProcedureForm>& procedureForm() const { return procedureForm_; }
     void setProcedureForm(std::optional<ProcedureForm> form);
+    // The collection metadata sheet shows while a collection is set.
+    const std::optional<FolderRef>& metaFolder() const { return metaFolder_; }
+    void setMetaFolder(std::optional<FolderRef> folder);
 
     // Whether one of the model's overlays lies over the window (an open group or angle set, or an
     // overlay held here).
@@ -88,6 +93,7 @@ private:
     std::optional<std::vector<qint64>> renameManyIDs_;
     std::optional<std::vector<qint64>> batchMetadataIDs_;
     std::optional<ProcedureForm> procedureForm_;
+    std::optional<FolderRef> metaFolder_;
 };
 
 } // namespace tessarin
