@@ -35,6 +35,7 @@ const QHash<QString, QString>& table() {
         {"checkmark", "actions/object-select-symbolic.svg"},
         {"photo", "mimetypes/image-x-generic-symbolic.svg"},
         {"eye", "actions/view-reveal-symbolic.svg"},
+        {"paintpalette", "categories/applications-graphics-symbolic.svg"},
     };
     return files;
 }

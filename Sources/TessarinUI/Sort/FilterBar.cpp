@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Sort/ColorSearch.h"
 #include "TessarinUI/Sort/LabelFilterDots.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortToolbar.h"
@@ -26,6 +27,8 @@ FilterBar::FilterBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     row->addWidget(stars_);
     labels_ = new LabelFilterDots(theme, env_.isSnapshot, this);
     row->addWidget(labels_);
+    colors_ = new ColorSearchButton(model, env, this);
+    row->addWidget(colors_);
     using Flags = CardQuery::FlagFilter;
     Segmented::Options options{{int(Flags::all), QStringLiteral("All")},
                                {int(Flags::picks), QStringLiteral("Selected")},

@@ -9,17 +9,19 @@ class QPushButton;
 namespace tessarin {
 
 class AppModel;
+class ColorSearchButton;
 class LabelFilterDots;
 class Segmented;
 class Stars;
 
-// The Sort filter bar under the toolbar: the minimum rating, the colour label, the flag filter and
-// a way back to no filters and no search.
+// The Sort filter bar under the toolbar: the minimum rating, the colour label, the colour search, the
+// flag filter and a way back to no filters and no search.
 class FilterBar : public QWidget {
 public:
     FilterBar(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
     Stars* stars() const { return stars_; }
     LabelFilterDots* labels() const { return labels_; }
+    ColorSearchButton* colorSearch() const { return colors_; }
     Segmented* flags() const { return flags_; }
     QPushButton* clearButton() const { return clear_; }
 
@@ -32,6 +34,7 @@ private:
     ViewEnv env_;
     Stars* stars_;
     LabelFilterDots* labels_;
+    ColorSearchButton* colors_;
     Segmented* flags_;
     QPushButton* clear_;
 };
