@@ -36,6 +36,7 @@ const QHash<QString, QString>& table() {
         {"photo", "mimetypes/image-x-generic-symbolic.svg"},
         {"eye", "actions/view-reveal-symbolic.svg"},
         {"paintpalette", "categories/applications-graphics-symbolic.svg"},
+        {"folder", "places/folder-symbolic.svg"},
     };
     return files;
 }

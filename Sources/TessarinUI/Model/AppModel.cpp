@@ -4,6 +4,7 @@
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Capture/CaptureModel.h"
+#include "TessarinUI/Collections/GalleryModel.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Import/ImportModel.h"
@@ -38,11 +39,13 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
       publisher_(new Publisher(this)) {
     connect(publisher_, &Publisher::published, this, &AppModel::published);
     parts_ = {
-        new CatalogChanges(*this), new NoticeModel(*this),    new WindowState(*this),  new SortModel(*this),
-        new SortState(*this),      new SidebarModel(*this),   new UndoModel(*this),    new TrashModel(*this),
-        new EditModel(*this),      new MeasureModel(*this),   new CaptureModel(*this), new ExportModel(*this),
-        new RecordActions(*this),  new CanvasPictures(*this), new AIAdminModel(*this), new PlacesModel(*this),
-        new WatchedFolder(*this),  new RecordThemes(*this),   new ImportModel(*this),
+        new CatalogChanges(*this), new NoticeModel(*this),    new WindowState(*this),
+        new SortModel(*this),      new SortState(*this),      new SidebarModel(*this),
+        new UndoModel(*this),      new TrashModel(*this),     new EditModel(*this),
+        new MeasureModel(*this),   new CaptureModel(*this),   new ExportModel(*this),
+        new RecordActions(*this),  new CanvasPictures(*this), new AIAdminModel(*this),
+        new PlacesModel(*this),    new WatchedFolder(*this),  new RecordThemes(*this),
+        new ImportModel(*this),    new GalleryModel(*this),
     };
     for (ModelPart* part : parts_)
         part->subscribe();

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
 #include "TessarinUI/Collections/BatchMetadataSheet.h"
+#include "TessarinUI/Collections/CollectionGalleryView.h"
 #include "TessarinUI/Collections/CollectionMetaView.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
 #include "TessarinUI/Import/ImportModel.h"
@@ -101,13 +102,17 @@ void ContentView::refresh() {
     sidebarBox_->setVisible(model_.part<SidebarModel>().sidebar().sidebarShown &&
                             (step == Step::sort || step == Step::canvases));
     sidebar_->refresh();
-    if (shownStep_ != step) {
+    const bool gallery = step == Step::sort && model_.part<WindowState>().galleryOpen();
+    if (shownStep_ != step || shownGallery_ != gallery) {
         delete stepView_;
-        if (step == Step::sort)
+        if (gallery)
+            stepView_ = new CollectionGalleryView(model_, env_, this);
+        else if (step == Step::sort)
             stepView_ = new SortView(model_, env_, this);
         else
             stepView_ = new StepPlaceholder(step, model_, env_, this);
         shownStep_ = step;
+        shownGallery_ = gallery;
         body_->addWidget(stepView_, 1);
         // The step's own view takes the keys (culling, moving through the grid), not the search field.
         if (!lightbox_)

@@ -64,6 +64,7 @@ private:
     QHBoxLayout* body_;
     QWidget* stepView_ = nullptr;
     std::optional<Step> shownStep_;
+    bool shownGallery_ = false;
     NoticeBar* notice_;
     LightboxLayer* lightbox_ = nullptr;
     ImportOverlay* importOverlay_ = nullptr;
