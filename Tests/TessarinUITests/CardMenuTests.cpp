@@ -69,9 +69,9 @@ TEST_F(CardMenuTest, AnUnselectedCardSpeaksForItselfAndASelectedOneForTheSelecti
     sort().setSelection({a, b, c});
     std::unique_ptr<QMenu> lone(CardMenu::build(*model, card(d), nullptr));
     const QStringList one = titles(lone.get());
-    EXPECT_EQ(one.mid(0, 3), (QStringList{"Open", "Export…", "—"}));
+    EXPECT_EQ(one.mid(0, 4), (QStringList{"Open", "Export…", "Record", "—"}));
     for (const QString& title :
-         {"Rename…", "Duplicate", "Regenerate Preview", "Mark as Fragment",
+         {"Rename…", "Edit Metadata…", "Duplicate", "Regenerate Preview", "Mark as Fragment",
           "Select Several to Treat as Angles", "Show in Files", "Find Missing File…", "Move to Trash"})
         EXPECT_TRUE(one.contains(title)) << title.toStdString();
     EXPECT_FALSE(find(lone.get(), {"Find Missing File…"})->isEnabled()) << "the original is where it was";
@@ -82,9 +82,10 @@ TEST_F(CardMenuTest, AnUnselectedCardSpeaksForItselfAndASelectedOneForTheSelecti
     sort().setSelection({a, b, c, d});
     std::unique_ptr<QMenu> many(CardMenu::build(*model, card(b), nullptr));
     const QStringList four = titles(many.get());
-    for (const QString& title : {"Export 4 Objects…", "Rename 4 Objects…", "Duplicate 4 Objects",
-                                 "Regenerate 4 Previews", "Mark as Fragments", "Link 4 as Fragments",
-                                 "Mark as Hero Fragment", "Treat 4 as Angles…", "Move 4 Objects to Trash"})
+    for (const QString& title :
+         {"Export 4 Objects…", "Record for 4 Objects", "Rename 4 Objects…", "Edit Metadata for 4 Objects…",
+          "Duplicate 4 Objects", "Regenerate 4 Previews", "Mark as Fragments", "Link 4 as Fragments",
+          "Mark as Hero Fragment", "Treat 4 as Angles…", "Move 4 Objects to Trash"})
         EXPECT_TRUE(four.contains(title)) << title.toStdString();
     for (const QString& title : {"Show in Files", "Find Missing File…", "Select Several to Treat as Angles"})
         EXPECT_FALSE(four.contains(title)) << title.toStdString();

@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -383,6 +384,9 @@ TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
     // and one that asks where to save through the platform's modal file dialog.
     const QStringList outside{"Quit TESSARIN", "Reveal Library in Files",
                               QString::fromUtf8("Print Tile Sheet…")};
+    // The open panels of importing answer as if cancelled.
+    model().part<ImportModel>().panels = {[] { return QStringList(); },
+                                          [](const QString&) { return QString(); }};
     // Items by their path of titles: a theme change builds the menus anew.
     auto walk = [&](const std::function<void(const QStringList&, QAction*)>& visit) {
         std::function<void(QMenu*, const QStringList&)> each = [&](QMenu* menu, const QStringList& path) {

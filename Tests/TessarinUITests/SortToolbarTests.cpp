@@ -2,9 +2,13 @@
 
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/FilterBar.h"
+#include "TessarinUI/Sort/LabelFilterDots.h"
 #include "TessarinUI/Sort/SortList.h"
 #include "TessarinUI/Sort/SortToolbar.h"
 #include "TessarinUI/Sort/ToolbarControls.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
 
 using namespace tessarin;
 
@@ -86,7 +90,7 @@ TEST_F(SortToolbarTest, TheFilterToggleOpensTheBarWhoseStarsAndFlagsFilter) {
     EXPECT_EQ(Stars::afterClick(3, 5), 5);
     EXPECT_EQ(Stars::afterClick(3, 1), 1);
 
-    clickSegment(view->filterBar()->flags(), 4);
+    clickSegment(view->filterBar()->flags(), 2);
     EXPECT_EQ(sort().grid().query.flags, CardQuery::FlagFilter::rejected);
     EXPECT_EQ(sort().grid().cards.size(), 1u);
     EXPECT_EQ(bar()->filterToggle()->symbol(), "line.3.horizontal.decrease.circle.fill");
@@ -125,4 +129,43 @@ TEST_F(SortToolbarTest, TheListHasNoCardSizeAndTheViewSwitchChoosesBetweenCardsA
     click(bar()->cardsToggle(), QPointF(14, 14));
     settle();
     EXPECT_FALSE(view->showsList());
+}
+
+TEST_F(SortToolbarTest, TheLabelDotsChooseOneLabelOrNoneAndClearTakesEveryFilterAway) {
+    sql("UPDATE objects SET color_label = 'red' WHERE id = ?", {a});
+    sort().setFiltersOpen(true);
+    settle();
+    FilterBar* filters = view->filterBar();
+    const auto& dots = filters->labels()->dots();
+    ASSERT_EQ(dots.size(), 5u);
+    EXPECT_TRUE(filters->clearButton()->isHidden()) << "nothing filtered";
+
+    using Filter = CardQuery::LabelFilter;
+    dots[0]->click();
+    settle();
+    EXPECT_EQ(sort().grid().query.labelFilter, Filter::label(ColorLabel::red));
+    EXPECT_EQ(sort().grid().cards.size(), 1u);
+    EXPECT_FALSE(filters->clearButton()->isHidden());
+    dots[1]->click();
+    EXPECT_EQ(sort().grid().query.labelFilter, Filter::label(ColorLabel::yellow))
+        << "straight to another label";
+    dots[4]->click();
+    settle();
+    EXPECT_EQ(sort().grid().query.labelFilter, Filter::none());
+    EXPECT_EQ(sort().grid().cards.size(), 2u);
+    dots[4]->click();
+    EXPECT_EQ(sort().grid().query.labelFilter, Filter::all()) << "the chosen dot again clears it";
+
+    CardQuery query = sort().grid().query;
+    query.minRating = 3;
+    query.search = "b";
+    query.colorSpan = 0.35;
+    sort().setQuery(query);
+    settle();
+    filters->clearButton()->click();
+    settle();
+    EXPECT_EQ(sort().grid().query.minRating, 0);
+    EXPECT_EQ(sort().grid().query.search, QString());
+    EXPECT_DOUBLE_EQ(sort().grid().query.colorSpan, 0.35) << "the colour closeness stays";
+    EXPECT_TRUE(filters->clearButton()->isHidden());
 }

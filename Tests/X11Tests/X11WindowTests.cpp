@@ -57,7 +57,8 @@ TEST_F(X11Window, TypingInAFreshNamePromptNamesTheCollection) {
     const Layout& layout = app->layout();
     app->click(layout.folderRow(0), 3);
     ASSERT_TRUE(eventually([&] { return app->visibleWindows() >= 2; })) << "no context menu";
-    app->key("Down Return");
+    // Edit Metadata… leads the row's menu; Rename… follows it.
+    app->key("Down Down Return");
     app->key("ctrl+a");
     app->type("Bowls");
     app->key("Return");

@@ -1,13 +1,18 @@
 #include "TessarinUI/Collections/CollectionActions.h"
 
+#include "TessarinCatalog/Collections/FolderCards.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Undo/UndoStep.h"
 #include "TessarinUI/Window/WindowState.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStringList>
 #include <map>
@@ -17,6 +22,7 @@ namespace tessarin {
 namespace {
 
 const QString objectsPrefix = QStringLiteral("tessarin-objects:");
+const QString folderPrefix = QStringLiteral("tessarin-folder:");
 
 void showInSort(AppModel& model, const std::function<void(CardQuery&)>& choose) {
     if (model.part<WindowState>().step() == Step::canvases)
@@ -154,7 +160,91 @@ std::vector<qint64> draggedObjects(const QString& text) {
     return ids;
 }
 
+QString folderDragText(qint64 folderId) {
+    return folderPrefix + QString::number(folderId);
+}
+
+void moveCollection(AppModel& model, qint64 folderId, std::optional<qint64> to) {
+    if (to == folderId)
+        return;
+    std::optional<qint64> parent;
+    bool found = false;
+    for (const FolderSummary& each : model.part<SortModel>().grid().folders)
+        if (each.id == folderId) {
+            parent = each.parentID;
+            found = true;
+        }
+    if ((found && parent == to) || (!found && !to))
+        return;
+    try {
+        moveFolder(model.library().catalog(), folderId, to);
+    } catch (const FolderMoveError&) {
+        model.part<NoticeModel>().setFailure(
+            QStringLiteral("A collection cannot move into its own sub-collection."));
+        return;
+    } catch (const std::exception& error) {
+        model.part<NoticeModel>().setFailure("Could not move the collection: " +
+                                             QString::fromUtf8(error.what()));
+        return;
+    }
+    model.part<UndoModel>().remember(UndoStep{UndoStep::CollectionParent{folderId, parent}});
+    if (to && model.part<SidebarModel>().sidebar().collapsedFolders.count(*to))
+        model.part<SidebarModel>().toggleCollapsed(*to);
+    model.part<CatalogChanges>().announce({{}, Change::membership});
+}
+
+void deleteCollection(AppModel& model, qint64 folderId) {
+    try {
+        deleteFolder(model.library().catalog(), folderId);
+    } catch (const std::exception& error) {
+        model.part<NoticeModel>().setFailure("The collection was not deleted: " +
+                                             QString::fromUtf8(error.what()));
+        return;
+    }
+    SortModel& sort = model.part<SortModel>();
+    sort.reload([&sort] {
+        const auto open = sort.grid().query.folderID;
+        if (!open)
+            return;
+        for (const FolderSummary& each : sort.grid().folders)
+            if (each.id == *open)
+                return;
+        CardQuery query = sort.grid().query;
+        query.folderID.reset();
+        sort.setQuery(query);
+    });
+    model.part<NoticeModel>().setNotice(QStringLiteral("Collection deleted"));
+}
+
+void confirmDeleteCollection(AppModel& model, qint64 folderId, const QString& name, QWidget* over) {
+    auto* ask =
+        new QMessageBox(QMessageBox::Warning, QString::fromUtf8("Delete “") + name + QString::fromUtf8("”?"),
+                        QString(), QMessageBox::NoButton, over ? over->window() : nullptr);
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    ask->setWindowModality(Qt::WindowModal);
+    ask->setInformativeText(
+        QString(hasSubCollections(model, folderId) ? "This also deletes its sub-collections. " : "") +
+        QString::fromUtf8("Your images and their originals are never removed — only the collection and its "
+                          "assignments."));
+    QPushButton* remove = ask->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    ask->addButton(QMessageBox::Cancel);
+    AppModel* app = &model;
+    QObject::connect(ask, &QMessageBox::buttonClicked, ask,
+                     [app, folderId, remove](QAbstractButton* pressed) {
+                         if (pressed == remove)
+                             deleteCollection(*app, folderId);
+                     });
+    ask->open();
+}
+
 void dropOnFolder(AppModel& model, const QString& text, std::optional<qint64> folder) {
+    if (text.startsWith(folderPrefix)) {
+        bool read = false;
+        const qint64 moved = QStringView(text).mid(folderPrefix.size()).toLongLong(&read);
+        if (read)
+            moveCollection(model, moved, folder);
+        return;
+    }
     const std::vector<qint64> ids = draggedObjects(text);
     if (!folder || !model.part<SortModel>().addToCollection(*folder, ids))
         return;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 namespace tessarin {
 
 class AppModel;
@@ -37,6 +39,14 @@ void createCollection(AppModel& model, const QString& named);
 void createSubCollection(AppModel& model, const QString& named, qint64 parent);
 void renameCollection(AppModel& model, qint64 folderId, const QString& to);
 
+// Moves the collection under `to` (none: the top level), as one undo step; nothing when it is
+// there already or would go into itself.
+void moveCollection(AppModel& model, qint64 folderId, std::optional<qint64> to);
+// The collection with its sub-collections; their objects stay. Sort leaves it when it showed it.
+void deleteCollection(AppModel& model, qint64 folderId);
+// Asks, window-modal over `over`, whether the collection goes, then deletes it.
+void confirmDeleteCollection(AppModel& model, qint64 folderId, const QString& name, QWidget* over);
+
 std::vector<qint64> selectionInGridOrder(const AppModel& model);
 void selectEverythingInView(AppModel& model);
 
@@ -44,8 +54,11 @@ void selectEverythingInView(AppModel& model);
 // and any other text gives none.
 std::vector<qint64> draggedObjects(const QString& text);
 
-// What a text dropped on a collection row does: dragged objects join the collection `folder`, as
-// one undo step, with a notice; any other text does nothing.
+// The drag text of a collection: "tessarin-folder:" and its id.
+QString folderDragText(qint64 folderId);
+
+// What a text dropped on a collection row does: a dragged collection moves under `folder`, dragged
+// objects join it, each as one undo step; any other text does nothing.
 void dropOnFolder(AppModel& model, const QString& text, std::optional<qint64> folder);
 
 } // namespace tessarin

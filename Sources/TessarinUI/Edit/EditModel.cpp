@@ -307,4 +307,8 @@ int EditModel::offerCardToSitting(qint64 card, qint64 object, bool replace) {
     }
 }
 
+void EditModel::bumpRecordTick() {
+    store(&EditModel::changed, Field::recordTick, state_.recordTick, state_.recordTick + 1);
+}
+
 } // namespace tessarin

@@ -78,6 +78,8 @@ public:
     // new readings arrived or for another object.
     std::optional<FocusMap> focusMap(qint64 objectId);
 
+    // The record views read the catalogue again: a write they cannot see in a change set happened.
+    void bumpRecordTick();
     // Links the live objects captured on the day of `object` to the card: those without a card, or,
     // with `replace`, every one not linked to it yet. Undoable; returns how many were linked.
     int offerCardToSitting(qint64 card, qint64 object, bool replace);

@@ -3,18 +3,33 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace tessarin {
 
-SheetButton::SheetButton(const QString& title, bool prominent, const Theme& theme,
-                         std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), theme_(theme), prominent_(prominent) {
-    setText(title);
+namespace {
+
+constexpr int sheetButtonHeight = 28;
+constexpr int sheetButtonMargin = 12;
+
+} // namespace
+
+SheetButton::SheetButton(const QString& title, bool prominent, const Theme& theme, QWidget* parent)
+    : QPushButton(title, parent), theme_(theme), prominent_(prominent) {
+    setFont(Fonts::system(12, prominent ? QFont::DemiBold : QFont::Normal));
+    setFixedHeight(sheetButtonHeight);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // Only a sheet's own default button answers Return.
+    setAutoDefault(false);
     // Clicked, not focused: the keys stay with the window (Space takes a photograph in Capture).
     setFocusPolicy(Qt::NoFocus);
-    setFont(Fonts::system(12, prominent ? QFont::DemiBold : QFont::Normal));
+}
+
+SheetButton::SheetButton(const QString& title, bool prominent, const Theme& theme,
+                         std::function<void()> action, QWidget* parent)
+    : SheetButton(title, prominent, theme, parent) {
     if (action)
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
@@ -24,29 +39,29 @@ void SheetButton::setProminent(bool prominent) {
         return;
     prominent_ = prominent;
     setFont(Fonts::system(12, prominent ? QFont::DemiBold : QFont::Normal));
+    updateGeometry();
     update();
 }
 
 QSize SheetButton::sizeHint() const {
-    return {QFontMetrics(font()).horizontalAdvance(text()) + 28, 26};
+    return {QFontMetrics(font()).horizontalAdvance(text()) + 2 * sheetButtonMargin, sheetButtonHeight};
 }
 
 void SheetButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(isEnabled() ? 1.0 : 0.4);
-    const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (prominent_) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(isDown() ? theme_.accent.darker(115) : theme_.accent);
-    } else {
-        painter.setPen(QPen(theme_.lineStrong, 1));
-        painter.setBrush(isDown() ? theme_.chosen : QColor(Qt::transparent));
-    }
-    painter.drawRoundedRect(face, 6, 6);
-    painter.setPen(prominent_ ? QColor(Qt::white) : theme_.ink);
+    QColor border = prominent_ ? theme_.ink : theme_.line;
+    if (prominent_)
+        border.setAlphaF(0.45);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(isDown() ? theme_.chosen : QColor(Qt::transparent));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    QColor ink = theme_.ink;
+    if (!isEnabled())
+        ink.setAlphaF(0.4);
+    painter.setPen(ink);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    painter.drawText(rect().adjusted(sheetButtonMargin, 0, -sheetButtonMargin, 0), Qt::AlignCenter, text());
 }
 
 } // namespace tessarin

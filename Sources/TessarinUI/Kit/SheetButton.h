@@ -1,24 +1,26 @@
 #pragma once
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <functional>
 
 namespace tessarin {
 
 struct Theme;
 
-// A sheet's footer button: its title on a rounded rectangle, filled with the accent colour and
-// semibold when prominent, else outlined.
-class SheetButton : public QAbstractButton {
+// The one text button of sheet footers, cards and prompts: the title at 12 px (semibold when
+// prominent) in ink, 12 px of margin each side, a 28 px box with a 1 px border of radius 3 (ink at
+// 45 % when prominent, else the line colour) and no fill of its own. The whole box takes clicks.
+// A push button underneath, so a sheet can make it the default that Return presses.
+class SheetButton : public QPushButton {
 public:
+    SheetButton(const QString& title, bool prominent, const Theme& theme, QWidget* parent = nullptr);
+    // A button that runs `action` when clicked.
     SheetButton(const QString& title, bool prominent, const Theme& theme, std::function<void()> action,
                 QWidget* parent = nullptr);
-    // A button whose clicks the caller connects.
-    SheetButton(const QString& title, bool prominent, const Theme& theme, QWidget* parent = nullptr)
-        : SheetButton(title, prominent, theme, std::function<void()>(), parent) {}
     bool isProminent() const { return prominent_; }
     void setProminent(bool prominent);
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;

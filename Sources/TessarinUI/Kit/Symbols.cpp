@@ -60,8 +60,6 @@ const QHash<QString, QString>& table() {
         {"arrow.clockwise", "actions/object-rotate-right-symbolic.svg"},
         {"chevron.left", "actions/go-previous-symbolic.svg"},
         {"grid", "actions/view-grid-symbolic.svg"},
-        {"ruler", "actions/view-paged-symbolic.svg"},
-        {"circle.lefthalf.filled", "status/display-brightness-symbolic.svg"},
         {"text.below.photo", "actions/format-justify-left-symbolic.svg"},
         {"ruler.measure", "categories/applications-science-symbolic.svg"},
         {"note.text", "actions/document-edit-symbolic.svg"},
@@ -69,10 +67,8 @@ const QHash<QString, QString>& table() {
         {"doc.richtext", "mimetypes/x-office-document-symbolic.svg"},
         {"trash", "places/user-trash-symbolic.svg"},
         {"rectangle.3.group", "actions/view-dual-symbolic.svg"},
-        {"viewfinder", "actions/zoom-fit-best-symbolic.svg"},
-        {"lock.fill", "status/changes-prevent-symbolic.svg"},
         {"circle.dashed", "actions/view-fullscreen-symbolic.svg"},
-        {"lock.open", "status/changes-allow-symbolic.svg"},
+        {"folder", "places/folder-symbolic.svg"},
     };
     return files;
 }

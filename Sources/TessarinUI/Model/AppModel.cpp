@@ -5,8 +5,10 @@
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Capture/CaptureModel.h"
+#include "TessarinUI/Collections/GalleryModel.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Export/ExportModel.h"
+#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
@@ -45,7 +47,8 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
         new MeasureModel(*this),   new CaptureModel(*this),   new ExportModel(*this),
         new RecordActions(*this),  new CanvasPictures(*this), new AIAdminModel(*this),
         new PlacesModel(*this),    new WatchedFolder(*this),  new RecordThemes(*this),
-        new MeasureDisplay(*this), new CanvasModel(*this),
+        new MeasureDisplay(*this), new CanvasModel(*this),    new ImportModel(*this),
+        new GalleryModel(*this),
     };
     for (ModelPart* part : parts_)
         part->subscribe();

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Canvas/CanvasLabelMenu.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
@@ -13,8 +14,11 @@
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace tessarin {
@@ -80,13 +84,44 @@ QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
     const qint64 id = row_.folder.id;
     const QString name = row_.folder.name;
     AppModel& model = model_;
+    menu->addAction(QString::fromUtf8("Edit Metadata…"), [&model, id, name] {
+        model.part<WindowState>().setMetaFolder(FolderRef{id, name});
+    });
+    menu->addSeparator();
     menu->addAction(QStringLiteral("Rename…"), [&model, id, name] {
         model.part<WindowState>().setNamePrompt(NamePrompts::RenameCollection{id, name});
     });
     menu->addAction(QStringLiteral("New Sub-collection…"), [&model, id, name] {
         model.part<WindowState>().setNamePrompt(NamePrompts::NewSubCollection{id, name});
     });
+    menu->addSeparator();
+    menu->addAction(QString::fromUtf8("Import into “") + name + QString::fromUtf8("”…"),
+                    [&model, id] { model.part<ImportModel>().pickAndImport(id); });
+    menu->addAction(QString::fromUtf8("Organize on Disk…"),
+                    [&model, id] { model.part<ImportModel>().organizeOnDisk(id); });
+    menu->addSeparator();
+    menu->addAction(QString::fromUtf8("Delete…"),
+                    [this, id, name] { confirmDeleteCollection(model_, id, name, this); });
     return menu;
+}
+
+void FolderTreeRow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        pressAt_ = event->position().toPoint();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void FolderTreeRow::mouseMoveEvent(QMouseEvent* event) {
+    if (pressAt_ && (event->buttons() & Qt::LeftButton) && !env_.isSnapshot &&
+        (event->position().toPoint() - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        pressAt_.reset();
+        setDown(false);
+        auto* drag = new QDrag(this);
+        drag->setMimeData(TextDrop::payload(folderDragText(row_.folder.id)));
+        drag->exec(Qt::MoveAction | Qt::CopyAction);
+        return;
+    }
+    QAbstractButton::mouseMoveEvent(event);
 }
 
 void FolderTreeRow::contextMenuEvent(QContextMenuEvent* event) {

@@ -6,6 +6,7 @@
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QAbstractButton>
+#include <optional>
 
 class QMenu;
 
@@ -31,6 +32,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A press that moves far enough drags the collection, to be dropped on another one.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     AppModel& model_;
@@ -38,6 +42,7 @@ private:
     ViewEnv env_;
     SymbolButton* chevron_;
     bool dropTarget_ = false;
+    std::optional<QPoint> pressAt_;
 };
 
 // One canvas of the sidebar: its name and the number of items on it; a click opens it.

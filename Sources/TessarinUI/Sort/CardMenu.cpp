@@ -1,11 +1,13 @@
 #include "TessarinUI/Sort/CardMenu.h"
 
+#include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
 #include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
+#include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -54,6 +56,31 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
     menu->addAction(QStringLiteral("Open"), menu, [&model, id] { model.part<SortState>().open(id); });
     menu->addAction(titled(count, QStringLiteral("Export…"), QStringLiteral("Export %1 Objects…")), menu,
                     targeted([&model] { model.part<WindowState>().setStep(Step::export_); }));
+    std::vector<Procedure> procedures;
+    try {
+        procedures = enabledProcedures(model.library().catalog());
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The procedures could not be read for the card menu:" << error.what();
+    }
+    // Several objects share one entry only where the procedure allows it.
+    if (several)
+        procedures.erase(std::remove_if(procedures.begin(), procedures.end(),
+                                        [](const Procedure& each) { return !each.batch; }),
+                         procedures.end());
+    if (!procedures.empty()) {
+        QMenu* record =
+            menu->addMenu(titled(count, QStringLiteral("Record"), QStringLiteral("Record for %1 Objects")));
+        for (const Procedure& procedure : procedures) {
+            const QString procedureId = procedure.id;
+            record->addAction(procedure.name + QString::fromUtf8("…"), menu, [&model, id, procedureId] {
+                const auto& chosen = model.part<SortModel>().grid().selection;
+                const std::vector<qint64> ids = chosen.count(id)
+                                                    ? std::vector<qint64>(chosen.begin(), chosen.end())
+                                                    : std::vector<qint64>{id};
+                model.part<WindowState>().setProcedureForm(ProcedureForm{procedureId, ids, std::nullopt});
+            });
+        }
+    }
     menu->addSeparator();
 
     QMenu* flag = menu->addMenu(QStringLiteral("Flag"));
@@ -121,6 +148,13 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         reference->addSeparator();
     reference->addAction(QStringLiteral("None"), menu,
                          [&model, actedOn] { chooseReferenceCard(model, std::nullopt, actedOn); });
+    menu->addAction(titled(count, QString::fromUtf8("Edit Metadata…"),
+                           QString::fromUtf8("Edit Metadata for %1 Objects…")),
+                    menu, targeted([&model] {
+                        const std::vector<qint64> ids = selectionInGridOrder(model);
+                        if (!ids.empty())
+                            model.part<WindowState>().setBatchMetadataIDs(ids);
+                    }));
     std::vector<MetadataPreset> templates;
     try {
         templates = presets(model.library().catalog());

@@ -1,14 +1,16 @@
 #include "TessarinUI/Sort/FilterBar.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Sort/ColorSearch.h"
+#include "TessarinUI/Sort/LabelFilterDots.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortToolbar.h"
 #include "TessarinUI/Sort/ToolbarControls.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
@@ -20,23 +22,16 @@ FilterBar::FilterBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     setFixedHeight(40);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(12);
-    auto caption = [&](const QString& text) {
-        auto* label = new QLabel(text, this);
-        label->setFont(Fonts::system(11, QFont::Medium));
-        label->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
-        row->addWidget(label);
-    };
-    caption(QStringLiteral("Rating"));
+    row->setSpacing(16);
     stars_ = new Stars(theme, this);
     row->addWidget(stars_);
-    row->addSpacing(8);
-    caption(QStringLiteral("Flag"));
+    labels_ = new LabelFilterDots(theme, env_.isSnapshot, this);
+    row->addWidget(labels_);
+    colors_ = new ColorSearchButton(model, env, this);
+    row->addWidget(colors_);
     using Flags = CardQuery::FlagFilter;
     Segmented::Options options{{int(Flags::all), QStringLiteral("All")},
                                {int(Flags::picks), QStringLiteral("Selected")},
-                               {int(Flags::noRejects), QStringLiteral("No rejects")},
-                               {int(Flags::unflagged), QStringLiteral("Unflagged")},
                                {int(Flags::rejected), QStringLiteral("Rejected")}};
     std::map<int, QString> symbols;
     for (const auto& [flag, symbol] : SortToolbar::flagSymbols())
@@ -44,10 +39,14 @@ FilterBar::FilterBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     flags_ = new Segmented(options, symbols, theme, this);
     row->addWidget(flags_);
     row->addStretch(1);
-    clear_ = new QPushButton(QStringLiteral("Clear filters"), this);
+    clear_ = new QPushButton(QString::fromUtf8("✕ Clear"), this);
     clear_->setFlat(true);
-    clear_->setFont(Fonts::system(12));
-    clear_->setStyleSheet(QStringLiteral("color: %1; border: none").arg(theme.accent.name()));
+    clear_->setFont(Fonts::system(11, QFont::DemiBold));
+    clear_->setFixedHeight(24);
+    clear_->setCursor(Qt::PointingHandCursor);
+    clear_->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 0 8px; }").arg(theme.accent.name()));
+    Tooltip::attach(clear_, QStringLiteral("Clear every filter and the search"), env_.isSnapshot);
     row->addWidget(clear_);
 
     SortModel& sort = model_.part<SortModel>();
@@ -61,6 +60,11 @@ FilterBar::FilterBar(AppModel& model, const ViewEnv& env, QWidget* parent)
         query.flags = CardQuery::FlagFilter(value);
         sort.setQuery(query);
     };
+    labels_->chosen = [&sort](const CardQuery::LabelFilter& filter) {
+        CardQuery query = sort.grid().query;
+        query.labelFilter = filter;
+        sort.setQuery(query);
+    };
     connect(clear_, &QPushButton::clicked, this, [&sort] { sort.clearFilters(); });
     refreshOnChange(
         this, [this] { refresh(); }, model_.part<SortModel>());
@@ -70,6 +74,7 @@ FilterBar::FilterBar(AppModel& model, const ViewEnv& env, QWidget* parent)
 void FilterBar::refresh() {
     const CardQuery& query = model_.part<SortModel>().grid().query;
     stars_->setMinimum(query.minRating);
+    labels_->setSelection(query.labelFilter);
     flags_->setSelection(int(query.flags));
     clear_->setVisible(query.isFiltered());
 }

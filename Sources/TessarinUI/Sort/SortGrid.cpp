@@ -1,6 +1,7 @@
 #include "TessarinUI/Sort/SortGrid.h"
 
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -78,7 +79,7 @@ SortGrid::SortGrid(AppModel& model, const ViewEnv& env, QWidget* parent)
             }
             viewport()->update();
         },
-        model_.part<SortModel>(), model_.part<SortState>());
+        model_.part<SortModel>(), model_.part<SortState>(), model_.part<ImportModel>());
 }
 
 SortGrid::~SortGrid() {
@@ -267,6 +268,7 @@ CardTile::Input SortGrid::tileInput(int i) const {
     input.clean = model_.part<SortModel>().sortView().cleanView;
     input.lit = isLit(row);
     input.hovering = hovered_ == i;
+    input.proposed = model_.part<ImportModel>().proposedIDs().count(input.card.id) > 0;
     return input;
 }
 

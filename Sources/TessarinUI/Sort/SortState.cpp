@@ -35,6 +35,14 @@ void SortState::setHoveredGroup(std::optional<qint64> group) {
     set(Field::hoveredGroup, hoveredGroup_, group);
 }
 
+void SortState::setColorBrightness(double brightness) {
+    set(Field::colorBrightness, colorBrightness_, brightness);
+}
+
+void SortState::setColorPanelOpen(bool open) {
+    set(Field::colorPanelOpen, colorPanelOpen_, open);
+}
+
 SortModel& SortState::sort() const {
     return model_.part<SortModel>();
 }

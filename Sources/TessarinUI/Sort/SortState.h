@@ -17,7 +17,7 @@ class SortModel;
 class SortState : public ModelPart {
     Q_OBJECT
 public:
-    enum class Field { gridColumns, scrollTarget, hoveredGroup };
+    enum class Field { gridColumns, scrollTarget, hoveredGroup, colorBrightness, colorPanelOpen };
     Q_ENUM(Field)
 
     enum class Move { left, right, up, down };
@@ -37,6 +37,11 @@ public:
     std::optional<Return> sortReturn;
     std::optional<qint64> hoveredGroup() const { return hoveredGroup_; }
     void setHoveredGroup(std::optional<qint64> group);
+    // The colour search: the brightness of its wheel (0.85 at every launch) and whether its panel is open.
+    double colorBrightness() const { return colorBrightness_; }
+    void setColorBrightness(double brightness);
+    bool colorPanelOpen() const { return colorPanelOpen_; }
+    void setColorPanelOpen(bool open);
 
     // Click selection: toggles with `extending`, spans from the anchor with `range`.
     void select(qint64 id, bool extending, bool range);
@@ -65,6 +70,8 @@ private:
     int gridColumns_ = 1;
     std::optional<qint64> scrollTarget_;
     std::optional<qint64> hoveredGroup_;
+    double colorBrightness_ = 0.85;
+    bool colorPanelOpen_ = false;
     std::optional<int> cursor_;
     std::optional<qint64> anchor_;
 };

@@ -1,5 +1,6 @@
 #include "TessarinUI/Sort/SortToolbar.h"
 
+#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -39,6 +40,8 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), env_(env) {
     const Theme& theme = env_.colors();
     setFixedHeight(height);
+    // A narrow window clips the toolbar's right end rather than being held wider by it.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 0, 20, 0);
     row->setSpacing(18);
@@ -63,6 +66,9 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
     reset_ = new ToolbarButton(QStringLiteral("arrow.counterclockwise"), QStringLiteral("Reset view"), theme,
                                this);
     row->addWidget(reset_);
+    import_ = new IconToggle(QStringLiteral("square.and.arrow.down"), theme, this);
+    Tooltip::attach(import_, QStringLiteral("Import images"), env_.isSnapshot);
+    row->addWidget(import_);
     tileSize_ = new TileSizeControl(theme, env_.isSnapshot, this);
     row->addWidget(tileSize_);
     filters_ = new IconToggle(QStringLiteral("line.3.horizontal.decrease"), theme, this);
@@ -92,6 +98,9 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
         Tooltip::attach(explained, QString(), env_.isSnapshot);
     SortModel& sort = model_.part<SortModel>();
     connect(reset_, &QAbstractButton::clicked, this, [&sort] { sort.resetSortView(); });
+    ImportModel& imports = model_.part<ImportModel>();
+    // Opens the sheet fresh, or starts it over while it is open; it never closes it.
+    connect(import_, &QAbstractButton::clicked, this, [&imports] { imports.setImportSheet(ImportSheet{}); });
     tileSize_->changed = [&sort](double size) { sort.setTileSize(size); };
     connect(filters_, &QAbstractButton::clicked, this,
             [&sort] { sort.setFiltersOpen(!sort.grid().filtersOpen); });
@@ -109,7 +118,8 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
             [&sort] { sort.setCleanView(!sort.sortView().cleanView); });
 
     refreshOnChange(
-        this, [this] { refresh(); }, model_.part<SortModel>(), model_.part<SidebarModel>());
+        this, [this] { refresh(); }, model_.part<SortModel>(), model_.part<SidebarModel>(),
+        model_.part<ImportModel>());
     refresh();
 }
 
@@ -176,6 +186,7 @@ void SortToolbar::refresh() {
                             ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
                             : QStringLiteral("line.3.horizontal.decrease"));
     filters_->setOn(sort.grid().filtersOpen);
+    import_->setOn(model_.part<ImportModel>().importSheet().has_value());
     // An order the control does not offer highlights no segment.
     order_->setSelection(int(sort.grid().query.order));
     const bool reversed = sort.sortView().orderReversed;

@@ -37,6 +37,7 @@ public:
     QString reverseTooltip() const;
 
     ToolbarButton* resetButton() const { return reset_; }
+    IconToggle* importToggle() const { return import_; }
     IconToggle* filterToggle() const { return filters_; }
     Segmented* orderControl() const { return order_; }
     ToolbarButton* reverseButton() const { return reverse_; }
@@ -56,6 +57,7 @@ private:
     QLabel* title_;
     QLabel* count_;
     ToolbarButton* reset_;
+    IconToggle* import_;
     TileSizeControl* tileSize_;
     IconToggle* filters_;
     Segmented* order_;

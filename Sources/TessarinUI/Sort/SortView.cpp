@@ -1,5 +1,7 @@
 #include "TessarinUI/Sort/SortView.h"
 
+#include "TessarinUI/Import/AngleProposalBar.h"
+#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
@@ -40,6 +42,10 @@ SortView::SortView(AppModel& model, const ViewEnv& env, QWidget* parent)
     column->addWidget(similarBar_);
     similarRule_ = new Hairline(false, env_.colors(), this);
     column->addWidget(similarRule_);
+    angleBar_ = new AngleProposalBar(model_, env_, this);
+    column->addWidget(angleBar_);
+    angleRule_ = new Hairline(false, env_.colors(), this);
+    column->addWidget(angleRule_);
     trashNotice_ = new TrashNotice(model_, env_, this);
     column->addWidget(trashNotice_);
     stack_ = new QStackedLayout();
@@ -76,7 +82,7 @@ SortView::SortView(AppModel& model, const ViewEnv& env, QWidget* parent)
     stack_->addWidget(list_);
     refreshOnChange(
         this, [this] { refresh(); }, model_.part<SortModel>(), model_.part<SidebarModel>(),
-        model_.part<TrashModel>());
+        model_.part<TrashModel>(), model_.part<ImportModel>());
     connect(&model_.part<WindowState>(), &WindowState::changed, this, [this](WindowState::Field field) {
         if (field == WindowState::Field::lightbox)
             askAboutOriginals();
@@ -112,6 +118,10 @@ void SortView::refresh() {
     const bool similar = model_.part<SortModel>().sortView().similar.has_value();
     similarBar_->setVisible(similar);
     similarRule_->setVisible(similar);
+    const bool proposing = !model_.part<ImportModel>().angleProposals().empty();
+    angleBar_->refresh();
+    angleBar_->setVisible(proposing);
+    angleRule_->setVisible(proposing);
     trashNotice_->setVisible(!model_.part<TrashModel>().trash().lastTrashed.empty());
     askAboutOriginals();
 }

@@ -10,6 +10,7 @@ class QStackedLayout;
 
 namespace tessarin {
 
+class AngleProposalBar;
 class AppModel;
 class FilterBar;
 class SimilarBar;
@@ -56,6 +57,8 @@ private:
     QWidget* filterRule_;
     SimilarBar* similarBar_;
     QWidget* similarRule_;
+    AngleProposalBar* angleBar_;
+    QWidget* angleRule_;
     TrashNotice* trashNotice_;
     QUuid askShown_;
 };

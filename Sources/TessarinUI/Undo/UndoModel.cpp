@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
+#include "TessarinCatalog/Collections/FolderCards.h"
 #include "TessarinCatalog/Library/LibraryTrash.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
@@ -18,6 +19,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Trash/TrashModel.h"
 
@@ -122,6 +124,14 @@ void UndoModel::takeBack(const UndoStep& step) {
                     removeFromFolder(catalog, added.folder, added.ids);
                     changes.announce({added.ids, Change::membership});
                     model_.part<NoticeModel>().setNotice(QStringLiteral("Taken out of the collection again"));
+                },
+                [&](const UndoStep::CollectionParent& moved) {
+                    moveFolder(catalog, moved.folder, moved.parent);
+                    if (moved.parent &&
+                        model_.part<SidebarModel>().sidebar().collapsedFolders.count(*moved.parent))
+                        model_.part<SidebarModel>().toggleCollapsed(*moved.parent);
+                    changes.announce({{}, Change::membership});
+                    model_.part<NoticeModel>().setNotice(QStringLiteral("Collection moved back"));
                 },
                 [&](const UndoStep::Metadata& metadata) {
                     std::vector<MetadataEntry> entries;

@@ -69,6 +69,12 @@ struct UndoStep {
         std::vector<qint64> ids; // not members before
         bool operator==(const CollectionAdded&) const = default;
     };
+    // A collection moved under another one, or to the top level; `parent` is where it stood.
+    struct CollectionParent {
+        qint64 folder = 0;
+        std::optional<qint64> parent;
+        bool operator==(const CollectionParent&) const = default;
+    };
     struct Metadata {
         QString field;
         std::map<qint64, QString> before; // the empty text for no value
@@ -118,8 +124,8 @@ struct UndoStep {
     };
 
     std::variant<Trash, Cull, PresentationKept, DustKept, RotationKept, MatteKept, Original,
-                 CollectionMembers, CollectionAdded, Metadata, PlacesMoved, CardLinks, Scale, Box, Crop,
-                 Measurement, DeletedRows, Batch>
+                 CollectionMembers, CollectionAdded, CollectionParent, Metadata, PlacesMoved, CardLinks,
+                 Scale, Box, Crop, Measurement, DeletedRows, Batch>
         kind;
 
     bool operator==(const UndoStep&) const = default;

@@ -6,6 +6,13 @@
 #include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Capture/CaptureView.h"
 #include "TessarinUI/Capture/FactEditorSheet.h"
+#include "TessarinUI/Collections/BatchMetadataSheet.h"
+#include "TessarinUI/Collections/CollectionGalleryView.h"
+#include "TessarinUI/Collections/CollectionMetaView.h"
+#include "TessarinUI/Collections/ProcedureEntrySheet.h"
+#include "TessarinUI/Import/ImportModel.h"
+#include "TessarinUI/Import/ImportOverlay.h"
+#include "TessarinUI/Kit/FileDrop.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Measure/MeasureWorkspace.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -16,6 +23,7 @@
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortView.h"
+#include "TessarinUI/Trash/TrashModel.h"
 #include "TessarinUI/Window/AnglesSheetView.h"
 #include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/KeyMonitor.h"
@@ -70,14 +78,22 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
     refresh_ = refreshOnChange(
         this, [this] { refresh(); }, model.part<WindowState>(), model.part<SortModel>(),
         model.part<SidebarModel>(), model.part<NoticeModel>(), model.part<PlacesModel>(),
-        model.part<CanvasModel>());
+        model.part<CanvasModel>(), model.part<ImportModel>(), model.part<TrashModel>());
     // Only what the header and the overlays show of the capture part: the phone link and the fact editor.
     connect(&model.part<CaptureModel>(), &CaptureModel::changed, this, [this](CaptureModel::Field field) {
         if (field == CaptureModel::Field::captureState || field == CaptureModel::Field::captureEditing)
             scheduleRefresh();
     });
-    if (!env.isSnapshot)
+    if (!env.isSnapshot) {
         new KeyMonitor(model, this);
+        // Files dragged onto any part of the window open the import sheet and wait there.
+        AppModel* app = &model_;
+        new FileDrop(
+            this, [app](bool entered) { app->part<ImportModel>().dragTargeted(entered); },
+            [app](const QList<QUrl>& urls) {
+                app->part<ImportModel>().drop(urls, app->part<SortModel>().grid().query.folderID);
+            });
+    }
     refresh();
 }
 
@@ -99,9 +115,12 @@ void ContentView::refresh() {
     sidebarBox_->setVisible(model_.part<SidebarModel>().sidebar().sidebarShown &&
                             (step == Step::sort || step == Step::canvases));
     sidebar_->refresh();
-    if (shownStep_ != step) {
+    const bool gallery = step == Step::sort && model_.part<WindowState>().galleryOpen();
+    if (shownStep_ != step || shownGallery_ != gallery) {
         delete stepView_;
-        if (step == Step::sort)
+        if (gallery)
+            stepView_ = new CollectionGalleryView(model_, env_, this);
+        else if (step == Step::sort)
             stepView_ = new SortView(model_, env_, this);
         else if (step == Step::capture)
             stepView_ = new CaptureView(model_, env_, this);
@@ -112,6 +131,7 @@ void ContentView::refresh() {
         else
             stepView_ = new StepPlaceholder(step, model_, env_, this);
         shownStep_ = step;
+        shownGallery_ = gallery;
         body_->addWidget(stepView_, 1);
         // The step's own view takes the keys (culling, moving through the grid), not the search field.
         if (!lightbox_)
@@ -120,6 +140,7 @@ void ContentView::refresh() {
         stepView_->update();
     }
     notice_->refresh();
+    refreshImportOverlay();
     refreshLightbox();
     askAboutCanvasDeletion();
 }
@@ -148,6 +169,31 @@ void ContentView::askAboutCanvasDeletion() {
         canvasQuestion_ = nullptr;
     });
     canvasQuestion_->open();
+}
+
+void ContentView::refreshImportOverlay() {
+    if (!ImportOverlay::isWanted(model_)) {
+        if (importOverlay_) {
+            const bool hadFocus =
+                importOverlay_->isAncestorOf(QApplication::focusWidget()) || importOverlay_->hasFocus();
+            delete importOverlay_;
+            importOverlay_ = nullptr;
+            if (hadFocus && stepView_ && !lightbox_)
+                stepView_->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    if (!importOverlay_) {
+        importOverlay_ = new ImportOverlay(model_, env_, this);
+        importOverlay_->show();
+        importOverlay_->setFocus(Qt::PopupFocusReason);
+    } else {
+        importOverlay_->refresh();
+    }
+    // The lightbox lies over the import card.
+    importOverlay_->raise();
+    if (lightbox_)
+        lightbox_->raise();
 }
 
 void ContentView::refreshLightbox() {
@@ -191,6 +237,18 @@ void ContentView::refreshLightbox() {
         shows = QStringLiteral("watch-settings");
         if (shows != lightboxShows_)
             lightbox_->setContent(new WatchSettingsView(model_, env_, close));
+    } else if (const auto& folder = window.metaFolder()) {
+        shows = "collection-meta-" + QString::number(folder->id);
+        if (shows != lightboxShows_)
+            lightbox_->setContent(new CollectionMetaView(model_, *folder, env_, close));
+    } else if (const auto& form = window.procedureForm()) {
+        shows = "procedure-" + form->id();
+        if (shows != lightboxShows_)
+            lightbox_->setContent(new ProcedureEntrySheet(model_, *form, env_, close));
+    } else if (const auto& ids = window.batchMetadataIDs()) {
+        shows = QStringLiteral("batch-metadata");
+        if (shows != lightboxShows_)
+            lightbox_->setContent(new BatchMetadataSheet(model_, *ids, env_, close));
     } else if (const auto& angles = model_.part<SortModel>().sortView().openAngles) {
         // The views change under the sheet when one is chosen or taken out: it is built anew.
         shows = "angles-" + QString::number(angles->heroID) + '-' + QString::number(angles->views.size());

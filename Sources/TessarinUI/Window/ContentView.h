@@ -19,6 +19,7 @@ enum class Step;
 class AppModel;
 class Header;
 class Hairline;
+class ImportOverlay;
 class LightboxLayer;
 class NoticeBar;
 class OncePerTurn;
@@ -44,6 +45,8 @@ public:
     // The step whose view is shown; it follows the model's step on the next refresh.
     std::optional<Step> shownStep() const { return shownStep_; }
     LightboxLayer* lightbox() const { return lightbox_; }
+    // The import sheet or progress card over the window, while one shows.
+    ImportOverlay* importOverlay() const { return importOverlay_; }
     // The window's way to open the settings window.
     void setOpenSettings(std::function<void()> open);
 
@@ -58,6 +61,7 @@ private:
     void askAboutCanvasDeletion();
     void scheduleRefresh();
     void refreshLightbox();
+    void refreshImportOverlay();
 
     AppModel& model_;
     ViewEnv env_;
@@ -67,8 +71,10 @@ private:
     QHBoxLayout* body_;
     QWidget* stepView_ = nullptr;
     std::optional<Step> shownStep_;
+    bool shownGallery_ = false;
     NoticeBar* notice_;
     LightboxLayer* lightbox_ = nullptr;
+    ImportOverlay* importOverlay_ = nullptr;
     QString lightboxShows_;
     OncePerTurn* refresh_ = nullptr;
     QPointer<QWidget> focusBeforeLightbox_;

@@ -4,6 +4,7 @@
 #include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Capture/CaptureView.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Import/ImportOverlay.h"
 #include "TessarinUI/Kit/TextFocus.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -156,6 +157,9 @@ bool KeyMonitor::removeCanvasBackground(const QKeyEvent& press, AppModel& model)
 }
 
 bool KeyMonitor::handle(const QKeyEvent& press, AppModel& model) {
+    // The import card covers the whole window: nothing beneath it takes keys.
+    if (ImportOverlay::isWanted(model))
+        return false;
     const bool lightboxOpen =
         model.part<WindowState>().isLightboxOpen() || model.part<WindowState>().anySheetOpen();
     return goToSort(press, model) || undoOnCanvas(press, model) || removeCanvasBackground(press, model) ||

@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Export/ExportModel.h"
+#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/TextFocus.h"
 #include "TessarinUI/Measure/MeasureModel.h"
@@ -123,6 +124,10 @@ void MenuBar::buildFile() {
         });
         newCanvas->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
         file->addSeparator();
+        auto* importItem = file->addAction(QString::fromUtf8("Import Pictures…"), [&model] {
+            model.part<ImportModel>().pickAndImport(model.part<SortModel>().grid().query.folderID);
+        });
+        importItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
         file->addAction(QStringLiteral("Watch a Folder…"), [&model] { presentWatchSettings(model); });
         file->addSeparator();
         file->addAction(QStringLiteral("Reveal Library in Files"),

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Sort/SortModel.h"
@@ -63,7 +64,7 @@ WatchSettingsView::WatchSettingsView(AppModel& model, const ViewEnv& env, Lightb
     folder_->setMinimumWidth(0);
     folder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     folderRow->addWidget(folder_, 1);
-    auto* chooseButton = new QPushButton(QStringLiteral("Choose…"), this);
+    auto* chooseButton = new SheetButton(QStringLiteral("Choose…"), false, theme, this);
     connect(chooseButton, &QPushButton::clicked, this, [this] { choose(); });
     folderRow->addWidget(chooseButton);
     stack->addLayout(folderRow);
@@ -92,7 +93,7 @@ WatchSettingsView::WatchSettingsView(AppModel& model, const ViewEnv& env, Lightb
 
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
-    auto* done = new QPushButton(QStringLiteral("Done"), this);
+    auto* done = new SheetButton(QStringLiteral("Done"), true, theme, this);
     connect(done, &QPushButton::clicked, this, [close] { close(); });
     footer->addWidget(done);
     stack->addLayout(footer);

@@ -42,10 +42,19 @@ void WindowState::setBatchMetadataIDs(std::optional<std::vector<qint64>> ids) {
     set(Field::batchMetadataIDs, batchMetadataIDs_, std::move(ids));
 }
 
+void WindowState::setProcedureForm(std::optional<ProcedureForm> form) {
+    set(Field::procedureForm, procedureForm_, std::move(form));
+}
+
+void WindowState::setMetaFolder(std::optional<FolderRef> folder) {
+    set(Field::metaFolder, metaFolder_, std::move(folder));
+}
+
 bool WindowState::isLightboxOpen() const {
     const SortModel& sort = model_.part<SortModel>();
     return sort.grid().openGroupID || sort.sortView().openAnglesID || watchSettingsOpen_ || renameManyIDs_ ||
-           batchMetadataIDs_ || model_.part<CaptureModel>().capture().captureEditing;
+           batchMetadataIDs_ || procedureForm_ || metaFolder_ ||
+           model_.part<CaptureModel>().capture().captureEditing;
 }
 
 void WindowState::closeSheets() {
@@ -53,6 +62,9 @@ void WindowState::closeSheets() {
     setWatchSettingsOpen(false);
     setLightbox(std::nullopt);
     setRenameManyIDs(std::nullopt);
+    setBatchMetadataIDs(std::nullopt);
+    setProcedureForm(std::nullopt);
+    setMetaFolder(std::nullopt);
 }
 
 } // namespace tessarin

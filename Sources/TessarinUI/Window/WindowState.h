@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TessarinUI/Collections/CollectionPresets.h"
+#include "TessarinUI/Collections/ProcedureForm.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NamePrompt.h"
@@ -27,6 +29,8 @@ public:
         watchSettingsOpen,
         renameManyIDs,
         batchMetadataIDs,
+        procedureForm,
+        metaFolder,
     };
     Q_ENUM(Field)
 
@@ -50,6 +54,12 @@ public:
     void setRenameManyIDs(std::optional<std::vector<qint64>> ids);
     const std::optional<std::vector<qint64>>& batchMetadataIDs() const { return batchMetadataIDs_; }
     void setBatchMetadataIDs(std::optional<std::vector<qint64>> ids);
+    // The procedure-entry sheet shows while a form is set.
+    const std::optional<ProcedureForm>& procedureForm() const { return procedureForm_; }
+    void setProcedureForm(std::optional<ProcedureForm> form);
+    // The collection metadata sheet shows while a collection is set.
+    const std::optional<FolderRef>& metaFolder() const { return metaFolder_; }
+    void setMetaFolder(std::optional<FolderRef> folder);
 
     // Whether one of the model's overlays lies over the window (an open group or angle set, or an
     // overlay held here).
@@ -75,6 +85,8 @@ private:
     bool watchSettingsOpen_ = false;
     std::optional<std::vector<qint64>> renameManyIDs_;
     std::optional<std::vector<qint64>> batchMetadataIDs_;
+    std::optional<ProcedureForm> procedureForm_;
+    std::optional<FolderRef> metaFolder_;
 };
 
 } // namespace tessarin

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "TessarinCore/Metadata/Metadata.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Window/Lightbox.h"
+
+#include <QUuid>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace tessarin {
+
+class AppModel;
+class SheetButton;
+
+// Writes record fields on many objects at once: each row picks a field and a value, and "Apply"
+// checks every row, then writes each field on every object as one undo step of its own.
+class BatchMetadataSheet : public QWidget {
+public:
+    struct Row {
+        QUuid id = QUuid::createUuid();
+        QString key;
+        QString value;
+        std::optional<QString> error;
+    };
+    struct Group {
+        QString title;
+        std::vector<MetadataField> fields;
+    };
+
+    BatchMetadataSheet(AppModel& model, std::vector<qint64> ids, const ViewEnv& env, LightboxClose close,
+                       QWidget* parent = nullptr);
+
+    // The fields on offer: the first object's theme, then the other themes' fields not seen yet,
+    // then the library's custom fields.
+    std::vector<Group> groups() const;
+    std::vector<MetadataField> allFields() const;
+    std::optional<MetadataField> fieldOf(const Row& row) const;
+
+    QString title() const;
+    const std::vector<Row>& rows() const { return rows_; }
+    void chooseField(int row, const QString& key);
+    void setValue(int row, const QString& value);
+    void addRow();
+    void removeRow(int row);
+    // Checks every row; writes and closes only when none complains.
+    void apply();
+
+private:
+    void rebuild();
+    QWidget* rowView(int index);
+
+    AppModel& model_;
+    std::vector<qint64> ids_;
+    ViewEnv env_;
+    LightboxClose close_;
+    std::vector<Row> rows_;
+    QWidget* list_;
+    QVBoxLayout* listLayout_;
+};
+
+} // namespace tessarin

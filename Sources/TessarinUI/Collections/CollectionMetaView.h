@@ -1,0 +1,63 @@
+#pragma once
+
+#include "TessarinUI/Collections/CollectionPresets.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Window/Lightbox.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace tessarin {
+
+class AppModel;
+
+// A collection's own metadata and the preset stamped on what is imported into it, in one sheet:
+// Save stores both; reading a preset file and applying the preset to the objects already there write
+// at once.
+class CollectionMetaView : public QWidget {
+public:
+    CollectionMetaView(AppModel& model, const FolderRef& folder, const ViewEnv& env, LightboxClose close,
+                       QWidget* parent = nullptr);
+
+    // The panels the sheet asks through; tests put their own answers in.
+    std::function<QString(const QString& proposed)> chooseSavePath;
+    std::function<QString()> chooseOpenPath;
+
+    const FieldMap& meta() const { return meta_; }
+    void setMeta(const QString& key, const QString& text);
+    const std::optional<PresetDraft>& draft() const { return draft_; }
+    void setDraft(std::optional<PresetDraft> draft);
+    void setDraftName(const QString& name);
+    void setDraftField(const QString& key, const QString& text);
+    // The preset menu's caption, and its entries' titles.
+    QString pickerCaption() const;
+    QStringList pickerEntries() const;
+    void newPreset();
+    void readFromFile();
+    void applyToObjects();
+    void saveToFile();
+    // Stores everything and closes, unless the model refused.
+    void save();
+    void cancel();
+
+private:
+    void rebuildDraft();
+    void refillPicker();
+
+    AppModel& model_;
+    FolderRef folder_;
+    ViewEnv env_;
+    LightboxClose close_;
+    FieldMap meta_;
+    std::vector<MetadataPreset> presets_;
+    std::optional<PresetDraft> draft_;
+    QPushButton* picker_;
+    QWidget* draftBox_;
+    QVBoxLayout* draftLayout_;
+};
+
+} // namespace tessarin

@@ -1,0 +1,160 @@
+#include "TessarinUI/Import/ImportOverlay.h"
+
+#include "TessarinUI/Import/ImportModel.h"
+#include "TessarinUI/Import/ImportProgressCard.h"
+#include "TessarinUI/Import/ImportSheetView.h"
+#include "TessarinUI/Kit/FileDrop.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Trash/TrashModel.h"
+#include "TessarinUI/Window/Lightbox.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+ImportOverlay::ImportOverlay(AppModel& model, const ViewEnv& env, QWidget* window)
+    : QWidget(window), model_(model), env_(env), backdrop_(new WindowBlur(this)), card_(new QWidget(this)) {
+    setObjectName(QStringLiteral("importOverlay"));
+    setFocusPolicy(Qt::StrongFocus);
+    card_->setObjectName(QStringLiteral("importCard"));
+    card_->setAttribute(Qt::WA_StyledBackground);
+    card_->setStyleSheet(QStringLiteral("#importCard { background: %1; border-radius: 6px; }")
+                             .arg(env.colors().plate.name(QColor::HexArgb)));
+    auto* shadow = new QGraphicsDropShadowEffect(card_);
+    shadow->setColor(QColor(0, 0, 0, int(0.18 * 255)));
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 8);
+    card_->setGraphicsEffect(shadow);
+    auto* layout = new QVBoxLayout(card_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    AppModel* app = &model_;
+    if (!env.isSnapshot)
+        new FileDrop(
+            backdrop_, [app](bool entered) { app->part<ImportModel>().dragTargeted(entered); },
+            [app](const QList<QUrl>& urls) {
+                app->part<ImportModel>().drop(urls, app->part<SortModel>().grid().query.folderID);
+            });
+    window->installEventFilter(this);
+    card_->installEventFilter(this);
+    setGeometry(window->rect());
+    refresh();
+}
+
+bool ImportOverlay::isWanted(const AppModel& model) {
+    const auto& imports = model.part<ImportModel>();
+    return !model.part<TrashModel>().trash().trashAsk && (imports.isImporting() || imports.importSheet());
+}
+
+QString ImportOverlay::contentKey() const {
+    const auto& imports = model_.part<ImportModel>();
+    if (const auto& progress = imports.importProgress())
+        return QStringLiteral("progress %1 %2 %3 %4 %5 %6 %7 %8 %9")
+            .arg(int(progress->phase))
+            .arg(progress->processed)
+            .arg(progress->total)
+            .arg(progress->imported)
+            .arg(progress->skipped)
+            .arg(progress->failed)
+            .arg(progress->relinked)
+            .arg(progress->current.value_or(QString()) + (progress->currentIsRaw ? "+raw" : ""))
+            .arg(imports.importStopping());
+    const auto& sheet = imports.importSheet();
+    if (!sheet)
+        return {};
+    const auto& grid = model_.part<SortModel>().grid();
+    QString key = QStringLiteral("sheet %1 %2 %3 %4 ")
+                      .arg(sheet->dragging)
+                      .arg(sheet->destination ? QString::number(*sheet->destination) : QStringLiteral("-"))
+                      .arg(grid.query.folderID ? QString::number(*grid.query.folderID) : QStringLiteral("-"))
+                      .arg(model_.part<SortModel>().folderName());
+    key += sheet->pending.join('\n');
+    for (const FolderSummary& folder : grid.folders)
+        key += '\n' + QString::number(folder.id) + ' ' + folder.name;
+    return key;
+}
+
+void ImportOverlay::refresh() {
+    const QString key = contentKey();
+    if (key == shows_)
+        return;
+    shows_ = key;
+    delete content_;
+    content_ = nullptr;
+    auto& imports = model_.part<ImportModel>();
+    AppModel* app = &model_;
+    if (const auto& progress = imports.importProgress())
+        content_ = new ImportProgressCard(
+            *progress, imports.importStopping(), [app] { app->part<ImportModel>().cancelImport(); }, env_,
+            card_);
+    else if (imports.importSheet())
+        content_ = new ImportSheetView(model_, env_, card_);
+    // The progress card is no drop target: files dropped while an import runs are not taken.
+    backdrop_->setAcceptDrops(!imports.isImporting() && !env_.isSnapshot);
+    if (content_)
+        card_->layout()->addWidget(content_);
+    card_->layout()->activate();
+    place();
+}
+
+ImportSheetView* ImportOverlay::sheet() const {
+    return dynamic_cast<ImportSheetView*>(content_);
+}
+
+ImportProgressCard* ImportOverlay::progressCard() const {
+    return dynamic_cast<ImportProgressCard*>(content_);
+}
+
+void ImportOverlay::place() {
+    backdrop_->setGeometry(rect());
+    const QSize size = card_->sizeHint();
+    card_->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                       size.height());
+}
+
+void ImportOverlay::resizeEvent(QResizeEvent*) {
+    place();
+}
+
+bool ImportOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    else if (watched == card_ && event->type() == QEvent::LayoutRequest)
+        place();
+    return false;
+}
+
+bool ImportOverlay::onBackdrop(const QPoint& point) const {
+    return !card_->geometry().contains(point);
+}
+
+// The backdrop takes every click, so nothing beneath can be used while the card shows.
+void ImportOverlay::mousePressEvent(QMouseEvent* event) {
+    pressedOnBackdrop_ = onBackdrop(event->position().toPoint());
+    event->accept();
+}
+
+void ImportOverlay::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    const bool closes = pressedOnBackdrop_ && onBackdrop(event->position().toPoint());
+    pressedOnBackdrop_ = false;
+    auto& imports = model_.part<ImportModel>();
+    if (closes && !imports.isImporting() && imports.importSheet() && !imports.importSheet()->dragging)
+        imports.setImportSheet(std::nullopt);
+}
+
+void ImportOverlay::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void ImportOverlay::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && sheet() && sheet()->importNow())
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace tessarin

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace tessarin {
+
+class AppModel;
+class ImportProgressCard;
+class ImportSheetView;
+class OncePerTurn;
+class WindowBlur;
+
+// The centred import card over the whole window: the progress card while an import runs, else the
+// import sheet while it is open. The blurred backdrop takes every click; a click on it closes the
+// sheet unless files are being dragged, and files dropped on it wait for the open collection.
+class ImportOverlay : public QWidget {
+public:
+    ImportOverlay(AppModel& model, const ViewEnv& env, QWidget* window);
+
+    // Whether the model asks for the overlay at all.
+    static bool isWanted(const AppModel& model);
+    // Shows what the model holds now; the content is made anew only when it changed.
+    void refresh();
+
+    ImportSheetView* sheet() const;
+    ImportProgressCard* progressCard() const;
+    QWidget* card() const { return card_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString contentKey() const;
+    void place();
+    bool onBackdrop(const QPoint& point) const;
+
+    AppModel& model_;
+    ViewEnv env_;
+    WindowBlur* backdrop_;
+    QWidget* card_;
+    QWidget* content_ = nullptr;
+    QString shows_;
+    bool pressedOnBackdrop_ = false;
+};
+
+} // namespace tessarin

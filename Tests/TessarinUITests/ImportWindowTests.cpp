@@ -1,0 +1,247 @@
+#include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinUI/Import/ImportModel.h"
+#include "TessarinUI/Import/ImportOverlay.h"
+#include "TessarinUI/Import/ImportProgressCard.h"
+#include "TessarinUI/Import/ImportSheetView.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sidebar/FolderTreeRow.h"
+#include "TessarinUI/Sidebar/Sidebar.h"
+#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Sort/SortToolbar.h"
+#include "TessarinUI/Sort/SortView.h"
+#include "TessarinUI/Sort/ToolbarControls.h"
+#include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/LaunchCard.h"
+#include "TessarinUI/Window/MainWindow.h"
+#include "TessarinUI/Window/MenuBar.h"
+#include "TessarinUI/Window/Session.h"
+#include "TessarinUI/Window/WindowState.h"
+#include "TestPaths.h"
+#include "WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QSet>
+
+using namespace tessarin;
+
+namespace {
+
+// Photographs of finds on a grey ground, each its own picture, large enough that the import of a
+// dozen of them takes a moment.
+QStringList drawFindPhotographs(const QString& folder, int count) {
+    QDir().mkpath(folder);
+    const QColor clays[] = {QColor("#9C5B3B"), QColor("#B07A4F"), QColor("#7E4A33"), QColor("#C49A6C")};
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        QImage picture(1600, 1200, QImage::Format_RGB32);
+        picture.fill(QColor(206, 204, 200));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(clays[i % 4]);
+        QPolygonF sherd;
+        for (int k = 0; k < 7; ++k) {
+            const double angle = k * 2 * M_PI / 7 + i * 0.3;
+            const double radius = 380 + ((k * 37 + i * 53) % 120);
+            sherd << QPointF(800 + radius * std::cos(angle), 600 + radius * 0.8 * std::sin(angle));
+        }
+        painter.drawPolygon(sherd);
+        painter.setBrush(QColor(40, 40, 40));
+        painter.drawRect(QRectF(1300, 1040, 200, 24));
+        painter.end();
+        const QString path = folder + QStringLiteral("/find-%1.jpg").arg(i + 1, 3, 10, QLatin1Char('0'));
+        picture.save(path, "JPEG", 92);
+        files << path;
+    }
+    return files;
+}
+
+class ImportWindowTest : public ::testing::Test, protected test::WindowFixture {
+protected:
+    void open(const QStringList& objects = {}) {
+        root = pinnedLibrary();
+        test::addObjects(root, objects);
+        session = std::make_unique<Session>(*defaults, environment);
+        ASSERT_NE(session->model(), nullptr) << session->failure().value_or("").toStdString();
+        window = std::make_unique<MainWindow>(*session, *defaults, false);
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(model().part<SortModel>().reloaded());
+        // The greeting goes, as a click sends it, so the window itself shows.
+        test::settle();
+        for (QWidget* each : window->findChildren<QWidget*>())
+            if (auto* card = dynamic_cast<LaunchCard*>(each))
+                card->fade();
+        ASSERT_TRUE(test::waitUntil([&] {
+            for (QWidget* each : window->findChildren<QWidget*>())
+                if (dynamic_cast<LaunchCard*>(each))
+                    return false;
+            return true;
+        }));
+    }
+    AppModel& model() { return *session->model(); }
+    ContentView& content() { return *window->content(); }
+    ImportModel& imports() { return model().part<ImportModel>(); }
+
+    // A drag of files from another program onto a widget of the window, dropped or taken away.
+    void dragFiles(QWidget* target, const QStringList& files, bool dropThem) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls << QUrl::fromLocalFile(file);
+        data.setUrls(urls);
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        if (dropThem) {
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+            EXPECT_TRUE(drop.isAccepted());
+        } else {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(target, &leave);
+        }
+        test::settle();
+    }
+
+    QString root;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(ImportWindowTest, FilesDroppedOnTheWindowAreImportedWithTheSheetAndShowInTheGrid) {
+    open({"amphora.jpg"});
+    createFolder(model().library().catalog(), "Trench 4", std::nullopt);
+    createFolder(model().library().catalog(), "Kiln deposit", std::nullopt);
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    const QStringList files = drawFindPhotographs(folder.filePath("Camera"), 12);
+
+    // A drag that only passes over the window opens the sheet and lets it go again.
+    dragFiles(&content(), files, false);
+    ASSERT_TRUE(content().importOverlay());
+    EXPECT_TRUE(imports().importSheet()->dragging);
+    ASSERT_TRUE(test::waitUntil([&] { return !content().importOverlay(); }));
+
+    dragFiles(&content(), {folder.filePath("Camera")}, true);
+    ImportOverlay* overlay = content().importOverlay();
+    ASSERT_TRUE(overlay);
+    ImportSheetView* sheet = overlay->sheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->fileLine()->text(), "Camera");
+    const auto& rows = sheet->rows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0]->look().name, "All objects");
+    EXPECT_TRUE(rows[0]->look().selected);
+    rows[1]->click();
+    test::settle();
+    sheet = content().importOverlay()->sheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->rows()[1]->look().selected);
+    EXPECT_EQ(sheet->rows()[1]->look().name, "Kiln deposit");
+    const QString sheetShot = test::outputDir("screens") + "/import-sheet.png";
+    ASSERT_TRUE(window->grab().save(sheetShot));
+
+    // Return presses Import; the progress card takes the sheet's place.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(content().importOverlay(), &enter);
+    EXPECT_FALSE(imports().importSheet());
+    ASSERT_TRUE(imports().isImporting());
+    bool shot = false;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            ImportOverlay* now = content().importOverlay();
+            if (!shot && now && now->progressCard() && imports().importProgress() &&
+                imports().importProgress()->processed >= 2) {
+                EXPECT_TRUE(window->grab().save(test::outputDir("screens") + "/import-progress.png"));
+                shot = true;
+            }
+            return !imports().isImporting();
+        },
+        60000));
+    EXPECT_TRUE(shot) << "the progress card showed while the run went on";
+    test::settle();
+    EXPECT_FALSE(content().importOverlay());
+    EXPECT_EQ(model().part<NoticeModel>().notice(),
+              QString("Imported 12 into Kiln deposit. Skipped 0 duplicate(s). Failed 0."));
+
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    QSet<QString> names;
+    for (const ObjectCard& card : model().part<SortModel>().grid().cards)
+        names.insert(card.filename);
+    for (const QString& file : files)
+        EXPECT_TRUE(names.contains(QFileInfo(file).fileName())) << file.toStdString();
+}
+
+TEST_F(ImportWindowTest, TheSortToolbarMenuAndSidebarReachTheImport) {
+    open();
+    createFolder(model().library().catalog(), "Trench 4", std::nullopt);
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    test::settle();
+    std::vector<std::optional<qint64>> pickedFor;
+    imports().panels.chooseFiles = [&] {
+        pickedFor.push_back(std::nullopt);
+        return QStringList();
+    };
+
+    auto* sort = dynamic_cast<SortView*>(content().stepView());
+    ASSERT_TRUE(sort);
+    IconToggle* toggle = sort->toolbar()->importToggle();
+    toggle->click();
+    test::settle();
+    ASSERT_TRUE(content().importOverlay() && content().importOverlay()->sheet());
+    EXPECT_TRUE(toggle->isOn());
+    toggle->click();
+    test::settle();
+    EXPECT_TRUE(content().importOverlay()) << "the button never closes the sheet";
+
+    // Keys do not reach the window beneath the card: Tab leaves the sidebar alone.
+    const bool sidebarShown = model().part<SidebarModel>().sidebar().sidebarShown;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(content().importOverlay(), &tab);
+    test::settle();
+    EXPECT_EQ(model().part<SidebarModel>().sidebar().sidebarShown, sidebarShown);
+
+    // A click on the backdrop closes an empty sheet.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(content().importOverlay(), &press);
+    QApplication::sendEvent(content().importOverlay(), &release);
+    test::settle();
+    EXPECT_FALSE(content().importOverlay());
+
+    window->menuBar()->refresh();
+    QAction* item = window->menuBar()->item("File", QString::fromUtf8("Import Pictures…"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    item->trigger();
+    EXPECT_EQ(pickedFor.size(), 1u);
+
+    ASSERT_EQ(content().sidebar()->folderRows().size(), 1u);
+    FolderTreeRow* row = content().sidebar()->folderRows().front();
+    std::unique_ptr<QMenu> menu(row->makeMenu(nullptr));
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            titles << action->text();
+    EXPECT_TRUE(titles.contains(QString::fromUtf8("Import into “Trench 4”…")));
+    EXPECT_TRUE(titles.contains(QString::fromUtf8("Organize on Disk…")));
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "ModelFixture.h"
+#include "TessarinCatalog/CollectionManagement/DayDates.h"
+#include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCore/CollectionManagement/Procedures.h"
+#include "TessarinUI/Collections/ProcedureEntrySheet.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/CardMenu.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QMenu>
+
+using namespace tessarin;
+
+namespace {
+
+class ProcedureEntrySheetTest : public ModelTest {
+protected:
+    std::vector<qint64> ids;
+    void SetUp() override {
+        ids = {addObject("a.jpg"), addObject("b.jpg"), addObject("c.jpg")};
+        makeModel();
+        model->part<SortModel>().reload();
+        ASSERT_TRUE(model->part<SortModel>().reloaded());
+    }
+    LightboxClose closing() {
+        return {[this] { model->part<WindowState>().closeSheets(); }};
+    }
+};
+
+TEST_F(ProcedureEntrySheetTest, RecordsOneEntryForManyObjectsOnceItsFieldsAreSound) {
+    const ProcedureForm form{"intake", ids, std::nullopt};
+    model->part<WindowState>().setProcedureForm(form);
+    ProcedureEntrySheet sheet(*model, form, ViewEnv{}, closing());
+    EXPECT_EQ(sheet.title(), "Intake");
+    EXPECT_TRUE(sheet.subtitle().endsWith(" One entry for all 3 objects."));
+    EXPECT_EQ(sheet.values().at("date"), DayDates::today()) << "a new entry starts on today";
+    EXPECT_EQ(sheet.saveButton()->text(), "Record");
+
+    const qint64 tick = model->part<EditModel>().edit().recordTick;
+    sheet.setValue("from", "   ");
+    sheet.save();
+    ASSERT_TRUE(sheet.problem());
+    EXPECT_EQ(*sheet.problem(), "Received from is needed");
+    EXPECT_TRUE(model->part<WindowState>().procedureForm()) << "a refused save keeps the sheet open";
+
+    sheet.setValue("date", "2026-2-3");
+    sheet.setValue("from", "Lund University");
+    sheet.save();
+    ASSERT_TRUE(sheet.problem());
+    EXPECT_EQ(*sheet.problem(), "Date received must be a date, yyyy-mm-dd");
+
+    sheet.setValue("date", "2026-02-03");
+    sheet.setValue("reason", "Study");
+    sheet.save();
+    EXPECT_FALSE(sheet.problem());
+    EXPECT_FALSE(model->part<WindowState>().procedureForm()) << "a sound save closes the sheet";
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Intake: recorded for 3 objects");
+    EXPECT_GT(model->part<EditModel>().edit().recordTick, tick);
+    for (qint64 id : ids) {
+        const auto entries = procedureEntries(catalog(), id, QString("intake"));
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries.front().date, "2026-02-03");
+        EXPECT_EQ(entries.front().values.at("from"), "Lund University");
+        EXPECT_EQ(entries.front().objectCount, 3);
+    }
+
+    // Editing loads what was stored and rewrites it; one object gives no notice.
+    const qint64 entry = procedureEntries(catalog(), ids[0]).front().id;
+    model->part<NoticeModel>().setNotice(std::nullopt);
+    const ProcedureForm edit{"intake", {ids[0]}, entry};
+    ProcedureEntrySheet editing(*model, edit, ViewEnv{}, closing());
+    EXPECT_EQ(editing.title(), QString::fromUtf8("Intake — edit"));
+    EXPECT_EQ(editing.subtitle(), Procedures::procedure("intake")->summary);
+    EXPECT_EQ(editing.saveButton()->text(), "Save");
+    EXPECT_EQ(editing.values().at("reason"), "Study");
+    editing.setValue("receipt", "2026:14");
+    editing.save();
+    EXPECT_FALSE(editing.problem());
+    EXPECT_EQ(procedureEntries(catalog(), ids[2], QString("intake")).front().values.at("receipt"), "2026:14");
+    EXPECT_FALSE(model->part<NoticeModel>().notice());
+}
+
+TEST_F(ProcedureEntrySheetTest, StoragePlacesKeepOneItemPerLevel) {
+    const ProcedureForm form{"location", {ids[0]}, std::nullopt};
+    ProcedureEntrySheet sheet(*model, form, ViewEnv{}, closing());
+    sheet.setPlace("to", 0, "Store A");
+    EXPECT_EQ(sheet.places().at("to").size(), 1u);
+    sheet.setPlace("to", 2, "Box 7");
+    ASSERT_EQ(sheet.places().at("to").size(), 3u);
+    EXPECT_EQ(sheet.places().at("to")[1], QString());
+    sheet.save();
+    EXPECT_FALSE(sheet.problem()) << sheet.problem().value_or("").toStdString();
+    const auto entries = procedureEntries(catalog(), ids[0], QString("location"));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().places.at("to").front(), "Store A");
+}
+
+TEST(ProcedureEntryHints, FollowTheFieldKey) {
+    using Case = ProcedureField::Kind::Case;
+    struct Row {
+        QString key;
+        Case kind;
+        QString hint;
+    };
+    const std::vector<Row> rows{
+        {"from", Case::text, QString::fromUtf8("Person or institution…")},
+        {"lender", Case::text, QString::fromUtf8("Person or institution…")},
+        {"by", Case::text, QString::fromUtf8("Name…")},
+        {"policy", Case::text, "e.g. 2026:14"},
+        {"purpose", Case::text, "e.g. Sandby borg exhibition"},
+        {"funding", Case::text, QString::fromUtf8("…")},
+        {"from", Case::longText, QString::fromUtf8("…")},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ProcedureEntrySheet::placeholder({row.key, "L", ProcedureField::Kind::of(row.kind), false}),
+                  row.hint)
+            << row.key.toStdString();
+}
+
+TEST_F(ProcedureEntrySheetTest, TheCardMenuOffersTheProceduresThatTakeTheSelection) {
+    model->part<SortModel>().setSelection({ids[0], ids[1]});
+    std::unique_ptr<QMenu> menu(
+        CardMenu::build(*model, model->part<SortModel>().cardIndex().at(ids[0]), nullptr));
+    QMenu* record = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->menu() && action->text() == "Record for 2 Objects")
+            record = action->menu();
+    ASSERT_NE(record, nullptr);
+    ASSERT_FALSE(record->actions().isEmpty());
+    record->actions().front()->trigger();
+    ASSERT_TRUE(model->part<WindowState>().procedureForm());
+    EXPECT_EQ(model->part<WindowState>().procedureForm()->objectIDs.size(), 2u);
+    EXPECT_TRUE(model->part<WindowState>().isLightboxOpen());
+}
+
+} // namespace
