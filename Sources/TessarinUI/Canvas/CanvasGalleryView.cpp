@@ -5,7 +5,8 @@
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
-#include "TessarinUI/Kit/GalleryFilters.h"
+#include "TessarinUI/Collections/CollectionGalleryView.h"
+#include "TessarinUI/Sort/LabelFilterDots.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -242,12 +243,12 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
         model_.part<CanvasModel>().setFilter(filter);
     };
     dots_ = new LabelFilterDots(theme, env.isSnapshot, filterBar_);
-    dots_->chosen = [this](CardQuery::LabelFilter label) {
+    dots_->chosen = [this](const CardQuery::LabelFilter& label) {
         GalleryFilter filter = model_.part<CanvasModel>().state().filter;
         filter.label = label;
         model_.part<CanvasModel>().setFilter(filter);
     };
-    flags_ = new GalleryFlagButtons(theme, env.isSnapshot, filterBar_);
+    flags_ = new GalleryFlagButtons(theme, filterBar_);
     flags_->chosen = [this](CardQuery::FlagFilter flags) {
         GalleryFilter filter = model_.part<CanvasModel>().state().filter;
         filter.flags = flags;
@@ -260,7 +261,6 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
     sort_->chosen = [this](int value) { model_.part<CanvasModel>().setSort(GallerySort(value)); };
     filterRow->addWidget(stars_);
     filterRow->addWidget(dots_);
-    flags_->setFixedSize(flags_->sizeHint());
     filterRow->addWidget(flags_, 0, Qt::AlignVCenter);
     filterRow->addStretch(1);
     filterRow->addWidget(sort_);
@@ -330,8 +330,8 @@ void CanvasGalleryView::refresh() {
     if (search_->text() != state.filter.search)
         search_->setText(state.filter.search);
     stars_->setMinimum(state.filter.minRating);
-    dots_->setFilter(state.filter.label);
-    flags_->setFilter(state.filter.flags);
+    dots_->setSelection(state.filter.label);
+    flags_->setFlags(state.filter.flags);
     sort_->setSelection(int(state.sort));
 
     const bool any = !state.cards.empty();
