@@ -308,7 +308,7 @@ TEST_F(MeasureActions, autoEverythingMeasuresTheObjectEndToEndAndUndoTakesItAllB
     measure().autoEverything(id);
     EXPECT_TRUE(state().autoEverythingRunning);
     measure().resetEverything(id); // dropped while automatic measuring runs
-    ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }));
+    ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
     ASSERT_TRUE(notices().notice());
     const QString notice = *notices().notice();
     EXPECT_TRUE(notice.startsWith("Auto everything: no board · object found · cropped 1:1 · "))
@@ -331,7 +331,7 @@ TEST_F(MeasureActions, resetEverythingClearsScaleCropAndLookAndFindsTheObjectAga
     measure().drawBox(id, PixelBox{5, 5, 50, 50});
     const size_t steps = undoSteps();
     measure().resetEverything(id);
-    ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }));
+    ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
     EXPECT_EQ(notices().notice(),
               QStringLiteral("Everything reset: no scale, no crop, shown as developed, not "
                              "turned. The object was found again. ⌘Z takes it all back."));
