@@ -223,7 +223,7 @@ TEST_F(WindowKeysTest, TheArrowsMoveThroughTheObjectsInEditAndTheStepSaysWhichIs
     model().part<SortModel>().setOpenObject(cards[0].id);
     model().part<WindowState>().setStep(Step::edit);
     test::settle();
-    auto* placeholder = dynamic_cast<StepPlaceholder*>(content().stepView());
+    auto* placeholder = content().stepView()->findChild<StepPlaceholder*>();
     ASSERT_NE(placeholder, nullptr);
     EXPECT_FALSE(placeholder->text().contains("open an object from Sort"))
         << placeholder->text().toStdString();

@@ -35,6 +35,10 @@ const QHash<QString, QString>& table() {
         {"checkmark", "actions/object-select-symbolic.svg"},
         {"photo", "mimetypes/image-x-generic-symbolic.svg"},
         {"eye", "actions/view-reveal-symbolic.svg"},
+        {"link", "actions/insert-link-symbolic.svg"},
+        {"ellipsis", "ui/view-more-horizontal-symbolic.svg"},
+        {"cube", "mimetypes/application-x-addon-symbolic.svg"},
+        {"doc.text.magnifyingglass", "actions/document-properties-symbolic.svg"},
     };
     return files;
 }

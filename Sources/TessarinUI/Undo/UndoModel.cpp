@@ -1,5 +1,7 @@
 #include "TessarinUI/Undo/UndoModel.h"
 
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Library/LibraryTrash.h"
@@ -140,6 +142,20 @@ void UndoModel::takeBack(const UndoStep& step) {
                     if (sort.grid().openObject == scale.object)
                         model_.part<MeasureModel>().clearBoardRefusal();
                     model_.part<MeasureModel>().measureChanged(scale.object);
+                },
+                [&](const UndoStep::DeletedRows& deleted) {
+                    std::vector<qint64> ids;
+                    for (const KeptRow& row : deleted.rows) {
+                        restore(catalog, row);
+                        const int at = int(row.columns.indexOf(QStringLiteral("object_id")));
+                        if (at >= 0)
+                            ids.push_back(row.values[size_t(at)].toInt());
+                    }
+                    changes.announce({ids, Change::record | Change::measure});
+                    const bool annotation =
+                        !deleted.rows.empty() && deleted.rows.front().table == QLatin1String("annotations");
+                    model_.part<NoticeModel>().setNotice(annotation ? QStringLiteral("The annotation is back")
+                                                                    : QStringLiteral("The note is back"));
                 },
                 [&](const UndoStep::Batch& batch) {
                     for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCatalog/Scale/ScaleState.h"
@@ -58,13 +59,18 @@ struct UndoStep {
         ScaleState before;
         bool operator==(const Scale&) const = default;
     };
+    // Rows deleted from the catalogue (notes, annotations), kept to be put back as they were.
+    struct DeletedRows {
+        std::vector<KeptRow> rows;
+        bool operator==(const DeletedRows&) const = default;
+    };
     struct Batch {
         std::vector<UndoStep> steps; // in the order they were done
         bool operator==(const Batch&) const = default;
     };
 
     std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, PlacesMoved,
-                 CardLinks, Scale, Batch>
+                 CardLinks, Scale, DeletedRows, Batch>
         kind;
 
     bool operator==(const UndoStep&) const = default;

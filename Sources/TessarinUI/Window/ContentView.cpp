@@ -1,4 +1,5 @@
 #include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Edit/EditStepView.h"
 
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
 #include "TessarinUI/Kit/Hairline.h"
@@ -89,6 +90,8 @@ void ContentView::refresh() {
         delete stepView_;
         if (step == Step::sort)
             stepView_ = new SortView(model_, env_, this);
+        else if (step == Step::edit)
+            stepView_ = new EditStepView(model_, env_, this);
         else
             stepView_ = new StepPlaceholder(step, model_, env_, this);
         shownStep_ = step;
