@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/ObjectTab/AddModelLinkSheet.h"
+#include "TessarinUI/ObjectTab/AnglePicker.h"
 #include "TessarinUI/ObjectTab/AnnotationsView.h"
 #include "TessarinUI/ObjectTab/AttachmentsView.h"
 #include "TessarinUI/ObjectTab/FragmentView.h"
@@ -18,6 +19,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QSvgRenderer>
 
 using namespace tessarin;
 
@@ -172,4 +174,15 @@ TEST_F(ObjectPartsTest, NotesAreEditedAndADeletedNoteComesBackWithUndo) {
     model->part<UndoModel>().undo();
     EXPECT_EQ(notice(), "The annotation is back");
     EXPECT_EQ(value("SELECT count(*) FROM annotations").toInt(), 1);
+}
+
+TEST(AnglePickerDrawings, BothPlansHaveTheirDrawingAndAMissingOneIsNone) {
+    for (const char* name : {"angle-plan", "angle-sphere"}) {
+        const auto drawing = AnglePicker::drawing(name);
+        ASSERT_NE(drawing, nullptr) << name;
+        EXPECT_TRUE(drawing->isValid());
+    }
+    EXPECT_EQ(AnglePicker::drawing("angle-cube"), nullptr);
+    EXPECT_EQ(AnglePicker::drawing("angle-plan")->defaultSize(), QSize(841, 841));
+    EXPECT_EQ(AnglePicker::drawing("angle-sphere")->defaultSize(), QSize(820, 841));
 }
