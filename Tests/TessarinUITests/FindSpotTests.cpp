@@ -6,9 +6,12 @@
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Places/FindSpotMap.h"
 #include "TessarinUI/Places/FindSpotSection.h"
+#include "TessarinUI/Places/MapState.h"
+#include "TessarinUI/Places/ObjectsMapView.h"
 #include "TessarinUI/Undo/UndoModel.h"
 
 #include <QBuffer>
@@ -187,4 +190,41 @@ TEST_F(FindSpotTest, WithoutATileServiceTheMapDrawsItsGridAndSaysItIsOffline) {
     EXPECT_TRUE(map.map()->isOffline());
     EXPECT_TRUE(map.saveButton()->isEnabled());
     ASSERT_TRUE(map.grab().save(test::outputDir("screens") + "/find-spot-map.png"));
+}
+
+TEST_F(FindSpotTest, TheObjectsMapShowsOnePinPerPlaceAndTheCardOfThePickedOne) {
+    const qint64 b = addObject("coin.jpg");
+    const qint64 c = addObject("bead.jpg");
+    setFindSpot(catalog(), a, FindSpot::spot(56.54, 16.64, QStringLiteral("Sandby borg")));
+    setFindSpot(catalog(), b, FindSpot::spot(56.54, 16.64, std::nullopt));
+    setFindSpot(catalog(), c, FindSpot::spot(57.64, 18.29, QStringLiteral("Visby")));
+    model->part<MapState>().openMap(std::nullopt);
+    ObjectsMapView view(*model, ViewEnv{});
+    view.resize(1100, 760);
+    view.show();
+    ASSERT_TRUE(eventually([&] { return view.places().has_value(); }));
+    EXPECT_EQ(view.summary(), "3 objects at 2 places");
+    EXPECT_EQ(view.emptyNote(), "");
+    view.choose(view.places()->front().id());
+    EXPECT_EQ(view.cardLines(), (QStringList{"Sandby borg", "sherd.jpg", "coin.jpg"}));
+    // Every tile in view has come from the stub service.
+    ASSERT_TRUE(eventually([&] {
+        const QImage shown = view.map()->grab().toImage();
+        const QColor empty = Theme::light().sunken;
+        for (const QPoint at :
+             {QPoint(5, 5), QPoint(shown.width() - 5, 5), QPoint(5, shown.height() - 5),
+              QPoint(shown.width() - 5, shown.height() - 5), QPoint(shown.width() / 2, shown.height() / 2)})
+            if (shown.pixelColor(at) == empty)
+                return false;
+        return true;
+    }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.grab().save(test::outputDir("screens") + "/objects-map.png"));
+
+    sql("INSERT INTO folders (id, name) VALUES (9, 'Coins')");
+    model->part<MapState>().setMapFolder(MapState::Folder{9, "Coins"});
+    ASSERT_TRUE(eventually([&] { return view.places() && view.places()->empty(); }));
+    EXPECT_EQ(view.summary(), "Coins · 0 objects at 0 places");
+    EXPECT_EQ(view.emptyNote(),
+              "No object in “Coins” has a find spot yet. Place one in Edit › Record › Place on Map.");
 }

@@ -11,6 +11,7 @@
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Publisher.h"
+#include "TessarinUI/Places/MapState.h"
 #include "TessarinUI/Record/RecordActions.h"
 #include "TessarinUI/Record/RecordThemes.h"
 #include "TessarinUI/Record/StoredPictures.h"
@@ -41,7 +42,7 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
         new SortState(*this),      new SidebarModel(*this),   new UndoModel(*this),    new TrashModel(*this),
         new EditModel(*this),      new MeasureModel(*this),   new CaptureModel(*this), new ExportModel(*this),
         new RecordActions(*this),  new CanvasPictures(*this), new AIAdminModel(*this), new PlacesModel(*this),
-        new WatchedFolder(*this),  new RecordThemes(*this),
+        new WatchedFolder(*this),  new RecordThemes(*this),   new MapState(*this),
     };
     for (ModelPart* part : parts_)
         part->subscribe();

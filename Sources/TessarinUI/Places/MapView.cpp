@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -81,6 +82,32 @@ void MapView::setPin(const std::optional<Coordinate>& pin, const QString& title)
     pin_ = pin;
     pinTitle_ = title;
     update();
+}
+
+void MapView::setMarks(std::vector<Mark> marks, const QString& chosen) {
+    marks_ = std::move(marks);
+    chosenMark_ = chosen;
+    update();
+}
+
+void MapView::resizeEvent(QResizeEvent*) {
+    if (fitWanted_)
+        fitMarks();
+}
+
+void MapView::fitMarks() {
+    fitWanted_ = true;
+    if (marks_.empty())
+        return;
+    double north = -90, south = 90, east = -180, west = 180;
+    for (const Mark& mark : marks_) {
+        north = std::max(north, mark.at.latitude);
+        south = std::min(south, mark.at.latitude);
+        east = std::max(east, mark.at.longitude);
+        west = std::min(west, mark.at.longitude);
+    }
+    const double span = std::max({north - south, (east - west) * height() / std::max(1, width()), 0.02});
+    showRegion({(north + south) / 2, (east + west) / 2}, span * 1.8);
 }
 
 QString MapView::tileKey(int z, int x, int y) const {
@@ -188,6 +215,20 @@ void MapView::paintEvent(QPaintEvent*) {
     }
     if (offline_)
         paintGraticule(p);
+    for (const Mark& mark : marks_) {
+        const QPointF at = pointOf(mark.at);
+        const bool chosen = mark.id == chosenMark_;
+        const double radius = mark.count > 1 ? 13 : 8;
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(chosen ? env_.colors().accent : Theme::danger);
+        p.drawEllipse(at, radius, radius);
+        if (mark.count > 1) {
+            p.setPen(Qt::white);
+            p.setFont(Fonts::system(10, QFont::Bold));
+            p.drawText(QRectF(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius), Qt::AlignCenter,
+                       QString::number(mark.count));
+        }
+    }
     if (pin_) {
         const QPointF at = pointOf(*pin_);
         QPainterPath marker;
@@ -226,6 +267,7 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
     if (!dragged_ && (event->position() - pressAt_).manhattanLength() < 4)
         return;
     dragged_ = true;
+    fitWanted_ = false;
     const QPointF delta = event->position() - lastDrag_;
     lastDrag_ = event->position();
     centre_ = fromWorld(world(centre_, zoom_) - delta, zoom_);
@@ -233,14 +275,24 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
-    if (!dragged_ && clicked)
-        clicked(coordinateAt(event->position()));
+    const bool wasDrag = dragged_;
     dragged_ = false;
+    if (wasDrag)
+        return;
+    if (markClicked)
+        for (auto mark = marks_.rbegin(); mark != marks_.rend(); ++mark)
+            if (QLineF(pointOf(mark->at), event->position()).length() <= 14) {
+                markClicked(mark->id);
+                return;
+            }
+    if (clicked)
+        clicked(coordinateAt(event->position()));
 }
 
 void MapView::wheelEvent(QWheelEvent* event) {
     const QPointF at = event->position();
     const Coordinate under = coordinateAt(at);
+    fitWanted_ = false;
     zoom_ = std::clamp(zoom_ + event->angleDelta().y() / 480.0, minZoom, maxZoom);
     // Keep the point under the pointer where it was.
     centre_ = fromWorld(world(under, zoom_) - at + QPointF(width() / 2.0, height() / 2.0), zoom_);

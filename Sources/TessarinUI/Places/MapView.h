@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QNetworkAccessManager;
 
@@ -40,6 +41,19 @@ public:
     const std::optional<Coordinate>& pin() const { return pin_; }
     bool isOffline() const { return offline_; }
 
+    // Pins of places, each with the count of objects found there.
+    struct Mark {
+        QString id;
+        Coordinate at;
+        int count = 1;
+        bool operator==(const Mark&) const = default;
+    };
+    void setMarks(std::vector<Mark> marks, const QString& chosen);
+    // Centres and zooms so that every mark is in view.
+    void fitMarks();
+    // A click on a mark, by its id.
+    std::function<void(const QString&)> markClicked;
+
     QPointF pointOf(Coordinate coordinate) const;
     Coordinate coordinateAt(QPointF point) const;
     // A click (not a drag) on the map.
@@ -51,6 +65,7 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void wheelEvent(QWheelEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
     QPointF world(Coordinate coordinate, double zoom) const;
@@ -69,10 +84,14 @@ private:
     double zoom_ = 6;
     std::optional<Coordinate> pin_;
     QString pinTitle_;
+    std::vector<Mark> marks_;
+    QString chosenMark_;
     bool offline_ = false;
     QPointF pressAt_;
     QPointF lastDrag_;
     bool dragged_ = false;
+    // The marks are fitted again when the view gets its size, until the user moves the map.
+    bool fitWanted_ = false;
 };
 
 } // namespace tessarin

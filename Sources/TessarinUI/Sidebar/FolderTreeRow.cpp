@@ -1,4 +1,5 @@
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
+#include "TessarinUI/Places/MapState.h"
 
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -83,6 +84,9 @@ QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
     });
     menu->addAction(QStringLiteral("New Sub-collection…"), [&model, id, name] {
         model.part<WindowState>().setNamePrompt(NamePrompts::NewSubCollection{id, name});
+    });
+    menu->addAction(QStringLiteral("Show on Map"), [&model, id, name] {
+        model.part<MapState>().openMap(MapState::Folder{id, name});
     });
     return menu;
 }

@@ -1,5 +1,7 @@
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Edit/EditStepView.h"
+#include "TessarinUI/Places/MapState.h"
+#include "TessarinUI/Places/ObjectsMapView.h"
 
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
 #include "TessarinUI/Kit/Hairline.h"
@@ -62,7 +64,8 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     refresh_ = refreshOnChange(
         this, [this] { refresh(); }, model.part<WindowState>(), model.part<SortModel>(),
-        model.part<SidebarModel>(), model.part<NoticeModel>(), model.part<PlacesModel>());
+        model.part<SidebarModel>(), model.part<NoticeModel>(), model.part<PlacesModel>(),
+        model.part<MapState>());
     if (!env.isSnapshot)
         new KeyMonitor(model, this);
     refresh();
@@ -86,9 +89,13 @@ void ContentView::refresh() {
     sidebarBox_->setVisible(model_.part<SidebarModel>().sidebar().sidebarShown &&
                             (step == Step::sort || step == Step::canvases));
     sidebar_->refresh();
-    if (shownStep_ != step) {
+    const bool mapShown = step == Step::sort && model_.part<MapState>().mapOpen();
+    if (shownStep_ != step || mapShown != shownMap_) {
         delete stepView_;
-        if (step == Step::sort)
+        shownMap_ = mapShown;
+        if (mapShown)
+            stepView_ = new ObjectsMapView(model_, env_, this);
+        else if (step == Step::sort)
             stepView_ = new SortView(model_, env_, this);
         else if (step == Step::edit)
             stepView_ = new EditStepView(model_, env_, this);

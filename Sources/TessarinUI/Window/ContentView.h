@@ -60,6 +60,7 @@ private:
     QHBoxLayout* body_;
     QWidget* stepView_ = nullptr;
     std::optional<Step> shownStep_;
+    bool shownMap_ = false;
     NoticeBar* notice_;
     LightboxLayer* lightbox_ = nullptr;
     QString lightboxShows_;

@@ -8,6 +8,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Places/MapState.h"
 #include "TessarinUI/Settings/ShortcutAction.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
@@ -293,6 +294,9 @@ void MenuBar::buildLibrary() {
     if (!model_)
         return;
     AppModel& model = *model_;
+    library->addAction(QStringLiteral("Show Objects on Map"),
+                       [&model] { model.part<MapState>().openMap(std::nullopt); });
+    library->addSeparator();
     for (SettingsPane pane : {SettingsPane::collectionManagement, SettingsPane::markers,
                               SettingsPane::schemas, SettingsPane::aiAdmin}) {
         library->addAction(title(pane) + QStringLiteral("…"), [this, &model, pane] {
