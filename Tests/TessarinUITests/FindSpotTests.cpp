@@ -198,6 +198,10 @@ TEST_F(FindSpotTest, TheObjectsMapShowsOnePinPerPlaceAndTheCardOfThePickedOne) {
     setFindSpot(catalog(), a, FindSpot::spot(56.54, 16.64, QStringLiteral("Sandby borg")));
     setFindSpot(catalog(), b, FindSpot::spot(56.54, 16.64, std::nullopt));
     setFindSpot(catalog(), c, FindSpot::spot(57.64, 18.29, QStringLiteral("Visby")));
+    tessarin::setMetadata(catalog(), {{a, "period_from", "-1200"},
+                                      {a, "period_to", "-300"},
+                                      {c, "period_from", "1150"},
+                                      {c, "period_to", "1300"}});
     model->part<MapState>().openMap(std::nullopt);
     ObjectsMapView view(*model, ViewEnv{});
     view.resize(1100, 760);
@@ -206,7 +210,9 @@ TEST_F(FindSpotTest, TheObjectsMapShowsOnePinPerPlaceAndTheCardOfThePickedOne) {
     EXPECT_EQ(view.summary(), "3 objects at 2 places");
     EXPECT_EQ(view.emptyNote(), "");
     view.choose(view.places()->front().id());
-    EXPECT_EQ(view.cardLines(), (QStringList{"Sandby borg", "sherd.jpg", "coin.jpg"}));
+    EXPECT_EQ(view.cardLines(),
+              (QStringList{"Sandby borg", "56.54000, 16.64000 · 2 objects", "coin", "sherd"}))
+        << "the objects newest first, named without their extension";
     // Every tile in view has come from the stub service.
     ASSERT_TRUE(eventually([&] {
         const QImage shown = view.map()->grab().toImage();
@@ -227,4 +233,17 @@ TEST_F(FindSpotTest, TheObjectsMapShowsOnePinPerPlaceAndTheCardOfThePickedOne) {
     EXPECT_EQ(view.summary(), "Coins · 0 objects at 0 places");
     EXPECT_EQ(view.emptyNote(),
               "No object in “Coins” has a find spot yet. Place one in Edit › Record › Place on Map.");
+}
+
+TEST(EpochKey, ErasOnceInOrderThenUndated) {
+    const auto entries =
+        ObjectsMapView::keyEntries({FindPlace{1, 2, std::nullopt, {1}, {Epoch::iron}},
+                                    FindPlace{3, 4, std::nullopt, {2}, {Epoch::stone, Epoch::iron}},
+                                    FindPlace{5, 6, std::nullopt, {3}, {}}});
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].first, name(Epoch::stone));
+    EXPECT_EQ(entries[1].first, name(Epoch::iron));
+    EXPECT_EQ(entries[2].first, "Undated");
+    EXPECT_EQ(entries[2].second, QColor(Qt::white));
+    EXPECT_TRUE(ObjectsMapView::keyEntries({}).empty());
 }

@@ -21,6 +21,15 @@ void MapState::openMap(std::optional<Folder> folder) {
     setMapOpen(true);
 }
 
+void MapState::showInSort(qint64 objectId) {
+    SortModel& sort = model_.part<SortModel>();
+    CardQuery query = sort.grid().query;
+    query.folderID = mapFolder_ ? std::optional<qint64>(mapFolder_->id) : std::nullopt;
+    sort.setQuery(query);
+    setMapOpen(false);
+    sort.whenRead([&sort, objectId] { sort.setSelection({objectId}); });
+}
+
 CardQuery MapState::mapQuery() const {
     CardQuery query = model_.part<SortModel>().grid().query;
     query.folderID = mapFolder_ ? std::optional<qint64>(mapFolder_->id) : std::nullopt;

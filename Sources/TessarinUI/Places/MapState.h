@@ -29,6 +29,8 @@ public:
     void setMapFolder(std::optional<Folder> folder);
     // Shows the map of a collection, or of the whole library, in the Sort step.
     void openMap(std::optional<Folder> folder);
+    // Closes the map, points the Sort grid at the map's collection and selects the object there.
+    void showInSort(qint64 objectId);
     // The Sort grid's search and filters over the map's collection.
     CardQuery mapQuery() const;
 

@@ -1,5 +1,6 @@
 #include "TessarinUI/Places/MapView.h"
 
+#include "TessarinCore/Places/MapPinArt.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 
@@ -215,19 +216,30 @@ void MapView::paintEvent(QPaintEvent*) {
     }
     if (offline_)
         paintGraticule(p);
-    for (const Mark& mark : marks_) {
-        const QPointF at = pointOf(mark.at);
-        const bool chosen = mark.id == chosenMark_;
-        const double radius = mark.count > 1 ? 13 : 8;
-        p.setPen(QPen(Qt::white, 2));
-        p.setBrush(chosen ? env_.colors().accent : Theme::danger);
-        p.drawEllipse(at, radius, radius);
-        if (mark.count > 1) {
-            p.setPen(Qt::white);
-            p.setFont(Fonts::system(10, QFont::Bold));
-            p.drawText(QRectF(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius), Qt::AlignCenter,
-                       QString::number(mark.count));
+    // Each place's pin in the colours of its eras, its tip on the place; the chosen one last, on top.
+    std::vector<const Mark*> order;
+    for (const Mark& mark : marks_)
+        if (mark.id != chosenMark_)
+            order.push_back(&mark);
+    for (const Mark& mark : marks_)
+        if (mark.id == chosenMark_)
+            order.push_back(&mark);
+    for (const Mark* mark : order) {
+        const bool chosen = mark->id == chosenMark_;
+        QString key = chosen ? QStringLiteral("chosen") : QStringLiteral("pin");
+        for (Epoch epoch : mark->epochs)
+            key += QLatin1Char(':') + QString::number(int(epoch));
+        auto found = pinPictures_.find(key);
+        if (found == pinPictures_.end()) {
+            const auto picture = MapPinArt::pin(mark->epochs, chosen, devicePixelRatioF());
+            found = pinPictures_.insert(key, picture ? picture->image : QImage());
         }
+        if (found->isNull())
+            continue;
+        const QSizeF size = found->deviceIndependentSize();
+        const double radius = chosen ? 20 : 17;
+        const QPointF centre = pointOf(mark->at) + QPointF(0, -(radius + radius * std::sqrt(2.0)) / 2);
+        p.drawImage(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), *found);
     }
     if (pin_) {
         const QPointF at = pointOf(*pin_);
@@ -281,7 +293,7 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     if (markClicked)
         for (auto mark = marks_.rbegin(); mark != marks_.rend(); ++mark)
-            if (QLineF(pointOf(mark->at), event->position()).length() <= 14) {
+            if (QLineF(pointOf(mark->at) - QPointF(0, 30), event->position()).length() <= 20) {
                 markClicked(mark->id);
                 return;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCore/Metadata/Epoch.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QHash>
@@ -46,6 +47,7 @@ public:
         QString id;
         Coordinate at;
         int count = 1;
+        std::vector<Epoch> epochs;
         bool operator==(const Mark&) const = default;
     };
     void setMarks(std::vector<Mark> marks, const QString& chosen);
@@ -86,6 +88,7 @@ private:
     QString pinTitle_;
     std::vector<Mark> marks_;
     QString chosenMark_;
+    QHash<QString, QImage> pinPictures_;
     bool offline_ = false;
     QPointF pressAt_;
     QPointF lastDrag_;

@@ -1,8 +1,10 @@
 #include "TessarinUI/Places/ObjectsMapView.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
 #include "TessarinCatalog/Objects/ObjectLookups.h"
 #include "TessarinCatalog/Places/PlacedObjects.h"
+#include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -14,11 +16,16 @@
 #include "TessarinUI/Places/FindSpotMap.h"
 #include "TessarinUI/Places/MapState.h"
 #include "TessarinUI/Places/MapView.h"
+#include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Record/Thumbnail.h"
 #include "TessarinUI/RecordTab/RecordPanel.h"
 #include "TessarinUI/Sort/SortModel.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -135,7 +142,8 @@ void ObjectsMapView::read() {
             places_ = std::move(places);
             std::vector<MapView::Mark> marks;
             for (const FindPlace& place : *places_)
-                marks.push_back({place.id(), {place.latitude, place.longitude}, int(place.ids.size())});
+                marks.push_back(
+                    {place.id(), {place.latitude, place.longitude}, int(place.ids.size()), place.epochs});
             map_->setMarks(std::move(marks), QString());
             map_->fitMarks();
             refresh();
@@ -149,6 +157,65 @@ void ObjectsMapView::choose(const std::optional<QString>& placeId) {
             if (place.id() == *placeId)
                 chosen_ = place;
     refresh();
+}
+
+std::vector<std::pair<QString, QColor>> ObjectsMapView::keyEntries(const std::vector<FindPlace>& places) {
+    std::set<Epoch> epochs;
+    bool undated = false;
+    for (const FindPlace& place : places) {
+        epochs.insert(place.epochs.begin(), place.epochs.end());
+        undated = undated || place.epochs.empty();
+    }
+    std::vector<std::pair<QString, QColor>> entries;
+    for (Epoch epoch : epochs)
+        entries.push_back({name(epoch), QColor::fromRgb(QRgb(hex(epoch)))});
+    if (undated)
+        entries.push_back({QStringLiteral("Undated"), Qt::white});
+    return entries;
+}
+
+void ObjectsMapView::refreshKey() {
+    if (key_) {
+        discard(key_);
+        key_ = nullptr;
+    }
+    if (!places_ || places_->empty())
+        return;
+    const Theme& theme = env_.colors();
+    key_ = new QWidget(map_);
+    key_->setObjectName(QStringLiteral("epochKey"));
+    key_->setAttribute(Qt::WA_StyledBackground);
+    key_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    key_->setStyleSheet(
+        QStringLiteral("QWidget#epochKey { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(theme.plate.name(), theme.line.name()));
+    auto* row = new QHBoxLayout(key_);
+    row->setContentsMargins(12, 7, 12, 7);
+    row->setSpacing(12);
+    for (const auto& [label, color] : keyEntries(*places_)) {
+        auto* entry = new QHBoxLayout;
+        entry->setSpacing(6);
+        auto* disc = new QLabel(key_);
+        QPixmap dot(22, 22);
+        dot.setDevicePixelRatio(2);
+        dot.fill(Qt::transparent);
+        QPainter painter(&dot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(color);
+        painter.setPen(QPen(QColor(0, 0, 0, 56), 0.75));
+        painter.drawEllipse(QRectF(0.5, 0.5, 10, 10));
+        painter.end();
+        disc->setPixmap(dot);
+        entry->addWidget(disc);
+        auto* text = new QLabel(label, key_);
+        text->setFont(Fonts::system(11));
+        text->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+        entry->addWidget(text);
+        row->addLayout(entry);
+    }
+    key_->adjustSize();
+    key_->move(16, map_->height() - key_->height() - 38);
+    key_->show();
 }
 
 QStringList ObjectsMapView::cardLines() const {
@@ -170,10 +237,12 @@ void ObjectsMapView::refresh() {
         note_->adjustSize();
         note_->move((map_->width() - note_->width()) / 2, (map_->height() - note_->height()) / 2);
     }
+    refreshKey();
     std::vector<MapView::Mark> marks;
     if (places_)
         for (const FindPlace& place : *places_)
-            marks.push_back({place.id(), {place.latitude, place.longitude}, int(place.ids.size())});
+            marks.push_back(
+                {place.id(), {place.latitude, place.longitude}, int(place.ids.size()), place.epochs});
     map_->setMarks(std::move(marks), chosen_ ? chosen_->id() : QString());
     if (card_) {
         discard(card_);
@@ -188,25 +257,78 @@ void ObjectsMapView::refresh() {
         QStringLiteral("QWidget#placeCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
             .arg(theme.plate.name(), theme.line.name()));
     card_->setAttribute(Qt::WA_StyledBackground);
+    card_->setFixedWidth(320);
     auto* lines = new QVBoxLayout(card_);
-    lines->setContentsMargins(14, 12, 14, 12);
-    lines->setSpacing(4);
-    auto* title = new QLabel(
-        chosen_->place.value_or(FindSpot::Spot{chosen_->latitude, chosen_->longitude, {}}.coordinates()),
+    lines->setContentsMargins(14, 14, 14, 14);
+    lines->setSpacing(10);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(8);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto* title = new QLabel(chosen_->place.value_or(QStringLiteral("Find spot")), card_);
+    title->setWordWrap(true);
+    title->setFont(Fonts::system(14, QFont::DemiBold));
+    title->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    names->addWidget(title);
+    auto* where = new QLabel(
+        FindSpot::Spot{chosen_->latitude, chosen_->longitude, {}}.coordinates() + QStringLiteral(" · ") +
+            counted(chosen_->ids.size(), QStringLiteral("object"), QStringLiteral("objects")),
         card_);
-    title->setFont(Fonts::system(13, QFont::DemiBold));
-    lines->addWidget(title);
-    std::map<qint64, QString> names;
+    where->setFont(Fonts::system(11));
+    where->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    names->addWidget(where);
+    head->addLayout(names, 1);
+    auto* close = new SymbolButton(QStringLiteral("xmark"), 11, QSize(20, 20), theme, card_);
+    Tooltip::attach(close, QStringLiteral("Close"), env_.isSnapshot);
+    connect(close, &QAbstractButton::clicked, this, [this] { choose(std::nullopt); });
+    head->addWidget(close, 0, Qt::AlignTop);
+    lines->addLayout(head);
+    std::vector<qint64> ids = chosen_->ids;
+    if (ids.size() > 200)
+        ids.resize(200);
+    std::vector<ObjectCard> cards;
     try {
-        names = filenames(model_.library().catalog(), chosen_->ids);
+        cards = tessarin::cards(model_.library().catalog(), CardQuery{}, ids);
     } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The names of a place's objects could not be read:" << error.what();
+        qCWarning(uiLog) << "The objects of a place could not be read:" << error.what();
     }
-    for (qint64 id : chosen_->ids) {
-        auto* name = new QLabel(names.count(id) ? names[id] : QStringLiteral("—"), card_);
-        name->setFont(Fonts::system(12));
+    QWidget* list = column(8, nullptr);
+    for (const ObjectCard& object : cards) {
+        auto* row = new QWidget(list);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        line->addWidget(new Thumbnail(picture(model_, object.thumbPath), 56, theme.ground, env_, row));
+        auto* name = new QLabel(QFileInfo(object.filename).completeBaseName(), row);
+        name->setWordWrap(true);
+        name->setFont(Fonts::system(12, QFont::Medium));
         name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
-        lines->addWidget(name);
+        Tooltip::attach(name, object.filename, env_.isSnapshot);
+        line->addWidget(name, 1);
+        auto* open = new SheetButton(QStringLiteral("Open"), false, theme, row);
+        Tooltip::attach(open, QStringLiteral("Show in Sort"), env_.isSnapshot);
+        connect(open, &QAbstractButton::clicked, this,
+                [this, id = object.id] { model_.part<MapState>().showInSort(id); });
+        line->addWidget(open);
+        list->layout()->addWidget(row);
+    }
+    if (!cards.empty() && cards.size() < chosen_->ids.size()) {
+        auto* more = new QLabel(QStringLiteral("and %1 more").arg(chosen_->ids.size() - cards.size()), list);
+        more->setFont(Fonts::system(11));
+        more->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+        list->layout()->addWidget(more);
+    }
+    if (chosen_->ids.size() > 5) {
+        auto* scroll = new QScrollArea(card_);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setFixedHeight(340);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setWidget(list);
+        lines->addWidget(scroll);
+    } else {
+        list->setParent(card_);
+        lines->addWidget(list);
     }
     card_->adjustSize();
     card_->move(16, 16);

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 
+#include <QColor>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -32,12 +33,15 @@ public:
     const std::optional<FindPlace>& chosen() const { return chosen_; }
     void choose(const std::optional<QString>& placeId);
     MapView* map() const { return map_; }
-    // The names of the objects on the open place card.
+    // The texts of the open place card.
     QStringList cardLines() const;
+    // The era key: each era of the places once, in era order, then "Undated" when a place has none.
+    static std::vector<std::pair<QString, QColor>> keyEntries(const std::vector<FindPlace>& places);
 
 private:
     void read();
     void refresh();
+    void refreshKey();
 
     AppModel& model_;
     ViewEnv env_;
@@ -46,6 +50,7 @@ private:
     MapView* map_;
     QLabel* note_;
     QWidget* card_ = nullptr;
+    QWidget* key_ = nullptr;
     std::optional<std::vector<FindPlace>> places_;
     std::optional<FindPlace> chosen_;
     std::optional<CardQuery> readFor_;
