@@ -1,8 +1,8 @@
 #include "TessarinUI/Places/MapView.h"
 
-#include "TessarinCore/Places/MapPinArt.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Places/MapPinArt.h"
 
 #include <QDir>
 #include <QFile>

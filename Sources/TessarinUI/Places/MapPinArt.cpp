@@ -1,4 +1,4 @@
-#include "TessarinCore/Places/MapPinArt.h"
+#include "TessarinUI/Places/MapPinArt.h"
 
 #include <QColor>
 #include <QFont>

@@ -8,8 +8,9 @@
 #include <optional>
 #include <vector>
 
-// The pictures the objects map puts on the map: the pin of a find place in the colours of its eras,
-// and the disc of a gathering of places with its count of objects.
+// Drawn with the interface's fonts, so it lives with the views. The pictures the objects map puts on the map:
+// the pin of a find place in the colours of its eras, and the disc of a gathering of places with its count of
+// objects.
 namespace tessarin::MapPinArt {
 
 inline constexpr quint32 teal = 0x035858;

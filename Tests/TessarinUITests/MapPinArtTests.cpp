@@ -1,5 +1,5 @@
 // The pictures of the objects map: era pins and gathering discs at their sizes.
-#include "TessarinCore/Places/MapPinArt.h"
+#include "TessarinUI/Places/MapPinArt.h"
 
 #include <gtest/gtest.h>
 
