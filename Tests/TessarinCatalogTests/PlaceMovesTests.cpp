@@ -57,7 +57,7 @@ TEST_F(PlaceMovesTest, OneEntryMovesTheObjectsNotAlreadyThereAndWritesTheirLocat
                  PlaceError);
 }
 
-TEST_F(PlaceMovesTest, AFindSpotReplacesItsWordsInTheContextAndLeavesThePublicFlag) {
+TEST_F(PlaceMovesTest, AFindSpotReplacesItsPlaceInTheContextAndLeavesThePublicFlag) {
     setMetadata(*catalog, 1, "context", "Ploughed field");
     setMetadata(*catalog, 1, "find_public", "1");
     auto before = setFindSpot(*catalog, 1, FindSpot::Spot{56.6634, 16.3568, QStringLiteral("Sandby")});
@@ -65,9 +65,10 @@ TEST_F(PlaceMovesTest, AFindSpotReplacesItsWordsInTheContextAndLeavesThePublicFl
     EXPECT_EQ(before.at("find_lat"), "");
     auto values = metadataValues(*catalog, 1);
     EXPECT_EQ(values.at("find_lat"), "56.663400");
-    EXPECT_EQ(values.at("context"), "Ploughed field; Sandby (56.66340, 16.35680)");
+    EXPECT_EQ(values.at("context"), "Ploughed field; Sandby");
     setFindSpot(*catalog, 1, FindSpot::Spot{10, 20, std::nullopt});
-    EXPECT_EQ(metadataValues(*catalog, 1).at("context"), "Ploughed field; 10.00000, 20.00000");
+    EXPECT_EQ(metadataValues(*catalog, 1).at("context"), "Ploughed field")
+        << "a spot without a place takes the old one out";
     setFindSpot(*catalog, 1, std::nullopt);
     values = metadataValues(*catalog, 1);
     EXPECT_EQ(values.at("context"), "Ploughed field");

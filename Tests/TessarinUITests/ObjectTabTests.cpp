@@ -125,7 +125,7 @@ TEST_F(ObjectTabTest, PickingASideAndMakingAViewTheHeroGoThroughTheRecordActions
     colour(b, "tinge", 0, QColor(0xe0, 0x7b, 0x28), 0.07);
     colour(b, "tinge", 1, QColor(0x4a, 0x7a, 0x3a), 0.02);
     tab.refresh();
-    tab.resize(300, 720);
+    tab.resize(300, 1100);
     tab.setAutoFillBackground(true);
     ASSERT_TRUE(tab.grab().save(test::outputDir("screens") + "/object-tab.png"));
 

@@ -11,9 +11,12 @@ namespace FindSpot {
 struct Spot;
 }
 
-// Sets (or, with none, clears) the object's find spot: coordinates with six decimals, the place name,
-// and the context text with the old spot's words and any coordinates taken out and the new words put
-// in. The public flag stays as it is. Answers the previous texts of the four fields (empty when none).
+// The object's find spot: both coordinates must read as degrees in range, else it has none.
+std::optional<FindSpot::Spot> findSpot(const Catalog& catalog, qint64 of);
+// Sets (or, with none, clears) the object's find spot: coordinates with six decimals and the place
+// name; in the context text the old spot's words, else its place, give way to the new place, which is
+// otherwise added after "; ". The public flag stays as it is. All in one write. Answers the previous
+// texts of the four fields (empty when none).
 std::map<QString, QString> setFindSpot(const Catalog& catalog, qint64 object,
                                        const std::optional<FindSpot::Spot>& spot);
 

@@ -16,11 +16,19 @@ QString withoutCoordinates(const QString& text) {
     return result.trimmed();
 }
 
+QString Spot::coordinates() const {
+    return QString::number(latitude, 'f', 5) + ", " + QString::number(longitude, 'f', 5);
+}
+
 QString Spot::words() const {
-    const QString coordinates = QString::number(latitude, 'f', 5) + ", " + QString::number(longitude, 'f', 5);
     if (place && !place->trimmed().isEmpty())
-        return place->trimmed() + " (" + coordinates + ")";
-    return coordinates;
+        return place->trimmed() + " (" + coordinates() + ")";
+    return coordinates();
+}
+
+Spot spot(double latitude, double longitude, const std::optional<QString>& place) {
+    const QString trimmed = place.value_or(QString()).trimmed();
+    return {latitude, longitude, trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed)};
 }
 
 } // namespace tessarin::FindSpot

@@ -24,9 +24,14 @@ struct Spot {
     double longitude = 0;
     std::optional<QString> place;
 
+    // The point as "lat, lon" with five decimals.
+    QString coordinates() const;
     // "Name (lat, lon)" or "lat, lon", five decimals.
     QString words() const;
     bool operator==(const Spot&) const = default;
 };
+
+// A spot whose place is trimmed of white space and line breaks; a blank place is none.
+Spot spot(double latitude, double longitude, const std::optional<QString>& place);
 
 } // namespace tessarin::FindSpot

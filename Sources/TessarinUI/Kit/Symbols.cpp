@@ -69,6 +69,10 @@ const QHash<QString, QString>& table() {
         {"rectangle.3.group", "actions/view-dual-symbolic.svg"},
         {"circle.dashed", "actions/view-fullscreen-symbolic.svg"},
         {"folder", "places/folder-symbolic.svg"},
+        {"link", "actions/insert-link-symbolic.svg"},
+        {"ellipsis", "ui/view-more-horizontal-symbolic.svg"},
+        {"cube", "mimetypes/application-x-addon-symbolic.svg"},
+        {"doc.text.magnifyingglass", "actions/document-properties-symbolic.svg"},
     };
     return files;
 }

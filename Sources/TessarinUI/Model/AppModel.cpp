@@ -14,6 +14,7 @@
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Publisher.h"
+#include "TessarinUI/Places/MapState.h"
 #include "TessarinUI/Record/RecordActions.h"
 #include "TessarinUI/Record/RecordThemes.h"
 #include "TessarinUI/Record/StoredPictures.h"
@@ -48,7 +49,7 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
         new RecordActions(*this),  new CanvasPictures(*this), new AIAdminModel(*this),
         new PlacesModel(*this),    new WatchedFolder(*this),  new RecordThemes(*this),
         new MeasureDisplay(*this), new CanvasModel(*this),    new ImportModel(*this),
-        new GalleryModel(*this),
+        new GalleryModel(*this), new MapState(*this),
     };
     for (ModelPart* part : parts_)
         part->subscribe();

@@ -6,9 +6,11 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Sort/ToolbarControls.h"
 
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -73,21 +75,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const Theme& theme = picker_.env_.colors();
         const double s = planWidth / picker_.drawingWidth();
-        // The drawing: a sphere seen from the front with its equator, or the object's square from above.
-        p.setPen(QPen(theme.line, 1.2));
-        p.setBrush(Qt::NoBrush);
-        if (picker_.diagonals_) {
-            p.drawRect(QRectF(240 * s, 240 * s, 361 * s, 361 * s));
-            p.setPen(QPen(theme.line, 1, Qt::DashLine));
-            p.drawLine(QPointF(240 * s, 240 * s), QPointF(601 * s, 601 * s));
-            p.drawLine(QPointF(601 * s, 240 * s), QPointF(240 * s, 601 * s));
-        } else {
-            const QPointF centre(410 * s, 420 * s);
-            p.drawEllipse(centre, 250 * s, 250 * s);
-            p.setPen(QPen(theme.line, 1, Qt::DashLine));
-            p.drawEllipse(centre, 250 * s, 80 * s);
-            p.drawEllipse(centre, 80 * s, 250 * s);
-        }
+        // The drawing of the plan, stretched to the plan box whatever its own proportions.
+        if (const auto drawing = AnglePicker::drawing(picker_.diagonals_ ? QStringLiteral("angle-plan")
+                                                                         : QStringLiteral("angle-sphere")))
+            drawing->render(&p, QRectF(0, 0, planWidth, picker_.planHeight()));
         for (const Hotspot& spot : picker_.spots()) {
             const QRectF r = picker_.spotRect(spot);
             const bool current = !spot.toDiagonals && picker_.value_ == spot.angle;
@@ -158,6 +149,17 @@ void AnglePicker::setDiagonals(bool on) {
     diagonals_ = on;
     switch_->setSelection(on ? 1 : 0);
     plan_->relayout();
+}
+
+std::unique_ptr<QSvgRenderer> AnglePicker::drawing(const QString& name) {
+    const QString path = QStringLiteral(":/Resources/") + name + QStringLiteral(".svg");
+    if (!QFile::exists(path))
+        return nullptr;
+    auto renderer = std::make_unique<QSvgRenderer>(path);
+    if (!renderer->isValid())
+        return nullptr;
+    renderer->setAspectRatioMode(Qt::IgnoreAspectRatio);
+    return renderer;
 }
 
 QRectF AnglePicker::spotRect(const Hotspot& spot) const {

@@ -6,8 +6,11 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QSvgRenderer;
 
 namespace tessarin {
 
@@ -44,6 +47,8 @@ public:
     QString spotTooltip(const Hotspot& spot) const;
     // Clicks the spot as the pointer would.
     void click(const Hotspot& spot);
+    // The named drawing of the interface's resources; none when it is missing or unreadable.
+    static std::unique_ptr<QSvgRenderer> drawing(const QString& name);
     const std::vector<Hotspot>& spots() const { return diagonals_ ? diagonalSpots() : sides(); }
 
 private:

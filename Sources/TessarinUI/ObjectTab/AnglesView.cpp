@@ -86,7 +86,7 @@ AnglesView::AnglesView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* 
         inGroup.insert(view.id);
     search_ = new LinkSearch(
         model_, id_, QStringLiteral("Add a view… search filename or metadata"), inGroup,
-        [this](const LinkTarget& found) { model_.part<RecordActions>().attachView(found, id_); }, this);
+        [this](const LinkTarget& found) { model_.part<RecordActions>().attachView(found, id_); }, env_, this);
     Tooltip::attach(
         search_,
         (group_.views.size() < 2 ? QStringLiteral("One picture so far. ") : QString()) +

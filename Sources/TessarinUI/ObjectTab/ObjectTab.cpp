@@ -1,43 +1,40 @@
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 
 #include "TessarinUI/Edit/EditModel.h"
-#include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/ObjectTab/AnglesView.h"
+#include "TessarinUI/ObjectTab/AnnotationsView.h"
+#include "TessarinUI/ObjectTab/AttachmentsView.h"
 #include "TessarinUI/ObjectTab/ColoursView.h"
+#include "TessarinUI/ObjectTab/FragmentView.h"
 #include "TessarinUI/Record/RecordActions.h"
+#include "TessarinUI/RecordTab/RecordPanel.h"
 
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessarin {
 
-namespace {
-
-QLabel* heading(const QString& title, const Theme& theme, QWidget* parent) {
-    auto* label = new QLabel(title.toUpper(), parent);
-    QFont font = Fonts::system(10, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; border-bottom: 1px solid %2; padding-bottom: 4px")
-                             .arg(theme.stone.name(), theme.line.name()));
-    return label;
-}
-
-} // namespace
-
 ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), id_(id), env_(env) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
-    column_->addWidget(heading(QStringLiteral("Colours"), env_.colors(), this));
+    column_->addWidget(new RecordSection(QStringLiteral("Colours"), env_, this));
     colours_ = new ColoursView(model_, id_, env_, this);
     column_->addWidget(colours_);
-    column_->addWidget(heading(QStringLiteral("Angles"), env_.colors(), this));
+    column_->addWidget(new RecordSection(QStringLiteral("Angles"), env_, this));
+    column_->addWidget(new RecordSection(QStringLiteral("Fragments"), env_, this));
+    fragments_ = new FragmentView(model_, id_, env_, this);
+    column_->addWidget(fragments_);
+    column_->addWidget(new RecordSection(QStringLiteral("Attachments"), env_, this));
+    attachments_ = new AttachmentsView(model_, id_, env_, this);
+    column_->addWidget(attachments_);
+    column_->addWidget(new RecordSection(QStringLiteral("Annotations"), env_, this));
+    annotations_ = new AnnotationsView(model_, id_, env_, this);
+    column_->addWidget(annotations_);
     column_->addStretch(1);
     refreshOnChange(
         this, [this] { refresh(); }, model_.part<EditModel>(), model_.part<RecordActions>());
@@ -76,6 +73,9 @@ void ObjectTab::askAboutRemoval() {
 // The colours keep the swatch the user picked; the angles are made anew from the catalogue.
 void ObjectTab::refresh() {
     colours_->refresh();
+    fragments_->refresh();
+    attachments_->refresh();
+    annotations_->refresh();
     delete angles_;
     angles_ = new AnglesView(model_, id_, env_, this);
     column_->insertWidget(3, angles_);

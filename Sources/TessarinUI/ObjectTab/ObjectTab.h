@@ -11,16 +11,23 @@ namespace tessarin {
 
 class AppModel;
 class AnglesView;
+class AnnotationsView;
+class AttachmentsView;
 class ColoursView;
+class FragmentView;
 
-// The Object tab of the edit step for one object: its colours and its angles, each under its
-// heading, read again whenever a record action changes the catalogue.
+// The Object tab of the edit step for one object: its colours, angles, fragments, attachments and
+// annotations, each under its heading, read again whenever a record action changes the catalogue.
 class ObjectTab : public QWidget {
+    Q_OBJECT
 public:
     ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
 
     ColoursView* colours() const { return colours_; }
     AnglesView* angles() const { return angles_; }
+    FragmentView* fragments() const { return fragments_; }
+    AttachmentsView* attachments() const { return attachments_; }
+    AnnotationsView* annotations() const { return annotations_; }
     // Builds the sections again from the catalogue.
     void refresh();
     // The question before an attachment is removed, while one is asked.
@@ -33,6 +40,9 @@ private:
     QVBoxLayout* column_;
     ColoursView* colours_ = nullptr;
     AnglesView* angles_ = nullptr;
+    FragmentView* fragments_;
+    AttachmentsView* attachments_;
+    AnnotationsView* annotations_;
     QMessageBox* question_ = nullptr;
     void askAboutRemoval();
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
 #include <functional>
@@ -9,35 +10,46 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QVBoxLayout;
 
 namespace tessarin {
 
 class AppModel;
 
-// A search for another object of the library to link with: the matches of the typed text, without
-// the object itself and the ones left out, or "No matches"; choosing one hands it to `pick`.
+// A search for another object of the library to link with. Typing or Return opens the list of the
+// first eight matches (the newest objects for an empty text), without the object itself and the ones
+// left out, each with its thumbnail, or "No matches"; choosing one hands it to `pick`, empties the
+// field and closes the list.
 class LinkSearch : public QWidget {
 public:
     LinkSearch(AppModel& model, qint64 id, const QString& placeholder, std::set<qint64> leaveOut,
-               std::function<void(const LinkTarget&)> pick, QWidget* parent = nullptr);
+               std::function<void(const LinkTarget&)> pick, const ViewEnv& env = ViewEnv{},
+               QWidget* parent = nullptr);
 
+    static constexpr int shownAtMost = 8;
+    // None in a snapshot.
     QLineEdit* field() const { return field_; }
+    bool isOpen() const { return open_; }
     const std::vector<LinkTarget>& matches() const { return matches_; }
     bool showsNoMatches() const;
     void choose(int index);
+    // What Return does.
+    void openList();
 
 private:
-    void search(const QString& text);
+    void search();
 
     AppModel& model_;
     qint64 id_;
     std::set<qint64> leaveOut_;
     std::function<void(const LinkTarget&)> pick_;
-    QLineEdit* field_;
-    QListWidget* list_;
-    QLabel* none_;
+    ViewEnv env_;
+    QLineEdit* field_ = nullptr;
+    QWidget* list_ = nullptr;
+    QVBoxLayout* column_;
     std::vector<LinkTarget> matches_;
+    bool open_ = false;
+    bool clearing_ = false;
 };
 
 } // namespace tessarin

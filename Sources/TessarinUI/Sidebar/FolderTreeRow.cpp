@@ -1,4 +1,5 @@
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
+#include "TessarinUI/Places/MapState.h"
 
 #include "TessarinUI/Canvas/CanvasLabelMenu.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
@@ -93,6 +94,9 @@ QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
     });
     menu->addAction(QStringLiteral("New Sub-collection…"), [&model, id, name] {
         model.part<WindowState>().setNamePrompt(NamePrompts::NewSubCollection{id, name});
+    });
+    menu->addAction(QStringLiteral("Show on Map"), [&model, id, name] {
+        model.part<MapState>().openMap(MapState::Folder{id, name});
     });
     menu->addSeparator();
     menu->addAction(QString::fromUtf8("Import into “") + name + QString::fromUtf8("”…"),

@@ -1,5 +1,7 @@
 #include "TessarinUI/Undo/UndoModel.h"
 
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Collections/FolderCards.h"
@@ -112,9 +114,19 @@ void UndoModel::takeBack(const UndoStep& step) {
                 [&](const UndoStep::MatteKept&) { model_.part<EditModel>().takeBackAdjustment(step); },
                 [&](const UndoStep::Original&) { model_.part<EditModel>().takeBackAdjustment(step); },
                 [&](const UndoStep::DeletedRows& deleted) {
-                    for (const KeptRow& row : deleted.rows)
+                    std::vector<qint64> ids;
+                    for (const KeptRow& row : deleted.rows) {
                         restore(catalog, row);
+                        const int at = int(row.columns.indexOf(QStringLiteral("object_id")));
+                        if (at >= 0)
+                            ids.push_back(row.values[size_t(at)].toInt());
+                    }
+                    changes.announce({ids, Change::record | Change::measure});
                     model_.part<CanvasModel>().loadCanvasObjectNotes();
+                    const bool annotation =
+                        !deleted.rows.empty() && deleted.rows.front().table == QLatin1String("annotations");
+                    model_.part<NoticeModel>().setNotice(annotation ? QStringLiteral("The annotation is back")
+                                                                    : QStringLiteral("The note is back"));
                 },
                 [&](const UndoStep::CollectionMembers& members) {
                     addToFolder(catalog, members.folder, members.ids);

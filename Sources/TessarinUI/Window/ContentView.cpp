@@ -1,4 +1,7 @@
 #include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Edit/EditStepView.h"
+#include "TessarinUI/Places/MapState.h"
+#include "TessarinUI/Places/ObjectsMapView.h"
 
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
@@ -78,7 +81,8 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
     refresh_ = refreshOnChange(
         this, [this] { refresh(); }, model.part<WindowState>(), model.part<SortModel>(),
         model.part<SidebarModel>(), model.part<NoticeModel>(), model.part<PlacesModel>(),
-        model.part<CanvasModel>(), model.part<ImportModel>(), model.part<TrashModel>());
+        model.part<CanvasModel>(), model.part<ImportModel>(), model.part<TrashModel>(),
+        model.part<MapState>());
     // Only what the header and the overlays show of the capture part: the phone link and the fact editor.
     connect(&model.part<CaptureModel>(), &CaptureModel::changed, this, [this](CaptureModel::Field field) {
         if (field == CaptureModel::Field::captureState || field == CaptureModel::Field::captureEditing)
@@ -116,9 +120,13 @@ void ContentView::refresh() {
                             (step == Step::sort || step == Step::canvases));
     sidebar_->refresh();
     const bool gallery = step == Step::sort && model_.part<WindowState>().galleryOpen();
-    if (shownStep_ != step || shownGallery_ != gallery) {
+    const bool mapShown = step == Step::sort && model_.part<MapState>().mapOpen();
+    if (shownStep_ != step || shownGallery_ != gallery || shownMap_ != mapShown) {
         delete stepView_;
-        if (gallery)
+        shownMap_ = mapShown;
+        if (mapShown)
+            stepView_ = new ObjectsMapView(model_, env_, this);
+        else if (gallery)
             stepView_ = new CollectionGalleryView(model_, env_, this);
         else if (step == Step::sort)
             stepView_ = new SortView(model_, env_, this);

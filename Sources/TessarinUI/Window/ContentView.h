@@ -72,6 +72,7 @@ private:
     QWidget* stepView_ = nullptr;
     std::optional<Step> shownStep_;
     bool shownGallery_ = false;
+    bool shownMap_ = false;
     NoticeBar* notice_;
     LightboxLayer* lightbox_ = nullptr;
     ImportOverlay* importOverlay_ = nullptr;

@@ -11,6 +11,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Places/MapState.h"
 #include "TessarinUI/Settings/MarkerSheetPrinting.h"
 #include "TessarinUI/Settings/SettingsPanes.h"
 #include "TessarinUI/Settings/ShortcutAction.h"
@@ -324,6 +325,9 @@ void MenuBar::buildLibrary() {
     if (!model_)
         return;
     AppModel& model = *model_;
+    library->addAction(QStringLiteral("Show Objects on Map"),
+                       [&model] { model.part<MapState>().openMap(std::nullopt); });
+    library->addSeparator();
     for (SettingsPane pane : libraryMenuPanes()) {
         if (!hasPaneContent(pane))
             continue;

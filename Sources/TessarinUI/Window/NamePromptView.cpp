@@ -1,7 +1,9 @@
 #include "TessarinUI/Window/NamePromptView.h"
 
+#include "TessarinUI/Record/ObjectPartsActions.h"
+#include "TessarinUI/Record/RecordFormActions.h"
+
 #include "TessarinCatalog/Collections/FolderCards.h"
-#include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
@@ -15,7 +17,9 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Record/ObjectPartsActions.h"
 #include "TessarinUI/Record/RecordActions.h"
+#include "TessarinUI/Record/RecordFormActions.h"
 #include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 
@@ -303,18 +307,8 @@ void NamePromptView::run(const QString& name) {
                            failWith(QStringLiteral("The note was not saved: "), error);
                        }
                    },
-                   [&](const SaveTemplate& p) {
-                       try {
-                           savePreset(catalog, p.objectID, TextTrim::trimBlanks(name));
-                           model_.part<NoticeModel>().setNotice(QStringLiteral("Template saved"));
-                       } catch (const std::exception& error) {
-                           failWith(QStringLiteral("The template could not be saved: "), error);
-                       }
-                   },
-                   // A note without a place of its own starts in the middle of the picture.
-                   [&](const NamePrompts::ObjectNote& p) {
-                       addPinnedNote(p.objectID, 0.5, 0.5, name, std::nullopt, false);
-                   },
+                   [&](const SaveTemplate& p) { RecordForms::saveTemplate(model_, p.objectID, name); },
+                   [&](const NamePrompts::ObjectNote& p) { ObjectParts::addNote(model_, p.objectID, name); },
                    [&](const VocabTerm& p) {
                        model_.part<RecordActions>().addVocabTerm(p.vocab, name, p.field, p.objectID);
                    },

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Sort/LazyPicture.h"
 
 #include <QWidget>
+
+class QPainter;
 
 namespace tessarin {
 
@@ -11,6 +14,7 @@ class AppModel;
 
 // What a step shows until its own view is part of the program: the step's name and what it will hold.
 class StepPlaceholder : public QWidget {
+    Q_OBJECT
 public:
     StepPlaceholder(Step step, AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
     Step step() const { return step_; }
@@ -21,9 +25,13 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    // The open object's picture on the edit step's stage, above the sentence.
+    QRectF paintOpenPicture(QPainter& painter);
+
     Step step_;
     AppModel& model_;
     ViewEnv env_;
+    LazyPicture picture_;
 };
 
 } // namespace tessarin

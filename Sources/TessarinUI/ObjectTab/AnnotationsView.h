@@ -1,0 +1,34 @@
+#pragma once
+
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace tessarin {
+
+class AppModel;
+
+// Everything written on one object: its private note, the notes pinned on its picture and its
+// annotations, to edit, delete (with undo) and add to.
+class AnnotationsView : public QWidget {
+public:
+    AnnotationsView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
+    void refresh();
+    // The private note's tooltip for the shared flag; `who` is the signed-in name, empty for none.
+    static QString privateTooltip(bool shared, const QString& who);
+    bool showsNothingWritten() const { return nothingWritten_; }
+
+private:
+    QWidget* row(const QString& label, QWidget* content, QWidget* parent) const;
+
+    AppModel& model_;
+    qint64 id_;
+    ViewEnv env_;
+    QVBoxLayout* stack_;
+    QWidget* content_ = nullptr;
+    bool nothingWritten_ = false;
+};
+
+} // namespace tessarin

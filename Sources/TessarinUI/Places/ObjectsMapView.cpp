@@ -1,0 +1,338 @@
+#include "TessarinUI/Places/ObjectsMapView.h"
+
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
+#include "TessarinCatalog/Objects/ObjectLookups.h"
+#include "TessarinCatalog/Places/PlacedObjects.h"
+#include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Places/FindSpotMap.h"
+#include "TessarinUI/Places/MapState.h"
+#include "TessarinUI/Places/MapView.h"
+#include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Record/Thumbnail.h"
+#include "TessarinUI/RecordTab/RecordPanel.h"
+#include "TessarinUI/Sort/SortModel.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+QString counted(size_t n, const QString& one, const QString& many) {
+    return n == 1 ? QStringLiteral("1 ") + one : QString::number(n) + QLatin1Char(' ') + many;
+}
+
+} // namespace
+
+ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), env_(env) {
+    setObjectName(QStringLiteral("stepView"));
+    const Theme& theme = env.colors();
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, theme.plate);
+    setPalette(palette);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(22, 12, 22, 12);
+    header->setSpacing(12);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto* title = new QLabel(QStringLiteral("Objects on the map"), this);
+    title->setFont(Fonts::system(20, QFont::DemiBold));
+    title->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    titles->addWidget(title);
+    summary_ = new QLabel(this);
+    summary_->setFont(Fonts::system(11));
+    summary_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    titles->addWidget(summary_);
+    header->addLayout(titles);
+    header->addStretch(1);
+    showAll_ = new SheetButton(QStringLiteral("Show All"), false, theme, this);
+    Tooltip::attach(showAll_, QStringLiteral("Every placed object in the library"), env.isSnapshot);
+    connect(showAll_, &QAbstractButton::clicked, this,
+            [this] { model_.part<MapState>().setMapFolder(std::nullopt); });
+    header->addWidget(showAll_);
+    auto* close = new SheetButton(QStringLiteral("Close"), false, theme, this);
+    Tooltip::attach(close, QStringLiteral("Back to the grid"), env.isSnapshot);
+    connect(close, &QAbstractButton::clicked, this, [this] { model_.part<MapState>().setMapOpen(false); });
+    header->addWidget(close);
+    column->addLayout(header);
+    column->addWidget(new Hairline(false, theme, this));
+    map_ = new MapView(MapServices::tileAddress(model.defaults()), MapServices::tileCacheFolder(), env, this);
+    map_->setCursor(Qt::ArrowCursor);
+    map_->markClicked = [this](const QString& id) { choose(id); };
+    map_->clicked = [this](MapView::Coordinate) { choose(std::nullopt); };
+    column->addWidget(map_, 1);
+    note_ = new QLabel(map_);
+    note_->setWordWrap(true);
+    note_->setAlignment(Qt::AlignCenter);
+    note_->setFont(Fonts::system(13));
+    note_->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
+                       " padding: 14px; }")
+            .arg(theme.ink.name(), theme.plate.name(), theme.line.name()));
+    note_->hide();
+    refreshOnChange(
+        this, [this] { read(); }, model.part<MapState>(), model.part<SortModel>());
+    read();
+}
+
+QString ObjectsMapView::summary() const {
+    const auto& folder = model_.part<MapState>().mapFolder();
+    const QString prefix = folder ? folder->name + QStringLiteral(" · ") : QString();
+    if (!places_)
+        return prefix + QStringLiteral("Reading the find spots…");
+    size_t objects = 0;
+    for (const FindPlace& place : *places_)
+        objects += place.ids.size();
+    return prefix + counted(objects, QStringLiteral("object"), QStringLiteral("objects")) +
+           QStringLiteral(" at ") +
+           counted(places_->size(), QStringLiteral("place"), QStringLiteral("places"));
+}
+
+QString ObjectsMapView::emptyNote() const {
+    if (!places_ || !places_->empty())
+        return {};
+    if (model_.part<SortModel>().grid().query.isFiltered())
+        return QStringLiteral("No placed object passes the filters.");
+    if (const auto& folder = model_.part<MapState>().mapFolder())
+        return QStringLiteral("No object in “") + folder->name +
+               QStringLiteral("” has a find spot yet. Place one in Edit › Record › Place on Map.");
+    return QStringLiteral("No object has a find spot yet. Place one in Edit › Record › Place on Map.");
+}
+
+void ObjectsMapView::read() {
+    const CardQuery query = model_.part<MapState>().mapQuery();
+    if (readFor_ && *readFor_ == query)
+        return;
+    if (!readFor_ || readFor_->folderID != query.folderID)
+        places_.reset();
+    chosen_.reset();
+    readFor_ = query;
+    refresh();
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    runInBackground(
+        this, reading_,
+        [library, query] {
+            try {
+                return FindPlace::group(placedObjects(library->catalog(), query));
+            } catch (const std::exception& error) {
+                qCWarning(uiLog) << "The placed objects could not be read:" << error.what();
+                return std::vector<FindPlace>{};
+            }
+        },
+        [this](std::vector<FindPlace> places) {
+            places_ = std::move(places);
+            std::vector<MapView::Mark> marks;
+            for (const FindPlace& place : *places_)
+                marks.push_back(
+                    {place.id(), {place.latitude, place.longitude}, int(place.ids.size()), place.epochs});
+            map_->setMarks(std::move(marks), QString());
+            map_->fitMarks();
+            refresh();
+        });
+}
+
+void ObjectsMapView::choose(const std::optional<QString>& placeId) {
+    chosen_.reset();
+    if (placeId && places_)
+        for (const FindPlace& place : *places_)
+            if (place.id() == *placeId)
+                chosen_ = place;
+    refresh();
+}
+
+std::vector<std::pair<QString, QColor>> ObjectsMapView::keyEntries(const std::vector<FindPlace>& places) {
+    std::set<Epoch> epochs;
+    bool undated = false;
+    for (const FindPlace& place : places) {
+        epochs.insert(place.epochs.begin(), place.epochs.end());
+        undated = undated || place.epochs.empty();
+    }
+    std::vector<std::pair<QString, QColor>> entries;
+    for (Epoch epoch : epochs)
+        entries.push_back({name(epoch), QColor::fromRgb(QRgb(hex(epoch)))});
+    if (undated)
+        entries.push_back({QStringLiteral("Undated"), Qt::white});
+    return entries;
+}
+
+void ObjectsMapView::refreshKey() {
+    if (key_) {
+        discard(key_);
+        key_ = nullptr;
+    }
+    if (!places_ || places_->empty())
+        return;
+    const Theme& theme = env_.colors();
+    key_ = new QWidget(map_);
+    key_->setObjectName(QStringLiteral("epochKey"));
+    key_->setAttribute(Qt::WA_StyledBackground);
+    key_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    key_->setStyleSheet(
+        QStringLiteral("QWidget#epochKey { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(theme.plate.name(), theme.line.name()));
+    auto* row = new QHBoxLayout(key_);
+    row->setContentsMargins(12, 7, 12, 7);
+    row->setSpacing(12);
+    for (const auto& [label, color] : keyEntries(*places_)) {
+        auto* entry = new QHBoxLayout;
+        entry->setSpacing(6);
+        auto* disc = new QLabel(key_);
+        QPixmap dot(22, 22);
+        dot.setDevicePixelRatio(2);
+        dot.fill(Qt::transparent);
+        QPainter painter(&dot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(color);
+        painter.setPen(QPen(QColor(0, 0, 0, 56), 0.75));
+        painter.drawEllipse(QRectF(0.5, 0.5, 10, 10));
+        painter.end();
+        disc->setPixmap(dot);
+        entry->addWidget(disc);
+        auto* text = new QLabel(label, key_);
+        text->setFont(Fonts::system(11));
+        text->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+        entry->addWidget(text);
+        row->addLayout(entry);
+    }
+    key_->adjustSize();
+    key_->move(16, map_->height() - key_->height() - 38);
+    key_->show();
+}
+
+QStringList ObjectsMapView::cardLines() const {
+    QStringList lines;
+    if (card_)
+        for (QLabel* label : card_->findChildren<QLabel*>())
+            lines << label->text();
+    return lines;
+}
+
+void ObjectsMapView::refresh() {
+    summary_->setText(summary());
+    showAll_->setVisible(model_.part<MapState>().mapFolder().has_value());
+    const QString note = emptyNote();
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
+    if (!note.isEmpty()) {
+        note_->setFixedWidth(std::min(460, std::max(200, map_->width() - 40)));
+        note_->adjustSize();
+        note_->move((map_->width() - note_->width()) / 2, (map_->height() - note_->height()) / 2);
+    }
+    refreshKey();
+    std::vector<MapView::Mark> marks;
+    if (places_)
+        for (const FindPlace& place : *places_)
+            marks.push_back(
+                {place.id(), {place.latitude, place.longitude}, int(place.ids.size()), place.epochs});
+    map_->setMarks(std::move(marks), chosen_ ? chosen_->id() : QString());
+    if (card_) {
+        discard(card_);
+        card_ = nullptr;
+    }
+    if (!chosen_)
+        return;
+    const Theme& theme = env_.colors();
+    card_ = new QWidget(map_);
+    card_->setObjectName(QStringLiteral("placeCard"));
+    card_->setStyleSheet(
+        QStringLiteral("QWidget#placeCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(theme.plate.name(), theme.line.name()));
+    card_->setAttribute(Qt::WA_StyledBackground);
+    card_->setFixedWidth(320);
+    auto* lines = new QVBoxLayout(card_);
+    lines->setContentsMargins(14, 14, 14, 14);
+    lines->setSpacing(10);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(8);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto* title = new QLabel(chosen_->place.value_or(QStringLiteral("Find spot")), card_);
+    title->setWordWrap(true);
+    title->setFont(Fonts::system(14, QFont::DemiBold));
+    title->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    names->addWidget(title);
+    auto* where = new QLabel(
+        FindSpot::Spot{chosen_->latitude, chosen_->longitude, {}}.coordinates() + QStringLiteral(" · ") +
+            counted(chosen_->ids.size(), QStringLiteral("object"), QStringLiteral("objects")),
+        card_);
+    where->setFont(Fonts::system(11));
+    where->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    names->addWidget(where);
+    head->addLayout(names, 1);
+    auto* close = new SymbolButton(QStringLiteral("xmark"), 11, QSize(20, 20), theme, card_);
+    Tooltip::attach(close, QStringLiteral("Close"), env_.isSnapshot);
+    connect(close, &QAbstractButton::clicked, this, [this] { choose(std::nullopt); });
+    head->addWidget(close, 0, Qt::AlignTop);
+    lines->addLayout(head);
+    std::vector<qint64> ids = chosen_->ids;
+    if (ids.size() > 200)
+        ids.resize(200);
+    std::vector<ObjectCard> cards;
+    try {
+        cards = tessarin::cards(model_.library().catalog(), CardQuery{}, ids);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The objects of a place could not be read:" << error.what();
+    }
+    QWidget* list = column(8, nullptr);
+    for (const ObjectCard& object : cards) {
+        auto* row = new QWidget(list);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        line->addWidget(new Thumbnail(picture(model_, object.thumbPath), 56, theme.ground, env_, row));
+        auto* name = new QLabel(QFileInfo(object.filename).completeBaseName(), row);
+        name->setWordWrap(true);
+        name->setFont(Fonts::system(12, QFont::Medium));
+        name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+        Tooltip::attach(name, object.filename, env_.isSnapshot);
+        line->addWidget(name, 1);
+        auto* open = new SheetButton(QStringLiteral("Open"), false, theme, row);
+        Tooltip::attach(open, QStringLiteral("Show in Sort"), env_.isSnapshot);
+        connect(open, &QAbstractButton::clicked, this,
+                [this, id = object.id] { model_.part<MapState>().showInSort(id); });
+        line->addWidget(open);
+        list->layout()->addWidget(row);
+    }
+    if (!cards.empty() && cards.size() < chosen_->ids.size()) {
+        auto* more = new QLabel(QStringLiteral("and %1 more").arg(chosen_->ids.size() - cards.size()), list);
+        more->setFont(Fonts::system(11));
+        more->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+        list->layout()->addWidget(more);
+    }
+    if (chosen_->ids.size() > 5) {
+        auto* scroll = new QScrollArea(card_);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setFixedHeight(340);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setWidget(list);
+        lines->addWidget(scroll);
+    } else {
+        list->setParent(card_);
+        lines->addWidget(list);
+    }
+    card_->adjustSize();
+    card_->move(16, 16);
+    card_->show();
+}
+
+} // namespace tessarin

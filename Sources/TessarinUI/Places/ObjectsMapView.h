@@ -1,0 +1,60 @@
+#pragma once
+
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCore/Places/FindPlace.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/BackgroundJob.h"
+
+#include <QColor>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace tessarin {
+
+class AppModel;
+class MapView;
+class SheetButton;
+
+// The objects of the library, or of one collection, that have a find spot, as pins on a map, with a
+// summary line, a note when nothing is placed and the card of the place the user picks.
+class ObjectsMapView : public QWidget {
+public:
+    ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+
+    // "12 objects at 5 places", after the collection's name when the map shows one.
+    QString summary() const;
+    // The note over an empty map; empty while places are shown.
+    QString emptyNote() const;
+    const std::optional<std::vector<FindPlace>>& places() const { return places_; }
+    const std::optional<FindPlace>& chosen() const { return chosen_; }
+    void choose(const std::optional<QString>& placeId);
+    MapView* map() const { return map_; }
+    // The texts of the open place card.
+    QStringList cardLines() const;
+    // The era key: each era of the places once, in era order, then "Undated" when a place has none.
+    static std::vector<std::pair<QString, QColor>> keyEntries(const std::vector<FindPlace>& places);
+
+private:
+    void read();
+    void refresh();
+    void refreshKey();
+
+    AppModel& model_;
+    ViewEnv env_;
+    QLabel* summary_;
+    SheetButton* showAll_;
+    MapView* map_;
+    QLabel* note_;
+    QWidget* card_ = nullptr;
+    QWidget* key_ = nullptr;
+    std::optional<std::vector<FindPlace>> places_;
+    std::optional<FindPlace> chosen_;
+    std::optional<CardQuery> readFor_;
+    BackgroundJob reading_;
+};
+
+} // namespace tessarin

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QWidget>
+#include <functional>
+#include <map>
+
+class QLabel;
+class QLineEdit;
+
+namespace tessarin {
+
+// A one-line text field that reports what the user typed only on Return or on leaving the field,
+// and only when it differs from the owner's value. It follows the owner's value while the user is
+// not in it and never overwrites what the user is typing. Drawn for a snapshot it shows the owner's
+// value as still text in the field's look.
+class CommitField : public QWidget {
+    Q_OBJECT
+public:
+    using Commit = std::function<void(const QString&)>;
+    CommitField(const QString& text, const QString& placeholder, Commit commit, const ViewEnv& env,
+                QWidget* parent = nullptr);
+
+    // The owner's new value; shown unless the user is in the field.
+    void setText(const QString& text);
+    const QString& text() const { return text_; }
+    QString draft() const;
+    QString placeholder() const;
+    // What Return does: reports the draft when it differs from the owner's value.
+    void commitDraft();
+    // The editable field; none in a snapshot.
+    QLineEdit* editor() const { return editor_; }
+
+    // What the fields below `root` hold, by object name, so that a view built again over the same
+    // values keeps the user's drafts and focus. The remembered fields report nothing more.
+    struct Kept {
+        QString text;
+        QString draft;
+        bool focused = false;
+        int cursor = 0;
+    };
+    static std::map<QString, Kept> remember(QWidget* root);
+    static void restore(QWidget* root, const std::map<QString, Kept>& kept);
+
+private:
+    class Line;
+    QString text_;
+    Commit commit_;
+    QLineEdit* editor_ = nullptr;
+    QLabel* still_ = nullptr;
+    bool retired_ = false;
+};
+
+} // namespace tessarin

@@ -1,0 +1,370 @@
+#include "TessarinUI/RecordTab/LicenseView.h"
+
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCore/Rights/Rights.h"
+#include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Record/RecordActions.h"
+#include "TessarinUI/RecordTab/RecordPanel.h"
+#include "TessarinUI/Sort/ToolbarControls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+const QString rightsKey = QStringLiteral("dc:rights");
+
+// The title and its hint, two points apart.
+QWidget* named(const QString& title, const QString& hint, const ViewEnv& env, QWidget* parent,
+               std::optional<QColor> titleColor = std::nullopt) {
+    QWidget* block = column(2, parent);
+    auto* heading = new QLabel(title, block);
+    heading->setFont(Fonts::system(12, QFont::DemiBold));
+    heading->setStyleSheet(QStringLiteral("color: %1").arg(titleColor.value_or(env.colors().ink).name()));
+    heading->setWordWrap(true);
+    block->layout()->addWidget(heading);
+    block->layout()->addWidget(new Hint(hint, env, std::nullopt, block));
+    return block;
+}
+
+// The identifier of a statement on an ink plate.
+class RightsBadge : public QWidget {
+public:
+    RightsBadge(const QString& id, int size, const ViewEnv& env, QWidget* parent)
+        : QWidget(parent), id_(id), size_(size), env_(env) {
+        const int text = QFontMetrics(font()).horizontalAdvance(id_) + 10;
+        setFixedSize(std::max(text, int(std::ceil(1.6 * size))), size);
+    }
+
+protected:
+    QFont font() const { return Fonts::system(int(std::round(0.55 * size_)), QFont::Bold); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(rect()), 3, 3);
+        p.fillPath(plate, env_.colors().ink);
+        p.setFont(font());
+        p.setPen(env_.colors().plate);
+        p.drawText(rect(), Qt::AlignCenter, id_);
+    }
+
+private:
+    QString id_;
+    int size_;
+    ViewEnv env_;
+};
+
+// The two parts of a statement's block side by side, aligned at the top.
+QWidget* besideEachOther(QWidget* mark, QWidget* text, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    mark->setParent(row);
+    text->setParent(row);
+    line->addWidget(mark, 0, Qt::AlignTop);
+    line->addWidget(text, 1, Qt::AlignTop);
+    return row;
+}
+
+// A row of the statements' list: the whole row takes clicks, the current one is shaded.
+class StatementRow : public QWidget {
+public:
+    StatementRow(QWidget* content, bool current, std::function<void()> click, const ViewEnv& env,
+                 QWidget* parent)
+        : QWidget(parent), current_(current), click_(std::move(click)), env_(env) {
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(6, 6, 6, 6);
+        content->setParent(this);
+        content->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->addWidget(content);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!current_ && !over_)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(rect()), 3, 3);
+        QColor fill = current_ ? env_.colors().chosen : env_.colors().ink;
+        if (!current_)
+            fill.setAlphaF(0.05);
+        p.fillPath(plate, fill);
+    }
+    void enterEvent(QEnterEvent*) override {
+        over_ = true;
+        update();
+    }
+    void leaveEvent(QEvent*) override {
+        over_ = false;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (click_)
+            click_();
+    }
+
+private:
+    bool current_;
+    bool over_ = false;
+    std::function<void()> click_;
+    ViewEnv env_;
+};
+
+} // namespace
+
+CcMarks::CcMarks(std::vector<CcMark> marks, int size, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), marks_(std::move(marks)), size_(size), env_(env) {
+    setFixedSize(sizeHint());
+}
+
+QString CcMarks::label(CcMark mark) {
+    switch (mark) {
+    case CcMark::cc:
+        return QStringLiteral("CC");
+    case CcMark::by:
+        return QStringLiteral("BY");
+    case CcMark::sa:
+        return QStringLiteral("SA");
+    case CcMark::nc:
+        return QStringLiteral("NC");
+    case CcMark::nd:
+        return QStringLiteral("ND");
+    case CcMark::zero:
+        return QStringLiteral("0");
+    }
+    return {};
+}
+
+QSize CcMarks::sizeHint() const {
+    const int count = int(marks_.size());
+    return {count * size_ + std::max(0, count - 1) * 2 + 2, size_ + 2};
+}
+
+void CcMarks::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(Fonts::system(std::max(6, int(std::round(0.38 * size_))), QFont::Bold));
+    const QColor ink = env_.colors().ink;
+    for (size_t i = 0; i < marks_.size(); ++i) {
+        const QRectF square(1 + double(i) * (size_ + 2), 1, size_, size_);
+        p.setPen(ink);
+        p.drawText(square, Qt::AlignCenter, label(marks_[i]));
+        p.setPen(QPen(ink, 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(square.adjusted(0.6, 0.6, -0.6, -0.6));
+    }
+}
+
+LicenseView::LicenseView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), id_(id), env_(env) {
+    stack_ = new QVBoxLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    refresh();
+}
+
+QString LicenseView::stored() const {
+    try {
+        const std::map<QString, QString> values = metadataValues(model_.library().catalog(), id_);
+        const auto found = values.find(rightsKey);
+        return found == values.end() ? QString() : found->second;
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The licence could not be read:" << error.what();
+        return {};
+    }
+}
+
+QWidget* LicenseView::licence(const CcLicense& license, int size, QWidget* parent) const {
+    return besideEachOther(new CcMarks(license.marks, size, env_, nullptr),
+                           named(license.value, license.summary, env_, nullptr), parent);
+}
+
+QWidget* LicenseView::statement(const RightsOption& option, int size, QWidget* parent) const {
+    if (const auto cc = option.cc())
+        return licence(*cc, size, parent);
+    return besideEachOther(new RightsBadge(option.id, size, env_, nullptr),
+                           named(option.name, option.summary, env_, nullptr), parent);
+}
+
+void LicenseView::setAnswers(const Licenses::Answers& answers) {
+    answers_ = answers;
+    refresh();
+}
+
+void LicenseView::setMode(Mode mode) {
+    mode_ = mode;
+    refresh();
+}
+
+void LicenseView::write(const QString& value) {
+    mode_ = Mode::closed;
+    model_.part<RecordActions>().setMetadata(id_, rightsKey, value);
+    refresh();
+}
+
+void LicenseView::pickStatement(const RightsOption& option) {
+    write(option.value);
+}
+
+SheetButton* LicenseView::button(const QString& title) const {
+    if (!content_)
+        return nullptr;
+    for (SheetButton* button : content_->findChildren<SheetButton*>())
+        if (button->text() == title)
+            return button;
+    return nullptr;
+}
+
+void LicenseView::refresh() {
+    if (content_)
+        discard(content_);
+    content_ = column(8, this);
+    stack_->addWidget(content_);
+    auto* box = static_cast<QVBoxLayout*>(content_->layout());
+    const Theme& theme = env_.colors();
+    const QString text = stored();
+    const std::optional<RightsOption> current = Rights::optionFromValue(text);
+
+    // What is stored now.
+    if (current) {
+        box->addWidget(statement(*current, 18, content_));
+    } else if (!text.trimmed().isEmpty()) {
+        box->addWidget(
+            named(text,
+                  QStringLiteral("Not one of the fourteen statements Europeana accepts. Pick one to "
+                                 "replace it."),
+                  env_, content_, Theme::danger));
+    } else {
+        box->addWidget(named(QStringLiteral("No licence set"),
+                             QStringLiteral("Until one is, nobody knows what they may do with the picture."),
+                             env_, content_));
+        if (const auto byDefault = Rights::option(QStringLiteral("CC BY"))) {
+            auto* use = new SheetButton(QStringLiteral("Use ") + byDefault->value +
+                                            QStringLiteral(" — the archive's default"),
+                                        true, theme, content_);
+            connect(use, &QAbstractButton::clicked, this, [this, value = byDefault->value] { write(value); });
+            box->addWidget(use);
+        }
+    }
+
+    // The two panels and "Clear".
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    auto* ask =
+        new SheetButton(mode_ == Mode::ask ? QStringLiteral("Close") : QStringLiteral("Help me choose"),
+                        false, theme, content_);
+    connect(ask, &QAbstractButton::clicked, this,
+            [this] { setMode(mode_ == Mode::ask ? Mode::closed : Mode::ask); });
+    buttons->addWidget(ask);
+    auto* pick =
+        new SheetButton(mode_ == Mode::pick ? QStringLiteral("Close") : QStringLiteral("Pick a licence"),
+                        false, theme, content_);
+    connect(pick, &QAbstractButton::clicked, this,
+            [this] { setMode(mode_ == Mode::pick ? Mode::closed : Mode::pick); });
+    buttons->addWidget(pick);
+    if (!text.isEmpty()) {
+        auto* clear = new SheetButton(QStringLiteral("Clear"), false, theme, content_);
+        connect(clear, &QAbstractButton::clicked, this, [this] { write(QString()); });
+        buttons->addWidget(clear);
+    }
+    buttons->addStretch(1);
+    box->addLayout(buttons);
+
+    if (mode_ == Mode::ask) {
+        auto* panel = new QWidget(content_);
+        panel->setObjectName(QStringLiteral("questionnaire"));
+        panel->setStyleSheet(
+            QStringLiteral("QWidget#questionnaire { border: 1px solid %1; border-radius: 4px; }")
+                .arg(theme.line.name()));
+        auto* items = new QVBoxLayout(panel);
+        items->setContentsMargins(10, 10, 10, 10);
+        items->setSpacing(6);
+        auto* outright =
+            new CheckBox(QStringLiteral("Give it away outright, with no conditions at all"), theme, panel);
+        outright->setCheckable(true);
+        outright->setChecked(answers_.publicDomain);
+        connect(outright, &QAbstractButton::toggled, this, [this](bool on) {
+            Licenses::Answers next = answers_;
+            next.publicDomain = on;
+            setAnswers(next);
+        });
+        items->addWidget(outright);
+        if (!answers_.publicDomain) {
+            auto* commercial = new CheckBox(QStringLiteral("May it be used commercially?"), theme, panel);
+            commercial->setCheckable(true);
+            commercial->setChecked(answers_.commercial);
+            connect(commercial, &QAbstractButton::toggled, this, [this](bool on) {
+                Licenses::Answers next = answers_;
+                next.commercial = on;
+                setAnswers(next);
+            });
+            items->addWidget(commercial);
+            auto* question = new QLabel(QStringLiteral("May it be adapted?"), panel);
+            question->setFont(Fonts::system(12));
+            question->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+            items->addWidget(question);
+            auto* adapt = new Segmented(
+                {{int(Licenses::Adaptations::yes), QStringLiteral("Yes")},
+                 {int(Licenses::Adaptations::shareAlike), QStringLiteral("Yes, under the same licence")},
+                 {int(Licenses::Adaptations::no), QStringLiteral("No")}},
+                {}, theme, panel);
+            adapt->setObjectName(QStringLiteral("adaptations"));
+            adapt->setSelection(int(answers_.adaptations));
+            adapt->chosen = [this](int value) {
+                Licenses::Answers next = answers_;
+                next.adaptations = Licenses::Adaptations(value);
+                setAnswers(next);
+            };
+            items->addWidget(adapt, 0, Qt::AlignLeft);
+        }
+        const CcLicense& derived = Licenses::license(answers_);
+        items->addWidget(licence(derived, 18, panel));
+        auto* use = new SheetButton(QStringLiteral("Use ") + derived.value, true, theme, panel);
+        connect(use, &QAbstractButton::clicked, this, [this, value = derived.value] { write(value); });
+        items->addWidget(use);
+        box->addWidget(panel);
+    }
+
+    if (mode_ == Mode::pick) {
+        QWidget* list = column(4, content_);
+        for (const RightsOption::Family family :
+             {RightsOption::Family::publicDomain, RightsOption::Family::creativeCommons,
+              RightsOption::Family::rightsStatement}) {
+            auto* heading = new QLabel(title(family).toUpper(), list);
+            QFont font = Fonts::system(9, QFont::DemiBold);
+            font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+            heading->setFont(font);
+            heading->setContentsMargins(0, 6, 0, 0);
+            heading->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+            list->layout()->addWidget(heading);
+            for (const RightsOption& option : Rights::all()) {
+                if (option.family != family)
+                    continue;
+                const bool chosen = current && current->id == option.id;
+                auto* row = new StatementRow(
+                    statement(option, 16, nullptr), chosen, [this, option] { pickStatement(option); }, env_,
+                    list);
+                row->setObjectName(QStringLiteral("statement:") + option.id);
+                list->layout()->addWidget(row);
+            }
+        }
+        box->addWidget(list);
+    }
+}
+
+} // namespace tessarin

@@ -1,0 +1,131 @@
+#include "TessarinUI/RecordTab/RecordTab.h"
+
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCore/Records/RecordText.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Collections/CollectionManagementSection.h"
+#include "TessarinUI/Collections/EmbargoSection.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Places/FindSpotSection.h"
+#include "TessarinUI/Record/RecordThemes.h"
+#include "TessarinUI/RecordTab/LicenseView.h"
+#include "TessarinUI/RecordTab/MetadataForm.h"
+#include "TessarinUI/RecordTab/RecordPanel.h"
+
+#include <QLabel>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+RecordTab::RecordTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), id_(id), env_(env) {
+    setObjectName(QStringLiteral("recordTab"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(8);
+    const Theme& theme = env.colors();
+
+    arkBlock_ = column(8, this);
+    arkBlock_->layout()->addWidget(
+        new RecordSection(QStringLiteral("Persistent identifier"), env, arkBlock_));
+    ark_ = new QLabel(arkBlock_);
+    QFont mono = Fonts::system(12);
+    mono.setFamily(QStringLiteral("DejaVu Sans Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    ark_->setFont(mono);
+    ark_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ark_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    arkBlock_->layout()->addWidget(ark_);
+    arkHint_ = new Hint(QStringLiteral("Resolves at ") + QUrl(Exporters::arkResolverBase()).host() +
+                            QStringLiteral(" — quote this in publications, not the URL."),
+                        env, std::nullopt, arkBlock_);
+    arkBlock_->layout()->addWidget(arkHint_);
+    column_->addWidget(arkBlock_);
+
+    column_->addWidget(new RecordSection(QStringLiteral("Licence"), env, this));
+    license_ = new LicenseView(model, id, env, this);
+    column_->addWidget(license_);
+    column_->addWidget(new RecordSection(QStringLiteral("Find spot"), env, this));
+    findSpot_ = new FindSpotSection(model, id, env, this);
+    column_->addWidget(findSpot_);
+    column_->addWidget(new RecordSection(QStringLiteral("Embargo"), env, this));
+    embargo_ = new EmbargoSection(model, id, env, this);
+    column_->addWidget(embargo_);
+    const bool open = model.defaults().value(collectionManagementKey()).toBool();
+    folding_ = new FoldingRecordSection(
+        QStringLiteral("Collection management"), open,
+        [this](bool open) { setCollectionManagementOpen(open); }, env, this);
+    column_->addWidget(folding_);
+    if (open) {
+        collectionManagement_ = new CollectionManagementSection(model, id, env, this);
+        column_->addWidget(collectionManagement_);
+    }
+    column_->addWidget(new RecordSection(QStringLiteral("Metadata"), env, this));
+    form_ = new MetadataForm(model, id, env, this);
+    column_->addWidget(form_);
+    column_->addStretch(1);
+
+    refreshOnChange(
+        this, [this] { refresh(); }, model.part<EditModel>(), model.part<RecordThemes>());
+    readArk();
+}
+
+void RecordTab::setCollectionManagementOpen(bool open) {
+    model_.defaults().setValue(collectionManagementKey(), open);
+    if (open && !collectionManagement_) {
+        collectionManagement_ = new CollectionManagementSection(model_, id_, env_, this);
+        column_->insertWidget(column_->indexOf(folding_) + 1, collectionManagement_);
+    } else if (!open && collectionManagement_) {
+        collectionManagement_->deleteLater();
+        collectionManagement_ = nullptr;
+    }
+}
+
+void RecordTab::readArk() {
+    std::optional<QString> ark;
+    try {
+        ark = tessarin::ark(model_.library().catalog(), id_);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The persistent identifier could not be read:" << error.what();
+    }
+    ark_->setText(ark.value_or(QString()));
+    arkBlock_->setVisible(ark.has_value());
+}
+
+void RecordTab::refresh() {
+    readArk();
+    license_->refresh();
+    findSpot_->refresh();
+    embargo_->refresh();
+    if (collectionManagement_)
+        collectionManagement_->refresh();
+    form_->refresh();
+}
+
+QStringList RecordTab::headings() const {
+    QStringList shown;
+    for (int i = 0; i < column_->count(); ++i) {
+        QWidget* widget = column_->itemAt(i)->widget();
+        if (!widget || widget->isHidden())
+            continue;
+        if (auto* section = dynamic_cast<RecordSection*>(widget))
+            shown << section->text();
+        else if (widget == folding_)
+            shown << QStringLiteral("COLLECTION MANAGEMENT");
+        else if (widget == arkBlock_ && !ark_->text().isEmpty())
+            shown << QStringLiteral("PERSISTENT IDENTIFIER");
+    }
+    return shown;
+}
+
+QString RecordTab::arkText() const {
+    return arkBlock_->isVisible() || !ark_->text().isEmpty() ? ark_->text() : QString();
+}
+
+} // namespace tessarin

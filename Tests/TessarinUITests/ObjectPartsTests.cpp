@@ -1,0 +1,188 @@
+#include "ModelFixture.h"
+
+#include "TessarinCatalog/ObjectParts/Attachments.h"
+#include "TessarinCatalog/ObjectParts/CullingNote.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/ObjectTab/AddModelLinkSheet.h"
+#include "TessarinUI/ObjectTab/AnglePicker.h"
+#include "TessarinUI/ObjectTab/AnnotationsView.h"
+#include "TessarinUI/ObjectTab/AttachmentsView.h"
+#include "TessarinUI/ObjectTab/FragmentView.h"
+#include "TessarinUI/Record/LinkSearch.h"
+#include "TessarinUI/Record/ObjectPartsActions.h"
+#include "TessarinUI/Record/RecordActions.h"
+#include "TessarinUI/RecordTab/CommitField.h"
+#include "TessarinUI/Undo/UndoModel.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QSvgRenderer>
+
+using namespace tessarin;
+
+TEST(AttachmentRows, BadgesCategoriesAndViewersReadAsTheListShowsThem) {
+    const std::pair<QString, QString> badges[] = {{"data.json", "JSON"},
+                                                  {"sheet.xlsx", "XLSX"},
+                                                  {"archive.tar.gz", "GZ"},
+                                                  {"README", ""},
+                                                  {"x.jpeg2000", "JPEG"}};
+    for (const auto& [name, badge] : badges)
+        EXPECT_EQ(AttachmentsView::extensionBadge(name), badge) << name.toStdString();
+    EXPECT_EQ(AttachmentsView::viewerLabel(std::nullopt), "External viewer");
+    EXPECT_EQ(AttachmentsView::viewerLabel(ModelPlatform::dynamicCollections),
+              "Dynamic Collections, Lund University");
+    EXPECT_EQ(AttachmentsView::categoryLabel(AttachmentCategory::model3DExternal), "3D model (link)");
+    EXPECT_EQ(AddModelLinkSheet::addressPlaceholder(ModelPlatform::other), "https://…");
+    EXPECT_TRUE(AddModelLinkSheet::addressPlaceholder(ModelPlatform::sketchfab).startsWith("https://"));
+    EXPECT_EQ(AnnotationsView::privateTooltip(true, {}),
+              "Shared with your organisation when pushed, as you.");
+}
+
+class ObjectPartsTest : public ModelTest {
+protected:
+    qint64 a = 0, b = 0, c = 0;
+    void SetUp() override {
+        a = addObject("sherd-a.jpg");
+        b = addObject("sherd-b.jpg");
+        c = addObject("lamp.jpg");
+        makeModel();
+    }
+    std::optional<QString> notice() { return model->part<NoticeModel>().notice(); }
+    std::optional<QString> failure() { return model->part<NoticeModel>().failure(); }
+};
+
+TEST_F(ObjectPartsTest, ALinkSheetRefusesAnAddressItsViewerDoesNotTakeAndAddsACorrectedOne) {
+    bool closed = false;
+    AddModelLinkSheet sheet(*model, a, ViewEnv{}, LightboxClose{[&] { closed = true; }});
+    sheet.setPlatform(ModelPlatform::other);
+    sheet.address()->setText("http://example.org/model");
+    EXPECT_FALSE(sheet.add());
+    EXPECT_EQ(sheet.problem(), "The address must start with https://.");
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(attachments(catalog(), a).empty());
+    sheet.address()->setText("  https://example.org/model  \n");
+    sheet.title()->setText("Rim: scan");
+    EXPECT_TRUE(sheet.add());
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(notice(), "Link to the 3D model added");
+    const auto rows = attachments(catalog(), a);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].externalURL, "https://example.org/model");
+    EXPECT_EQ(rows[0].filename, "Rim- scan.url");
+
+    AttachmentsView view(*model, a, ViewEnv{});
+    ASSERT_EQ(view.rows().size(), 1u);
+    EXPECT_EQ(view.findChild<QWidget*>("Reveal:" + QString::number(rows[0].id)), nullptr)
+        << "a link has no Reveal";
+    EXPECT_EQ(view.findChild<CommitField*>("attachmentTitle:" + QString::number(rows[0].id))->placeholder(),
+              "Title");
+}
+
+TEST_F(ObjectPartsTest, AttachedFilesAreCopiedAndTheirFieldsWrittenThroughTheModel) {
+    const QString source = folder.filePath("letter.pdf");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+    file.close();
+    ObjectParts::addAttachments(*model, a, {source, folder.filePath("missing.pdf")});
+    EXPECT_EQ(notice(), "1 file attached to this object");
+    EXPECT_EQ(failure(), "Could not attach missing.pdf");
+    auto rows = attachments(catalog(), a);
+    ASSERT_EQ(rows.size(), 1u);
+    ObjectParts::setAttachmentTitle(*model, rows[0], "Find report");
+    ObjectParts::setAttachmentNote(*model, rows[0], "Page 3 names the context");
+    ObjectParts::setAttachmentCategory(*model, rows[0], AttachmentCategory::notes);
+    rows = attachments(catalog(), a);
+    EXPECT_EQ(rows[0].title, "Find report");
+    EXPECT_EQ(rows[0].note, "Page 3 names the context");
+    EXPECT_EQ(rows[0].category, AttachmentCategory::notes);
+    EXPECT_TRUE(QFile::exists(ObjectParts::attachmentFile(*model, rows[0])));
+
+    AttachmentRow gone = rows[0];
+    gone.path = "attachments/none.pdf";
+    ObjectParts::openAttachment(*model, gone);
+    EXPECT_EQ(failure(), "That file could not be found in the library");
+}
+
+TEST_F(ObjectPartsTest, TheFragmentSectionShowsTheGroupAndLinksThroughTheSearch) {
+    FragmentView lone(*model, c, ViewEnv{});
+    EXPECT_FALSE(lone.mark()->isChecked());
+    EXPECT_EQ(lone.search(), nullptr) << "an unmarked object offers no search";
+
+    setFragment(catalog(), a, true);
+    FragmentView view(*model, a, ViewEnv{});
+    ASSERT_NE(view.search(), nullptr);
+    EXPECT_EQ(view.search()->field()->placeholderText(), "Belongs with… search filename or metadata");
+    view.search()->field()->setText("sherd");
+    ASSERT_EQ(view.search()->matches().size(), 1u);
+    view.search()->choose(0);
+    EXPECT_EQ(notice(), "Linked with sherd-b.jpg — together they form a group");
+    EXPECT_FALSE(view.search()->isOpen());
+    view.refresh();
+    EXPECT_TRUE(view.lines().contains("One of 2 pieces, together with:"));
+    EXPECT_TRUE(view.lines().contains("sherd-b.jpg"));
+
+    model->part<RecordActions>().setFragment(a, false);
+    EXPECT_FALSE(fragmentGroup(catalog(), b).has_value()) << "a group of two is dissolved";
+}
+
+TEST_F(ObjectPartsTest, ALinkSearchOpensOnReturnWithTheNewestAndShowsAtMostEight) {
+    for (int i = 0; i < 10; ++i)
+        addObject(QString("piece-%1.jpg").arg(i));
+    LinkSearch search(
+        *model, a, "Find", {}, [](const LinkTarget&) {}, ViewEnv{});
+    EXPECT_FALSE(search.isOpen());
+    search.openList();
+    EXPECT_EQ(search.matches().size(), size_t(LinkSearch::shownAtMost));
+    EXPECT_EQ(search.matches().front().filename, "piece-9.jpg") << "newest first";
+    LinkSearch excluding(
+        *model, a, "Find", {b, c}, [](const LinkTarget&) {}, ViewEnv{});
+    excluding.field()->setText("sherd");
+    EXPECT_TRUE(excluding.showsNoMatches()) << "what the caller leaves out is not offered";
+}
+
+TEST_F(ObjectPartsTest, NotesAreEditedAndADeletedNoteComesBackWithUndo) {
+    AnnotationsView empty(*model, a, ViewEnv{});
+    EXPECT_TRUE(empty.showsNothingWritten());
+
+    ObjectParts::addNote(*model, a, "  chipped edge \n");
+    const auto notes = objectNotes(catalog(), a);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].text, "chipped edge");
+    EXPECT_DOUBLE_EQ(notes[0].x, 0.5);
+    ObjectParts::updateNote(*model, notes[0].id, " burnt ");
+    EXPECT_EQ(objectNote(catalog(), notes[0].id)->text, "burnt");
+    ObjectParts::setPrivateNote(*model, a, "  mine  ");
+    EXPECT_EQ(cullingNote(catalog(), a), "mine");
+
+    ObjectParts::updateNote(*model, notes[0].id, " \n ");
+    EXPECT_TRUE(objectNotes(catalog(), a).empty()) << "an emptied note is deleted";
+    EXPECT_EQ(notice(), "Note deleted — ⌘Z brings it back");
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(objectNotes(catalog(), a).size(), 1u);
+    EXPECT_EQ(notice(), "The note is back");
+
+    sql("INSERT INTO annotations (object_id, geometry_json) VALUES (?, '{\"type\":\"line\"}')", {a});
+    AnnotationsView view(*model, a, ViewEnv{});
+    EXPECT_FALSE(view.showsNothingWritten());
+    const qint64 shape = value("SELECT id FROM annotations").toInt();
+    ObjectParts::deleteAnnotation(*model, shape);
+    EXPECT_EQ(notice(), "Annotation deleted — ⌘Z brings it back");
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(notice(), "The annotation is back");
+    EXPECT_EQ(value("SELECT count(*) FROM annotations").toInt(), 1);
+}
+
+TEST(AnglePickerDrawings, BothPlansHaveTheirDrawingAndAMissingOneIsNone) {
+    for (const char* name : {"angle-plan", "angle-sphere"}) {
+        const auto drawing = AnglePicker::drawing(name);
+        ASSERT_NE(drawing, nullptr) << name;
+        EXPECT_TRUE(drawing->isValid());
+    }
+    EXPECT_EQ(AnglePicker::drawing("angle-cube"), nullptr);
+    EXPECT_EQ(AnglePicker::drawing("angle-plan")->defaultSize(), QSize(841, 841));
+    EXPECT_EQ(AnglePicker::drawing("angle-sphere")->defaultSize(), QSize(820, 841));
+}

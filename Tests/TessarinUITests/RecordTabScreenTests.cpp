@@ -1,0 +1,115 @@
+#include "TestPaths.h"
+#include "WindowTestSupport.h"
+
+#include "TessarinCatalog/ObjectParts/Attachments.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinUI/Edit/EditStepView.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/ObjectTab/AttachmentsView.h"
+#include "TessarinUI/ObjectTab/FragmentView.h"
+#include "TessarinUI/ObjectTab/ObjectTab.h"
+#include "TessarinUI/RecordTab/RecordTab.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/LaunchCard.h"
+#include "TessarinUI/Window/MainWindow.h"
+#include "TessarinUI/Window/Session.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace tessarin;
+
+class RecordTabScreen : public ::testing::Test, protected test::WindowFixture {
+protected:
+    void SetUp() override {
+        root = pinnedLibrary();
+        ids = test::addObjects(root, {"amphora-rim.jpg", "amphora-shoulder.jpg", "lamp-nozzle.jpg"});
+        auto library = TessarinLibrary::open(root, false);
+        const Catalog& catalog = library->catalog();
+        const qint64 a = ids[0];
+        setMetadata(catalog, {{a, "inventory_no", "SB 2024:117"},
+                              {a, "title", "Amphora rim with stamped handle"},
+                              {a, "object_type", "Amphora"},
+                              {a, "material", "Ceramic"},
+                              {a, "site", "Sandby borg"},
+                              {a, "context", "Trench 4, context 112"},
+                              {a, "period_from", "-50"},
+                              {a, "period_to", "150"},
+                              {a, "condition", "Fair"},
+                              {a, "weight_g", "212"},
+                              {a, "dc:rights", "CC BY-SA 4.0"}});
+        addAttachmentLink(catalog, a, ModelPlatform::other, "https://models.example.org/amphora-rim",
+                          "Rim, photogrammetry");
+        const QString report = folder.filePath("excavation-report.pdf");
+        QFile file(report);
+        file.open(QIODevice::WriteOnly);
+        file.write("%PDF-1.4\n");
+        file.close();
+        addAttachments(*library, a, {report});
+        linkFragments(catalog, {a, ids[1]});
+        addObjectNote(catalog, a, "Stamp reads …RVFI, check against the Dressel corpus", 0.4, 0.3,
+                      std::nullopt, false);
+        session = std::make_unique<Session>(*defaults, environment);
+        ASSERT_NE(session->model(), nullptr);
+        window = std::make_unique<MainWindow>(*session, *defaults, false);
+        window->resize(1280, 900);
+        window->show();
+        test::settle(100);
+    }
+    // The greeting card would lie over the step.
+    void dismissGreeting() {
+        for (QWidget* child : window->findChildren<QWidget*>())
+            if (auto* card = dynamic_cast<LaunchCard*>(child))
+                card->fade();
+        test::settle(400);
+    }
+    AppModel& model() { return *session->model(); }
+    EditStepView* edit() { return dynamic_cast<EditStepView*>(window->content()->stepView()); }
+
+    QString root;
+    std::vector<qint64> ids;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(RecordTabScreen, TheEditStepShowsTheRecordAndTheObjectTabsOfTheOpenObject) {
+    model().part<SortModel>().setOpenObject(ids[0]);
+    model().part<WindowState>().setStep(Step::edit);
+    test::settle(100);
+    ASSERT_NE(edit(), nullptr) << "the edit step has its panel";
+    edit()->setTab(EditStepView::Tab::record);
+    test::settle(200);
+    ASSERT_NE(edit()->recordTab(), nullptr);
+    EXPECT_EQ(edit()->recordTab()->headings().front(), "LICENCE");
+    dismissGreeting();
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/edit-step-record.png"));
+    // The whole tab, top to bottom, as the panel scrolls through it.
+    QWidget* whole = edit()->recordTab()->parentWidget();
+    QImage record(whole->size(), QImage::Format_ARGB32_Premultiplied);
+    record.fill(Theme::light().plate);
+    whole->render(&record, QPoint(), QRegion(), QWidget::DrawChildren);
+    ASSERT_GT(record.height(), 1200) << "the form's sections are all there";
+    ASSERT_TRUE(record.save(test::outputDir("screens") + "/record-tab.png"));
+
+    edit()->setTab(EditStepView::Tab::object);
+    test::settle(200);
+    ObjectTab* tab = edit()->objectTab();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->attachments()->rows().size(), 2u);
+    EXPECT_TRUE(tab->fragments()->lines().contains("amphora-shoulder.jpg"));
+    QWidget* parts = tab->parentWidget();
+    QImage partsPicture(parts->size(), QImage::Format_ARGB32_Premultiplied);
+    partsPicture.fill(Theme::light().plate);
+    parts->render(&partsPicture, QPoint(), QRegion(), QWidget::DrawChildren);
+    ASSERT_TRUE(partsPicture.save(test::outputDir("screens") + "/object-tab-parts.png"));
+
+    model().part<SortModel>().setOpenObject(ids[2]);
+    test::settle(100);
+    EXPECT_TRUE(edit()->objectTab()->attachments()->rows().empty()) << "the panel follows the open object";
+}

@@ -1,0 +1,376 @@
+#include "ModelFixture.h"
+
+#include "TessarinCatalog/Collections/MetadataPresets.h"
+#include "TessarinCatalog/CustomFields/CustomFields.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCore/Rights/Rights.h"
+#include "TessarinUI/Collections/EmbargoSection.h"
+#include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Record/RecordFormActions.h"
+#include "TessarinUI/RecordTab/CommitField.h"
+#include "TessarinUI/RecordTab/ExifLightbox.h"
+#include "TessarinUI/RecordTab/LicenseView.h"
+#include "TessarinUI/RecordTab/MetadataForm.h"
+#include "TessarinUI/RecordTab/RecordPanel.h"
+#include "TessarinUI/RecordTab/RecordTab.h"
+#include "TessarinUI/RecordTab/YearSpanView.h"
+#include "TessarinUI/Undo/UndoModel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+
+using namespace tessarin;
+
+namespace {
+
+void pressReturn(QWidget* editor) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &press);
+}
+
+// The newest widget of that name: a view built again puts its new children after the old ones.
+template <typename T> T* newest(QWidget* root, const QString& name) {
+    const QList<T*> found = root->findChildren<T*>(name);
+    return found.isEmpty() ? nullptr : found.last();
+}
+
+std::optional<std::pair<QString, QString>> report(const QString& from, const QString& to) {
+    return std::pair{from, to};
+}
+
+} // namespace
+
+TEST(YearSpan, TypedYearsAreDigitsWithAnOptionalMinusAndNeverZero) {
+    const struct {
+        QString text;
+        std::optional<int> year;
+    } cases[] = {
+        {"800", 800},           {" -500\t", -500},        {"0800", 800},          {"0", std::nullopt},
+        {"-0", std::nullopt},   {"000", std::nullopt},    {"+800", std::nullopt}, {"800 BC", std::nullopt},
+        {"−800", std::nullopt}, {"123456", std::nullopt}, {"1.5", std::nullopt},  {"", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(YearSpanView::parse(c.text), c.year) << c.text.toStdString();
+}
+
+TEST(YearSpan, CommittingOneEndKeepsTheSpanInOrderAndNormalisesTheOther) {
+    EXPECT_EQ(YearSpanView::commitFrom("1200", "", "900"), report("1200", "1200"));
+    EXPECT_EQ(YearSpanView::commitFrom("300", "", "abc"), report("300", ""));
+    EXPECT_EQ(YearSpanView::commitFrom("", "5", " 0800 "), report("", "800"));
+    EXPECT_EQ(YearSpanView::commitFrom("100", "", "900"), report("100", "900"));
+    EXPECT_EQ(YearSpanView::commitFrom("0", "", "900"), std::nullopt) << "no year: nothing is reported";
+    EXPECT_EQ(YearSpanView::commitTo("-500", "100", ""), report("-500", "-500"));
+    EXPECT_EQ(YearSpanView::commitTo("1500", "1200", ""), report("1200", "1500"));
+    EXPECT_EQ(YearSpanView::commitTo("", "1200", "1500"), report("1200", ""));
+    EXPECT_EQ(YearSpanView::commitTo("800 BC", "1200", "1500"), std::nullopt);
+    EXPECT_EQ(YearSpanView::commitTo("3000", "", ""), report("", "3000"));
+}
+
+TEST(YearSpan, DraggingMovesTheNearerHandleAndPushesTheOtherAlong) {
+    const int now = 2026;
+    const double span = now + 10000;
+    auto at = [&](int year) { return (year + 10000) / span; };
+    using Years = YearSpanView::Years;
+    EXPECT_EQ(YearSpanView::dragged({std::nullopt, std::nullopt}, at(-9000), now),
+              (Years{-9000, std::nullopt}));
+    EXPECT_EQ(YearSpanView::dragged({std::nullopt, std::nullopt}, at(1900), now),
+              (Years{std::nullopt, 1900}));
+    EXPECT_EQ(YearSpanView::dragged({-100, 100}, at(0), now), (Years{1, 100})) << "year 0 becomes 1";
+    EXPECT_EQ(YearSpanView::dragged({500, 500}, at(700), now), (Years{700, 700}))
+        << "ties move the low handle";
+    EXPECT_EQ(YearSpanView::dragged({500, 500}, at(300), now), (Years{300, 500}));
+    EXPECT_EQ(YearSpanView::dragged({-5000, 1000}, at(900), now), (Years{-5000, 900}));
+    EXPECT_EQ(YearSpanView::dragged({800, 900}, at(2000), now), (Years{800, 2000}));
+    EXPECT_EQ(YearSpanView::position(-20000, now), 0.0);
+    EXPECT_EQ(YearSpanView::position(3000, now), 1.0);
+}
+
+TEST(YearSpan, AReleasedDragReportsThePairAndTheFieldsKeepTheirStoredText) {
+    std::vector<std::pair<QString, QString>> reports;
+    YearSpanView view(
+        "100", "", "Dated from", "Dated to",
+        [&](const QString& from, const QString& to) {
+            reports.push_back({from, to});
+        },
+        ViewEnv{});
+    view.resize(400, 80);
+    QWidget* track = view.track();
+    track->resize(400, 16);
+    auto mouse = [&](QEvent::Type type, double x) {
+        QMouseEvent event(type, QPointF(x, 8), track->mapToGlobal(QPointF(x, 8)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(track, &event);
+    };
+    const double lowX = 400 * YearSpanView::position(100, Metadata::yearMax());
+    mouse(QEvent::MouseButtonPress, lowX);
+    mouse(QEvent::MouseMove, lowX + 1); // under the drag threshold
+    mouse(QEvent::MouseMove, lowX - 40);
+    EXPECT_EQ(view.fromField()->text(), "100") << "during a drag only the track moves";
+    mouse(QEvent::MouseButtonRelease, lowX - 40);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_LT(reports[0].first.toInt(), 100);
+    EXPECT_EQ(reports[0].second, "") << "an empty end stays empty";
+
+    view.fromField()->editor()->setText("0");
+    pressReturn(view.fromField()->editor());
+    EXPECT_EQ(reports.size(), 1u) << "no year: nothing reported";
+    EXPECT_EQ(view.fromField()->draft(), "0") << "the rejected text stays in the field";
+}
+
+TEST(CommitFieldBehaviour, ReportsOnlyChangedDraftsOnReturnAndFocusLoss) {
+    std::vector<QString> commits;
+    QWidget window;
+    auto* field = new CommitField(
+        "old", "Title", [&](const QString& text) { commits.push_back(text); }, ViewEnv{}, &window);
+    auto* other = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->editor()->setFocus();
+    ASSERT_TRUE(field->editor()->hasFocus());
+    pressReturn(field->editor());
+    EXPECT_TRUE(commits.empty()) << "Return without a change reports nothing";
+    field->editor()->setText("new");
+    pressReturn(field->editor());
+    EXPECT_EQ(commits, std::vector<QString>{"new"});
+    field->setText("outside");
+    EXPECT_EQ(field->draft(), "new") << "an outside change does not overwrite what the user types";
+    other->setFocus();
+    EXPECT_EQ(commits, (std::vector<QString>{"new", "new"})) << "leaving reports the draft that differs";
+    field->setText("later");
+    EXPECT_EQ(field->draft(), "later") << "idle, the field follows its owner";
+
+    CommitField still(
+        "stored", "Title", [&](const QString& text) { commits.push_back(text); },
+        ViewEnv{&Theme::light(), true});
+    EXPECT_EQ(still.editor(), nullptr);
+    EXPECT_EQ(still.draft(), "stored");
+}
+
+TEST(RecordPanelBlocks, TheFoldingHeadingSaysWhatAClickDoes) {
+    bool open = false;
+    FoldingRecordSection heading(
+        "Collection management", false, [&](bool now) { open = now; }, ViewEnv{});
+    EXPECT_EQ(heading.tooltipText(), "Show collection management");
+    heading.click();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(heading.tooltipText(), "Fold collection management away");
+    EXPECT_EQ(MetadataForm::pairLabel("Dated from", "Dated to"), "Dated");
+    EXPECT_EQ(MetadataForm::pairLabel("Start", "End"), "Start – End");
+    EXPECT_EQ(MetadataForm::pairLabel("Valid FROM", "x"), "Valid");
+}
+
+TEST(LoanReminder, TheWarningComesOnOnTheReturnDateCompardAsText) {
+    MetadataValues onLoan{{"loan_status", "On loan"}, {"loan_end", "2026-03-10"}};
+    EXPECT_TRUE(MetadataForm::loanDue(onLoan, "2026-03-10"));
+    EXPECT_FALSE(MetadataForm::loanDue(onLoan, "2026-03-09"));
+    MetadataValues month{{"loan_status", "On loan"}, {"loan_end", "2026-03"}};
+    EXPECT_TRUE(MetadataForm::loanDue(month, "2026-03-01"));
+    MetadataValues displayed{{"loan_status", "On display"}, {"loan_end", "2020-01-01"}};
+    EXPECT_FALSE(MetadataForm::loanDue(displayed, "2026-03-10"));
+}
+
+class RecordTabTest : public ModelTest {
+protected:
+    qint64 a = 0, b = 0;
+    void SetUp() override {
+        a = addObject("amphora.jpg");
+        b = addObject("bowl.jpg");
+        makeModel();
+    }
+    QString stored(qint64 id, const QString& key) {
+        const auto values = metadataValues(catalog(), id);
+        const auto found = values.find(key);
+        return found == values.end() ? QStringLiteral("<none>") : found->second;
+    }
+    void settle() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(RecordTabTest, AFieldTypedIntoTheFormIsWrittenOnceAndUndoneInOneStep) {
+    RecordTab tab(*model, a, ViewEnv{});
+    CommitField* title = newest<CommitField>(tab.form(), "field:title");
+    ASSERT_NE(title, nullptr);
+    title->editor()->setText("  Amphora rim  ");
+    pressReturn(title->editor());
+    EXPECT_EQ(stored(a, "title"), "Amphora rim");
+    EXPECT_EQ(model->part<UndoModel>().undoState().undoSteps.size(), 1u);
+    settle();
+    title = newest<CommitField>(tab.form(), "field:title");
+    EXPECT_EQ(title->text(), "Amphora rim") << "the form reads the catalogue again";
+    pressReturn(title->editor());
+    EXPECT_EQ(model->part<UndoModel>().undoState().undoSteps.size(), 1u) << "the same value writes nothing";
+
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(stored(a, "title"), "<none>");
+    settle();
+    EXPECT_EQ(newest<CommitField>(tab.form(), "field:title")->text(), "");
+}
+
+TEST_F(RecordTabTest, AValueThatFailsValidationIsNotWrittenAndItsComplaintStands) {
+    RecordTab tab(*model, a, ViewEnv{});
+    MetadataForm* form = tab.form();
+    const auto weight = Metadata::field("weight_g");
+    ASSERT_TRUE(weight);
+    form->save(*weight, "heavy");
+    EXPECT_EQ(stored(a, "weight_g"), "<none>");
+    EXPECT_EQ(form->errors().at("weight_g"), "Weight (g) must be a number");
+    form->save(*weight, "12.5");
+    EXPECT_EQ(stored(a, "weight_g"), "12.5");
+    EXPECT_TRUE(form->errors().empty());
+}
+
+TEST_F(RecordTabTest, AYearPairIsWrittenWholeOrNotAtAll) {
+    RecordTab tab(*model, a, ViewEnv{});
+    MetadataForm* form = tab.form();
+    const auto from = Metadata::field("period_from");
+    const auto to = Metadata::field("period_to");
+    form->saveSpan(*from, "-500", *to, "0");
+    EXPECT_EQ(stored(a, "period_from"), "<none>") << "one invalid half writes neither";
+    EXPECT_EQ(form->errors().count("period_to"), 1u);
+    form->saveSpan(*from, "-500", *to, "100");
+    EXPECT_EQ(stored(a, "period_from"), "-500");
+    EXPECT_EQ(stored(a, "period_to"), "100");
+    EXPECT_EQ(model->part<UndoModel>().undoState().undoSteps.size(), 1u) << "both halves, one undo step";
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(stored(a, "period_from"), "<none>");
+    EXPECT_EQ(stored(a, "period_to"), "<none>");
+
+    settle();
+    auto* span = newest<CommitField>(form, "span:period_from:to");
+    ASSERT_NE(span, nullptr) << "the pair is drawn as one year span";
+    EXPECT_EQ(newest<CommitField>(form, "field:period_to"), nullptr) << "a partner never stands on its own";
+}
+
+TEST_F(RecordTabTest, ASelectEntryOffersADashAndTheOptions) {
+    RecordTab tab(*model, a, ViewEnv{});
+    auto* condition = newest<ChoiceBox>(tab.form(), "choice:condition");
+    ASSERT_NE(condition, nullptr);
+    EXPECT_EQ(condition->text(), "—");
+    std::unique_ptr<QMenu> menu(condition->buildMenu());
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items << action->text();
+    EXPECT_EQ(items, (QStringList{"—", "Intact", "Good", "Fair", "Poor", "Fragmentary"}));
+    menu->actions()[2]->trigger();
+    EXPECT_EQ(stored(a, "condition"), "Good");
+}
+
+TEST_F(RecordTabTest, TheLicenceDefaultButtonWritesCcByAndClearRemovesTheValue) {
+    RecordTab tab(*model, a, ViewEnv{});
+    LicenseView* licence = tab.license();
+    ASSERT_NE(licence->button("Use CC BY 4.0 — the archive's default"), nullptr);
+    EXPECT_EQ(licence->button("Clear"), nullptr);
+    licence->button("Use CC BY 4.0 — the archive's default")->click();
+    EXPECT_EQ(stored(a, "dc:rights"), "CC BY 4.0");
+    settle();
+    ASSERT_NE(licence->button("Clear"), nullptr);
+    licence->button("Clear")->click();
+    EXPECT_EQ(stored(a, "dc:rights"), "<none>") << "no empty value is kept";
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(stored(a, "dc:rights"), "CC BY 4.0");
+
+    settle();
+    licence->button("Help me choose")->click();
+    EXPECT_EQ(licence->mode(), LicenseView::Mode::ask);
+    settle();
+    EXPECT_NE(licence->button("Use CC BY 4.0"), nullptr);
+    licence->setAnswers({false, Licenses::Adaptations::shareAlike, false});
+    settle();
+    licence->button("Use CC BY-NC-SA 4.0")->click();
+    EXPECT_EQ(stored(a, "dc:rights"), "CC BY-NC-SA 4.0");
+    EXPECT_EQ(licence->mode(), LicenseView::Mode::closed);
+
+    const size_t steps = model->part<UndoModel>().undoState().undoSteps.size();
+    licence->pickStatement(*Rights::optionFromValue(QStringLiteral("CC BY-NC-SA 4.0")));
+    EXPECT_EQ(model->part<UndoModel>().undoState().undoSteps.size(), steps)
+        << "the stored statement writes nothing";
+}
+
+TEST_F(RecordTabTest, TemplatesFillOnlyBlankFieldsAndUndoEmptiesThem) {
+    setMetadata(catalog(), a, "title", "Kept title");
+    const qint64 preset =
+        savePreset(catalog(), std::nullopt, "Sandby", {{"title", "Other"}, {"site", "Sandby borg"}});
+    RecordForms::applyTemplate(*model, preset, a);
+    EXPECT_EQ(stored(a, "title"), "Kept title");
+    EXPECT_EQ(stored(a, "site"), "Sandby borg");
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Filled 1 empty field — ⌘Z empties them again");
+    RecordForms::applyTemplate(*model, preset, a);
+    EXPECT_EQ(model->part<NoticeModel>().notice(),
+              "Nothing to fill in — this record already has those fields");
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(stored(a, "site"), "<none>");
+    RecordForms::applyTemplate(*model, 999, a);
+    EXPECT_EQ(model->part<NoticeModel>().failure(), "That template is no longer there");
+
+    RecordForms::saveTemplate(*model, b, " \tMine\t");
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Saved “Mine”");
+}
+
+TEST_F(RecordTabTest, CustomFieldsAreRenamedAndRemovedWithTheirCountsSaid) {
+    const QString key = addCustomField(catalog(), "Findspot code", FieldType::text, {});
+    setMetadata(catalog(), a, key, "X1");
+    setMetadata(catalog(), b, key, "X2");
+    RecordTab tab(*model, a, ViewEnv{});
+    ASSERT_NE(newest<CommitField>(tab.form(), "field:" + key), nullptr);
+    RecordForms::renameCustomField(*model, key, "");
+    EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("The field was not renamed: "));
+    RecordForms::renameCustomField(*model, key, "Code");
+    EXPECT_EQ(customFields(catalog()).front().label, "Code");
+    RecordForms::removeCustomField(*model, key);
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Field removed, with its value on 2 objects.");
+    EXPECT_EQ(RecordForms::objectCount(1), "1 object");
+}
+
+TEST_F(RecordTabTest, TheHeadingsFollowTheIdentifierAndTheFoldIsKept) {
+    {
+        RecordTab tab(*model, a, ViewEnv{});
+        EXPECT_EQ(tab.headings(),
+                  (QStringList{"LICENCE", "FIND SPOT", "EMBARGO", "COLLECTION MANAGEMENT", "METADATA"}));
+        EXPECT_EQ(tab.collectionManagement(), nullptr) << "folded, the section is not built";
+        tab.collectionManagementHeading()->click();
+        EXPECT_NE(tab.collectionManagement(), nullptr);
+    }
+    sql("UPDATE objects SET ark = 'ark:/12345/x7' WHERE id = ?", {a});
+    RecordTab again(*model, a, ViewEnv{});
+    EXPECT_NE(again.collectionManagement(), nullptr) << "the unfolded section stays unfolded";
+    EXPECT_EQ(again.headings().front(), "PERSISTENT IDENTIFIER");
+    EXPECT_EQ(again.arkText(), "ark:/12345/x7");
+}
+
+TEST_F(RecordTabTest, TheFileMetadataPanelListsTheStoredCameraFactsInCodePointOrder) {
+    sql("UPDATE objects SET exif_json = ? WHERE id = ?",
+        {R"({"Model":"EOS R5","make":"lower","Make":"Canon","_import":"skipped"})", a});
+    ExifLightbox panel(*model, a, ViewEnv{}, LightboxClose{});
+    QStringList keys;
+    for (const auto& [key, value] : panel.entries())
+        keys << key;
+    EXPECT_EQ(keys, (QStringList{"Make", "Model", "make"})) << "capitals first, internal keys left out";
+    EXPECT_EQ(panel.countText(), "3 fields");
+    ExifLightbox none(*model, b, ViewEnv{}, LightboxClose{});
+    EXPECT_EQ(none.countText(), "0 fields");
+}
+
+TEST_F(RecordTabTest, TheEmbargoIsSetAYearAheadMovedByReturnAndRefusedWhenNoDay) {
+    EmbargoSection section(*model, a, ViewEnv{});
+    EXPECT_EQ(section.dayField(), nullptr);
+    section.box()->click();
+    EXPECT_EQ(value("SELECT embargo_until FROM objects WHERE id = ?", {a}).toText(),
+              EmbargoSection::inAYear());
+    ASSERT_NE(section.dayField(), nullptr);
+    section.dayField()->setText("2025-13-01");
+    emit section.dayField()->textEdited("2025-13-01");
+    emit section.dayField()->returnPressed();
+    EXPECT_EQ(section.problem(), "The embargo's end must be a date, yyyy-mm-dd");
+    EXPECT_EQ(value("SELECT embargo_until FROM objects WHERE id = ?", {a}).toText(),
+              EmbargoSection::inAYear());
+    section.setUntil(std::nullopt);
+    EXPECT_TRUE(value("SELECT embargo_until FROM objects WHERE id = ?", {a}).isNull());
+    EXPECT_EQ(section.dayField(), nullptr);
+}
