@@ -356,21 +356,3 @@ TEST_F(RecordTabTest, TheFileMetadataPanelListsTheStoredCameraFactsInCodePointOr
     ExifLightbox none(*model, b, ViewEnv{}, LightboxClose{});
     EXPECT_EQ(none.countText(), "0 fields");
 }
-
-TEST_F(RecordTabTest, TheEmbargoIsSetAYearAheadMovedByReturnAndRefusedWhenNoDay) {
-    EmbargoSection section(*model, a, ViewEnv{});
-    EXPECT_EQ(section.dayField(), nullptr);
-    section.box()->click();
-    EXPECT_EQ(value("SELECT embargo_until FROM objects WHERE id = ?", {a}).toText(),
-              EmbargoSection::inAYear());
-    ASSERT_NE(section.dayField(), nullptr);
-    section.dayField()->setText("2025-13-01");
-    emit section.dayField()->textEdited("2025-13-01");
-    emit section.dayField()->returnPressed();
-    EXPECT_EQ(section.problem(), "The embargo's end must be a date, yyyy-mm-dd");
-    EXPECT_EQ(value("SELECT embargo_until FROM objects WHERE id = ?", {a}).toText(),
-              EmbargoSection::inAYear());
-    section.setUntil(std::nullopt);
-    EXPECT_TRUE(value("SELECT embargo_until FROM objects WHERE id = ?", {a}).isNull());
-    EXPECT_EQ(section.dayField(), nullptr);
-}

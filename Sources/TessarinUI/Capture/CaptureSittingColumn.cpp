@@ -1,9 +1,10 @@
 #include "TessarinUI/Capture/CaptureSittingColumn.h"
 
+#include <QMenu>
+
 #include "TessarinCore/Capture/CaptureChecks/CaptureReadiness.h"
 #include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Capture/ColumnTitles.h"
-#include "TessarinUI/Kit/ChoiceBox.h"
 #include "TessarinUI/Kit/FlowLayout.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
@@ -11,6 +12,7 @@
 #include "TessarinUI/Kit/ToolButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/RecordTab/RecordPanel.h"
 #include "TessarinUI/Sort/SortModel.h"
 
 #include <QAbstractButton>
@@ -269,14 +271,18 @@ QWidget* CaptureSittingColumn::choices() {
     };
 
     auto [saveTo, saveRows] = group(QStringLiteral("Save to"));
-    auto* destination = new ChoiceBox(theme, env_.isSnapshot, saveTo);
-    destination->setObjectName(QStringLiteral("saveTo"));
-    destination->setTitle(saveToTitle());
-    std::vector<ChoiceBox::Entry> entries{
-        {QStringLiteral("Library (no collection)"), [this] { capture_.setCaptureFolderID(std::nullopt); }}};
+    std::vector<std::pair<QString, std::optional<qint64>>> places{
+        {QStringLiteral("Library (no collection)"), std::nullopt}};
     for (const FolderSummary& folder : model_.part<SortModel>().grid().folders)
-        entries.push_back({folder.name, [this, id = folder.id] { capture_.setCaptureFolderID(id); }});
-    destination->setEntries(std::move(entries));
+        places.emplace_back(folder.name, folder.id);
+    auto* destination = new ChoiceBox(
+        saveToTitle(),
+        [this, places](QMenu& menu) {
+            for (const auto& [name, id] : places)
+                menu.addAction(name, [this, id = id] { capture_.setCaptureFolderID(id); });
+        },
+        env_, saveTo);
+    destination->setObjectName(QStringLiteral("saveTo"));
     saveRows->addWidget(destination);
     auto* reveal = new TextLink(QStringLiteral("Show the capture folder"), 11, theme, saveTo);
     Tooltip::attach(
