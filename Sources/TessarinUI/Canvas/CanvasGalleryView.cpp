@@ -1,12 +1,13 @@
 #include "TessarinUI/Canvas/CanvasGalleryView.h"
 
+#include "TessarinUI/Kit/ColoredLabel.h"
+
 #include "TessarinUI/Canvas/CanvasLabelMenu.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Collections/CollectionGalleryView.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
-#include "TessarinUI/Collections/CollectionGalleryView.h"
-#include "TessarinUI/Sort/LabelFilterDots.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -15,6 +16,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Sort/LabelFilterDots.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/ToolbarControls.h"
 #include "TessarinUI/Window/WindowState.h"
@@ -38,15 +40,6 @@ constexpr int galleryMargin = 20;
 constexpr int cardInset = 10;
 constexpr int previewHeight = 150;
 constexpr int previewSide = 320;
-
-QLabel* galleryLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QString plural(qsizetype n, const QString& one, const QString& many) {
     return QString::number(n) + ' ' + (n == 1 ? one : many);
@@ -201,8 +194,8 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
     titles->setSpacing(1);
     titles->addStretch(1);
     titles->addWidget(
-        galleryLabel(QStringLiteral("Canvases"), Fonts::system(15, QFont::DemiBold), theme.ink, titleBlock));
-    count_ = galleryLabel(QString(), Fonts::system(11), theme.stone, titleBlock);
+        coloredLabel(QStringLiteral("Canvases"), Fonts::system(15, QFont::DemiBold), theme.ink, titleBlock));
+    count_ = coloredLabel(QString(), Fonts::system(11), theme.stone, titleBlock);
     titles->addWidget(count_);
     titles->addStretch(1);
     Tooltip::attach(
@@ -277,11 +270,11 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
         Symbols::pixmap(QStringLiteral("square.on.square.dashed"), 28, theme.stone, devicePixelRatioF()));
     symbol->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(symbol);
-    emptyTitle_ = galleryLabel(QStringLiteral("No canvases yet."), Fonts::system(14, QFont::DemiBold),
+    emptyTitle_ = coloredLabel(QStringLiteral("No canvases yet."), Fonts::system(14, QFont::DemiBold),
                                theme.ink, empty_);
     emptyTitle_->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyTitle_);
-    auto* emptyHint = galleryLabel(
+    auto* emptyHint = coloredLabel(
         QStringLiteral("Go to Sort, select objects, and choose “Add to Canvas” to make your first one."),
         Fonts::system(12), theme.muted, empty_);
     emptyHint->setAlignment(Qt::AlignCenter);
@@ -291,7 +284,7 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
 
     grid_ = new QWidget;
     noMatch_ =
-        galleryLabel(QStringLiteral("No canvas matches the filters."), Fonts::system(12), theme.muted, grid_);
+        coloredLabel(QStringLiteral("No canvas matches the filters."), Fonts::system(12), theme.muted, grid_);
     noMatch_->move(galleryMargin, galleryMargin);
     noMatch_->adjustSize();
     if (env.isSnapshot) {

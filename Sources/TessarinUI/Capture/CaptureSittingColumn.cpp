@@ -1,5 +1,7 @@
 #include "TessarinUI/Capture/CaptureSittingColumn.h"
 
+#include "TessarinUI/Kit/ColoredLabel.h"
+
 #include <QMenu>
 
 #include "TessarinCore/Capture/CaptureChecks/CaptureReadiness.h"
@@ -27,12 +29,8 @@ namespace tessarin {
 namespace {
 
 QLabel* sittingText(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
+    QLabel* label = coloredLabel(text, font, color, parent);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     return label;
 }
 

@@ -1,5 +1,7 @@
 #include "TessarinUI/Capture/FactEditorSheet.h"
 
+#include "TessarinUI/Kit/ColoredLabel.h"
+
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
@@ -19,18 +21,7 @@
 
 namespace tessarin {
 
-namespace {
-
-QLabel* editorText(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
+namespace {} // namespace
 
 int FactEditorSheet::nearest(const std::vector<double>& steps, double value) {
     if (steps.size() < 2)
@@ -64,9 +55,9 @@ FactEditorSheet::FactEditorSheet(CaptureFactEdit edit, const ViewEnv& env, Light
     stack->setSpacing(12);
 
     auto* headingRow = new QHBoxLayout;
-    headingRow->addWidget(editorText(edit_.label, Fonts::system(13), theme.ink, this));
+    headingRow->addWidget(coloredLabel(edit_.label, Fonts::system(13), theme.ink, this));
     headingRow->addStretch(1);
-    heading_ = editorText(QString(), Fonts::system(15, QFont::DemiBold), theme.ink, this);
+    heading_ = coloredLabel(QString(), Fonts::system(15, QFont::DemiBold), theme.ink, this);
     heading_->setObjectName(QStringLiteral("factValue"));
     headingRow->addWidget(heading_);
     stack->addLayout(headingRow);
@@ -120,7 +111,7 @@ FactEditorSheet::FactEditorSheet(CaptureFactEdit edit, const ViewEnv& env, Light
     valueRow->addWidget(field_);
     // The field's focus ring reaches past its frame.
     valueRow->addSpacing(4);
-    valueRow->addWidget(editorText(edit_.unit, Fonts::system(12), theme.muted, this));
+    valueRow->addWidget(coloredLabel(edit_.unit, Fonts::system(12), theme.muted, this));
     valueRow->addStretch(1);
     auto* reset = new QPushButton(QStringLiteral("Reset"), this);
     reset_ = reset;

@@ -1,5 +1,7 @@
 #include "TessarinUI/Collections/CollectionGalleryView.h"
 
+#include "TessarinUI/Kit/ColoredLabel.h"
+
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Collections/GalleryModel.h"
 #include "TessarinUI/Kit/Controls.h"
@@ -35,15 +37,6 @@ constexpr int galleryCardGap = 18;
 constexpr int galleryMargin = 20;
 constexpr int galleryPictureHeight = 150;
 constexpr int galleryCardInset = 10;
-
-QLabel* galleryText(const QString& words, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(words, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QString plural(int count, const QString& noun) {
     return QString::number(count) + " " + noun + (count == 1 ? "" : "s");
@@ -331,9 +324,9 @@ CollectionGalleryView::CollectionGalleryView(AppModel& model, const ViewEnv& env
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(1);
     titles->addStretch(1);
-    titles->addWidget(galleryText(QStringLiteral("Collections"), Fonts::system(15, QFont::DemiBold),
-                                  theme.ink, titleBlock));
-    count_ = galleryText(QString(), Fonts::system(11), theme.stone, titleBlock);
+    titles->addWidget(coloredLabel(QStringLiteral("Collections"), Fonts::system(15, QFont::DemiBold),
+                                   theme.ink, titleBlock));
+    count_ = coloredLabel(QString(), Fonts::system(11), theme.stone, titleBlock);
     titles->addWidget(count_);
     titles->addStretch(1);
     Tooltip::attach(
@@ -383,12 +376,12 @@ CollectionGalleryView::CollectionGalleryView(AppModel& model, const ViewEnv& env
     folder->setPixmap(Symbols::pixmap(QStringLiteral("folder"), 28, theme.stone, devicePixelRatioF()));
     folder->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(folder);
-    auto* none = galleryText(QStringLiteral("No collections yet."), Fonts::system(14, QFont::DemiBold),
-                             theme.ink, empty_);
+    auto* none = coloredLabel(QStringLiteral("No collections yet."), Fonts::system(14, QFont::DemiBold),
+                              theme.ink, empty_);
     none->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(none);
-    auto* how = galleryText(QStringLiteral("Create a collection in the sidebar, then drag objects onto it."),
-                            Fonts::system(12), theme.muted, empty_);
+    auto* how = coloredLabel(QStringLiteral("Create a collection in the sidebar, then drag objects onto it."),
+                             Fonts::system(12), theme.muted, empty_);
     how->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(how);
     emptyColumn->addStretch(1);
@@ -401,8 +394,8 @@ CollectionGalleryView::CollectionGalleryView(AppModel& model, const ViewEnv& env
     grid_ = new QWidget(scroll);
     auto* gridColumn = new QVBoxLayout(grid_);
     gridColumn->setContentsMargins(galleryMargin, galleryMargin, galleryMargin, galleryMargin);
-    noMatch_ = galleryText(QStringLiteral("No collection matches the filters."), Fonts::system(12),
-                           theme.muted, grid_);
+    noMatch_ = coloredLabel(QStringLiteral("No collection matches the filters."), Fonts::system(12),
+                            theme.muted, grid_);
     gridColumn->addWidget(noMatch_);
     gridLayout_ = new QGridLayout;
     gridLayout_->setSpacing(galleryCardGap);

@@ -1,5 +1,7 @@
 #include "TessarinUI/Collections/CollectionMetaView.h"
 
+#include "TessarinUI/Kit/ColoredLabel.h"
+
 #include "TessarinCatalog/Collections/PresetFiles.h"
 #include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -23,12 +25,8 @@ namespace tessarin {
 namespace {
 
 QLabel* metaText(const QString& words, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(words, parent);
-    label->setFont(font);
+    QLabel* label = coloredLabel(words, font, color, parent);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     return label;
 }
 

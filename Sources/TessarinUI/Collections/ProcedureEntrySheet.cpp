@@ -1,5 +1,7 @@
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
 
+#include "TessarinUI/Kit/ColoredLabel.h"
+
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
@@ -25,12 +27,8 @@ namespace tessarin {
 namespace {
 
 QLabel* procedureText(const QString& words, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(words, parent);
-    label->setFont(font);
+    QLabel* label = coloredLabel(words, font, color, parent);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     return label;
 }
 

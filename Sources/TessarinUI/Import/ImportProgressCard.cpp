@@ -1,5 +1,7 @@
 #include "TessarinUI/Import/ImportProgressCard.h"
 
+#include "TessarinUI/Kit/ColoredLabel.h"
+
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -17,15 +19,6 @@ constexpr int progressCardWidth = 380;
 constexpr int progressCardPadding = 20;
 // While folders are still being counted the bar stands still at this share.
 constexpr double scanningFraction = 0.4;
-
-QLabel* cardText(const QString& words, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(words, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 double fractionOf(const ImportProgress& progress) {
     if (progress.phase == ImportProgress::Phase::scanning)
@@ -86,23 +79,23 @@ ImportProgressCard::ImportProgressCard(const ImportProgress& progress, bool stop
 
     auto* header = new QHBoxLayout;
     header->addWidget(
-        cardText(scanning ? QString::fromUtf8("Scanning folder…") : QStringLiteral("Importing photos"),
-                 Fonts::system(14, QFont::DemiBold), theme.ink, this));
+        coloredLabel(scanning ? QString::fromUtf8("Scanning folder…") : QStringLiteral("Importing photos"),
+                     Fonts::system(14, QFont::DemiBold), theme.ink, this));
     header->addStretch(1);
     if (const auto percent = percentText(progress)) {
         QFont digits = Fonts::system(12);
         digits.setFamily(QStringLiteral("DejaVu Sans Mono"));
-        header->addWidget(cardText(*percent, digits, theme.muted, this));
+        header->addWidget(coloredLabel(*percent, digits, theme.muted, this));
     }
     stack->addLayout(header);
     stack->addWidget(new ImportProgressBar(fractionOf(progress), theme, this));
 
     if (!scanning) {
-        stack->addWidget(cardText(QString::number(progress.processed) + " of " +
-                                      QString::number(progress.total) + " files",
-                                  Fonts::system(12), theme.ink, this));
+        stack->addWidget(coloredLabel(QString::number(progress.processed) + " of " +
+                                          QString::number(progress.total) + " files",
+                                      Fonts::system(12), theme.ink, this));
         if (progress.current) {
-            auto* file = cardText(QString(), Fonts::system(11), theme.ink, this);
+            auto* file = coloredLabel(QString(), Fonts::system(11), theme.ink, this);
             const int room = progressCardWidth - 2 * progressCardPadding;
             QString line =
                 file->fontMetrics()
@@ -118,17 +111,17 @@ ImportProgressCard::ImportProgressCard(const ImportProgress& progress, bool stop
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
         for (const auto& [text, color] : counts(progress, theme))
-            row->addWidget(cardText(text, Fonts::system(11, QFont::Medium), color, this));
+            row->addWidget(coloredLabel(text, Fonts::system(11, QFont::Medium), color, this));
         row->addStretch(1);
         stack->addLayout(row);
     }
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(12);
-    auto* hint =
-        cardText(stopping ? QString::fromUtf8("Stopping after this file — what came in stays.")
-                          : QString::fromUtf8("RAW files take a few seconds each — keep this window open."),
-                 Fonts::system(11), theme.stone, this);
+    auto* hint = coloredLabel(
+        stopping ? QString::fromUtf8("Stopping after this file — what came in stays.")
+                 : QString::fromUtf8("RAW files take a few seconds each — keep this window open."),
+        Fonts::system(11), theme.stone, this);
     hint->setWordWrap(true);
     footer->addWidget(hint, 1);
     stop_ = new SheetButton(stopping ? QString::fromUtf8("Stopping…") : QStringLiteral("Cancel"), false,

@@ -1,5 +1,7 @@
 #include "TessarinUI/Import/ImportSheetView.h"
 
+#include "TessarinUI/Kit/ColoredLabel.h"
+
 #include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/FileDrop.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -22,15 +24,6 @@ namespace {
 constexpr int importSheetWidth = 440;
 constexpr int importSheetPadding = 20;
 constexpr int rowSideInset = 12;
-
-QLabel* sheetText(const QString& words, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(words, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QFont rowNameFont(bool main) {
     return Fonts::system(main ? 14 : 13, main ? QFont::DemiBold : QFont::Normal);
@@ -138,11 +131,11 @@ ImportSheetView::ImportSheetView(AppModel& model, const ViewEnv& env, QWidget* p
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(importSheetPadding, importSheetPadding, importSheetPadding, importSheetPadding);
     stack->setSpacing(12);
-    stack->addWidget(sheetText(QStringLiteral("Where should the photos land?"),
-                               Fonts::system(15, QFont::DemiBold), theme.ink, this));
+    stack->addWidget(coloredLabel(QStringLiteral("Where should the photos land?"),
+                                  Fonts::system(15, QFont::DemiBold), theme.ink, this));
     if (waiting) {
         const QString line = fileLineText(sheet.pending);
-        fileLine_ = sheetText(line, Fonts::system(12), theme.muted, this);
+        fileLine_ = coloredLabel(line, Fonts::system(12), theme.muted, this);
         fileLine_->setText(fileLine_->fontMetrics().elidedText(line, Qt::ElideMiddle,
                                                                importSheetWidth - 2 * importSheetPadding));
         fileLine_->setToolTip(QString());
@@ -166,8 +159,8 @@ ImportSheetView::ImportSheetView(AppModel& model, const ViewEnv& env, QWidget* p
         if (folder.id != open)
             others.emplace_back(folder.name, folder.id);
     if (!others.empty()) {
-        auto* label = sheetText(QStringLiteral("OR A COLLECTION"), Fonts::system(10, QFont::DemiBold),
-                                theme.stone, this);
+        auto* label = coloredLabel(QStringLiteral("OR A COLLECTION"), Fonts::system(10, QFont::DemiBold),
+                                   theme.stone, this);
         QFont font = label->font();
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
         label->setFont(font);
@@ -185,7 +178,7 @@ ImportSheetView::ImportSheetView(AppModel& model, const ViewEnv& env, QWidget* p
     footer->setSpacing(8);
     const QString hint = waiting ? QStringLiteral("Click where they should go, then Import.")
                                  : QStringLiteral("Folders are opened and their images imported.");
-    footer->addWidget(sheetText(hint, Fonts::system(11), theme.stone, this));
+    footer->addWidget(coloredLabel(hint, Fonts::system(11), theme.stone, this));
     footer->addStretch(1);
     AppModel* app = &model_;
     if (waiting) {

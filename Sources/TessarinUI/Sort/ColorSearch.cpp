@@ -1,5 +1,7 @@
 #include "TessarinUI/Sort/ColorSearch.h"
 
+#include "TessarinUI/Kit/ColoredLabel.h"
+
 #include "TessarinCore/Chart/Colors.h"
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -33,15 +35,6 @@ std::optional<QColor> displayColor(const std::optional<QString>& hex) {
     if (!canonical)
         return std::nullopt;
     return QColor(*canonical);
-}
-
-QLabel* searchText(const QString& words, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(words, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 // A slider over a real range in hundredths.
@@ -145,7 +138,7 @@ ColorSearchPanel::ColorSearchPanel(AppModel& model, const ViewEnv& env, QWidget*
     auto addRow = [&](const QString& caption, QSlider* slider, QLabel* value) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        auto* label = searchText(caption, Fonts::system(11), theme.muted, this);
+        auto* label = coloredLabel(caption, Fonts::system(11), theme.muted, this);
         label->setFixedWidth(58);
         row->addWidget(label);
         row->addWidget(slider, 1);
@@ -159,7 +152,7 @@ ColorSearchPanel::ColorSearchPanel(AppModel& model, const ViewEnv& env, QWidget*
     span_ = hundredthsSlider(0.05, 0.6, this);
     QFont digits = Fonts::system(11);
     digits.setFamily(QStringLiteral("DejaVu Sans Mono"));
-    closeness_ = searchText(QString(), digits, theme.ink, this);
+    closeness_ = coloredLabel(QString(), digits, theme.ink, this);
     addRow(QStringLiteral("How close"), span_, closeness_);
     connect(span_, &QSlider::valueChanged, this, [&sort](int value) {
         CardQuery query = sort.grid().query;
@@ -192,7 +185,7 @@ ColorSearchPanel::ColorSearchPanel(AppModel& model, const ViewEnv& env, QWidget*
     hex_->installEventFilter(this);
     hexRow->addWidget(hex_);
     hexRow->addStretch(1);
-    count_ = searchText(QString(), Fonts::system(11), theme.stone, this);
+    count_ = coloredLabel(QString(), Fonts::system(11), theme.stone, this);
     hexRow->addWidget(count_);
     column->addLayout(hexRow);
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QLabel>
+
+namespace tessarin {
+
+// A label of one font and text colour; the colour goes into the palette, so style sheets of the
+// parents do not reach it.
+QLabel* coloredLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+
+} // namespace tessarin
