@@ -9,7 +9,6 @@
 
 namespace tessarin {
 
-namespace {} // namespace
 
 FieldMap FieldMaps::cleanFields(const QJsonObject& map) {
     FieldMap fields;
