@@ -16,4 +16,16 @@ void ExportModel::subscribe() {
     });
 }
 
+void ExportModel::setExportBusy(bool busy) {
+    store(&ExportModel::changed, Field::exportBusy, state_.exportBusy, busy);
+}
+
+void ExportModel::setExportProgress(std::optional<ExportProgress> progress) {
+    store(&ExportModel::changed, Field::exportProgress, state_.exportProgress, std::move(progress));
+}
+
+void ExportModel::setExportOutcome(std::optional<ExportOutcome> outcome) {
+    store(&ExportModel::changed, Field::exportOutcome, state_.exportOutcome, std::move(outcome));
+}
+
 } // namespace tessarin

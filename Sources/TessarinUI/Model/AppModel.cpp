@@ -3,6 +3,8 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
+#include "TessarinUI/Archive/CloudModel.h"
 #include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Export/ExportModel.h"
@@ -44,7 +46,7 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
         new MeasureModel(*this),   new CaptureModel(*this),   new ExportModel(*this),
         new RecordActions(*this),  new CanvasPictures(*this), new AIAdminModel(*this),
         new PlacesModel(*this),    new WatchedFolder(*this),  new RecordThemes(*this),
-        new MeasureDisplay(*this),
+        new MeasureDisplay(*this), new ArchiveModel(*this),   new CloudModel(*this),
     };
     for (ModelPart* part : parts_)
         part->subscribe();
