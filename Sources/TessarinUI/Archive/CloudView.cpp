@@ -180,7 +180,7 @@ QWidget* CloudView::card(std::size_t index) {
     picture->setFixedSize(cloudCardWidth, cloudPictureHeight);
     picture->setAlignment(Qt::AlignCenter);
     picture->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 4px;")
-                               .arg(theme_.ground.name(), theme_.line.name()));
+                               .arg(theme_.ground.name(QColor::HexArgb), theme_.line.name(QColor::HexArgb)));
     const QString address = item.thumbUrl.value_or(QString());
     const QUrl url(address, QUrl::StrictMode);
     if (!address.isEmpty() && url.isValid() && !url.scheme().isEmpty()) {
