@@ -354,6 +354,27 @@ TEST_F(ArchiveModelTest, RetractBoxWordsFollowTheCount) {
     EXPECT_FALSE(model->part<WindowState>().lightbox());
 }
 
+TEST_F(ArchiveModelTest, TheArchiveExportPushesTheObjectsThatAreNotHeldBack) {
+    const qint64 bowl = importPhoto("bowl.jpg", 1);
+    const qint64 jug = importPhoto("jug.jpg", 2);
+    takePushes();
+    signIn();
+    model->part<SortModel>().reload();
+    ASSERT_TRUE(eventually([&] { return model->part<SortModel>().grid().cards.size() == 2; }));
+    ExportModel& exporting = model->part<ExportModel>();
+    exporting.setExportTarget(ExportTarget::archive);
+    exporting.setExportLeftOut({jug});
+    exporting.runArchiveExport();
+    EXPECT_TRUE(exporting.exportStep().exportBusy);
+    ASSERT_TRUE(eventually([&] { return exporting.exportStep().exportOutcome.has_value(); }));
+    const QString outcome = exporting.exportStep().exportOutcome->text;
+    EXPECT_TRUE(outcome.startsWith("Pushed 1 object into the archive as drafts. Not taken by the archive’s "
+                                   "version of your organisation’s schema — "))
+        << outcome.toStdString();
+    EXPECT_EQ(archiveLog(*library, bowl), QString("obj-1"));
+    EXPECT_FALSE(archiveLog(*library, jug));
+}
+
 TEST_F(ArchiveModelTest, AnEmptyPushStillReports) {
     takePushes();
     signIn();
@@ -505,6 +526,63 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     EXPECT_TRUE(seesName);
     EXPECT_EQ(AccountSection::initials(*archive().archiveAccount()), "AL");
     EXPECT_EQ(AccountSection::organisationLine(*archive().archiveAccount()), "Museum X · Curator");
+}
+
+} // namespace
+} // namespace tessarin
+
+namespace tessarin {
+namespace {
+
+class ExportStateTest : public ModelTest {
+protected:
+    ExportModel& exporting() { return model->part<ExportModel>(); }
+    bool gridRead() {
+        return eventually([&] { return model->part<SortModel>().grid().cards.size() == 5; });
+    }
+};
+
+TEST_F(ExportStateTest, ANewModelStartsWithThePackageAndEveryCompanionChoiceOff) {
+    makeModel();
+    const ExportStepState& state = exporting().exportStep();
+    EXPECT_EQ(state.exportTarget, ExportTarget::package);
+    EXPECT_FALSE(state.exportEmbed);
+    EXPECT_FALSE(state.exportScaleBar);
+    EXPECT_EQ(state.exportLido, LidoFiles::jpeg);
+    EXPECT_TRUE(state.exportLeftOut.empty());
+    EXPECT_FALSE(state.exportOutcome);
+    EXPECT_FALSE(state.exportBusy);
+}
+
+TEST_F(ExportStateTest, ExportIdsFollowTheGridOrderAndTheScope) {
+    addObjects(5);
+    makeModel();
+    ASSERT_TRUE(gridRead());
+    std::vector<qint64> shown;
+    for (const ObjectCard& card : model->part<SortModel>().grid().cards)
+        shown.push_back(card.id);
+
+    exporting().setExportScope(ExportScope::selection);
+    EXPECT_EQ(exporting().exportIDs(), shown); // nothing selected: every card
+    model->part<SortModel>().setSelection({shown[3], shown[1], 999});
+    EXPECT_EQ(exporting().exportIDs(), (std::vector<qint64>{shown[1], shown[3]}));
+    exporting().setExportScope(ExportScope::all);
+    EXPECT_EQ(exporting().exportIDs(), shown);
+}
+
+TEST_F(ExportStateTest, AnArchiveExportWithNothingToSendSaysWhy) {
+    makeModel();
+    exporting().setExportTarget(ExportTarget::archive);
+    exporting().runArchiveExport();
+    EXPECT_EQ(model->part<NoticeModel>().failure(), QString("Nothing to export"));
+
+    addObjects(5);
+    model->part<SortModel>().reload();
+    ASSERT_TRUE(gridRead());
+    exporting().setExportLeftOut({1, 2, 3, 4, 5});
+    exporting().runArchiveExport();
+    EXPECT_EQ(model->part<NoticeModel>().failure(),
+              QString("Nothing to export: every object is held back by a check."));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "TessarinUI/Export/ExportModel.h"
 
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
@@ -11,21 +14,76 @@ void ExportModel::subscribe() {
         if (field != WindowState::Field::step || model_.part<WindowState>().step() != Step::export_)
             return;
         const bool none = model_.part<SortModel>().grid().selection.empty();
-        store(&ExportModel::changed, Field::exportScope, state_.exportScope,
-              none ? ExportScope::all : ExportScope::selection);
+        setExportScope(none ? ExportScope::all : ExportScope::selection);
     });
 }
 
+void ExportModel::setExportScope(ExportScope scope) {
+    set(Field::exportScope, state_.exportScope, scope);
+}
+
+void ExportModel::setExportTarget(ExportTarget target) {
+    set(Field::exportTarget, state_.exportTarget, target);
+}
+
+void ExportModel::setExportEmbed(bool on) {
+    set(Field::exportEmbed, state_.exportEmbed, on);
+}
+
+void ExportModel::setExportScaleBar(bool on) {
+    set(Field::exportScaleBar, state_.exportScaleBar, on);
+}
+
+void ExportModel::setExportLido(LidoFiles files) {
+    set(Field::exportLido, state_.exportLido, files);
+}
+
+void ExportModel::setExportSendBlocked(bool on) {
+    set(Field::exportSendBlocked, state_.exportSendBlocked, on);
+}
+
+void ExportModel::setExportLeftOut(std::set<qint64> ids) {
+    set(Field::exportLeftOut, state_.exportLeftOut, std::move(ids));
+}
+
+std::vector<qint64> ExportModel::exportIDs() const {
+    const auto& grid = model_.part<SortModel>().grid();
+    const bool chosen = state_.exportScope == ExportScope::selection && !grid.selection.empty();
+    std::vector<qint64> ids;
+    for (const ObjectCard& card : grid.cards)
+        if (!chosen || grid.selection.count(card.id))
+            ids.push_back(card.id);
+    return ids;
+}
+
+void ExportModel::runArchiveExport() {
+    const std::vector<qint64> taken = exportIDs();
+    std::vector<qint64> objects;
+    for (qint64 id : taken)
+        if (!state_.exportLeftOut.count(id))
+            objects.push_back(id);
+    if (objects.empty()) {
+        model_.part<NoticeModel>().setFailure(
+            taken.empty() ? QStringLiteral("Nothing to export")
+                          : QStringLiteral("Nothing to export: every object is held back "
+                                           "by a check."));
+        return;
+    }
+    if (state_.exportBusy)
+        return;
+    model_.part<ArchiveModel>().pushToArchive(objects);
+}
+
 void ExportModel::setExportBusy(bool busy) {
-    store(&ExportModel::changed, Field::exportBusy, state_.exportBusy, busy);
+    set(Field::exportBusy, state_.exportBusy, busy);
 }
 
 void ExportModel::setExportProgress(std::optional<ExportProgress> progress) {
-    store(&ExportModel::changed, Field::exportProgress, state_.exportProgress, std::move(progress));
+    set(Field::exportProgress, state_.exportProgress, std::move(progress));
 }
 
 void ExportModel::setExportOutcome(std::optional<ExportOutcome> outcome) {
-    store(&ExportModel::changed, Field::exportOutcome, state_.exportOutcome, std::move(outcome));
+    set(Field::exportOutcome, state_.exportOutcome, std::move(outcome));
 }
 
 } // namespace tessarin

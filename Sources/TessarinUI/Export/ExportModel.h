@@ -5,25 +5,60 @@
 
 namespace tessarin {
 
-// The export step: the set it starts with, chosen when the window turns to it.
+// The export step's choices (the set it starts with, chosen when the window turns to it, the target
+// and its options) and the marks and outcome line of the last run.
 class ExportModel : public ModelPart {
     Q_OBJECT
 public:
-    enum class Field { exportScope, exportBusy, exportProgress, exportOutcome };
+    enum class Field {
+        exportScope,
+        exportTarget,
+        exportEmbed,
+        exportScaleBar,
+        exportLido,
+        exportSendBlocked,
+        exportLeftOut,
+        exportBusy,
+        lastExport,
+        exportProgress,
+        exportDone,
+        exportFailed,
+        exportPartial,
+        exportRun,
+        exportOutcome,
+    };
     Q_ENUM(Field)
 
     explicit ExportModel(AppModel& model) : ModelPart(model) {}
     void subscribe() override;
 
     const ExportStepState& exportStep() const { return state_; }
+    void setExportScope(ExportScope scope);
+    void setExportTarget(ExportTarget target);
+    void setExportEmbed(bool on);
+    void setExportScaleBar(bool on);
+    void setExportLido(LidoFiles files);
+    void setExportSendBlocked(bool on);
+    void setExportLeftOut(std::set<qint64> ids);
     void setExportBusy(bool busy);
     void setExportProgress(std::optional<ExportProgress> progress);
     void setExportOutcome(std::optional<ExportOutcome> outcome);
+
+    // The objects an export takes, in the grid's order: the selected cards when the scope is the
+    // selection and something is selected, else every card the grid shows.
+    std::vector<qint64> exportIDs() const;
+    // The export to the web archive: the objects the export takes, less those held back, handed to the
+    // push. Says so when nothing is left; does nothing while a run is under way.
+    void runArchiveExport();
 
 signals:
     void changed(tessarin::ExportModel::Field field);
 
 private:
+    template <typename T> bool set(Field field, T& slot, T value) {
+        return store(&ExportModel::changed, field, slot, std::move(value));
+    }
+
     ExportStepState state_;
 };
 
