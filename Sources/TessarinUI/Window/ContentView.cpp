@@ -4,6 +4,7 @@
 #include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Capture/CaptureView.h"
 #include "TessarinUI/Capture/FactEditorSheet.h"
+#include "TessarinUI/Export/ArchivePushPanel.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Measure/MeasureWorkspace.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -102,6 +103,8 @@ void ContentView::refresh() {
             stepView_ = new CaptureView(model_, env_, this);
         else if (step == Step::edit)
             stepView_ = new MeasureWorkspace(model_, env_, this);
+        else if (step == Step::export_)
+            stepView_ = new ArchivePushPanel(model_, env_, this);
         else
             stepView_ = new StepPlaceholder(step, model_, env_, this);
         shownStep_ = step;
