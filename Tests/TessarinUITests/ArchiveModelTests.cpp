@@ -48,7 +48,9 @@ QJsonObject accountAnswer() {
             {"role_label", "Curator"},
             {"can_push", true},
             {"organisation", QJsonObject{{"id", "42"}, {"name", "Museum X"}, {"country", "se"}}},
-            {"storage", QJsonObject{{"used_bytes", 1}, {"cap_bytes", 10}, {"file_cap_bytes", 5}}}};
+            {"storage", QJsonObject{{"used_bytes", 3435973837.0},
+                                    {"cap_bytes", 53687091200.0},
+                                    {"file_cap_bytes", 536870912}}}};
 }
 
 QByteArray drawnJpeg(int seed) {
