@@ -603,3 +603,74 @@ TEST_F(ExportStateTest, AnArchiveExportWithNothingToSendSaysWhy) {
 
 } // namespace
 } // namespace tessarin
+
+namespace tessarin {
+namespace {
+
+TEST(ExportSealNote, SaysWhatWasSealed) {
+    const std::vector<std::tuple<int, int, std::optional<QString>, bool, QString>> cases = {
+        {3, 0, std::nullopt, true, " 3 sealed with Content Credentials."},
+        {2, 1, std::nullopt, true, " 2 sealed, 1 went out unsealed."},
+        {0, 2, QString("no key"), true, " None sealed: no key"},
+        {0, 2, std::nullopt, true, " None sealed: the archive could not be reached."},
+        {0, 0, QString("no key"), true, " Nothing was sealed: no key"},
+        {0, 0, QString("no key"), false, ""},
+        {0, 0, std::nullopt, true, ""},
+    };
+    for (const auto& [sealed, unsealed, problem, signedIn, note] : cases)
+        EXPECT_EQ(ExportModel::sealNote(sealed, unsealed, problem, signedIn), note)
+            << sealed << " " << unsealed;
+}
+
+class ExportRunEndTest : public ModelTest {};
+
+TEST_F(ExportRunEndTest, MarksCountsAndTheOutcomeLine) {
+    makeModel();
+    ExportModel& exporting = model->part<ExportModel>();
+    ExportProgress report;
+    report.finished = 7;
+    exporting.takeProgress(report); // no run under way: dropped
+    EXPECT_TRUE(exporting.exportStep().exportDone.empty());
+
+    exporting.setExportBusy(true);
+    report.partial = true;
+    exporting.takeProgress(report);
+    report.finished = 8;
+    report.ok = false;
+    exporting.takeProgress(report);
+    EXPECT_EQ(exporting.exportStep().exportDone, std::set<qint64>{7});
+    EXPECT_EQ(exporting.exportStep().exportPartial, std::set<qint64>{7});
+    EXPECT_EQ(exporting.exportStep().exportFailed, std::set<qint64>{8});
+
+    QFile made(folder.filePath("Bowl.tif"));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    QFile hidden(folder.filePath(".hidden"));
+    ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
+    hidden.close();
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    exporting.endExport(ExportSummary(ExportTarget::imageTiff, 5, 1, folder.path(), 2),
+                        " 3 sealed with Content Credentials.", started);
+    EXPECT_EQ(model->part<NoticeModel>().failure(),
+              QString("Exported 5 objects, 1 failed, 2 without all their angles or attachments"));
+    const ExportOutcome outcome = *exporting.exportStep().exportOutcome;
+    EXPECT_EQ(outcome.failed, 3);
+    EXPECT_EQ(outcome.text, "Exported 5 objects, 1 failed, 2 without all their angles or attachments to " +
+                                folder.path() + ". 3 sealed with Content Credentials.");
+    EXPECT_NE(std::find(outcome.files.begin(), outcome.files.end(), folder.filePath("Bowl.tif")),
+              outcome.files.end());
+    for (const QString& file : outcome.files)
+        EXPECT_FALSE(file.endsWith(".hidden"));
+    EXPECT_FALSE(exporting.exportStep().exportBusy);
+    EXPECT_TRUE(ExportModel::madeDuringExport(folder.path(), started.addSecs(60)).empty());
+    EXPECT_TRUE(ExportModel::madeDuringExport(folder.filePath("nowhere"), started).empty());
+
+    exporting.endExport(ExportSummary(ExportTarget::csv, 1, 0, folder.path()), "", started);
+    EXPECT_EQ(model->part<NoticeModel>().notice(), QString("Exported 1 object"));
+    exporting.failExport("/x", "disk full", 4);
+    EXPECT_EQ(exporting.exportStep().exportOutcome->text, "Nothing could be written to /x: disk full");
+    EXPECT_EQ(exporting.exportStep().exportOutcome->failed, 4);
+}
+
+} // namespace
+} // namespace tessarin

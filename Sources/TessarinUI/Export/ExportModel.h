@@ -3,6 +3,8 @@
 #include "TessarinUI/Export/ExportStepState.h"
 #include "TessarinUI/Model/ModelPart.h"
 
+class QDateTime;
+
 namespace tessarin {
 
 // The export step's choices (the set it starts with, chosen when the window turns to it, the target
@@ -50,6 +52,16 @@ public:
     // The export to the web archive: the objects the export takes, less those held back, handed to the
     // push. Says so when nothing is left; does nothing while a run is under way.
     void runArchiveExport();
+
+    // The end of a run of the export pipeline: a progress report marks its finished object; the
+    // summary or the error ends the run with its outcome line.
+    void takeProgress(const ExportProgress& progress);
+    void endExport(const ExportSummary& summary, const QString& sealNote, const QDateTime& started);
+    void failExport(const QString& folder, const QString& error, qint64 objects);
+    // What the outcome says of Content Credentials; empty, or beginning with a space.
+    static QString sealNote(int sealed, int unsealed, const std::optional<QString>& problem, bool signedIn);
+    // The entries of the folder (hidden ones left out) made since two seconds before `since`, by name.
+    static std::vector<QString> madeDuringExport(const QString& folder, const QDateTime& since);
 
 signals:
     void changed(tessarin::ExportModel::Field field);
