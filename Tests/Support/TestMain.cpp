@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     // A capture service started by a test, or by a program a test starts, stays on loopback.
     setenv("TESSARIN_CAPTURE_ADDRESS", "127.0.0.1", 1);
     setenv("TESSARIN_USBMUXD", "", 1);
+    // No test reaches the real web archive: a closed port on this machine unless a stub archive runs.
+    setenv("TESSARIN_ARCHIVE_URL", "http://127.0.0.1:9/", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     QStandardPaths::setTestModeEnabled(true);

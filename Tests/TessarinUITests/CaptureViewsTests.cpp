@@ -10,6 +10,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTimer>

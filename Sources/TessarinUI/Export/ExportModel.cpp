@@ -4,6 +4,8 @@
 #include "TessarinCatalog/Export/ExportParts.h"
 #include "TessarinCatalog/Export/SealLog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -34,10 +36,81 @@ void ExportModel::subscribe() {
         if (field != WindowState::Field::step || model_.part<WindowState>().step() != Step::export_)
             return;
         const bool none = model_.part<SortModel>().grid().selection.empty();
-        store(&ExportModel::changed, Field::exportScope, state_.exportScope,
-              none ? ExportScope::all : ExportScope::selection);
+        setExportScope(none ? ExportScope::all : ExportScope::selection);
     });
 }
+
+void ExportModel::setExportScope(ExportScope scope) {
+    set(Field::exportScope, state_.exportScope, scope);
+}
+
+void ExportModel::setExportTarget(ExportTarget target) {
+    set(Field::exportTarget, state_.exportTarget, target);
+}
+
+void ExportModel::setExportEmbed(bool on) {
+    set(Field::exportEmbed, state_.exportEmbed, on);
+}
+
+void ExportModel::setExportScaleBar(bool on) {
+    set(Field::exportScaleBar, state_.exportScaleBar, on);
+}
+
+void ExportModel::setExportLido(LidoFiles files) {
+    set(Field::exportLido, state_.exportLido, files);
+}
+
+void ExportModel::setExportSendBlocked(bool on) {
+    set(Field::exportSendBlocked, state_.exportSendBlocked, on);
+}
+
+void ExportModel::setExportLeftOut(std::set<qint64> ids) {
+    set(Field::exportLeftOut, state_.exportLeftOut, std::move(ids));
+}
+
+std::vector<qint64> ExportModel::exportIDs() const {
+    const auto& grid = model_.part<SortModel>().grid();
+    const bool chosen = state_.exportScope == ExportScope::selection && !grid.selection.empty();
+    std::vector<qint64> ids;
+    for (const ObjectCard& card : grid.cards)
+        if (!chosen || grid.selection.count(card.id))
+            ids.push_back(card.id);
+    return ids;
+}
+
+void ExportModel::runArchiveExport() {
+    const std::vector<qint64> taken = exportIDs();
+    std::vector<qint64> objects;
+    for (qint64 id : taken)
+        if (!state_.exportLeftOut.count(id))
+            objects.push_back(id);
+    if (objects.empty()) {
+        model_.part<NoticeModel>().setFailure(
+            taken.empty() ? QStringLiteral("Nothing to export")
+                          : QStringLiteral("Nothing to export: every object is held back "
+                                           "by a check."));
+        return;
+    }
+    if (state_.exportBusy)
+        return;
+    model_.part<ArchiveModel>().pushToArchive(objects);
+}
+
+void ExportModel::setExportBusy(bool busy) {
+    set(Field::exportBusy, state_.exportBusy, busy);
+}
+
+void ExportModel::setExportProgress(std::optional<ExportProgress> progress) {
+    set(Field::exportProgress, state_.exportProgress, std::move(progress));
+}
+
+void ExportModel::setExportOutcome(std::optional<ExportOutcome> outcome) {
+    set(Field::exportOutcome, state_.exportOutcome, std::move(outcome));
+}
+
+} // namespace tessarin
+
+namespace tessarin {
 
 std::vector<ExportTarget> ExportModel::fileTargets() const {
     const bool organisation = model_.library().europeanaDataProvider().has_value();
@@ -48,25 +121,16 @@ std::vector<ExportTarget> ExportModel::fileTargets() const {
     return targets;
 }
 
-std::vector<qint64> ExportModel::objectsToExport() const {
-    const SortGridState& grid = model_.part<SortModel>().grid();
-    std::vector<qint64> ids;
-    for (const ObjectCard& card : grid.cards)
-        if (grid.selection.empty() || grid.selection.count(card.id))
-            ids.push_back(card.id);
-    return ids;
-}
-
 void ExportModel::runExport(ExportTarget target, const QString& folder) {
-    if (running_)
+    if (state_.exportBusy)
         return;
     struct Outcome {
         std::optional<ExportSummary> summary;
         QString error;
     };
-    store(&ExportModel::changed, Field::running, running_, true);
+    setExportBusy(true);
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
-    const std::vector<qint64> ids = objectsToExport();
+    const std::vector<qint64> ids = exportIDs();
     runInBackground(
         this,
         [library, ids, target, folder] {
@@ -81,7 +145,7 @@ void ExportModel::runExport(ExportTarget target, const QString& folder) {
             return outcome;
         },
         [this](Outcome outcome) {
-            store(&ExportModel::changed, Field::running, running_, false);
+            setExportBusy(false);
             NoticeModel& notices = model_.part<NoticeModel>();
             if (outcome.summary)
                 notices.setNotice(summaryNotice(*outcome.summary));

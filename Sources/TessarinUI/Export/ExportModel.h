@@ -3,42 +3,81 @@
 #include "TessarinUI/Export/ExportStepState.h"
 #include "TessarinUI/Model/ModelPart.h"
 
-#include <QString>
-#include <vector>
+class QDateTime;
 
 namespace tessarin {
 
-enum class ExportTarget;
-
-// The export step: the set it starts with, chosen when the window turns to it, and the file export
-// that runs in the background.
+// The export step's choices (the set it starts with, chosen when the window turns to it, the target
+// and its options) and the marks and outcome line of the last run.
 class ExportModel : public ModelPart {
     Q_OBJECT
 public:
-    enum class Field { exportScope, running };
+    enum class Field {
+        exportScope,
+        exportTarget,
+        exportEmbed,
+        exportScaleBar,
+        exportLido,
+        exportSendBlocked,
+        exportLeftOut,
+        exportBusy,
+        lastExport,
+        exportProgress,
+        exportDone,
+        exportFailed,
+        exportPartial,
+        exportRun,
+        exportOutcome,
+    };
     Q_ENUM(Field)
 
     explicit ExportModel(AppModel& model) : ModelPart(model) {}
     void subscribe() override;
 
     const ExportStepState& exportStep() const { return state_; }
-    bool running() const { return running_; }
+    void setExportScope(ExportScope scope);
+    void setExportTarget(ExportTarget target);
+    void setExportEmbed(bool on);
+    void setExportScaleBar(bool on);
+    void setExportLido(LidoFiles files);
+    void setExportSendBlocked(bool on);
+    void setExportLeftOut(std::set<qint64> ids);
+    void setExportBusy(bool busy);
+    void setExportProgress(std::optional<ExportProgress> progress);
+    void setExportOutcome(std::optional<ExportOutcome> outcome);
 
+    // The objects an export takes, in the grid's order: the selected cards when the scope is the
+    // selection and something is selected, else every card the grid shows.
+    std::vector<qint64> exportIDs() const;
     // The file targets offered now: every one but the archive push, and Europeana only for an
     // organisation that names its data provider.
     std::vector<ExportTarget> fileTargets() const;
-    // The selected objects, else every object of the grid.
-    std::vector<qint64> objectsToExport() const;
-    // Exports those objects into the folder in the background and tells the outcome in a notice;
-    // nothing while a run is going.
+    // Exports the objects the export takes into the folder in the background and tells the outcome
+    // in a notice; nothing while a run is going.
     void runExport(ExportTarget target, const QString& folder);
+    // The export to the web archive: the objects the export takes, less those held back, handed to the
+    // push. Says so when nothing is left; does nothing while a run is under way.
+    void runArchiveExport();
+
+    // The end of a run of the export pipeline: a progress report marks its finished object; the
+    // summary or the error ends the run with its outcome line.
+    void takeProgress(const ExportProgress& progress);
+    void endExport(const ExportSummary& summary, const QString& sealNote, const QDateTime& started);
+    void failExport(const QString& folder, const QString& error, qint64 objects);
+    // What the outcome says of Content Credentials; empty, or beginning with a space.
+    static QString sealNote(int sealed, int unsealed, const std::optional<QString>& problem, bool signedIn);
+    // The entries of the folder (hidden ones left out) made since two seconds before `since`, by name.
+    static std::vector<QString> madeDuringExport(const QString& folder, const QDateTime& since);
 
 signals:
     void changed(tessarin::ExportModel::Field field);
 
 private:
+    template <typename T> bool set(Field field, T& slot, T value) {
+        return store(&ExportModel::changed, field, slot, std::move(value));
+    }
+
     ExportStepState state_;
-    bool running_ = false;
 };
 
 } // namespace tessarin

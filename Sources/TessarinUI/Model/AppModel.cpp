@@ -3,6 +3,8 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
+#include "TessarinUI/Archive/CloudModel.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Collections/GalleryModel.h"
@@ -49,7 +51,8 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
         new RecordActions(*this),  new CanvasPictures(*this), new AIAdminModel(*this),
         new PlacesModel(*this),    new WatchedFolder(*this),  new RecordThemes(*this),
         new MeasureDisplay(*this), new CanvasModel(*this),    new ImportModel(*this),
-        new GalleryModel(*this), new MapState(*this),
+        new GalleryModel(*this),   new MapState(*this),       new ArchiveModel(*this),
+        new CloudModel(*this),
     };
     for (ModelPart* part : parts_)
         part->subscribe();

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/AiAdmin/AIAdminPane.h"
 #include "TessarinUI/Assessment/AssessmentSettingsSection.h"
+#include "TessarinUI/Settings/AccountSection.h"
 #include "TessarinUI/Settings/ShortcutsView.h"
 #include "TessarinUI/Settings/SmallPanes.h"
 
@@ -21,8 +22,8 @@ bool hasPaneContent(SettingsPane pane) {
     case P::shortcuts:
     case P::aiAdmin:
     case P::assessment:
-        return true;
     case P::account:
+        return true;
     case P::collectionManagement:
     case P::library:
     case P::phones:
@@ -57,6 +58,8 @@ void addPaneContent(SettingsPane pane, const PaneContext& context, QVBoxLayout& 
         column.addWidget(new AssessmentSettingsSection(context.model));
         return;
     case P::account:
+        column.addWidget(new AccountSection(context.model, context.theme));
+        return;
     case P::collectionManagement:
     case P::library:
     case P::phones:

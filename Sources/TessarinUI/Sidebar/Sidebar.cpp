@@ -1,6 +1,8 @@
 #include "TessarinUI/Sidebar/Sidebar.h"
 
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
+#include "TessarinUI/Archive/CloudModel.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/Controls.h"
@@ -114,6 +116,16 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
                     QStringLiteral("Everything catalogued in the last 24 hours, however it got here"),
                     env.isSnapshot);
     lists_->addWidget(inset(recent_, content));
+
+    archive_ = new SidebarRow(QStringLiteral("Archive"), theme, content);
+    archive_->setIcon(QStringLiteral("cloud"), theme.reading);
+    connect(archive_, &QAbstractButton::clicked, this, [this] { model_.part<CloudModel>().openCloud(); });
+    Tooltip::attach(
+        archive_,
+        QStringLiteral("What your organisation holds in the web archive. Nothing comes down until "
+                       "you bring it down."),
+        env.isSnapshot);
+    lists_->addWidget(inset(archive_, content));
 
     lists_->addWidget(new SidebarRule(theme, content));
 
@@ -278,6 +290,10 @@ void Sidebar::refresh() {
     recent_->setActive(inSort && query.recentHours.has_value());
     allObjects_->parentWidget()->setVisible(libraryOpen);
     recent_->parentWidget()->setVisible(libraryOpen && grid.recentCount >= 1);
+    const bool signedIn = model_.part<ArchiveModel>().archiveAccount().has_value();
+    archive_->setCount(int(model_.part<CloudModel>().cloudObjects().size()));
+    archive_->parentWidget()->setVisible(libraryOpen && signedIn);
+    archive_->setVisible(libraryOpen && signedIn);
 
     collectionsCaption_->setHighlighted(window.step() == Step::sort && window.galleryOpen());
     const bool selected = !grid.selection.empty();

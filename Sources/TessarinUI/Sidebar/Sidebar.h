@@ -60,6 +60,7 @@ private:
     FoldChevron* canvasesFold_;
     SidebarRow* allObjects_;
     SidebarRow* recent_;
+    SidebarRow* archive_;
     SidebarRow* referenceCards_;
     QWidget* referenceRule_;
     SectionLabel* collectionsCaption_;

@@ -8,6 +8,7 @@
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -30,6 +31,30 @@ namespace {
 // The title for one object, or the plural form with the count in it.
 QString titled(int count, const QString& one, const QString& several) {
     return count == 1 ? one : several.arg(count);
+}
+
+// Sync and withdrawal for a card that was pushed, acting on the selection when the card is in it.
+void addArchiveRows(AppModel& model, const ObjectCard& card, QMenu* menu) {
+    ArchiveModel& archive = model.part<ArchiveModel>();
+    if (!archive.archiveStates().count(card.id))
+        return;
+    const auto& selection = model.part<SortModel>().grid().selection;
+    std::vector<qint64> ids{card.id};
+    if (selection.count(card.id))
+        ids.assign(selection.begin(), selection.end());
+    const bool busy = archive.archiveSyncing().has_value();
+    const int count = int(ids.size());
+    menu->addAction(
+            titled(count, QStringLiteral("Sync with Archive"), QStringLiteral("Sync %1 with Archive")), menu,
+            [&model, ids] { model.part<ArchiveModel>().syncWithArchive(ids); })
+        ->setEnabled(!busy);
+    const std::vector<qint64> published = archive.publishedInArchive(ids);
+    if (published.empty())
+        return;
+    menu->addAction(titled(int(published.size()), QStringLiteral("Withdraw from the Archive…"),
+                           QStringLiteral("Withdraw %1 from the Archive…")),
+                    menu, [&model, published] { model.part<ArchiveModel>().askToRetract(published); })
+        ->setEnabled(!busy);
 }
 
 } // namespace
@@ -81,6 +106,7 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
             });
         }
     }
+    addArchiveRows(model, card, menu);
     menu->addSeparator();
 
     QMenu* flag = menu->addMenu(QStringLiteral("Flag"));

@@ -167,6 +167,7 @@ void SortModel::apply(GridRead read, bool clearingFailure) {
     keepShownSelection();
     if (clearingFailure)
         notices().setFailure(std::nullopt);
+    emit gridApplied();
 }
 
 void SortModel::refreshCards(const std::vector<qint64>& ids, const std::set<CardQuery::Order>& reordering) {
@@ -213,6 +214,7 @@ void SortModel::refreshCards(const std::vector<qint64>& ids, const std::set<Card
     set(Field::rows, grid_.rows, layout(grid_.cards, grid_.groups));
     if (countChanged)
         keepShownSelection();
+    emit cardsPatched(ids);
 }
 
 const std::map<qint64, ObjectCard>& SortModel::cardIndex() {

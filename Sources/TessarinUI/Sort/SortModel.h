@@ -139,6 +139,10 @@ public:
 
 signals:
     void changed(tessarin::SortModel::Field field);
+    // A grid read was applied.
+    void gridApplied();
+    // The cards of these objects were read again in place.
+    void cardsPatched(const std::vector<qint64>& ids);
 
 private:
     template <typename T> bool set(Field field, T& slot, T value) {

@@ -13,6 +13,7 @@
 #include "TessarinUI/Collections/CollectionGalleryView.h"
 #include "TessarinUI/Collections/CollectionMetaView.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
+#include "TessarinUI/Export/ArchivePushPanel.h"
 #include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Import/ImportOverlay.h"
 #include "TessarinUI/Kit/FileDrop.h"
@@ -136,6 +137,8 @@ void ContentView::refresh() {
             stepView_ = new MeasureWorkspace(model_, env_, this);
         else if (step == Step::canvases)
             stepView_ = new CanvasesStep(model_, env_, this);
+        else if (step == Step::export_)
+            stepView_ = new ArchivePushPanel(model_, env_, this);
         else
             stepView_ = new StepPlaceholder(step, model_, env_, this);
         shownStep_ = step;

@@ -150,8 +150,8 @@ void MenuBar::buildFile() {
                 });
         });
         enabling_.emplace_back(toFolder->menuAction(), [&model] {
-            return !model.part<ExportModel>().running() &&
-                   !model.part<ExportModel>().objectsToExport().empty();
+            return !model.part<ExportModel>().exportStep().exportBusy &&
+                   !model.part<ExportModel>().exportIDs().empty();
         });
         file->addSeparator();
         file->addAction(QStringLiteral("Print Tile Sheet…"),

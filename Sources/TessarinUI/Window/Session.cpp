@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -131,6 +132,7 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
     model->part<WatchedFolder>().startWatching();
     model->part<CaptureModel>().startCapture(CaptureModel::endpointsFrom(environment_));
     model->part<AIAdminModel>().refreshAIAdmin();
+    model->part<ArchiveModel>().refreshArchiveAccountIfSignedIn();
 
     if (moved) {
         if (const auto* failed = std::get_if<LibraryLocation::MoveError>(&*moved)) {

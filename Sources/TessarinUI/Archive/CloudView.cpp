@@ -1,0 +1,246 @@
+#include "TessarinUI/Archive/CloudView.h"
+
+#include "TessarinCore/Archive/ArchiveAddress.h"
+#include "TessarinUI/Archive/CloudModel.h"
+#include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/FlowLayout.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/OncePerTurn.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+constexpr int cloudCardWidth = 130;
+constexpr int cloudPictureHeight = 110;
+
+QLabel* cloudText(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(Fonts::system(size, weight));
+    label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    return label;
+}
+
+QProgressBar* cloudSpinner(QWidget* parent) {
+    auto* spinner = new QProgressBar(parent);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(60, 6);
+    return spinner;
+}
+
+} // namespace
+
+CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, QWidget* parent)
+    : QWidget(parent), model_(model), theme_(env.colors()), close_(std::move(close)) {
+    setFixedWidth(720);
+    refreshSoon_ = new OncePerTurn(this, [this] { refresh(); });
+    searchPause_ = new QTimer(this);
+    searchPause_->setSingleShot(true);
+    searchPause_->setInterval(searchPauseMs);
+    connect(searchPause_, &QTimer::timeout, this, [this] { load(); });
+    network_ = new QNetworkAccessManager(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+
+    auto* head = new QHBoxLayout();
+    auto* titles = new QVBoxLayout();
+    titles->setSpacing(3);
+    titles->addWidget(
+        cloudText(QStringLiteral("The organisation's archive"), 15, QFont::DemiBold, theme_.ink, this));
+    words_ = cloudText({}, 11, QFont::Normal, theme_.muted, this);
+    words_->setWordWrap(true);
+    titles->addWidget(words_);
+    head->addLayout(titles, 1);
+    search_ = new SearchBox(theme_, env.isSnapshot, this);
+    search_->setFixedWidth(220);
+    search_->edited = [this](const QString&) { searchPause_->start(); };
+    head->addWidget(search_, 0, Qt::AlignTop);
+    column->addLayout(head);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFixedHeight(420);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    auto* inside = new QWidget();
+    auto* insideColumn = new QVBoxLayout(inside);
+    insideColumn->setContentsMargins(0, 0, 6, 0);
+    insideColumn->setSpacing(10);
+    grid_ = new QWidget(inside);
+    cards_ = new FlowLayout(10, grid_);
+    insideColumn->addWidget(grid_);
+    more_ = new SheetButton(QStringLiteral("More"), false, theme_,
+                            [this] { model_.part<CloudModel>().loadCloud(search_->text(), false); });
+    insideColumn->addWidget(more_, 0, Qt::AlignHCenter);
+    insideColumn->addStretch(1);
+    scroll_->setWidget(inside);
+    column->addWidget(scroll_);
+
+    empty_ = new QWidget(this);
+    empty_->setMinimumHeight(200);
+    auto* emptyColumn = new QVBoxLayout(empty_);
+    emptyColumn->setSpacing(8);
+    emptyColumn->addStretch(1);
+    emptyText_ = cloudText({}, 12, QFont::Normal, theme_.muted, empty_);
+    emptyText_->setAlignment(Qt::AlignCenter);
+    emptyText_->setWordWrap(true);
+    emptyColumn->addWidget(emptyText_);
+    auto* spinner = cloudSpinner(empty_);
+    spinner->setObjectName(QStringLiteral("cloudSpinner"));
+    emptyColumn->addWidget(spinner, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch(1);
+    column->addWidget(empty_);
+
+    auto* foot = new QHBoxLayout();
+    footProblem_ = cloudText({}, 11, QFont::Normal, theme_.muted, this);
+    foot->addWidget(footProblem_);
+    foot->addStretch(1);
+    foot->addWidget(new SheetButton(
+        QStringLiteral("Close"), false, theme_, [this] { close_(); }, this));
+    column->addLayout(foot);
+
+    connect(&model_.part<CloudModel>(), &CloudModel::changed, this, [this](CloudModel::Field field) {
+        if (field == CloudModel::Field::cloudObjects || field == CloudModel::Field::cloudHere ||
+            field == CloudModel::Field::cloudFetching)
+            rebuildCards();
+        refreshSoon_->schedule();
+    });
+    rebuildCards();
+    refresh();
+}
+
+void CloudView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (loadedOnce_)
+        return;
+    loadedOnce_ = true;
+    if (model_.part<CloudModel>().cloudObjects().empty())
+        load();
+    else
+        searchPause_->start();
+}
+
+void CloudView::load() {
+    model_.part<CloudModel>().loadCloud(search_->text(), true);
+}
+
+void CloudView::refresh() {
+    const CloudModel& cloud = model_.part<CloudModel>();
+    words_->setText(cloud.cloudWords());
+    const bool listed = !cloud.cloudObjects().empty();
+    scroll_->setVisible(listed);
+    empty_->setVisible(!listed);
+    more_->setVisible(cloud.cloudCursor().has_value());
+    more_->setText(cloud.cloudBusy() ? QStringLiteral("Fetching…") : QStringLiteral("More"));
+    more_->setEnabled(!cloud.cloudBusy());
+    empty_->findChild<QProgressBar*>(QStringLiteral("cloudSpinner"))->setVisible(cloud.cloudBusy());
+    emptyText_->setVisible(!cloud.cloudBusy());
+    emptyText_->setText(cloud.cloudProblem().value_or(QStringLiteral("Nothing here yet.")));
+    footProblem_->setVisible(cloud.cloudProblem() && listed);
+    footProblem_->setText(cloud.cloudProblem().value_or(QString()));
+}
+
+void CloudView::rebuildCards() {
+    while (QLayoutItem* item = cards_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const std::size_t count = model_.part<CloudModel>().cloudObjects().size();
+    for (std::size_t i = 0; i < count; ++i)
+        cards_->addWidget(card(i));
+}
+
+QWidget* CloudView::card(std::size_t index) {
+    CloudModel& cloud = model_.part<CloudModel>();
+    const CloudPage::Item item = cloud.cloudObjects()[index];
+    auto* card = new QWidget(grid_);
+    card->setFixedWidth(cloudCardWidth);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(5);
+
+    auto* picture = new QLabel(card);
+    picture->setFixedSize(cloudCardWidth, cloudPictureHeight);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 4px;")
+                               .arg(theme_.ground.name(QColor::HexArgb), theme_.line.name(QColor::HexArgb)));
+    const QString address = item.thumbUrl.value_or(QString());
+    const QUrl url(address, QUrl::StrictMode);
+    if (!address.isEmpty() && url.isValid() && !url.scheme().isEmpty()) {
+        if (const auto kept = thumbs_.find(address); kept != thumbs_.end() && !kept->second.isNull())
+            picture->setPixmap(kept->second.scaled(cloudCardWidth - 6, cloudPictureHeight - 6,
+                                                   Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        else
+            fetchThumb(address);
+    } else {
+        picture->setPixmap(Symbols::pixmap(QStringLiteral("photo"), 28, theme_.stone, devicePixelRatioF()));
+    }
+    column->addWidget(picture);
+
+    auto* label = cloudText({}, 11, QFont::Medium, theme_.ink, card);
+    label->setText(label->fontMetrics().elidedText(item.label(), Qt::ElideMiddle, cloudCardWidth));
+    label->setToolTip(item.label());
+    column->addWidget(label);
+    if (const QString size = CloudModel::sizeText(item); !size.isEmpty())
+        column->addWidget(cloudText(size, 10, QFont::Normal, theme_.stone, card));
+
+    SheetButton* button = nullptr;
+    if (const auto here = cloud.cloudHere().find(item.id); here != cloud.cloudHere().end()) {
+        const qint64 local = here->second;
+        button = new SheetButton(
+            QStringLiteral("Open"), false, theme_,
+            [this, local] { model_.part<CloudModel>().openFetched(local); }, card);
+    } else {
+        const bool fetchingThis = cloud.cloudFetching() == item.id;
+        button = new SheetButton(
+            fetchingThis ? QStringLiteral("Bringing down…") : QStringLiteral("Bring down"), false, theme_,
+            [this, item] { model_.part<CloudModel>().bringDown(item); }, card);
+        button->setEnabled(!cloud.cloudFetching());
+    }
+    column->addWidget(button, 0, Qt::AlignLeft);
+    return card;
+}
+
+// Thumbnails come only from addresses the archive may hand out, never from anywhere a listing names.
+void CloudView::fetchThumb(const QString& address) {
+    if (thumbs_.count(address))
+        return;
+    thumbs_[address] = QPixmap();
+    const QUrl url(address);
+    try {
+        Archive::checkUploadAddress(url);
+    } catch (const std::exception& error) {
+        qCInfo(uiLog) << "A thumbnail address outside the archive's storage was not fetched:" << error.what();
+        return;
+    }
+    QNetworkReply* reply = network_->get(QNetworkRequest(url));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
+        reply->deleteLater();
+        QPixmap picture;
+        if (reply->error() == QNetworkReply::NoError && picture.loadFromData(reply->readAll())) {
+            thumbs_[address] = picture;
+            rebuildCards();
+        } else {
+            qCInfo(uiLog) << "A thumbnail could not be fetched:" << reply->errorString();
+        }
+    });
+}
+
+} // namespace tessarin

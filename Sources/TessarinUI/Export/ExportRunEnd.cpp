@@ -1,0 +1,109 @@
+// The model's side of an export run's end: the marks that progress reports set, the outcome sentence
+// with its seal note, and the files the run made that the window can reveal.
+#include "TessarinUI/Archive/ArchiveModel.h"
+#include "TessarinUI/Export/ExportModel.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace tessarin {
+
+QString ExportModel::sealNote(int sealed, int unsealed, const std::optional<QString>& problem,
+                              bool signedIn) {
+    if (sealed > 0 && unsealed > 0)
+        return " " + QString::number(sealed) + " sealed, " + QString::number(unsealed) +
+               " went out unsealed.";
+    if (sealed > 0)
+        return " " + QString::number(sealed) + " sealed with Content Credentials.";
+    if (unsealed > 0)
+        return " None sealed: " + problem.value_or(QStringLiteral("the archive could not be reached."));
+    if (problem && signedIn)
+        return " Nothing was sealed: " + *problem;
+    return {};
+}
+
+std::vector<QString> ExportModel::madeDuringExport(const QString& folder, const QDateTime& since) {
+    const QDateTime cutOff = since.addSecs(-2);
+    std::vector<QString> made;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        QDateTime date = entry.birthTime();
+        if (!date.isValid())
+            date = entry.lastModified();
+        if (date.isValid() && date >= cutOff)
+            made.push_back(entry.absoluteFilePath());
+    }
+    std::sort(made.begin(), made.end(), [](const QString& a, const QString& b) {
+        return QFileInfo(a).fileName() < QFileInfo(b).fileName();
+    });
+    return made;
+}
+
+void ExportModel::takeProgress(const ExportProgress& progress) {
+    if (!state_.exportBusy)
+        return;
+    set(Field::exportProgress, state_.exportProgress, {progress});
+    if (!progress.finished)
+        return;
+    const qint64 id = *progress.finished;
+    if (progress.ok) {
+        std::set<qint64> done = state_.exportDone;
+        done.insert(id);
+        set(Field::exportDone, state_.exportDone, std::move(done));
+        if (progress.partial) {
+            std::set<qint64> partial = state_.exportPartial;
+            partial.insert(id);
+            set(Field::exportPartial, state_.exportPartial, std::move(partial));
+        }
+    } else {
+        std::set<qint64> failed = state_.exportFailed;
+        failed.insert(id);
+        set(Field::exportFailed, state_.exportFailed, std::move(failed));
+    }
+}
+
+void ExportModel::endExport(const ExportSummary& summary, const QString& sealNote, const QDateTime& started) {
+    setExportBusy(false);
+    setExportProgress(std::nullopt);
+    set(Field::lastExport, state_.lastExport, {summary});
+
+    QString head =
+        "Exported " + QString::number(summary.written()) + (summary.written() == 1 ? " object" : " objects");
+    if (summary.target() == ExportTarget::europeana) {
+        head += QStringLiteral(
+            " — each one's Europeana tier, and why any were left out, in europeana-report.csv. ");
+        const auto& account = model_.part<ArchiveModel>().archiveAccount();
+        if (account && account->organisation)
+            head += account->organisation->europeanaRoute();
+    }
+    const QString failedPiece =
+        summary.failed() >= 1 ? ", " + QString::number(summary.failed()) + " failed" : QString();
+    const QString incompletePiece = summary.incomplete >= 1 ? ", " + QString::number(summary.incomplete) +
+                                                                  " without all their angles or attachments"
+                                                            : QString();
+    if (!failedPiece.isEmpty() || !incompletePiece.isEmpty())
+        model_.part<NoticeModel>().setFailure(head + failedPiece + incompletePiece);
+    else
+        model_.part<NoticeModel>().setNotice(head);
+    ExportOutcome outcome{head + failedPiece + incompletePiece + " to " + summary.destination() + "." +
+                              sealNote,
+                          summary.failed() + summary.incomplete,
+                          summary.destination(),
+                          {}};
+    outcome.files = madeDuringExport(summary.destination(), started);
+    setExportOutcome(std::move(outcome));
+}
+
+void ExportModel::failExport(const QString& folder, const QString& error, qint64 objects) {
+    setExportBusy(false);
+    setExportProgress(std::nullopt);
+    const QString text = "Nothing could be written to " + folder + ": " + error;
+    model_.part<NoticeModel>().setFailure(text);
+    setExportOutcome(ExportOutcome{text, objects, std::nullopt, {}});
+}
+
+} // namespace tessarin

@@ -1,0 +1,180 @@
+#include "TessarinUI/Settings/AccountSection.h"
+
+#include "TessarinCatalog/Archive/ArchiveClient.h"
+#include "TessarinCore/Archive/ArchiveAddress.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Settings/SettingsForm.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+constexpr int avatarSide = 40;
+
+QLabel* accountLine(const QString& text, int size, QFont::Weight weight, const QColor& color,
+                    QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(Fonts::system(size, weight));
+    label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    return label;
+}
+
+// The initials on a soft disc, or the account's picture cut to a circle.
+QPixmap avatarPicture(const QString& initials, const QPixmap& photo, const Theme& theme, qreal ratio) {
+    QPixmap picture(QSize(avatarSide, avatarSide) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, avatarSide, avatarSide));
+    p.setClipPath(circle);
+    if (!photo.isNull()) {
+        const QPixmap filled = photo.scaled(QSize(avatarSide, avatarSide) * ratio,
+                                            Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QPointF corner((avatarSide - filled.width() / ratio) / 2,
+                             (avatarSide - filled.height() / ratio) / 2);
+        p.drawPixmap(QRectF(corner, QSizeF(filled.size()) / ratio), filled, QRectF(filled.rect()));
+        return picture;
+    }
+    QColor fill = theme.muted;
+    fill.setAlphaF(0.18);
+    p.fillPath(circle, fill);
+    p.setPen(theme.ink);
+    p.setFont(Fonts::system(13, QFont::DemiBold));
+    p.drawText(QRectF(0, 0, avatarSide, avatarSide), Qt::AlignCenter, initials);
+    return picture;
+}
+
+} // namespace
+
+AccountSection::AccountSection(AppModel& model, const Theme& theme, QWidget* parent)
+    : QWidget(parent), model_(model), theme_(theme), network_(new QNetworkAccessManager(this)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    connect(&model_.part<ArchiveModel>(), &ArchiveModel::changed, this, [this](ArchiveModel::Field field) {
+        if (field == ArchiveModel::Field::archiveAccount)
+            rebuild();
+    });
+    // Back from the website's deletion page: read the account again, once.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive || !sentToDelete_)
+            return;
+        sentToDelete_ = false;
+        model_.part<ArchiveModel>().refreshArchiveAccount();
+    });
+    rebuild();
+}
+
+QString AccountSection::initials(const ArchiveAccount& account) {
+    const QString source = account.displayName.value_or(account.email);
+    const QStringList words = source.split(u' ', Qt::SkipEmptyParts);
+    QString letters;
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, words.size()); ++i)
+        letters += words[i].front();
+    return letters.toUpper();
+}
+
+QString AccountSection::organisationLine(const ArchiveAccount& account) {
+    if (account.organisation && account.organisation->name)
+        return *account.organisation->name + " · " + account.roleLabel;
+    return account.roleLabel;
+}
+
+void AccountSection::signIn() {
+    model_.part<ArchiveModel>().startArchiveSignIn();
+}
+
+void AccountSection::rebuild() {
+    delete content_;
+    content_ = new QWidget(this);
+    layout()->addWidget(content_);
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* section = new SettingsSection(theme_, content_);
+    column->addWidget(section);
+
+    const std::optional<ArchiveAccount>& account = model_.part<ArchiveModel>().archiveAccount();
+    if (!account) {
+        auto* signInButton = new QPushButton(QStringLiteral("Sign In…"));
+        connect(signInButton, &QPushButton::clicked, this, [this] { signIn(); });
+        section->addRow(QStringLiteral("Not signed in"), signInButton);
+        column->addWidget(
+            settingsNote(QStringLiteral("Sign in with your TESSARIN account in the browser — Google "
+                                        "or e-mail, as on the website. The app keeps its own key in "
+                                        "the Keychain."),
+                         theme_, content_));
+        return;
+    }
+
+    auto* row = new QWidget();
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    line->addWidget(avatar(*account), 0, Qt::AlignVCenter);
+    auto* names = new QVBoxLayout();
+    names->setSpacing(2);
+    names->addWidget(
+        accountLine(account->displayName.value_or(account->email), 13, QFont::DemiBold, theme_.ink, row));
+    if (account->displayName)
+        names->addWidget(accountLine(account->email, 11, QFont::Normal, theme_.muted, row));
+    names->addWidget(accountLine(organisationLine(*account), 11, QFont::Normal, theme_.muted, row));
+    line->addLayout(names);
+    line->addStretch(1);
+    auto* signOutButton = new QPushButton(QStringLiteral("Sign Out"), row);
+    connect(signOutButton, &QPushButton::clicked, this,
+            [this] { model_.part<ArchiveModel>().signOutOfArchive(); });
+    line->addWidget(signOutButton, 0, Qt::AlignVCenter);
+    section->addWidget(row);
+
+    auto* deleteButton = new QPushButton(QStringLiteral("Delete Account…"));
+    connect(deleteButton, &QPushButton::clicked, this, [this] {
+        sentToDelete_ = true;
+        QDesktopServices::openUrl(Archive::deleteAccountURL());
+    });
+    QWidget* deleteRow = section->addRow(QStringLiteral("Delete account"), deleteButton);
+    deleteRow->setToolTip(QStringLiteral("Deletes your TESSARIN account on the archive's website, ") +
+                          Archive::baseURL().host() +
+                          QStringLiteral("; the library on this computer stays."));
+    section->addNote(
+        QStringLiteral("Deleting happens on the archive's website, ") + Archive::baseURL().host() +
+        QStringLiteral(": it deletes your TESSARIN account there. The library on this computer stays."));
+}
+
+QWidget* AccountSection::avatar(const ArchiveAccount& account) {
+    auto* picture = new QLabel();
+    picture->setObjectName(QStringLiteral("accountAvatar"));
+    picture->setFixedSize(avatarSide, avatarSide);
+    const QString letters = initials(account);
+    picture->setPixmap(avatarPicture(letters, {}, theme_, devicePixelRatioF()));
+    const QUrl address(account.avatarUrl.value_or(QString()), QUrl::StrictMode);
+    if (!address.isValid() || address.scheme().isEmpty() || address.host().isEmpty())
+        return picture;
+    QNetworkReply* reply = network_->get(QNetworkRequest(address));
+    QPointer<QLabel> target(picture);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, target, letters] {
+        reply->deleteLater();
+        QPixmap photo;
+        if (target && reply->error() == QNetworkReply::NoError && photo.loadFromData(reply->readAll()))
+            target->setPixmap(avatarPicture(letters, photo, theme_, target->devicePixelRatioF()));
+    });
+    return picture;
+}
+
+} // namespace tessarin

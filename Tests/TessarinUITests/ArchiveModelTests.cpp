@@ -1,0 +1,676 @@
+#include "../TessarinCatalogTests/Archive/ArchiveStub.h"
+#include "../TessarinCoreTests/Capture/SecretServiceSession.h"
+#include "ModelFixture.h"
+#include "TessarinCatalog/Archive/ArchivePushLog.h"
+#include "TessarinCatalog/Archive/ArchiveSync.h"
+#include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Problems.h"
+#include "TessarinCore/Archive/ArchiveTokenStore.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
+#include "TessarinUI/Archive/CloudModel.h"
+#include "TessarinUI/Archive/CloudView.h"
+#include "TessarinUI/Archive/RetractBox.h"
+#include "TessarinUI/Export/ArchiveCard.h"
+#include "TessarinUI/Export/ArchivePushPanel.h"
+#include "TessarinUI/Export/ExportModel.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Settings/AccountSection.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/WindowState.h"
+#include "TestPaths.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QImage>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPainter>
+#include <QThreadPool>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+namespace tessarin {
+namespace {
+
+using test::ArchiveStub;
+using test::StubAnswer;
+using test::StubRequest;
+
+const QString testService = QStringLiteral("org.tessarin.archive.token.modeltest");
+const QString token = QStringLiteral("tok-7f3a9c2e51");
+
+QJsonObject accountAnswer() {
+    return {{"email", "ada@museum.example"},
+            {"display_name", "Ada  Lovelace King"},
+            {"role_label", "Curator"},
+            {"can_push", true},
+            {"organisation", QJsonObject{{"id", "42"}, {"name", "Museum X"}, {"country", "se"}}},
+            {"storage", QJsonObject{{"used_bytes", 3435973837.0},
+                                    {"cap_bytes", 53687091200.0},
+                                    {"file_cap_bytes", 536870912}}}};
+}
+
+QByteArray drawnJpeg(int seed) {
+    QImage image(600, 400, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(image.rect(), QColor(200, 190, 170));
+    p.setBrush(QColor(90 + seed * 20, 60, 40));
+    p.drawEllipse(QRect(150, 80, 300, 240));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+// A model over a temporary library, a stub archive and a private keyring for the token.
+class ArchiveModelTest : public ModelTest {
+protected:
+    ArchiveStub stub;
+    std::shared_ptr<KeychainArchiveTokenStore> keyring;
+
+    void SetUp() override {
+        SecretServiceSession& session = SecretServiceSession::shared();
+        if (!session.failure().isEmpty())
+            GTEST_SKIP() << "no Secret Service for the test: " << session.failure().toStdString();
+        keyring = std::make_shared<KeychainArchiveTokenStore>(testService);
+        keyring->forget();
+        stub.on(
+            "GET", "/api/desktop/vocabulary",
+            StubAnswer{200, R"({"vocabularies":{"material":[{"code":"CLAY","label":"clay","labels":{}}]}})"});
+        stub.on("GET", "/api/desktop/me", StubAnswer::json(accountAnswer()));
+        stub.on("GET", "/api/desktop/schema", StubAnswer{204, ""});
+        stub.on("POST", "/api/desktop/signout", StubAnswer::json({}));
+        makeModel();
+        archive().setTokenStore(keyring);
+    }
+    void TearDown() override {
+        if (keyring)
+            keyring->forget();
+    }
+
+    ArchiveModel& archive() { return model->part<ArchiveModel>(); }
+    NoticeModel& notices() { return model->part<NoticeModel>(); }
+
+    // Runs an action that ends by calling its `then`, and waits for that.
+    template <typename Action> bool run(Action action) {
+        bool done = false;
+        action([&done] { done = true; });
+        return eventually([&] { return done; });
+    }
+
+    qint64 importPhoto(const QString& name, int seed) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(drawnJpeg(seed));
+        file.close();
+        const ImportResult result = importFiles(*library, {path}, std::nullopt);
+        EXPECT_EQ(result.importedIDs.size(), 1u);
+        return result.importedIDs.empty() ? 0 : result.importedIDs.front();
+    }
+
+    // The archive takes pushes of any object as "obj-" and a running number.
+    void takePushes() {
+        auto next = std::make_shared<int>(0);
+        stub.on("POST", "/api/desktop/archive/prepare", [this, next](const StubRequest&) {
+            QJsonArray uploads;
+            for (const char* role : {"master", "thumb", "preview", "web", "sidecar"})
+                uploads.append(QJsonObject{{"role", role},
+                                           {"url", stub.url(QStringLiteral("/store/") + role)},
+                                           {"headers", QJsonObject{}}});
+            return StubAnswer::json({{"object_id", "obj-" + QString::number(++*next)},
+                                     {"uploads", uploads},
+                                     {"custom", QJsonObject{{"ignored", QJsonArray{"zeta_key", "title"}}}}});
+        });
+        for (const char* role : {"master", "thumb", "preview", "web", "sidecar"})
+            stub.on("PUT", QStringLiteral("/store/") + role, StubAnswer{200, ""});
+        stub.on("POST", "/api/desktop/archive/commit", [next](const StubRequest&) {
+            return StubAnswer::json({{"object_id", "obj-" + QString::number(*next)},
+                                     {"published", true},
+                                     {"deep_zoom", false},
+                                     {"url", "o/obj"}});
+        });
+        stub.on("POST", "/api/desktop/archive/notes", StubAnswer::json({{"pins", 0}}));
+    }
+
+    // Signs in as the browser would: the attempt's page, then the callback with its state.
+    void signIn() {
+        stub.on("POST", "/api/desktop/token", StubAnswer::json({{"token", token}}));
+        const QUrl page = archive().beginArchiveSignIn();
+        const QString state = QUrlQuery(page).queryItemValue("state");
+        ASSERT_TRUE(run([&](auto then) {
+            archive().finishArchiveSignIn(QUrl("tessarin://auth?code=c0de&state=" + state), then);
+        }));
+    }
+};
+
+// Every file below the folder that holds the text.
+QStringList filesHolding(const QString& root, const QByteArray& text) {
+    QStringList found;
+    QDirIterator files(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+            found.append(file.fileName());
+    }
+    return found;
+}
+
+TEST_F(ArchiveModelTest, SignInKeepsTheTokenInTheKeyringOnlyAndSignOutForgetsIt) {
+    signIn();
+    EXPECT_FALSE(archive().archiveBusy());
+    EXPECT_EQ(KeychainArchiveTokenStore(testService).token(), token);
+    ASSERT_TRUE(archive().archiveAccount());
+    EXPECT_EQ(archive().archiveAccount()->organisation->name, QString("Museum X"));
+    EXPECT_TRUE(archive().mayWriteToArchive());
+    const StubRequest exchange = stub.requestsTo("/api/desktop/token").at(0);
+    EXPECT_EQ(exchange.json()["code"].toString(), "c0de");
+    EXPECT_EQ(stub.requestsTo("/api/desktop/me").at(0).headers.at("authorization"),
+              "Bearer " + token.toUtf8());
+    EXPECT_FALSE(notices().failure());
+    for (const QString& root : {folder.path(), QDir::homePath(), QDir::tempPath()})
+        EXPECT_EQ(filesHolding(root, token.toUtf8()), QStringList()) << root.toStdString();
+
+    ASSERT_TRUE(run([&](auto then) { archive().signOutOfArchive(then); }));
+    EXPECT_EQ(stub.requestsTo("/api/desktop/signout").size(), 1u);
+    EXPECT_FALSE(KeychainArchiveTokenStore(testService).token());
+    EXPECT_FALSE(archive().archiveAccount());
+
+    // Signed out already: no request, the account stays cleared.
+    ASSERT_TRUE(run([&](auto then) { archive().signOutOfArchive(then); }));
+    EXPECT_EQ(stub.requestsTo("/api/desktop/signout").size(), 1u);
+}
+
+TEST_F(ArchiveModelTest, SignInAnswersThatAreNotForThisAttempt) {
+    // No attempt waits: only the busy flag is cleared.
+    ASSERT_TRUE(run([&](auto then) { archive().finishArchiveSignIn(QUrl("tessarin://auth?code=x"), then); }));
+    EXPECT_FALSE(archive().archiveBusy());
+    EXPECT_FALSE(notices().failure());
+
+    archive().beginArchiveSignIn();
+    EXPECT_TRUE(archive().archiveBusy());
+    ASSERT_TRUE(run([&](auto then) { archive().finishArchiveSignIn(std::nullopt, then); }));
+    EXPECT_EQ(notices().notice(), QString("Sign-in was cancelled"));
+    EXPECT_FALSE(archive().archiveBusy());
+
+    const QString first = QUrlQuery(archive().beginArchiveSignIn()).queryItemValue("state");
+    archive().beginArchiveSignIn();
+    ASSERT_TRUE(run([&](auto then) {
+        archive().finishArchiveSignIn(QUrl("tessarin://auth?code=c&state=" + first), then);
+    }));
+    EXPECT_EQ(notices().failure(), QString("Sign-in failed: the answer was not for this sign-in"));
+
+    const QString denied = QUrlQuery(archive().beginArchiveSignIn()).queryItemValue("state");
+    ASSERT_TRUE(run([&](auto then) {
+        archive().finishArchiveSignIn(QUrl("tessarin://auth?error=access_denied&state=" + denied), then);
+    }));
+    EXPECT_EQ(notices().failure(), QString("Sign-in was cancelled"));
+    EXPECT_FALSE(keyring->token());
+    EXPECT_TRUE(stub.requestsTo("/api/desktop/token").empty());
+}
+
+TEST_F(ArchiveModelTest, AccountRefreshForgetsARefusedTokenAndReportsAnUnreachableArchive) {
+    keyring->setToken(token);
+    stub.on("GET", "/api/desktop/me", StubAnswer::json({{"error", "database down"}}, 500));
+    ASSERT_TRUE(run([&](auto then) { archive().refreshArchiveAccount(then); }));
+    EXPECT_EQ(archive().archiveProblem(), QString("The archive could not be reached: database down"));
+    EXPECT_EQ(keyring->token(), token);
+    EXPECT_FALSE(archive().archiveAccount());
+
+    stub.on("GET", "/api/desktop/me", StubAnswer::json({{"error", "unknown token"}}, 401));
+    ASSERT_TRUE(run([&](auto then) { archive().refreshArchiveAccount(then); }));
+    EXPECT_FALSE(keyring->token());
+    EXPECT_FALSE(notices().failure());
+    EXPECT_TRUE(stub.requestsTo("/api/desktop/schema").empty());
+
+    // Signed out, the vocabularies are still fetched.
+    const std::size_t before = stub.requestsTo("/api/desktop/vocabulary").size();
+    ASSERT_TRUE(run([&](auto then) { archive().refreshArchiveAccount(then); }));
+    EXPECT_EQ(stub.requestsTo("/api/desktop/vocabulary").size(), before + 1);
+}
+
+TEST_F(ArchiveModelTest, SchemaCheckWithoutASchemaOrASignIn) {
+    ASSERT_TRUE(run([&](auto then) { archive().refreshOrganisationSchema(true, then); }));
+    EXPECT_FALSE(notices().failure());
+    ASSERT_TRUE(run([&](auto then) { archive().refreshOrganisationSchema(false, then); }));
+    EXPECT_EQ(notices().failure(), QString("Not signed in to the TESSARIN archive"));
+
+    keyring->setToken(token);
+    ASSERT_TRUE(run([&](auto then) { archive().refreshOrganisationSchema(true, then); }));
+    EXPECT_FALSE(notices().notice());
+    ASSERT_TRUE(run([&](auto then) { archive().refreshOrganisationSchema(false, then); }));
+    EXPECT_EQ(notices().notice(),
+              QString("Your organisation has no schema of its own in the archive; the app’s "
+                      "themes are used."));
+}
+
+TEST_F(ArchiveModelTest, ProblemsAreLoggedOncePerNewText) {
+    Problems::shared().clear();
+    archive().setArchiveProblem(QString("The archive could not be reached: x"));
+    archive().setArchiveProblem(QString("The archive could not be reached: x"));
+    archive().setArchiveProblem(std::nullopt);
+    ASSERT_EQ(Problems::shared().all().size(), 1u);
+    EXPECT_EQ(Problems::shared().all()[0].source, "archive");
+}
+
+TEST_F(ArchiveModelTest, StepWordsAndParts) {
+    const std::vector<std::tuple<QString, QString, double>> steps = {
+        {"Developing", "Developing the TIFF master as it is shown", 0.0},
+        {"Asking the archive for room", "Asking the archive for room", 0.3},
+        {"Uploading the master image", "Uploading the master image", 0.4},
+        {"Uploading the web image", "Uploading the web image", 0.7},
+        {"Publishing", "Publishing the record", 0.85},
+        {"Saving the draft", "Saving the record as a draft", 0.85},
+        {"Attachment 1 of 2", "Attachment 1 of 2", 0.92},
+        {"Notes", "Sending the notes", 0.5},
+    };
+    for (const auto& [step, words, part] : steps) {
+        EXPECT_EQ(ArchiveModel::archiveStepWords(step), words);
+        EXPECT_DOUBLE_EQ(ArchiveModel::archiveStepPart(step), part) << step.toStdString();
+    }
+}
+
+TEST_F(ArchiveModelTest, PushSyncAndWithdrawAgainstTheArchive) {
+    const qint64 bowl = importPhoto("bowl.jpg", 1);
+    const qint64 jug = importPhoto("jug.jpg", 2);
+    setMetadata(catalog(), bowl, "material", "unknown stuff");
+    takePushes();
+
+    // Without a token nothing starts.
+    archive().pushToArchive({bowl});
+    EXPECT_EQ(notices().failure(), QString("Not signed in to the TESSARIN archive"));
+    EXPECT_FALSE(model->part<ExportModel>().exportStep().exportBusy);
+
+    signIn();
+    archive().setArchivePublish(true);
+    std::vector<QString> progress;
+    QObject::connect(&archive(), &ArchiveModel::changed, [&](ArchiveModel::Field field) {
+        if (field == ArchiveModel::Field::archiveProgress && archive().archiveProgress())
+            progress.push_back(*archive().archiveProgress());
+    });
+    ASSERT_TRUE(run([&](auto then) {
+        archive().pushToArchive({bowl, jug, bowl}, then);
+        EXPECT_TRUE(model->part<ExportModel>().exportStep().exportBusy);
+    }));
+    const QString notice = notices().notice().value_or(QString());
+    EXPECT_TRUE(notice.startsWith("Pushed 2 objects into the archive as published")) << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith(" (kept here; Settings › Schemas › Check for Updates)"))
+        << notice.toStdString();
+    EXPECT_EQ(notice.count("zeta_key"), 1);
+    EXPECT_FALSE(model->part<ExportModel>().exportStep().exportBusy);
+    EXPECT_FALSE(archive().archiveProgress());
+    ASSERT_TRUE(model->part<ExportModel>().exportStep().exportOutcome);
+    EXPECT_EQ(model->part<ExportModel>().exportStep().exportOutcome->failed, 0);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(progress.front().startsWith("1 of 2: "));
+    EXPECT_EQ(archive().archiveLastPushed()->objectID, "obj-2");
+    ASSERT_TRUE(eventually([&] { return archive().archiveStates().size() == 2; }));
+
+    // A second push of the same object fails and says why; the run goes on.
+    ASSERT_TRUE(run([&](auto then) { archive().pushToArchive({bowl}, then); }));
+    EXPECT_TRUE(notices().failure().value_or("").contains(", 1 failed: Already in the archive (obj-1)"));
+    EXPECT_TRUE(model->part<ExportModel>().exportStep().exportOutcome->text.endsWith(", 1 failed"));
+
+    // A changed record makes the object a sync candidate, and the sync sends it.
+    setMetadata(catalog(), bowl, "title", "Bowl with a rim");
+    archive().loadArchiveStatesNow();
+    EXPECT_EQ(archive().syncCandidates(), std::vector<qint64>{bowl});
+    stub.on("POST", "/api/desktop/archive/update", StubAnswer{200, "{}"});
+    ASSERT_TRUE(run([&](auto then) {
+        archive().syncWithArchive({bowl, 999}, then);
+        EXPECT_EQ(archive().archiveSyncing(), QString("Starting"));
+        archive().syncWithArchive({bowl}); // a second press while one runs does nothing
+    }));
+    EXPECT_EQ(notices().notice(), QString("Synced 1 of 1 object with the archive."));
+    EXPECT_EQ(stub.requestsTo("/api/desktop/archive/update").size(), 1u);
+    ASSERT_TRUE(eventually([&] { return archive().syncCandidates().empty(); }));
+
+    // Withdrawing both published objects.
+    EXPECT_EQ(archive().publishedInArchive({jug, 999, bowl}), (std::vector<qint64>{jug, bowl}));
+    stub.on("POST", "/api/desktop/archive/retract", StubAnswer::json({{"files_withdrawn", 1}}));
+    ASSERT_TRUE(run([&](auto then) { archive().retractFromArchive({bowl, jug}, then); }));
+    EXPECT_EQ(notices().notice(),
+              QString("2 withdrawn from the public archive. The records are kept; publishing "
+                      "them again means pushing them from here afresh. 2 published pictures "
+                      "were deleted."));
+    EXPECT_EQ(archivePublished(*library, bowl), std::optional<bool>(false));
+    EXPECT_TRUE(archive().publishedInArchive({bowl, jug}).empty());
+}
+
+TEST_F(ArchiveModelTest, ARunWithoutATokenPointsToTheSignIn) {
+    archive().syncWithArchive({1});
+    EXPECT_EQ(notices().failure(),
+              QString("Not signed in to the TESSARIN archive Sign in under Export › TESSARIN archive."));
+}
+
+TEST_F(ArchiveModelTest, RetractBoxWordsFollowTheCount) {
+    EXPECT_EQ(RetractBox::question(1), "Withdraw from the public archive?");
+    EXPECT_EQ(RetractBox::question(2), "Withdraw 2 objects from the public archive?");
+    EXPECT_EQ(RetractBox::withdrawTitle(1), "Withdraw");
+    EXPECT_EQ(RetractBox::withdrawTitle(2), "Withdraw 2");
+    // Nothing published: no box.
+    archive().askToRetract({1, 2});
+    EXPECT_FALSE(model->part<WindowState>().lightbox());
+}
+
+TEST_F(ArchiveModelTest, TheArchiveExportPushesTheObjectsThatAreNotHeldBack) {
+    const qint64 bowl = importPhoto("bowl.jpg", 1);
+    const qint64 jug = importPhoto("jug.jpg", 2);
+    takePushes();
+    signIn();
+    model->part<SortModel>().reload();
+    ASSERT_TRUE(eventually([&] { return model->part<SortModel>().grid().cards.size() == 2; }));
+    ExportModel& exporting = model->part<ExportModel>();
+    exporting.setExportTarget(ExportTarget::archive);
+    exporting.setExportLeftOut({jug});
+    exporting.runArchiveExport();
+    EXPECT_TRUE(exporting.exportStep().exportBusy);
+    ASSERT_TRUE(eventually([&] { return exporting.exportStep().exportOutcome.has_value(); }));
+    const QString outcome = exporting.exportStep().exportOutcome->text;
+    EXPECT_TRUE(outcome.startsWith("Pushed 1 object into the archive as drafts. Not taken by the archive’s "
+                                   "version of your organisation’s schema — "))
+        << outcome.toStdString();
+    EXPECT_EQ(archiveLog(*library, bowl), QString("obj-1"));
+    EXPECT_FALSE(archiveLog(*library, jug));
+}
+
+TEST_F(ArchiveModelTest, AnEmptyPushStillReports) {
+    takePushes();
+    signIn();
+    ASSERT_TRUE(run([&](auto then) { archive().pushToArchive({}, then); }));
+    EXPECT_EQ(notices().notice(), QString("Pushed 0 objects into the archive as drafts"));
+}
+
+TEST_F(ArchiveModelTest, SyncCandidatesFollowTheSelection) {
+    const qint64 a = importPhoto("a.jpg", 1);
+    const qint64 b = importPhoto("b.jpg", 2);
+    for (qint64 id : {a, b}) {
+        logArchivePush(*library, id, "obj-" + QString::number(id), "sha", true);
+        recordArchiveSync(*library, id, {allArchiveSyncParts().begin(), allArchiveSyncParts().end()},
+                          std::nullopt, std::nullopt, std::nullopt);
+    }
+    archive().loadArchiveStatesNow();
+    EXPECT_TRUE(archive().syncCandidates().empty());
+    setMetadata(catalog(), b, "title", "changed");
+    setMetadata(catalog(), a, "title", "changed");
+    archive().loadArchiveStatesNow();
+    EXPECT_EQ(archive().syncCandidates(), (std::vector<qint64>{a, b}));
+    model->part<SortModel>().setSelection({b});
+    EXPECT_EQ(archive().syncCandidates(), std::vector<qint64>{b});
+    model->part<SortModel>().setSelection({999});
+    EXPECT_EQ(archive().syncCandidates(), (std::vector<qint64>{a, b}));
+
+    // A read of no objects changes nothing; a read of one replaces only that one's entry.
+    const auto states = archive().archiveStates();
+    int announced = 0;
+    QObject::connect(&archive(), &ArchiveModel::changed, [&](ArchiveModel::Field field) {
+        announced += field == ArchiveModel::Field::archiveStates;
+    });
+    archive().restartArchiveStates(std::set<qint64>{});
+    archive().restartArchiveStates(std::set<qint64>{a});
+    QThreadPool::globalInstance()->waitForDone();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(archive().archiveStates(), states);
+    EXPECT_EQ(announced, 0);
+}
+
+TEST(ArchivePictureName, CleansTheNameAndTakesTheAddressExtension) {
+    EXPECT_EQ(CloudModel::pictureName("Bowl: rim/base.tif", QUrl("https://x.example/a/b.JPG")),
+              "Bowl- rim-base.jpg");
+    EXPECT_EQ(CloudModel::pictureName("   ", QUrl("https://x.example/a/b")), "object.jpg");
+    EXPECT_EQ(CloudModel::pictureName(QString(100, u'a'), QUrl("https://x.example/p.png")),
+              QString(80, u'a') + ".png");
+    CloudPage::Item item;
+    item.widthMm = 80.26;
+    item.heightMm = 120;
+    EXPECT_EQ(CloudModel::sizeText(item), "120 × 80.3 mm");
+    std::swap(item.widthMm, item.heightMm);
+    EXPECT_EQ(CloudModel::sizeText(item), "120 × 80.3 mm");
+    item.heightMm = 0.0;
+    EXPECT_EQ(CloudModel::sizeText(item), "");
+}
+
+TEST_F(ArchiveModelTest, BrowserListsPagesAndBringsAnObjectDown) {
+    CloudModel& cloud = model->part<CloudModel>();
+    ASSERT_TRUE(run([&](auto then) { cloud.loadCloud("", true, then); }));
+    EXPECT_EQ(cloud.cloudProblem(), QString("Sign in to the archive to see what it holds."));
+    EXPECT_EQ(cloud.cloudWords(), "Sign in to the archive to see what it holds.");
+    EXPECT_FALSE(cloud.cloudBusy());
+
+    signIn();
+    stub.on("GET", "/api/desktop/objects", [](const StubRequest& request) {
+        if (!request.query.hasQueryItem("cursor"))
+            return StubAnswer::json(
+                {{"objects", QJsonArray{QJsonObject{{"id", "A:1"}, {"title", "Jug"}},
+                                        QJsonObject{{"id", "B"}, {"inventory_number", "INV 2"}}}},
+                 {"next_cursor", "c2"}});
+        return StubAnswer::json({{"objects", QJsonArray{QJsonObject{{"id", "C"}}}}});
+    });
+    ASSERT_TRUE(run([&](auto then) { cloud.loadCloud("", true, then); }));
+    EXPECT_EQ(cloud.cloudObjects().size(), 2u);
+    EXPECT_EQ(cloud.cloudCursor(), QString("c2"));
+    EXPECT_EQ(stub.requestsTo("/api/desktop/objects").at(0).query.queryItemValue("limit"), "48");
+    ASSERT_TRUE(run([&](auto then) { cloud.loadCloud("", false, then); }));
+    EXPECT_EQ(cloud.cloudObjects().size(), 3u);
+    EXPECT_FALSE(cloud.cloudCursor());
+    EXPECT_EQ(cloud.cloudWords(), "What Museum X holds in the web archive · 3 objects listed. Only what you "
+                                  "bring down is kept here.");
+
+    stub.on("GET", "/store/p.jpg", StubAnswer{200, drawnJpeg(3)});
+    stub.on("GET", "/api/desktop/object/A%3A1",
+            StubAnswer{200, R"({"archive_id":"A:1","object":{"title":"Jug"},"picture":{"url":")" +
+                                stub.url("/store/p.jpg").toUtf8() + R"(","width":600,"mm_per_pixel":0.2}})"});
+    ASSERT_TRUE(run([&](auto then) {
+        cloud.bringDown(cloud.cloudObjects()[0], then);
+        EXPECT_EQ(cloud.cloudFetching(), QString("A:1"));
+    }));
+    EXPECT_FALSE(notices().failure()) << notices().failure()->toStdString();
+    EXPECT_EQ(notices().notice(), QString("Jug is in your library, at 5 px/mm."));
+    ASSERT_EQ(cloud.cloudHere().count("A:1"), 1u);
+    EXPECT_EQ(model->part<SortModel>().grid().openObject, cloud.cloudHere().at("A:1"));
+    EXPECT_FALSE(cloud.cloudFetching());
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({"tessarin-down-*"}, QDir::Dirs).isEmpty());
+
+    // No route for the object: the failure and the problem log say so.
+    ASSERT_TRUE(run([&](auto then) { cloud.bringDown(cloud.cloudObjects()[1], then); }));
+    EXPECT_EQ(notices().failure(),
+              QString("This archive cannot hand an object down yet — it has no route for it."));
+}
+
+TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
+    signIn();
+    stub.on("GET", "/api/desktop/objects", [](const StubRequest&) {
+        QJsonArray objects;
+        const char* titles[] = {"Bronze fibula",
+                                "Painted bowl, rim fragment",
+                                "Jug",
+                                "Loom weight",
+                                "Coin of Hadrian",
+                                "Bone comb",
+                                "Glass bead",
+                                "Amphora stamp"};
+        for (int i = 0; i < 8; ++i)
+            objects.append(QJsonObject{{"id", QString("o%1").arg(i)},
+                                       {"title", titles[i]},
+                                       {"width_mm", 20.0 + i * 13.4},
+                                       {"height_mm", 35.0 + i * 7.25}});
+        return StubAnswer::json({{"objects", objects}, {"next_cursor", "more"}});
+    });
+    CloudModel& cloud = model->part<CloudModel>();
+    ASSERT_TRUE(run([&](auto then) { cloud.loadCloud("", true, then); }));
+
+    ViewEnv env{&Theme::light(), true};
+    QWidget screen;
+    screen.setAutoFillBackground(true);
+    QPalette palette = screen.palette();
+    palette.setColor(QPalette::Window, Theme::light().plate);
+    screen.setPalette(palette);
+    auto* column = new QVBoxLayout(&screen);
+    auto* view = new CloudView(*model, env, LightboxClose{});
+    column->addWidget(view);
+    auto* account = new AccountSection(*model, Theme::light());
+    account->setFixedWidth(720);
+    column->addWidget(account);
+    screen.resize(screen.sizeHint());
+    screen.show();
+    QCoreApplication::processEvents();
+    const QString file = test::outputDir("screens") + "/archive-browser.png";
+    ASSERT_TRUE(screen.grab().save(file));
+    bool seesName = false;
+    for (QLabel* label : account->findChildren<QLabel*>())
+        seesName = seesName || label->text() == "Ada  Lovelace King";
+    EXPECT_TRUE(seesName);
+    EXPECT_EQ(AccountSection::initials(*archive().archiveAccount()), "AL");
+
+    ArchivePushPanel push(*model, env);
+    push.resize(720, 560);
+    push.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(eventually([&] { return !archive().archiveBusy(); }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(push.grab().save(test::outputDir("screens") + "/archive-push.png"));
+    EXPECT_EQ(ArchivePushPanel::runTitle(false, false), "Push as Drafts");
+    EXPECT_EQ(ArchiveCard::alreadyPushedLine(1).left(16), "1 of these is al");
+    EXPECT_EQ(ArchiveCard::alreadyPushedLine(3).left(17), "3 of these are al");
+    EXPECT_EQ(ArchiveCard::alreadyPushedLine(0), "");
+    EXPECT_EQ(AccountSection::organisationLine(*archive().archiveAccount()), "Museum X · Curator");
+}
+
+} // namespace
+} // namespace tessarin
+
+namespace tessarin {
+namespace {
+
+class ExportStateTest : public ModelTest {
+protected:
+    ExportModel& exporting() { return model->part<ExportModel>(); }
+    bool gridRead() {
+        return eventually([&] { return model->part<SortModel>().grid().cards.size() == 5; });
+    }
+};
+
+TEST_F(ExportStateTest, ANewModelStartsWithThePackageAndEveryCompanionChoiceOff) {
+    makeModel();
+    const ExportStepState& state = exporting().exportStep();
+    EXPECT_EQ(state.exportTarget, ExportTarget::package);
+    EXPECT_FALSE(state.exportEmbed);
+    EXPECT_FALSE(state.exportScaleBar);
+    EXPECT_EQ(state.exportLido, LidoFiles::jpeg);
+    EXPECT_TRUE(state.exportLeftOut.empty());
+    EXPECT_FALSE(state.exportOutcome);
+    EXPECT_FALSE(state.exportBusy);
+}
+
+TEST_F(ExportStateTest, ExportIdsFollowTheGridOrderAndTheScope) {
+    addObjects(5);
+    makeModel();
+    ASSERT_TRUE(gridRead());
+    std::vector<qint64> shown;
+    for (const ObjectCard& card : model->part<SortModel>().grid().cards)
+        shown.push_back(card.id);
+
+    exporting().setExportScope(ExportScope::selection);
+    EXPECT_EQ(exporting().exportIDs(), shown); // nothing selected: every card
+    model->part<SortModel>().setSelection({shown[3], shown[1], 999});
+    EXPECT_EQ(exporting().exportIDs(), (std::vector<qint64>{shown[1], shown[3]}));
+    exporting().setExportScope(ExportScope::all);
+    EXPECT_EQ(exporting().exportIDs(), shown);
+}
+
+TEST_F(ExportStateTest, AnArchiveExportWithNothingToSendSaysWhy) {
+    makeModel();
+    exporting().setExportTarget(ExportTarget::archive);
+    exporting().runArchiveExport();
+    EXPECT_EQ(model->part<NoticeModel>().failure(), QString("Nothing to export"));
+
+    addObjects(5);
+    model->part<SortModel>().reload();
+    ASSERT_TRUE(gridRead());
+    exporting().setExportLeftOut({1, 2, 3, 4, 5});
+    exporting().runArchiveExport();
+    EXPECT_EQ(model->part<NoticeModel>().failure(),
+              QString("Nothing to export: every object is held back by a check."));
+}
+
+} // namespace
+} // namespace tessarin
+
+namespace tessarin {
+namespace {
+
+TEST(ExportSealNote, SaysWhatWasSealed) {
+    const std::vector<std::tuple<int, int, std::optional<QString>, bool, QString>> cases = {
+        {3, 0, std::nullopt, true, " 3 sealed with Content Credentials."},
+        {2, 1, std::nullopt, true, " 2 sealed, 1 went out unsealed."},
+        {0, 2, QString("no key"), true, " None sealed: no key"},
+        {0, 2, std::nullopt, true, " None sealed: the archive could not be reached."},
+        {0, 0, QString("no key"), true, " Nothing was sealed: no key"},
+        {0, 0, QString("no key"), false, ""},
+        {0, 0, std::nullopt, true, ""},
+    };
+    for (const auto& [sealed, unsealed, problem, signedIn, note] : cases)
+        EXPECT_EQ(ExportModel::sealNote(sealed, unsealed, problem, signedIn), note)
+            << sealed << " " << unsealed;
+}
+
+class ExportRunEndTest : public ModelTest {};
+
+TEST_F(ExportRunEndTest, MarksCountsAndTheOutcomeLine) {
+    makeModel();
+    ExportModel& exporting = model->part<ExportModel>();
+    ExportProgress report;
+    report.finished = 7;
+    exporting.takeProgress(report); // no run under way: dropped
+    EXPECT_TRUE(exporting.exportStep().exportDone.empty());
+
+    exporting.setExportBusy(true);
+    report.partial = true;
+    exporting.takeProgress(report);
+    report.finished = 8;
+    report.ok = false;
+    exporting.takeProgress(report);
+    EXPECT_EQ(exporting.exportStep().exportDone, std::set<qint64>{7});
+    EXPECT_EQ(exporting.exportStep().exportPartial, std::set<qint64>{7});
+    EXPECT_EQ(exporting.exportStep().exportFailed, std::set<qint64>{8});
+
+    QFile made(folder.filePath("Bowl.tif"));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    QFile hidden(folder.filePath(".hidden"));
+    ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
+    hidden.close();
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    exporting.endExport(ExportSummary(ExportTarget::imageTiff, 5, 1, folder.path(), 2),
+                        " 3 sealed with Content Credentials.", started);
+    EXPECT_EQ(model->part<NoticeModel>().failure(),
+              QString("Exported 5 objects, 1 failed, 2 without all their angles or attachments"));
+    const ExportOutcome outcome = *exporting.exportStep().exportOutcome;
+    EXPECT_EQ(outcome.failed, 3);
+    EXPECT_EQ(outcome.text, "Exported 5 objects, 1 failed, 2 without all their angles or attachments to " +
+                                folder.path() + ". 3 sealed with Content Credentials.");
+    EXPECT_NE(std::find(outcome.files.begin(), outcome.files.end(), folder.filePath("Bowl.tif")),
+              outcome.files.end());
+    for (const QString& file : outcome.files)
+        EXPECT_FALSE(file.endsWith(".hidden"));
+    EXPECT_FALSE(exporting.exportStep().exportBusy);
+    EXPECT_TRUE(ExportModel::madeDuringExport(folder.path(), started.addSecs(60)).empty());
+    EXPECT_TRUE(ExportModel::madeDuringExport(folder.filePath("nowhere"), started).empty());
+
+    exporting.endExport(ExportSummary(ExportTarget::csv, 1, 0, folder.path()), "", started);
+    EXPECT_EQ(model->part<NoticeModel>().notice(), QString("Exported 1 object"));
+    exporting.failExport("/x", "disk full", 4);
+    EXPECT_EQ(exporting.exportStep().exportOutcome->text, "Nothing could be written to /x: disk full");
+    EXPECT_EQ(exporting.exportStep().exportOutcome->failed, 4);
+}
+
+} // namespace
+} // namespace tessarin
