@@ -22,9 +22,10 @@ TEST_F(ExportRunTest, RunExportsTheSelectionElseEveryObjectAndSaysSo) {
     sort.reload();
     ASSERT_TRUE(eventually([&] { return sort.grid().cards.size() == 3; }));
     ExportModel& exports = m.part<ExportModel>();
-    EXPECT_EQ(exports.objectsToExport().size(), 3u);
+    EXPECT_EQ(exports.exportIDs().size(), 3u);
     sort.setSelection({2});
-    EXPECT_EQ(exports.objectsToExport(), std::vector<qint64>{2});
+    exports.setExportScope(ExportScope::selection);
+    EXPECT_EQ(exports.exportIDs(), std::vector<qint64>{2});
 
     const std::vector<ExportTarget> offered = exports.fileTargets();
     EXPECT_EQ(offered.size(), 10u) << "no archive push, and no Europeana without an organisation";
@@ -34,14 +35,14 @@ TEST_F(ExportRunTest, RunExportsTheSelectionElseEveryObjectAndSaysSo) {
     const QString out = folder.path() + "/out";
     QDir().mkpath(out);
     exports.runExport(ExportTarget::jsonLd, out);
-    EXPECT_TRUE(exports.running());
-    ASSERT_TRUE(eventually([&] { return !exports.running(); }));
+    EXPECT_TRUE(exports.exportStep().exportBusy);
+    ASSERT_TRUE(eventually([&] { return !exports.exportStep().exportBusy; }));
     EXPECT_TRUE(QFile::exists(out + "/uid-2.jsonld"));
     EXPECT_EQ(m.part<NoticeModel>().notice(), QString("Exported 1 object as JSON-LD to out."));
 
     sort.setSelection({});
     exports.runExport(ExportTarget::imageJpeg, out);
-    ASSERT_TRUE(eventually([&] { return !exports.running(); }));
+    ASSERT_TRUE(eventually([&] { return !exports.exportStep().exportBusy; }));
     EXPECT_EQ(m.part<NoticeModel>().notice(),
               QString("Exported 0 objects as JPEG to out. 3 could not be exported."))
         << "the originals are nowhere";

@@ -142,11 +142,16 @@ void MenuBar::buildFile() {
             toFolder->clear();
             ExportModel& exports = model.part<ExportModel>();
             for (ExportTarget target : exports.fileTargets())
-                toFolder->addAction(exportTarget::label(target), [this, &exports, target] {
+                toFolder->addAction(exportTarget::label(target), [this, &model, &exports, target] {
                     const QString folder =
                         QFileDialog::getExistingDirectory(window(), QStringLiteral("Export into a folder"));
-                    if (!folder.isEmpty())
-                        exports.runExport(target, folder);
+                    if (folder.isEmpty())
+                        return;
+                    // From the menu the export takes the selection, or every object when none is.
+                    exports.setExportScope(model.part<SortModel>().grid().selection.empty()
+                                               ? ExportScope::all
+                                               : ExportScope::selection);
+                    exports.runExport(target, folder);
                 });
         });
         enabling_.emplace_back(toFolder->menuAction(), [&model] {
