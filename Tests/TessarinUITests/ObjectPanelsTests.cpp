@@ -4,6 +4,7 @@
 #include "TessarinCore/Picture/Histogram.h"
 #include "TessarinCore/Text/MeasureSettings.h"
 #include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Panels/BadgeSheetView.h"
 #include "TessarinUI/Panels/HistogramPanel.h"
 #include "TessarinUI/Panels/HistogramWords.h"
 #include "TessarinUI/Panels/InspectorReadings.h"
@@ -17,6 +18,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace tessarin;
@@ -48,6 +51,44 @@ TEST(InspectorReadings, ValueTexts) {
     inches.decimals = 1;
     EXPECT_EQ(R::box(254, 127, inches), QString::fromUtf8("10.0 in × 5.0 in"));
     EXPECT_FALSE(R::box(254, std::nullopt, inches));
+}
+
+TEST(BadgeSheetRows, MeasurementsInTheUsersUnit) {
+    const QString times = QString::fromUtf8(" × ");
+    MeasurementsInfo info;
+    info.filename = "sherd.jpg";
+    info.width = 6000;
+    info.height = 4000;
+    AutoDims dims;
+    dims.metric = true;
+    dims.lengthMm = 123.456;
+    dims.breadthMm = 45.6;
+    dims.areaMm2 = 4321.5;
+    info.dims = dims;
+    info.measurements = {{1, "rim diameter", 98.5, "mm"}, {2, "wall", 120, "px"}};
+    const MeasureSettings mm;
+    EXPECT_EQ(measurementRows(info, mm),
+              (std::vector<BadgeRow>{{"object size", "123.46 mm" + times + "45.60 mm"},
+                                     {"area", QString::fromUtf8("4321.50 mm²")},
+                                     {"full size", "6000" + times + "4000 px"},
+                                     {"rim diameter", "98.50 mm"},
+                                     {"wall", QString::fromUtf8("— set a scale —")}}));
+
+    MeasureSettings inches;
+    inches.lengthUnit = MeasureSettings::LengthUnit::inch;
+    inches.decimals = 1;
+    info.dims->lengthMm = 254;
+    info.dims->breadthMm = 127;
+    info.dims->areaMm2.reset();
+    info.measurements.clear();
+    EXPECT_EQ(measurementRows(info, inches),
+              (std::vector<BadgeRow>{{"object size", "10.0 in" + times + "5.0 in"},
+                                     {"full size", "6000" + times + "4000 px"}}));
+
+    info.dims->metric = false;
+    info.height = 0;
+    EXPECT_EQ(measurementRows(info, inches),
+              (std::vector<BadgeRow>{{"No scale set on this object.", std::nullopt}}));
 }
 
 // A histogram of `counted` mid-grey pixels with the given numbers at pure black and white.
@@ -248,6 +289,36 @@ TEST_F(ObjectPanelsTest, HistogramPanelReadsTheObjectAndKeepsItsModeChoice) {
     later.setObject(other);
     ASSERT_TRUE(eventually([&] { return !later.busy(); }));
     EXPECT_FALSE(later.histogram());
+}
+
+TEST_F(ObjectPanelsTest, BadgeSheetsOpenFromTheModelAndCloseWithEscape) {
+    sql("INSERT INTO object_notes (object_id, text, x, y) VALUES (?, 'Second find, same context.', 0.5, 0.5)",
+        {sherd});
+    ASSERT_TRUE(eventually([&] { return !model->part<SortModel>().grid().cards.empty(); }));
+    model->part<SortModel>().showNote(sherd);
+    ASSERT_TRUE(model->part<SortModel>().sortView().badgeSheet);
+    bool closed = false;
+    BadgeSheetView note(*model, *model->part<SortModel>().sortView().badgeSheet, ViewEnv{},
+                        LightboxClose{[&] { closed = true; }});
+    note.show();
+    EXPECT_EQ(note.findChild<QLabel*>("badgeTitle")->text(), "Note");
+    EXPECT_TRUE(note.findChild<QLabel*>("badgeNote")->text().contains("Second find"));
+    const QList<QShortcut*> shortcuts = note.findChildren<QShortcut*>();
+    ASSERT_EQ(shortcuts.size(), 1);
+    EXPECT_EQ(shortcuts.front()->key(), QKeySequence(Qt::Key_Escape));
+    emit shortcuts.front()->activated();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(model->part<SortModel>().sortView().badgeSheet);
+
+    model->part<SortModel>().showMeasurements(sherd);
+    ASSERT_TRUE(model->part<SortModel>().sortView().badgeSheet);
+    ViewEnv env;
+    env.isSnapshot = true;
+    BadgeSheetView measurements(*model, *model->part<SortModel>().sortView().badgeSheet, env, {});
+    measurements.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(measurements.findChild<QLabel*>("badgeTitle")->text(), "Measurements");
+    EXPECT_TRUE(measurements.grab().save(test::outputDir("screens") + "/badge-sheet.png"));
 }
 
 TEST_F(ObjectPanelsTest, ScreenshotOfTheInspectorAndHistogram) {

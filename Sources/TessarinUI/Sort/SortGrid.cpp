@@ -9,6 +9,7 @@
 #include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NamePrompt.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Panels/BadgeSheetView.h"
 #include "TessarinUI/Record/StoredPictures.h"
 #include "TessarinUI/Sort/CardMenu.h"
 #include "TessarinUI/Sort/CardTile.h"
@@ -507,7 +508,17 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
         }
         break;
     case CardTile::Part::scale:
+        if (!twice) {
+            model_.part<SortModel>().showMeasurements(card.id);
+            presentBadgeSheet(model_);
+        }
+        return;
     case CardTile::Part::notes:
+        if (!twice) {
+            model_.part<SortModel>().showNote(card.id);
+            presentBadgeSheet(model_);
+        }
+        return;
     case CardTile::Part::pick:
     case CardTile::Part::reject:
     case CardTile::Part::views:

@@ -12,6 +12,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Panels/BadgeSheetView.h"
 #include "TessarinUI/Record/StoredPictures.h"
 #include "TessarinUI/Sort/CardMenu.h"
 #include "TessarinUI/Sort/GridRow.h"
@@ -391,8 +392,11 @@ void SortList::mousePressEvent(QMouseEvent* event) {
     case SortListRow::Part::label:
         pickLabel(id, event->globalPosition().toPoint());
         return;
-    case SortListRow::Part::viewsMark:
     case SortListRow::Part::notesMark:
+        model_.part<SortModel>().showNote(id);
+        presentBadgeSheet(model_);
+        return;
+    case SortListRow::Part::viewsMark:
     case SortListRow::Part::archive:
         return; // these act on themselves only
     default:
