@@ -1,6 +1,7 @@
 #include "TessarinUI/Settings/SettingsPanes.h"
 
 #include "TessarinUI/AiAdmin/AIAdminPane.h"
+#include "TessarinUI/Settings/LibraryPane.h"
 #include "TessarinUI/Settings/ShortcutsView.h"
 #include "TessarinUI/Settings/SmallPanes.h"
 
@@ -19,11 +20,11 @@ bool hasPaneContent(SettingsPane pane) {
     case P::updates:
     case P::shortcuts:
     case P::aiAdmin:
+    case P::library:
         return true;
     case P::account:
     case P::assessment:
     case P::collectionManagement:
-    case P::library:
     case P::phones:
     case P::schemas:
         break;
@@ -52,10 +53,11 @@ void addPaneContent(SettingsPane pane, const PaneContext& context, QVBoxLayout& 
     case P::aiAdmin:
         column.addWidget(new AIAdminPane(context.model));
         return;
+    case P::library:
+        return LibraryPane::library(context, column);
     case P::account:
     case P::assessment:
     case P::collectionManagement:
-    case P::library:
     case P::phones:
     case P::schemas:
         break;
