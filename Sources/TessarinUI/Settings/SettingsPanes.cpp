@@ -1,6 +1,7 @@
 #include "TessarinUI/Settings/SettingsPanes.h"
 
 #include "TessarinUI/AiAdmin/AIAdminPane.h"
+#include "TessarinUI/Settings/CollectionManagementPane.h"
 #include "TessarinUI/Settings/LibraryPane.h"
 #include "TessarinUI/Settings/ShortcutsView.h"
 #include "TessarinUI/Settings/SmallPanes.h"
@@ -21,10 +22,10 @@ bool hasPaneContent(SettingsPane pane) {
     case P::shortcuts:
     case P::aiAdmin:
     case P::library:
+    case P::collectionManagement:
         return true;
     case P::account:
     case P::assessment:
-    case P::collectionManagement:
     case P::phones:
     case P::schemas:
         break;
@@ -55,9 +56,11 @@ void addPaneContent(SettingsPane pane, const PaneContext& context, QVBoxLayout& 
         return;
     case P::library:
         return LibraryPane::library(context, column);
+    case P::collectionManagement:
+        column.addWidget(new CollectionManagementSettings(context.model, context.theme));
+        return;
     case P::account:
     case P::assessment:
-    case P::collectionManagement:
     case P::phones:
     case P::schemas:
         break;
