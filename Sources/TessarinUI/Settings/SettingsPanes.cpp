@@ -3,6 +3,7 @@
 #include "TessarinUI/AiAdmin/AIAdminPane.h"
 #include "TessarinUI/Settings/CollectionManagementPane.h"
 #include "TessarinUI/Settings/LibraryPane.h"
+#include "TessarinUI/Settings/SchemasPane.h"
 #include "TessarinUI/Settings/ShortcutsView.h"
 #include "TessarinUI/Settings/SmallPanes.h"
 
@@ -23,11 +24,11 @@ bool hasPaneContent(SettingsPane pane) {
     case P::aiAdmin:
     case P::library:
     case P::collectionManagement:
+    case P::schemas:
         return true;
     case P::account:
     case P::assessment:
     case P::phones:
-    case P::schemas:
         break;
     }
     return false;
@@ -59,10 +60,12 @@ void addPaneContent(SettingsPane pane, const PaneContext& context, QVBoxLayout& 
     case P::collectionManagement:
         column.addWidget(new CollectionManagementSettings(context.model, context.theme));
         return;
+    case P::schemas:
+        column.addWidget(new SchemasSection(context.model, context.theme));
+        return;
     case P::account:
     case P::assessment:
     case P::phones:
-    case P::schemas:
         break;
     }
 }
