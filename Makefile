@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench format-check sanitize clean
+.PHONY: all deps configure build run test bench install format-check sanitize clean
 
 all: build
 
@@ -22,6 +22,13 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Installs the program and its desktop entry (under PREFIX, /usr/local unless given) and tells the
+# desktop that it opens "tessarin:" addresses.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	-update-desktop-database $(PREFIX)/share/applications 2>/dev/null
 
 bench: build
 	for b in $(BUILD_DIR)/bench/*Bench; do $$b; done

@@ -1,6 +1,13 @@
-// Grading one 6000 × 4000 picture: the sharpness measure over the object, with the levels on top.
+// Grading one 6000 × 4000 picture: the sharpness measure over the object, with the levels on top,
+// and the clipping count on the developed picture brought down to 2400 pixels.
+#include "TessarinCatalog/Assessment/ReadingsMeasure.h"
 #include "TessarinCore/Assessment/AssessmentLevels.h"
 #include "TessarinCore/Assessment/Sharpness.h"
+#include "TessarinCore/Chart/CalibratedDevelop.h"
+#include "TessarinCore/Picture/Histogram.h"
+#include "TessarinCore/Picture/LinearImage.h"
+#include "TessarinCore/Picture/Matte.h"
+#include "TessarinCore/Picture/Picture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +48,32 @@ void gradeFullPicture(benchmark::State& state) {
     }
 }
 
+void clippingOfTheShownPicture(benchmark::State& state) {
+    static const LinearImage developed = [] {
+        LinearImage picture{width, height, std::vector<float>(std::size_t(width) * height * 3, 0.6f)};
+        for (int y = 500; y < 3500; ++y)
+            for (int x = 1000; x < 5000; ++x)
+                for (int c = 0; c < 3; ++c)
+                    picture.pixels[(std::size_t(y) * width + x) * 3 + c] =
+                        ((x / 24 + y / 24) % 2) ? 0.05f : 1.2f;
+        return picture;
+    }();
+    static const Matte matte = [] {
+        Matte m{1600, 1067, std::vector<float>(std::size_t(1600) * 1067, 0.0f)};
+        for (int y = 133; y < 933; ++y)
+            for (int x = 267; x < 1333; ++x)
+                m.values[std::size_t(y) * 1600 + x] = 1;
+        return m;
+    }();
+    for (auto _ : state) {
+        const Picture shown = CalibratedDevelop::bitmap(developed, 2400);
+        const Sharpness::Mask inside = maskBytes(matte, shown.width(), shown.height())->takenIn(3);
+        benchmark::DoNotOptimize(histogram(shown, AlphaMask{inside.width, inside.height, inside.alpha}));
+    }
+}
+
 } // namespace
 
+BENCHMARK(clippingOfTheShownPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(gradeFullPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -57,7 +57,7 @@ TEST_F(BoardAction, storesTheBoardOfAnImportedPhotographWithOneUndoStep) {
     const qint64 id = importPhotograph("board.png");
     AppModel& m = makeModel();
     m.part<SortModel>().setOpenObject(id);
-    measure().selectMeasureTool(MeasureTool::calibrate);
+    measure().selectMeasureTool(MeasureTool::calibrate, id);
     measure().detectBoard(id);
     EXPECT_TRUE(measure().measure().boardBusy);
     ASSERT_TRUE(idle());

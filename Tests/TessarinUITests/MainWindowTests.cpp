@@ -136,6 +136,7 @@ TEST_F(MainWindowTest, MenusOfAnEmptyLibrary) {
     EXPECT_FALSE(item("View", QString::fromUtf8("Fit the Photograph Again  (Z)"))->isEnabled());
     EXPECT_TRUE(item("File", QString::fromUtf8("New Collection…"))->isEnabled());
     EXPECT_TRUE(item("Library", QString::fromUtf8("AI admin…"))->isEnabled());
+    EXPECT_TRUE(item("Library", QString::fromUtf8("Markers…"))->isEnabled());
     EXPECT_TRUE(item("Help", QString::fromUtf8("Report a Problem…"))->isEnabled());
 }
 

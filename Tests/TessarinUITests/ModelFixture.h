@@ -61,11 +61,14 @@ protected:
     }
 
     // Runs the event loop until the test holds, for at most ten seconds.
-    template <typename Test> static bool eventually(Test test) {
+    // Finding an object in a photograph runs for seconds on a busy machine.
+    static constexpr qint64 objectFindingWaitMs = 60000;
+
+    template <typename Test> static bool eventually(Test test, qint64 waitMs = 10000) {
         QElapsedTimer clock;
         clock.start();
         while (!test()) {
-            if (clock.elapsed() > 10000)
+            if (clock.elapsed() > waitMs)
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }

@@ -5,6 +5,8 @@
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Measure/MeasureStage.h"
+#include "TessarinUI/Measure/MeasureWorkspace.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
@@ -24,7 +26,6 @@
 #include "TessarinUI/Window/MenuBar.h"
 #include "TessarinUI/Window/NamePromptView.h"
 #include "TessarinUI/Window/Session.h"
-#include "TessarinUI/Window/StepPlaceholder.h"
 #include "TessarinUI/Window/WindowState.h"
 #include "WindowTestSupport.h"
 
@@ -217,25 +218,28 @@ TEST_F(WindowKeysTest, CtrlBackspaceTrashesTheSelectionInSortOnly) {
     EXPECT_EQ(model().part<TrashModel>().trash().lastTrashed, std::vector<qint64>{ids[0]});
 }
 
-TEST_F(WindowKeysTest, TheArrowsMoveThroughTheObjectsInEditAndTheStepSaysWhichIsOpen) {
+TEST_F(WindowKeysTest, TheArrowsMoveThroughTheObjectsInEditAndTheStepShowsTheOpenOne) {
     open(3);
     const auto& cards = model().part<SortModel>().grid().cards;
     model().part<SortModel>().setOpenObject(cards[0].id);
     model().part<WindowState>().setStep(Step::edit);
     test::settle();
-    auto* placeholder = dynamic_cast<StepPlaceholder*>(content().stepView());
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_FALSE(placeholder->text().contains("open an object from Sort"))
-        << placeholder->text().toStdString();
-    EXPECT_TRUE(placeholder->text().contains(cards[0].filename));
+    auto* workspace = dynamic_cast<MeasureWorkspace*>(content().stepView());
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_EQ(workspace->shownObject(), cards[0].id);
+    ASSERT_NE(workspace->stage(), nullptr);
+    EXPECT_EQ(workspace->stage()->objectId(), cards[0].id);
     press(Qt::Key_Right);
     EXPECT_EQ(model().part<SortModel>().grid().openObject, cards[1].id);
+    test::settle();
+    EXPECT_EQ(workspace->stage()->objectId(), cards[1].id) << "another object gets its own stage";
     press(Qt::Key_Left);
     EXPECT_EQ(model().part<SortModel>().grid().openObject, cards[0].id);
 
     model().part<SortModel>().setOpenObject(std::nullopt);
     test::settle();
-    EXPECT_TRUE(placeholder->text().contains("open an object from Sort"));
+    EXPECT_FALSE(workspace->shownObject());
+    EXPECT_EQ(workspace->stage(), nullptr);
 }
 
 TEST_F(WindowKeysTest, EscapeClosesAMenuAndGivesTheKeysBackToTheGrid) {

@@ -20,10 +20,11 @@ AdjustmentsRecipe adjustmentsRecipeOrNew(Connection& db, qint64 of) {
     return adjustmentsRecipe(db, of).value_or(AdjustmentsRecipe{QJsonObject{{"version", 1}}, QJsonArray{}});
 }
 
-void storeAdjustment(Connection& db, qint64 of, AdjustmentsRecipe stored, const QString& detail) {
+void storeAdjustment(Connection& db, qint64 of, AdjustmentsRecipe stored, const QString& detail,
+                     const QString& op) {
     stored.provenance.append(QJsonObject{
         {"at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-        {"op", "adjust"},
+        {"op", op},
         {"detail", detail},
     });
     db.execute(

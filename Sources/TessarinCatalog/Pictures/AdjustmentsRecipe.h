@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QString>
 #include <optional>
 
 namespace tessarin {
@@ -18,8 +19,10 @@ struct AdjustmentsRecipe {
 std::optional<AdjustmentsRecipe> adjustmentsRecipe(Connection& db, qint64 of);
 // The row as it stands, or a fresh recipe {"version": 1} with no changes yet.
 AdjustmentsRecipe adjustmentsRecipeOrNew(Connection& db, qint64 of);
-// Appends an "adjust" change with the detail, stamped now, and writes the row (made when missing).
-void storeAdjustment(Connection& db, qint64 of, AdjustmentsRecipe stored, const QString& detail);
+// Appends a change (by default an "adjust") with the detail, stamped now, and writes the row (made
+// when missing).
+void storeAdjustment(Connection& db, qint64 of, AdjustmentsRecipe stored, const QString& detail,
+                     const QString& op = QStringLiteral("adjust"));
 // Compact JSON with its keys sorted, as the recipe and provenance are stored.
 QString storedJson(const QJsonObject& object);
 QString storedJson(const QJsonArray& array);

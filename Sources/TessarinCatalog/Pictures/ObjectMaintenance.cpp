@@ -5,6 +5,8 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Pictures/Straightening.h"
 #include "TessarinCore/Corrections/StraightenError.h"
 #include "TessarinCore/Picture/Derivatives.h"
 #include "TessarinCore/Picture/FileHash.h"
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QUuid>
+#include <cmath>
 
 namespace tessarin {
 
@@ -101,7 +104,12 @@ RegenerateCounts regeneratePreviews(const TessarinLibrary& library, const std::v
             continue;
         }
         try {
-            rebuildPictures(library, id, *original);
+            // A turned photograph's preview is drawn turned again, so its stored coordinates still hold.
+            const double turn = rotation(library.catalog(), id);
+            if (std::abs(turn) >= 0.05)
+                setRotation(library, id, turn);
+            else
+                rebuildPictures(library, id, *original);
             ++counts.rebuilt;
         } catch (const std::exception& error) {
             logCaught(logCatalog, "Rebuilding an object's preview and thumbnail", error);

@@ -1,29 +1,167 @@
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 
+#include "TessarinCore/Logging/CoreLogging.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+
 namespace tessarin {
 
+bool AssessmentSettings::flatOriginals(const UserDefaults& defaults) {
+    return defaults.value(QString::fromLatin1(flatOriginalsKey)).toBool();
+}
+
+void AssessmentSettings::setFlatOriginals(UserDefaults& defaults, bool on) {
+    defaults.setValue(QString::fromLatin1(flatOriginalsKey), on);
+}
+
+namespace {
+
+void putText(QJsonObject& json, const char* key, const std::optional<QString>& value) {
+    if (value)
+        json.insert(QLatin1String(key), *value);
+}
+
+void putNumber(QJsonObject& json, const char* key, const std::optional<double>& value) {
+    if (value)
+        json.insert(QLatin1String(key), *value);
+}
+
+std::optional<QString> keptText(const QJsonObject& json, const char* key) {
+    const QJsonValue value = json.value(QLatin1String(key));
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
+std::optional<double> keptNumber(const QJsonObject& json, const char* key) {
+    const QJsonValue value = json.value(QLatin1String(key));
+    return value.isDouble() ? std::optional<double>(value.toDouble()) : std::nullopt;
+}
+
+} // namespace
+
+QByteArray AssessmentReadings::Kept::toJson() const {
+    QJsonObject json;
+    putText(json, "clippingKey", clippingKey);
+    putNumber(json, "white", white);
+    putNumber(json, "black", black);
+    putText(json, "clippingProblem", clippingProblem);
+    putText(json, "focusKey", focusKey);
+    if (focus)
+        json.insert(QStringLiteral("focus"), focus->toJson());
+    putText(json, "focusProblem", focusProblem);
+    return QJsonDocument(json).toJson(QJsonDocument::Compact);
+}
+
+std::optional<AssessmentReadings::Kept> AssessmentReadings::Kept::fromJson(const QByteArray& text) {
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject json = document.object();
+    Kept kept;
+    kept.clippingKey = keptText(json, "clippingKey");
+    kept.white = keptNumber(json, "white");
+    kept.black = keptNumber(json, "black");
+    kept.clippingProblem = keptText(json, "clippingProblem");
+    kept.focusKey = keptText(json, "focusKey");
+    kept.focusProblem = keptText(json, "focusProblem");
+    const QJsonValue focus = json.value(QStringLiteral("focus"));
+    if (focus.isObject()) {
+        try {
+            kept.focus = FocusMap::fromJson(focus.toObject());
+        } catch (const FocusMapError& error) {
+            qCDebug(logPicture) << "kept focus map not read:" << error.what();
+            return std::nullopt;
+        }
+    }
+    return kept;
+}
+
+AssessmentReadings::~AssessmentReadings() {
+    std::unique_lock guard(state_->lock);
+    state_->closing = true;
+    state_->queued.clear();
+    if (state_->running && state_->worker != std::this_thread::get_id())
+        state_->idle.wait(guard, [this] { return !state_->running; });
+}
+
 bool AssessmentReadings::measuresInBackground() const {
-    std::lock_guard guard(lock_);
-    return measuresInBackground_;
+    std::lock_guard guard(state_->lock);
+    return state_->measuresInBackground;
 }
 
 void AssessmentReadings::setMeasuresInBackground(bool on) {
-    std::lock_guard guard(lock_);
-    measuresInBackground_ = on;
+    std::lock_guard guard(state_->lock);
+    state_->measuresInBackground = on;
 }
 
-} // namespace tessarin
-
-namespace tessarin {
-
 AssessmentReadings::Measured AssessmentReadings::onMeasured() const {
-    std::lock_guard guard(lock_);
-    return onMeasured_;
+    std::lock_guard guard(state_->lock);
+    return state_->onMeasured;
 }
 
 void AssessmentReadings::setOnMeasured(Measured callback) {
-    std::lock_guard guard(lock_);
-    onMeasured_ = std::move(callback);
+    std::lock_guard guard(state_->lock);
+    state_->onMeasured = std::move(callback);
+}
+
+int AssessmentReadings::waiting() const {
+    std::lock_guard guard(state_->lock);
+    return int(state_->queued.size()) + (state_->measuring ? 1 : 0);
+}
+
+std::optional<AssessmentReadings::Kept> AssessmentReadings::kept(qint64 objectId) const {
+    std::lock_guard guard(state_->lock);
+    const auto found = state_->memory.find(objectId);
+    return found == state_->memory.end() ? std::nullopt : std::optional<Kept>(found->second);
+}
+
+void AssessmentReadings::keep(qint64 objectId, Kept kept) {
+    std::lock_guard guard(state_->lock);
+    if (state_->memory.size() >= memoryLimit && !state_->memory.count(objectId))
+        state_->memory.clear();
+    state_->memory[objectId] = std::move(kept);
+}
+
+void AssessmentReadings::enqueue(const std::vector<qint64>& ids, Measure measure) {
+    std::lock_guard guard(state_->lock);
+    State& state = *state_;
+    if (!state.measuresInBackground || state.closing)
+        return;
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+        state.queued.erase(std::remove(state.queued.begin(), state.queued.end(), *id), state.queued.end());
+        state.queued.push_back(*id);
+    }
+    if (state.running || state.queued.empty())
+        return;
+    state.running = true;
+    std::thread worker([state = state_, measure = std::move(measure)] { drain(state, measure); });
+    state.worker = worker.get_id();
+    worker.detach();
+}
+
+void AssessmentReadings::drain(const std::shared_ptr<State>& shared, const Measure& measure) {
+    State& state = *shared;
+    std::unique_lock guard(state.lock);
+    while (!state.queued.empty() && !state.closing) {
+        const qint64 id = state.queued.back();
+        state.queued.pop_back();
+        state.measuring = true;
+        guard.unlock();
+        const bool measured = measure(id);
+        guard.lock();
+        state.measuring = false;
+        if (measured && !state.closing) {
+            const Measured callback = state.onMeasured;
+            guard.unlock();
+            if (callback)
+                callback(id);
+            guard.lock();
+        }
+    }
+    state.running = false;
+    state.idle.notify_all();
 }
 
 } // namespace tessarin

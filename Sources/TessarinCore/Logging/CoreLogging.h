@@ -14,6 +14,7 @@ Q_DECLARE_LOGGING_CATEGORY(logGeometry)
 Q_DECLARE_LOGGING_CATEGORY(logMetadata)
 Q_DECLARE_LOGGING_CATEGORY(logAiAdmin)
 Q_DECLARE_LOGGING_CATEGORY(logCapture)
+Q_DECLARE_LOGGING_CATEGORY(logArchive)
 
 // Logs a warning "<doing>: <the error's message>" under `category`.
 void logCaught(QMessageLogger::CategoryFunction category, const char* doing, const std::exception& error);

@@ -1,37 +1,130 @@
 #pragma once
 
+#include "TessarinCore/Assessment/FocusMap.h"
 #include "TessarinUI/Edit/EditStepState.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/ModelPart.h"
+
+#include <QPointF>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace tessarin {
 
+class DevelopCache;
 struct ChangeSet;
+struct UndoStep;
 
-// The edit step's switches and counters. A catalogue write that changes an object's record raises
-// `recordTick` once, so that the views reading the catalogue read again.
+// The edit step's develop state and the corrections of the photograph open in it: the turn, dust
+// spots, mask strokes, white balance, the look being drafted and the history of these adjustments.
+// A catalogue write that changes an object's record raises `recordTick` once, so that the views
+// reading the catalogue read again.
 class EditModel : public ModelPart {
     Q_OBJECT
 public:
-    enum class Field { assessmentTick, recordTick, presentationDraft };
+    enum class Field {
+        assessmentTick,
+        recordTick,
+        presentationDraft,
+        showClipping,
+        flatOriginals,
+        showFocusMap,
+        rotationKept,
+        rotationDraft,
+        rotationWorking,
+        dustSpots,
+        matteEdits,
+        matteTool,
+        matteAdd,
+        matteBrush,
+        whiteBalanceTool,
+        dustTool,
+        dustWorking,
+        dustSize,
+    };
     Q_ENUM(Field)
+
+    // One adjustment of the open object in its history: its place in the undo list and its label.
+    struct HistoryEntry {
+        std::size_t id = 0;
+        QString label;
+        bool operator==(const HistoryEntry&) const = default;
+    };
 
     explicit EditModel(AppModel& model);
     ~EditModel() override;
     void subscribe() override;
 
     const EditStepState& edit() const { return state_; }
+    // The model's one cache of the photograph being worked on, 2400 pixels on its long side.
+    DevelopCache& developCache() const { return *developCache_; }
+
     void setPresentationDraft(const Presentation& draft);
+    // The three switches are kept in the user's defaults as they change.
+    void setShowClipping(bool on);
+    void setFlatOriginals(bool on);
+    void setShowFocusMap(bool on);
+    void setRotationDraft(double degrees);
+    void setMatteTool(bool on);
+    void setMatteAdd(bool add);
+    void setMatteBrush(double radius);
+    void setWhiteBalanceTool(bool on);
+    void setDustTool(bool on);
+    void setDustSize(double radius);
+
+    // The object's focus map, asking for it to be measured when it is not; read again only after
+    // new readings arrived or for another object.
+    std::optional<FocusMap> focusMap(qint64 objectId);
+
     // Links the live objects captured on the day of `object` to the card: those without a card, or,
     // with `replace`, every one not linked to it yet. Undoable; returns how many were linked.
     int offerCardToSitting(qint64 card, qint64 object, bool replace);
+
+    // Keeping corrections. With no look, the drafted look of the open object is kept.
+    void keepPresentation(qint64 objectId, const std::optional<Presentation>& look, bool automatic);
+    void keepDust(const std::vector<DustSpot>& spots, qint64 objectId, bool remembering);
+    // Turns the open object to the drafted angle in the background.
+    void keepRotation(qint64 objectId, bool remembering);
+    void keepMatte(const std::vector<MatteStroke>& strokes, qint64 objectId, bool remembering);
+    void addMatteStroke(const std::vector<QPointF>& points, qint64 objectId);
+    void clearMatteEdits(qint64 objectId);
+    // The white balance from a clicked point (fractions of the shown photograph), found in the
+    // background.
+    void sampleWhiteBalance(QPointF at, qint64 objectId);
+    void clearWhiteBalance(qint64 objectId);
+
+    // The object's adjustments in the undo list, newest first.
+    std::vector<HistoryEntry> history(qint64 objectId) const;
+    static std::optional<QString> historyLabel(const UndoStep& step, qint64 objectId);
+    // Takes back the entry and every newer adjustment of the object, newest first.
+    void stepBack(std::size_t entry, qint64 objectId);
+    // Back to the chart-true look without dust, turn or mask corrections; one undo step.
+    void resetToOriginal(qint64 objectId);
+    // Puts one adjustment back as it was; throws the catalogue's errors.
+    void takeBackAdjustment(const UndoStep& step);
 
 signals:
     void changed(tessarin::EditModel::Field field);
 
 private:
     void catalogWritten(const ChangeSet& changes);
+    void objectOpened(std::optional<qint64> objectId);
+    bool isOpen(qint64 objectId) const;
+    void picturesChanged(qint64 objectId);
+    void turnInBackground(qint64 objectId, double degrees, bool remembering, double before);
+    void turnClosedObject(const UndoStep& step, qint64 objectId, double degrees);
+    template <typename T> void set(Field field, T& slot, T value) {
+        store(&EditModel::changed, field, slot, std::move(value));
+    }
 
     EditStepState state_;
+    std::shared_ptr<DevelopCache> developCache_;
+    struct FocusMapShown;
+    std::shared_ptr<FocusMapShown> focusMapShown_;
+    bool rotationAgain_ = false;
+    BackgroundJob sampling_;
 };
 
 } // namespace tessarin

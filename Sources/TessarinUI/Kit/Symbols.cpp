@@ -1,5 +1,7 @@
 #include "TessarinUI/Kit/Symbols.h"
 
+#include "TessarinUI/Kit/DrawnSymbols.h"
+
 #include <QFile>
 #include <QHash>
 #include <QPainter>
@@ -35,6 +37,11 @@ const QHash<QString, QString>& table() {
         {"checkmark", "actions/object-select-symbolic.svg"},
         {"photo", "mimetypes/image-x-generic-symbolic.svg"},
         {"eye", "actions/view-reveal-symbolic.svg"},
+        {"lock.fill", "status/channel-secure-symbolic.svg"},
+        {"lock.open", "status/channel-insecure-symbolic.svg"},
+        {"scope", "actions/find-location-symbolic.svg"},
+        {"paintpalette", "legacy/preferences-color-symbolic.svg"},
+        {"viewfinder", "actions/zoom-fit-best-symbolic.svg"},
         {"person.crop.circle", "status/avatar-default-symbolic.svg"},
         {"ruler", "actions/document-page-setup-symbolic.svg"},
         {"checklist", "actions/view-list-ordered-symbolic.svg"},
@@ -73,13 +80,19 @@ QString fileOf(const QString& name) {
 
 QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
     const QString file = fileOf(name);
-    if (file.isEmpty() || size <= 0)
+    if ((file.isEmpty() && !DrawnSymbols::has(name)) || size <= 0)
         return {};
-    QSvgRenderer renderer(file);
     const int side = qRound(size * devicePixelRatio);
     QPixmap picture(side, side);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
+    if (file.isEmpty()) {
+        DrawnSymbols::paint(painter, name, QRectF(0, 0, side, side), color);
+        painter.end();
+        picture.setDevicePixelRatio(devicePixelRatio);
+        return picture;
+    }
+    QSvgRenderer renderer(file);
     renderer.render(&painter, QRectF(0, 0, side, side));
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(picture.rect(), color);

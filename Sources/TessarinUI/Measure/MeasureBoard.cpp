@@ -61,7 +61,7 @@ void MeasureModel::boardRead(qint64 objectId, const std::optional<ScaleState>& b
                 QStringLiteral("Metric via ") + recipe.displayName() + QStringLiteral(" — ") +
                 Format::fixed(recipe.reprojectionRmsPx, 2) + QStringLiteral(" px RMS, ") +
                 Format::fixed(recipe.keystonePct, 1) + QStringLiteral("% keystone"));
-            selectMeasureTool(MeasureTool::linear);
+            selectMeasureTool(MeasureTool::linear, objectId);
         }
     }
     // A stored scale changed the object's sizes wherever they are shown; otherwise only the open
@@ -76,13 +76,6 @@ void MeasureModel::setBoardSize(std::optional<SheetModel> size) {
 
 void MeasureModel::clearBoardRefusal() {
     set(Field::boardRefusal, state_.boardRefusal, std::optional<QStringList>());
-}
-
-void MeasureModel::selectMeasureTool(MeasureTool tool) {
-    if (tool != state_.measureTool)
-        set(Field::refSegment, state_.refSegment, std::optional<RefSegment>());
-    set(Field::measurePoints, state_.measurePoints, std::vector<Point>());
-    set(Field::measureTool, state_.measureTool, tool);
 }
 
 } // namespace tessarin

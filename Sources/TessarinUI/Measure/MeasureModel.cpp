@@ -1,5 +1,7 @@
 #include "TessarinUI/Measure/MeasureModel.h"
 
+#include "TessarinUI/Settings/MeasureDisplay.h"
+
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectIdentity.h"
@@ -14,6 +16,7 @@
 #include "TessarinUI/Sort/SortModel.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace tessarin {
 
@@ -29,6 +32,31 @@ MeasureModel::MeasureModel(AppModel& model) : ModelPart(model) {
 void MeasureModel::subscribe() {
     connect(&model_.part<CatalogChanges>(), &CatalogChanges::written, this,
             [this](const ChangeSet& changes) { catalogWritten(changes); });
+    connect(&model_.part<SortModel>(), &SortModel::changed, this, [this](SortModel::Field field) {
+        if (field == SortModel::Field::openObject)
+            openObjectChanged();
+    });
+    // The workspace writes its values as the settings say, and again when they change.
+    MeasureDisplay& display = model_.part<MeasureDisplay>();
+    setMeasureSettings(display.measureSettings());
+    connect(&display, &MeasureDisplay::changed, this,
+            [this, &display] { setMeasureSettings(display.measureSettings()); });
+}
+
+std::optional<qint64> MeasureModel::openObject() const {
+    return model_.part<SortModel>().grid().openObject;
+}
+
+// Opening an object shows its whole picture fitted, and the workspace prepared for it.
+void MeasureModel::openObjectChanged() {
+    const std::optional<qint64> open = openObject();
+    if (open == shownObject_)
+        return;
+    shownObject_ = open;
+    set(Field::measureZoom, state_.measureZoom, MeasureZoom{});
+    set(Field::cropReleased, state_.cropReleased, false);
+    if (open)
+        enterMeasure(*open);
 }
 
 // Queues the missing display pictures found off the main thread.
@@ -56,7 +84,7 @@ void MeasureModel::catalogWritten(const ChangeSet& changes) {
         requeueDisplayPicturesOnline();
     if (!(changes.what & Change::measure))
         return;
-    const std::optional<qint64> open = model_.part<SortModel>().grid().openObject;
+    const std::optional<qint64> open = openObject();
     if (open && std::find(changes.ids.begin(), changes.ids.end(), *open) != changes.ids.end()) {
         try {
             if (auto dims = autoDims(model_.library().catalog(), *open))
@@ -72,6 +100,68 @@ void MeasureModel::setObjectsLieStraight(bool on) {
     set(Field::objectsLieStraight, state_.objectsLieStraight, on);
     model_.defaults().setValue(QStringLiteral("objectsLieStraight"), on);
     model_.library().setObjectsLieStraight(on);
+}
+
+void MeasureModel::setObjectShape(ObjectShape shape) {
+    set(Field::objectShape, state_.objectShape, shape);
+    model_.defaults().setValue(QStringLiteral("objectShape"), toString(shape));
+}
+
+void MeasureModel::setBoxLocked(bool on) {
+    set(Field::boxLocked, state_.boxLocked, on);
+}
+
+void MeasureModel::setShowRuler(bool on) {
+    set(Field::showRuler, state_.showRuler, on);
+}
+
+void MeasureModel::setShowGrid(bool on) {
+    set(Field::showGrid, state_.showGrid, on);
+}
+
+void MeasureModel::setCropReleased(bool on) {
+    set(Field::cropReleased, state_.cropReleased, on);
+}
+
+void MeasureModel::setMeasureZoom(MeasureZoom zoom) {
+    zoom.z = std::clamp(zoom.z, MeasureZoom::minimum, MeasureZoom::maximum);
+    set(Field::measureZoom, state_.measureZoom, zoom);
+}
+
+void MeasureModel::setCropFill(double percent) {
+    set(Field::cropFill, state_.cropFill, percent);
+}
+
+void MeasureModel::setRefMm(const QString& text) {
+    set(Field::refMm, state_.refMm, text);
+}
+
+void MeasureModel::setSmoothPolygon(bool on) {
+    set(Field::smoothPolygon, state_.smoothPolygon, on);
+}
+
+void MeasureModel::setMeasurePoints(std::vector<Point> points) {
+    set(Field::measurePoints, state_.measurePoints, std::move(points));
+}
+
+void MeasureModel::setEditingMeasurement(std::optional<qint64> id) {
+    set(Field::editingMeasurement, state_.editingMeasurement, id);
+}
+
+void MeasureModel::setRefSegment(std::optional<RefSegment> segment) {
+    set(Field::refSegment, state_.refSegment, std::move(segment));
+}
+
+void MeasureModel::setCropDraft(std::optional<CropSquare> square) {
+    set(Field::cropDraft, state_.cropDraft, square);
+}
+
+void MeasureModel::setLiveBox(std::optional<AutoDims> box) {
+    set(Field::liveBox, state_.liveBox, std::move(box));
+}
+
+void MeasureModel::setMeasureSettings(const MeasureSettings& settings) {
+    set(Field::measureSettings, state_.measureSettings, settings);
 }
 
 void MeasureModel::measureChanged(qint64 objectId) {

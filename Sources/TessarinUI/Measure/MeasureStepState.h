@@ -3,8 +3,11 @@
 #include "TessarinCatalog/Objects/Dimensions.h"
 #include "TessarinCatalog/Pictures/DisplayPictures.h"
 #include "TessarinCore/Geometry/Point.h"
+#include "TessarinCore/Picture/CropSquare.h"
+#include "TessarinCore/Text/MeasureSettings.h"
 
 #include <QSize>
+#include <QString>
 #include <QStringList>
 #include <map>
 #include <optional>
@@ -14,8 +17,12 @@ namespace tessarin {
 
 enum class SheetModel;
 
-// The reference segment drawn on the measure stage; `onBox` when drawn along the object box.
+// The reference segment picked for the scale, in preview pixels; `onBox` when it is a side of the
+// object box rather than of a drawn line or polygon.
 struct RefSegment {
+    Point a;
+    Point b;
+    QString label;
     bool onBox = false;
     bool operator==(const RefSegment&) const = default;
 };
@@ -23,14 +30,20 @@ struct RefSegment {
 // The tool the measure stage draws with.
 enum class MeasureTool { calibrate, linear, polygon, crop };
 
+// Zoom and pan of the measure stage: z relative to the picture fitted into the stage, x and y in
+// stage points.
 struct MeasureZoom {
     double z = 1.0;
     double x = 0;
     double y = 0;
+    static constexpr double minimum = 0.2;
+    static constexpr double maximum = 32;
+    bool isFitted() const { return z == 1 && x == 0 && y == 0; }
     bool operator==(const MeasureZoom&) const = default;
 };
 
-// The measure stage of the open object and the queue of display pictures to make.
+// The measure workspace of the open object and the queue of display pictures to make. Every point,
+// box and crop is in pixels of the object's preview, whose size is `measureImageSize`.
 struct MeasureStepState {
     std::optional<AutoDims> liveBox;
     std::optional<RefSegment> refSegment;
@@ -40,7 +53,20 @@ struct MeasureStepState {
     bool boardBusy = false;                  // while a board reading runs
     std::optional<SheetModel> boardSize;     // none lets the markers decide
     MeasureTool measureTool = MeasureTool::calibrate;
-    std::vector<Point> measurePoints; // of the measurement being drawn
+    std::vector<Point> measurePoints;         // of the line or polygon being drawn or edited
+    std::optional<qint64> editingMeasurement; // the stored measurement whose points are drawn
+    bool smoothPolygon = false;
+    QString refMm = QStringLiteral("50"); // as typed; a decimal comma is read as a point
+    std::optional<CropSquare> cropDraft;
+    double cropFill = 60; // percent of the crop square the object fills
+    std::optional<CropSquare> measureCrop;
+    bool detecting = false;
+    bool autoEverythingRunning = false; // automatic measuring or the reset is busy
+    bool boxLocked = true;
+    bool showRuler = false;
+    bool showGrid = false;
+    bool cropReleased = false;
+    MeasureSettings measureSettings;
     std::optional<QSize> measureImageSize;
     ObjectShape objectShape = ObjectShape::box;
     bool objectsLieStraight = false;

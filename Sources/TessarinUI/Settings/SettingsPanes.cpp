@@ -1,6 +1,7 @@
 #include "TessarinUI/Settings/SettingsPanes.h"
 
 #include "TessarinUI/AiAdmin/AIAdminPane.h"
+#include "TessarinUI/Assessment/AssessmentSettingsSection.h"
 #include "TessarinUI/Settings/CollectionManagementPane.h"
 #include "TessarinUI/Settings/LibraryPane.h"
 #include "TessarinUI/Settings/SchemasPane.h"
@@ -22,12 +23,12 @@ bool hasPaneContent(SettingsPane pane) {
     case P::updates:
     case P::shortcuts:
     case P::aiAdmin:
+    case P::assessment:
     case P::library:
     case P::collectionManagement:
     case P::schemas:
         return true;
     case P::account:
-    case P::assessment:
     case P::phones:
         break;
     }
@@ -55,6 +56,9 @@ void addPaneContent(SettingsPane pane, const PaneContext& context, QVBoxLayout& 
     case P::aiAdmin:
         column.addWidget(new AIAdminPane(context.model));
         return;
+    case P::assessment:
+        column.addWidget(new AssessmentSettingsSection(context.model));
+        return;
     case P::library:
         return LibraryPane::library(context, column);
     case P::collectionManagement:
@@ -64,7 +68,6 @@ void addPaneContent(SettingsPane pane, const PaneContext& context, QVBoxLayout& 
         column.addWidget(new SchemasSection(context.model, context.theme));
         return;
     case P::account:
-    case P::assessment:
     case P::phones:
         break;
     }

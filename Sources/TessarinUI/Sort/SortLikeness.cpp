@@ -2,6 +2,7 @@
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/Pictures/Embeddings.h"
 #include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Measure/AtScale.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -14,8 +15,6 @@ namespace tessarin {
 
 namespace {
 
-// The card less this many points holds the largest object of the at-scale view.
-constexpr double atScaleMargin = 8;
 // The search keeps every neighbour; the tightness then decides what the grid shows.
 constexpr int everyNeighbour = 100000;
 
@@ -41,7 +40,7 @@ std::vector<qint64> SortModel::atScaleIDs() const {
 std::optional<double> SortModel::scaleFactor() const {
     if (!sortView_.cleanView || !sortView_.atScale)
         return std::nullopt;
-    double largest = 0;
+    std::vector<std::pair<double, double>> sizes;
     for (qint64 id : atScaleIDs()) {
         const auto found = sortView_.scaleInfo.find(id);
         if (found == sortView_.scaleInfo.end())
@@ -49,11 +48,9 @@ std::optional<double> SortModel::scaleFactor() const {
         const ScaleInfo& info = found->second;
         if (!info.pxPerMm || *info.pxPerMm <= 0 || !info.boxW || !info.boxH)
             continue;
-        largest = std::max({largest, *info.boxW / *info.pxPerMm, *info.boxH / *info.pxPerMm});
+        sizes.emplace_back(*info.boxW / *info.pxPerMm, *info.boxH / *info.pxPerMm);
     }
-    if (!(largest > 0))
-        return std::nullopt;
-    return (grid_.tileSize - atScaleMargin) / largest;
+    return AtScale::factor(sizes, grid_.tileSize);
 }
 
 void SortModel::sortByAppearance(qint64 reference) {

@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/Culling.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
@@ -60,6 +61,15 @@ void UndoModel::undo() {
         takeBack(*step);
 }
 
+std::optional<UndoStep> UndoModel::takeOut(std::size_t position) {
+    if (position >= state_.undoSteps.size())
+        return std::nullopt;
+    UndoStep step = std::move(state_.undoSteps[position]);
+    state_.undoSteps.erase(state_.undoSteps.begin() + std::ptrdiff_t(position));
+    tick();
+    return step;
+}
+
 bool UndoModel::canUndo() const {
     return !state_.undoSteps.empty();
 }
@@ -92,12 +102,11 @@ void UndoModel::takeBack(const UndoStep& step) {
                     restoreCulling(catalog, cull.cards);
                     changes.announce({idsOf(cull.cards), Change::rating | Change::flag | Change::colorLabel});
                 },
-                [&](const UndoStep::PresentationKept& kept) {
-                    setPresentation(catalog, kept.object, kept.presentation, false);
-                    if (sort.grid().openObject == kept.object)
-                        model_.part<EditModel>().setPresentationDraft(kept.presentation);
-                    model_.part<MeasureModel>().refreshDisplayPictures({kept.object});
-                },
+                [&](const UndoStep::PresentationKept&) { model_.part<EditModel>().takeBackAdjustment(step); },
+                [&](const UndoStep::DustKept&) { model_.part<EditModel>().takeBackAdjustment(step); },
+                [&](const UndoStep::RotationKept&) { model_.part<EditModel>().takeBackAdjustment(step); },
+                [&](const UndoStep::MatteKept&) { model_.part<EditModel>().takeBackAdjustment(step); },
+                [&](const UndoStep::Original&) { model_.part<EditModel>().takeBackAdjustment(step); },
                 [&](const UndoStep::CollectionMembers& members) {
                     addToFolder(catalog, members.folder, members.ids);
                     changes.announce({members.ids, Change::membership});
@@ -140,6 +149,11 @@ void UndoModel::takeBack(const UndoStep& step) {
                     if (sort.grid().openObject == scale.object)
                         model_.part<MeasureModel>().clearBoardRefusal();
                     model_.part<MeasureModel>().measureChanged(scale.object);
+                },
+                [&](const UndoStep::Box& box) { model_.part<MeasureModel>().takeBackBox(box); },
+                [&](const UndoStep::Crop& crop) { model_.part<MeasureModel>().takeBackCrop(crop); },
+                [&](const UndoStep::Measurement& measurement) {
+                    model_.part<MeasureModel>().takeBackMeasurement(measurement);
                 },
                 [&](const UndoStep::Batch& batch) {
                     for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner)

@@ -3,6 +3,7 @@
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Undo/UndoStep.h"
 
+#include <optional>
 #include <vector>
 
 namespace tessarin {
@@ -28,6 +29,8 @@ public:
     // Undoes the last step when it moved objects to the trash.
     void undoTrash();
     void takeBack(const UndoStep& step);
+    // Removes the step at that place in the list, as a step back through the history does.
+    std::optional<UndoStep> takeOut(std::size_t position);
 
 signals:
     void changed(tessarin::UndoModel::Field field);

@@ -1,8 +1,13 @@
 #pragma once
 
 #include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Objects/Dimensions.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCatalog/Scale/ScaleState.h"
+#include "TessarinCore/Corrections/DustRemoval.h"
+#include "TessarinCore/Corrections/MatteEdits.h"
+#include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/Presentation.h"
 
 #include <QString>
@@ -27,6 +32,31 @@ struct UndoStep {
         qint64 object = 0;
         Presentation presentation;
         bool operator==(const PresentationKept&) const = default;
+    };
+    // The adjustments of one photograph, each holding the state before the change.
+    struct DustKept {
+        qint64 object = 0;
+        std::vector<DustSpot> spots;
+        bool operator==(const DustKept&) const = default;
+    };
+    struct RotationKept {
+        qint64 object = 0;
+        double degrees = 0;
+        bool operator==(const RotationKept&) const = default;
+    };
+    struct MatteKept {
+        qint64 object = 0;
+        std::vector<MatteStroke> strokes;
+        bool operator==(const MatteKept&) const = default;
+    };
+    // A reset to the original look, without dust, turn or mask corrections.
+    struct Original {
+        qint64 object = 0;
+        Presentation presentation;
+        std::vector<DustSpot> spots;
+        double degrees = 0;
+        std::vector<MatteStroke> strokes;
+        bool operator==(const Original&) const = default;
     };
     struct CollectionMembers {
         qint64 folder = 0;
@@ -58,13 +88,32 @@ struct UndoStep {
         ScaleState before;
         bool operator==(const Scale&) const = default;
     };
+    // An object's box before finding, drawing or dragging replaced it; none when it had none.
+    struct Box {
+        qint64 object = 0;
+        std::optional<AutoDims> before;
+        bool operator==(const Box&) const = default;
+    };
+    struct Crop {
+        qint64 object = 0;
+        std::optional<CropSquare> before;
+        bool operator==(const Crop&) const = default;
+    };
+    // A measurement stored (`saved`), removed (`replaced`) or both, when an edit replaced it.
+    struct Measurement {
+        qint64 object = 0;
+        std::optional<qint64> saved;
+        std::optional<MeasurementRow> replaced;
+        bool operator==(const Measurement&) const = default;
+    };
     struct Batch {
         std::vector<UndoStep> steps; // in the order they were done
         bool operator==(const Batch&) const = default;
     };
 
-    std::variant<Trash, Cull, PresentationKept, CollectionMembers, CollectionAdded, Metadata, PlacesMoved,
-                 CardLinks, Scale, Batch>
+    std::variant<Trash, Cull, PresentationKept, DustKept, RotationKept, MatteKept, Original,
+                 CollectionMembers, CollectionAdded, Metadata, PlacesMoved, CardLinks, Scale, Box, Crop,
+                 Measurement, Batch>
         kind;
 
     bool operator==(const UndoStep&) const = default;

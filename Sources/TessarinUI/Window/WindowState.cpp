@@ -1,5 +1,6 @@
 #include "TessarinUI/Window/WindowState.h"
 
+#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 
@@ -44,7 +45,7 @@ void WindowState::setBatchMetadataIDs(std::optional<std::vector<qint64>> ids) {
 bool WindowState::isLightboxOpen() const {
     const SortModel& sort = model_.part<SortModel>();
     return sort.grid().openGroupID || sort.sortView().openAnglesID || watchSettingsOpen_ || renameManyIDs_ ||
-           batchMetadataIDs_;
+           batchMetadataIDs_ || model_.part<CaptureModel>().capture().captureEditing;
 }
 
 void WindowState::closeSheets() {

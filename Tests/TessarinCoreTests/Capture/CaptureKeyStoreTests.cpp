@@ -12,11 +12,7 @@ namespace {
 // The same behaviour from every store: one suite per store behind the one interface.
 class KeyStore : public ::testing::TestWithParam<const char*> {
 protected:
-    static void SetUpTestSuite() { session = new SecretServiceSession; }
-    static void TearDownTestSuite() {
-        delete session;
-        session = nullptr;
-    }
+    static void SetUpTestSuite() { session = &SecretServiceSession::shared(); }
 
     void SetUp() override {
         if (QString(GetParam()) == "memory") {

@@ -1,5 +1,7 @@
 #include "SecretServiceSession.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -103,4 +105,33 @@ bool SecretServiceSession::waitForSecrets(const QString& address) {
         QThread::msleep(100);
     }
     return false;
+}
+
+namespace {
+
+// Ends the shared session when the tests end, while the application object still lives.
+class SharedSecretService : public ::testing::Environment {
+public:
+    SecretServiceSession& session() {
+        if (!session_)
+            session_ = std::make_unique<SecretServiceSession>();
+        return *session_;
+    }
+    void TearDown() override { session_.reset(); }
+
+private:
+    std::unique_ptr<SecretServiceSession> session_;
+};
+
+SharedSecretService* sharedSecretService() {
+    // gtest owns and deletes the environment it is given.
+    static SharedSecretService* environment =
+        static_cast<SharedSecretService*>(::testing::AddGlobalTestEnvironment(new SharedSecretService));
+    return environment;
+}
+
+} // namespace
+
+SecretServiceSession& SecretServiceSession::shared() {
+    return sharedSecretService()->session();
 }

@@ -12,6 +12,11 @@ public:
     SecretServiceSession();
     ~SecretServiceSession();
 
+    // The one session of this test program, started on first use and ended when the tests end:
+    // the keyring library keeps its bus connection for the whole process, so a second private bus
+    // would not be reached.
+    static SecretServiceSession& shared();
+
     // Empty when the session is running; else why it could not start.
     const QString& failure() const { return failure_; }
 

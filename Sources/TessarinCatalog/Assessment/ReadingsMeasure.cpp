@@ -1,0 +1,154 @@
+#include "TessarinCatalog/Assessment/ReadingsMeasure.h"
+
+#include "TessarinCatalog/Assessment/AssessmentReading.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Chart/CalibratedDevelop.h"
+#include "TessarinCore/Chart/ChartPictures.h"
+#include "TessarinCore/Chart/DevelopCache.h"
+#include "TessarinCore/Picture/Histogram.h"
+#include "TessarinCore/Picture/Matte.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/TurnedImage.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+using ClippingReading = Assessment::Reading<Assessment::Clipping>;
+
+constexpr float assessmentScale = 0.35f;
+
+Presentation withoutWhite(Presentation look) {
+    look.standardWhite = false;
+    return look;
+}
+
+} // namespace
+
+std::optional<Sharpness::Mask> maskBytes(const Matte& matte, int width, int height) {
+    if (width <= 0 || height <= 0 || matte.isEmpty())
+        return std::nullopt;
+    const Matte fitted = matte.fitted(width, height);
+    Sharpness::Mask mask{std::vector<std::uint8_t>(fitted.values.size()), width, height};
+    for (std::size_t i = 0; i < fitted.values.size(); ++i)
+        mask.alpha[i] = std::uint8_t(std::lround(std::clamp(fitted.values[i], 0.0f, 1.0f) * 255));
+    return mask;
+}
+
+ClippingReading measureClipping(const AssessmentSource& source, DevelopCache& cache, const QString& matteKey,
+                                const Matte* matte, const QString& noMatte) {
+    if (!matte)
+        return ClippingReading::unavailable(noMatte);
+    // The same chain as every shown picture, on the cache's development and matte.
+    CalibratedDevelop::Development development;
+    development.original = source.path;
+    development.card = source.card;
+    development.presentation = source.presentation;
+    development.box = source.box;
+    development.scale = assessmentScale;
+    development.cache = &cache;
+    development.dust = source.dust;
+    development.rotation = source.rotation;
+    development.matteKey = matteKey;
+    development.matteEdits = source.edits;
+    development.matteWindows = source.windows;
+    const std::optional<LinearImage> shown = CalibratedDevelop::image(development);
+    if (!shown)
+        return ClippingReading::unavailable(QStringLiteral("could not be developed"));
+    const Picture image = CalibratedDevelop::bitmap(*shown, 2400);
+    if (image.isNull())
+        return ClippingReading::unavailable(QStringLiteral("could not be developed"));
+    const std::optional<Sharpness::Mask> mask = maskBytes(*matte, image.width(), image.height());
+    if (!mask)
+        return ClippingReading::unavailable(QStringLiteral("no object found in the picture"));
+    // The matte's edge does not count.
+    const Sharpness::Mask inside = mask->takenIn(3);
+    const std::optional<Histogram> histogram =
+        tessarin::histogram(image, AlphaMask{inside.width, inside.height, inside.alpha});
+    if (!histogram || !histogram->objectOnly)
+        return ClippingReading::unavailable(QStringLiteral("no object found in the picture"));
+    return ClippingReading::measured({histogram->whiteShare(), histogram->blackShare()});
+}
+
+std::optional<FocusMap> measureFocus(const AssessmentSource& source, const Matte& matte) {
+    LinearImage developed = ChartReader::developLinear(source.path, 1);
+    if (developed.isEmpty())
+        return std::nullopt;
+    const LinearImage picture =
+        DustRemoval::heal(Straighten::turned(std::move(developed), source.rotation), source.dust);
+    const int width = picture.width, height = picture.height;
+    if (width < 9 || height < 9 || qint64(width) * height > 399'999'999)
+        return std::nullopt;
+    // Luma as a grey picture of gamma 2.2 holds it.
+    std::vector<std::uint8_t> luma(std::size_t(width) * std::size_t(height));
+    const float* p = picture.pixels.data();
+    for (std::size_t i = 0; i < luma.size(); ++i, p += 3) {
+        const double y = std::clamp(0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2], 0.0, 1.0);
+        luma[i] = std::uint8_t(std::lround(std::pow(y, 1 / 2.2) * 255));
+    }
+    const double f = std::min(1600.0 / std::max(matte.width, matte.height), 1.0);
+    const std::optional<Sharpness::Mask> mask =
+        maskBytes(matte, std::max(int(std::lround(matte.width * f)), 1),
+                  std::max(int(std::lround(matte.height * f)), 1));
+    if (!mask)
+        return std::nullopt;
+    return Sharpness::measure(luma, width, height, *mask);
+}
+
+bool takeAssessmentReadings(const TessarinLibrary& library, qint64 objectId) {
+    const std::optional<AssessmentSource> source = assessmentSource(library, objectId);
+    if (!source || !QFileInfo::exists(source->path))
+        return false;
+    AssessmentReadings::Kept kept =
+        readKept(library, objectId, source->uid).value_or(AssessmentReadings::Kept{});
+    const QString ck = clippingKey(*source), fk = focusKey(*source);
+    if (kept.clippingKey == ck && kept.focusKey == fk)
+        return false;
+
+    DevelopCache cache(2400);
+    const QString matteKey = "assessment-" + QString::number(objectId);
+    std::shared_ptr<const Matte> matte;
+    QString noMatte = QStringLiteral("could not be developed");
+    if (const std::shared_ptr<const LinearImage> developed =
+            cache.developed(source->path, assessmentScale, source->rotation)) {
+        const LinearImage shown =
+            CalibratedDevelop::shown(DustRemoval::heal(*developed, source->dust), source->path, source->card,
+                                     withoutWhite(source->presentation));
+        matte = cache.matte(matteKey, shown, source->edits, source->windows);
+        if (shown.width > 0)
+            noMatte = QStringLiteral("no object found in the picture");
+    }
+
+    if (kept.clippingKey != ck) {
+        kept.clippingKey = ck;
+        kept.white.reset();
+        kept.black.reset();
+        kept.clippingProblem.reset();
+        const ClippingReading clipping = measureClipping(*source, cache, matteKey, matte.get(), noMatte);
+        if (clipping.kind == ClippingReading::Kind::measured) {
+            kept.white = clipping.value.white;
+            kept.black = clipping.value.black;
+        } else {
+            kept.clippingProblem = clipping.reason;
+        }
+    }
+    if (kept.focusKey != fk) {
+        kept.focusKey = fk;
+        kept.focus.reset();
+        kept.focusProblem.reset();
+        if (matte) {
+            kept.focus = measureFocus(*source, *matte);
+            if (!kept.focus)
+                kept.focusProblem = QStringLiteral("could not be developed at full size");
+        } else {
+            kept.focusProblem = noMatte;
+        }
+    }
+    writeKept(library, objectId, source->uid, kept);
+    return true;
+}
+
+} // namespace tessarin

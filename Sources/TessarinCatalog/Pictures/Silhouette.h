@@ -1,0 +1,36 @@
+#pragma once
+
+#include "TessarinCore/Scale/SubjectBox.h"
+
+#include <QRectF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace tessarin {
+
+class TessarinLibrary;
+
+// Which picture an object's silhouette is cut from, and where it is kept: the board source from its
+// adjusted picture (else its preview), the preview source from its preview.
+enum class SilhouetteSource { board, preview };
+
+// The library-relative path of the object's white silhouette (white where the object is,
+// transparent elsewhere, at its source picture's size): the one kept while it is as new as its
+// source and of its size, else made anew from the object's mask within the board. None without a
+// source picture or when no object is found. Throws catalogue and file-write errors.
+std::optional<QString> ensureSilhouette(const TessarinLibrary& library, qint64 objectId,
+                                        SilhouetteSource source);
+// The object's mask on the picture file within the windows (its pixels), thresholded and eroded
+// twice; none when nothing is left of it.
+std::optional<SubjectMask> silhouetteAlpha(const QString& picture, const std::vector<QRectF>& within);
+// Thresholded at 128, then each pass keeps a pixel only where it and its four neighbours are on; the
+// picture's border counts as on.
+std::vector<std::uint8_t> erode(const std::vector<std::uint8_t>& mask, int width, int height, int passes);
+// Writes the mask as a premultiplied RGBA PNG whose every byte is the mask value. Throws
+// PictureFileError when it cannot be written.
+void writeWhite(const std::vector<std::uint8_t>& mask, int width, int height, const QString& to);
+// The alpha of the file's first picture drawn at its size; none when it cannot be read.
+std::optional<SubjectMask> alphaChannel(const QString& picture);
+
+} // namespace tessarin

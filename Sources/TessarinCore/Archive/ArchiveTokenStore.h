@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <mutex>
+#include <optional>
+
+namespace tessarin {
+
+// Where this computer's web-archive token is kept between runs. Reads never fail: an unreadable
+// store answers no token. Writes throw CaptureKeyStoreError with the store's status.
+class ArchiveTokenStore {
+public:
+    virtual ~ArchiveTokenStore() = default;
+    virtual std::optional<QString> token() = 0;
+    virtual void setToken(const QString& token) = 0;
+    // Forgetting when no token is kept is no error.
+    virtual void forget() = 0;
+};
+
+// The token in the user's keyring through the Secret Service, as one item under the service name.
+class KeychainArchiveTokenStore : public ArchiveTokenStore {
+public:
+    static const QString desktopService;
+
+    explicit KeychainArchiveTokenStore(QString service = desktopService);
+    std::optional<QString> token() override;
+    void setToken(const QString& token) override;
+    void forget() override;
+
+private:
+    QString service_;
+};
+
+// The token in memory only, for tests and for a desktop without a keyring.
+class MemoryArchiveTokenStore : public ArchiveTokenStore {
+public:
+    std::optional<QString> token() override;
+    void setToken(const QString& token) override;
+    void forget() override;
+
+private:
+    std::mutex lock_;
+    std::optional<QString> token_;
+};
+
+} // namespace tessarin

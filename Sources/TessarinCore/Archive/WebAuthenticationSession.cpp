@@ -1,0 +1,52 @@
+#include "TessarinCore/Archive/WebAuthenticationSession.h"
+
+#include "TessarinCore/Archive/SignInCallback.h"
+
+#include <QDesktopServices>
+
+#include <utility>
+
+namespace tessarin {
+
+WebAuthenticationSession::WebAuthenticationSession(Opener opener, int waitMs, QObject* parent)
+    : QObject(parent), opener_(std::move(opener)) {
+    if (!opener_)
+        opener_ = [](const QUrl& page) { return QDesktopServices::openUrl(page); };
+    wait_.setSingleShot(true);
+    wait_.setInterval(waitMs);
+    connect(&wait_, &QTimer::timeout, this, [this] { finish(std::nullopt); });
+    connect(&SignInCallback::shared(), &SignInCallback::delivered, this, [this] {
+        if (!completion_)
+            return;
+        if (const std::optional<QUrl> callback = SignInCallback::shared().take())
+            finish(callback);
+    });
+}
+
+WebAuthenticationSession::~WebAuthenticationSession() = default;
+
+void WebAuthenticationSession::start(const QUrl& page, Completion completion) {
+    cancel();
+    // An answer that arrived before this start belongs to an earlier one.
+    SignInCallback::shared().take();
+    completion_ = std::move(completion);
+    if (!opener_(page)) {
+        finish(std::nullopt);
+        return;
+    }
+    wait_.start();
+}
+
+void WebAuthenticationSession::cancel() {
+    if (completion_)
+        finish(std::nullopt);
+}
+
+void WebAuthenticationSession::finish(const std::optional<QUrl>& callback) {
+    wait_.stop();
+    Completion completion = std::exchange(completion_, nullptr);
+    if (completion)
+        completion(callback);
+}
+
+} // namespace tessarin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "TessarinCore/Assessment/FocusMap.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace tessarin {
+
+class AppModel;
+
+// How much of the object is in focus and how much cannot be judged, with the switch that lays the
+// parts out of focus over the photograph. Read again whenever new readings arrive.
+class FocusSection : public QWidget {
+public:
+    FocusSection(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent = nullptr);
+    // The texts shown, top to bottom, for the tests and the screen.
+    QStringList texts() const;
+
+private:
+    void rebuild();
+
+    AppModel& model_;
+    qint64 objectId_;
+    ViewEnv env_;
+    QVBoxLayout* column_;
+};
+
+// The focus map as tinted tiles over the photograph drawn in `frame`; takes no clicks.
+class FocusMapOverlay : public QWidget {
+public:
+    static const QColor& soft();
+    static const QColor& unjudged();
+
+    FocusMapOverlay(FocusMap map, QRectF frame, QWidget* parent = nullptr);
+    void setMap(FocusMap map, QRectF frame);
+    // The tiles drawn, with their colours at their drawn opacity.
+    std::vector<std::pair<QRectF, QColor>> tiles() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    FocusMap map_;
+    QRectF frame_;
+};
+
+} // namespace tessarin

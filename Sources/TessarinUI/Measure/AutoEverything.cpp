@@ -1,0 +1,343 @@
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Scale/BoardCalibration.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/CropSquares.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
+#include "TessarinCatalog/Scale/ObjectFinding.h"
+#include "TessarinCore/Chart/CalibratedDevelop.h"
+#include "TessarinCore/Chart/DevelopCache.h"
+#include "TessarinCore/Text/Format.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
+
+#include <QFileInfo>
+#include <QPointF>
+#include <QRectF>
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+// The working scale of the white balance and the background reading.
+constexpr float autoWorkingScale = 0.35f;
+
+// What undo puts back after either operation.
+struct AutoSnapshot {
+    std::optional<ScaleState> scale;
+    std::optional<AutoDims> box;
+    std::optional<CropSquare> crop;
+    Presentation presentation;
+    std::vector<DustSpot> dust;
+    std::vector<MatteStroke> matte;
+    double rotation = 0;
+};
+
+AutoSnapshot takeAutoSnapshot(const Catalog& catalog, qint64 id) {
+    AutoSnapshot snapshot;
+    const auto logged = [](const char* what, const std::exception& error) {
+        qCWarning(uiLog) << what << error.what();
+    };
+    try {
+        snapshot.scale = scaleState(catalog, id);
+    } catch (const std::exception& error) {
+        logged("The scale could not be kept for undo:", error);
+    }
+    try {
+        snapshot.box = autoDims(catalog, id);
+    } catch (const std::exception& error) {
+        logged("The box could not be kept for undo:", error);
+    }
+    try {
+        snapshot.crop = crop(catalog, id);
+    } catch (const std::exception& error) {
+        logged("The crop could not be kept for undo:", error);
+    }
+    try {
+        snapshot.presentation = presentation(catalog, id);
+    } catch (const std::exception& error) {
+        logged("The look could not be kept for undo:", error);
+    }
+    try {
+        snapshot.dust = dust(catalog, id);
+        snapshot.matte = matteEdits(catalog, id);
+        snapshot.rotation = rotation(catalog, id);
+    } catch (const std::exception& error) {
+        logged("The corrections could not be kept for undo:", error);
+    }
+    return snapshot;
+}
+
+UndoStep autoBatch(qint64 id, const AutoSnapshot& snapshot, bool reset) {
+    std::vector<UndoStep> steps;
+    if (snapshot.scale)
+        steps.push_back({UndoStep::Scale{id, *snapshot.scale}});
+    steps.push_back({UndoStep::Box{id, snapshot.box}});
+    steps.push_back({UndoStep::Crop{id, snapshot.crop}});
+    steps.push_back({UndoStep::PresentationKept{id, snapshot.presentation}});
+    if (reset) {
+        steps.push_back({UndoStep::DustKept{id, snapshot.dust}});
+        steps.push_back({UndoStep::MatteKept{id, snapshot.matte}});
+    }
+    return {UndoStep::Batch{std::move(steps)}};
+}
+
+// A number as the matte key writes it: always with a decimal point ("0.0", "-2.5").
+QString autoKeyNumber(double value) {
+    QString text = Format::trim(value);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+// Four ground samples in the first board window, then four beside the box; none inside the box.
+std::vector<QPointF> groundSamples(const std::vector<QRectF>& windows, const std::optional<QRectF>& box) {
+    std::vector<QPointF> samples;
+    const auto clamp = [](QPointF p) {
+        return QPointF(std::clamp(p.x(), 0.03, 0.97), std::clamp(p.y(), 0.03, 0.97));
+    };
+    if (!windows.empty()) {
+        const QRectF& w = windows.front();
+        for (const auto& [f, g] : {std::pair{0.12, 0.12}, {0.88, 0.12}, {0.12, 0.88}, {0.88, 0.88}})
+            samples.push_back(clamp({w.left() + f * w.width(), w.top() + g * w.height()}));
+    }
+    if (box) {
+        const double dx = std::max(0.6 * box->width(), 0.03);
+        const double dy = std::max(0.6 * box->height(), 0.03);
+        const QPointF c = box->center();
+        for (const QPointF& p : {QPointF(box->left() - dx, c.y()), QPointF(box->right() + dx, c.y()),
+                                 QPointF(c.x(), box->top() - dy), QPointF(c.x(), box->bottom() + dy)})
+            samples.push_back(clamp(p));
+        const QRectF grown = box->adjusted(-0.01, -0.01, 0.01, 0.01);
+        std::erase_if(samples, [&](const QPointF& p) { return grown.contains(p); });
+    }
+    return samples;
+}
+
+struct AutoOutcome {
+    bool boardRead = false;
+    std::optional<AutoDims> found;
+    std::optional<CropSquare> crop;
+    std::optional<CalibratedDevelop::WhiteGains> balance;
+    std::optional<double> level;
+    Presentation presentation;
+};
+
+AutoOutcome measureEverything(const TessarinLibrary& library, qint64 id, const QString& original,
+                              std::optional<SheetModel> boardSize, ObjectShape shape, double cropFill,
+                              std::optional<QSize> size, const std::optional<ReferenceCard>& card,
+                              const AutoSnapshot& snapshot) {
+    AutoOutcome outcome;
+    try {
+        outcome.boardRead = std::holds_alternative<RectifyRecipe>(detectBoard(library, id, boardSize));
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The board could not be read:" << error.what();
+    }
+    try {
+        outcome.found = tessarin::detectObject(library, id, shape);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The object could not be found:" << error.what();
+    }
+    if (outcome.found && size) {
+        const PixelBox& b = outcome.found->bbox;
+        const double W = size->width(), H = size->height();
+        const double side = std::min({std::max(b.w, b.h) / (cropFill / 100), W, H});
+        outcome.crop = CropSquare{std::max(std::min(b.x + b.w / 2 - side / 2, W - side), 0.0),
+                                  std::max(std::min(b.y + b.h / 2 - side / 2, H - side), 0.0), side};
+    }
+    const std::vector<QRectF> windows = matteWindows(library, id);
+    std::optional<QRectF> box;
+    if (outcome.found && outcome.found->imgW > 0 && outcome.found->imgH > 0) {
+        const AutoDims& f = *outcome.found;
+        box = QRectF(f.bbox.x / f.imgW, f.bbox.y / f.imgH, f.bbox.w / f.imgW, f.bbox.h / f.imgH);
+    }
+    const Presentation draft = snapshot.presentation.tidied();
+    DevelopCache cache(4096);
+    if (auto developed = cache.developed(original, autoWorkingScale, snapshot.rotation)) {
+        Presentation neutral = draft;
+        neutral.contrast = 0;
+        neutral.standardWhite = false;
+        neutral.sharpen = 0;
+        neutral.saturation = 0;
+        neutral.whiteRed = 1;
+        neutral.whiteBlue = 1;
+        const LinearImage shown =
+            CalibratedDevelop::shown(DustRemoval::heal(*developed, snapshot.dust), original, card, neutral);
+        for (const QPointF& sample : groundSamples(windows, box))
+            if ((outcome.balance = CalibratedDevelop::whiteBalance(sample, shown)))
+                break;
+    }
+    Presentation whitened = draft;
+    whitened.standardWhite = true;
+    if (outcome.balance) {
+        whitened.whiteRed = outcome.balance->red;
+        whitened.whiteBlue = outcome.balance->blue;
+    }
+    const QString matteKey = QString::number(id) + QStringLiteral("-") +
+                             QString::number(card ? card->id : 0) + QStringLiteral("-turn") +
+                             autoKeyNumber(snapshot.rotation);
+    outcome.level = CalibratedDevelop::autoBackground({original, card, whitened, box, autoWorkingScale,
+                                                       &cache, snapshot.dust, snapshot.rotation, matteKey,
+                                                       snapshot.matte, windows});
+    outcome.presentation = whitened;
+    outcome.presentation.backgroundExposure =
+        outcome.level ? std::round(*outcome.level * 100) / 100 : draft.backgroundExposure;
+    return outcome;
+}
+
+} // namespace
+
+void MeasureModel::autoEverything(qint64 objectId) {
+    if (state_.autoEverythingRunning)
+        return;
+    const Catalog& catalog = model_.library().catalog();
+    std::optional<QString> original;
+    try {
+        original = originalPath(catalog, objectId);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The original's path could not be read:" << error.what();
+    }
+    if (!original) {
+        model_.part<NoticeModel>().setNotice(
+            QStringLiteral("Auto everything needs the original, and it cannot be reached."));
+        return;
+    }
+    set(Field::autoEverythingRunning, state_.autoEverythingRunning, true);
+    const AutoSnapshot snapshot = takeAutoSnapshot(catalog, objectId);
+    std::optional<ReferenceCard> card;
+    try {
+        if (const auto cardId = referenceCardID(catalog, objectId))
+            card = referenceCard(catalog, *cardId);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The reference card could not be read:" << error.what();
+    }
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    const auto boardSize = state_.boardSize;
+    const ObjectShape shape = state_.objectShape;
+    const double fill = state_.cropFill;
+    const std::optional<QSize> size = previewPixelSize(objectId);
+    runInBackground(
+        this,
+        [=, path = *original] {
+            return measureEverything(*library, objectId, path, boardSize, shape, fill, size, card, snapshot);
+        },
+        [this, objectId, snapshot](AutoOutcome outcome) {
+            set(Field::autoEverythingRunning, state_.autoEverythingRunning, false);
+            const Catalog& catalog = model_.library().catalog();
+            NoticeModel& notices = model_.part<NoticeModel>();
+            try {
+                if (outcome.crop)
+                    setCrop(catalog, objectId, *outcome.crop);
+                setPresentation(catalog, objectId, outcome.presentation, false);
+            } catch (const std::exception& error) {
+                notices.setFailure(QStringLiteral("Auto everything was not kept: ") +
+                                   QString::fromUtf8(error.what()));
+            }
+            model_.part<UndoModel>().remember(autoBatch(objectId, snapshot, false));
+            if (openObject() != objectId)
+                return;
+            const auto readOr = [&](auto read) -> decltype(read()) {
+                try {
+                    return read();
+                } catch (const std::exception& error) {
+                    qCWarning(uiLog) << "The measure could not be read again:" << error.what();
+                    return {};
+                }
+            };
+            set(Field::boardRefusal, state_.boardRefusal, std::optional<QStringList>());
+            set(Field::liveBox, state_.liveBox, readOr([&] { return autoDims(catalog, objectId); }));
+            set(Field::refSegment, state_.refSegment, std::optional<RefSegment>());
+            set(Field::measureCrop, state_.measureCrop, readOr([&] { return crop(catalog, objectId); }));
+            set(Field::cropDraft, state_.cropDraft,
+                state_.measureTool == MeasureTool::crop ? state_.measureCrop : std::optional<CropSquare>());
+            model_.part<EditModel>().setPresentationDraft(outcome.presentation);
+            measureChanged(objectId);
+            refreshDisplayPictures({objectId});
+            QStringList parts{outcome.boardRead ? QStringLiteral("board read") : QStringLiteral("no board"),
+                              outcome.found ? QStringLiteral("object found")
+                                            : QStringLiteral("no object found")};
+            if (outcome.crop)
+                parts << QStringLiteral("cropped 1:1");
+            parts << (outcome.balance ? QStringLiteral("white balance red × %1, blue × %2")
+                                            .arg(Format::fixed(outcome.balance->red, 2),
+                                                 Format::fixed(outcome.balance->blue, 2))
+                                      : QStringLiteral("no light ground for a white balance"));
+            parts << (outcome.level ? QStringLiteral("TESSARIN white, background ") +
+                                          Format::fixed(outcome.presentation.backgroundExposure, 2) +
+                                          QStringLiteral(" EV")
+                                    : QStringLiteral("TESSARIN white on, no background read"));
+            notices.setNotice(QStringLiteral("Auto everything: ") + parts.join(QStringLiteral(" · ")) +
+                              QStringLiteral(". ⌘Z takes it all back."));
+        });
+}
+
+void MeasureModel::resetEverything(qint64 objectId) {
+    if (state_.autoEverythingRunning)
+        return;
+    set(Field::autoEverythingRunning, state_.autoEverythingRunning, true);
+    const AutoSnapshot snapshot = takeAutoSnapshot(model_.library().catalog(), objectId);
+    const ObjectShape shape = state_.objectShape;
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    runInBackground(
+        this,
+        [library, objectId, shape] {
+            std::optional<QString> failure;
+            const Catalog& catalog = library->catalog();
+            try {
+                clearCalibration(catalog, objectId);
+                setCrop(catalog, objectId, std::nullopt);
+                setPresentation(catalog, objectId, Presentation::chartTrue(), false);
+                setDust(catalog, objectId, {});
+                setMatteEdits(catalog, objectId, {});
+                restoreBox(catalog, objectId, std::nullopt);
+            } catch (const std::exception& error) {
+                failure = QString::fromUtf8(error.what());
+            }
+            try {
+                tessarin::detectObject(*library, objectId, shape);
+            } catch (const std::exception& error) {
+                qCWarning(uiLog) << "The object could not be found again:" << error.what();
+            }
+            return failure;
+        },
+        [this, objectId, snapshot](std::optional<QString> failure) {
+            set(Field::autoEverythingRunning, state_.autoEverythingRunning, false);
+            if (failure)
+                model_.part<NoticeModel>().setFailure(QStringLiteral("Not everything was reset: ") +
+                                                      *failure);
+            model_.part<UndoModel>().remember(autoBatch(objectId, snapshot, true));
+            refreshDisplayPictures({objectId});
+            if (openObject() != objectId)
+                return;
+            std::optional<AutoDims> box;
+            try {
+                box = autoDims(model_.library().catalog(), objectId);
+            } catch (const std::exception& error) {
+                qCWarning(uiLog) << "The box could not be read again:" << error.what();
+            }
+            model_.part<EditModel>().setPresentationDraft(Presentation::chartTrue());
+            set(Field::boardRefusal, state_.boardRefusal, std::optional<QStringList>());
+            set(Field::refSegment, state_.refSegment, std::optional<RefSegment>());
+            set(Field::measureImageSize, state_.measureImageSize, previewPixelSize(objectId));
+            set(Field::liveBox, state_.liveBox, box);
+            set(Field::measureCrop, state_.measureCrop, std::optional<CropSquare>());
+            set(Field::cropDraft, state_.cropDraft, std::optional<CropSquare>());
+            set(Field::measureZoom, state_.measureZoom, MeasureZoom{});
+            measureChanged(objectId);
+            model_.part<NoticeModel>().setNotice(QStringLiteral(
+                "Everything reset: no scale, no crop, shown as developed, not turned. The object was "
+                "found again. ⌘Z takes it all back."));
+        });
+}
+
+} // namespace tessarin

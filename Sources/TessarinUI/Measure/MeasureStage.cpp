@@ -1,0 +1,368 @@
+#include "TessarinUI/Measure/MeasureStage.h"
+
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Pictures/Previews.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/ObjectFactor.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Measure/MeasureStageControls.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Undo/UndoModel.h"
+
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+// The margin round the picture at rest: 24 points on every side.
+constexpr double stageMargin = 48;
+
+QImage previewPicture(const AppModel& model, qint64 id) {
+    try {
+        const std::optional<QString> path = previewPath(model.library().catalog(), id);
+        if (!path)
+            return {};
+        QImageReader reader(model.library().url(*path));
+        reader.setAutoTransform(false);
+        QImage picture = reader.read();
+        if (picture.isNull())
+            qCWarning(uiLog) << "The preview could not be shown:" << reader.errorString();
+        return picture;
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The preview could not be found:" << error.what();
+        return {};
+    }
+}
+
+// Wheel steps in points: a trackpad gives its own, a mouse wheel 40 points a notch.
+QPointF wheelPoints(const QWheelEvent* event) {
+    if (!event->pixelDelta().isNull())
+        return QPointF(event->pixelDelta());
+    return QPointF(event->angleDelta()) / 120.0 * 40.0;
+}
+
+} // namespace
+
+const QColor& MeasureStage::measureColor() {
+    static const QColor color = QColor::fromRgbF(0.16f, 0.42f, 0.85f);
+    return color;
+}
+
+const QColor& MeasureStage::referenceColor() {
+    static const QColor color = QColor::fromRgbF(0.93f, 0.49f, 0.13f);
+    return color;
+}
+
+MeasureStage::MeasureStage(AppModel& model, qint64 objectId, const ViewEnv& env, QImage picture,
+                           QWidget* parent)
+    : QWidget(parent), model_(model), id_(objectId), env_(env),
+      picture_(picture.isNull() ? previewPicture(model, objectId) : std::move(picture)) {
+    setObjectName(QStringLiteral("measureStage"));
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    if (!picture_.isNull())
+        levels_.push_back(picture_.convertToFormat(QImage::Format_RGB32));
+
+    auto* badge = new ZoomBadge(env_, this);
+    connect(badge, &QAbstractButton::clicked, this, [this] { measure().setMeasureZoom(MeasureZoom{}); });
+    zoomBadge_ = badge;
+    auto* lock = new Padlock(env_, this);
+    connect(lock, &QAbstractButton::clicked, this, [this] { measure().setBoxLocked(!state().boxLocked); });
+    padlock_ = lock;
+    toolbar_ = new MeasureStageToolbar(model_, id_, env_, this);
+    refresh_ = refreshOnChange(
+        this, [this] { refresh(); }, measure());
+    refresh();
+}
+
+MeasureModel& MeasureStage::measure() const {
+    return model_.part<MeasureModel>();
+}
+
+const MeasureStepState& MeasureStage::state() const {
+    return measure().measure();
+}
+
+void MeasureStage::refresh() {
+    readCatalog();
+    placeControls();
+    update();
+}
+
+// The stage's catalogue values follow the measure tick, so that a redraw while panning reads nothing.
+void MeasureStage::readCatalog() {
+    const MeasureStepState& s = state();
+    if (readTick_ == s.measureTick)
+        return;
+    readTick_ = s.measureTick;
+    const Catalog& catalog = model_.library().catalog();
+    ppm_.reset();
+    try {
+        const std::optional<Calibration> scale = calibration(catalog, id_);
+        if (scale && scale->isMetricValid && scale->pxPerMm > 0) {
+            double factor = 1;
+            try {
+                factor = objectFactor(catalog, id_);
+            } catch (const std::exception& error) {
+                qCWarning(uiLog) << "The object factor could not be read:" << error.what();
+            }
+            ppm_ = scale->pxPerMm / (factor > 0 ? factor : 1);
+        }
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The scale could not be read:" << error.what();
+    }
+    try {
+        saved_ = measurements(catalog, id_);
+    } catch (const std::exception& error) {
+        saved_.clear();
+        qCWarning(uiLog) << "The measurements could not be read:" << error.what();
+    }
+    try {
+        crop_ = crop(catalog, id_);
+    } catch (const std::exception& error) {
+        crop_.reset();
+        qCWarning(uiLog) << "The crop could not be read:" << error.what();
+    }
+}
+
+std::optional<double> MeasureStage::pixelsPerMm() const {
+    return ppm_;
+}
+
+QRectF MeasureStage::fit(QSizeF stage) const {
+    const MeasureStepState& s = state();
+    const double w = s.measureImageSize ? s.measureImageSize->width() : picture_.width();
+    const double h = s.measureImageSize ? s.measureImageSize->height() : picture_.height();
+    if (w <= 0 || h <= 0)
+        return {};
+    QRectF focus(0, 0, 1, 1);
+    if (s.measureZoom.isFitted())
+        if (const auto cropped = cropFocus())
+            focus = *cropped;
+    const double k =
+        s.measureZoom.z * std::min(std::max(stage.height() - stageMargin, 1.0) / (h * focus.height()),
+                                   std::max(stage.width() - stageMargin, 1.0) / (w * focus.width()));
+    return {s.measureZoom.x + stage.width() / 2 - w * k * focus.center().x(),
+            s.measureZoom.y + stage.height() / 2 - h * k * focus.center().y(), w * k, h * k};
+}
+
+std::optional<QRectF> MeasureStage::cropFocus() const {
+    const MeasureStepState& s = state();
+    if (s.cropReleased || s.measureTool == MeasureTool::crop || !s.measureCrop || !s.measureImageSize)
+        return std::nullopt;
+    const double w = s.measureImageSize->width();
+    const double h = s.measureImageSize->height();
+    const CropSquare& c = *s.measureCrop;
+    if (!(c.size > 0) || !(w > 0) || !(h > 0))
+        return std::nullopt;
+    return QRectF(c.x / w, c.y / h, c.size / w, c.size / h);
+}
+
+MeasureZoom MeasureStage::effectiveZoom(QSizeF stage) const {
+    const MeasureStepState& s = state();
+    if (!s.measureZoom.isFitted() || !cropFocus() || !s.measureImageSize)
+        return s.measureZoom;
+    const double w = s.measureImageSize->width();
+    const double h = s.measureImageSize->height();
+    const QRectF shown = fit(stage);
+    const double base = std::min(std::max(stage.height() - stageMargin, 1.0) / h,
+                                 std::max(stage.width() - stageMargin, 1.0) / w);
+    const double z = shown.width() / w / base;
+    const double k = z * base;
+    return {z, shown.x() - (stage.width() / 2 - w * k / 2), shown.y() - (stage.height() / 2 - h * k / 2)};
+}
+
+double MeasureStage::scale() const {
+    const QRectF r = fit(size());
+    const double w = state().measureImageSize ? state().measureImageSize->width() : picture_.width();
+    return w > 0 ? r.width() / w : 1;
+}
+
+QPointF MeasureStage::toStage(Point pixel) const {
+    const QRectF r = fit(size());
+    const double s = scale();
+    return {r.left() + pixel.x * s, r.top() + pixel.y * s};
+}
+
+Point MeasureStage::toPixel(QPointF stagePoint) const {
+    const QRectF r = gestureFrame_.isValid() && drag_ ? gestureFrame_ : fit(size());
+    const double w = state().measureImageSize ? state().measureImageSize->width() : picture_.width();
+    const double s = w > 0 ? r.width() / w : 1;
+    return {(stagePoint.x() - r.left()) / s, (stagePoint.y() - r.top()) / s};
+}
+
+void MeasureStage::zoomAbout(QPointF at, double factor) {
+    const MeasureStepState& s = state();
+    if (!s.measureImageSize)
+        return;
+    const QSizeF stage = size();
+    const double w = s.measureImageSize->width();
+    const double h = s.measureImageSize->height();
+    const MeasureZoom from = effectiveZoom(stage);
+    const double z = std::clamp(from.z * factor, MeasureZoom::minimum, MeasureZoom::maximum);
+    const double base = std::min(std::max(stage.height() - stageMargin, 1.0) / h,
+                                 std::max(stage.width() - stageMargin, 1.0) / w);
+    const double k = from.z * base;
+    const QRectF r(from.x + stage.width() / 2 - w * k / 2, from.y + stage.height() / 2 - h * k / 2, w * k,
+                   h * k);
+    const double px = (at.x() - r.left()) / (r.width() / w);
+    const double py = (at.y() - r.top()) / (r.width() / w);
+    measure().setMeasureZoom({z, at.x() - px * z * base - stage.width() / 2 + z * base * w / 2,
+                              at.y() - py * z * base - stage.height() / 2 + z * base * h / 2});
+}
+
+void MeasureStage::panBy(QPointF delta) {
+    const MeasureZoom from = effectiveZoom(size());
+    measure().setMeasureZoom({from.z, from.x + delta.x(), from.y + delta.y()});
+}
+
+void MeasureStage::wheelEvent(QWheelEvent* event) {
+    const QPointF delta = wheelPoints(event);
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        zoomAbout(event->position(), std::exp(0.01 * delta.y()));
+    else if (event->modifiers() & Qt::ShiftModifier && delta.x() == 0)
+        panBy({delta.y(), 0});
+    else
+        panBy(delta);
+    event->accept();
+}
+
+bool MeasureStage::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            zoomAbout(gesture->position(), gesture->value() + 1);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void MeasureStage::keyPressEvent(QKeyEvent* event) {
+    const bool command = event->modifiers() & Qt::ControlModifier;
+    if (command && event->key() == Qt::Key_Z) {
+        model_.part<UndoModel>().undo();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        measure().setMeasurePoints({});
+        measure().setEditingMeasurement(std::nullopt);
+        measure().setRefSegment(std::nullopt);
+        return;
+    }
+    if (!command && event->text().toLower() == QStringLiteral("z")) {
+        measure().setMeasureZoom(MeasureZoom{});
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MeasureStage::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !state().measureImageSize)
+        return QWidget::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+    gestureFrame_ = fit(size());
+    const double s = scale();
+    begin(toPixel(event->position()), s);
+    move(toPixel(event->position()));
+}
+
+void MeasureStage::mouseMoveEvent(QMouseEvent* event) {
+    if (drag_)
+        move(toPixel(event->position()));
+}
+
+void MeasureStage::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && drag_)
+        end();
+}
+
+void MeasureStage::resizeEvent(QResizeEvent*) {
+    placeControls();
+}
+
+void MeasureStage::placeControls() {
+    const MeasureStepState& s = state();
+    zoomBadge_->setVisible(!s.measureZoom.isFitted());
+    if (zoomBadge_->isVisible()) {
+        static_cast<ZoomBadge*>(zoomBadge_)->setZoom(s.measureZoom.z);
+        const QSize badge = zoomBadge_->sizeHint();
+        zoomBadge_->setGeometry(width() - 12 - badge.width(), height() - 12 - badge.height(), badge.width(),
+                                badge.height());
+    }
+    const bool lockShown = s.measureTool == MeasureTool::calibrate && s.liveBox.has_value();
+    padlock_->setVisible(lockShown);
+    if (lockShown) {
+        static_cast<Padlock*>(padlock_)->setLocked(s.boxLocked);
+        const QPointF at = lockPoint(*s.liveBox, fit(size()), scale());
+        padlock_->setGeometry(qRound(at.x() - 12), qRound(at.y() - 12), 24, 24);
+    }
+    toolbar_->setHasScale(ppm_.has_value());
+    toolbar_->refresh();
+    const QSize bar = toolbar_->sizeHint();
+    toolbar_->setGeometry(30, 30, bar.width(), bar.height());
+}
+
+QPointF MeasureStage::lockPoint(const AutoDims& box, const QRectF& frame, double s) {
+    const std::vector<Point> corners = box.corners();
+    if (corners.empty())
+        return frame.topRight();
+    Point best = corners.front();
+    for (const Point& corner : corners)
+        if (corner.x - corner.y > best.x - best.y)
+            best = corner;
+    return {frame.left() + best.x * s + 16, frame.top() + best.y * s - 16};
+}
+
+void MeasureStage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), env_.colors().ground);
+    const QRectF frame = fit(size());
+    if (frame.isEmpty())
+        return;
+    drawPicture(painter, frame);
+    draw(painter, size(), frame, scale());
+}
+
+const QImage& MeasureStage::pictureLevel(double shownWidth) {
+    while (levels_.back().width() / 2.0 >= shownWidth && levels_.back().width() > 64) {
+        const QImage& last = levels_.back();
+        levels_.push_back(last.scaled(last.width() / 2, last.height() / 2, Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation));
+    }
+    for (auto level = levels_.rbegin(); level != levels_.rend(); ++level)
+        if (level->width() >= shownWidth)
+            return *level;
+    return levels_.front();
+}
+
+// Only the visible part of the picture is drawn, from the smallest halving that still has as many
+// pixels as the screen shows.
+void MeasureStage::drawPicture(QPainter& painter, const QRectF& frame) {
+    if (levels_.empty())
+        return;
+    const QRectF visible = frame.intersected(QRectF(rect()));
+    if (visible.isEmpty())
+        return;
+    const QImage& level = pictureLevel(frame.width() * devicePixelRatioF());
+    const double k = level.width() / frame.width();
+    const QRectF source((visible.left() - frame.left()) * k, (visible.top() - frame.top()) * k,
+                        visible.width() * k, visible.height() * k);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, k > 1.0 / 3);
+    painter.drawImage(visible, level, source);
+}
+
+} // namespace tessarin

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "TessarinCatalog/Objects/Dimensions.h"
+#include "TessarinCatalog/Scale/Measurements.h"
+#include "TessarinCore/Geometry/Point.h"
+#include "TessarinCore/Picture/CropSquare.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Measure/MeasureStepState.h"
+
+#include <QImage>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+
+namespace tessarin {
+
+class AppModel;
+class MeasureModel;
+class MeasureStageToolbar;
+class OncePerTurn;
+
+// The zoomable, pannable picture of the open object on which the measure tools draw. It owns no
+// measurement data: what it draws is the model's state and the catalogue's, and every edit ends in
+// a call on the model. Every figure it exchanges with the model is in preview pixels.
+class MeasureStage : public QWidget {
+public:
+    // The gesture in progress.
+    struct Drag {
+        enum class Kind { vertex, corner, move, cropNew, cropMove, cropResize, newBox, nothing };
+        Kind kind = Kind::nothing;
+        int index = 0;               // vertex, corner
+        bool locked = true;          // corner
+        Point point;                 // move: the press; cropNew, cropResize: the anchor; cropMove: the offset
+        std::optional<AutoDims> box; // corner, move: the box at the press
+    };
+
+    static const QColor& measureColor();
+    static const QColor& referenceColor();
+
+    // `picture` is the object's preview; an empty picture is read from the catalogue.
+    MeasureStage(AppModel& model, qint64 objectId, const ViewEnv& env, QImage picture = {},
+                 QWidget* parent = nullptr);
+
+    qint64 objectId() const { return id_; }
+    // The picture's rectangle in stage points for a stage of this size.
+    QRectF fit(QSizeF stage) const;
+    // The kept crop in fractions of the picture while the stage shows it at rest.
+    std::optional<QRectF> cropFocus() const;
+    // The zoom that the stage shows now, in terms of the whole picture fitted.
+    MeasureZoom effectiveZoom(QSizeF stage) const;
+    QPointF toStage(Point pixel) const;
+    Point toPixel(QPointF stagePoint) const;
+    // Stage points per preview pixel.
+    double scale() const;
+    // Preview pixels per millimetre on the object; none without a usable scale.
+    std::optional<double> pixelsPerMm() const;
+
+    // The gesture steps, in preview pixels; the mouse handlers call them.
+    void begin(Point p, double s);
+    void move(Point p);
+    void end();
+    const std::optional<Drag>& drag() const { return drag_; }
+    std::optional<RefSegment> pickSegment(Point p, double s) const;
+    // A corner of a locked box dragged: the box keeps its angle and scales about the opposite corner.
+    static std::vector<Point> stretched(const std::vector<Point>& corners, int corner, Point to);
+    // The length shown beside the points in progress; none without a scale or enough points.
+    std::optional<double> liveValue(const std::vector<Point>& points, std::optional<double> ppm) const;
+    // The padlock's place beside the top-right-most corner of the box.
+    static QPointF lockPoint(const AutoDims& box, const QRectF& frame, double s);
+
+    // Zooms by `factor` about a stage point, keeping the pixel under it in place.
+    void zoomAbout(QPointF at, double factor);
+    void panBy(QPointF delta);
+
+    QAbstractButton* zoomBadge() const { return zoomBadge_; }
+    QAbstractButton* padlock() const { return padlock_; }
+    MeasureStageToolbar* toolbar() const { return toolbar_; }
+    QSize sizeHint() const override { return {900, 640}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    bool event(QEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+
+private:
+    MeasureModel& measure() const;
+    const MeasureStepState& state() const;
+    void refresh();
+    void readCatalog();
+    void placeControls();
+    void drawPicture(QPainter& painter, const QRectF& frame);
+    const QImage& pictureLevel(double shownWidth);
+    // The drawing pass over the picture.
+    void draw(QPainter& painter, QSizeF area, const QRectF& frame, double s) const;
+    void drawGrid(QPainter& painter, QSizeF area, const QRectF& frame, double u) const;
+    void drawSaved(QPainter& painter, const QRectF& frame, double s) const;
+    void drawBox(QPainter& painter, const QRectF& frame, double s) const;
+    void drawInProgress(QPainter& painter, const QRectF& frame, double s) const;
+    void drawCrops(QPainter& painter, const QRectF& frame, double s) const;
+    void label(QPainter& painter, QPointF topLeft, const QString& text, const QColor& fill) const;
+
+    AppModel& model_;
+    qint64 id_;
+    ViewEnv env_;
+    QImage picture_;
+    std::vector<QImage> levels_; // the picture halved again and again, for drawing it small
+    std::optional<Drag> drag_;
+    std::optional<AutoDims> boxBefore_;
+    QRectF gestureFrame_; // the picture's rectangle when the gesture began
+
+    // Catalogue values, read again whenever the measure tick moves.
+    qint64 readTick_ = -1;
+    std::optional<double> ppm_;
+    std::vector<MeasurementRow> saved_;
+    std::optional<CropSquare> crop_;
+
+    QAbstractButton* zoomBadge_ = nullptr;
+    QAbstractButton* padlock_ = nullptr;
+    MeasureStageToolbar* toolbar_ = nullptr;
+    OncePerTurn* refresh_ = nullptr;
+};
+
+} // namespace tessarin

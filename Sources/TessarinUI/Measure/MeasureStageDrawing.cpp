@@ -1,0 +1,259 @@
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Rulers.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Measure/MeasureStage.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+const QColor& gridColor() {
+    static const QColor color(22, 24, 29);
+    return color;
+}
+
+QColor faded(QColor color, double opacity) {
+    color.setAlphaF(float(opacity));
+    return color;
+}
+
+QPainterPath pathThrough(const std::vector<QPointF>& points, bool closed) {
+    QPainterPath path;
+    if (points.empty())
+        return path;
+    path.moveTo(points.front());
+    for (size_t i = 1; i < points.size(); ++i)
+        path.lineTo(points[i]);
+    if (closed)
+        path.closeSubpath();
+    return path;
+}
+
+void handle(QPainter& painter, QPointF at, const QColor& outline) {
+    painter.setPen(QPen(outline, 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(at.x() - 4, at.y() - 4, 8, 8));
+}
+
+QPen dashedPen(const QColor& color, double width, double mark, double gap) {
+    QPen pen(color, width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setDashPattern({mark / width, gap / width});
+    return pen;
+}
+
+// Darkens the picture round a square.
+void shadeOutside(QPainter& painter, const QRectF& frame, const QRectF& square, double opacity) {
+    QPainterPath shade;
+    shade.setFillRule(Qt::OddEvenFill);
+    shade.addRect(frame);
+    shade.addRect(square);
+    painter.fillPath(shade, faded(Qt::black, opacity));
+}
+
+} // namespace
+
+std::optional<double> MeasureStage::liveValue(const std::vector<Point>& points,
+                                              std::optional<double> ppm) const {
+    if (!ppm)
+        return std::nullopt;
+    const MeasureStepState& st = state();
+    if (st.measureTool == MeasureTool::polygon && points.size() > 2)
+        return Geometry::maxChordMm(st.smoothPolygon ? Geometry::sampleClosedSpline(points, 16) : points,
+                                    *ppm);
+    if (st.measureTool == MeasureTool::linear && points.size() > 1)
+        return Geometry::polylineMm(points, *ppm);
+    return std::nullopt;
+}
+
+void MeasureStage::label(QPainter& painter, QPointF topLeft, const QString& text, const QColor& fill) const {
+    const QFont font = Fonts::system(11, QFont::DemiBold);
+    const QFontMetricsF metrics(font);
+    const QRectF textBox = metrics.boundingRect(QRectF(0, 0, 400, 40), Qt::AlignLeft | Qt::AlignTop, text);
+    const QRectF bubble(topLeft, QSizeF(textBox.width() + 8, textBox.height() + 4));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(bubble, 3, 3);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(topLeft + QPointF(4, 2), textBox.size()), Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void MeasureStage::draw(QPainter& painter, QSizeF area, const QRectF& frame, double s) const {
+    const MeasureStepState& st = state();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (st.showGrid && ppm_)
+        drawGrid(painter, area, frame, s * *ppm_);
+    if (st.measureTool != MeasureTool::crop && crop_) {
+        painter.setPen(dashedPen(faded(env_.colors().stone, 0.8), 1, 5, 4));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(frame.left() + crop_->x * s, frame.top() + crop_->y * s, crop_->size * s,
+                                crop_->size * s));
+    }
+    drawSaved(painter, frame, s);
+    drawBox(painter, frame, s);
+    if (st.refSegment) {
+        painter.setPen(QPen(referenceColor(), 4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(
+            QPointF(frame.left() + st.refSegment->a.x * s, frame.top() + st.refSegment->a.y * s),
+            QPointF(frame.left() + st.refSegment->b.x * s, frame.top() + st.refSegment->b.y * s));
+    }
+    drawInProgress(painter, frame, s);
+    drawCrops(painter, frame, s);
+    if (st.showRuler && ppm_) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        ViewAids::rulers(painter, frame.topLeft(), s * *ppm_, area);
+    }
+    painter.restore();
+}
+
+// Lines on whole millimetres counted from the picture's top-left corner, each level only while its
+// lines lie at least 4 points apart.
+void MeasureStage::drawGrid(QPainter& painter, QSizeF area, const QRectF& frame, double u) const {
+    static const std::pair<double, double> levels[] = {{1, 0.055}, {10, 0.13}};
+    for (const auto& [spacing, opacity] : levels) {
+        const double step = u * spacing;
+        if (step < 4)
+            continue;
+        QPainterPath lines;
+        for (double k = std::floor(-frame.left() / step);; ++k) {
+            const double x = frame.left() + k * step;
+            if (x > area.width())
+                break;
+            if (x >= 0)
+                lines.addRect(QRectF(x, 0, 1, area.height()));
+        }
+        for (double k = std::floor(-frame.top() / step);; ++k) {
+            const double y = frame.top() + k * step;
+            if (y > area.height())
+                break;
+            if (y >= 0)
+                lines.addRect(QRectF(0, y, area.width(), 1));
+        }
+        painter.fillPath(lines, faded(gridColor(), opacity));
+    }
+}
+
+void MeasureStage::drawSaved(QPainter& painter, const QRectF& frame, double s) const {
+    const MeasureStepState& st = state();
+    if (st.measureTool == MeasureTool::crop)
+        return;
+    for (const MeasurementRow& row : saved_) {
+        if (st.editingMeasurement == row.id)
+            continue;
+        const std::vector<Point> points =
+            row.type == QStringLiteral("spline") ? Geometry::sampleClosedSpline(row.coords, 16) : row.coords;
+        std::vector<QPointF> shown;
+        for (const Point& p : points)
+            shown.emplace_back(frame.left() + p.x * s, frame.top() + p.y * s);
+        painter.setPen(QPen(faded(measureColor(), 0.7), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(pathThrough(shown, row.type != QStringLiteral("linear")));
+        if (!row.coords.empty()) {
+            const Point& last = row.coords.back();
+            label(painter, QPointF(frame.left() + last.x * s + 8, frame.top() + last.y * s + 6),
+                  st.measureSettings.format(row.value, row.unit), faded(measureColor(), 0.85));
+        }
+    }
+}
+
+void MeasureStage::drawBox(QPainter& painter, const QRectF& frame, double s) const {
+    const MeasureStepState& st = state();
+    if (!st.liveBox)
+        return;
+    const bool calibrating = st.measureTool == MeasureTool::calibrate;
+    if (calibrating && drag_ && drag_->kind == Drag::Kind::newBox)
+        return;
+    std::vector<QPointF> corners;
+    for (const Point& p : st.liveBox->corners())
+        corners.emplace_back(frame.left() + p.x * s, frame.top() + p.y * s);
+    const QColor& accent = env_.colors().accent;
+    painter.setPen(QPen(calibrating ? accent : faded(accent, 0.55), calibrating ? 1.5 : 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(pathThrough(corners, true));
+    if (calibrating)
+        for (const QPointF& corner : corners)
+            handle(painter, corner, accent);
+    if (corners.empty())
+        return;
+    if (const auto size = measure().sizeMm(id_, *st.liveBox)) {
+        const QString text = st.measureSettings.format(size->length, QStringLiteral("mm")) +
+                             QStringLiteral(" × ") +
+                             st.measureSettings.format(size->width, QStringLiteral("mm"));
+        const QFontMetricsF metrics(Fonts::system(11, QFont::DemiBold));
+        const double height = metrics.boundingRect(QRectF(0, 0, 400, 40), Qt::AlignLeft, text).height() + 4;
+        label(painter, QPointF(corners.front().x(), corners.front().y() - 4 - height), text, accent);
+    }
+}
+
+void MeasureStage::drawInProgress(QPainter& painter, const QRectF& frame, double s) const {
+    const MeasureStepState& st = state();
+    const std::vector<Point>& points = st.measurePoints;
+    auto shown = [&](const Point& p) { return QPointF(frame.left() + p.x * s, frame.top() + p.y * s); };
+    if (st.measureTool == MeasureTool::calibrate) {
+        if (points.size() == 2) {
+            painter.setPen(dashedPen(env_.colors().accent, 1.5, 6, 4));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(shown(points[0]), shown(points[1])).normalized());
+        }
+        return;
+    }
+    if (st.measureTool == MeasureTool::crop || points.empty())
+        return;
+    const bool closed = st.measureTool == MeasureTool::polygon && points.size() > 2;
+    const std::vector<Point> line =
+        closed && st.smoothPolygon ? Geometry::sampleClosedSpline(points, 16) : points;
+    std::vector<QPointF> path;
+    for (const Point& p : line)
+        path.push_back(shown(p));
+    painter.setPen(QPen(measureColor(), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(pathThrough(path, closed));
+    for (const Point& p : points)
+        handle(painter, shown(p), measureColor());
+    if (const auto value = liveValue(points, ppm_))
+        label(painter, shown(points.back()) + QPointF(8, 6),
+              st.measureSettings.format(*value, QStringLiteral("mm")), measureColor());
+}
+
+void MeasureStage::drawCrops(QPainter& painter, const QRectF& frame, double s) const {
+    const MeasureStepState& st = state();
+    auto squareOf = [&](const CropSquare& c) {
+        return QRectF(frame.left() + c.x * s, frame.top() + c.y * s, c.size * s, c.size * s);
+    };
+    if (st.measureTool != MeasureTool::crop) {
+        if (st.measureCrop && st.measureCrop->size > 0) {
+            const QRectF square = squareOf(*st.measureCrop);
+            shadeOutside(painter, frame, square, 0.22);
+            painter.setPen(QPen(faded(Qt::white, 0.8), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(square);
+        }
+        return;
+    }
+    if (!st.cropDraft || !(st.cropDraft->size > 0))
+        return;
+    const QRectF square = squareOf(*st.cropDraft);
+    shadeOutside(painter, frame, square, 0.45);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.drawRect(square);
+    const double guideSide = square.width() * st.cropFill / 100;
+    const QRectF guide(square.center().x() - guideSide / 2, square.center().y() - guideSide / 2, guideSide,
+                       guideSide);
+    painter.setPen(QPen(faded(Qt::white, 0.9), 3));
+    painter.drawRect(guide);
+    painter.setPen(dashedPen(faded(Qt::black, 0.7), 1.2, 6, 4));
+    painter.drawRect(guide);
+    for (const QPointF& corner :
+         {square.topLeft(), square.topRight(), square.bottomLeft(), square.bottomRight()})
+        handle(painter, corner, Qt::white);
+}
+
+} // namespace tessarin

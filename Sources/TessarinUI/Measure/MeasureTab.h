@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QScrollArea>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+class QVBoxLayout;
+
+namespace tessarin {
+
+class AppModel;
+class OncePerTurn;
+struct Calibration;
+struct MeasurementRow;
+struct ObjectDetails;
+struct RectifyRecipe;
+struct HeightMargin;
+
+// The side panel beside the measure stage: the object's size and box shape, the board, scale and
+// crop cards, the drawing row while a length or polygon tool is chosen, and the measurements. It
+// keeps no state: it is built again from the model and fresh catalogue reads after every change.
+class MeasureTab : public QScrollArea {
+public:
+    MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent = nullptr);
+    ~MeasureTab() override;
+
+    // The name of the reference "Set scale" would use.
+    QString referenceLabel() const;
+    // The caption and help of the size line for a view code.
+    static std::pair<QString, QString> sizeMeaning(const std::optional<QString>& side);
+    // Builds the tab again now (it does so on its own once per turn after the model changed).
+    void rebuild();
+    QLineEdit* referenceField() const { return refMm_; }
+
+private:
+    struct Reads;
+    void objectSize(QVBoxLayout* column, const Reads& reads);
+    QWidget* boardCard(const Reads& reads);
+    QWidget* scaleCard(const Reads& reads);
+    QWidget* cropCard(const Reads& reads);
+    QWidget* drawingRow(bool needsScale);
+    void results(QVBoxLayout* column, const Reads& reads);
+    QWidget* measurementLine(const MeasurementRow& row, const Reads& reads);
+
+    AppModel& model_;
+    qint64 id_;
+    ViewEnv env_;
+    QLineEdit* refMm_; // kept across rebuilds, so typing keeps its focus
+    OncePerTurn* refresh_ = nullptr;
+};
+
+} // namespace tessarin

@@ -1,0 +1,259 @@
+#include "TessarinUI/Measure/MeasureTabParts.h"
+
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+QColor measureTabFaded(QColor color, double opacity) {
+    color.setAlphaF(float(opacity));
+    return color;
+}
+
+} // namespace
+
+BottomFlow::BottomFlow(QWidget* parent, int spacing) : QLayout(parent), gap_(spacing) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+BottomFlow::~BottomFlow() {
+    for (QLayoutItem* item : items_)
+        delete item;
+}
+
+void BottomFlow::addItem(QLayoutItem* item) {
+    items_.push_back(item);
+}
+
+int BottomFlow::count() const {
+    return int(items_.size());
+}
+
+QLayoutItem* BottomFlow::itemAt(int index) const {
+    return index >= 0 && index < count() ? items_[size_t(index)] : nullptr;
+}
+
+QLayoutItem* BottomFlow::takeAt(int index) {
+    if (index < 0 || index >= count())
+        return nullptr;
+    QLayoutItem* item = items_[size_t(index)];
+    items_.erase(items_.begin() + index);
+    return item;
+}
+
+int BottomFlow::heightForWidth(int width) const {
+    return arrange(QRect(0, 0, width, 0), false);
+}
+
+QSize BottomFlow::sizeHint() const {
+    int width = 0;
+    int height = 0;
+    for (QLayoutItem* item : items_) {
+        if (item->isEmpty())
+            continue;
+        width += (width > 0 ? gap_ : 0) + item->sizeHint().width();
+        height = std::max(height, item->sizeHint().height());
+    }
+    return {width, height};
+}
+
+QSize BottomFlow::minimumSize() const {
+    QSize size;
+    for (QLayoutItem* item : items_)
+        size = size.expandedTo(item->minimumSize());
+    return size;
+}
+
+void BottomFlow::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+// Rows are filled first, then each item is placed at the bottom of its row.
+int BottomFlow::arrange(const QRect& rect, bool apply) const {
+    std::vector<std::vector<QLayoutItem*>> rows(1);
+    int x = 0;
+    for (QLayoutItem* item : items_) {
+        if (item->isEmpty())
+            continue;
+        const int w = item->sizeHint().width();
+        if (x > 0 && x + gap_ + w > rect.width()) {
+            rows.emplace_back();
+            x = 0;
+        }
+        x += (x > 0 ? gap_ : 0) + w;
+        rows.back().push_back(item);
+    }
+    int y = rect.y();
+    for (const auto& row : rows) {
+        int rowHeight = 0;
+        for (QLayoutItem* item : row)
+            rowHeight = std::max(rowHeight, item->sizeHint().height());
+        int left = rect.x();
+        for (QLayoutItem* item : row) {
+            const QSize size = item->sizeHint();
+            if (apply)
+                item->setGeometry(QRect(QPoint(left, y + rowHeight - size.height()), size));
+            left += size.width() + gap_;
+        }
+        y += rowHeight + gap_;
+    }
+    return y - rect.y() - gap_;
+}
+
+CardButton::CardButton(const QString& title, bool prominent, const ViewEnv& env, QWidget* parent)
+    : QAbstractButton(parent), env_(env), prominent_(prominent) {
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void CardButton::setProminent(bool prominent) {
+    prominent_ = prominent;
+    update();
+}
+
+QSize CardButton::sizeHint() const {
+    return {QFontMetrics(Fonts::system(12, QFont::Medium)).horizontalAdvance(text()) + 24, 26};
+}
+
+void CardButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Theme& theme = env_.colors();
+    const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double opacity = isEnabled() ? 1.0 : 0.45;
+    p.setOpacity(opacity);
+    if (prominent_) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(isDown() ? theme.accent.darker(115) : theme.accent);
+    } else {
+        p.setPen(QPen(theme.lineStrong, 1));
+        p.setBrush(isDown() ? theme.chosen : theme.plate);
+    }
+    p.drawRoundedRect(face, 5, 5);
+    p.setPen(prominent_ ? QColor(Qt::white) : theme.ink);
+    p.setFont(Fonts::system(12, QFont::Medium));
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+CardChoice::CardChoice(std::vector<QString> entries, int width, const ViewEnv& env, QWidget* parent)
+    : QAbstractButton(parent), entries_(std::move(entries)), width_(width), env_(env) {
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] { openMenu(); });
+}
+
+QSize CardChoice::sizeHint() const {
+    return {width_, 26};
+}
+
+// The menu lives on its own and calls a copy of `picked`: a choice may rebuild the card that holds
+// this button while the menu is still closing.
+void CardChoice::openMenu() {
+    auto* menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const std::function<void(int)> onPick = picked;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        menu->addAction(entries_[i], menu, [onPick, i] {
+            if (onPick)
+                onPick(int(i));
+        });
+    menu->popup(mapToGlobal(QPoint(0, height())));
+}
+
+void CardChoice::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Theme& theme = env_.colors();
+    p.setPen(QPen(theme.line, 1));
+    p.setBrush(theme.plate);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    p.setPen(theme.ink);
+    p.setFont(Fonts::system(12));
+    p.drawText(rect().adjusted(9, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetrics(Fonts::system(12)).elidedText(text(), Qt::ElideRight, width() - 33));
+    p.drawPixmap(QPointF(width() - 18, (height() - 10) / 2.0),
+                 Symbols::pixmap(QStringLiteral("chevron.down"), 10, theme.muted, devicePixelRatioF()));
+}
+
+Card::Card(const ViewEnv& env, QWidget* parent) : QWidget(parent), env_(env) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(Theme::panelInset, 16 + 1 + 12, Theme::panelInset, 0);
+    column->setSpacing(8);
+}
+
+// Buttons keep their size at the left; text and rows take the card's whole width, so that wrapping
+// text and wrapping rows of buttons get the height they need.
+void Card::add(QWidget* row) {
+    const bool button = qobject_cast<QAbstractButton*>(row) != nullptr;
+    static_cast<QVBoxLayout*>(layout())->addWidget(row, 0, button ? Qt::AlignLeft : Qt::Alignment());
+}
+
+void Card::add(QLayout* row) {
+    static_cast<QVBoxLayout*>(layout())->addLayout(row);
+}
+
+void Card::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(QRect(0, 16, width(), 1), env_.colors().line);
+}
+
+namespace MeasureTabText {
+
+QLabel* text(const QString& text, int pixelSize, const QColor& color, bool bold) {
+    auto* label = new QLabel(text);
+    label->setFont(Fonts::system(pixelSize, bold ? QFont::DemiBold : QFont::Normal));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* title(const QString& caption, const QString& help, const ViewEnv& env) {
+    QLabel* label = text(caption, 10, env.colors().stone, true);
+    QFont font = label->font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    label->setFont(font);
+    Tooltip::attach(label, help, env.isSnapshot);
+    return label;
+}
+
+QLabel* heading(const QString& caption, const ViewEnv& env) {
+    QLabel* label = text(caption.toUpper(), 11, env.colors().muted, true);
+    QFont font = label->font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    label->setFont(font);
+    return label;
+}
+
+QLabel* hint(const QString& caption, const ViewEnv& env, const QColor& color) {
+    QLabel* label = text(caption, 11, color.isValid() ? color : env.colors().muted);
+    label->setWordWrap(true);
+    return label;
+}
+
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets, int gap) {
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(gap);
+    for (QWidget* widget : widgets)
+        line->addWidget(widget, 0, Qt::AlignVCenter);
+    line->addStretch(1);
+    return line;
+}
+
+} // namespace MeasureTabText
+
+} // namespace tessarin

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "TessarinUI/Kit/ToolButton.h"
+
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QAbstractButton>
+#include <QLayout>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QLabel;
+
+namespace tessarin {
+
+// Lays its items out left to right in rows, starting a new row when the width runs out, each item
+// at its natural size and aligned to the bottom of its row.
+class BottomFlow : public QLayout {
+public:
+    explicit BottomFlow(QWidget* parent = nullptr, int spacing = 6);
+    ~BottomFlow() override;
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int arrange(const QRect& rect, bool apply) const;
+    std::vector<QLayoutItem*> items_;
+    int gap_;
+};
+
+// A push button of the tab's cards: prominent ones are filled with the accent, plain ones outlined.
+class CardButton : public QAbstractButton {
+public:
+    CardButton(const QString& title, bool prominent, const ViewEnv& env, QWidget* parent = nullptr);
+    void setProminent(bool prominent);
+    bool isProminent() const { return prominent_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    ViewEnv env_;
+    bool prominent_;
+};
+
+// A menu button of a fixed width showing the chosen entry; a click lists every entry.
+class CardChoice : public QAbstractButton {
+public:
+    CardChoice(std::vector<QString> entries, int width, const ViewEnv& env, QWidget* parent = nullptr);
+    // Called with the index of the entry picked.
+    std::function<void(int)> picked;
+    const std::vector<QString>& entries() const { return entries_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void openMenu();
+    std::vector<QString> entries_;
+    int width_;
+    ViewEnv env_;
+};
+
+// The frame of a card of the tab: a rule across the panel above it, then its rows 8 points apart.
+class Card : public QWidget {
+public:
+    explicit Card(const ViewEnv& env, QWidget* parent = nullptr);
+    void add(QWidget* row);
+    void add(QLayout* row);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    ViewEnv env_;
+};
+
+namespace MeasureTabText {
+// The upper-case title of a card, with its tooltip.
+QLabel* title(const QString& text, const QString& help, const ViewEnv& env);
+// A heading of the tab's sections, upper case.
+QLabel* heading(const QString& text, const ViewEnv& env);
+// A wrapping hint line in the muted colour, or in `color` when it is valid.
+QLabel* hint(const QString& text, const ViewEnv& env, const QColor& color = {});
+QLabel* text(const QString& text, int pixelSize, const QColor& color, bool bold = false);
+// A row of widgets, centred vertically, `gap` apart, ending in stretch.
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets, int gap = 6);
+} // namespace MeasureTabText
+
+} // namespace tessarin

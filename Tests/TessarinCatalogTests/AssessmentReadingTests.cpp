@@ -1,0 +1,155 @@
+#include "TessarinCatalog/Assessment/AssessmentReading.h"
+
+#include "PhotoLibraryFixture.h"
+#include "TessarinCatalog/Assessment/ReadingsMeasure.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <future>
+
+using namespace tessarin;
+using namespace tessarin::test;
+
+namespace {
+
+using Kind = Assessment::Reading<Assessment::Clipping>::Kind;
+using FocusKind = Assessment::Reading<Assessment::Focus>::Kind;
+
+class AssessmentReadingTest : public PhotoLibrary {
+protected:
+    // A light ground with a dark, finely textured object holding a blown white label of known size.
+    qint64 importObject(const QString& name) {
+        QImage image(640, 480, QImage::Format_RGB888);
+        image.fill(QColor(205, 205, 205));
+        QRandomGenerator random(11);
+        for (int y = 140; y < 340; ++y)
+            for (int x = 200; x < 440; ++x) {
+                const int g = 40 + int(random.bounded(60));
+                image.setPixelColor(x, y, QColor(g, g / 2 + 20, g / 3 + 10));
+            }
+        QPainter(&image).fillRect(300, 220, 40, 40, Qt::white);
+        const QString path = photos + "/" + name;
+        EXPECT_TRUE(image.save(path));
+        return importOne(path);
+    }
+};
+
+} // namespace
+
+TEST_F(AssessmentReadingTest, anObjectIsMeasuredOnceForItsDevelopment) {
+    const qint64 id = importObject("object.png");
+    ObjectReadings before = assessmentReadings(library, id, false);
+    EXPECT_EQ(before.clipping.kind, Kind::pending);
+    EXPECT_EQ(before.focus.kind, FocusKind::pending);
+
+    ASSERT_TRUE(takeAssessmentReadings(*library, id));
+    const ObjectReadings after = assessmentReadings(library, id, false);
+    ASSERT_EQ(after.clipping.kind, Kind::measured) << after.clipping.reason.toStdString();
+    // The white label is 1600 of the object's 48,000 pixels, less the eroded rim.
+    EXPECT_NEAR(after.clipping.value.white, 1600.0 / 48000, 0.01);
+    EXPECT_LT(after.clipping.value.black, 0.001);
+    ASSERT_EQ(after.focus.kind, FocusKind::measured) << after.focus.reason.toStdString();
+    ASSERT_TRUE(after.map);
+    EXPECT_EQ(after.map->width, 640);
+
+    const std::optional<AssessmentSource> source = assessmentSource(*library, id);
+    ASSERT_TRUE(source);
+    EXPECT_TRUE(QFile::exists(readingsFile(*library, source->uid)));
+    EXPECT_FALSE(takeAssessmentReadings(*library, id)) << "both readings are current";
+
+    // A fresh library object reads the kept file back.
+    library.reset();
+    library = TessarinLibrary::open(dir.filePath("library"), false);
+    EXPECT_EQ(assessmentReadings(library, id, false).clipping, after.clipping);
+}
+
+TEST_F(AssessmentReadingTest, theLookMovesOnlyTheClippingKeyAndDustMovesBoth) {
+    const qint64 id = importObject("keys.png");
+    ASSERT_TRUE(takeAssessmentReadings(*library, id));
+    Presentation darker;
+    darker.exposure = -1;
+    setPresentation(library->catalog(), id, darker, false);
+    ObjectReadings readings = assessmentReadings(library, id, false);
+    EXPECT_EQ(readings.clipping.kind, Kind::pending);
+    EXPECT_EQ(readings.focus.kind, FocusKind::measured);
+
+    ASSERT_TRUE(takeAssessmentReadings(*library, id));
+    readings = assessmentReadings(library, id, false);
+    EXPECT_EQ(readings.clipping.kind, Kind::measured);
+    // A stop darker, the label is no longer blown.
+    EXPECT_EQ(readings.clipping.value.white, 0);
+
+    setDust(library->catalog(), id, {DustSpot{0.1, 0.1, 0.01, 0.2, 0.2, 0, 0, 0}});
+    readings = assessmentReadings(library, id, false);
+    EXPECT_EQ(readings.clipping.kind, Kind::pending);
+    EXPECT_EQ(readings.focus.kind, FocusKind::pending);
+}
+
+TEST_F(AssessmentReadingTest, readingsWithoutAReachableOriginal) {
+    const qint64 trashed = importObject("trashed.png");
+    execute("UPDATE objects SET deleted_at = datetime('now') WHERE id = ?", {trashed});
+    const ObjectReadings none = assessmentReadings(library, trashed, true);
+    EXPECT_EQ(none.clipping.reason, "no original");
+    EXPECT_EQ(none.focus.reason, "no original");
+
+    const qint64 gone = importObject("gone.png");
+    ASSERT_TRUE(QFile::remove(photos + "/gone.png"));
+    const ObjectReadings unreachable = assessmentReadings(library, gone, true);
+    EXPECT_EQ(unreachable.clipping.reason, "the original is not reachable");
+    EXPECT_EQ(unreachable.focus.reason, "the original is not reachable");
+    EXPECT_FALSE(takeAssessmentReadings(*library, gone));
+}
+
+TEST_F(AssessmentReadingTest, askingQueuesThePendingObjectAndReportsIt) {
+    const qint64 id = importObject("asked.png");
+    AssessmentReadings& readings = library->assessmentReadings();
+    readings.setMeasuresInBackground(true);
+    std::promise<qint64> measured;
+    readings.setOnMeasured([&](qint64 object) { measured.set_value(object); });
+    assessmentReadings(library, id, true);
+    auto done = measured.get_future();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(done.get(), id);
+    EXPECT_EQ(assessmentReadings(library, id, false).focus.kind, FocusKind::measured);
+}
+
+TEST_F(AssessmentReadingTest, inputDescribesTheFileTheTargetWrites) {
+    const qint64 id = importObject("input.png");
+    const auto jpeg = assessmentInput(library, id, ExportTarget::imageJpeg, false);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->fileFormat, "jpeg");
+    EXPECT_EQ(jpeg->fileBits, 8);
+    EXPECT_EQ(jpeg->profileName, "sRGB IEC61966-2.1");
+    EXPECT_EQ(jpeg->colorModel, "srgb");
+    EXPECT_FALSE(jpeg->isRaw);
+    const auto tiff = assessmentInput(library, id, ExportTarget::imageTiff, false);
+    ASSERT_TRUE(tiff);
+    EXPECT_EQ(tiff->fileFormat, "tiff");
+    EXPECT_EQ(tiff->fileBits, 8);
+    EXPECT_EQ(tiff->profileName, "Adobe RGB (1998)");
+    const auto none = assessmentInput(library, id, std::nullopt, false);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->fileFormat, "png");
+    EXPECT_FALSE(none->fileNote);
+    EXPECT_EQ(none->clipping.kind, Kind::pending);
+}
+
+TEST_F(AssessmentReadingTest, flatOriginalGradesOnlyWhileTheSettingIsOn) {
+    const qint64 id = importObject("flat.png");
+    UserDefaults defaults(dir.filePath("defaults.ini"));
+    EXPECT_TRUE(flatOriginalGrades(*library, defaults, id, ExportTarget::imageTiff).empty());
+    AssessmentSettings::setFlatOriginals(defaults, true);
+    EXPECT_EQ(flatOriginalGrades(*library, defaults, id, ExportTarget::imageTiff).size(), 3u);
+}
+
+TEST(AssessmentReadingKeys, keyIsFnv1aInBase36) {
+    // FNV-1a of the empty text is its offset basis.
+    EXPECT_EQ(readingKey({}), QString::number(0xcbf29ce484222325ULL, 36));
+    EXPECT_EQ(readingKey({"a"}), QString::number(0xaf63dc4c8601ec8cULL, 36));
+    EXPECT_NE(readingKey({"a", "b"}), readingKey({"ab"}));
+}

@@ -1,0 +1,235 @@
+#include "ModelFixture.h"
+#include "TestPaths.h"
+
+#include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCore/Assessment/Sharpness.h"
+#include "TessarinUI/Assessment/AssessmentRows.h"
+#include "TessarinUI/Assessment/AssessmentSettingsSection.h"
+#include "TessarinUI/Assessment/FocusSection.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Tooltip.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRandomGenerator>
+
+using namespace tessarin;
+
+namespace {
+
+// A study-level picture with its exposure still measuring.
+Assessment::Result studyResult(bool provisional) {
+    Assessment::Input input;
+    input.pxPerMm = 15;
+    input.scale = Assessment::Scale{Assessment::ScaleMethod::board, 0.004};
+    input.color = Standards::ColorMetrics{2.4, 4.8, 7.1, 1.2, 0.8};
+    input.clipping = provisional ? Assessment::Reading<Assessment::Clipping>::pending()
+                                 : Assessment::Reading<Assessment::Clipping>::measured({0.0004, 0});
+    input.focus = Assessment::Reading<Assessment::Focus>::measured({0.86, 0.12});
+    input.isRaw = true;
+    input.captureFormat = QStringLiteral("nef");
+    input.recordedBits = 14;
+    input.fileFormat = QStringLiteral("tiff");
+    input.fileBits = 16;
+    input.profileName = QStringLiteral("Adobe RGB (1998)");
+    input.colorModel = QStringLiteral("rgb");
+    return Assessment::assess(input);
+}
+
+QStringList labelTexts(const QWidget& view) {
+    QStringList texts;
+    for (const QLabel* label : view.findChildren<QLabel*>())
+        if (label->isVisibleTo(&view))
+            texts << label->text();
+    return texts;
+}
+
+void click(QWidget* view) {
+    const QPointF at(view->width() / 2.0, view->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &press);
+    QCoreApplication::sendEvent(view, &release);
+}
+
+QWidget* rowLine(const AssessmentRows& rows, Assessment::Criterion criterion) {
+    return rows.findChild<QWidget*>("row-" + Assessment::rawValue(criterion))->findChild<QWidget*>("rowLine");
+}
+
+// A picture whose right half is blurred, and its focus map.
+struct FocusFixture {
+    QImage photograph;
+    FocusMap map;
+};
+
+FocusFixture focusFixture() {
+    QImage image(480, 320, QImage::Format_RGB888);
+    image.fill(QColor(214, 210, 202));
+    QRandomGenerator random(5);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 900; ++i) {
+        const int g = 40 + int(random.bounded(90));
+        painter.setBrush(QColor(g + 30, g + 10, g));
+        painter.drawRect(QRectF(60 + random.bounded(340), 50 + random.bounded(210), 8, 8));
+    }
+    painter.end();
+    QImage blurred = image.copy(240, 0, 240, 320)
+                         .scaled(60, 80, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .scaled(240, 320, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter(&image).drawImage(240, 0, blurred);
+    std::vector<std::uint8_t> luma(std::size_t(480) * 320);
+    Sharpness::Mask mask{std::vector<std::uint8_t>(luma.size(), 0), 480, 320};
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 480; ++x) {
+            luma[std::size_t(y) * 480 + std::size_t(x)] = std::uint8_t(qGray(image.pixel(x, y)));
+            if (x >= 50 && x < 420 && y >= 40 && y < 280)
+                mask.alpha[std::size_t(y) * 480 + std::size_t(x)] = 255;
+        }
+    return {image, Sharpness::measure(luma, 480, 320, mask).value_or(FocusMap{})};
+}
+
+class AssessmentViews : public ModelTest {};
+
+} // namespace
+
+TEST(AssessmentPillAndRows, aResultWithoutALevelReadsBelowARecordShot) {
+    Assessment::Input input; // scaled, with too few pixels on the object
+    input.pxPerMm = 2;
+    input.scale = Assessment::Scale{Assessment::ScaleMethod::ruler, std::nullopt};
+    const Assessment::Result none = Assessment::assess(input);
+    ASSERT_FALSE(none.level);
+    AssessmentRows rows(none, ViewEnv{});
+    const auto* pill = dynamic_cast<AssessmentPill*>(rows.findChild<QWidget*>("assessmentPill"));
+    ASSERT_TRUE(pill);
+    EXPECT_TRUE(pill->text().startsWith("Below a record shot"));
+    EXPECT_TRUE(labelTexts(rows).contains(
+        "Not yet a record shot: the picture has too few pixels on the object to record it."));
+}
+
+TEST(AssessmentPillAndRows, aProvisionalResultSaysItIsStillMeasuring) {
+    const Assessment::Result result = studyResult(true);
+    ASSERT_TRUE(result.provisional());
+    AssessmentRows rows(result, ViewEnv{});
+    const auto* pill = dynamic_cast<AssessmentPill*>(rows.findChild<QWidget*>("assessmentPill"));
+    EXPECT_TRUE(pill->text().endsWith(QString::fromUtf8(" …")));
+    EXPECT_TRUE(Tooltip::textOf(pill).endsWith(", until exposure and sharpness are measured"));
+    EXPECT_TRUE(labelTexts(rows).contains(QString::fromUtf8(
+        "Still measuring the developed picture — exposure and sharpness follow in a moment.")));
+}
+
+TEST(AssessmentPillAndRows, oneRowOpensAtATime) {
+    AssessmentRows rows(studyResult(false), ViewEnv{});
+    rows.show();
+    click(rowLine(rows, Assessment::Criterion::color));
+    EXPECT_EQ(rows.open(), Assessment::Criterion::color);
+    click(rowLine(rows, Assessment::Criterion::sharpness));
+    EXPECT_EQ(rows.open(), Assessment::Criterion::sharpness);
+    EXPECT_TRUE(labelTexts(rows).join("\n").contains("blur within 1.4 px"));
+    EXPECT_FALSE(labelTexts(rows).contains(Assessment::what(Assessment::Criterion::color)));
+    click(rowLine(rows, Assessment::Criterion::sharpness));
+    EXPECT_FALSE(rows.open());
+    EXPECT_FALSE(labelTexts(rows).join("\n").contains("blur within"));
+}
+
+TEST(FocusOverlay, tilesAreDrawnByStateAndCoverage) {
+    FocusMap map;
+    map.width = 1000;
+    map.height = 64;
+    map.tileSide = 32;
+    map.columns = 32;
+    map.rows = 2;
+    map.states.assign(64, FocusMap::State::inFocus);
+    map.coverage.assign(64, 1.0);
+    map.blur.assign(64, 1.0);
+    map.states[31] = FocusMap::State::outOfFocus;
+    map.states[32] = FocusMap::State::notJudgeable;
+    map.coverage[32] = 0.49;
+    map.states[33] = FocusMap::State::notJudgeable;
+    map.coverage[33] = 0.5;
+    FocusMapOverlay overlay(map, QRectF(10, 0, 500, 32));
+    const auto tiles = overlay.tiles();
+    ASSERT_EQ(tiles.size(), 2u);
+    EXPECT_DOUBLE_EQ(tiles[0].first.width(), 8 * 0.5) << "the last column is cut at the picture's edge";
+    EXPECT_DOUBLE_EQ(tiles[0].first.left(), 10 + 31 * 32 * 0.5);
+    EXPECT_NEAR(tiles[1].second.alphaF(), FocusMapOverlay::unjudged().alphaF() * 0.675, 0.01);
+    EXPECT_TRUE(overlay.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(AssessmentViews, theFocusSectionFollowsTheReadings) {
+    const qint64 gone = addObject("gone.jpg");
+    sql("UPDATE objects SET deleted_at = datetime('now') WHERE id = ?", {gone});
+    makeModel();
+    FocusSection missing(*model, gone, ViewEnv{});
+    const QStringList texts = missing.texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], "Not measured: no original.");
+    EXPECT_TRUE(texts[1].startsWith("Read tile by tile"));
+
+    const FocusFixture fixture = focusFixture();
+    const QString path = folder.path() + "/focus.png";
+    ASSERT_TRUE(fixture.photograph.save(path));
+    const qint64 id = importFiles(*library, {path}, std::nullopt).importedIDs.at(0);
+    FocusSection section(*model, id, ViewEnv{});
+    EXPECT_EQ(section.texts().at(0), QString::fromUtf8("Measuring the developed picture at full size…"));
+    ASSERT_TRUE(eventually([&] { return section.texts().contains("Not judgeable"); }));
+    EXPECT_FALSE(section.texts().contains("out of focus"));
+    section.findChild<QAbstractButton*>()->click();
+    EXPECT_TRUE(model->part<EditModel>().edit().showFocusMap);
+    EXPECT_TRUE(defaults.value("showFocusMap").toBool());
+    ASSERT_TRUE(eventually([&] { return section.texts().contains("out of focus"); }));
+    EXPECT_TRUE(section.texts().contains("not judgeable"));
+}
+
+TEST_F(AssessmentViews, theSettingsSectionSwitchesFlatOriginals) {
+    makeModel();
+    AssessmentSettingsSection section(*model);
+    EXPECT_TRUE(section.explanation().startsWith("Off:"));
+    QStringList before = labelTexts(section);
+    before.removeAll(section.explanation());
+    section.findChild<QCheckBox*>("flatOriginals")->click();
+    EXPECT_TRUE(section.explanation().startsWith("On:"));
+    EXPECT_TRUE(defaults.value("flatOriginals").toBool());
+    QStringList after = labelTexts(section);
+    after.removeAll(section.explanation());
+    EXPECT_EQ(after, before) << "the table and the footnote stay";
+    EXPECT_TRUE(after.contains(QString::fromUtf8("calipers or board, ≤ 1 %")));
+    EXPECT_TRUE(after.contains(QString::fromUtf8("–")));
+    section.findChild<QCheckBox*>("flatOriginals")->click();
+    EXPECT_FALSE(defaults.value("flatOriginals").toBool());
+}
+
+TEST(AssessmentScreens, rowsWithTheirPillBesideTheFocusMapOverlay) {
+    const FocusFixture fixture = focusFixture();
+    ASSERT_FALSE(fixture.map.states.empty());
+    const Theme& theme = Theme::light();
+    QWidget screen;
+    screen.setAutoFillBackground(true);
+    QPalette palette = screen.palette();
+    palette.setColor(QPalette::Window, theme.ground);
+    screen.setPalette(palette);
+    auto* row = new QHBoxLayout(&screen);
+    row->setContentsMargins(24, 24, 24, 24);
+    row->setSpacing(24);
+    auto* stage = new QLabel(&screen);
+    stage->setPixmap(QPixmap::fromImage(fixture.photograph));
+    stage->setFixedSize(fixture.photograph.size());
+    auto* overlay =
+        new FocusMapOverlay(fixture.map, QRectF(QPointF(0, 0), QSizeF(fixture.photograph.size())), stage);
+    overlay->resize(stage->size());
+    row->addWidget(stage, 0, Qt::AlignTop);
+    auto* rows = new AssessmentRows(studyResult(false), ViewEnv{&theme, true}, &screen);
+    rows->toggle(Assessment::Criterion::sharpness);
+    rows->setFixedWidth(400);
+    row->addWidget(rows, 0, Qt::AlignTop);
+    screen.resize(screen.sizeHint());
+    const QString file = test::outputDir("screens") + "/assessment.png";
+    ASSERT_TRUE(screen.grab().save(file));
+}

@@ -1,0 +1,348 @@
+#include "MeasureTestSupport.h"
+#include "ModelFixture.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/Measurements.h"
+#include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
+
+#include <QThreadPool>
+
+using namespace tessarin;
+using namespace tessarin::test;
+
+namespace {
+
+// An imported photograph of one object, opened in the measure workspace.
+class MeasureActions : public ModelTest {
+protected:
+    qint64 id = 0;
+
+    void SetUp() override {
+        id = importPicture(*library, folder.path(), "sherd.png",
+                           objectOnGround(600, 400, QRect(200, 125, 180, 110)));
+        ASSERT_NE(id, 0);
+        makeModel();
+        model->part<SortModel>().setOpenObject(id);
+        ASSERT_TRUE(eventually([&] { return !measure().measure().detecting; }, objectFindingWaitMs));
+    }
+
+    // Background finding and development end before the library's folder goes.
+    void TearDown() override {
+        model.reset();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    MeasureModel& measure() { return model->part<MeasureModel>(); }
+    const MeasureStepState& state() { return measure().measure(); }
+    NoticeModel& notices() { return model->part<NoticeModel>(); }
+    size_t undoSteps() const { return model->part<UndoModel>().undoState().undoSteps.size(); }
+    void undo() { model->part<UndoModel>().undo(); }
+
+    // A scale of `pxPerMm` from a 100-pixel line.
+    void scaleTo(double pxPerMm) {
+        measure().selectMeasureTool(MeasureTool::linear, id);
+        measure().setMeasurePoints({{0, 0}, {100, 0}});
+        measure().setRefMm(QString::number(100 / pxPerMm));
+        measure().applyScale(id);
+        ASSERT_TRUE(calibration(catalog(), id));
+    }
+};
+
+} // namespace
+
+TEST_F(MeasureActions, openingAnObjectPreparesTheWorkspaceAndFindsItsBoxWithoutAnUndoStep) {
+    ASSERT_TRUE(state().measureImageSize);
+    EXPECT_GT(state().measureImageSize->width(), state().measureImageSize->height());
+    ASSERT_TRUE(state().liveBox) << "the object on the light ground is found";
+    const double k = state().measureImageSize->width() / 600.0;
+    EXPECT_NEAR(state().liveBox->bbox.x, 200 * k, 6 * k);
+    EXPECT_NEAR(state().liveBox->bbox.w, 180 * k, 12 * k);
+    EXPECT_EQ(state().measureTool, MeasureTool::calibrate);
+    EXPECT_TRUE(state().boxLocked);
+    EXPECT_EQ(undoSteps(), 0u);
+    EXPECT_TRUE(autoDims(catalog(), id)) << "the found box is stored";
+
+    // Opening another object and coming back fits the view again and keeps the stored box.
+    measure().setMeasureZoom({2, 10, 0});
+    const qint64 other = addObject("bare.jpg");
+    model->part<SortModel>().setOpenObject(other);
+    EXPECT_TRUE(state().measureZoom.isFitted());
+    EXPECT_FALSE(state().measureImageSize);
+    ASSERT_TRUE(eventually([&] { return !state().detecting; }, objectFindingWaitMs));
+    EXPECT_FALSE(state().liveBox);
+    model->part<SortModel>().setOpenObject(id);
+    EXPECT_FALSE(state().detecting) << "a stored box needs no search";
+    EXPECT_TRUE(state().liveBox);
+}
+
+TEST_F(MeasureActions, choosingToolsKeepsOrClearsTheReferenceSegment) {
+    measure().selectMeasureTool(MeasureTool::linear, id);
+    measure().setMeasurePoints({{1, 1}, {50, 1}});
+    measure().setRefSegment(RefSegment{{1, 1}, {50, 1}, "line", false});
+    measure().selectMeasureTool(MeasureTool::linear, id);
+    EXPECT_TRUE(state().measurePoints.empty());
+    EXPECT_TRUE(state().refSegment) << "the same tool keeps the segment";
+    measure().selectMeasureTool(MeasureTool::polygon, id);
+    EXPECT_FALSE(state().refSegment);
+
+    measure().selectMeasureTool(MeasureTool::crop, id);
+    EXPECT_EQ(state().cropDraft, measure().autoCropSquare()) << "no stored crop: the automatic square";
+    measure().selectMeasureTool(MeasureTool::calibrate, id);
+    EXPECT_FALSE(state().cropDraft);
+}
+
+TEST_F(MeasureActions, cropSquaresAreHeldAgainstThePicture) {
+    measure().enterMeasure(id);
+    ASSERT_TRUE(state().measureImageSize);
+    // A picture of 1000 × 800 for the figures below.
+    const QSize size = *state().measureImageSize;
+    const double w = size.width(), h = size.height();
+    struct Case {
+        CropSquare in, out;
+    };
+    const Case cases[] = {
+        {{-20, 50, 100}, {0, 50, 100}},
+        {{w - 50, h - 20, 100}, {w - 100, h - 100, 100}},
+        {{100, -50, w + 200}, {0, -50, w + 200}}, // larger than the picture: it covers it
+        {{0, 0, 5 * w}, {0, 0, 4 * w}},           // at most four times the longer side
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(measure().fitted(c.in), c.out) << c.in.x << " " << c.in.y << " " << c.in.size;
+
+    measure().setLiveBox(AutoDims{PixelBox{100, 200, 300, 150}, w, h});
+    measure().setCropFill(60);
+    const std::optional<CropSquare> square = measure().autoCropSquare();
+    ASSERT_TRUE(square);
+    EXPECT_EQ(*square, measure().fitted({0, 25, 500}));
+}
+
+TEST_F(MeasureActions, aKeptCropIsOneUndoStepAndAnEqualOrTinyDraftChangesNothing) {
+    measure().selectMeasureTool(MeasureTool::crop, id);
+    measure().setCropDraft(CropSquare{100, 100, 7.5});
+    measure().saveCropDraft(id);
+    EXPECT_EQ(undoSteps(), 0u);
+    EXPECT_FALSE(crop(catalog(), id));
+
+    measure().setCropDraft(CropSquare{100, 100, 300});
+    measure().saveCropDraft(id);
+    EXPECT_EQ(crop(catalog(), id), (CropSquare{100, 100, 300}));
+    EXPECT_EQ(state().measureCrop, (CropSquare{100, 100, 300}));
+    EXPECT_EQ(undoSteps(), 1u);
+    measure().saveCropDraft(id);
+    EXPECT_EQ(undoSteps(), 1u) << "the same square again is no change";
+
+    measure().setCropDraft(CropSquare{120, 100, 300});
+    measure().saveCropDraft(id);
+    undo();
+    EXPECT_EQ(crop(catalog(), id), (CropSquare{100, 100, 300}));
+    EXPECT_EQ(state().cropDraft, (CropSquare{100, 100, 300})) << "the crop tool shows the square put back";
+
+    measure().resetCrop(id);
+    EXPECT_FALSE(crop(catalog(), id));
+    EXPECT_FALSE(state().measureCrop);
+    const size_t steps = undoSteps();
+    measure().resetCrop(id);
+    EXPECT_EQ(undoSteps(), steps) << "nothing to clear records nothing";
+}
+
+TEST_F(MeasureActions, theSafetyCircleCropLiesInsideThePicture) {
+    measure().cropToSafetyCircle(id);
+    const std::optional<CropSquare> square = crop(catalog(), id);
+    ASSERT_TRUE(square);
+    const QSize size = *state().measureImageSize;
+    EXPECT_GE(square->x, 0);
+    EXPECT_GE(square->y, 0);
+    EXPECT_LE(square->x + square->size, size.width() + 1e-6);
+    EXPECT_LE(square->y + square->size, size.height() + 1e-6);
+    const PixelBox& box = state().liveBox->bbox;
+    EXPECT_GT(square->size, std::hypot(box.w, box.h)) << "the circle is wider than the box's diagonal";
+    EXPECT_EQ(undoSteps(), 1u);
+}
+
+TEST_F(MeasureActions, settingTheScaleRefusesWhatCannotBeAReference) {
+    struct Case {
+        MeasureTool tool;
+        std::vector<Point> points;
+        QString refMm;
+        QString failure;
+    };
+    const Case cases[] = {
+        {MeasureTool::crop, {}, "50", "Choose Auto, Length or Polygon to set the scale"},
+        {MeasureTool::linear,
+         {{0, 0}, {50, 0}, {50, 50}},
+         "50",
+         "Click the segment of the line to use as the reference"},
+        {MeasureTool::linear, {{0, 0}}, "50", "Draw the reference segment on the photograph first"},
+        {MeasureTool::polygon, {{0, 0}, {50, 0}}, "50", "Click the polygon edge to use as the reference"},
+        {MeasureTool::polygon, {}, "50", "Draw the reference segment on the photograph first"},
+        {MeasureTool::linear, {{0, 0}, {3, 0}}, "50", "Draw a longer reference first"},
+        {MeasureTool::linear, {{0, 0}, {80, 0}}, "0", "Enter the reference length in mm"},
+        {MeasureTool::linear, {{0, 0}, {80, 0}}, "five", "Enter the reference length in mm"},
+        {MeasureTool::linear,
+         {{0, 0}, {80, 0}},
+         "20000",
+         "Enter a reference length between 0.01 and 10,000 mm"},
+    };
+    for (const Case& c : cases) {
+        measure().selectMeasureTool(c.tool, id);
+        measure().setMeasurePoints(c.points);
+        measure().setRefMm(c.refMm);
+        notices().setFailure(std::nullopt);
+        measure().applyScale(id);
+        EXPECT_EQ(notices().failure(), c.failure) << c.refMm.toStdString() << " " << c.points.size();
+    }
+    EXPECT_FALSE(calibration(catalog(), id));
+    EXPECT_EQ(undoSteps(), 0u);
+}
+
+TEST_F(MeasureActions, aDrawnReferenceWithADecimalCommaSetsTheScaleAsOneStep) {
+    measure().selectMeasureTool(MeasureTool::linear, id);
+    measure().setMeasurePoints({{10, 10}, {135, 10}});
+    measure().setRefMm("12,5");
+    measure().applyScale(id);
+    const std::optional<Calibration> scale = calibration(catalog(), id);
+    ASSERT_TRUE(scale);
+    EXPECT_DOUBLE_EQ(scale->refRealMm, 12.5);
+    EXPECT_DOUBLE_EQ(scale->pxPerMm, 10);
+    EXPECT_EQ(notices().notice(), QStringLiteral("Scale set from the drawn reference"));
+    EXPECT_TRUE(state().measurePoints.empty());
+
+    // The box's longest side with the Auto tool.
+    measure().selectMeasureTool(MeasureTool::calibrate, id);
+    measure().setRefMm("36");
+    measure().applyScale(id);
+    EXPECT_EQ(notices().notice(), QStringLiteral("Scale set from the box's longest side, 36 mm"));
+    EXPECT_EQ(calibration(catalog(), id)->refType, "box");
+    ASSERT_TRUE(state().liveBox->widthMm) << "the box is read again in millimetres";
+
+    undo();
+    EXPECT_DOUBLE_EQ(calibration(catalog(), id)->pxPerMm, 10);
+    undo();
+    EXPECT_FALSE(calibration(catalog(), id));
+}
+
+TEST_F(MeasureActions, measurementsAreSavedReplacedAndDeletedEachAsOneStep) {
+    measure().selectMeasureTool(MeasureTool::linear, id);
+    measure().setMeasurePoints({{0, 0}, {40, 0}});
+    measure().saveMeasurement(id);
+    EXPECT_EQ(notices().failure(),
+              QStringLiteral("Not metric: calibrate this object before measuring length or area. "
+                             "Angles work without calibration."));
+    EXPECT_EQ(state().measurePoints.size(), 2u) << "the drawn points stay";
+
+    scaleTo(4);
+    measure().selectMeasureTool(MeasureTool::polygon, id);
+    measure().setMeasurePoints({{0, 0}, {40, 0}});
+    measure().saveMeasurement(id);
+    EXPECT_EQ(notices().failure(), QStringLiteral("Need at least 3 points"));
+
+    measure().selectMeasureTool(MeasureTool::linear, id);
+    measure().setMeasurePoints({{0, 0}, {40, 0}, {40, 30}});
+    measure().saveMeasurement(id);
+    std::vector<MeasurementRow> rows = measurements(catalog(), id);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].type, "linear");
+    EXPECT_NEAR(rows[0].value, 70 / 4.0, 1e-9);
+    EXPECT_EQ(rows[0].unit, "mm");
+
+    // Editing puts the points back; saving replaces the row.
+    measure().editMeasurement(rows[0]);
+    EXPECT_EQ(state().editingMeasurement, rows[0].id);
+    EXPECT_EQ(state().measureTool, MeasureTool::linear);
+    measure().setMeasurePoints({{0, 0}, {80, 0}});
+    measure().saveMeasurement(id);
+    rows = measurements(catalog(), id);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NEAR(rows[0].value, 20, 1e-9);
+    EXPECT_FALSE(state().editingMeasurement);
+    undo();
+    rows = measurements(catalog(), id);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NEAR(rows[0].value, 70 / 4.0, 1e-9) << "undo brings the edited row back";
+
+    // Deleting the measurement being edited also clears its points.
+    measure().editMeasurement(rows[0]);
+    measure().deleteMeasurement(rows[0], id);
+    EXPECT_TRUE(measurements(catalog(), id).empty());
+    EXPECT_TRUE(state().measurePoints.empty());
+    EXPECT_FALSE(state().editingMeasurement);
+    undo();
+    EXPECT_EQ(measurements(catalog(), id).size(), 1u);
+}
+
+TEST_F(MeasureActions, aDrawnBoxIsKeptByHandAndUndoPutsTheFoundOneBack) {
+    const std::optional<AutoDims> found = state().liveBox;
+    ASSERT_TRUE(found);
+    measure().setRefSegment(RefSegment{{0, 0}, {10, 0}, "box width", true});
+    measure().drawBox(id, PixelBox{50, 60, 200, 100});
+    ASSERT_TRUE(state().liveBox);
+    EXPECT_TRUE(state().liveBox->manual);
+    EXPECT_EQ(state().liveBox->bbox, (PixelBox{50, 60, 200, 100}));
+    EXPECT_FALSE(state().refSegment) << "a segment on the old box is dropped";
+    EXPECT_EQ(undoSteps(), 1u);
+    undo();
+    ASSERT_TRUE(state().liveBox);
+    EXPECT_EQ(state().liveBox->bbox, found->bbox);
+    EXPECT_EQ(autoDims(catalog(), id)->bbox, found->bbox);
+}
+
+TEST_F(MeasureActions, findingTheObjectAgainIsRememberedOnlyWhenAsked) {
+    measure().drawBox(id, PixelBox{50, 60, 200, 100});
+    const size_t steps = undoSteps();
+    measure().detectObject(id, true, ObjectShape::outline);
+    EXPECT_TRUE(state().detecting);
+    measure().detectObject(id, true, ObjectShape::outline); // dropped while the first runs
+    ASSERT_TRUE(eventually([&] { return !state().detecting; }, objectFindingWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_FALSE(state().liveBox->manual);
+    undo();
+    EXPECT_EQ(state().liveBox->bbox, (PixelBox{50, 60, 200, 100}));
+}
+
+TEST_F(MeasureActions, autoEverythingMeasuresTheObjectEndToEndAndUndoTakesItAllBack) {
+    measure().autoEverything(id);
+    EXPECT_TRUE(state().autoEverythingRunning);
+    measure().resetEverything(id); // dropped while automatic measuring runs
+    ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }));
+    ASSERT_TRUE(notices().notice());
+    const QString notice = *notices().notice();
+    EXPECT_TRUE(notice.startsWith("Auto everything: no board · object found · cropped 1:1 · "))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith(". ⌘Z takes it all back.")) << notice.toStdString();
+    EXPECT_TRUE(crop(catalog(), id));
+    EXPECT_EQ(state().measureCrop, crop(catalog(), id));
+    EXPECT_TRUE(presentation(catalog(), id).standardWhite);
+    EXPECT_EQ(undoSteps(), 1u) << "one batch";
+
+    undo();
+    EXPECT_FALSE(crop(catalog(), id));
+    EXPECT_EQ(presentation(catalog(), id), Presentation::chartTrue());
+}
+
+TEST_F(MeasureActions, resetEverythingClearsScaleCropAndLookAndFindsTheObjectAgain) {
+    scaleTo(4);
+    measure().setCropDraft(CropSquare{10, 10, 200});
+    measure().saveCropDraft(id);
+    measure().drawBox(id, PixelBox{5, 5, 50, 50});
+    const size_t steps = undoSteps();
+    measure().resetEverything(id);
+    ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }));
+    EXPECT_EQ(notices().notice(),
+              QStringLiteral("Everything reset: no scale, no crop, shown as developed, not "
+                             "turned. The object was found again. ⌘Z takes it all back."));
+    EXPECT_FALSE(calibration(catalog(), id));
+    EXPECT_FALSE(crop(catalog(), id));
+    ASSERT_TRUE(state().liveBox);
+    EXPECT_FALSE(state().liveBox->manual) << "found again, not the box drawn by hand";
+    EXPECT_EQ(undoSteps(), steps + 1);
+
+    undo();
+    EXPECT_TRUE(calibration(catalog(), id));
+    EXPECT_EQ(crop(catalog(), id), (CropSquare{10, 10, 200}));
+    EXPECT_EQ(autoDims(catalog(), id)->bbox, (PixelBox{5, 5, 50, 50}));
+}
