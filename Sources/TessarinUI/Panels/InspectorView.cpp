@@ -236,6 +236,7 @@ void InspectorView::rebuild() {
         readings_ = scroll;
     }
     readingsLayout_->addWidget(readings_);
+    readings_->show();
 }
 
 } // namespace tessarin

@@ -171,6 +171,7 @@ void CollectionManagementSettings::reload() {
         store->addNote(hint);
     sections->addWidget(store);
     column_->addWidget(content_);
+    content_->show(); // a rebuild while the pane is on screen shows at once
 }
 
 void CollectionManagementSettings::setProcedure(const QString& id, bool on) {

@@ -156,6 +156,7 @@ void SchemasSection::reload() {
         "example files — Darwin Core for natural history, an auction lot — to show the format."));
     layout->addWidget(section);
     column_->addWidget(content_);
+    content_->show(); // a rebuild while the pane is on screen shows at once
 }
 
 } // namespace tessarin

@@ -4,6 +4,7 @@
 #include "TessarinUI/Assessment/AssessmentSettingsSection.h"
 #include "TessarinUI/Settings/CollectionManagementPane.h"
 #include "TessarinUI/Settings/LibraryPane.h"
+#include "TessarinUI/Settings/PhonesPane.h"
 #include "TessarinUI/Settings/SchemasPane.h"
 #include "TessarinUI/Settings/ShortcutsView.h"
 #include "TessarinUI/Settings/SmallPanes.h"
@@ -27,9 +28,9 @@ bool hasPaneContent(SettingsPane pane) {
     case P::library:
     case P::collectionManagement:
     case P::schemas:
+    case P::phones:
         return true;
     case P::account:
-    case P::phones:
         break;
     }
     return false;
@@ -67,8 +68,10 @@ void addPaneContent(SettingsPane pane, const PaneContext& context, QVBoxLayout& 
     case P::schemas:
         column.addWidget(new SchemasSection(context.model, context.theme));
         return;
-    case P::account:
     case P::phones:
+        column.addWidget(new PhonesSection(context.model, context.theme));
+        return;
+    case P::account:
         break;
     }
 }
