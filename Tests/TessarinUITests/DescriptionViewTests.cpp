@@ -1,17 +1,15 @@
 #include "ModelFixture.h"
+
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Panels/InWordsPanel.h"
 #include "TessarinUI/Panels/InWordsPanel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Speech/Speech.h"
 #include "TessarinUI/Window/DescriptionView.h"
-
 #include "TessarinUI/Window/WindowState.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPushButton>
-
 #include <QPushButton>
 
 using namespace tessarin;
