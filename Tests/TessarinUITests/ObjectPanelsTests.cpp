@@ -4,20 +4,24 @@
 #include "TessarinCore/Picture/Histogram.h"
 #include "TessarinCore/Text/MeasureSettings.h"
 #include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Panels/BadgeSheetView.h"
 #include "TessarinUI/Panels/HistogramPanel.h"
 #include "TessarinUI/Panels/HistogramWords.h"
 #include "TessarinUI/Panels/InspectorReadings.h"
 #include "TessarinUI/Panels/InspectorView.h"
+#include "TessarinUI/Panels/LabelPicker.h"
 #include "TessarinUI/Settings/MeasureDisplay.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -89,6 +93,29 @@ TEST(BadgeSheetRows, MeasurementsInTheUsersUnit) {
     info.height = 0;
     EXPECT_EQ(measurementRows(info, inches),
               (std::vector<BadgeRow>{{"No scale set on this object.", std::nullopt}}));
+}
+
+TEST(LabelPicker, EachChoiceIsReportedOnceAfterClosing) {
+    std::vector<std::optional<ColorLabel>> picked;
+    bool closedFirst = true;
+    QWidget owner;
+    QPointer<LabelPicker> picker;
+    picker =
+        LabelPicker::open(&owner, QPoint(200, 200), Theme::light(), [&](std::optional<ColorLabel> label) {
+            closedFirst &= !picker || !picker->isVisible();
+            picked.push_back(label);
+        });
+    const QList<QAbstractButton*> entries = picker->entries();
+    ASSERT_EQ(entries.size(), 5);
+    const char* words[] = {"red", "yellow", "green", "blue", "No colour"};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(Tooltip::of(entries[i])) << i;
+        EXPECT_EQ(Tooltip::of(entries[i])->text(), words[i]);
+    }
+    entries[4]->click();
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked.front(), std::nullopt) << "No colour is reported as none";
+    EXPECT_TRUE(closedFirst);
 }
 
 // A histogram of `counted` mid-grey pixels with the given numbers at pure black and white.
