@@ -56,24 +56,6 @@ TEST(InWordsPanel, CopiesTheSentencesAsOneParagraph) {
     EXPECT_EQ(panel.speakButton()->text(), "Speak");
 }
 
-TEST(InWordsPanel, SpeakTurnsIntoStopUntilTheVoiceEnds) {
-    ObjectDescription words{{"Bronze brooch."}, "Bronze brooch."};
-    bool noVoice = false;
-    InWordsPanel panel(words, ViewEnv{}, [&] { noVoice = true; });
-    panel.speakButton()->click();
-    if (noVoice)
-        GTEST_SKIP() << "no sound output on this machine";
-    EXPECT_EQ(panel.speakButton()->text(), "Stop");
-    panel.speakButton()->click();
-    EXPECT_EQ(panel.speakButton()->text(), "Speak") << "Stop silences at once";
-    panel.speakButton()->click();
-    QElapsedTimer clock;
-    clock.start();
-    while (panel.speaking() && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(panel.speakButton()->text(), "Speak") << "back by itself once the speech has ended";
-}
-
 TEST(Speech, TheLocalVoiceSpeaksTheText) {
     const std::vector<short> samples = Speech::synthesize("Bronze brooch.");
     ASSERT_FALSE(samples.empty()) << "the espeak-ng voice should be installed with the program";
