@@ -2,11 +2,13 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Pictures/ObjectHistogram.h"
+#include "TessarinCore/Picture/Picture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 using namespace tessarin;
@@ -41,6 +43,40 @@ TEST(ObjectHistogram, CountsTheBestPictureAndGivesNothingWithoutOne) {
     EXPECT_DOUBLE_EQ(counts->whiteShare(), 1);
     EXPECT_FALSE(objectHistogram(*library, missing));
     EXPECT_FALSE(objectHistogram(*library, 999));
+}
+
+Picture pictureOf(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < rgb.height(); ++y)
+        pixels.insert(pixels.end(), rgb.constScanLine(y), rgb.constScanLine(y) + rgb.width() * 3);
+    return Picture::fromSrgb8(rgb.width(), rgb.height(), pixels.data());
+}
+
+TEST(ObjectHistogram, ObjectAloneCountsUnderTheMaskOrSaysItCountedTheFrame) {
+    QImage drawn(600, 400, QImage::Format_RGB32);
+    drawn.fill(QColor(236, 232, 226));
+    QPainter p(&drawn);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 50, 30));
+    p.drawEllipse(QPointF(300, 200), 150, 100);
+    p.end();
+    const Picture sherd = pictureOf(drawn);
+    const auto object = pictureHistogram(sherd, true);
+    ASSERT_TRUE(object);
+    EXPECT_TRUE(object->objectOnly);
+    EXPECT_LT(object->counted, 600 * 400 / 2) << "the ground is left out";
+    EXPECT_LT(object->meanLuma(), 120) << "mostly the dark object";
+    const auto frame = pictureHistogram(sherd, false);
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->objectOnly);
+    EXPECT_EQ(frame->counted, 600 * 400);
+
+    QImage plain(300, 200, QImage::Format_RGB32);
+    plain.fill(QColor(128, 128, 128));
+    const auto nothingStandsOut = pictureHistogram(pictureOf(plain), true);
+    ASSERT_TRUE(nothingStandsOut);
+    EXPECT_FALSE(nothingStandsOut->objectOnly) << "no object found: the whole frame, and it says so";
 }
 
 } // namespace

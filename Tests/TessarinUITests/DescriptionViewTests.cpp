@@ -1,10 +1,15 @@
 #include "ModelFixture.h"
+
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Panels/InWordsPanel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Speech/Speech.h"
 #include "TessarinUI/Window/DescriptionView.h"
 #include "TessarinUI/Window/WindowState.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 
 using namespace tessarin;
@@ -31,6 +36,24 @@ TEST_F(DescriptionViewTest, TheSelectedObjectIsDescribedFromItsRecord) {
               "Bronze brooch. No scale has been set for this photograph, so its size is not known. "
               "From Sandby borg.");
     EXPECT_TRUE(view.readAloudButton()->isEnabled());
+}
+
+TEST(InWordsPanel, CopiesTheSentencesAsOneParagraph) {
+    ObjectDescription one{{"Bronze brooch."}, "Bronze brooch."};
+    InWordsPanel single(one, ViewEnv{});
+    EXPECT_EQ(single.findChildren<QLabel*>("inWordsSentence").size(), 1);
+    QGuiApplication::clipboard()->setText("something else");
+    single.copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Bronze brooch.");
+
+    ObjectDescription three{{"Bronze brooch.", "It is 42 mm long.", "From Sandby borg."},
+                            "Bronze brooch. It is 42 mm long. From Sandby borg."};
+    InWordsPanel panel(three, ViewEnv{});
+    EXPECT_EQ(panel.findChildren<QLabel*>("inWordsSentence").size(), 3);
+    panel.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), three.text);
+    EXPECT_FALSE(panel.speaking()) << "copying does not speak";
+    EXPECT_EQ(panel.speakButton()->text(), "Speak");
 }
 
 TEST(Speech, TheLocalVoiceSpeaksTheText) {

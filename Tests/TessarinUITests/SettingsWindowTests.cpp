@@ -1,6 +1,8 @@
 #include "ModelFixture.h"
 #include "TestPaths.h"
 
+#include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
+#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Settings/MeasureDisplay.h"
 #include "TessarinUI/Settings/SettingsPanes.h"
@@ -20,7 +22,14 @@ namespace {
 
 class SettingsWindowTest : public ModelTest {
 protected:
-    void SetUp() override { makeModel(); }
+    void SetUp() override {
+        makeModel();
+        // The phones pane reads pairings from this store, never from the user's keyring.
+        auto keys = std::make_shared<MemoryCaptureKeyStore>();
+        keys->setKey("k1", "phone-1", QString("Field iPhone"));
+        keys->setKey("k2", "phone-2", std::nullopt);
+        model->part<CaptureModel>().setCaptureKeys(keys);
+    }
     void TearDown() override { ShortcutStore::shared().resetAll(); }
 
     std::unique_ptr<SettingsView> open() {
@@ -109,12 +118,32 @@ TEST_F(SettingsWindowTest, AShortcutIsRecordedFromTheKeyboardAndAClashIsTakenFro
         << "kept in the user defaults";
 }
 
+TEST_F(SettingsWindowTest, PhonesAreListedAndForgottenOneByOne) {
+    auto view = open();
+    view->select(SettingsPane::phones);
+    QCoreApplication::processEvents();
+    QPushButton* forget = view->findChild<QPushButton*>("forget-phone-2");
+    ASSERT_TRUE(forget);
+    bool unnamed = false;
+    for (QLabel* label : view->findChildren<QLabel*>())
+        unnamed |= label->text() == "A phone";
+    EXPECT_TRUE(unnamed) << "a pairing without a name";
+    forget->click();
+    ASSERT_TRUE(eventually([&] { return !view->findChild<QPushButton*>("forget-phone-2"); }));
+    view->findChild<QPushButton*>("forget-phone-1")->click();
+    ASSERT_TRUE(eventually([&] {
+        for (QLabel* label : view->findChildren<QLabel*>())
+            if (label->text() == "No phone is paired with this computer.")
+                return true;
+        return false;
+    }));
+    EXPECT_FALSE(view->findChild<QPushButton*>("forgetAll"));
+}
+
 TEST_F(SettingsWindowTest, SavesAPictureOfEveryPane) {
     auto view = open();
     for (const SettingsGroup& group : settingsGroups())
         for (SettingsPane pane : group.panes) {
-            if (!hasPaneContent(pane))
-                continue;
             view->select(pane);
             QCoreApplication::processEvents();
             const QString name = pane == SettingsPane::appearance

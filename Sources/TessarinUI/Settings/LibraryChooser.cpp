@@ -2,25 +2,12 @@
 
 #include "TessarinCatalog/Library/LibraryLocation.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Settings/Relaunch.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QProcess>
 
 namespace tessarin::LibraryChooser {
-
-namespace {
-
-bool relaunchProgram() {
-    const bool started = QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                                 QCoreApplication::arguments().mid(1));
-    if (started)
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    return started;
-}
-
-} // namespace
 
 std::optional<QString> choose(const QString& folder, bool (*relaunch)()) {
     const QString path = QDir(folder).absolutePath();
@@ -40,7 +27,7 @@ std::optional<QString> chooseExisting(QWidget* parent) {
     dialog.setWindowTitle(QStringLiteral("Choose the folder that holds your library."));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return choose(dialog.selectedFiles().constFirst(), &relaunchProgram);
+    return choose(dialog.selectedFiles().constFirst(), &Relaunch::now);
 }
 
 } // namespace tessarin::LibraryChooser

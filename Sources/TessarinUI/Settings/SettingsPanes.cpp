@@ -3,35 +3,16 @@
 #include "TessarinUI/AiAdmin/AIAdminPane.h"
 #include "TessarinUI/Assessment/AssessmentSettingsSection.h"
 #include "TessarinUI/Settings/AccountSection.h"
+#include "TessarinUI/Settings/CollectionManagementPane.h"
+#include "TessarinUI/Settings/LibraryPane.h"
+#include "TessarinUI/Settings/PhonesPane.h"
+#include "TessarinUI/Settings/SchemasPane.h"
 #include "TessarinUI/Settings/ShortcutsView.h"
 #include "TessarinUI/Settings/SmallPanes.h"
 
 #include <QVBoxLayout>
 
 namespace tessarin {
-
-bool hasPaneContent(SettingsPane pane) {
-    using P = SettingsPane;
-    switch (pane) {
-    case P::measurements:
-    case P::appearance:
-    case P::markers:
-    case P::privacy:
-    case P::help:
-    case P::updates:
-    case P::shortcuts:
-    case P::aiAdmin:
-    case P::assessment:
-    case P::account:
-        return true;
-    case P::collectionManagement:
-    case P::library:
-    case P::phones:
-    case P::schemas:
-        break;
-    }
-    return false;
-}
 
 void addPaneContent(SettingsPane pane, const PaneContext& context, QVBoxLayout& column) {
     using P = SettingsPane;
@@ -60,11 +41,17 @@ void addPaneContent(SettingsPane pane, const PaneContext& context, QVBoxLayout& 
     case P::account:
         column.addWidget(new AccountSection(context.model, context.theme));
         return;
-    case P::collectionManagement:
     case P::library:
-    case P::phones:
+        return LibraryPane::library(context, column);
+    case P::collectionManagement:
+        column.addWidget(new CollectionManagementSettings(context.model, context.theme));
+        return;
     case P::schemas:
-        break;
+        column.addWidget(new SchemasSection(context.model, context.theme));
+        return;
+    case P::phones:
+        column.addWidget(new PhonesSection(context.model, context.theme));
+        return;
     }
 }
 

@@ -21,8 +21,6 @@ struct PaneContext {
     std::function<void(const QString&)> setTheme;
 };
 
-// Whether the settings window has controls for the pane; the sidebar lists only those.
-bool hasPaneContent(SettingsPane pane);
 // Adds the pane's sections to the form's column.
 void addPaneContent(SettingsPane pane, const PaneContext& context, QVBoxLayout& column);
 

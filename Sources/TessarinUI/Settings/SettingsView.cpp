@@ -95,8 +95,6 @@ SettingsView::SettingsView(AppModel& model, UserDefaults& defaults, Actions acti
     list->setSpacing(2);
     bool first = true;
     for (const SettingsGroup& group : settingsGroups()) {
-        if (std::none_of(group.panes.begin(), group.panes.end(), hasPaneContent))
-            continue;
         list->addSpacing(first ? 2 : 10);
         first = false;
         auto* heading = new QLabel(group.title, sidebar);
@@ -104,8 +102,6 @@ SettingsView::SettingsView(AppModel& model, UserDefaults& defaults, Actions acti
         heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
         list->addWidget(heading);
         for (SettingsPane pane : group.panes) {
-            if (!hasPaneContent(pane))
-                continue;
             auto* row = new PaneRow(pane, theme_, sidebar);
             connect(row, &QAbstractButton::clicked, this, [this, pane] { select(pane); });
             rows_[pane] = row;

@@ -1,5 +1,7 @@
 #include "TessarinUI/Sidebar/Sidebar.h"
 
+#include "TessarinUI/Panels/InspectorView.h"
+
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Archive/CloudModel.h"
@@ -20,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -230,6 +233,8 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
         content->setAutoFillBackground(false);
         column->addWidget(scroll, 1);
     }
+    inspector_ = new InspectorView(model, env, this);
+    column->addWidget(inspector_);
     refresh();
 }
 
@@ -274,7 +279,14 @@ void Sidebar::rebuildRows() {
     }
 }
 
+void Sidebar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The readings may take up to half the column, so the lists above stay in reach.
+    inspector_->setMaxReadingsHeight(event->size().height() / 2);
+}
+
 void Sidebar::refresh() {
+    inspector_->refresh();
     const auto& grid = model_.part<SortModel>().grid();
     const auto& window = model_.part<WindowState>();
     const bool inSort = window.step() == Step::sort && !window.galleryOpen();

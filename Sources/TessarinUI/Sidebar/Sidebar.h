@@ -19,6 +19,7 @@ class SymbolButton;
 class FolderTreeRow;
 class CanvasSidebarRow;
 class PlaceRow;
+class InspectorView;
 
 // The column at the left edge of the main window: the library rows, the collection tree, the
 // canvases and the reference-card photographs.
@@ -39,6 +40,7 @@ public:
     SymbolButton* newPlaceButton() const { return newPlace_; }
     const std::vector<PlaceRow*>& placeRows() const { return placeRows_; }
     QLabel* noPlacesText() const { return noPlaces_; }
+    InspectorView* inspector() const { return inspector_; }
 
     // What a text dropped on these targets does.
     void dropOnNewCollection(const QString& text);
@@ -46,6 +48,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* header(FoldChevron* chevron, SectionLabel* caption, SymbolButton* plus);
@@ -80,6 +83,7 @@ private:
     QVBoxLayout* canvasLayout_;
     std::vector<FolderTreeRow*> folderRows_;
     std::vector<CanvasSidebarRow*> canvasRows_;
+    InspectorView* inspector_;
 };
 
 // The button that folds a sidebar section; its state is kept in the user defaults under `key`.

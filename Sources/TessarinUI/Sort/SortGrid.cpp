@@ -10,6 +10,8 @@
 #include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NamePrompt.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Panels/BadgeSheetView.h"
+#include "TessarinUI/Panels/LabelPicker.h"
 #include "TessarinUI/Record/StoredPictures.h"
 #include "TessarinUI/Sort/CardMenu.h"
 #include "TessarinUI/Sort/CardTile.h"
@@ -509,7 +511,17 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
         }
         break;
     case CardTile::Part::scale:
+        if (!twice) {
+            model_.part<SortModel>().showMeasurements(card.id);
+            presentBadgeSheet(model_);
+        }
+        return;
     case CardTile::Part::notes:
+        if (!twice) {
+            model_.part<SortModel>().showNote(card.id);
+            presentBadgeSheet(model_);
+        }
+        return;
     case CardTile::Part::pick:
     case CardTile::Part::reject:
     case CardTile::Part::views:
@@ -527,28 +539,10 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
 }
 
 void SortGrid::pickLabel(qint64 id, QPoint at) {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto choose = [this, id](std::optional<ColorLabel> label) {
+    LabelPicker::open(this, at, env_.colors(), [this, id](std::optional<ColorLabel> label) {
         model_.part<SortModel>().target(id);
         model_.part<SortModel>().cull(CullAction::labelAs(label));
-    };
-    for (ColorLabel label : {ColorLabel::red, ColorLabel::yellow, ColorLabel::green, ColorLabel::blue}) {
-        QPixmap dot(12, 12);
-        dot.fill(Qt::transparent);
-        QPainter p(&dot);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::color(label));
-        p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
-        p.end();
-        const QString name = toString(label);
-        menu->addAction(QIcon(dot), name.left(1).toUpper() + name.mid(1), this,
-                        [choose, label]() { choose(label); });
-    }
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("No colour"), this, [choose]() { choose(std::nullopt); });
-    menu->popup(at);
+    });
 }
 
 void SortGrid::mousePressEvent(QMouseEvent* event) {

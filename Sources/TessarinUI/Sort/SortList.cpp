@@ -12,6 +12,8 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Panels/BadgeSheetView.h"
+#include "TessarinUI/Panels/LabelPicker.h"
 #include "TessarinUI/Record/StoredPictures.h"
 #include "TessarinUI/Sort/CardMenu.h"
 #include "TessarinUI/Sort/GridRow.h"
@@ -350,19 +352,10 @@ void SortList::hideEvent(QHideEvent* event) {
 }
 
 void SortList::pickLabel(qint64 id, QPoint at) {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto choose = [this, id](std::optional<ColorLabel> label) {
+    LabelPicker::open(this, at, env_.colors(), [this, id](std::optional<ColorLabel> label) {
         model_.part<SortModel>().target(id);
         model_.part<SortModel>().cull(CullAction::labelAs(label));
-    };
-    for (ColorLabel label : {ColorLabel::red, ColorLabel::yellow, ColorLabel::green, ColorLabel::blue}) {
-        const QString name = toString(label);
-        menu->addAction(name.left(1).toUpper() + name.mid(1), this, [choose, label] { choose(label); });
-    }
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("No colour"), this, [choose] { choose(std::nullopt); });
-    menu->popup(at);
+    });
 }
 
 void SortList::mousePressEvent(QMouseEvent* event) {
@@ -391,8 +384,11 @@ void SortList::mousePressEvent(QMouseEvent* event) {
     case SortListRow::Part::label:
         pickLabel(id, event->globalPosition().toPoint());
         return;
-    case SortListRow::Part::viewsMark:
     case SortListRow::Part::notesMark:
+        model_.part<SortModel>().showNote(id);
+        presentBadgeSheet(model_);
+        return;
+    case SortListRow::Part::viewsMark:
     case SortListRow::Part::archive:
         return; // these act on themselves only
     default:

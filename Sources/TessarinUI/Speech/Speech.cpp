@@ -61,6 +61,10 @@ void stop() {
         espeak_Cancel();
 }
 
+bool isSpeaking() {
+    return current == Mode::playing && espeak_IsPlaying() != 0;
+}
+
 std::vector<short> synthesize(const QString& text) {
     std::vector<short> samples;
     if (!ready(Mode::collecting))

@@ -14,6 +14,8 @@ namespace Speech {
 bool speak(const QString& text);
 // Stops reading at once.
 void stop();
+// Whether the voice is still reading what `speak` gave it.
+bool isSpeaking();
 // The spoken text as 16-bit samples, without playing it; empty when no voice could be had.
 std::vector<short> synthesize(const QString& text);
 

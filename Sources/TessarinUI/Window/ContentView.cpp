@@ -273,6 +273,7 @@ void ContentView::refreshLightbox() {
 
 void ContentView::closeLightbox() {
     model_.part<SortModel>().setOpenGroupID(std::nullopt);
+    model_.part<SortModel>().setBadgeSheet(std::nullopt);
     if (model_.part<SortModel>().sortView().openAnglesID)
         model_.part<SortModel>().showAngles(std::nullopt);
     model_.part<WindowState>().closeSheets();

@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Panels/InWordsPanel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Speech/Speech.h"
 #include "TessarinUI/Window/WindowState.h"
@@ -57,25 +58,22 @@ DescriptionView::DescriptionView(AppModel& model, qint64 objectId, const ViewEnv
     stack->addWidget(descriptionLabel(name.isEmpty() ? QStringLiteral("In words") : "In words: " + name,
                                       Fonts::system(15, QFont::DemiBold), theme.ink, this));
     const auto description = spokenDescription(model.library(), objectId);
-    text_ = descriptionLabel(description ? description->text
-                                         : QStringLiteral("This object could not be described."),
-                             Fonts::system(13), theme.ink, this);
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    stack->addWidget(text_);
-    stack->addWidget(
-        descriptionLabel(QStringLiteral("Made from the record and the measurements; read aloud by this "
-                                        "computer's own voice, never sent anywhere."),
-                         Fonts::system(11), theme.stone, this));
-
     auto* buttons = new QHBoxLayout;
-    readAloud_ = new QPushButton(QStringLiteral("Read Aloud"), this);
-    readAloud_->setEnabled(description.has_value());
-    connect(readAloud_, &QPushButton::clicked, this, [this, &model] {
-        if (!Speech::speak(text_->text()))
+    if (description && !description->sentences.isEmpty()) {
+        text_ = description->text;
+        auto* panel = new InWordsPanel(*description, env, [&model] {
             model.part<NoticeModel>().setFailure(
                 QStringLiteral("The text could not be read aloud: no voice or sound output was found."));
-    });
-    buttons->addWidget(readAloud_);
+        });
+        readAloud_ = panel->speakButton();
+        stack->addWidget(panel);
+    } else {
+        stack->addWidget(descriptionLabel(QStringLiteral("This object could not be described."),
+                                          Fonts::system(13), theme.ink, this));
+    }
+    stack->addWidget(
+        descriptionLabel(QStringLiteral("Read aloud by this computer's own voice, never sent anywhere."),
+                         Fonts::system(11), theme.stone, this));
     buttons->addStretch(1);
     auto* done = new QPushButton(QStringLiteral("Done"), this);
     done->setDefault(true);
@@ -89,7 +87,7 @@ DescriptionView::~DescriptionView() {
 }
 
 QString DescriptionView::text() const {
-    return text_->text();
+    return text_;
 }
 
 } // namespace tessarin

@@ -12,8 +12,8 @@ namespace tessarin {
 
 class AppModel;
 
-// One object described in plain sentences, made from its record, with a button that reads the text
-// aloud on this computer.
+// One object described in plain sentences, made from its record, read aloud on this computer or
+// copied as one paragraph.
 class DescriptionView : public QWidget {
 public:
     DescriptionView(AppModel& model, qint64 objectId, const ViewEnv& env, LightboxClose close,
@@ -21,11 +21,12 @@ public:
     ~DescriptionView() override;
 
     QString text() const;
+    // None when the object could not be described.
     QPushButton* readAloudButton() const { return readAloud_; }
 
 private:
-    QLabel* text_;
-    QPushButton* readAloud_;
+    QString text_;
+    QPushButton* readAloud_ = nullptr;
 };
 
 // Opens the description of the first selected object in the lightbox; nothing without a selection.

@@ -1,8 +1,8 @@
 #include "TessarinUI/Window/MainWindow.h"
 
+#include "TessarinUI/Settings/ProblemReportView.h"
 #include "TessarinUI/Settings/SettingsView.h"
 
-#include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -16,7 +16,6 @@
 
 #include <QDateTime>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -153,21 +152,8 @@ void MainWindow::openSettings() {
 
 void MainWindow::openProblemReport() {
     if (!problemReport_) {
-        auto* window = new QWidget;
+        auto* window = new ProblemReportView;
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setWindowTitle(QStringLiteral("Report a Problem"));
-        window->setObjectName(QStringLiteral("problem-report"));
-        auto* column = new QVBoxLayout(window);
-        auto* report = new QPlainTextEdit(Problems::shared().report(QDateTime::currentDateTimeUtc()), window);
-        report->setReadOnly(true);
-        column->addWidget(report);
-        auto* copy = new QPushButton(QStringLiteral("Copy Report"), window);
-        connect(copy, &QPushButton::clicked, report, [report] {
-            report->selectAll();
-            report->copy();
-        });
-        column->addWidget(copy, 0, Qt::AlignRight);
-        window->resize(640, 520);
         problemReport_ = window;
     }
     problemReport_->show();

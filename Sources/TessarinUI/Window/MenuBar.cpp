@@ -13,7 +13,6 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Places/MapState.h"
 #include "TessarinUI/Settings/MarkerSheetPrinting.h"
-#include "TessarinUI/Settings/SettingsPanes.h"
 #include "TessarinUI/Settings/ShortcutAction.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
@@ -334,8 +333,6 @@ void MenuBar::buildLibrary() {
                        [&model] { model.part<MapState>().openMap(std::nullopt); });
     library->addSeparator();
     for (SettingsPane pane : libraryMenuPanes()) {
-        if (!hasPaneContent(pane))
-            continue;
         QAction* item = library->addAction(title(pane) + QStringLiteral("…"), [this, &model, pane] {
             model.part<WindowState>().setSettingsFocus(pane);
             if (actions_.openSettings)

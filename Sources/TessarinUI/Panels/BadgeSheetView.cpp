@@ -1,0 +1,166 @@
+#include "TessarinUI/Panels/BadgeSheetView.h"
+
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Settings/MeasureDisplay.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+const QString badgeTimes = QStringLiteral(" × ");
+
+QLabel* badgeText(const QString& text, int size, QFont::Weight weight, const QColor& color) {
+    auto* label = new QLabel(text);
+    label->setFont(Fonts::system(size, weight));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    return label;
+}
+
+// A label and its value on one line with a hairline under it.
+class BadgeRowView : public QWidget {
+public:
+    BadgeRowView(const BadgeRow& row, const Theme& theme) : theme_(theme) {
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 6, 0, 7);
+        line->addWidget(badgeText(row.label, 12, QFont::Normal, theme.muted));
+        line->addStretch(1);
+        QLabel* value = badgeText(*row.value, 12, QFont::Normal, theme.ink);
+        line->addWidget(value);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(QRect(0, height() - 1, width(), 1), theme_.line);
+    }
+
+private:
+    const Theme& theme_;
+};
+
+} // namespace
+
+std::vector<BadgeRow> measurementRows(const MeasurementsInfo& info, const MeasureSettings& settings) {
+    std::vector<BadgeRow> rows;
+    const QString mm = QStringLiteral("mm");
+    if (info.dims && info.dims->metric && info.dims->lengthMm && info.dims->breadthMm) {
+        rows.push_back({QStringLiteral("object size"), settings.format(*info.dims->lengthMm, mm) +
+                                                           badgeTimes +
+                                                           settings.format(*info.dims->breadthMm, mm)});
+        if (info.dims->areaMm2)
+            rows.push_back(
+                {QStringLiteral("area"), settings.format(*info.dims->areaMm2, QStringLiteral("mm²"))});
+    } else {
+        rows.push_back({QStringLiteral("No scale set on this object."), std::nullopt});
+    }
+    if (info.width && info.height && *info.width >= 1 && *info.height >= 1)
+        rows.push_back({QStringLiteral("full size"), QString::number(*info.width) + badgeTimes +
+                                                         QString::number(*info.height) +
+                                                         QStringLiteral(" px")});
+    for (const StoredMeasurement& stored : info.measurements)
+        rows.push_back({stored.type, settings.format(stored.value, stored.unit)});
+    return rows;
+}
+
+BadgeSheetView::BadgeSheetView(AppModel& model, BadgeSheet sheet, const ViewEnv& env, LightboxClose close,
+                               QWidget* parent)
+    : QWidget(parent), model_(model), sheet_(std::move(sheet)), env_(env) {
+    setObjectName(QStringLiteral("badgeSheet"));
+    setFixedWidth(380);
+    const Theme& theme = env.colors();
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, theme.plate);
+    setPalette(palette);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+    const bool isNote = std::holds_alternative<NoteBadge>(sheet_);
+    QLabel* title = badgeText(isNote ? QStringLiteral("Note") : QStringLiteral("Measurements"), 15,
+                              QFont::DemiBold, theme.ink);
+    title->setObjectName(QStringLiteral("badgeTitle"));
+    column->addWidget(title);
+    const QString name =
+        isNote ? std::get<NoteBadge>(sheet_).name : std::get<MeasurementsInfo>(sheet_).filename;
+    column->addWidget(badgeText(name, 11, QFont::Normal, theme.stone));
+
+    body_ = new QWidget;
+    auto* rows = new QVBoxLayout(body_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    column->addWidget(body_);
+    if (isNote) {
+        QLabel* text = badgeText(std::get<NoteBadge>(sheet_).text, 13, QFont::Normal, theme.ink);
+        text->setObjectName(QStringLiteral("badgeNote"));
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        rows->addWidget(text);
+    } else {
+        fillRows();
+        // The unit and decimals are read anew whenever the settings change.
+        refreshOnChange(
+            this, [this] { fillRows(); }, model.part<MeasureDisplay>());
+    }
+
+    column->addSpacing(4);
+    auto* footer = new QHBoxLayout;
+    footer->addStretch(1);
+    auto* closeButton = new QPushButton(QStringLiteral("Close"));
+    closeButton->setObjectName(QStringLiteral("badgeClose"));
+    closeButton->setDefault(true);
+    closeButton->setFont(Fonts::system(13));
+    footer->addWidget(closeButton);
+    column->addLayout(footer);
+    const auto closeSheet = [&model, close] {
+        model.part<SortModel>().setBadgeSheet(std::nullopt);
+        close();
+    };
+    connect(closeButton, &QPushButton::clicked, this, closeSheet);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, closeSheet);
+}
+
+void BadgeSheetView::fillRows() {
+    auto* rows = static_cast<QVBoxLayout*>(body_->layout());
+    while (QLayoutItem* item = rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const Theme& theme = env_.colors();
+    for (const BadgeRow& row : measurementRows(std::get<MeasurementsInfo>(sheet_),
+                                               model_.part<MeasureDisplay>().measureSettings())) {
+        if (row.value) {
+            rows->addWidget(new BadgeRowView(row, theme));
+        } else {
+            QLabel* none = badgeText(row.label, 12, QFont::Normal, theme.stone);
+            none->setObjectName(QStringLiteral("badgeNoScale"));
+            none->setContentsMargins(0, 6, 0, 6);
+            rows->addWidget(none);
+        }
+    }
+}
+
+void presentBadgeSheet(AppModel& model) {
+    const std::optional<BadgeSheet>& sheet = model.part<SortModel>().sortView().badgeSheet;
+    if (!sheet)
+        return;
+    model.part<WindowState>().presentLightbox(
+        [&model, shown = *sheet](const ViewEnv& env, const LightboxClose& close) {
+            return new BadgeSheetView(model, shown, env, close);
+        });
+}
+
+} // namespace tessarin

@@ -1,0 +1,117 @@
+#include "TessarinUI/Panels/InWordsPanel.h"
+
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Speech/Speech.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+QLabel* inWordsText(const QString& text, const QFont& font, const QColor& color) {
+    auto* label = new QLabel(text);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    return label;
+}
+
+} // namespace
+
+InWordsPanel::InWordsPanel(ObjectDescription spoken, const ViewEnv& env, std::function<void()> noVoice,
+                           QWidget* parent)
+    : QWidget(parent), spoken_(std::move(spoken)), noVoice_(std::move(noVoice)) {
+    setObjectName(QStringLiteral("inWords"));
+    const Theme& theme = env.colors();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(new Hairline(false, theme));
+    QLabel* heading =
+        inWordsText(QStringLiteral("IN WORDS"), Fonts::system(10, QFont::DemiBold), theme.stone);
+    QFont headingFont = heading->font();
+    headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    heading->setFont(headingFont);
+    column->addWidget(heading);
+
+    auto* rows = new QWidget;
+    rows->setAccessibleName(QStringLiteral("Description of this object"));
+    auto* list = new QVBoxLayout(rows);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(4);
+    for (const QString& sentence : spoken_.sentences) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addWidget(inWordsText(QStringLiteral("•"), Fonts::system(12), theme.stone), 0, Qt::AlignTop);
+        QLabel* text = inWordsText(sentence, Fonts::system(12), theme.ink);
+        text->setObjectName(QStringLiteral("inWordsSentence"));
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        row->addWidget(text, 1);
+        list->addLayout(row);
+    }
+    column->addWidget(rows);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    speak_ = new QPushButton(QStringLiteral("Speak"));
+    speak_->setObjectName(QStringLiteral("inWordsSpeak"));
+    connect(speak_, &QPushButton::clicked, this, [this] { toggleSpeech(); });
+    buttons->addWidget(speak_);
+    copy_ = new QPushButton(QStringLiteral("Copy"));
+    connect(copy_, &QPushButton::clicked, this, [this] { copy(); });
+    Tooltip::attach(
+        copy_,
+        QStringLiteral("Copy it as one paragraph — for a catalogue record, or as the alt text of a "
+                       "published image"),
+        env.isSnapshot);
+    buttons->addWidget(copy_);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    Tooltip::attach(heading, explanation, env.isSnapshot);
+
+    // The voice says nothing when it ends, so the button looks while it speaks.
+    watch_ = new QTimer(this);
+    watch_->setInterval(200);
+    connect(watch_, &QTimer::timeout, this, [this] {
+        if (!Speech::isSpeaking())
+            setSpeaking(false);
+    });
+}
+
+void InWordsPanel::toggleSpeech() {
+    if (speaking_) {
+        Speech::stop();
+        setSpeaking(false);
+        return;
+    }
+    if (!Speech::speak(spoken_.text)) {
+        if (noVoice_)
+            noVoice_();
+        return;
+    }
+    setSpeaking(true);
+}
+
+void InWordsPanel::copy() const {
+    QGuiApplication::clipboard()->setText(spoken_.text);
+}
+
+void InWordsPanel::setSpeaking(bool speaking) {
+    speaking_ = speaking;
+    speak_->setText(speaking ? QStringLiteral("Stop") : QStringLiteral("Speak"));
+    if (speaking)
+        watch_->start();
+    else
+        watch_->stop();
+}
+
+} // namespace tessarin

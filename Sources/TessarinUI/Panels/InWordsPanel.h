@@ -1,0 +1,45 @@
+#pragma once
+
+#include "TessarinCore/Text/Describe.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QWidget>
+#include <functional>
+
+class QPushButton;
+class QTimer;
+
+namespace tessarin {
+
+// An object's description in plain sentences, one bulleted row each, copied as one paragraph or
+// read aloud by this computer's own voice.
+class InWordsPanel : public QWidget {
+public:
+    static inline const QString explanation = QStringLiteral(
+        "Built from what has been measured and recorded — the scale, the cut-out, the colours read "
+        "off the object, the fields filled in. Nothing here is a guess about what the object is.");
+
+    // `noVoice` runs when the text cannot be read aloud.
+    InWordsPanel(ObjectDescription spoken, const ViewEnv& env, std::function<void()> noVoice = {},
+                 QWidget* parent = nullptr);
+
+    bool speaking() const { return speaking_; }
+    // Speaks the description, or stops the voice while it speaks.
+    void toggleSpeech();
+    // Puts the sentences on the clipboard as one paragraph.
+    void copy() const;
+    QPushButton* speakButton() const { return speak_; }
+    QPushButton* copyButton() const { return copy_; }
+
+private:
+    void setSpeaking(bool speaking);
+
+    ObjectDescription spoken_;
+    std::function<void()> noVoice_;
+    bool speaking_ = false;
+    QPushButton* speak_;
+    QPushButton* copy_;
+    QTimer* watch_;
+};
+
+} // namespace tessarin

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace tessarin {
+
+class AppModel;
+class HistogramPanel;
+class SymbolButton;
+
+// The readings of the one object selected in the sort grid, at the foot of the sidebar: its file
+// name with a fold button, then its histogram and what its camera metadata, sizes, dates and
+// private note say. Takes
+// no room while no single object is selected there.
+class InspectorView : public QWidget {
+public:
+    static inline const QString foldedKey = QStringLiteral("inspectorFolded");
+
+    InspectorView(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+
+    // The selected object when the sort grid shows objects and exactly one is selected.
+    std::optional<qint64> shown() const;
+    bool folded() const { return folded_; }
+    void setFolded(bool folded);
+    // The greatest height the readings may take before they scroll.
+    void setMaxReadingsHeight(int height);
+    // Reads the record again and redraws when anything it shows changed.
+    void refresh();
+
+    SymbolButton* foldButton() const { return foldButton_; }
+    QWidget* readings() const { return readings_; }
+    HistogramPanel* histogram() const { return histogram_; }
+
+private:
+    void rebuild();
+    QWidget* readingsColumn();
+
+    AppModel& model_;
+    ViewEnv env_;
+    bool folded_;
+    int maxReadingsHeight_ = 320;
+    std::optional<ObjectDetails> details_;
+    QString boxShown_;
+    QVBoxLayout* column_;
+    QLabel* title_;
+    SymbolButton* foldButton_;
+    QWidget* readingsBox_;
+    QVBoxLayout* readingsLayout_;
+    QWidget* readings_ = nullptr;
+    HistogramPanel* histogram_;
+};
+
+} // namespace tessarin

@@ -1,0 +1,221 @@
+#include "TessarinUI/Settings/CollectionManagementPane.h"
+
+#include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
+#include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/CollectionManagement/Procedures.h"
+#include "TessarinCore/CollectionManagement/StorageLevels.h"
+#include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Record/RecordThemes.h"
+#include "TessarinUI/Settings/SettingsForm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <set>
+
+namespace tessarin {
+
+namespace {
+
+// Catalogue reads that fail fall back quietly: the pane then shows nothing allowed or enabled.
+template <typename Read, typename Fallback> auto readOr(Read read, Fallback fallback) {
+    try {
+        return read();
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Collection management settings were not read:" << error.what();
+        return decltype(read())(fallback);
+    }
+}
+
+QWidget* procedureLabel(const Procedure& procedure, bool allowed, const Theme& theme) {
+    auto* box = new QWidget;
+    auto* lines = new QVBoxLayout(box);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(1);
+    auto* name = new QLabel(procedure.name);
+    name->setFont(Fonts::system(13));
+    lines->addWidget(name);
+    auto* summary =
+        new QLabel(allowed ? procedure.summary : QStringLiteral("Not used by your organisation."));
+    summary->setFont(Fonts::system(11));
+    summary->setWordWrap(true);
+    summary->setStyleSheet(QStringLiteral("color: %1;").arg(theme.muted.name()));
+    lines->addWidget(summary);
+    return box;
+}
+
+} // namespace
+
+CollectionManagementSettings::CollectionManagementSettings(AppModel& model, const Theme& theme,
+                                                           QWidget* parent)
+    : QWidget(parent), model_(model), theme_(theme) {
+    setObjectName(QStringLiteral("collectionManagement"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    // A newly installed organisation schema may prescribe other procedures and levels.
+    refreshOnChange(
+        this, [this] { reload(); }, model.part<RecordThemes>());
+    reload();
+}
+
+QString CollectionManagementSettings::example(const std::vector<QString>& levels) {
+    static const QString samples[] = {QStringLiteral("Main"), QStringLiteral("7"), QStringLiteral("3"),
+                                      QStringLiteral("1")};
+    if (levels.empty())
+        return QStringLiteral("the place's own name");
+    QStringList pairs;
+    for (size_t i = 0; i < std::min<size_t>(levels.size(), 4); ++i)
+        pairs << levels[i] + QLatin1Char(' ') + samples[i];
+    return QStringLiteral("“") + pairs.join(QStringLiteral(" · ")) + QStringLiteral("”");
+}
+
+QString CollectionManagementSettings::searchHint(const std::vector<QString>& levels) {
+    if (levels.empty())
+        return {};
+    const QString level = (levels.size() >= 2 ? levels[1] : levels[0]).toLower();
+    return QStringLiteral(
+               "Search the store by a level: type / and the level with what you are looking for — /") +
+           level + QStringLiteral(" 4 finds everything on ") + level +
+           QStringLiteral(" 4, wherever it stands, and everything inside it.");
+}
+
+void CollectionManagementSettings::reload() {
+    const Catalog& catalog = model_.library().catalog();
+    const std::set<QString> allowed =
+        readOr([&] { return allowedProcedureIDs(catalog); }, std::set<QString>());
+    std::set<QString> enabled;
+    for (const Procedure& procedure :
+         readOr([&] { return enabledProcedures(catalog); }, std::vector<Procedure>()))
+        enabled.insert(procedure.id);
+    const bool organisations = readOr([&] { return storageLevelsAreOrganisations(catalog); }, false);
+    const std::vector<QString> levels =
+        readOr([&] { return storageLevels(catalog); }, StorageLevels::standard()).levels;
+
+    delete content_;
+    switches_.clear();
+    content_ = new QWidget;
+    auto* sections = new QVBoxLayout(content_);
+    sections->setContentsMargins(0, 0, 0, 0);
+    sections->setSpacing(18);
+
+    auto* procedures = new SettingsSection(theme_);
+    for (const Procedure& procedure : Procedures::all()) {
+        const bool isAllowed = allowed.count(procedure.id) > 0;
+        auto* toggle = new CheckBox(QString(), theme_);
+        toggle->setObjectName(QStringLiteral("procedure-") + procedure.id);
+        toggle->setChecked(enabled.count(procedure.id) > 0);
+        toggle->setEnabled(isAllowed);
+        const QString id = procedure.id;
+        connect(toggle, &QAbstractButton::clicked, this, [this, id](bool on) { setProcedure(id, on); });
+        switches_.push_back(toggle);
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 4, 0, 4);
+        line->addWidget(procedureLabel(procedure, isAllowed, theme_), 1);
+        line->addWidget(toggle, 0, Qt::AlignVCenter);
+        procedures->addWidget(row);
+    }
+    procedures->addNote(
+        QStringLiteral("Entries stay in this library and its internal exports; they never go to the "
+                       "public archive or to Europeana. Record one for many objects from Sort: "
+                       "right-click › Record."));
+    sections->addWidget(procedures);
+
+    auto* heading = new QLabel(QStringLiteral("Storage levels"));
+    heading->setFont(Fonts::system(13, QFont::DemiBold));
+    sections->addWidget(heading);
+    auto* store = new SettingsSection(theme_);
+    levels_ = new QLineEdit(StorageLevels(levels).text());
+    levels_->setObjectName(QStringLiteral("storageLevels"));
+    levels_->setPlaceholderText(QStringLiteral("Room; Shelf; Box"));
+    levels_->setFixedWidth(260);
+    levels_->setEnabled(!organisations);
+    connect(levels_, &QLineEdit::returnPressed, this, [this] { saveLevels(); });
+    store->addRow(QStringLiteral("Levels"), levels_);
+    if (!levels.empty()) {
+        QStringList names(levels.begin(), levels.end());
+        auto* reads = new QLabel(names.join(QStringLiteral(" › ")));
+        reads->setObjectName(QStringLiteral("storeReads"));
+        reads->setFont(Fonts::system(12, QFont::Medium));
+        reads->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
+        store->addRow(QStringLiteral("The store reads"), reads);
+    }
+    if (organisations)
+        store->addNote(QStringLiteral("Your organisation lays out its store, so the levels cannot be changed "
+                                      "here. They are set once for "
+                                      "everyone on the web archive's site, under Institution › Schema › "
+                                      "Collection management, and reach "
+                                      "this app at the next schema check."));
+    else
+        store->addNote(QStringLiteral(
+            "How your store is laid out, outermost first — for example Building; Aisle; Shelf; Box. Return "
+            "keeps "
+            "the change. An organisation's schema sets the levels for its people on the web archive's site, "
+            "under Institution › Schema › Collection management."));
+    store->addNote(
+        QStringLiteral("The physical archive in the sidebar follows this order, and moving an object "
+                       "writes where it now is into its record: ") +
+        example(levels) + QStringLiteral("."));
+    if (const QString hint = searchHint(levels); !hint.isEmpty())
+        store->addNote(hint);
+    sections->addWidget(store);
+    column_->addWidget(content_);
+    content_->show(); // a rebuild while the pane is on screen shows at once
+}
+
+void CollectionManagementSettings::setProcedure(const QString& id, bool on) {
+    const Catalog& catalog = model_.library().catalog();
+    std::set<QString> enabled;
+    for (const Procedure& procedure :
+         readOr([&] { return enabledProcedures(catalog); }, std::vector<Procedure>()))
+        enabled.insert(procedure.id);
+    if (on)
+        enabled.insert(id);
+    else
+        enabled.erase(id);
+    std::vector<QString> ordered;
+    for (const Procedure& procedure : Procedures::all())
+        if (enabled.count(procedure.id))
+            ordered.push_back(procedure.id);
+    try {
+        setEnabledProcedures(catalog, ordered);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The procedures were not stored:" << error.what();
+    }
+    model_.part<CatalogChanges>().announce(ChangeSet{{}, Change::record});
+    reload();
+}
+
+void CollectionManagementSettings::saveLevels() {
+    const StorageLevels parsed = StorageLevels::parsing(levels_->text());
+    runInBackground(
+        this,
+        [library = model_.sharedLibrary(), parsed]() -> QString {
+            try {
+                setStorageLevels(library->catalog(), parsed);
+                return {};
+            } catch (const std::exception& error) {
+                return QString::fromUtf8(error.what());
+            }
+        },
+        [this](const QString& failure) {
+            if (!failure.isEmpty())
+                model_.part<NoticeModel>().setFailure(QStringLiteral("The storage levels were not saved: ") +
+                                                      failure);
+            model_.part<CatalogChanges>().announce(ChangeSet{{}, Change::record});
+            reload();
+        });
+}
+
+} // namespace tessarin

@@ -1,0 +1,180 @@
+#include "TessarinUI/Settings/LibraryPane.h"
+
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Settings/Relaunch.h"
+#include "TessarinUI/Settings/SettingsForm.h"
+#include "TessarinUI/Settings/SettingsPanes.h"
+#include "TessarinUI/Sort/SortModel.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace LibraryMove {
+
+std::optional<Question> question(const QString& target, const QString& current) {
+    const LibraryLocation::Choice choice = LibraryLocation::choice(target, current);
+    const QString path = QDir::toNativeSeparators(QDir(target).absolutePath());
+    switch (choice) {
+    case LibraryLocation::Choice::alreadyHere:
+        return std::nullopt;
+    case LibraryLocation::Choice::move:
+        return Question{
+            choice, QStringLiteral("Move your library into this folder?"),
+            path + QStringLiteral("\n\nThe catalog and every preview, adjustment, measurement and note "
+                                  "move here. Your original photographs are NOT moved or copied — "
+                                  "they stay where they are.\n\nTESSARIN will restart and move the "
+                                  "library before it opens it."),
+            QStringLiteral("Move the library")};
+    case LibraryLocation::Choice::open:
+        break;
+    }
+    return Question{
+        choice, QStringLiteral("Open the library in this folder?"),
+        path + QStringLiteral("\n\nThis folder already holds a library. The one you have now stays "
+                              "where it is; TESSARIN will restart and open this one.\n\nThe original "
+                              "photographs are not in the folder — they are pointed at where they lie."),
+        QStringLiteral("Open it")};
+}
+
+void store(const Question& question, const QString& target, const QString& current, UserDefaults& defaults) {
+    if (question.choice == LibraryLocation::Choice::move)
+        LibraryLocation::requestMove(current, target, defaults);
+    else if (question.choice == LibraryLocation::Choice::open)
+        LibraryLocation::setChosen(target, defaults);
+}
+
+void use(const QString& target, AppModel& model, UserDefaults& defaults, QWidget* parent) {
+    const QString current = model.library().root();
+    const std::optional<Question> asked = question(target, current);
+    if (!asked)
+        return;
+    QMessageBox box(QMessageBox::Information, asked->message, asked->message, QMessageBox::NoButton, parent);
+    box.setInformativeText(asked->informative);
+    QPushButton* confirm = box.addButton(asked->button, QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() != confirm)
+        return;
+    store(*asked, target, current, defaults);
+    if (!Relaunch::now())
+        model.part<NoticeModel>().setNotice(QStringLiteral(
+            "Quit TESSARIN and start it again to finish — the library changes before it opens."));
+}
+
+void choose(AppModel& model, UserDefaults& defaults, QWidget* parent) {
+    QFileDialog dialog(parent, QStringLiteral("Choose a library folder"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Use this folder"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    use(dialog.selectedFiles().constFirst(), model, defaults, parent);
+}
+
+} // namespace LibraryMove
+
+namespace LibraryPane {
+
+QString holds(int objects, std::optional<qint64> bytes) {
+    QString text =
+        QString::number(objects) + (objects == 1 ? QStringLiteral(" object") : QStringLiteral(" objects"));
+    if (bytes)
+        text += QStringLiteral(" · ") +
+                QLocale().formattedDataSize(*bytes, 1, QLocale::DataSizeTraditionalFormat);
+    return text;
+}
+
+void library(const PaneContext& context, QVBoxLayout& column) {
+    AppModel& model = context.model;
+    UserDefaults& defaults = context.defaults;
+    const Theme& theme = context.theme;
+    const QString root = model.library().root();
+    const QString defaultRoot = LibraryLocation::defaultRoot();
+    const bool isDefault = LibraryLocation::same(root, defaultRoot);
+    QMap<QString, QString> environment;
+    const QProcessEnvironment process = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : process.keys())
+        environment.insert(key, process.value(key));
+    const bool overridden = LibraryLocation::environmentRoot(environment).has_value();
+
+    auto* section = new SettingsSection(theme);
+    auto* folder = new QLabel(QDir::toNativeSeparators(root));
+    folder->setObjectName(QStringLiteral("libraryFolder"));
+    folder->setFont(Fonts::system(12));
+    folder->setWordWrap(true);
+    folder->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    folder->setMaximumHeight(folder->fontMetrics().lineSpacing() * 2 + 2);
+    folder->setMinimumWidth(260);
+    section->addRow(QStringLiteral("Folder"), folder);
+
+    const int objects = model.part<SortModel>().grid().libraryCount;
+    auto* holds = new QLabel(LibraryPane::holds(objects, std::nullopt));
+    holds->setObjectName(QStringLiteral("libraryHolds"));
+    holds->setFont(Fonts::system(13));
+    section->addRow(QStringLiteral("Holds"), holds);
+    // A large library takes a while to add up; the count shows alone until then.
+    runInBackground(
+        holds, [root] { return LibraryLocation::size(root); },
+        [holds, objects](qint64 bytes) { holds->setText(LibraryPane::holds(objects, bytes)); });
+
+    auto* buttons = new QWidget;
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* show = new QPushButton(QStringLiteral("Show in Files"));
+    QObject::connect(show, &QPushButton::clicked, show,
+                     [root] { QDesktopServices::openUrl(QUrl::fromLocalFile(root)); });
+    row->addWidget(show);
+    row->addStretch(1);
+    auto* choose = new QPushButton(QStringLiteral("Choose folder…"));
+    choose->setObjectName(QStringLiteral("chooseLibraryFolder"));
+    choose->setEnabled(!overridden);
+    QObject::connect(choose, &QPushButton::clicked, choose,
+                     [&model, &defaults, choose] { LibraryMove::choose(model, defaults, choose->window()); });
+    row->addWidget(choose);
+    const bool defaultHoldsLibrary = LibraryLocation::holdsLibrary(defaultRoot);
+    auto* back = new QPushButton(defaultHoldsLibrary && !isDefault ? QStringLiteral("Open the default")
+                                                                   : QStringLiteral("Move back"));
+    back->setObjectName(QStringLiteral("libraryMoveBack"));
+    back->setEnabled(!isDefault && !overridden);
+    QObject::connect(back, &QPushButton::clicked, back, [&model, &defaults, back, defaultRoot] {
+        LibraryMove::use(defaultRoot, model, defaults, back->window());
+    });
+    row->addWidget(back);
+    section->addWidget(buttons);
+
+    if (overridden) {
+        section->addNote(
+            QStringLiteral("TESSARIN_LIBRARY is set, so this library was chosen outside the app and "
+                           "cannot be moved from here."));
+    } else {
+        QString note =
+            QStringLiteral("The catalog, previews, adjustments, measurements and notes. Your original "
+                           "photographs are not in it — they stay where they are and are pointed at. "
+                           "Moving the library restarts TESSARIN.");
+        if (!isDefault)
+            note += QStringLiteral(" Move back returns it to ~/Projects/TESSARIN Library.");
+        section->addNote(note);
+    }
+    column.addWidget(section);
+}
+
+} // namespace LibraryPane
+} // namespace tessarin

@@ -1,0 +1,96 @@
+#include "TestPaths.h"
+
+#include "TessarinCatalog/Problems.h"
+#include "TessarinUI/Settings/ProblemReportView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QUrlQuery>
+
+using namespace tessarin;
+
+namespace {
+
+class ProblemReportTest : public ::testing::Test {
+protected:
+    void SetUp() override { Problems::shared().clear(); }
+    void TearDown() override { Problems::shared().clear(); }
+};
+
+TEST_F(ProblemReportTest, RefreshShowsNewProblemsAndCopiedStays) {
+    ProblemReportView view;
+    EXPECT_EQ(view.count(), 0);
+    EXPECT_TRUE(view.note().startsWith("Nothing has gone wrong since the app started."));
+
+    view.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), view.text());
+    Problems::shared().note("Import", "The photograph could not be read");
+    EXPECT_EQ(view.count(), 0) << "the report changes only on Refresh";
+    view.refresh();
+    EXPECT_EQ(view.count(), 1);
+    EXPECT_TRUE(view.text().contains("The photograph could not be read"));
+    EXPECT_TRUE(view.note().contains(ProblemReportView::supportAddress));
+    EXPECT_EQ(view.copyButton()->text(), "Copied");
+    EXPECT_TRUE(view.emailButton()->isDefault()) << "Return writes the email";
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.grab().save(test::outputDir("screens") + "/problem-report.png"));
+}
+
+TEST_F(ProblemReportTest, FileNameUsesTheUtcTime) {
+    const QDateTime utc(QDate(2025, 3, 14), QTime(9, 26, 53), QTimeZone::utc());
+    EXPECT_EQ(ProblemReportView::proposedFileName(utc), "tessarin-problem-2025-03-14T09-26-53.txt");
+    EXPECT_EQ(ProblemReportView::proposedFileName(utc.toTimeZone(QTimeZone("Asia/Tokyo"))),
+              "tessarin-problem-2025-03-14T09-26-53.txt");
+}
+
+TEST_F(ProblemReportTest, SavesWholeAndSaysWhyItCouldNot) {
+    Problems::shared().note("Export", QString(7000, QLatin1Char('x')));
+    ProblemReportView view;
+    QTemporaryDir dir;
+    EXPECT_TRUE(view.saveTo(dir.filePath("report.txt")).isEmpty());
+    QFile saved(dir.filePath("report.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), view.text());
+    EXPECT_FALSE(view.saveTo(dir.filePath("missing/folder/report.txt")).isEmpty());
+}
+
+TEST_F(ProblemReportTest, MailBodyIsCutAndEncoded) {
+    const QString text = QString::fromUtf8("Line one & two = three?\n") + QString(7000, QLatin1Char('y'));
+    const QUrl url = ProblemReportView::mailto(text);
+    ASSERT_TRUE(url.isValid());
+    EXPECT_EQ(url.scheme(), "mailto");
+    EXPECT_EQ(url.path(), ProblemReportView::supportAddress);
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItems(QUrl::FullyDecoded).front().first, "subject");
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded),
+              QString::fromUtf8("TESSARIN — problem report"));
+    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), text.left(6000));
+}
+
+TEST_F(ProblemReportTest, NoTokenOrKeyIsShown) {
+    const struct {
+        const char* logged;
+        const char* secret;
+    } cases[] = {
+        {"Upload failed: Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.abc.def", "eyJhbGciOiJIUzI1NiJ9"},
+        {"Request https://archive.example/api?token=s3cr3tvalue&page=2", "s3cr3tvalue"},
+        {"Claude config: {\"api_key\": \"sk-ant-123456789\"}", "sk-ant-123456789"},
+        {"Pairing: password=hunter22", "hunter22"},
+    };
+    for (const auto& c : cases)
+        Problems::shared().note("Network", c.logged);
+    ProblemReportView view;
+    for (const auto& c : cases)
+        EXPECT_FALSE(view.text().contains(c.secret)) << c.logged;
+    EXPECT_TRUE(view.text().contains("page=2")) << "the rest of the line stays";
+}
+
+} // namespace
