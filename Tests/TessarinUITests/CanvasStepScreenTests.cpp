@@ -1,6 +1,7 @@
 #include "TestPaths.h"
 #include "WindowTestSupport.h"
 
+#include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinUI/Canvas/CanvasGalleryView.h"
