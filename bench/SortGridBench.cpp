@@ -115,8 +115,10 @@ void ScrollAPageAndPaint(benchmark::State& state) {
         offset = (offset + bar->pageStep()) % std::max(1, bar->maximum());
         g.grid().scrollToOffset(offset);
         g.paint();
-        state.PauseTiming(); // pictures that arrive are shown on the next paint
-        QCoreApplication::processEvents();
+        // The idle time between two steps of scrolling: pictures that arrive are shown on the next
+        // paint, and the grid makes the tiles around the view.
+        state.PauseTiming();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         state.ResumeTiming();
     }
     state.counters["picturesHeld"] = double(g.grid().picturesHeld());

@@ -93,3 +93,24 @@ TEST_F(CardRelationsTest, NoKeysReadNothing) {
                 none.pxPerMm.empty() && none.turns.empty() && none.available.empty() &&
                 none.thumbPaths.empty());
 }
+
+// Many keys take one pass over the whole table that keeps only theirs; the keys need not exist, so a
+// few real objects among thousands of absent ids show that the pass keeps exactly the listed ones,
+// whether the ids are dense (kept in a bitmap) or far apart (kept in a set).
+TEST_F(CardRelationsTest, ManyKeysPassTheWholeTableAndKeepOnlyTheirs) {
+    const CardKeys few{{a, b}, {group}};
+    const CardRelations keyed = read(few);
+    for (const qint64 firstAbsent : {qint64(100000), qint64(1) << 40}) {
+        CardKeys many = few;
+        for (qint64 i = 0; i < 6000; ++i)
+            many.objects.push_back(firstAbsent + i * 3);
+        const CardRelations whole = read(many);
+        EXPECT_EQ(whole.viewCounts, keyed.viewCounts) << firstAbsent;
+        EXPECT_EQ(whole.noteCounts, keyed.noteCounts) << "c and other have notes but are not listed";
+        EXPECT_EQ(whole.pxPerMm, keyed.pxPerMm);
+        EXPECT_EQ(whole.turns, keyed.turns);
+        EXPECT_EQ(whole.available, keyed.available);
+        EXPECT_EQ(whole.thumbPaths, keyed.thumbPaths);
+        EXPECT_EQ(whole.fragmentCounts, keyed.fragmentCounts);
+    }
+}

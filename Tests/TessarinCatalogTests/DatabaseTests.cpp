@@ -1,5 +1,6 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Database/SqliteError.h"
+#include "TessarinCatalog/Database/StatementCache.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,30 @@ TEST_P(DatabaseTest, anAccessStartedInsideAnotherIsRefused) {
     // Both still work once the outer one is over.
     db->write([](Connection& c) { c.execute("INSERT INTO parent (name) VALUES ('after')"); });
     EXPECT_EQ(count("parent"), 1);
+}
+
+// A kept statement is lent for one run: a nested run of the same text gets its own, and once given
+// back it holds no read open, so that a write after it still commits and the next read sees it.
+TEST_P(DatabaseTest, keptStatementsServeNestedRunsAndHoldNothingOpen) {
+    db->write([](Connection& c) { c.execute("INSERT INTO parent (id, name) VALUES (1, 'a'), (2, 'b')"); });
+    const QString names = QStringLiteral("SELECT name FROM parent ORDER BY id");
+    const auto readAll = [&] {
+        return db->read([&](Connection& c) {
+            QStringList pairs;
+            CachedStatement outer = c.prepareCached(names);
+            outer->bind({});
+            while (outer->step()) {
+                CachedStatement inner = c.prepareCached(names);
+                inner->bind({});
+                while (inner->step())
+                    pairs << QString::fromUtf8(outer->text(0)) + QString::fromUtf8(inner->text(0));
+            }
+            return pairs;
+        });
+    };
+    EXPECT_EQ(readAll(), (QStringList{"aa", "ab", "ba", "bb"}));
+    db->write([](Connection& c) { c.execute("INSERT INTO parent (id, name) VALUES (3, 'c')"); });
+    EXPECT_EQ(readAll().size(), 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DatabaseTest,

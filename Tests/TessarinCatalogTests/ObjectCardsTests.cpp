@@ -252,3 +252,19 @@ TEST(CardQueryValueTest, FullSizeScalesThePreviewCalibration) {
     EXPECT_EQ(fullSize(std::nullopt, 4000.0, 3000.0, 0.0), std::nullopt);
     EXPECT_EQ(fullSize(10.0, 0.0, 3000.0, 0.0), std::nullopt);
 }
+
+// Objects that did not arrive in date order: an older one imported last and one sharing c's time. The
+// full read sorts in memory and the limited read in SQL; both give dates first, then ids.
+TEST_F(CardQueryTest, DateOrdersHoldForObjectsOutOfArrivalOrder) {
+    addObject("f.jpg", "2024-01-03 10:00:00");
+    addObject("e.jpg", "2023-12-31 10:00:00");
+    CardQuery newest;
+    CardQuery oldest;
+    oldest.order = CardQuery::Order::oldest;
+    EXPECT_EQ(names(cards(*catalog, newest)),
+              (QStringList{"d.jpg", "f.jpg", "c.jpg", "B.tif", "a.jpg", "e.jpg"}));
+    EXPECT_EQ(names(cards(*catalog, oldest)),
+              (QStringList{"e.jpg", "a.jpg", "B.tif", "c.jpg", "f.jpg", "d.jpg"}));
+    EXPECT_EQ(names(cards(*catalog, newest, std::nullopt, 3)), (QStringList{"d.jpg", "f.jpg", "c.jpg"}));
+    EXPECT_EQ(names(cards(*catalog, oldest, std::nullopt, 3)), (QStringList{"e.jpg", "a.jpg", "B.tif"}));
+}

@@ -4,7 +4,7 @@
 #include "TessarinCore/Geometry/GrayImage.h"
 #include "TessarinCore/Markers/ArucoDetector.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"
-#include "TessarinUI/Measure/TileSheetSaving.h"
+#include "TessarinUI/Settings/MarkerSheetPrinting.h"
 #include "TestPaths.h"
 
 #include <QFile>
@@ -99,10 +99,10 @@ TEST(MarkerSheet, printsAtExactSizeAndEveryTileReadsBack) {
 TEST(MarkerSheet, isSavedWholeOrNotAtAll) {
     QTemporaryDir dir;
     const QString path = dir.filePath("TESSARIN markers A4.pdf");
-    ASSERT_TRUE(writeTileSheet(path));
+    ASSERT_TRUE(MarkerSheetPrinting::write(path));
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().startsWith("%PDF"));
-    EXPECT_FALSE(writeTileSheet(dir.filePath("missing/TESSARIN markers A4.pdf")));
+    EXPECT_FALSE(MarkerSheetPrinting::write(dir.filePath("missing/TESSARIN markers A4.pdf")));
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/TESSARIN markers A4.pdf")));
 }

@@ -98,7 +98,9 @@ TEST_F(SortGridTest, ClicksSelectAndADoubleClickOpens) {
     EXPECT_EQ(model->part<WindowState>().step(), Step::edit);
 }
 
-TEST_F(SortGridTest, OnlyCellsInViewHoldPicturesAndTheArrowsScroll) {
+// The view and a page on each side of it hold pictures, made ahead in idle time so that scrolling
+// finds them ready; however far the grid scrolls, no more are held.
+TEST_F(SortGridTest, CellsInAndAroundViewHoldPicturesAndTheArrowsScroll) {
     addObjects(400);
     for (int i = 1; i <= 3; ++i)
         giveThumbnail(i, Qt::darkYellow);
@@ -110,14 +112,22 @@ TEST_F(SortGridTest, OnlyCellsInViewHoldPicturesAndTheArrowsScroll) {
     grid->viewport()->repaint();
     const auto [first, last] = grid->visibleRange();
     EXPECT_EQ(first, 0);
-    EXPECT_LE(grid->picturesHeld(), size_t(last - first));
+    const size_t page = size_t(last - first);
+    EXPECT_LE(grid->picturesHeld(), page);
     EXPECT_GT(grid->picturesHeld(), 0u);
+    EXPECT_TRUE(eventually([&] { return grid->picturesHeld() == 2 * page; })) << "the page below made ahead";
+
+    grid->scrollToOffset(grid->verticalScrollBar()->maximum() / 2);
+    grid->viewport()->repaint();
+    const size_t row = size_t(model->part<SortState>().gridColumns());
+    EXPECT_TRUE(eventually([&] { return grid->picturesHeld() + 2 * row >= 3 * page; }));
+    EXPECT_LE(grid->picturesHeld(), 3 * page + 2 * row);
 
     grid->scrollToOffset(grid->verticalScrollBar()->maximum());
     grid->viewport()->repaint();
     const auto [endFirst, endLast] = grid->visibleRange();
     EXPECT_EQ(endLast, 400);
-    EXPECT_LE(grid->picturesHeld(), size_t(endLast - endFirst));
+    EXPECT_TRUE(eventually([&] { return grid->picturesHeld() <= 2 * size_t(endLast - endFirst); }));
 
     // The keyboard brings the moved-to card into view.
     grid->scrollToOffset(0);

@@ -21,7 +21,7 @@ protected:
         c = addObject("c.jpg");
         makeModel();
     }
-    void TearDown() override { ShortcutStore::shared().setCombo(ShortcutAction::pick, std::nullopt); }
+    void TearDown() override { ShortcutStore::shared().reset(ShortcutAction::pick); }
 
     bool key(int code, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         const QKeyEvent event = press(code, text, mods);
@@ -97,7 +97,7 @@ TEST_F(SortKeys, KeysWithoutAnActionGoOnToTheWindow) {
 }
 
 TEST_F(SortKeys, AReboundKeyCullsInsteadOfTheStandardOne) {
-    ShortcutStore::shared().setCombo(ShortcutAction::pick, KeyCombo::plain("k"));
+    ShortcutStore::shared().set(KeyCombo::plain("k"), ShortcutAction::pick);
     model->part<SortModel>().setSelection({a});
     EXPECT_FALSE(key(Qt::Key_P, "p"));
     EXPECT_FALSE(card(a).flag);

@@ -156,14 +156,14 @@ TEST_F(WindowKeysTest, TheAppWideKeysActFromAnyViewButNotInText) {
 
 TEST_F(WindowKeysTest, AStepKeyTheUserMovedActsOnItsNewKeyOnly) {
     open();
-    ShortcutStore::shared().setCombo(ShortcutAction::goToSort, KeyCombo::plain("h"));
+    ShortcutStore::shared().set(KeyCombo::plain("h"), ShortcutAction::goToSort);
     model().part<WindowState>().setStep(Step::export_);
     test::settle();
     press(Qt::Key_G, Qt::NoModifier, "g");
     EXPECT_EQ(model().part<WindowState>().step(), Step::export_) << "g passes on once sort has another key";
     press(Qt::Key_H, Qt::NoModifier, "h");
     EXPECT_EQ(model().part<WindowState>().step(), Step::sort);
-    ShortcutStore::shared().setCombo(ShortcutAction::goToSort, std::nullopt);
+    ShortcutStore::shared().reset(ShortcutAction::goToSort);
 }
 
 TEST_F(WindowKeysTest, ThePrivateNoteKeyOpensThePromptAndReturnSavesTheNote) {

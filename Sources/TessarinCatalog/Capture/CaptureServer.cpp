@@ -235,6 +235,16 @@ bool CaptureServer::shutter() {
     });
 }
 
+void CaptureServer::shutter(std::function<void(bool)> completion) {
+    post([this, completion = std::move(completion)] {
+        const bool sent = paired_ && link_;
+        if (sent)
+            sendMessage(DesktopMessages::shutter());
+        if (completion)
+            deliver([completion, sent] { completion(sent); });
+    });
+}
+
 bool CaptureServer::control(const ControlMessage& message) {
     return sync([this, message] {
         if (!paired_ || !link_)

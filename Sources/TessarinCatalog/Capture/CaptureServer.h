@@ -74,6 +74,9 @@ public:
     void refusePhone();
     void unpair();
     void controlLater(const ControlMessage& message);
+    // Asks the paired phone to take a photograph; the completion runs on the event context with
+    // whether the request went out.
+    void shutter(std::function<void(bool)> completion);
     void forgetPhone(const QString& id, std::function<void(std::optional<QString>)> completion = {});
     void forgetPhones(std::function<void(std::optional<QString>)> completion = {});
 

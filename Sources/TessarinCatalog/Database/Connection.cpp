@@ -1,6 +1,7 @@
 #include "TessarinCatalog/Database/Connection.h"
 
 #include "TessarinCatalog/Database/SqliteError.h"
+#include "TessarinCatalog/Database/StatementCache.h"
 
 #include <sqlite3.h>
 
@@ -8,6 +9,10 @@ namespace tessarin {
 
 void Connection::execute(const QString& sql, const SqlArgs& args) {
     prepare(sql).execute(args);
+}
+
+CachedStatement Connection::prepareCached(const QString& sql) {
+    return statements_ ? statements_->take(sql) : StatementCache::fresh(db_, sql);
 }
 
 void Connection::executeScript(const QString& sql) {

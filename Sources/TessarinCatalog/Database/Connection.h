@@ -4,11 +4,15 @@
 
 namespace tessarin {
 
+class CachedStatement;
+class StatementCache;
+
 // One open SQLite connection, as handed to the closure of a read or a write. It does not own the
 // connection and is valid only for the duration of that closure.
 class Connection {
 public:
-    explicit Connection(sqlite3* handle) : db_(handle) {}
+    explicit Connection(sqlite3* handle, StatementCache* statements = nullptr)
+        : db_(handle), statements_(statements) {}
 
     // One statement with positional "?" arguments.
     void execute(const QString& sql, const SqlArgs& args = {});
@@ -23,6 +27,9 @@ public:
     std::vector<SqlValue> fetchColumn(const QString& sql, const SqlArgs& args = {});
 
     Statement prepare(const QString& sql) { return Statement(db_, sql); }
+    // A statement kept prepared on this connection for the next run of the same text (include
+    // StatementCache.h to use it).
+    CachedStatement prepareCached(const QString& sql);
 
     qint64 lastInsertRowId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
@@ -32,6 +39,7 @@ public:
 
 private:
     sqlite3* db_;
+    StatementCache* statements_;
 };
 
 } // namespace tessarin

@@ -1,6 +1,7 @@
 #include "TessarinCatalog/Database/Database.h"
 
 #include "TessarinCatalog/Database/SqliteError.h"
+#include "TessarinCatalog/Database/StatementCache.h"
 
 #include <QFile>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace tessarin {
@@ -81,7 +83,8 @@ void rollbackIfOpen(sqlite3* db) {
 
 constexpr const char* writerPragmas =
     "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;";
-constexpr const char* readerPragmas = "PRAGMA foreign_keys = ON; PRAGMA query_only = ON;";
+constexpr const char* readerPragmas =
+    "PRAGMA foreign_keys = ON; PRAGMA query_only = ON; PRAGMA mmap_size = 268435456;";
 
 } // namespace
 
@@ -92,6 +95,7 @@ struct Database::Impl {
     int maxReaders = 0;
 
     sqlite3* writer = nullptr;
+    std::unique_ptr<StatementCache> writerStatements;
     mutable std::mutex writerMutex;
     std::function<void()> commitObserver;
 
@@ -99,11 +103,25 @@ struct Database::Impl {
     mutable std::condition_variable readerFreed;
     mutable std::vector<sqlite3*> idleReaders;
     mutable int openReaders = 0;
+    // Each reader's kept statements, made with the reader and finalised before it closes.
+    mutable std::unordered_map<sqlite3*, std::unique_ptr<StatementCache>> readerStatements;
 
     ~Impl() {
+        readerStatements.clear();
+        writerStatements.reset();
         for (sqlite3* reader : idleReaders)
             sqlite3_close_v2(reader);
         sqlite3_close_v2(writer);
+    }
+
+    void openWriter(const QString& at, int flags) {
+        writer = openConnection(at, flags);
+        writerStatements = std::make_unique<StatementCache>(writer);
+    }
+
+    StatementCache* statementsOf(sqlite3* reader) const {
+        std::lock_guard lock(readersMutex);
+        return readerStatements.at(reader).get();
     }
 
     sqlite3* takeReader() const {
@@ -116,16 +134,20 @@ struct Database::Impl {
         }
         ++openReaders;
         lock.unlock();
+        sqlite3* reader = nullptr;
         try {
-            sqlite3* reader = openConnection(path, SQLITE_OPEN_READWRITE);
+            reader = openConnection(path, SQLITE_OPEN_READWRITE);
             configure(reader, path, readerPragmas);
-            return reader;
         } catch (...) {
             lock.lock();
             --openReaders;
             readerFreed.notify_one();
             throw;
         }
+        auto statements = std::make_unique<StatementCache>(reader);
+        lock.lock();
+        readerStatements.emplace(reader, std::move(statements));
+        return reader;
     }
 
     void giveBackReader(sqlite3* reader) const {
@@ -146,7 +168,7 @@ std::shared_ptr<Database> Database::openPool(const QString& path, int maxReaders
     impl->path = path;
     impl->pooled = true;
     impl->maxReaders = std::max(1, maxReaders);
-    impl->writer = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    impl->openWriter(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     configure(impl->writer, path, writerPragmas);
     return std::shared_ptr<Database>(new Database(std::move(impl)));
 }
@@ -154,7 +176,7 @@ std::shared_ptr<Database> Database::openPool(const QString& path, int maxReaders
 std::shared_ptr<Database> Database::openInMemory() {
     auto impl = std::make_unique<Impl>();
     impl->inMemory = true;
-    impl->writer = openConnection(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    impl->openWriter(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     configure(impl->writer, QStringLiteral(":memory:"), "PRAGMA foreign_keys = ON;");
     return std::shared_ptr<Database>(new Database(std::move(impl)));
 }
@@ -162,7 +184,7 @@ std::shared_ptr<Database> Database::openInMemory() {
 std::shared_ptr<Database> Database::openSingle(const QString& path) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
-    impl->writer = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    impl->openWriter(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     return std::shared_ptr<Database>(new Database(std::move(impl)));
 }
 
@@ -185,7 +207,7 @@ void Database::runRead(const Body& body) const {
         // One connection serves reads and writes: reads take the writer's turn, made read-only.
         std::lock_guard lock(d->writerMutex);
         exec(d->writer, "PRAGMA query_only = ON; BEGIN DEFERRED");
-        Connection connection(d->writer);
+        Connection connection(d->writer, d->writerStatements.get());
         try {
             body(connection);
         } catch (...) {
@@ -200,7 +222,7 @@ void Database::runRead(const Body& body) const {
     sqlite3* reader = d->takeReader();
     try {
         exec(reader, "BEGIN DEFERRED");
-        Connection connection(reader);
+        Connection connection(reader, d->statementsOf(reader));
         body(connection);
         rollbackIfOpen(reader);
     } catch (...) {
@@ -215,7 +237,7 @@ void Database::runWrite(const Body& body) const {
     AccessGuard guard(this);
     std::lock_guard lock(d->writerMutex);
     exec(d->writer, "BEGIN IMMEDIATE");
-    Connection connection(d->writer);
+    Connection connection(d->writer, d->writerStatements.get());
     try {
         body(connection);
         // A commit can be refused (a deferred foreign key, a full disk): then nothing is stored.
@@ -231,7 +253,7 @@ void Database::runWrite(const Body& body) const {
 void Database::runWriteWithoutTransaction(const Body& body) const {
     AccessGuard guard(this);
     std::lock_guard lock(d->writerMutex);
-    Connection connection(d->writer);
+    Connection connection(d->writer, d->writerStatements.get());
     try {
         body(connection);
     } catch (...) {

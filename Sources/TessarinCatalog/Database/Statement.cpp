@@ -115,6 +115,27 @@ SqlValue Statement::value(int column) const {
     }
 }
 
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+qint64 Statement::integer(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double Statement::real(int column) const {
+    return sqlite3_column_double(stmt_, column);
+}
+
+QByteArrayView Statement::text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+}
+
 Row Statement::row() const {
     const int count = sqlite3_column_count(stmt_);
     std::vector<SqlValue> values;

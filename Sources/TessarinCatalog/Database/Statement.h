@@ -36,6 +36,14 @@ public:
     Row row() const;
     // One column of the current row, for wide rows read column by column.
     SqlValue value(int column) const;
+    // The same column without a copy, for rows read by the thousand: the bytes of a text stay valid
+    // only until the next step; a NULL reads as an empty text, 0 or 0.0.
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
+    double real(int column) const;
+    QByteArrayView text(int column) const;
+    // Ends the current run so that the statement holds no read open; bind also does this.
+    void reset();
 
     const QString& sql() const { return sql_; }
 

@@ -1,54 +1,89 @@
 #include "TessarinCatalog/Objects/CardRelations.h"
 
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Database/StatementCache.h"
 #include "TessarinCatalog/Objects/IdList.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace tessarin {
 
 namespace {
 
-// Runs one pass; `%1` in the SQL is replaced by a restriction of `keyColumn` to the keys, or by
-// nothing for a pass over the whole table.
+// The keys a pass keeps, tested for each row of a whole-table pass before anything is copied.
+class KeySet {
+public:
+    explicit KeySet(const std::vector<qint64>& keys) {
+        const qint64 largest = keys.empty() ? 0 : *std::max_element(keys.begin(), keys.end());
+        const qint64 smallest = keys.empty() ? 0 : *std::min_element(keys.begin(), keys.end());
+        // A bitmap while it stays small beside the keys; ids are dense in practice.
+        if (smallest >= 0 && largest <= qint64(keys.size()) * 8 + 4096) {
+            dense_.assign(size_t(largest) + 1, false);
+            for (qint64 key : keys)
+                dense_[size_t(key)] = true;
+        } else {
+            sparse_.insert(keys.begin(), keys.end());
+        }
+    }
+    bool contains(qint64 key) const {
+        if (!dense_.empty() || sparse_.empty())
+            return key >= 0 && size_t(key) < dense_.size() && dense_[size_t(key)];
+        return sparse_.contains(key);
+    }
+
+private:
+    std::vector<bool> dense_;
+    std::unordered_set<qint64> sparse_;
+};
+
+// Runs one pass over the rows whose first column is a key; all keys when `keys` is null. A few keys
+// are looked up through the index; past about this many, one pass over the whole table that skips
+// the other rows costs less than an index search per key (measured on 100,000 objects).
+constexpr size_t keyedUpTo = 5000;
+
+// The keys of the passes over one kind of key, made once for all of them.
+struct PassKeys {
+    explicit PassKeys(const std::vector<qint64>* keys) : list(keys) {
+        if (keys && keys->size() > keyedUpTo)
+            kept.emplace(*keys);
+        else if (keys)
+            json = idListJson(*keys);
+    }
+    const std::vector<qint64>* list;
+    // The keys as a JSON list for the index look-ups, or as a set for a whole-table pass.
+    QString json;
+    std::optional<KeySet> kept;
+};
+
 template <typename Each>
-void pass(Connection& db, const char* sql, const char* keyColumn, const std::vector<qint64>* keys,
-          Each&& each) {
+void pass(Connection& db, const char* sql, const char* keyColumn, const PassKeys& keys, Each&& each) {
     SqlArgs args;
     QString restriction;
-    if (keys) {
+    if (keys.list && !keys.kept) {
         restriction =
             QStringLiteral(" AND %1 IN (SELECT value FROM json_each(?))").arg(QLatin1String(keyColumn));
-        args.push_back(idListJson(*keys));
+        args.push_back(keys.json);
     }
-    Statement statement = db.prepare(QString::fromLatin1(sql).arg(restriction));
-    statement.bind(args);
-    while (statement.step())
-        each(statement);
+    const std::optional<KeySet>& kept = keys.kept;
+    CachedStatement statement = db.prepareCached(QString::fromLatin1(sql).arg(restriction));
+    statement->bind(args);
+    while (statement->step())
+        if (!kept || kept->contains(statement->integer(0)))
+            each(*statement);
 }
-
-struct Latest {
-    QString createdAt;
-    qint64 id = 0;
-    std::optional<double> pxPerMm;
-};
-
-// Display thumbnails win over plain ones; within a kind the newest (highest id) wins.
-struct Thumb {
-    bool display = false;
-    qint64 id = 0;
-    QString path;
-};
 
 } // namespace
 
 CardRelations readCardRelations(Connection& db, const std::optional<CardKeys>& keys) {
-    const std::vector<qint64>* objects = keys ? &keys->objects : nullptr;
+    const PassKeys objects(keys ? &keys->objects : nullptr);
     CardRelations r;
 
     if (!keys || !keys->fragmentGroups.empty())
         pass(db,
              "SELECT fragment_group, count(*) FROM objects WHERE fragment_group IS NOT NULL AND "
              "deleted_at IS NULL%1 GROUP BY fragment_group",
-             "fragment_group", keys ? &keys->fragmentGroups : nullptr, [&](const Statement& row) {
+             "fragment_group", PassKeys(keys ? &keys->fragmentGroups : nullptr), [&](const Statement& row) {
                  r.fragmentCounts[row.value(0).toInt()] = int(row.value(1).toInt());
              });
     pass(db,
@@ -60,20 +95,21 @@ CardRelations readCardRelations(Connection& db, const std::optional<CardKeys>& k
          objects,
          [&](const Statement& row) { r.noteCounts[row.value(0).toInt()] = int(row.value(1).toInt()); });
 
-    std::unordered_map<qint64, Latest> latest;
-    pass(db, "SELECT object_id, created_at, id, is_metric_valid, px_per_mm FROM calibrations WHERE 1%1",
+    // Each object's calibrations come newest first, so the first of each object is its latest.
+    qint64 previous = 0;
+    bool any = false;
+    pass(db,
+         "SELECT object_id, is_metric_valid, px_per_mm FROM calibrations WHERE 1%1 "
+         "ORDER BY object_id, created_at DESC, id DESC",
          "object_id", objects, [&](const Statement& row) {
-             Latest candidate{row.value(1).toText(), row.value(2).toInt(), std::nullopt};
-             if (row.value(3).toBool() && row.value(4).toDouble() > 0)
-                 candidate.pxPerMm = row.value(4).toDouble();
-             auto [at, fresh] = latest.try_emplace(row.value(0).toInt(), candidate);
-             if (!fresh &&
-                 std::tie(candidate.createdAt, candidate.id) > std::tie(at->second.createdAt, at->second.id))
-                 at->second = std::move(candidate);
+             const qint64 object = row.integer(0);
+             if (any && object == previous)
+                 return;
+             any = true;
+             previous = object;
+             if (row.integer(1) != 0 && row.real(2) > 0)
+                 r.pxPerMm.emplace(object, row.real(2));
          });
-    for (const auto& [object, calibration] : latest)
-        if (calibration.pxPerMm)
-            r.pxPerMm.emplace(object, *calibration.pxPerMm);
 
     pass(db,
          "SELECT object_id, CASE WHEN json_valid(recipe_json) THEN json_extract(recipe_json, '$.rotate') END "
@@ -91,19 +127,23 @@ CardRelations readCardRelations(Connection& db, const std::optional<CardKeys>& k
                  r.available.emplace(row.value(0).toInt(), row.value(1).toInt() != 0);
          });
 
-    std::unordered_map<qint64, Thumb> thumbs;
-    pass(db,
-         "SELECT object_id, id, kind = 'display-thumb', path FROM derivatives "
-         "WHERE kind IN ('display-thumb', 'thumb')%1",
-         "object_id", objects, [&](const Statement& row) {
-             Thumb candidate{row.value(2).toBool(), row.value(1).toInt(), row.value(3).toText()};
-             auto [at, fresh] = thumbs.try_emplace(row.value(0).toInt(), candidate);
-             if (!fresh &&
-                 std::tie(candidate.display, candidate.id) > std::tie(at->second.display, at->second.id))
-                 at->second = std::move(candidate);
-         });
-    for (auto& [object, thumb] : thumbs)
-        r.thumbPaths.emplace(object, std::move(thumb.path));
+    // Display thumbnails win over plain ones; within a kind, rows come in id order, so the newest
+    // (highest id) is the last one written.
+    std::unordered_set<qint64> withDisplayThumb;
+    for (const bool display : {true, false})
+        pass(db,
+             display
+                 ? "SELECT object_id, path FROM derivatives WHERE kind = 'display-thumb'%1 ORDER BY "
+                   "object_id, id"
+                 : "SELECT object_id, path FROM derivatives WHERE kind = 'thumb'%1 ORDER BY object_id, id",
+             "object_id", objects, [&](const Statement& row) {
+                 const qint64 object = row.integer(0);
+                 if (display)
+                     withDisplayThumb.insert(object);
+                 else if (!withDisplayThumb.empty() && withDisplayThumb.contains(object))
+                     return;
+                 r.thumbPaths.insert_or_assign(object, QString::fromUtf8(row.text(1)));
+             });
     return r;
 }
 

@@ -27,8 +27,7 @@ struct CardRelations {
     }
 };
 
-// Which objects the passes read: every one, or only the listed objects and fragment groups (for a
-// few cards, where index look-ups beat whole passes).
+// Which objects the passes read: every one, or only the listed objects and fragment groups.
 struct CardKeys {
     std::vector<qint64> objects;
     std::vector<qint64> fragmentGroups;

@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Database/StatementCache.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Objects/CardRelations.h"
 #include "TessarinCatalog/Objects/CatalogSearch.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -159,112 +161,202 @@ double sideMm(const std::vector<SqlValue>& size, std::optional<double> pxPerMm, 
 }
 
 // The light depends on the resolution only through its own light, and catalogues hold few distinct
-// formats, depths and profiles: each distinct combination is graded once per read.
+// formats, depths and profiles: each distinct kind of file is read once and each kind is graded once
+// per resolution light.
 class LightGrader {
 public:
-    // The stored depth, space and profile from the extracted file facts, parsed once per distinct text.
-    const std::vector<SqlValue>& fileFacts(const SqlValue& extractedFacts) {
-        const QString text = extractedFacts.isNull() ? QString() : extractedFacts.toText();
-        auto found = facts_.find(text);
-        if (found == facts_.end())
-            found = facts_.emplace(text, extracted(extractedFacts, 3)).first;
-        return found->second;
+    // The kind of file from its path's extension and its extracted file facts, read from the row's
+    // bytes so that rows of a kind already seen cost no copy.
+    int kindOf(QByteArrayView path, QByteArrayView facts, bool factsNull) {
+        const QByteArrayView extension = extensionOf(path);
+        if (last_ >= 0 && extension == QByteArrayView(kinds_[size_t(last_)].extension) &&
+            facts == QByteArrayView(kinds_[size_t(last_)].facts) &&
+            factsNull == kinds_[size_t(last_)].factsNull)
+            return last_;
+        std::string key(extension.data(), size_t(extension.size()));
+        key.push_back(factsNull ? '\0' : '\1');
+        key.append(facts.data(), size_t(facts.size()));
+        auto [found, fresh] = kindIndex_.try_emplace(std::move(key), int(kinds_.size()));
+        if (fresh)
+            kinds_.push_back(kind(extension, facts, factsNull));
+        return last_ = found->second;
     }
 
-    LightOrPending light(const QString& path, std::optional<QString> depth, std::optional<QString> space,
-                         std::optional<QString> profile, std::optional<double> pxPerMm) {
+    LightOrPending light(int kindIndex, std::optional<double> pxPerMm) {
         const LightOrPending resolution =
             Validation::resolutionLight(pxPerMm, ValidationProfile::archaeology());
-        Key key{formatOf(path), std::move(depth), std::move(space), std::move(profile), resolution};
-        auto found = graded_.find(key);
-        if (found == graded_.end())
-            found = graded_.emplace(key, cardLight(path, key.depth, key.space, key.profile, pxPerMm)).first;
+        auto [found, fresh] = graded_.try_emplace({kindIndex, resolution}, LightOrPending::pending);
+        if (fresh) {
+            const Kind& k = kinds_[size_t(kindIndex)];
+            found->second = cardLight(k.path, k.depth, k.space, k.profile, pxPerMm);
+        }
         return found->second;
     }
 
 private:
-    struct Key {
-        std::optional<QString> format;
+    struct Kind {
+        QByteArray extension;
+        QByteArray facts;
+        bool factsNull = true;
+        // A stand-in path with the extension, as the file checks read the format from it.
+        QString path;
         std::optional<QString> depth;
         std::optional<QString> space;
         std::optional<QString> profile;
-        LightOrPending resolution;
-        bool operator<(const Key& o) const {
-            return std::tie(format, depth, space, profile, resolution) <
-                   std::tie(o.format, o.depth, o.space, o.profile, o.resolution);
-        }
     };
-    std::map<Key, LightOrPending> graded_;
-    std::unordered_map<QString, std::vector<SqlValue>> facts_;
+
+    static QByteArrayView extensionOf(QByteArrayView path) {
+        const qsizetype nameStart = path.lastIndexOf('/') + 1;
+        const qsizetype dot = path.lastIndexOf('.');
+        if (dot > nameStart && dot + 1 < path.size())
+            return path.sliced(dot + 1);
+        return {};
+    }
+
+    static Kind kind(QByteArrayView extension, QByteArrayView facts, bool factsNull) {
+        Kind k{extension.toByteArray(), facts.toByteArray(), factsNull, {}, {}, {}, {}};
+        if (!extension.isEmpty())
+            k.path = QStringLiteral("file.") + QString::fromUtf8(extension);
+        const std::vector<SqlValue> file =
+            extracted(factsNull ? SqlValue() : SqlValue(QString::fromUtf8(facts)), 3);
+        k.depth = textOf(file[size_t(FileFact::depth)]);
+        k.space = textOf(file[size_t(FileFact::space)]);
+        k.profile = textOf(file[size_t(FileFact::profile)]);
+        return k;
+    }
+
+    std::vector<Kind> kinds_;
+    std::unordered_map<std::string, int> kindIndex_;
+    int last_ = -1;
+    std::map<std::pair<int, LightOrPending>, LightOrPending> graded_;
 };
 
-// A card as read from `objects`, with what its light and side still need from the other tables.
-struct ReadCard {
-    ObjectCard card;
-    QString originalPath;
-    SqlValue fileFacts;
+// What a card's light and side still need from the other tables, kept beside the card.
+struct CardFacts {
+    int fileKind = 0;
     std::optional<double> width;
     std::optional<double> height;
     SqlValue sizeFacts;
     double side = -1;
 };
 
-ReadCard readCard(const Statement& row) {
-    ReadCard read;
-    ObjectCard& card = read.card;
-    card.id = at(row, CardColumn::id).toInt();
-    card.filename = at(row, CardColumn::filename).toText();
-    card.rating = int(at(row, CardColumn::rating).toInt());
-    const SqlValue flag = at(row, CardColumn::flag);
-    card.flag = flag.isNull() ? std::nullopt : flagFromString(flag.toText());
-    const SqlValue label = at(row, CardColumn::colorLabel);
-    card.colorLabel = label.isNull() ? std::nullopt : colorLabelFromString(label.toText());
-    card.isMetric = at(row, CardColumn::isMetric).toBool();
-    card.isFragment = at(row, CardColumn::isFragment).toBool();
-    card.createdAt = at(row, CardColumn::createdAt).toText();
-    card.fragmentGroup = at(row, CardColumn::fragmentGroup).optInt();
-    card.hasCullingNote = at(row, CardColumn::hasCullingNote).toBool();
-    read.originalPath = at(row, CardColumn::originalPath).toText();
-    read.fileFacts = at(row, CardColumn::fileFacts);
-    read.width = at(row, CardColumn::width).optDouble();
-    read.height = at(row, CardColumn::height).optDouble();
-    read.sizeFacts = at(row, CardColumn::sizeFacts);
-    return read;
+// The cards as read, each with its facts at the same position.
+struct ReadCards {
+    std::vector<ObjectCard> cards;
+    std::vector<CardFacts> facts;
+
+    void reverse() {
+        std::reverse(cards.begin(), cards.end());
+        std::reverse(facts.begin(), facts.end());
+    }
+
+    // Reorders both by a stable sort of the positions.
+    template <typename Before> void stableSort(Before before) {
+        std::vector<size_t> order(cards.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(), before);
+        std::vector<ObjectCard> sortedCards;
+        std::vector<CardFacts> sortedFacts;
+        sortedCards.reserve(order.size());
+        sortedFacts.reserve(order.size());
+        for (size_t i : order) {
+            sortedCards.push_back(std::move(cards[i]));
+            sortedFacts.push_back(std::move(facts[i]));
+        }
+        cards = std::move(sortedCards);
+        facts = std::move(sortedFacts);
+    }
+};
+
+template <typename E>
+std::optional<E> enumOf(const Statement& row, CardColumn column,
+                        std::optional<E> (*fromString)(const QString&)) {
+    if (row.isNull(int(column)))
+        return std::nullopt;
+    return fromString(QString::fromUtf8(row.text(int(column))));
+}
+
+std::optional<double> optionalReal(const Statement& row, CardColumn column) {
+    if (row.isNull(int(column)))
+        return std::nullopt;
+    return row.real(int(column));
+}
+
+void readCard(const Statement& row, LightGrader& grader, ReadCards& into) {
+    ObjectCard& card = into.cards.emplace_back();
+    CardFacts& read = into.facts.emplace_back();
+    auto integer = [&row](CardColumn column) { return row.integer(int(column)); };
+    card.id = integer(CardColumn::id);
+    card.filename = QString::fromUtf8(row.text(int(CardColumn::filename)));
+    card.rating = int(integer(CardColumn::rating));
+    card.flag = enumOf<Flag>(row, CardColumn::flag, flagFromString);
+    card.colorLabel = enumOf<ColorLabel>(row, CardColumn::colorLabel, colorLabelFromString);
+    card.isMetric = integer(CardColumn::isMetric) != 0;
+    card.isFragment = integer(CardColumn::isFragment) != 0;
+    card.createdAt = QString::fromUtf8(row.text(int(CardColumn::createdAt)));
+    if (!row.isNull(int(CardColumn::fragmentGroup)))
+        card.fragmentGroup = integer(CardColumn::fragmentGroup);
+    card.hasCullingNote = integer(CardColumn::hasCullingNote) != 0;
+    read.fileKind =
+        grader.kindOf(row.text(int(CardColumn::originalPath)), row.text(int(CardColumn::fileFacts)),
+                      row.isNull(int(CardColumn::fileFacts)));
+    read.width = optionalReal(row, CardColumn::width);
+    read.height = optionalReal(row, CardColumn::height);
+    if (!row.isNull(int(CardColumn::sizeFacts)))
+        read.sizeFacts = at(row, CardColumn::sizeFacts);
 }
 
 // Fills in the values held in other tables, the light and, for the width and height orders, the side.
-void complete(ReadCard& read, const CardRelations& relations, CardQuery::Order order, LightGrader& grader) {
-    ObjectCard& card = read.card;
+void complete(ObjectCard& card, CardFacts& read, CardRelations& relations, CardQuery::Order order,
+              LightGrader& grader) {
     if (card.fragmentGroup)
         card.fragmentCount = CardRelations::find(relations.fragmentCounts, *card.fragmentGroup).value_or(0);
     card.viewCount = CardRelations::find(relations.viewCounts, card.id).value_or(0);
     card.noteCount = CardRelations::find(relations.noteCounts, card.id).value_or(0);
     card.originalAvailable = CardRelations::find(relations.available, card.id).value_or(true);
-    card.thumbPath = CardRelations::find(relations.thumbPaths, card.id);
+    if (const auto thumb = relations.thumbPaths.find(card.id); thumb != relations.thumbPaths.end())
+        card.thumbPath = std::move(thumb->second);
     const std::optional<double> pxPerMm = CardRelations::find(relations.pxPerMm, card.id);
     const std::optional<double> full =
         fullSize(pxPerMm, read.width, read.height, CardRelations::find(relations.turns, card.id));
-    const std::vector<SqlValue>& file = grader.fileFacts(read.fileFacts);
-    card.light =
-        grader.light(read.originalPath, textOf(file[size_t(FileFact::depth)]),
-                     textOf(file[size_t(FileFact::space)]), textOf(file[size_t(FileFact::profile)]), full);
+    card.light = grader.light(read.fileKind, full);
     if (order == CardQuery::Order::width || order == CardQuery::Order::height)
         read.side = sideMm(extracted(read.sizeFacts, 4), pxPerMm, order == CardQuery::Order::width);
 }
 
-// Which relations to read: every object's for a large read, only the read cards' for a few.
-std::optional<CardKeys> relationKeys(const std::vector<ReadCard>& read) {
-    // Past about this many cards whole-table passes beat one index search per card and table
-    // (measured on a catalogue of 100,000 objects).
-    constexpr size_t keyedUpTo = 20000;
-    if (read.size() > keyedUpTo)
+bool orderedByDate(CardQuery::Order order) {
+    using O = CardQuery::Order;
+    return order == O::newest || order == O::oldest || order == O::width || order == O::height;
+}
+
+// Puts cards read in id order into date order, ties by id, oldest or newest first. Objects are mostly
+// stored in the order they arrived, so the common case is a check and at most a reversal.
+void orderByDate(ReadCards& read, bool oldestFirst) {
+    const std::vector<ObjectCard>& cards = read.cards;
+    const bool arrivalOrder =
+        std::adjacent_find(cards.begin(), cards.end(), [](const ObjectCard& a, const ObjectCard& b) {
+            return b.createdAt < a.createdAt;
+        }) == cards.end();
+    if (!oldestFirst)
+        read.reverse();
+    if (arrivalOrder)
+        return;
+    read.stableSort([&cards, oldestFirst](size_t a, size_t b) {
+        return oldestFirst ? cards[a].createdAt < cards[b].createdAt
+                           : cards[b].createdAt < cards[a].createdAt;
+    });
+}
+
+// The read cards' relations: every object's when the read took every card.
+std::optional<CardKeys> relationKeys(const std::vector<ObjectCard>& read, bool everyCard) {
+    if (everyCard)
         return std::nullopt;
     CardKeys keys;
     std::set<qint64> groups;
-    for (const ReadCard& r : read) {
-        keys.objects.push_back(r.card.id);
-        if (r.card.fragmentGroup)
-            groups.insert(*r.card.fragmentGroup);
+    for (const ObjectCard& card : read) {
+        keys.objects.push_back(card.id);
+        if (card.fragmentGroup)
+            groups.insert(*card.fragmentGroup);
     }
     keys.fragmentGroups.assign(groups.begin(), groups.end());
     return keys;
@@ -351,45 +443,54 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
         sql += " AND o.color_label = ?";
         args.push_back(toString(query.labelFilter.color));
     }
-    sql += " ORDER BY " + orderClause(query.order);
-
     const int rowLimit = limit ? std::max(*limit, 0) : 0;
-    if (limit && !sortsInMemory && !query.colorQuery) {
+    const bool limitsInSql = limit && !sortsInMemory && !query.colorQuery;
+    // Without a limit, the date orders read the table in its own order and sort in memory: walking
+    // the date index visits the rows out of their stored order, which costs more than the sort.
+    const bool datesInMemory = !limitsInSql && orderedByDate(query.order);
+    sql += " ORDER BY " + (datesInMemory ? QStringLiteral("o.id") : orderClause(query.order));
+    if (limitsInSql) {
         sql += " LIMIT ?";
         args.push_back(rowLimit);
     }
 
-    std::vector<ReadCard> read = catalog.writer().read([&](Connection& db) {
-        std::vector<ReadCard> result;
-        Statement statement = db.prepare(sql);
-        statement.bind(args);
-        while (statement.step())
-            result.push_back(readCard(statement));
-        const CardRelations relations = readCardRelations(db, relationKeys(result));
+    const bool unfiltered = !query.isFiltered() && !query.folderID && !query.placeID && !among && !limit;
+    ReadCards read = catalog.writer().read([&](Connection& db) {
+        ReadCards result;
+        if (unfiltered) {
+            // Ids only grow, so the largest bounds the count; pages never filled are never touched.
+            const size_t bound = size_t(
+                std::max<qint64>(db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt(), 0));
+            result.cards.reserve(bound);
+            result.facts.reserve(bound);
+        }
         LightGrader grader;
-        for (ReadCard& r : result)
-            complete(r, relations, query.order, grader);
+        {
+            CachedStatement statement = db.prepareCached(sql);
+            statement->bind(args);
+            while (statement->step())
+                readCard(*statement, grader, result);
+        }
+        CardRelations relations = readCardRelations(db, relationKeys(result.cards, unfiltered));
+        for (size_t i = 0; i < result.cards.size(); ++i)
+            complete(result.cards[i], result.facts[i], relations, query.order, grader);
         return result;
     });
 
+    if (datesInMemory)
+        orderByDate(read, query.order == CardQuery::Order::oldest);
     if (sortsInMemory)
-        std::stable_sort(read.begin(), read.end(),
-                         [](const ReadCard& a, const ReadCard& b) { return a.side > b.side; });
+        read.stableSort([&facts = read.facts](size_t a, size_t b) { return facts[a].side > facts[b].side; });
 
-    std::vector<ObjectCard> result;
-    result.reserve(read.size());
+    std::vector<ObjectCard> result = std::move(read.cards);
     if (query.colorQuery) {
         const auto colors = colorLists(catalog);
         const std::vector<QString> none;
-        for (ReadCard& r : read) {
-            const auto found = colors.find(r.card.id);
-            if (Colors::matchesColor(found == colors.end() ? none : found->second, *query.colorQuery,
-                                     query.colorSpan))
-                result.push_back(std::move(r.card));
-        }
-    } else {
-        for (ReadCard& r : read)
-            result.push_back(std::move(r.card));
+        std::erase_if(result, [&](const ObjectCard& card) {
+            const auto found = colors.find(card.id);
+            return !Colors::matchesColor(found == colors.end() ? none : found->second, *query.colorQuery,
+                                         query.colorSpan);
+        });
     }
     if (limit && result.size() > size_t(rowLimit))
         result.resize(size_t(rowLimit));

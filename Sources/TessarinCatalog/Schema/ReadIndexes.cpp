@@ -16,14 +16,20 @@ const std::vector<ReadIndex>& all() {
         // The cards' fragment counts: live members per group, likewise.
         {"idx_objects_fragment_group_live", "objects", "fragment_group,deleted_at",
          "ON objects(fragment_group, deleted_at) WHERE fragment_group IS NOT NULL"},
-        // The cards' thumbnails: only the thumbnail rows, path included, in one pass.
-        {"idx_derivatives_kind_object", "derivatives", "kind,object_id,path",
-         "ON derivatives(kind, object_id, path)"},
+        // The cards' thumbnails: one kind's rows in object and id order, path included, in one pass.
+        {"idx_derivatives_kind_object_id", "derivatives", "kind,object_id,id,path",
+         "ON derivatives(kind, object_id, id, path)"},
+        // The cards' latest calibrations: each object's newest first, without a sort.
+        {"idx_calibrations_object_latest", "calibrations", "object_id,created_at,id",
+         "ON calibrations(object_id, created_at DESC, id DESC)"},
     };
     return indexes;
 }
 
 void create(Connection& db) {
+    // Replaced by a wider index of the same purpose; dropped so that older catalogues do not keep both.
+    for (const char* retired : {"idx_derivatives_kind_object"})
+        db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(retired)));
     for (const ReadIndex& index : all())
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 %2")
                        .arg(QLatin1String(index.name), QLatin1String(index.definition)));

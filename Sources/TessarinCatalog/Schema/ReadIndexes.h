@@ -21,7 +21,7 @@ struct ReadIndex {
 
 const std::vector<ReadIndex>& all();
 
-// Creates the missing ones; runs outside any transaction.
+// Creates the missing ones and drops retired ones; runs outside any transaction.
 void create(Connection& db);
 
 } // namespace ReadIndexes

@@ -35,6 +35,24 @@ const QHash<QString, QString>& table() {
         {"checkmark", "actions/object-select-symbolic.svg"},
         {"photo", "mimetypes/image-x-generic-symbolic.svg"},
         {"eye", "actions/view-reveal-symbolic.svg"},
+        {"lock.fill", "status/channel-secure-symbolic.svg"},
+        {"lock.open", "status/channel-insecure-symbolic.svg"},
+        {"scope", "actions/find-location-symbolic.svg"},
+        {"paintpalette", "legacy/preferences-color-symbolic.svg"},
+        {"viewfinder", "actions/zoom-fit-best-symbolic.svg"},
+        {"person.crop.circle", "status/avatar-default-symbolic.svg"},
+        {"ruler", "actions/document-page-setup-symbolic.svg"},
+        {"checklist", "actions/view-list-ordered-symbolic.svg"},
+        {"circle.lefthalf.filled", "status/display-brightness-symbolic.svg"},
+        {"keyboard", "devices/input-keyboard-symbolic.svg"},
+        {"list.clipboard", "actions/edit-paste-symbolic.svg"},
+        {"qrcode", "actions/view-app-grid-symbolic.svg"},
+        {"books.vertical", "places/folder-documents-symbolic.svg"},
+        {"iphone", "devices/phone-apple-iphone-symbolic.svg"},
+        {"square.stack.3d.up", "places/folder-templates-symbolic.svg"},
+        {"hand.raised", "legacy/preferences-system-privacy-symbolic.svg"},
+        {"questionmark.circle", "legacy/help-browser-symbolic.svg"},
+        {"arrow.down.circle", "legacy/system-software-install-symbolic.svg"},
     };
     return files;
 }
@@ -47,7 +65,8 @@ QString fileOf(const QString& name) {
         return iconFolder + relative;
     // The theme moves icons between its context folders from release to release.
     const QString base = relative.section('/', -1);
-    for (const char* context : {"actions", "ui", "status", "devices", "places", "apps", "emblems"}) {
+    for (const char* context :
+         {"actions", "ui", "status", "devices", "places", "apps", "emblems", "legacy"}) {
         const QString candidate = iconFolder + QLatin1String(context) + '/' + base;
         if (QFile::exists(candidate))
             return candidate;

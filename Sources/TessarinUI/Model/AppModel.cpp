@@ -14,6 +14,7 @@
 #include "TessarinUI/Record/RecordActions.h"
 #include "TessarinUI/Record/RecordThemes.h"
 #include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Settings/MeasureDisplay.h"
 #include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
@@ -37,11 +38,13 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
       publisher_(new Publisher(this)) {
     connect(publisher_, &Publisher::published, this, &AppModel::published);
     parts_ = {
-        new CatalogChanges(*this), new NoticeModel(*this),    new WindowState(*this),  new SortModel(*this),
-        new SortState(*this),      new SidebarModel(*this),   new UndoModel(*this),    new TrashModel(*this),
-        new EditModel(*this),      new MeasureModel(*this),   new CaptureModel(*this), new ExportModel(*this),
-        new RecordActions(*this),  new CanvasPictures(*this), new AIAdminModel(*this), new PlacesModel(*this),
-        new WatchedFolder(*this),  new RecordThemes(*this),
+        new CatalogChanges(*this), new NoticeModel(*this),    new WindowState(*this),
+        new SortModel(*this),      new SortState(*this),      new SidebarModel(*this),
+        new UndoModel(*this),      new TrashModel(*this),     new EditModel(*this),
+        new MeasureModel(*this),   new CaptureModel(*this),   new ExportModel(*this),
+        new RecordActions(*this),  new CanvasPictures(*this), new AIAdminModel(*this),
+        new PlacesModel(*this),    new WatchedFolder(*this),  new RecordThemes(*this),
+        new MeasureDisplay(*this),
     };
     for (ModelPart* part : parts_)
         part->subscribe();

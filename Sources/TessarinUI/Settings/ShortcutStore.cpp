@@ -1,6 +1,11 @@
 #include "TessarinUI/Settings/ShortcutStore.h"
 
+#include "TessarinCore/Settings/UserDefaults.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
+#include <QVariant>
 
 namespace tessarin {
 
@@ -30,21 +35,30 @@ std::optional<KeyCombo> keyCombo(const QKeyEvent& press) {
     return combo;
 }
 
+namespace {
+
+const QString storedKey = QStringLiteral("shortcuts");
+const char* const flagNames[] = {"command", "option", "control", "shift"};
+
+bool KeyCombo::*const flagFields[] = {&KeyCombo::command, &KeyCombo::option, &KeyCombo::control,
+                                      &KeyCombo::shift};
+
+const KeyCombo noShortcut{};
+
+} // namespace
+
 ShortcutStore& ShortcutStore::shared() {
-    static ShortcutStore store;
+    static ShortcutStore store(UserDefaults::standard());
     return store;
 }
 
-KeyCombo ShortcutStore::combo(ShortcutAction action) const {
-    const auto found = own_.find(action);
-    return found != own_.end() ? found->second : standardKeys(action);
+ShortcutStore::ShortcutStore(UserDefaults& defaults) : defaults_(defaults) {
+    load();
 }
 
-void ShortcutStore::setCombo(ShortcutAction action, std::optional<KeyCombo> own) {
-    if (own)
-        own_[action] = *own;
-    else
-        own_.erase(action);
+KeyCombo ShortcutStore::combo(ShortcutAction action) const {
+    const auto found = custom_.find(action);
+    return found != custom_.end() ? found->second : standardKeys(action);
 }
 
 std::optional<ShortcutAction> ShortcutStore::action(const KeyCombo& wanted) const {
@@ -52,6 +66,86 @@ std::optional<ShortcutAction> ShortcutStore::action(const KeyCombo& wanted) cons
         if (combo(action) == wanted)
             return action;
     return std::nullopt;
+}
+
+std::optional<ShortcutAction> ShortcutStore::set(const KeyCombo& wanted, ShortcutAction action) {
+    std::optional<ShortcutAction> former;
+    for (ShortcutAction other : allShortcutActions())
+        if (other != action && combo(other) == wanted) {
+            former = other;
+            break;
+        }
+    if (wanted == standardKeys(action))
+        custom_.erase(action);
+    else
+        custom_[action] = wanted;
+    if (former)
+        custom_[*former] = noShortcut;
+    save();
+    return former;
+}
+
+void ShortcutStore::reset(ShortcutAction action) {
+    const KeyCombo standard = standardKeys(action);
+    for (ShortcutAction other : allShortcutActions())
+        if (other != action && combo(other) == standard) {
+            custom_[other] = noShortcut;
+            break;
+        }
+    custom_.erase(action);
+    save();
+}
+
+void ShortcutStore::resetAll() {
+    custom_.clear();
+    save();
+}
+
+// Stored data that does not read whole is ignored as a whole, and left in place until the next change.
+void ShortcutStore::load() {
+    const QVariant stored = defaults_.value(storedKey);
+    if (!stored.isValid())
+        return;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return;
+    std::map<ShortcutAction, KeyCombo> read;
+    const QJsonObject object = document.object();
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        if (!member.value().isObject())
+            return;
+        const QJsonObject fields = member.value().toObject();
+        if (!fields.value(QStringLiteral("key")).isString())
+            return;
+        KeyCombo combo;
+        combo.key = fields.value(QStringLiteral("key")).toString();
+        for (size_t i = 0; i < std::size(flagNames); ++i) {
+            const QJsonValue flag = fields.value(QLatin1String(flagNames[i]));
+            if (!flag.isBool())
+                return;
+            combo.*flagFields[i] = flag.toBool();
+        }
+        if (const auto action = shortcutActionFromString(member.key()))
+            read[*action] = combo;
+    }
+    custom_ = std::move(read);
+}
+
+void ShortcutStore::save() {
+    if (custom_.empty()) {
+        defaults_.remove(storedKey);
+    } else {
+        QJsonObject object;
+        for (const auto& [action, combo] : custom_) {
+            QJsonObject fields{{QStringLiteral("key"), combo.key}};
+            for (size_t i = 0; i < std::size(flagNames); ++i)
+                fields.insert(QLatin1String(flagNames[i]), combo.*flagFields[i]);
+            object.insert(toString(action), fields);
+        }
+        defaults_.setValue(storedKey, QJsonDocument(object).toJson(QJsonDocument::Compact));
+    }
+    emit changed();
 }
 
 } // namespace tessarin

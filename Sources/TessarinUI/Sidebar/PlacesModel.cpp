@@ -1,5 +1,6 @@
 #include "TessarinUI/Sidebar/PlacesModel.h"
 
+#include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
@@ -8,6 +9,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortModel.h"
 
 #include <algorithm>
 
@@ -83,6 +85,44 @@ void PlacesModel::renamePlace(qint64 placeId, const QString& to) {
     } catch (const std::exception& error) {
         model_.part<NoticeModel>().setFailure("Not renamed: " + QString::fromUtf8(error.what()));
     }
+}
+
+void PlacesModel::setPlaceConflict(std::optional<PlaceConflict> conflict) {
+    store(&PlacesModel::changed, Field::placeConflict, conflict_, std::move(conflict));
+}
+
+QString PlacesModel::placeConflictQuestion() const {
+    if (!conflict_)
+        return QString();
+    QString place = QStringLiteral("another place");
+    for (const Place& each : places_)
+        if (each.id == conflict_->toPlace) {
+            place = each.name;
+            break;
+        }
+    const std::size_t count = conflict_->objects.size();
+    return QStringLiteral(
+               "%1 moved %2 %3 to %4, but %5 moved here since the phone looked. Which move stands?")
+        .arg(conflict_->by.value_or(QStringLiteral("The phone")))
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("object") : QStringLiteral("objects"))
+        .arg(place)
+        .arg(count == 1 ? QStringLiteral("it was") : QStringLiteral("they were"));
+}
+
+void PlacesModel::acceptPhoneMove(const PlaceConflict& conflict) {
+    setPlaceConflict(std::nullopt);
+    const QString day = DayDates::isDay(conflict.date) ? conflict.date : DayDates::today();
+    try {
+        moveObjects(model_.library().catalog(), conflict.objects, conflict.toPlace, conflict.by, std::nullopt,
+                    day, std::nullopt);
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure(QStringLiteral("Not moved: ") +
+                                              QString::fromUtf8(error.what()));
+        return;
+    }
+    model_.part<SortModel>().reload();
+    reload();
 }
 
 } // namespace tessarin

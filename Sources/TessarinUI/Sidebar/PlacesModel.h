@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Places/Places.h"
 #include "TessarinUI/Model/ModelPart.h"
+#include "TessarinUI/Sidebar/PlaceConflict.h"
 
 #include <QString>
 #include <map>
@@ -17,7 +18,7 @@ namespace tessarin {
 class PlacesModel : public ModelPart {
     Q_OBJECT
 public:
-    enum class Field { places, placeCounts, collapsedPlaces };
+    enum class Field { places, placeCounts, collapsedPlaces, placeConflict };
     Q_ENUM(Field)
 
     explicit PlacesModel(AppModel& model);
@@ -38,6 +39,14 @@ public:
     void addPlace(const QString& named, std::optional<qint64> under);
     void renamePlace(qint64 placeId, const QString& to);
 
+    // A phone's move that met objects moved here meanwhile, waiting for the user's answer.
+    const std::optional<PlaceConflict>& placeConflict() const { return conflict_; }
+    void setPlaceConflict(std::optional<PlaceConflict> conflict);
+    // The question for the waiting conflict; empty when none waits.
+    QString placeConflictQuestion() const;
+    // Gives the phone's move the last word: the conflicting objects move to its place.
+    void acceptPhoneMove(const PlaceConflict& conflict);
+
 signals:
     void changed(tessarin::PlacesModel::Field field);
 
@@ -45,6 +54,7 @@ private:
     std::vector<Place> places_;
     std::map<qint64, int> counts_;
     std::set<qint64> collapsed_;
+    std::optional<PlaceConflict> conflict_;
 };
 
 } // namespace tessarin

@@ -21,11 +21,13 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTimer>
 #include <cmath>
 
 namespace tessarin {
@@ -61,6 +63,10 @@ SortGrid::SortGrid(AppModel& model, const ViewEnv& env, QWidget* parent)
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     scroller_ = new SweepScroller(*this);
+    ahead_ = new QTimer(this);
+    ahead_->setSingleShot(true);
+    ahead_->setInterval(0);
+    connect(ahead_, &QTimer::timeout, this, &SortGrid::paintAhead);
     refreshOnChange(
         this,
         [this] {
@@ -252,54 +258,66 @@ void SortGrid::paintGroup(QPainter& p, const QRectF& cell, const GridRow& row, b
     p.drawPath(shape);
 }
 
+CardTile::Input SortGrid::tileInput(int i) const {
+    const GridRow& row = model_.part<SortModel>().grid().rows[size_t(i)];
+    CardTile::Input input;
+    input.card = *row.card();
+    input.size = geometry_.tile;
+    input.selected = model_.part<SortModel>().grid().selection.count(input.card.id) > 0;
+    input.clean = model_.part<SortModel>().sortView().cleanView;
+    input.lit = isLit(row);
+    input.hovering = hovered_ == i;
+    return input;
+}
+
+const QImage& SortGrid::tileOf(int i) {
+    const GridRow& row = model_.part<SortModel>().grid().rows[size_t(i)];
+    const CardTile::Input input = tileInput(i);
+    const QImage image = pictureFor(row.id(), 0, input.card.thumbPath, geometry_.tile,
+                                    QSizeF(geometry_.tile - 16, geometry_.tile - 16), false);
+    auto& painted = tiles_[row.id()];
+    if (!painted)
+        painted = std::make_unique<PaintedTile>();
+    const double scale = devicePixelRatioF();
+    if (painted->image.isNull() || !(painted->input == input) || painted->picture != image.cacheKey() ||
+        painted->scale != scale) {
+        const int pad = PaintedTile::pad;
+        const QRectF cell = cellRect(i);
+        const QSizeF size(cell.width() + 2 * pad, cell.height() + 2 * pad);
+        painted->image = QImage((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        painted->image.setDevicePixelRatio(scale);
+        painted->image.fill(Qt::transparent);
+        QPainter tilePainter(&painted->image);
+        tilePainter.setRenderHint(QPainter::Antialiasing);
+        tilePainter.setRenderHint(QPainter::SmoothPixmapTransform);
+        CardTile::paint(tilePainter, QRectF(pad, pad, cell.width(), cell.height()), input, image,
+                        env_.colors());
+        painted->input = input;
+        painted->picture = image.cacheKey();
+        painted->scale = scale;
+    }
+    return painted->image;
+}
+
 void SortGrid::paintCells(QPainter& p, int first, int last, double top, bool eager, double) {
     const auto& rows = model_.part<SortModel>().grid().rows;
-    const auto& selection = model_.part<SortModel>().grid().selection;
-    const bool clean = model_.part<SortModel>().sortView().cleanView;
     std::vector<int> litCells;
     auto paintOne = [&](int i) {
         const GridRow& row = rows[size_t(i)];
         const QRectF cell = cellRect(i).translated(0, -top);
-        const bool lit = isLit(row);
         if (row.isGroup()) {
-            paintGroup(p, cell, row, lit, eager);
+            paintGroup(p, cell, row, isLit(row), eager);
             return;
         }
-        const ObjectCard& card = *row.card();
-        CardTile::Input input;
-        input.card = card;
-        input.size = geometry_.tile;
-        input.selected = selection.count(card.id) > 0;
-        input.clean = clean;
-        input.lit = lit;
-        input.hovering = !eager && hovered_ == i;
-        const QImage image = pictureFor(row.id(), 0, card.thumbPath, geometry_.tile,
-                                        QSizeF(geometry_.tile - 16, geometry_.tile - 16), eager);
-        if (eager) {
-            CardTile::paint(p, cell, input, image, env_.colors());
+        if (!eager) {
+            p.drawImage(cell.topLeft() - QPointF(PaintedTile::pad, PaintedTile::pad), tileOf(i));
             return;
         }
-        auto& painted = tiles_[row.id()];
-        if (!painted)
-            painted = std::make_unique<PaintedTile>();
-        const double scale = devicePixelRatioF();
-        if (painted->image.isNull() || !(painted->input == input) || painted->picture != image.cacheKey() ||
-            painted->scale != scale) {
-            const int pad = PaintedTile::pad;
-            const QSizeF size(cell.width() + 2 * pad, cell.height() + 2 * pad);
-            painted->image = QImage((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-            painted->image.setDevicePixelRatio(scale);
-            painted->image.fill(Qt::transparent);
-            QPainter tilePainter(&painted->image);
-            tilePainter.setRenderHint(QPainter::Antialiasing);
-            tilePainter.setRenderHint(QPainter::SmoothPixmapTransform);
-            CardTile::paint(tilePainter, QRectF(pad, pad, cell.width(), cell.height()), input, image,
-                            env_.colors());
-            painted->input = input;
-            painted->picture = image.cacheKey();
-            painted->scale = scale;
-        }
-        p.drawImage(cell.topLeft() - QPointF(PaintedTile::pad, PaintedTile::pad), painted->image);
+        CardTile::Input input = tileInput(i);
+        input.hovering = false;
+        const QImage image = pictureFor(row.id(), 0, input.card.thumbPath, geometry_.tile,
+                                        QSizeF(geometry_.tile - 16, geometry_.tile - 16), true);
+        CardTile::paint(p, cell, input, image, env_.colors());
     };
     for (int i = first; i < last; ++i) {
         if (isLit(rows[size_t(i)]))
@@ -311,6 +329,36 @@ void SortGrid::paintCells(QPainter& p, int first, int last, double top, bool eag
         paintOne(i);
 }
 
+std::pair<int, int> SortGrid::aheadRange(int first, int last) const {
+    const int count = int(model_.part<SortModel>().grid().rows.size());
+    const int page = last - first;
+    return {std::max(0, first - page), std::min(count, last + page)};
+}
+
+void SortGrid::paintAhead() {
+    if (!isVisible())
+        return;
+    // A few milliseconds at a time, so that input waiting behind it is never held up for long.
+    constexpr qint64 budgetMs = 4;
+    QElapsedTimer clock;
+    clock.start();
+    const auto& rows = model_.part<SortModel>().grid().rows;
+    const auto [first, last] = visibleRange();
+    const auto [from, to] = aheadRange(first, last);
+    // The page below first, where scrolling mostly goes, then the page above.
+    for (const auto& [begin, end] : {std::pair(last, to), std::pair(from, first)}) {
+        for (int i = begin; i < end; ++i) {
+            if (rows[size_t(i)].isGroup())
+                continue;
+            tileOf(i);
+            if (clock.elapsed() >= budgetMs) {
+                ahead_->start();
+                return;
+            }
+        }
+    }
+}
+
 void SortGrid::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
@@ -319,7 +367,10 @@ void SortGrid::paintEvent(QPaintEvent*) {
                model_.part<SortModel>().sortView().cleanView ? QColor(Qt::white) : env_.colors().plate);
     const auto [first, last] = visibleRange();
     paintCells(p, first, last, scrollOffset(), env_.isSnapshot, viewport()->width());
-    dropPicturesOutside(first, last);
+    const auto [from, to] = aheadRange(first, last);
+    dropPicturesOutside(from, to);
+    if (!env_.isSnapshot && !ahead_->isActive())
+        ahead_->start();
     if (sweep_) {
         const QRectF band = sweep_->translated(0, -scrollOffset());
         QColor fill = env_.colors().ink, outline = env_.colors().ink;

@@ -4,6 +4,8 @@
 
 #include <QAbstractScrollArea>
 #include <QUuid>
+
+class QTimer;
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +18,9 @@ class AppModel;
 class LazyPicture;
 class SweepScroller;
 struct GridRow;
+namespace CardTile {
+struct Input;
+}
 
 // The card grid of the Sort step: one painted widget over its own scroll area. Only the cells in
 // view are laid out and painted, pictures are asked only for them, and the requests of cells that
@@ -80,6 +85,13 @@ private:
     QImage pictureFor(qint64 rowId, int slot, const std::optional<QString>& stored, double side, QSizeF box,
                       bool eager);
     void dropPicturesOutside(int first, int last);
+    // A card cell's tile as it shows now, painted again only when what it shows changed.
+    CardTile::Input tileInput(int index) const;
+    const QImage& tileOf(int index);
+    // The cells kept made around the view: a page above and a page below it.
+    std::pair<int, int> aheadRange(int first, int last) const;
+    // Makes the tiles and asks for the pictures of the cells just out of view, in idle time.
+    void paintAhead();
     bool isLit(const GridRow& row) const;
     void click(QMouseEvent* event, bool twice);
     // The colour-label picker of a card: the four colours and "No colour".
@@ -108,6 +120,7 @@ private:
     std::optional<QRectF> sweep_;
     std::optional<std::set<qint64>> sweepBase_;
     SweepScroller* scroller_;
+    QTimer* ahead_;
     QUuid tooltipId_ = QUuid::createUuid();
     QString tooltipText_;
 };

@@ -1,6 +1,9 @@
 #include "TessarinUI/Window/ContentView.h"
 
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
+#include "TessarinUI/Capture/CaptureModel.h"
+#include "TessarinUI/Capture/CaptureView.h"
+#include "TessarinUI/Capture/FactEditorSheet.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -62,6 +65,11 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
     refresh_ = refreshOnChange(
         this, [this] { refresh(); }, model.part<WindowState>(), model.part<SortModel>(),
         model.part<SidebarModel>(), model.part<NoticeModel>(), model.part<PlacesModel>());
+    // Only what the header and the overlays show of the capture part: the phone link and the fact editor.
+    connect(&model.part<CaptureModel>(), &CaptureModel::changed, this, [this](CaptureModel::Field field) {
+        if (field == CaptureModel::Field::captureState || field == CaptureModel::Field::captureEditing)
+            scheduleRefresh();
+    });
     if (!env.isSnapshot)
         new KeyMonitor(model, this);
     refresh();
@@ -89,6 +97,8 @@ void ContentView::refresh() {
         delete stepView_;
         if (step == Step::sort)
             stepView_ = new SortView(model_, env_, this);
+        else if (step == Step::capture)
+            stepView_ = new CaptureView(model_, env_, this);
         else
             stepView_ = new StepPlaceholder(step, model_, env_, this);
         shownStep_ = step;
@@ -132,6 +142,10 @@ void ContentView::refreshLightbox() {
         shows = window.lightbox()->id.toString();
         if (shows != lightboxShows_)
             lightbox_->setContent(window.lightbox()->view(env_, close));
+    } else if (const auto& edit = model_.part<CaptureModel>().capture().captureEditing) {
+        shows = QStringLiteral("fact-") + edit->id.toString();
+        if (shows != lightboxShows_)
+            lightbox_->setContent(new FactEditorSheet(*edit, env_, close));
     } else if (window.namePrompt()) {
         shows = NamePrompts::id(*window.namePrompt());
         if (shows != lightboxShows_)
@@ -156,6 +170,7 @@ void ContentView::closeLightbox() {
     if (model_.part<SortModel>().sortView().openAnglesID)
         model_.part<SortModel>().showAngles(std::nullopt);
     model_.part<WindowState>().closeSheets();
+    model_.part<CaptureModel>().setCaptureEditing(std::nullopt);
     scheduleRefresh();
 }
 

@@ -1,5 +1,7 @@
 #include "TessarinUI/Window/Header.h"
 
+#include "TessarinUI/Capture/CaptureModel.h"
+
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 
 #include "TessarinUI/Kit/Controls.h"
@@ -124,8 +126,9 @@ void Header::refresh() {
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         const Step each = allSteps[i];
         const bool disabled = each == Step::edit && !model_.part<SortModel>().grid().openObject.has_value();
-        // A phone connection is not known to this build, so Capture is never shown live.
-        steps_[i]->setState(each == step, disabled, false);
+        // Capture is live while a phone is paired and connected.
+        const bool live = each == Step::capture && model_.part<CaptureModel>().capture().captureState.device;
+        steps_[i]->setState(each == step, disabled, live);
     }
     // The AI-admin mark shows only while its server listens.
     aiAdmin_->setVisible(model_.part<AIAdminModel>().listening());

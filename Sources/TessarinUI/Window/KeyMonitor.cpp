@@ -1,5 +1,7 @@
 #include "TessarinUI/Window/KeyMonitor.h"
 
+#include "TessarinUI/Capture/CaptureModel.h"
+#include "TessarinUI/Capture/CaptureView.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/TextFocus.h"
 #include "TessarinUI/Measure/MeasureModel.h"
@@ -113,11 +115,20 @@ bool KeyMonitor::stepInEdit(const QKeyEvent& press, AppModel& model, bool lightb
     return true;
 }
 
+bool KeyMonitor::shootInCapture(const QKeyEvent& press, AppModel& model) {
+    if (press.key() != Qt::Key_Space || modifiersOf(press) != Qt::NoModifier || press.isAutoRepeat())
+        return false;
+    if (model.part<WindowState>().step() != Step::capture || typing() || !CaptureView::spaceShoots(model))
+        return false;
+    model.part<CaptureModel>().pressShutter();
+    return true;
+}
+
 bool KeyMonitor::handle(const QKeyEvent& press, AppModel& model) {
     const bool lightboxOpen =
         model.part<WindowState>().isLightboxOpen() || model.part<WindowState>().anySheetOpen();
     return goToSort(press, model) || trashInSort(press, model) || resetZoomInEdit(press, model) ||
-           stepInEdit(press, model, lightboxOpen);
+           stepInEdit(press, model, lightboxOpen) || shootInCapture(press, model);
 }
 
 bool KeyMonitor::eventFilter(QObject* watched, QEvent* event) {

@@ -22,6 +22,8 @@ public:
     static bool trashInSort(const QKeyEvent& press, AppModel& model);
     static bool resetZoomInEdit(const QKeyEvent& press, AppModel& model);
     static bool stepInEdit(const QKeyEvent& press, AppModel& model, bool lightboxOpen);
+    // Space takes a photograph in Capture.
+    static bool shootInCapture(const QKeyEvent& press, AppModel& model);
 
     // All handlers in order.
     static bool handle(const QKeyEvent& press, AppModel& model);

@@ -1,7 +1,6 @@
 #include "TessarinUI/Window/MainWindow.h"
 
-#include "TessarinUI/AiAdmin/AIAdminPane.h"
-#include "TessarinUI/Assessment/AssessmentSettingsSection.h"
+#include "TessarinUI/Settings/SettingsView.h"
 
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Settings/UserDefaults.h"
@@ -29,10 +28,6 @@ namespace {
 const QString themeKey = QStringLiteral("theme");
 // Where the window stood and how large it was when last moved or resized.
 const QString geometryKey = QStringLiteral("mainWindow.geometry");
-
-QString updatesSentence() {
-    return QStringLiteral("Updates are looked for by the installed app; this build has no updater.");
-}
 
 } // namespace
 
@@ -133,31 +128,23 @@ void MainWindow::rebuild() {
 
 void MainWindow::openSettings() {
     if (!settings_) {
-        auto* window = new QWidget;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setWindowTitle(QStringLiteral("Settings"));
-        window->setObjectName(QStringLiteral("settings"));
-        auto* column = new QVBoxLayout(window);
-        const ViewEnv env{&Theme::named(themeName()), isSnapshot_};
+        QWidget* window = nullptr;
         if (AppModel* model = session_.model()) {
-            const auto pane = model->part<WindowState>().settingsFocus();
-            auto* heading = new QLabel(pane ? title(*pane) : QStringLiteral("Settings"), window);
-            heading->setFont(Fonts::system(15, QFont::DemiBold));
-            column->addWidget(heading);
-            auto* updates = new QLabel(updatesSentence(), window);
-            updates->setWordWrap(true);
-            column->addWidget(updates);
-            if (pane == SettingsPane::aiAdmin)
-                column->addWidget(new AIAdminPane(*model, window));
-            if (pane == SettingsPane::assessment)
-                column->addWidget(new AssessmentSettingsSection(*model, window));
-            column->addStretch(1);
+            window = new SettingsView(
+                *model, defaults_,
+                {[this] { openProblemReport(); }, [this](const QString& name) { setThemeName(name); }});
         } else {
+            window = new QWidget;
+            window->setWindowTitle(QStringLiteral("Settings"));
+            window->setObjectName(QStringLiteral("settings"));
+            auto* column = new QVBoxLayout(window);
+            const ViewEnv env{&Theme::named(themeName()), isSnapshot_};
             column->addWidget(
                 new Failure(session_.failure().value_or(QStringLiteral("The library could not be opened.")),
                             env, window));
+            window->resize(560, 420);
         }
-        window->resize(560, 420);
+        window->setAttribute(Qt::WA_DeleteOnClose);
         settings_ = window;
     }
     settings_->show();

@@ -2,12 +2,14 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/TextFocus.h"
 #include "TessarinUI/Measure/MeasureModel.h"
-#include "TessarinUI/Measure/TileSheetSaving.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Settings/MarkerSheetPrinting.h"
+#include "TessarinUI/Settings/SettingsPanes.h"
 #include "TessarinUI/Settings/ShortcutAction.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
@@ -123,7 +125,8 @@ void MenuBar::buildFile() {
                                            [&model] { model.part<WindowState>().setStep(Step::export_); });
         exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
         file->addSeparator();
-        file->addAction(QStringLiteral("Print Tile Sheet…"), [this] { saveTileSheet(window()); });
+        file->addAction(QStringLiteral("Print Tile Sheet…"),
+                        [this] { MarkerSheetPrinting::print(window()); });
         file->addSeparator();
     }
     auto* quit = file->addAction(QStringLiteral("Quit TESSARIN"), [] { QApplication::quit(); });
@@ -293,13 +296,17 @@ void MenuBar::buildLibrary() {
     if (!model_)
         return;
     AppModel& model = *model_;
-    for (SettingsPane pane : {SettingsPane::collectionManagement, SettingsPane::markers,
-                              SettingsPane::schemas, SettingsPane::aiAdmin, SettingsPane::assessment}) {
-        library->addAction(title(pane) + QStringLiteral("…"), [this, &model, pane] {
+    for (SettingsPane pane : libraryMenuPanes()) {
+        if (!hasPaneContent(pane))
+            continue;
+        QAction* item = library->addAction(title(pane) + QStringLiteral("…"), [this, &model, pane] {
             model.part<WindowState>().setSettingsFocus(pane);
             if (actions_.openSettings)
                 actions_.openSettings();
         });
+        // Only the AI admin item carries its pane's symbol.
+        if (pane == SettingsPane::aiAdmin)
+            item->setIcon(Symbols::pixmap(symbol(pane), 16, palette().color(QPalette::WindowText)));
     }
 }
 

@@ -1,27 +1,10 @@
 #include "TessarinUI/Window/WindowState.h"
 
+#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 
 namespace tessarin {
-
-QString title(SettingsPane pane) {
-    switch (pane) {
-    case SettingsPane::collectionManagement:
-        return QStringLiteral("Collection Management");
-    case SettingsPane::markers:
-        return QStringLiteral("Markers");
-    case SettingsPane::schemas:
-        return QStringLiteral("Schemas");
-    case SettingsPane::aiAdmin:
-        return QStringLiteral("AI admin");
-    case SettingsPane::assessment:
-        return QStringLiteral("Assessment");
-    case SettingsPane::shortcuts:
-        return QStringLiteral("Shortcuts");
-    }
-    return {};
-}
 
 void WindowState::setStep(Step step) {
     set(Field::step, step_, step);
@@ -62,7 +45,7 @@ void WindowState::setBatchMetadataIDs(std::optional<std::vector<qint64>> ids) {
 bool WindowState::isLightboxOpen() const {
     const SortModel& sort = model_.part<SortModel>();
     return sort.grid().openGroupID || sort.sortView().openAnglesID || watchSettingsOpen_ || renameManyIDs_ ||
-           batchMetadataIDs_;
+           batchMetadataIDs_ || model_.part<CaptureModel>().capture().captureEditing;
 }
 
 void WindowState::closeSheets() {

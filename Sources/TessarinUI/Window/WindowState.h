@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Canvas/CanvasCard.h"
 #include "TessarinUI/Model/ModelPart.h"
+#include "TessarinUI/Settings/SettingsPane.h"
 #include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NamePrompt.h"
 #include "TessarinUI/Window/Lightbox.h"
@@ -12,8 +13,6 @@
 namespace tessarin {
 
 // The settings window's panes that other windows can ask it to show.
-enum class SettingsPane { collectionManagement, markers, schemas, aiAdmin, assessment, shortcuts };
-QString title(SettingsPane pane);
 
 // The main window's own state: the step it shows, the name prompt and the free lightbox item, the
 // overlays held by the model so far, the collections gallery, the settings pane asked for, and

@@ -1,0 +1,71 @@
+#include "TessarinUI/Settings/SettingsForm.h"
+
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace tessarin {
+
+SettingsSection::SettingsSection(const Theme& theme, QWidget* parent) : QFrame(parent), theme_(theme) {
+    setObjectName(QStringLiteral("settingsSection"));
+    setStyleSheet(
+        QStringLiteral("#settingsSection { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(theme.plate.name(QColor::HexArgb), theme.line.name(QColor::HexArgb)));
+    rows_ = new QVBoxLayout(this);
+    rows_->setContentsMargins(14, 6, 14, 6);
+    rows_->setSpacing(0);
+}
+
+void SettingsSection::addRule() {
+    if (rows_->count() == 0)
+        return;
+    auto* rule = new QFrame(this);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(theme_.line.name(QColor::HexArgb)));
+    rows_->addWidget(rule);
+}
+
+QWidget* SettingsSection::addRow(const QString& title, QWidget* control) {
+    addRule();
+    auto* row = new QWidget(this);
+    row->setMinimumHeight(36);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 4);
+    auto* label = new QLabel(title, row);
+    label->setFont(Fonts::system(13));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.ink.name()));
+    line->addWidget(label);
+    line->addStretch(1);
+    if (control) {
+        control->setParent(row);
+        line->addWidget(control);
+    }
+    rows_->addWidget(row);
+    return row;
+}
+
+void SettingsSection::addWidget(QWidget* content) {
+    addRule();
+    content->setParent(this);
+    rows_->addWidget(content);
+}
+
+QLabel* SettingsSection::addNote(const QString& text) {
+    QLabel* note = settingsNote(text, theme_, this);
+    note->setContentsMargins(0, 6, 0, 6);
+    rows_->addWidget(note);
+    return note;
+}
+
+QLabel* settingsNote(const QString& text, const Theme& theme, QWidget* parent) {
+    auto* note = new QLabel(text, parent);
+    note->setWordWrap(true);
+    note->setFont(Fonts::system(11));
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(theme.muted.name()));
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return note;
+}
+
+} // namespace tessarin

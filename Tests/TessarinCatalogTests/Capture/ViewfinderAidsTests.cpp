@@ -1,0 +1,141 @@
+#include "TessarinCatalog/Capture/ViewfinderAids.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessarin;
+using ViewfinderAids::Options;
+
+namespace {
+
+// A frame of one grey level everywhere.
+QByteArray flatFrame(int width, int height, int level) {
+    QByteArray frame(width * height * 4, char(level));
+    for (int i = 3; i < frame.size(); i += 4)
+        frame[i] = char(0);
+    return frame;
+}
+
+std::array<int, 4> pixelAt(const QByteArray& overlay, int width, int x, int y) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(overlay.constData()) + (y * width + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+} // namespace
+
+TEST(ViewfinderAids, NoAidGivesATransparentOverlayOfTheFrameSize) {
+    const QByteArray result = ViewfinderAids::overlay(flatFrame(6, 3, 200), 6, 3, Options{});
+    EXPECT_EQ(result, QByteArray(6 * 3 * 4, '\0'));
+    EXPECT_TRUE(ViewfinderAids::overlay(QByteArray(10, '\0'), 6, 3, Options{}).isEmpty());
+}
+
+TEST(ViewfinderAids, FalseColourPaintsEachLevelByItsZone) {
+    struct Case {
+        int level;
+        std::array<int, 4> expected;
+    };
+    const Case cases[] = {
+        {255, {240, 45, 45, 255}},  {0, {120, 60, 200, 255}},   {100, {75, 75, 75, 255}},
+        {6, {120, 60, 200, 255}},   {7, {40, 90, 235, 255}},    {125, {40, 210, 90, 255}},
+        {245, {245, 205, 40, 255}}, {230, {60, 210, 220, 255}},
+    };
+    for (const Case& c : cases) {
+        const QByteArray result =
+            ViewfinderAids::overlay(flatFrame(3, 2, c.level), 3, 2, Options{false, false, true});
+        EXPECT_EQ(pixelAt(result, 3, 1, 1), c.expected) << "level " << c.level;
+    }
+    EXPECT_EQ(ViewfinderAids::falseColourTable()[100 * 3], 75);
+}
+
+TEST(ViewfinderAids, ZebraStripesNearWhiteDiagonallyFromExactly097) {
+    const QByteArray white = ViewfinderAids::overlay(flatFrame(8, 1, 255), 8, 1, Options{false, true, false});
+    for (int x = 0; x < 8; ++x) {
+        const bool striped = x <= 3 || x == 7;
+        EXPECT_EQ(pixelAt(white, 8, x, 0),
+                  (striped ? std::array<int, 4>{255, 38, 38, 235} : std::array<int, 4>{0, 0, 0, 0}))
+            << "column " << x;
+    }
+    // Luma exactly 0.97 of a grey pixel is not reachable with equal channels; weights make it so.
+    auto lumaFrame = [](int r, int g, int b) {
+        QByteArray frame(4, '\0');
+        frame[0] = char(r);
+        frame[1] = char(g);
+        frame[2] = char(b);
+        return frame;
+    };
+    // 248 grey is 0.9725 (striped); 247 grey is 0.9686 (not).
+    EXPECT_EQ(pixelAt(ViewfinderAids::overlay(lumaFrame(248, 248, 248), 1, 1, Options{false, true, false}), 1,
+                      0, 0)[3],
+              235);
+    EXPECT_EQ(pixelAt(ViewfinderAids::overlay(lumaFrame(247, 247, 247), 1, 1, Options{false, true, false}), 1,
+                      0, 0)[3],
+              0);
+    // Stripes go over false colour.
+    const QByteArray both = ViewfinderAids::overlay(flatFrame(8, 1, 255), 8, 1, Options{false, true, true});
+    EXPECT_EQ(pixelAt(both, 8, 0, 0), (std::array<int, 4>{255, 38, 38, 235}));
+    EXPECT_EQ(pixelAt(both, 8, 5, 0), (std::array<int, 4>{240, 45, 45, 255}));
+}
+
+TEST(ViewfinderAids, PeakingMarksOnlyEdgesAwayFromTheBorder) {
+    const Options peaking{true, false, false};
+    // Too small, and flat: nothing.
+    EXPECT_EQ(ViewfinderAids::overlay(flatFrame(4, 9, 0), 4, 9, peaking), QByteArray(4 * 9 * 4, '\0'));
+    EXPECT_EQ(ViewfinderAids::overlay(flatFrame(12, 12, 128), 12, 12, peaking),
+              QByteArray(12 * 12 * 4, '\0'));
+
+    // A 5 × 5 frame with a bright centre: only the centre can be marked.
+    QByteArray spot = flatFrame(5, 5, 0);
+    for (int c = 0; c < 3; ++c)
+        spot[(2 * 5 + 2) * 4 + c] = char(255);
+    const QByteArray marked = ViewfinderAids::overlay(spot, 5, 5, peaking);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const auto pixel = pixelAt(marked, 5, x, y);
+            if (x == 2 && y == 2) {
+                // g = |1 - 1/9| / 1; alpha = (0.8889 - 0.12) * 900 + 70 = 762 -> 255.
+                EXPECT_EQ(pixel, (std::array<int, 4>{26, 255, 90, 255}));
+            } else {
+                EXPECT_EQ(pixel[3], 0) << x << "," << y;
+            }
+        }
+}
+
+TEST(ViewfinderAids, APictureGivesAnOverlayOfItsOwnSize) {
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const auto drawn = ViewfinderAids::overlay(picture, Options{false, false, true});
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->size(), QSize(7, 5));
+    EXPECT_EQ(drawn->pixelColor(3, 2), QColor(240, 45, 45, 255));
+    EXPECT_FALSE(ViewfinderAids::overlay(QImage(), Options{}));
+}
+
+TEST(ViewfinderAids, PeakingMarksWhatTheFiveByFiveRuleSaysOnATexturedFrame) {
+    const int width = 17, height = 13;
+    QByteArray frame(width * height * 4, '\0');
+    std::vector<float> luma(width * height);
+    for (int i = 0; i < width * height; ++i) {
+        const int level = (i * 73 + (i / width) * 29) % 256;
+        frame[i * 4] = frame[i * 4 + 1] = frame[i * 4 + 2] = char(level);
+        luma[i] = float((0.299 * level + 0.587 * level + 0.114 * level) / 255.0);
+    }
+    const QByteArray drawn = ViewfinderAids::overlay(frame, width, height, Options{true, false, false});
+    int marked = 0;
+    for (int y = 2; y <= height - 3; ++y)
+        for (int x = 2; x <= width - 3; ++x) {
+            float lo = 1, hi = 0, sum = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    lo = std::min(lo, luma[(y + dy) * width + x + dx]);
+                    hi = std::max(hi, luma[(y + dy) * width + x + dx]);
+                }
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    sum += luma[(y + dy) * width + x + dx];
+            const double g = std::abs(double(luma[y * width + x]) - double(sum / 9.0f)) / double(hi - lo);
+            const bool marks = hi - lo >= 0.06f && g >= double(0.12f);
+            const int alpha = marks ? int(std::min(std::nearbyint((g - 0.12) * 900 + 70), 255.0)) : 0;
+            EXPECT_EQ(pixelAt(drawn, width, x, y)[3], alpha) << x << "," << y;
+            marked += marks;
+        }
+    EXPECT_GT(marked, 0);
+}

@@ -1,0 +1,234 @@
+#include "ModelFixture.h"
+
+#include "TessarinUI/Capture/CaptureCameraColumn.h"
+#include "TessarinUI/Capture/CaptureModel.h"
+#include "TessarinUI/Capture/CaptureSittingColumn.h"
+#include "TessarinUI/Capture/CaptureStrip.h"
+#include "TessarinUI/Capture/CaptureView.h"
+#include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Sidebar/PlaceConflictBox.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
+#include "TessarinUI/Window/Header.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+using namespace tessarin;
+using Capture::Events::StateChanged;
+
+namespace {
+
+QString shownTexts(QWidget* root) {
+    QStringList all;
+    for (QLabel* label : root->findChildren<QLabel*>())
+        if (!label->text().isEmpty() && label->isVisibleTo(root))
+            all << label->text();
+    return all.join('\n');
+}
+
+Capture::Device fieldPhone(std::optional<std::vector<CaptureFormat>> formats = std::nullopt) {
+    return Capture::Device{"P1", "Field phone", QString("iPhone 15 Pro"), std::move(formats)};
+}
+
+} // namespace
+
+class CaptureColumnsTest : public ModelTest {
+protected:
+    void SetUp() override {
+        Fonts::install();
+        makeModel();
+        env.isSnapshot = true;
+    }
+    CaptureModel& capture() { return model->part<CaptureModel>(); }
+    void state(const Capture::State& state) { capture().handleCapture(StateChanged{state}); }
+    QString camera() {
+        CaptureCameraColumn column(*model, env);
+        column.resize(260, 900);
+        return shownTexts(&column);
+    }
+    ViewEnv env;
+};
+
+TEST_F(CaptureColumnsTest, TheConnectCardFollowsTheLinkState) {
+    struct Case {
+        Capture::State state;
+        QString shows;
+        QString absent;
+    };
+    Capture::State listening;
+    listening.running = true;
+    Capture::State coded = listening;
+    coded.code = "482915";
+    Capture::State waiting = coded;
+    waiting.awaitingApproval = fieldPhone();
+    Capture::State failed;
+    failed.error = "The port is in use.";
+    Capture::State cabled = listening;
+    cabled.cableAttached = true;
+    const Case cases[] = {
+        {Capture::State{}, "The listener is off.", "Looking for the phone…"},
+        {listening, "Looking for the phone…", "Type this code on the phone:"},
+        {coded, "482 915", "Looking for the phone…"},
+        {waiting, "“Field phone” typed the code.", "Connect your iPhone"},
+        {failed, "The listener could not start.\nThe port is in use.", "Connect your iPhone"},
+        {cabled, "It connects through the cable, with or without a network", "Same Wi-Fi as this Mac"},
+    };
+    for (const Case& c : cases) {
+        state(c.state);
+        const QString texts = camera();
+        EXPECT_TRUE(texts.contains(c.shows)) << c.shows.toStdString() << "\n" << texts.toStdString();
+        EXPECT_FALSE(texts.contains(c.absent)) << c.absent.toStdString();
+    }
+}
+
+TEST_F(CaptureColumnsTest, WarningsAboutTheLinkAndThePhone) {
+    Capture::State link;
+    link.unansweredCodes = 1;
+    state(link);
+    EXPECT_FALSE(camera().contains("pairing codes shown here"));
+    link.unansweredCodes = 2;
+    link.lastError = "A phone's key could not be removed.";
+    state(link);
+    EXPECT_TRUE(camera().contains("2 pairing codes shown here in the last hour went unanswered."));
+    EXPECT_TRUE(camera().contains("A phone's key could not be removed."));
+
+    link = {};
+    link.device = fieldPhone();
+    link.transport = Capture::Transport::cable;
+    link.reconnected = true;
+    state(link);
+    QString texts = camera();
+    EXPECT_TRUE(texts.contains("iPhone 15 Pro · Cable"));
+    EXPECT_TRUE(texts.contains("Reconnected — it had already answered a code."));
+    EXPECT_TRUE(texts.contains("Waiting for the viewfinder…"));
+    EXPECT_FALSE(texts.contains("This phone cannot write raw."));
+    // Details closed with no facts: three dashes.
+    EXPECT_TRUE(texts.contains("— · — · —"));
+    link.device = fieldPhone(std::vector<CaptureFormat>{CaptureFormat::heif, CaptureFormat::jpeg});
+    state(link);
+    EXPECT_TRUE(camera().contains("This phone cannot write raw."));
+}
+
+TEST_F(CaptureColumnsTest, TheDetailsDisclosureIsRememberedAndListsTheOtherFacts) {
+    Capture::State link;
+    link.device = fieldPhone();
+    state(link);
+    {
+        CaptureCameraColumn column(*model, env);
+        auto* disclosure = column.findChild<QAbstractButton*>("detailsDisclosure");
+        ASSERT_NE(disclosure, nullptr);
+        disclosure->click();
+        EXPECT_TRUE(eventually([&] { return column.findChild<QLabel*>("detailsSummary") == nullptr; }));
+    }
+    EXPECT_EQ(defaults.value(CaptureCameraColumn::detailsKey).toString(), "true");
+    CaptureCameraColumn reopened(*model, env);
+    QStringList labels;
+    for (QAbstractButton* row : reopened.findChildren<QAbstractButton*>())
+        if (!row->accessibleName().isEmpty())
+            labels << row->accessibleName();
+    EXPECT_EQ(labels, QStringList({"Lens", "Aperture", "Shutter", "ISO", "White balance", "Closest focus",
+                                   "Resolution", "Megapixels", "File size", "Resolution mode", "Bit depth",
+                                   "Exposure", "Mode", "Focus", "Level"}));
+}
+
+TEST_F(CaptureColumnsTest, TheStallWarningWaitsMoreThanFourSeconds) {
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1000, Qt::UTC);
+    EXPECT_FALSE(CaptureCameraColumn::stalled(std::nullopt, at));
+    EXPECT_FALSE(CaptureCameraColumn::stalled(at, at.addSecs(4)));
+    EXPECT_TRUE(CaptureCameraColumn::stalled(at, at.addMSecs(4500)));
+}
+
+TEST_F(CaptureColumnsTest, TheShutterAreaFollowsPhoneStageAndQueue) {
+    {
+        CaptureSittingColumn column(*model, env);
+        EXPECT_FALSE(column.shutterButton()->isEnabled());
+        EXPECT_EQ(Tooltip::textOf(column.shutterButton()), "No phone connected");
+        EXPECT_EQ(column.footnote(), "Space");
+        EXPECT_EQ(column.saveToTitle(), "Library (no collection)");
+        EXPECT_EQ(column.findChild<QWidget*>("zoneLegend"), nullptr);
+    }
+    Capture::State link;
+    link.device = fieldPhone();
+    state(link);
+    capture().handleCapture(Capture::Events::Status{QString("Ready"), std::nullopt, 3});
+    capture().setCaptureAids({false, false, true});
+    {
+        CaptureSittingColumn column(*model, env);
+        EXPECT_TRUE(column.shutterButton()->isEnabled());
+        EXPECT_EQ(column.footnote(), "3 waiting on the phone — they arrive as the connection allows.");
+        auto* legend = column.findChild<QWidget*>("zoneLegend");
+        ASSERT_NE(legend, nullptr);
+        EXPECT_EQ(shownTexts(legend),
+                  "crushed\ndeep shadow\nmiddle grey\nwhite with tone\nnearly gone\nclipped");
+    }
+    capture().handleCapture(Capture::Events::Status{QString("Exposing"), true, 0});
+    CaptureSittingColumn busy(*model, env);
+    EXPECT_FALSE(busy.shutterButton()->isEnabled());
+    EXPECT_EQ(busy.statusLine(), "The phone is exposing…");
+    EXPECT_EQ(busy.footnote(), "Exposing");
+}
+
+TEST_F(CaptureColumnsTest, TheStripShowsTheWorkUnderWayAndItsCaption) {
+    CaptureStrip strip(*model, env);
+    strip.resize(900, CaptureStrip::height);
+    strip.refresh();
+    EXPECT_EQ(strip.caption(), "Photographs land here, newest first.");
+    EXPECT_EQ(strip.findChild<QWidget*>("arrivingTile"), nullptr);
+    capture().handleCapture(Capture::Events::Status{std::nullopt, true, std::nullopt});
+    strip.refresh();
+    EXPECT_NE(strip.findChild<QWidget*>("arrivingTile"), nullptr);
+    EXPECT_EQ(strip.caption(), "Newest first · Library");
+}
+
+TEST_F(CaptureColumnsTest, SpaceShootsOnlyWithAPhoneNothingUnderWayAndNoOverlay) {
+    model->part<WindowState>().setStep(Step::capture);
+    CaptureView view(*model, env);
+    EXPECT_FALSE(CaptureView::spaceShoots(*model));
+    Capture::State link;
+    link.device = fieldPhone();
+    state(link);
+    EXPECT_TRUE(CaptureView::spaceShoots(*model));
+    CaptureFactEdit edit;
+    edit.steps = {1};
+    capture().setCaptureEditing(edit);
+    EXPECT_FALSE(CaptureView::spaceShoots(*model));
+    capture().setCaptureEditing(std::nullopt);
+    capture().handleCapture(Capture::Events::Status{std::nullopt, true, std::nullopt});
+    EXPECT_FALSE(CaptureView::spaceShoots(*model));
+}
+
+TEST_F(CaptureColumnsTest, TheCaptureStepButtonIsLiveWhileAPhoneIsPaired) {
+    Header header(*model, env);
+    auto captureButton = [&] {
+        header.refresh();
+        for (StepButton* button : header.stepButtons())
+            if (button->text() == "Capture")
+                return button;
+        return static_cast<StepButton*>(nullptr);
+    };
+    ASSERT_NE(captureButton(), nullptr);
+    EXPECT_FALSE(captureButton()->isLive());
+    Capture::State link;
+    link.device = fieldPhone();
+    state(link);
+    EXPECT_TRUE(captureButton()->isLive());
+}
+
+TEST_F(CaptureColumnsTest, TheConflictBoxAsksAndKeepingMovesNothing) {
+    PlaceConflict conflict;
+    conflict.objects = {1, 2};
+    conflict.toPlace = 4;
+    model->part<PlacesModel>().setPlaceConflict(conflict);
+    bool closed = false;
+    PlaceConflictBox box(*model, env, LightboxClose{[&] { closed = true; }});
+    EXPECT_EQ(
+        box.findChild<QLabel*>("question")->text(),
+        "The phone moved 2 objects to another place, but they were moved here since the phone looked. Which "
+        "move stands?");
+    box.keep();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(model->part<PlacesModel>().placeConflict());
+}

@@ -1,0 +1,126 @@
+#include "ModelFixture.h"
+#include "TestPaths.h"
+
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Settings/MeasureDisplay.h"
+#include "TessarinUI/Settings/SettingsPanes.h"
+#include "TessarinUI/Settings/SettingsView.h"
+#include "TessarinUI/Settings/ShortcutStore.h"
+#include "TessarinUI/Settings/ShortcutsView.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace tessarin;
+
+namespace {
+
+class SettingsWindowTest : public ModelTest {
+protected:
+    void SetUp() override { makeModel(); }
+    void TearDown() override { ShortcutStore::shared().resetAll(); }
+
+    std::unique_ptr<SettingsView> open() {
+        auto view = std::make_unique<SettingsView>(*model, defaults, SettingsView::Actions{});
+        view->show();
+        QCoreApplication::processEvents();
+        return view;
+    }
+
+    static void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                      const QString& text = {}) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(target, &event);
+    }
+
+    QString headerTitle(const SettingsView& view) const {
+        return view.findChild<QLabel*>(QStringLiteral("settingsTitle"))->text();
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsWindowTest, OpensOnTheLastPaneAndAPaneAskedForElsewhereComesForward) {
+    defaults.setValue("settings.pane", "Measurements"); // another case names no pane
+    auto view = open();
+    EXPECT_NE(view->selectedPane(), SettingsPane::measurements);
+
+    view->select(SettingsPane::measurements);
+    EXPECT_EQ(defaults.text("settings.pane"), "measurements");
+    EXPECT_EQ(headerTitle(*view), "Measurements");
+
+    model->part<WindowState>().setSettingsFocus(SettingsPane::shortcuts);
+    EXPECT_EQ(view->selectedPane(), SettingsPane::shortcuts);
+    EXPECT_FALSE(model->part<WindowState>().settingsFocus()) << "the request is used up";
+    EXPECT_TRUE(view->paneContent()->findChild<QWidget*>(QStringLiteral("shortcutsEditor")));
+
+    view->select(SettingsPane::privacy);
+    EXPECT_FALSE(view->paneContent()->findChild<QWidget*>(QStringLiteral("shortcutsEditor")))
+        << "the editor exists only on its pane";
+    model->part<WindowState>().setSettingsFocus(SettingsPane::shortcuts);
+    EXPECT_EQ(view->selectedPane(), SettingsPane::shortcuts) << "the same request twice comes forward twice";
+}
+
+TEST_F(SettingsWindowTest, TheMeasurementsPaneWritesTheSampleAndKeepsTheChoice) {
+    defaults.setValue("settings.pane", "measurements");
+    auto view = open();
+    auto* sample = view->paneContent()->findChild<QLabel*>(QStringLiteral("writtenAs"));
+    EXPECT_EQ(sample->text(), "123.46 mm · 1234.50 mm²");
+    view->paneContent()->findChild<QComboBox*>(QStringLiteral("lengthUnit"))->setCurrentIndex(1);
+    view->paneContent()->findChild<QComboBox*>(QStringLiteral("decimals"))->setCurrentIndex(1);
+    EXPECT_EQ(sample->text(), "12.3 cm · 12.3 cm²");
+    EXPECT_EQ(model->part<MeasureDisplay>().measureSettings(),
+              (MeasureSettings{MeasureSettings::LengthUnit::cm, 1}));
+
+    makeModel();
+    EXPECT_EQ(model->part<MeasureDisplay>().measureSettings().lengthUnit, MeasureSettings::LengthUnit::cm)
+        << "kept over a restart";
+}
+
+TEST_F(SettingsWindowTest, AShortcutIsRecordedFromTheKeyboardAndAClashIsTakenFromItsHolder) {
+    ShortcutsView editor(Theme::light());
+    editor.show();
+    editor.startRecording(ShortcutAction::goToCanvas);
+    EXPECT_EQ(editor.notice(), "Press the keys for go to canvas — Escape to leave it.");
+    auto* button = editor.findChild<QPushButton*>(QStringLiteral("combo.goToCanvas"));
+    EXPECT_EQ(button->text(), "Press keys…");
+
+    press(&editor, Qt::Key_Left);
+    EXPECT_EQ(editor.notice(), "That key belongs to the system; choose a letter, digit or sign.");
+    EXPECT_TRUE(editor.recording()) << "recording goes on";
+
+    press(&editor, Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+    EXPECT_FALSE(editor.recording());
+    EXPECT_EQ(editor.notice(), label(ShortcutStore::shared().combo(ShortcutAction::goToCanvas)) +
+                                   " was select every object in the view's; that one now has no shortcut.");
+    EXPECT_EQ(editor.findChild<QPushButton*>(QStringLiteral("combo.selectAll"))->text(), "None");
+
+    editor.startRecording(ShortcutAction::pick);
+    press(&editor, Qt::Key_Escape);
+    EXPECT_EQ(ShortcutStore::shared().combo(ShortcutAction::pick), standardKeys(ShortcutAction::pick));
+    EXPECT_TRUE(editor.notice().isEmpty()) << "Escape brings the hint back";
+
+    ShortcutStore restarted(UserDefaults::standard());
+    EXPECT_EQ(restarted.combo(ShortcutAction::goToCanvas),
+              ShortcutStore::shared().combo(ShortcutAction::goToCanvas))
+        << "kept in the user defaults";
+}
+
+TEST_F(SettingsWindowTest, SavesAPictureOfEveryPane) {
+    auto view = open();
+    for (const SettingsGroup& group : settingsGroups())
+        for (SettingsPane pane : group.panes) {
+            if (!hasPaneContent(pane))
+                continue;
+            view->select(pane);
+            QCoreApplication::processEvents();
+            const QString name = pane == SettingsPane::appearance
+                                     ? QStringLiteral("settings")
+                                     : QStringLiteral("settings-") + toString(pane);
+            ASSERT_TRUE(view->grab().save(test::outputDir("screens") + "/" + name + ".png"))
+                << name.toStdString();
+        }
+}
