@@ -7,6 +7,7 @@
 
 #include <QPointF>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +15,10 @@
 namespace tessarin {
 
 class DevelopCache;
+class UserDefaults;
+
+// Whether the Exposure stage draws the safety circle; on unless switched off.
+bool safetyZoneOn(const UserDefaults& defaults);
 struct ChangeSet;
 struct UndoStep;
 
@@ -43,6 +48,9 @@ public:
         dustTool,
         dustWorking,
         dustSize,
+        editTab,
+        exposurePicture,
+        exposureDeveloping,
     };
     Q_ENUM(Field)
 
@@ -62,6 +70,17 @@ public:
     DevelopCache& developCache() const { return *developCache_; }
 
     void setPresentationDraft(const Presentation& draft);
+    // A change of the look from the panel: drafted, developed at once and kept in the catalogue
+    // 0.4 seconds after the last change.
+    void draftPresentation(const Presentation& draft);
+    // A change of the turn from the panel: kept 0.6 seconds after the last change.
+    void draftRotation(double degrees);
+    void setEditTab(EditTab tab);
+    // Develops the open object with the drafted look for the Exposure stage: one development at a
+    // time, and at most one more for the state when it ends.
+    void developExposure();
+    // The key of a development of the open object: what it shows and how.
+    QString exposureKeyFor(qint64 objectId) const;
     // The three switches are kept in the user's defaults as they change.
     void setShowClipping(bool on);
     void setFlatOriginals(bool on);
@@ -124,6 +143,9 @@ private:
     struct FocusMapShown;
     std::shared_ptr<FocusMapShown> focusMapShown_;
     bool rotationAgain_ = false;
+    bool exposureAgain_ = false;
+    QTimer* presentationSave_;
+    QTimer* rotationSave_;
     BackgroundJob sampling_;
 };
 

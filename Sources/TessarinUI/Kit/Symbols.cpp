@@ -53,6 +53,12 @@ const QHash<QString, QString>& table() {
         {"hand.raised", "legacy/preferences-system-privacy-symbolic.svg"},
         {"questionmark.circle", "legacy/help-browser-symbolic.svg"},
         {"arrow.down.circle", "legacy/system-software-install-symbolic.svg"},
+        {"sun.max", "status/display-brightness-symbolic.svg"},
+        {"cube", "mimetypes/package-x-generic-symbolic.svg"},
+        {"text.alignleft", "actions/format-justify-left-symbolic.svg"},
+        {"info.circle", "status/dialog-information-symbolic.svg"},
+        {"rotate.left", "actions/object-rotate-left-symbolic.svg"},
+        {"rotate.right", "actions/object-rotate-right-symbolic.svg"},
     };
     return files;
 }

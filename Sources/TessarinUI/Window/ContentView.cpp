@@ -4,6 +4,7 @@
 #include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Capture/CaptureView.h"
 #include "TessarinUI/Capture/FactEditorSheet.h"
+#include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -99,6 +100,8 @@ void ContentView::refresh() {
             stepView_ = new SortView(model_, env_, this);
         else if (step == Step::capture)
             stepView_ = new CaptureView(model_, env_, this);
+        else if (step == Step::edit)
+            stepView_ = new EditView(model_, env_, this);
         else
             stepView_ = new StepPlaceholder(step, model_, env_, this);
         shownStep_ = step;
