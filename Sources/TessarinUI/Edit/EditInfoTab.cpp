@@ -44,11 +44,12 @@ public:
         row->setSpacing(8);
         label_ = new QLabel(text, this);
         label_->setFont(Fonts::system(12));
-        row->addWidget(label_);
-        row->addStretch(1);
+        label_->setWordWrap(true);
+        row->addWidget(label_, 1);
         if (note) {
             QLabel* aside = PanelParts::text(*note, theme.muted);
-            aside->setWordWrap(false);
+            aside->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            aside->setMaximumWidth(160);
             row->addWidget(aside);
         }
     }

@@ -122,11 +122,13 @@ EditView::EditView(AppModel& model, const ViewEnv& env, QWidget* parent)
     // Built again in the next turn: the change may come from a button of the panel about to go.
     connect(&model.part<SortModel>(), &SortModel::changed, this, [this](SortModel::Field field) {
         if (field == SortModel::Field::openObject)
-            QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { refresh(); }, Qt::QueuedConnection);
     });
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         if (field == EditModel::Field::editTab)
-            QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { refresh(); }, Qt::QueuedConnection);
     });
     refresh();
 }
