@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Scale/PrintSize.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
+#include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinUI/Edit/EditInfoTab.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditStages.h"
@@ -326,4 +327,56 @@ TEST_F(EditStep, ADevelopmentForAnotherObjectIsNeverShown) {
     ASSERT_TRUE(developed());
     EXPECT_LT(edit().edit().exposurePicture.width(), edit().edit().exposurePicture.height())
         << "the upright second photograph, not the first";
+}
+
+TEST(EditParts, TheCropSquareHoldsTheCircleInsideTheFrame) {
+    struct Case {
+        QPointF centre;
+        double radius, width, height;
+        CropSquare square;
+        bool tooLarge;
+    } cases[] = {
+        {{400, 300}, 100, 800, 600, {300, 200, 200}, false},
+        {{50, 300}, 100, 800, 600, {0, 200, 200}, false},    // pushed inside at the left edge
+        {{780, 590}, 100, 800, 600, {600, 400, 200}, false}, // and at the bottom right
+        {{400, 300}, 400, 800, 600, {100, 0, 600}, true},    // larger than the frame
+    };
+    for (const Case& c : cases) {
+        const auto [square, tooLarge] = EditModel::squareRound(c.centre, c.radius, c.width, c.height);
+        EXPECT_EQ(square, c.square) << c.centre.x() << "," << c.centre.y() << " r " << c.radius;
+        EXPECT_EQ(tooLarge, c.tooLarge);
+    }
+}
+
+TEST_F(EditStep, CropToCircleFromThePanelIsKeptAndUndone) {
+    const qint64 boxed = importPhotograph("boxed.jpg");
+    const qint64 unboxed = importPhotograph("unboxed.jpg");
+    sql("UPDATE objects SET auto_dims_json = NULL WHERE id = ?", {unboxed});
+    const std::optional<CropSquare> imported = tessarin::crop(catalog(), boxed);
+    makeModel();
+    open(unboxed);
+    EditView view(*model, ViewEnv{});
+    auto* crop = view.panel()->findChild<QAbstractButton*>("cropToCircle");
+    ASSERT_NE(crop, nullptr);
+    crop->click();
+    EXPECT_EQ(model->part<NoticeModel>().notice(),
+              "The object has no box yet — open Measure once so it is found.");
+    open(boxed);
+    ASSERT_TRUE(eventually([&] {
+        const auto* name = view.panel() ? view.panel()->findChild<QLabel*>("fileName") : nullptr;
+        return name && name->text() == QStringLiteral("boxed.jpg");
+    }));
+    // The box as measuring leaves it, once opening the object has settled.
+    sql("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+        {QStringLiteral("{\"bbox\":{\"x\":300,\"y\":200,\"w\":200,\"h\":100},\"imgW\":900,\"imgH\":600}"),
+         boxed});
+    view.panel()->findChild<QAbstractButton*>("cropToCircle")->click();
+    const std::optional<CropSquare> kept = tessarin::crop(catalog(), boxed);
+    ASSERT_TRUE(kept.has_value());
+    // The circle round the box: its half diagonal times 1.15, centred on the box.
+    const double radius = std::hypot(100.0, 50.0) * 1.15;
+    EXPECT_NEAR(kept->size, 2 * radius, 1e-6);
+    EXPECT_NEAR(kept->x, 400 - radius, 1e-6);
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(tessarin::crop(catalog(), boxed), imported);
 }

@@ -15,6 +15,7 @@
 namespace tessarin {
 
 class DevelopCache;
+struct CropSquare;
 class UserDefaults;
 
 // Whether the Exposure stage draws the safety circle; on unless switched off.
@@ -51,6 +52,7 @@ public:
         editTab,
         exposurePicture,
         exposureDeveloping,
+        presentationAutoRunning,
     };
     Q_ENUM(Field)
 
@@ -79,6 +81,15 @@ public:
     // Develops the open object with the drafted look for the Exposure stage: one development at a
     // time, and at most one more for the state when it ends.
     void developExposure();
+    // The automatic look (exposure, black point, contrast) from the object's tones, worked out in the
+    // background and kept as one step.
+    void autoPresentation(qint64 objectId);
+    // The object's square crop set to the square that holds its safety circle; one undo step.
+    void cropToSafetyCircle(qint64 objectId);
+    // The square round a circle (preview pixels), kept inside a frame of the given size; the flag
+    // says whether the frame was too small to hold the whole circle.
+    static std::pair<CropSquare, bool> squareRound(QPointF centre, double radius, double width,
+                                                   double height);
     // The key of a development of the open object: what it shows and how.
     QString exposureKeyFor(qint64 objectId) const;
     // The three switches are kept in the user's defaults as they change.

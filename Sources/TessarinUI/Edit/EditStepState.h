@@ -52,6 +52,7 @@ struct EditStepState {
     QImage exposurePicture;
     QString exposureKey;
     bool exposureDeveloping = false;
+    bool presentationAutoRunning = false;
     struct SafetyCircle {
         QPointF centre;
         double radius = 0;

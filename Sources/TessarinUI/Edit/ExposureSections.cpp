@@ -117,7 +117,13 @@ PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool 
     pickWhite_->setToolTip(
         QStringLiteral("Click a white or light grey reference on the photograph; the white "
                        "balance is set so it reads neutral"));
-    column->addLayout(buttonRow({chartTrue, pickWhite_}));
+    auto_ = new SheetButton(QStringLiteral("Auto"), false, theme,
+                            [this] { model_.part<EditModel>().autoPresentation(id_); });
+    auto_->setObjectName(QStringLiteral("auto"));
+    auto_->setToolTip(
+        QStringLiteral("The board on 250; the object's shadows and contrast as the camera rendered "
+                       "them against the board. Colour stays chart-true."));
+    column->addLayout(buttonRow({auto_, chartTrue, pickWhite_}));
     auto* whiteRow = new QHBoxLayout;
     white_ = PanelParts::text({}, theme.muted);
     whiteRow->addWidget(white_);
@@ -151,12 +157,17 @@ PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool 
             top->update();
     });
     column->addWidget(standardWhite_);
+    auto* crop = new SheetButton(QStringLiteral("Crop to circle"), false, theme,
+                                 [this] { model_.part<EditModel>().cropToSafetyCircle(id_); });
+    crop->setObjectName(QStringLiteral("cropToCircle"));
+    crop->setToolTip(QStringLiteral("A square crop built edge to edge round the safety circle"));
+    column->addLayout(buttonRow({crop}));
     column->addWidget(safetyZone_);
     column->addWidget(clipping_);
 
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         if (field == EditModel::Field::presentationDraft || field == EditModel::Field::showClipping ||
-            field == EditModel::Field::whiteBalanceTool)
+            field == EditModel::Field::whiteBalanceTool || field == EditModel::Field::presentationAutoRunning)
             refresh();
     });
     refresh();
@@ -199,6 +210,8 @@ void PresentationSection::refresh() {
     pickWhite_->setText(state.whiteBalanceTool ? QStringLiteral("Click something neutral")
                                                : QStringLiteral("Pick white balance"));
     standardWhite_->setChecked(look.standardWhite);
+    auto_->setEnabled(hasCard_ && !state.presentationAutoRunning);
+    auto_->setText(state.presentationAutoRunning ? QStringLiteral("Working…") : QStringLiteral("Auto"));
     clipping_->setChecked(state.showClipping);
     safetyZone_->setChecked(safetyZoneOn(model_.defaults()));
 }

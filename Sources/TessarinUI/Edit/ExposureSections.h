@@ -57,6 +57,7 @@ private:
     QLabel* standing_;
     QLabel* white_;
     QAbstractButton* pickWhite_;
+    QAbstractButton* auto_;
     QAbstractButton* resetWhite_;
     CheckBox* standardWhite_;
     CheckBox* clipping_;

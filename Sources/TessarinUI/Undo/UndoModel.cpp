@@ -9,6 +9,7 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
+#include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -147,6 +148,10 @@ void UndoModel::takeBack(const UndoStep& step) {
                     if (sort.grid().openObject == scale.object)
                         model_.part<MeasureModel>().clearBoardRefusal();
                     model_.part<MeasureModel>().measureChanged(scale.object);
+                },
+                [&](const UndoStep::Crop& crop) {
+                    setCrop(catalog, crop.object, crop.before);
+                    model_.part<MeasureModel>().measureChanged(crop.object);
                 },
                 [&](const UndoStep::Batch& batch) {
                     for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner)

@@ -7,6 +7,8 @@
 #include "TessarinCore/Corrections/MatteEdits.h"
 #include "TessarinCore/Picture/Presentation.h"
 
+#include "TessarinCore/Picture/CropSquare.h"
+
 #include <QString>
 #include <map>
 #include <optional>
@@ -85,13 +87,19 @@ struct UndoStep {
         ScaleState before;
         bool operator==(const Scale&) const = default;
     };
+    // An object's square crop before it was set round its safety circle.
+    struct Crop {
+        qint64 object = 0;
+        std::optional<CropSquare> before;
+        bool operator==(const Crop&) const = default;
+    };
     struct Batch {
         std::vector<UndoStep> steps; // in the order they were done
         bool operator==(const Batch&) const = default;
     };
 
     std::variant<Trash, Cull, PresentationKept, DustKept, RotationKept, MatteKept, Original,
-                 CollectionMembers, CollectionAdded, Metadata, PlacesMoved, CardLinks, Scale, Batch>
+                 CollectionMembers, CollectionAdded, Metadata, PlacesMoved, CardLinks, Scale, Crop, Batch>
         kind;
 
     bool operator==(const UndoStep&) const = default;
