@@ -380,3 +380,30 @@ TEST_F(EditStep, CropToCircleFromThePanelIsKeptAndUndone) {
     model->part<UndoModel>().undo();
     EXPECT_EQ(tessarin::crop(catalog(), boxed), imported);
 }
+
+TEST_F(EditStep, ADustClickHealsASpotAndAClickOnItTakesItAway) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    EditView view(*model, ViewEnv{});
+    view.resize(1000, 700);
+    view.show();
+    ASSERT_TRUE(developed());
+    auto* stage = dynamic_cast<ExposureStage*>(view.stage());
+    ASSERT_NE(stage, nullptr);
+    auto* tool = view.panel()->findChild<QAbstractButton*>("dustTool");
+    ASSERT_NE(tool, nullptr);
+    tool->click();
+    EXPECT_TRUE(edit().edit().dustTool);
+    pressAndRelease(stage, stage->widgetPointOf({0.2, 0.25}));
+    ASSERT_TRUE(eventually([&] { return !edit().edit().dustWorking; }));
+    ASSERT_EQ(edit().edit().dustSpots.size(), 1u)
+        << model->part<NoticeModel>().notice().value_or("").toStdString();
+    EXPECT_EQ(dust(catalog(), photo).size(), 1u);
+    const DustSpot spot = edit().edit().dustSpots.front();
+    pressAndRelease(stage, stage->widgetPointOf({spot.x, spot.y}));
+    EXPECT_TRUE(edit().edit().dustSpots.empty());
+    EXPECT_TRUE(dust(catalog(), photo).empty());
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(dust(catalog(), photo).size(), 1u) << "the removal is one step";
+}

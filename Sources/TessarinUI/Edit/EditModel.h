@@ -84,6 +84,9 @@ public:
     // The automatic look (exposure, black point, contrast) from the object's tones, worked out in the
     // background and kept as one step.
     void autoPresentation(qint64 objectId);
+    // A click of the dust brush (fractions of the picture): a click on a healed spot takes it away,
+    // any other finds a spot to heal there in the background.
+    void dustClick(QPointF at, qint64 objectId);
     // The object's square crop set to the square that holds its safety circle; one undo step.
     void cropToSafetyCircle(qint64 objectId);
     // The square round a circle (preview pixels), kept inside a frame of the given size; the flag

@@ -107,6 +107,10 @@ bool ExposureStage::pressed(QPointF fraction) {
         stroke_ = {fraction};
         return true;
     }
+    if (edit.edit().dustTool) {
+        edit.dustClick(fraction, id_);
+        return true;
+    }
     return false;
 }
 

@@ -1,10 +1,12 @@
 #include "TessarinUI/Edit/EditModel.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/Objects/Dimensions.h"
 #include "TessarinCatalog/Pictures/AutoPresentation.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Scale/CropSquares.h"
+#include "TessarinCore/Chart/DevelopCache.h"
 #include "TessarinCore/Chart/StandardWhite.h"
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -15,6 +17,7 @@
 #include "TessarinUI/Undo/UndoModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessarin {
 
@@ -104,6 +107,58 @@ void EditModel::cropToSafetyCircle(qint64 objectId) {
             "The circle is larger than the frame, so the crop is the largest square the frame allows."));
     model_.part<MeasureModel>().measureChanged(objectId);
     picturesChanged(objectId);
+}
+
+void EditModel::dustClick(QPointF at, qint64 objectId) {
+    if (state_.dustWorking || state_.exposurePicture.isNull())
+        return;
+    std::optional<QString> original;
+    try {
+        original = originalPath(model_.library().catalog(), objectId);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the original's path failed:" << error.what();
+    }
+    if (!original)
+        return;
+    // Distances in units of the picture's height; a spot's radius is a fraction of its width.
+    const double aspect =
+        double(state_.exposurePicture.width()) / std::max(state_.exposurePicture.height(), 1);
+    // The most recently added spot under the click is the one taken away.
+    for (std::size_t i = state_.dustSpots.size(); i-- > 0;) {
+        const DustSpot& spot = state_.dustSpots[i];
+        if (std::hypot(aspect * (spot.x - at.x()), spot.y - at.y()) <= aspect * spot.r) {
+            std::vector<DustSpot> kept = state_.dustSpots;
+            kept.erase(kept.begin() + std::ptrdiff_t(i));
+            keepDust(kept, objectId, true);
+            return;
+        }
+    }
+    set(Field::dustWorking, state_.dustWorking, true);
+    std::shared_ptr<DevelopCache> cache = developCache_;
+    const std::vector<DustSpot> spots = state_.dustSpots;
+    const double size = state_.dustSize, turn = state_.rotationKept;
+    const QString path = *original;
+    runInBackground(
+        this,
+        [cache, spots, size, turn, path, at]() -> std::optional<DustSpot> {
+            const std::shared_ptr<const LinearImage> picture = cache->developed(path, 0.35f, turn);
+            if (!picture)
+                return std::nullopt;
+            return DustRemoval::spot(at.x(), at.y(), DustRemoval::heal(*picture, spots), size, spots);
+        },
+        [this, objectId](std::optional<DustSpot> found) {
+            set(Field::dustWorking, state_.dustWorking, false);
+            if (!isOpen(objectId))
+                return;
+            if (!found) {
+                model_.part<NoticeModel>().setNotice(
+                    QStringLiteral("No clean patch close enough to heal that spot from."));
+                return;
+            }
+            std::vector<DustSpot> kept = state_.dustSpots;
+            kept.push_back(*found);
+            keepDust(kept, objectId, true);
+        });
 }
 
 } // namespace tessarin

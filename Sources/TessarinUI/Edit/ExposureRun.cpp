@@ -42,7 +42,8 @@ void EditModel::draftPresentation(const Presentation& draft) {
 }
 
 void EditModel::draftRotation(double degrees) {
-    setRotationDraft(std::clamp(std::round(degrees * 10) / 10, -45.0, 45.0));
+    // Not a number counts as the lower end.
+    setRotationDraft(degrees >= -45 ? std::min(std::round(degrees * 10) / 10, 45.0) : -45.0);
     rotationSave_->start();
 }
 

@@ -225,6 +225,40 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
     column->setSpacing(8);
 
     column->addWidget(PanelParts::section(QStringLiteral("Dust"), theme));
+    dustTool_ = new CheckBox(QStringLiteral("Remove dust"), theme, this);
+    dustTool_->setObjectName(QStringLiteral("dustTool"));
+    dustTool_->setToolTip(QStringLiteral(
+        "Click a crumb or speck on the photograph to heal it; click a healed spot to undo it"));
+    connect(dustTool_, &QAbstractButton::clicked, this, [this](bool on) {
+        EditModel& edit = model_.part<EditModel>();
+        if (on) {
+            edit.setWhiteBalanceTool(false);
+            edit.setMatteTool(false);
+        }
+        edit.setDustTool(on);
+    });
+    column->addWidget(dustTool_);
+    dustOptions_ = new QWidget(this);
+    auto* dustColumn = new QVBoxLayout(dustOptions_);
+    dustColumn->setContentsMargins(0, 0, 0, 0);
+    dustColumn->setSpacing(4);
+    auto* sizeRow = new QHBoxLayout;
+    auto* sizeTitle = new QLabel(QStringLiteral("Size where no crumb is outlined"), dustOptions_);
+    sizeTitle->setFont(Fonts::system(11));
+    sizeRow->addWidget(sizeTitle);
+    sizeRow->addStretch(1);
+    dustSizeText_ = PanelParts::text({}, theme.muted);
+    dustSizeText_->setWordWrap(false);
+    sizeRow->addWidget(dustSizeText_);
+    dustColumn->addLayout(sizeRow);
+    dustSize_ = new InkSlider(
+        {0.001, 0.02, std::nullopt, 0, 0.004, sectionSliderWidth, 13}, theme,
+        [this](double r) { model_.part<EditModel>().setDustSize(r); }, dustOptions_);
+    dustSize_->setToolTip(
+        QStringLiteral("A crumb that stands out from what is round it is outlined by itself. On "
+                       "a textured surface a disc of this size is taken."));
+    dustColumn->addWidget(dustSize_);
+    column->addWidget(dustOptions_);
     dust_ = PanelParts::text({}, theme.muted);
     column->addWidget(dust_);
     clearDust_ = new SheetButton(QStringLiteral("Clear"), false, theme,
@@ -293,7 +327,8 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
 
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         using F = EditModel::Field;
-        if (field == F::dustSpots || field == F::matteEdits || field == F::matteTool ||
+        if (field == F::dustSpots || field == F::dustTool || field == F::dustSize ||
+            field == F::dustWorking || field == F::matteEdits || field == F::matteTool ||
             field == F::matteAdd || field == F::matteBrush)
             refresh();
     });
@@ -307,6 +342,12 @@ void CorrectionSections::refresh() {
     dust_->setText(spots == 0 ? QStringLiteral("No dust healed.")
                               : QStringLiteral("%1 spot%2 healed.").arg(spots).arg(spots == 1 ? "" : "s"));
     clearDust_->setEnabled(spots > 0);
+    dustTool_->setChecked(state.dustTool);
+    dustTool_->setText(state.dustTool ? QStringLiteral("Removing dust — click a crumb")
+                                      : QStringLiteral("Remove dust"));
+    dustOptions_->setVisible(state.dustTool);
+    dustSize_->setValue(state.dustSize);
+    dustSizeText_->setText(QString::asprintf("%.1f ‰ of the width", state.dustSize * 1000));
     maskTool_->setChecked(state.matteTool);
     maskOptions_->setVisible(state.matteTool);
     static_cast<SheetButton*>(maskAdd_)->setProminent(state.matteAdd);

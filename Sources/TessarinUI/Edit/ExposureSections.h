@@ -78,6 +78,10 @@ private:
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
+    CheckBox* dustTool_;
+    QWidget* dustOptions_;
+    InkSlider* dustSize_;
+    QLabel* dustSizeText_;
     QLabel* dust_;
     QAbstractButton* clearDust_;
     CheckBox* maskTool_;
