@@ -5,6 +5,7 @@
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCatalog/Scale/PrintSize.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/Picture/CropSquare.h"
@@ -15,6 +16,7 @@
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Edit/ExposureSections.h"
 #include "TessarinUI/Edit/ExposureTab.h"
+#include "TessarinUI/Edit/ReferenceCardSheet.h"
 #include "TessarinUI/Edit/RotationControl.h"
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -24,11 +26,15 @@
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadialGradient>
 
 using namespace tessarin;
@@ -406,4 +412,63 @@ TEST_F(EditStep, ADustClickHealsASpotAndAClickOnItTakesItAway) {
     EXPECT_TRUE(dust(catalog(), photo).empty());
     model->part<UndoModel>().undo();
     EXPECT_EQ(dust(catalog(), photo).size(), 1u) << "the removal is one step";
+}
+
+TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    ChartReading strip;
+    strip.target = ChartReading::Target::enhancement;
+    for (double level : {240.0, 200.0, 160.0, 120.0, 90.0, 60.0, 40.0, 20.0})
+        strip.squares.push_back({level, level, level});
+    const qint64 card = addReferenceCard(catalog(), strip, "Strip", QStringLiteral("2024-05-03"),
+                                         std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    setReferenceCard(catalog(), card, {photo});
+    const qint64 sameDay = importPhotograph("second.jpg", {600, 900});
+    sql("UPDATE objects SET captured_at = '2024-05-03T10:0' || id || ':00' WHERE id IN (?, ?)",
+        {photo, sameDay});
+    makeModel();
+    open(photo);
+    EditView view(*model, ViewEnv{});
+    auto* edit = view.panel()->findChild<QAbstractButton*>("editCard");
+    ASSERT_NE(edit, nullptr);
+    QStringList texts;
+    for (const QLabel* label : view.panel()->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Strip · 2024-05-03"));
+    EXPECT_TRUE(texts.contains("Found by looking · enhancement side, white balance only — exposure from the "
+                               "board · used by 1 photograph"));
+    auto* sitting = view.panel()->findChild<QLabel*>("sittingWithout");
+    ASSERT_NE(sitting, nullptr);
+    EXPECT_EQ(ExposureTab::sittingOffer("2024-05-03"),
+              "Use this card for the photographs taken 2024-05-03 without one");
+    emit sitting->linkActivated("#");
+    EXPECT_EQ(referenceCardID(catalog(), sameDay), card) << "the sitting's photograph without a card";
+    const QPointer<QAbstractButton> before(edit);
+    ASSERT_TRUE(eventually([&] { return before.isNull(); }))
+        << "the card part is read again after the change";
+    view.panel()->findChild<QAbstractButton*>("editCard")->click();
+    ReferenceCardSheet* sheet = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<ReferenceCardSheet*>(top); found && found->isVisible())
+            sheet = found;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->date()->text(), "2024-05-03");
+    sheet->name()->setText("  ");
+    EXPECT_FALSE(sheet->save()->isEnabled()) << "a card needs a name";
+    sheet->name()->setText("South trench");
+    sheet->description()->setPlainText("Raking light, north window");
+    sheet->saveAndClose();
+    ASSERT_TRUE(referenceCard(catalog(), card).has_value());
+    EXPECT_EQ(referenceCard(catalog(), card)->name, "South trench");
+    EXPECT_EQ(referenceCard(catalog(), card)->description, "Raking light, north window");
+    ASSERT_TRUE(eventually([&] {
+        for (const QLabel* label : view.panel()->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("South trench · 2024-05-03"))
+                return true;
+        return false;
+    })) << "the card box is read again";
+    model->part<EditModel>().deleteReferenceCard(card);
+    EXPECT_EQ(referenceCard(catalog(), card), std::nullopt);
+    EXPECT_EQ(referenceCardID(catalog(), photo), std::nullopt);
+    EXPECT_EQ(referenceCardID(catalog(), sameDay), std::nullopt);
 }

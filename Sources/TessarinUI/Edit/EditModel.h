@@ -87,6 +87,12 @@ public:
     // A click of the dust brush (fractions of the picture): a click on a healed spot takes it away,
     // any other finds a spot to heal there in the background.
     void dustClick(QPointF at, qint64 objectId);
+    // A card's name, sitting date and description as typed; the catalogue trims them. False with a
+    // notice when they were not kept.
+    bool updateReferenceCard(qint64 card, const QString& name, const QString& sessionDate,
+                             const QString& description);
+    // Deletes a card; the photographs that used it use none and are developed again.
+    void deleteReferenceCard(qint64 card);
     // The object's square crop set to the square that holds its safety circle; one undo step.
     void cropToSafetyCircle(qint64 objectId);
     // The square round a circle (preview pixels), kept inside a frame of the given size; the flag

@@ -5,14 +5,17 @@
 #include "TessarinCatalog/Objects/Dimensions.h"
 #include "TessarinCatalog/Pictures/AutoPresentation.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinCore/Chart/DevelopCache.h"
+#include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/Chart/StandardWhite.h"
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Undo/UndoModel.h"
 
@@ -107,6 +110,46 @@ void EditModel::cropToSafetyCircle(qint64 objectId) {
             "The circle is larger than the frame, so the crop is the largest square the frame allows."));
     model_.part<MeasureModel>().measureChanged(objectId);
     picturesChanged(objectId);
+}
+
+bool EditModel::updateReferenceCard(qint64 card, const QString& name, const QString& sessionDate,
+                                    const QString& description) {
+    try {
+        tessarin::updateReferenceCard(model_.library().catalog(), card, name, sessionDate, description);
+    } catch (const ReferenceCardError& error) {
+        model_.part<NoticeModel>().setNotice(
+            error.kind() == ReferenceCardError::Kind::noName
+                ? QStringLiteral("A card needs a name, so it can be told from the next sitting's.")
+                : QStringLiteral("The card was not changed: ") + QString::fromUtf8(error.what()));
+        return false;
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setNotice(QStringLiteral("The card was not changed: ") +
+                                             QString::fromUtf8(error.what()));
+        return false;
+    }
+    model_.part<CatalogChanges>().announce({{}, Change::pictures});
+    return true;
+}
+
+void EditModel::deleteReferenceCard(qint64 card) {
+    const Catalog& catalog = model_.library().catalog();
+    std::vector<qint64> users;
+    try {
+        users = objectsUsingCard(catalog, card);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the card's photographs failed:" << error.what();
+    }
+    try {
+        tessarin::deleteReferenceCard(catalog, card);
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure(QStringLiteral("The card was not deleted: ") +
+                                              QString::fromUtf8(error.what()));
+        return;
+    }
+    model_.part<CatalogChanges>().announce({users, Change::pictures});
+    if (!users.empty())
+        model_.part<MeasureModel>().refreshDisplayPictures(users);
+    developExposure();
 }
 
 void EditModel::dustClick(QPointF at, qint64 objectId) {

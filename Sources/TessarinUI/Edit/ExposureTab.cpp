@@ -8,8 +8,10 @@
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/ExposureSections.h"
 #include "TessarinUI/Edit/PanelParts.h"
+#include "TessarinUI/Edit/ReferenceCardSheet.h"
 #include "TessarinUI/Edit/RotationControl.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -18,9 +20,12 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <array>
 #include <cmath>
@@ -80,9 +85,17 @@ ExposureTab::ExposureTab(AppModel& model, qint64 objectId, const ViewEnv& env, Q
     column->addWidget(presentation_);
     corrections_ = new CorrectionSections(model, objectId, env, this);
     column->addWidget(corrections_);
+    // Read again in the next turn, once: the change may come from a control of the card part itself.
     connect(&model.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet&) {
-        // Cards are given and taken on other objects too; the card part is small to build again.
-        refreshCard();
+        if (std::exchange(cardRefreshPending_, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                cardRefreshPending_ = false;
+                refreshCard();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -115,9 +128,19 @@ void ExposureTab::refreshCard() {
         auto* inside = new QVBoxLayout(box);
         inside->setContentsMargins(10, 10, 10, 10);
         inside->setSpacing(3);
+        auto* titleRow = new QHBoxLayout;
         auto* title = new QLabel(card->label(), box);
         title->setFont(Fonts::system(13, QFont::DemiBold));
-        inside->addWidget(title);
+        titleRow->addWidget(title, 1);
+        auto* pencil = new SheetButton(QStringLiteral("Edit…"), false, theme, [this, cardId = card->id] {
+            auto* sheet = new ReferenceCardSheet(model_, cardId, env_, window());
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->open();
+        });
+        pencil->setObjectName(QStringLiteral("editCard"));
+        pencil->setToolTip(QStringLiteral("Name, date and description"));
+        titleRow->addWidget(pencil);
+        inside->addLayout(titleRow);
         if (card->description && !card->description->isEmpty())
             inside->addWidget(PanelParts::text(*card->description, theme.muted));
         inside->addWidget(PanelParts::text(facts(*card, uses), theme.stone));
@@ -162,8 +185,65 @@ void ExposureTab::refreshCard() {
         model_.part<EditModel>().developExposure();
     });
     card_->addWidget(choice);
+    if (card)
+        addSittingRow(*card);
     if (presentation_)
         presentation_->setHasCard(card.has_value());
+}
+
+void ExposureTab::addSittingRow(const ReferenceCard& card) {
+    std::optional<QString> day;
+    std::vector<qint64> sitting;
+    try {
+        const Catalog& catalog = model_.library().catalog();
+        day = captureDay(catalog, id_);
+        if (day)
+            sitting = objectsCapturedOn(catalog, *day);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the photograph's sitting failed:" << error.what();
+    }
+    if (!day || sitting.size() < 2)
+        return;
+    const QColor link = env_.colors().accent;
+    const auto linkLabel = [&](const QString& text) {
+        QLabel* label =
+            PanelParts::text(QStringLiteral("<a href=\"#\" style=\"color:%1; text-decoration:none\">%2</a>")
+                                 .arg(link.name(), text.toHtmlEscaped()),
+                             link);
+        label->setTextFormat(Qt::RichText);
+        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        return label;
+    };
+    const int count = int(sitting.size());
+    QLabel* without = linkLabel(sittingOffer(*day));
+    without->setObjectName(QStringLiteral("sittingWithout"));
+    connect(without, &QLabel::linkActivated, this,
+            [this, cardId = card.id] { model_.part<EditModel>().offerCardToSitting(cardId, id_, false); });
+    card_->addWidget(without);
+    QLabel* replace = linkLabel(QStringLiteral("Replace on all %1…").arg(count));
+    connect(
+        replace, &QLabel::linkActivated, this,
+        [this, cardId = card.id, label = card.label(), day = *day, count] {
+            QMessageBox question(
+                QMessageBox::Question, QStringLiteral("Reference card"),
+                QStringLiteral("Use %1 for all %2 photographs taken %3, replacing the cards they have?")
+                    .arg(label)
+                    .arg(count)
+                    .arg(day),
+                QMessageBox::NoButton, this);
+            question.setInformativeText(QStringLiteral("⌘Z sets each photograph back to the card it had."));
+            QAbstractButton* yes =
+                question.addButton(QStringLiteral("Replace on all %1").arg(count), QMessageBox::AcceptRole);
+            question.addButton(QMessageBox::Cancel);
+            question.exec();
+            if (question.clickedButton() == yes)
+                model_.part<EditModel>().offerCardToSitting(cardId, id_, true);
+        });
+    card_->addWidget(replace);
+}
+
+QString ExposureTab::sittingOffer(const QString& day) {
+    return QStringLiteral("Use this card for the photographs taken ") + day + QStringLiteral(" without one");
 }
 
 HistogramView::HistogramView(AppModel& model, const ViewEnv& env, QWidget* parent)

@@ -32,14 +32,18 @@ public:
     static QString exposureNote(const ReferenceCard& card, std::optional<double> photographEV);
     // Builds the card part again from the catalogue.
     void refreshCard();
+    // "Use this card for the photographs taken 2024-05-03 without one".
+    static QString sittingOffer(const QString& day);
 
 private:
+    void addSittingRow(const ReferenceCard& card);
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
     RotationControl* rotation_;
     QVBoxLayout* card_;
     PresentationSection* presentation_ = nullptr;
+    bool cardRefreshPending_ = false;
     CorrectionSections* corrections_;
 };
 
@@ -54,6 +58,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void addSittingRow(const ReferenceCard& card);
     AppModel& model_;
     ViewEnv env_;
     struct Curves;
