@@ -19,6 +19,7 @@
 #include "TessarinUI/Edit/ReferenceCardSheet.h"
 #include "TessarinUI/Edit/RotationControl.h"
 #include "TessarinUI/Kit/InkSlider.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/Sort/SortModel.h"
@@ -437,15 +438,23 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
     EXPECT_TRUE(texts.contains("Strip · 2024-05-03"));
     EXPECT_TRUE(texts.contains("Found by looking · enhancement side, white balance only — exposure from the "
                                "board · used by 1 photograph"));
+    const QPointer<QAbstractButton> before(edit);
+    const QString calibratedKey = model->part<EditModel>().exposureKeyFor(photo);
+    view.panel()->findChild<QAbstractButton*>("asTaken")->click();
+    EXPECT_FALSE(model->part<EditModel>().edit().exposureCalibrated);
+    EXPECT_NE(model->part<EditModel>().exposureKeyFor(photo), calibratedKey)
+        << "developed again without the card";
+    ASSERT_TRUE(eventually([&] {
+        auto* calibrated = view.panel()->findChild<QAbstractButton*>("calibrated");
+        return calibrated && !static_cast<SheetButton*>(calibrated)->isProminent();
+    }));
+    EXPECT_TRUE(before.isNull()) << "the card part is read again after the change";
     auto* sitting = view.panel()->findChild<QLabel*>("sittingWithout");
     ASSERT_NE(sitting, nullptr);
     EXPECT_EQ(ExposureTab::sittingOffer("2024-05-03"),
               "Use this card for the photographs taken 2024-05-03 without one");
     emit sitting->linkActivated("#");
     EXPECT_EQ(referenceCardID(catalog(), sameDay), card) << "the sitting's photograph without a card";
-    const QPointer<QAbstractButton> before(edit);
-    ASSERT_TRUE(eventually([&] { return before.isNull(); }))
-        << "the card part is read again after the change";
     view.panel()->findChild<QAbstractButton*>("editCard")->click();
     ReferenceCardSheet* sheet = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())

@@ -2,6 +2,7 @@
 // app-wide keys, menus, sheets, drops on collection rows, the kept window place and the Edit step.
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -24,7 +25,6 @@
 #include "TessarinUI/Window/MenuBar.h"
 #include "TessarinUI/Window/NamePromptView.h"
 #include "TessarinUI/Window/Session.h"
-#include "TessarinUI/Window/StepPlaceholder.h"
 #include "TessarinUI/Window/WindowState.h"
 #include "WindowTestSupport.h"
 
@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -223,19 +224,23 @@ TEST_F(WindowKeysTest, TheArrowsMoveThroughTheObjectsInEditAndTheStepSaysWhichIs
     model().part<SortModel>().setOpenObject(cards[0].id);
     model().part<WindowState>().setStep(Step::edit);
     test::settle();
-    auto* placeholder = dynamic_cast<StepPlaceholder*>(content().stepView());
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_FALSE(placeholder->text().contains("open an object from Sort"))
-        << placeholder->text().toStdString();
-    EXPECT_TRUE(placeholder->text().contains(cards[0].filename));
+    auto* edit = dynamic_cast<EditView*>(content().stepView());
+    ASSERT_NE(edit, nullptr);
+    const auto shownName = [&] {
+        const auto* name = edit->panel() ? edit->panel()->findChild<QLabel*>("fileName") : nullptr;
+        return name ? name->text() : QString();
+    };
+    EXPECT_EQ(shownName(), cards[0].filename);
     press(Qt::Key_Right);
     EXPECT_EQ(model().part<SortModel>().grid().openObject, cards[1].id);
+    test::settle();
+    EXPECT_EQ(shownName(), cards[1].filename);
     press(Qt::Key_Left);
     EXPECT_EQ(model().part<SortModel>().grid().openObject, cards[0].id);
 
     model().part<SortModel>().setOpenObject(std::nullopt);
     test::settle();
-    EXPECT_TRUE(placeholder->text().contains("open an object from Sort"));
+    EXPECT_EQ(edit->panel(), nullptr) << "the step explains itself without an open object";
 }
 
 TEST_F(WindowKeysTest, EscapeClosesAMenuAndGivesTheKeysBackToTheGrid) {

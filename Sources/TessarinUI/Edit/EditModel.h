@@ -53,6 +53,7 @@ public:
         exposurePicture,
         exposureDeveloping,
         presentationAutoRunning,
+        exposureCalibrated,
     };
     Q_ENUM(Field)
 
@@ -78,6 +79,8 @@ public:
     // A change of the turn from the panel: kept 0.6 seconds after the last change.
     void draftRotation(double degrees);
     void setEditTab(EditTab tab);
+    // Shows the photograph through its card or as it was taken, and develops it again.
+    void setExposureCalibrated(bool calibrated);
     // Develops the open object with the drafted look for the Exposure stage: one development at a
     // time, and at most one more for the state when it ends.
     void developExposure();

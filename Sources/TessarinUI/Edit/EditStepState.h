@@ -53,6 +53,8 @@ struct EditStepState {
     QString exposureKey;
     bool exposureDeveloping = false;
     bool presentationAutoRunning = false;
+    // The Exposure stage shows the photograph through its card; off, as it was taken.
+    bool exposureCalibrated = true;
     struct SafetyCircle {
         QPointF centre;
         double radius = 0;

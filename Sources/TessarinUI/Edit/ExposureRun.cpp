@@ -51,12 +51,20 @@ void EditModel::setEditTab(EditTab tab) {
     set(Field::editTab, state_.editTab, tab);
 }
 
+void EditModel::setExposureCalibrated(bool calibrated) {
+    if (state_.exposureCalibrated == calibrated)
+        return;
+    set(Field::exposureCalibrated, state_.exposureCalibrated, calibrated);
+    developExposure();
+}
+
 QString EditModel::exposureKeyFor(qint64 objectId) const {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(QJsonDocument(state_.presentationDraft.toJson()).toJson(QJsonDocument::Compact));
     hash.addData(QByteArray::number(state_.rotationKept, 'f', 1));
     hash.addData(QByteArray::number(qulonglong(state_.dustSpots.size())));
     hash.addData(QByteArray::number(qulonglong(state_.matteEdits.size())));
+    hash.addData(state_.exposureCalibrated ? "calibrated" : "as taken");
     return QString::number(objectId) + QLatin1Char('-') + QString::fromLatin1(hash.result().toHex().left(16));
 }
 
@@ -85,6 +93,8 @@ void EditModel::developExposure() {
     development.dust = state_.dustSpots;
     development.matteEdits = state_.matteEdits;
     development.rotation = state_.rotationKept;
+    if (!state_.exposureCalibrated)
+        development.card.reset();
     development.scale = exposureScale;
     development.cache = developCache_.get();
     development.matteKey = QStringLiteral("%1-%2-turn%3")

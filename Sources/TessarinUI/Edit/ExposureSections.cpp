@@ -332,8 +332,9 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
             field == F::matteAdd || field == F::matteBrush)
             refresh();
     });
-    connect(&model.part<UndoModel>(), &UndoModel::changed, this, [this] { refreshHistory(); });
+    connect(&model.part<UndoModel>(), &UndoModel::changed, this, [this] { scheduleHistory(); });
     refresh();
+    refreshHistory();
 }
 
 void CorrectionSections::refresh() {
@@ -358,7 +359,20 @@ void CorrectionSections::refresh() {
     clearMask_->setText(QStringLiteral("Clear ") + QString::number(strokes) +
                         (strokes == 1 ? QStringLiteral(" stroke") : QStringLiteral(" strokes")));
     clearMask_->setVisible(strokes > 0);
-    refreshHistory();
+    scheduleHistory();
+}
+
+void CorrectionSections::scheduleHistory() {
+    // Built again in the next turn: the change may come from a button of a history row.
+    if (std::exchange(historyPending_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            historyPending_ = false;
+            refreshHistory();
+        },
+        Qt::QueuedConnection);
 }
 
 void CorrectionSections::refreshHistory() {

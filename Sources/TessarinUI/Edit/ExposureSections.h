@@ -75,6 +75,8 @@ public:
 
 private:
     void refreshHistory();
+    void scheduleHistory();
+    bool historyPending_ = false;
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;

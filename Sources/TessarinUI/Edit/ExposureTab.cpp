@@ -86,24 +86,42 @@ ExposureTab::ExposureTab(AppModel& model, qint64 objectId, const ViewEnv& env, Q
     corrections_ = new CorrectionSections(model, objectId, env, this);
     column->addWidget(corrections_);
     // Read again in the next turn, once: the change may come from a control of the card part itself.
-    connect(&model.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet&) {
-        if (std::exchange(cardRefreshPending_, true))
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                cardRefreshPending_ = false;
-                refreshCard();
-            },
-            Qt::QueuedConnection);
+    connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
+        if (field == EditModel::Field::exposureCalibrated)
+            scheduleCardRefresh();
     });
+    connect(&model.part<CatalogChanges>(), &CatalogChanges::written, this,
+            [this](const ChangeSet&) { scheduleCardRefresh(); });
 }
 
-void ExposureTab::refreshCard() {
-    while (QLayoutItem* item = card_->takeAt(0)) {
+void ExposureTab::scheduleCardRefresh() {
+    if (std::exchange(cardRefreshPending_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            cardRefreshPending_ = false;
+            refreshCard();
+        },
+        Qt::QueuedConnection);
+}
+
+namespace {
+
+// Takes every item out of a layout, deleting the widgets of nested layouts too.
+void emptyCardLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QLayout* inner = item->layout())
+            emptyCardLayout(inner);
         delete item->widget();
         delete item;
     }
+}
+
+} // namespace
+
+void ExposureTab::refreshCard() {
+    emptyCardLayout(card_);
     const Theme& theme = env_.colors();
     const Catalog& catalog = model_.library().catalog();
     std::optional<ReferenceCard> card;
@@ -184,7 +202,21 @@ void ExposureTab::refreshCard() {
         model_.part<CatalogChanges>().announce({{id_}, Change::pictures});
         model_.part<EditModel>().developExposure();
     });
-    card_->addWidget(choice);
+    auto* cardRow = new QHBoxLayout;
+    cardRow->addWidget(choice);
+    cardRow->addStretch(1);
+    if (card) {
+        const bool calibrated = model_.part<EditModel>().edit().exposureCalibrated;
+        for (const auto& [title, value] :
+             {std::pair{QStringLiteral("As taken"), false}, std::pair{QStringLiteral("Calibrated"), true}}) {
+            auto* button = new SheetButton(title, calibrated == value, theme, [this, value] {
+                model_.part<EditModel>().setExposureCalibrated(value);
+            });
+            button->setObjectName(value ? QStringLiteral("calibrated") : QStringLiteral("asTaken"));
+            cardRow->addWidget(button);
+        }
+    }
+    card_->addLayout(cardRow);
     if (card)
         addSittingRow(*card);
     if (presentation_)

@@ -37,6 +37,7 @@ public:
 
 private:
     void addSittingRow(const ReferenceCard& card);
+    void scheduleCardRefresh();
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
@@ -59,6 +60,7 @@ protected:
 
 private:
     void addSittingRow(const ReferenceCard& card);
+    void scheduleCardRefresh();
     AppModel& model_;
     ViewEnv env_;
     struct Curves;
