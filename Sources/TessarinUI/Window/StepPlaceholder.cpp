@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelTypes.h"
 
 #include <QPainter>
 
