@@ -2,9 +2,9 @@
 
 #include "TessarinCatalog/Canvas/CanvasCard.h"
 #include "TessarinUI/Model/ModelPart.h"
-#include "TessarinUI/Settings/SettingsPane.h"
 #include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NamePrompt.h"
+#include "TessarinUI/Settings/SettingsPane.h"
 #include "TessarinUI/Window/Lightbox.h"
 
 #include <optional>
