@@ -5,10 +5,11 @@
 
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/Measurements.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Measure/MeasureTab.h"
-#include "TessarinUI/Measure/MeasureWorkspace.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/ContentView.h"
@@ -20,6 +21,7 @@
 
 #include <QLabel>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QThreadPool>
 
 using namespace tessarin;
@@ -102,10 +104,11 @@ protected:
 
 TEST_F(MeasureStepScreen, TheMeasureStepWithABoardPictureAMeasurementAndTheCards) {
     model().part<SortModel>().setOpenObject(id);
+    model().part<EditModel>().setEditTab(EditTab::measure);
     model().part<WindowState>().setStep(Step::edit);
     test::settle();
-    auto* workspace = dynamic_cast<MeasureWorkspace*>(window->content()->stepView());
-    ASSERT_NE(workspace, nullptr);
+    auto* edit = dynamic_cast<EditView*>(window->content()->stepView());
+    ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(measureEventually([&] { return !measure().measure().detecting; }));
     ASSERT_TRUE(measure().measure().liveBox) << "the sherd is found on the board";
 
@@ -127,7 +130,10 @@ TEST_F(MeasureStepScreen, TheMeasureStepWithABoardPictureAMeasurementAndTheCards
     measure().setShowRuler(true);
     test::settle(200);
 
-    MeasureTab* tab = workspace->tab();
+    MeasureTab* tab = nullptr;
+    for (QScrollArea* area : edit->findChildren<QScrollArea*>())
+        if (auto* measureTab = dynamic_cast<MeasureTab*>(area))
+            tab = measureTab;
     ASSERT_NE(tab, nullptr);
     QStringList texts;
     for (const QLabel* label : tab->findChildren<QLabel*>())

@@ -2,11 +2,11 @@
 // app-wide keys, menus, sheets, drops on collection rows, the kept window place and the Edit step.
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Measure/MeasureStage.h"
-#include "TessarinUI/Measure/MeasureWorkspace.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -224,22 +225,23 @@ TEST_F(WindowKeysTest, TheArrowsMoveThroughTheObjectsInEditAndTheStepShowsTheOpe
     model().part<SortModel>().setOpenObject(cards[0].id);
     model().part<WindowState>().setStep(Step::edit);
     test::settle();
-    auto* workspace = dynamic_cast<MeasureWorkspace*>(content().stepView());
-    ASSERT_NE(workspace, nullptr);
-    EXPECT_EQ(workspace->shownObject(), cards[0].id);
-    ASSERT_NE(workspace->stage(), nullptr);
-    EXPECT_EQ(workspace->stage()->objectId(), cards[0].id);
+    auto* edit = dynamic_cast<EditView*>(content().stepView());
+    ASSERT_NE(edit, nullptr);
+    const auto shownName = [&] {
+        const auto* name = edit->panel() ? edit->panel()->findChild<QLabel*>("fileName") : nullptr;
+        return name ? name->text() : QString();
+    };
+    EXPECT_EQ(shownName(), cards[0].filename);
     press(Qt::Key_Right);
     EXPECT_EQ(model().part<SortModel>().grid().openObject, cards[1].id);
     test::settle();
-    EXPECT_EQ(workspace->stage()->objectId(), cards[1].id) << "another object gets its own stage";
+    EXPECT_EQ(shownName(), cards[1].filename);
     press(Qt::Key_Left);
     EXPECT_EQ(model().part<SortModel>().grid().openObject, cards[0].id);
 
     model().part<SortModel>().setOpenObject(std::nullopt);
     test::settle();
-    EXPECT_FALSE(workspace->shownObject());
-    EXPECT_EQ(workspace->stage(), nullptr);
+    EXPECT_EQ(edit->panel(), nullptr) << "the step explains itself without an open object";
 }
 
 TEST_F(WindowKeysTest, EscapeClosesAMenuAndGivesTheKeysBackToTheGrid) {

@@ -38,7 +38,20 @@ struct EditModel::FocusMapShown {
 };
 
 EditModel::EditModel(AppModel& model)
-    : ModelPart(model), developCache_(std::make_shared<DevelopCache>(2400)) {
+    : ModelPart(model), developCache_(std::make_shared<DevelopCache>(2400)),
+      presentationSave_(new QTimer(this)), rotationSave_(new QTimer(this)) {
+    presentationSave_->setSingleShot(true);
+    presentationSave_->setInterval(400);
+    connect(presentationSave_, &QTimer::timeout, this, [this] {
+        if (const auto open = model_.part<SortModel>().grid().openObject)
+            keepPresentation(*open, std::nullopt, false);
+    });
+    rotationSave_->setSingleShot(true);
+    rotationSave_->setInterval(600);
+    connect(rotationSave_, &QTimer::timeout, this, [this] {
+        if (const auto open = model_.part<SortModel>().grid().openObject)
+            keepRotation(*open, true);
+    });
     const UserDefaults& defaults = model.defaults();
     state_.showClipping = boolRead(defaults, QStringLiteral("showClipping"));
     state_.flatOriginals = AssessmentSettings::flatOriginals(defaults);
@@ -91,7 +104,10 @@ void EditModel::objectOpened(std::optional<qint64> objectId) {
             return fallback;
         }
     };
+    presentationSave_->stop();
+    rotationSave_->stop();
     const qint64 id = *objectId;
+    set(Field::exposurePicture, state_.exposurePicture, QImage());
     set(Field::dustSpots, state_.dustSpots,
         readOr([&] { return dust(catalog, id); }, std::vector<DustSpot>{}, "Reading the dust spots"));
     set(Field::matteEdits, state_.matteEdits,
@@ -104,6 +120,7 @@ void EditModel::objectOpened(std::optional<qint64> objectId) {
     set(Field::dustTool, state_.dustTool, false);
     setPresentationDraft(
         readOr([&] { return presentation(catalog, id); }, Presentation::chartTrue(), "Reading the look"));
+    developExposure();
 }
 
 void EditModel::setPresentationDraft(const Presentation& draft) {
@@ -163,6 +180,9 @@ std::optional<FocusMap> EditModel::focusMap(qint64 objectId) {
 
 void EditModel::picturesChanged(qint64 objectId) {
     model_.part<MeasureModel>().refreshDisplayPictures({objectId});
+    // Developed in the next turn, once the undo or the write has set every field it changes.
+    if (isOpen(objectId))
+        QTimer::singleShot(0, this, [this] { developExposure(); });
 }
 
 void EditModel::keepPresentation(qint64 objectId, const std::optional<Presentation>& look, bool automatic) {

@@ -7,6 +7,7 @@
 
 #include <QPointF>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +15,11 @@
 namespace tessarin {
 
 class DevelopCache;
+struct CropSquare;
+class UserDefaults;
+
+// Whether the Exposure stage draws the safety circle; on unless switched off.
+bool safetyZoneOn(const UserDefaults& defaults);
 struct ChangeSet;
 struct UndoStep;
 
@@ -43,6 +49,11 @@ public:
         dustTool,
         dustWorking,
         dustSize,
+        editTab,
+        exposurePicture,
+        exposureDeveloping,
+        presentationAutoRunning,
+        exposureCalibrated,
     };
     Q_ENUM(Field)
 
@@ -62,6 +73,37 @@ public:
     DevelopCache& developCache() const { return *developCache_; }
 
     void setPresentationDraft(const Presentation& draft);
+    // A change of the look from the panel: drafted, developed at once and kept in the catalogue
+    // 0.4 seconds after the last change.
+    void draftPresentation(const Presentation& draft);
+    // A change of the turn from the panel: kept 0.6 seconds after the last change.
+    void draftRotation(double degrees);
+    void setEditTab(EditTab tab);
+    // Shows the photograph through its card or as it was taken, and develops it again.
+    void setExposureCalibrated(bool calibrated);
+    // Develops the open object with the drafted look for the Exposure stage: one development at a
+    // time, and at most one more for the state when it ends.
+    void developExposure();
+    // The automatic look (exposure, black point, contrast) from the object's tones, worked out in the
+    // background and kept as one step.
+    void autoPresentation(qint64 objectId);
+    // A click of the dust brush (fractions of the picture): a click on a healed spot takes it away,
+    // any other finds a spot to heal there in the background.
+    void dustClick(QPointF at, qint64 objectId);
+    // A card's name, sitting date and description as typed; the catalogue trims them. False with a
+    // notice when they were not kept.
+    bool updateReferenceCard(qint64 card, const QString& name, const QString& sessionDate,
+                             const QString& description);
+    // Deletes a card; the photographs that used it use none and are developed again.
+    void deleteReferenceCard(qint64 card);
+    // The object's square crop set to the square that holds its safety circle; one undo step.
+    void cropToSafetyCircle(qint64 objectId);
+    // The square round a circle (preview pixels), kept inside a frame of the given size; the flag
+    // says whether the frame was too small to hold the whole circle.
+    static std::pair<CropSquare, bool> squareRound(QPointF centre, double radius, double width,
+                                                   double height);
+    // The key of a development of the open object: what it shows and how.
+    QString exposureKeyFor(qint64 objectId) const;
     // The three switches are kept in the user's defaults as they change.
     void setShowClipping(bool on);
     void setFlatOriginals(bool on);
@@ -126,6 +168,9 @@ private:
     struct FocusMapShown;
     std::shared_ptr<FocusMapShown> focusMapShown_;
     bool rotationAgain_ = false;
+    bool exposureAgain_ = false;
+    QTimer* presentationSave_;
+    QTimer* rotationSave_;
     BackgroundJob sampling_;
 };
 

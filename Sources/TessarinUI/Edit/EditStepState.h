@@ -3,8 +3,15 @@
 #include "TessarinCore/Corrections/DustRemoval.h"
 #include "TessarinCore/Corrections/MatteEdits.h"
 #include "TessarinCore/Picture/Presentation.h"
+#include "TessarinUI/Edit/EditTab.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QString>
 
 #include <QtGlobal>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace tessarin {
@@ -15,6 +22,7 @@ struct EditStepState {
     bool showClipping = false;
     bool flatOriginals = false;
     bool showFocusMap = false;
+    EditTab editTab = EditTab::exposure;
     qint64 assessmentTick = 0;
     qint64 recordTick = 0;
     // The look being edited for the open object.
@@ -37,6 +45,26 @@ struct EditStepState {
     bool dustTool = false;
     bool dustWorking = false;
     double dustSize = 0.004;
+
+    // The open object developed with the drafted look for the Exposure stage, the key naming that
+    // development, and the safety circle of the standard white ground (centre as fractions, radius
+    // as a fraction of the width) when it was composed.
+    QImage exposurePicture;
+    QString exposureKey;
+    bool exposureDeveloping = false;
+    bool presentationAutoRunning = false;
+    // The Exposure stage shows the photograph through its card; off, as it was taken.
+    bool exposureCalibrated = true;
+    struct SafetyCircle {
+        QPointF centre;
+        double radius = 0;
+        bool operator==(const SafetyCircle&) const = default;
+    };
+    std::optional<SafetyCircle> safetyCircle;
+
+    // A turn is being set or applied: the draft differs from the kept angle by a twentieth of a
+    // degree or more, or a turn runs.
+    bool isTurning() const { return std::abs(rotationDraft - rotationKept) >= 0.05 || rotationWorking; }
 };
 
 } // namespace tessarin

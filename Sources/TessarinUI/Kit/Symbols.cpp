@@ -73,6 +73,11 @@ const QHash<QString, QString>& table() {
         {"ellipsis", "ui/view-more-horizontal-symbolic.svg"},
         {"cube", "mimetypes/application-x-addon-symbolic.svg"},
         {"doc.text.magnifyingglass", "actions/document-properties-symbolic.svg"},
+        {"sun.max", "status/display-brightness-symbolic.svg"},
+        {"text.alignleft", "actions/format-justify-left-symbolic.svg"},
+        {"info.circle", "status/dialog-information-symbolic.svg"},
+        {"rotate.left", "actions/object-rotate-left-symbolic.svg"},
+        {"rotate.right", "actions/object-rotate-right-symbolic.svg"},
     };
     return files;
 }

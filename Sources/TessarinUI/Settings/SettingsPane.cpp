@@ -107,7 +107,7 @@ const std::vector<SettingsGroup>& settingsGroups() {
 const std::vector<SettingsPane>& libraryMenuPanes() {
     using P = SettingsPane;
     static const std::vector<SettingsPane> panes = {P::collectionManagement, P::markers, P::schemas,
-                                                    P::aiAdmin};
+                                                    P::aiAdmin, P::assessment};
     return panes;
 }
 

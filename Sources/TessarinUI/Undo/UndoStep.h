@@ -11,6 +11,8 @@
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/Presentation.h"
 
+#include "TessarinCore/Picture/CropSquare.h"
+
 #include <QString>
 #include <map>
 #include <optional>

@@ -13,12 +13,12 @@
 #include "TessarinUI/Collections/CollectionGalleryView.h"
 #include "TessarinUI/Collections/CollectionMetaView.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
+#include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Export/ArchivePushPanel.h"
 #include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Import/ImportOverlay.h"
 #include "TessarinUI/Kit/FileDrop.h"
 #include "TessarinUI/Kit/Hairline.h"
-#include "TessarinUI/Measure/MeasureWorkspace.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Subscription.h"
@@ -134,7 +134,7 @@ void ContentView::refresh() {
         else if (step == Step::capture)
             stepView_ = new CaptureView(model_, env_, this);
         else if (step == Step::edit)
-            stepView_ = new MeasureWorkspace(model_, env_, this);
+            stepView_ = new EditView(model_, env_, this);
         else if (step == Step::canvases)
             stepView_ = new CanvasesStep(model_, env_, this);
         else if (step == Step::export_)

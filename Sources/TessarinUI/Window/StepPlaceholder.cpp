@@ -4,6 +4,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Record/StoredPictures.h"
 #include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/ModelTypes.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -12,22 +13,13 @@ namespace tessarin {
 
 namespace {
 
-QString openObjectName(const AppModel& model) {
-    const auto open = model.part<SortModel>().grid().openObject;
-    for (const ObjectCard& card : model.part<SortModel>().grid().cards)
-        if (card.id == open)
-            return card.filename;
-    return {};
-}
-
 QString emptyText(Step step) {
     switch (step) {
     case Step::sort:
+    case Step::edit: // both have their own views
         break;
     case Step::canvases:
         return QStringLiteral("Canvas: objects laid out at their true size.");
-    case Step::edit:
-        return QStringLiteral("Edit: open an object from Sort to measure and describe it.");
     case Step::capture:
         return QStringLiteral("Capture: photographs arrive here from the camera.");
     case Step::export_:
@@ -46,12 +38,6 @@ StepPlaceholder::StepPlaceholder(Step step, AppModel& model, const ViewEnv& env,
 }
 
 QString StepPlaceholder::text() const {
-    if (step_ == Step::edit && model_.part<SortModel>().grid().openObject) {
-        const QString name = openObjectName(model_);
-        return (name.isEmpty() ? QStringLiteral("Edit: an object is open.")
-                               : "Edit: “" + name + "” is open.") +
-               QStringLiteral(" The Left and Right arrow keys go to the previous and next object.");
-    }
     return emptyText(step_);
 }
 

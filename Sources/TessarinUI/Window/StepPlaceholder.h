@@ -18,7 +18,7 @@ class StepPlaceholder : public QWidget {
 public:
     StepPlaceholder(Step step, AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
     Step step() const { return step_; }
-    // The sentence shown, which follows the open object.
+    // The sentence shown.
     QString text() const;
 
 protected:

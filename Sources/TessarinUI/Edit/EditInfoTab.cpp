@@ -1,0 +1,273 @@
+#include "TessarinUI/Edit/EditInfoTab.h"
+
+#include "TessarinCatalog/Assessment/AssessmentReading.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectFacts/ImageTechnicals.h"
+#include "TessarinCatalog/Pictures/DisplayPictures.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Scale/PrintSize.h"
+#include "TessarinCore/Capture/CaptureChecks/CaptureStandard.h"
+#include "TessarinCore/Picture/ImportFormats.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Assessment/AssessmentRows.h"
+#include "TessarinUI/Assessment/FocusSection.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/PanelParts.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+const QString printDpiKey = QStringLiteral("printDpi");
+
+// A coloured dot before a line of text.
+class InfoCheckRow : public QWidget {
+public:
+    InfoCheckRow(const QColor& dot, const QString& text, const std::optional<QString>& note,
+                 const Theme& theme)
+        : dot_(dot) {
+        setObjectName(QStringLiteral("check"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 0, 0, 0);
+        row->setSpacing(8);
+        label_ = new QLabel(text, this);
+        label_->setFont(Fonts::system(12));
+        label_->setWordWrap(true);
+        row->addWidget(label_, 1);
+        if (note) {
+            QLabel* aside = PanelParts::text(*note, theme.muted);
+            aside->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            aside->setMaximumWidth(160);
+            row->addWidget(aside);
+        }
+    }
+    QString text() const { return label_->text(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dot_);
+        painter.drawEllipse(QRectF(2, height() / 2.0 - 4, 8, 8));
+    }
+
+private:
+    QColor dot_;
+    QLabel* label_;
+};
+
+QWidget* infoRow(const QString& label, const QString& value, const Theme& theme) {
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* left = new QLabel(label, box);
+    left->setFont(Fonts::system(12));
+    row->addWidget(left);
+    row->addStretch(1);
+    QLabel* right = PanelParts::text(value, label.isEmpty() ? theme.muted : theme.ink, 12);
+    right->setWordWrap(false);
+    QFont digits = Fonts::system(12, QFont::Medium);
+    right->setFont(digits);
+    row->addWidget(right);
+    return box;
+}
+
+CaptureStandardInput captureInput(const ObjectDetails& details, bool hasScale) {
+    CaptureStandardInput input;
+    if (details.width)
+        input.width = *details.width;
+    if (details.height)
+        input.height = *details.height;
+    input.hasCalibration = hasScale;
+    return input;
+}
+
+} // namespace
+
+QString EditInfoTab::sizePair(double first, double second) {
+    return QString::asprintf("%.1f × %.1f mm", first, second);
+}
+
+std::vector<std::pair<QString, QString>> EditInfoTab::printRows(const PrintSize& size) {
+    std::vector<std::pair<QString, QString>> rows;
+    if (size.object && size.lifeSize) {
+        rows.emplace_back(QStringLiteral("Object"), sizePair(size.object->length, size.object->breadth));
+        rows.emplace_back(QString(), std::abs(*size.lifeSize - 1) < 0.005
+                                         ? QStringLiteral("life size")
+                                         : QString::asprintf("%.1f × life size", *size.lifeSize));
+    } else {
+        rows.emplace_back(
+            QStringLiteral("The object has no scale yet: set one under Measure to see its size on paper."),
+            QString());
+    }
+    rows.emplace_back(QStringLiteral("Whole picture"), sizePair(size.picture.w, size.picture.h));
+    return rows;
+}
+
+EditInfoTab::EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& details, bool isMetric,
+                         const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), id_(objectId), details_(details), isMetric_(isMetric), env_(env) {
+    setObjectName(QStringLiteral("infoTab"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(6);
+    refresh();
+}
+
+void EditInfoTab::refresh() {
+    while (QLayoutItem* item = column_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    addChecklist();
+    addPrintable();
+    const Theme& theme = env_.colors();
+    column_->addWidget(PanelParts::section(QStringLiteral("Sharpness"), theme));
+    column_->addWidget(new FocusSection(model_, id_, env_));
+    column_->addWidget(PanelParts::section(QStringLiteral("Assessment"), theme));
+    std::optional<Assessment::Result> result;
+    try {
+        result = assessment(model_.sharedLibrary(), id_, std::nullopt, true);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the assessment failed:" << error.what();
+    }
+    if (result)
+        column_->addWidget(new AssessmentRows(*result, env_));
+    else
+        column_->addWidget(PanelParts::text(QStringLiteral("Not assessed yet."), theme.muted));
+}
+
+void EditInfoTab::addChecklist() {
+    const Theme& theme = env_.colors();
+    const Catalog& catalog = model_.library().catalog();
+    std::optional<double> scale;
+    try {
+        scale = pxPerMm(catalog, id_);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the scale failed:" << error.what();
+    }
+    column_->addWidget(PanelParts::section(QStringLiteral("Checklist"), theme));
+    column_->addWidget(new InfoCheckRow(scale ? Theme::ok : Theme::danger,
+                                        QStringLiteral("Metric calibration set"), std::nullopt, theme));
+    column_->addWidget(new InfoCheckRow(details_.croppedSide ? Theme::ok : Theme::danger,
+                                        QStringLiteral("Cropped 1:1"), std::nullopt, theme));
+    bool standardWhite = false;
+    std::optional<WhiteCheck> white;
+    try {
+        standardWhite = presentation(catalog, id_).standardWhite;
+        white = whiteCheck(catalog, id_);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the white ground failed:" << error.what();
+    }
+    QColor whiteDot = Theme::danger;
+    std::optional<QString> whiteNote;
+    if (standardWhite && !white) {
+        whiteDot = theme.stone;
+        whiteNote = QStringLiteral("not checked yet");
+    } else if (standardWhite) {
+        whiteDot = white->clean ? Theme::ok : Theme::warn;
+        if (!white->clean)
+            whiteNote = QStringLiteral("review edges");
+    }
+    column_->addWidget(
+        new InfoCheckRow(whiteDot, QStringLiteral("Background 100 % white"), whiteNote, theme));
+    if (!ImportFormats::isRaw(details_.filename)) {
+        static const QRegularExpression adobe(QStringLiteral("adobe\\s*rgb"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        if (!details_.profile || !adobe.match(*details_.profile).hasMatch()) {
+            QLabel* notice = PanelParts::text(QStringLiteral("Colour profile: ") +
+                                                  details_.profile.value_or(QStringLiteral("unknown")) +
+                                                  QStringLiteral(" — a master is asked to be Adobe RGB."),
+                                              theme.muted);
+            notice->setContentsMargins(16, 0, 0, 0);
+            column_->addWidget(notice);
+        }
+        if (details_.depth != QStringLiteral("ushort")) {
+            QLabel* notice = PanelParts::text(QStringLiteral("Source: ") +
+                                                  (details_.depth == QStringLiteral("uchar")
+                                                       ? QStringLiteral("8-bit")
+                                                       : QStringLiteral("bit depth unknown")) +
+                                                  QStringLiteral(" — a master is asked to be 16-bit."),
+                                              theme.muted);
+            notice->setContentsMargins(16, 0, 0, 0);
+            column_->addWidget(notice);
+        }
+    }
+    if (!isMetric_)
+        column_->addWidget(PanelParts::text(
+            QStringLiteral(
+                "This object is not calibrated. Length and area are withheld until you set a scale "
+                "reference. Angles are available without calibration."),
+            theme.muted));
+    if (details_.note) {
+        QLabel* note = PanelParts::text(QStringLiteral("<span style=\"color:%1\">✎ Private note: </span>%2")
+                                            .arg(Theme::fragment.name(), details_.note->toHtmlEscaped()),
+                                        theme.ink);
+        note->setTextFormat(Qt::RichText);
+        column_->addWidget(note);
+    }
+    column_->addWidget(PanelParts::section(QStringLiteral("Capture principles"), theme));
+    for (const CaptureCheck& check : CaptureStandard::evaluate(captureInput(details_, scale.has_value()))) {
+        if (check.status == CheckStatus::manual)
+            continue;
+        const QColor dot = check.status == CheckStatus::pass   ? Theme::ok
+                           : check.status == CheckStatus::warn ? theme.stone
+                                                               : Theme::danger;
+        column_->addWidget(new InfoCheckRow(dot, check.label, check.detail, theme));
+    }
+}
+
+void EditInfoTab::addPrintable() {
+    const Theme& theme = env_.colors();
+    column_->addWidget(PanelParts::section(QStringLiteral("Printable size at"), theme));
+    const QVariant stored = model_.defaults().value(printDpiKey);
+    const int dpi = stored.isValid() ? stored.toInt() : 300;
+    auto* choices = new QWidget;
+    auto* row = new QHBoxLayout(choices);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    for (int each : printResolutions) {
+        auto* button =
+            new SheetButton(QString::number(each) + QStringLiteral(" dpi"), each == dpi, theme, [this, each] {
+                model_.defaults().setValue(printDpiKey, each);
+                // Built again after this click has been delivered.
+                QMetaObject::invokeMethod(
+                    this, [this] { refresh(); }, Qt::QueuedConnection);
+            });
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    column_->addWidget(choices);
+    const std::optional<PrintSize> size = printSize(model_.library().catalog(), id_, dpi);
+    if (!size)
+        return;
+    for (const auto& [label, value] : printRows(*size)) {
+        if (value.isEmpty())
+            column_->addWidget(PanelParts::text(label, theme.muted));
+        else
+            column_->addWidget(infoRow(label, value, theme));
+    }
+}
+
+QStringList EditInfoTab::checkTexts() const {
+    QStringList texts;
+    for (const QWidget* row : findChildren<QWidget*>(QStringLiteral("check")))
+        if (const auto* check = dynamic_cast<const InfoCheckRow*>(row))
+            texts << check->text();
+    return texts;
+}
+
+} // namespace tessarin

@@ -1,0 +1,229 @@
+#include "TessarinUI/Edit/EditStages.h"
+
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/RotationControl.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tessarin {
+
+namespace {
+constexpr double pinRadius = 7;
+
+} // namespace
+
+ExposureStage::ExposureStage(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent)
+    : PhotoStage(env, parent), model_(model), id_(objectId) {
+    setObjectName(QStringLiteral("exposureStage"));
+    grid_ = new TurningGrid(this);
+    connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
+        using F = EditModel::Field;
+        if (field == F::exposurePicture || field == F::showClipping || field == F::exposureDeveloping ||
+            field == F::rotationDraft || field == F::rotationWorking || field == F::rotationKept)
+            refresh();
+    });
+    refresh();
+}
+
+void ExposureStage::refresh() {
+    const EditStepState& state = model_.part<EditModel>().edit();
+    if (state.exposurePicture.cacheKey() != picture().cacheKey())
+        setPicture(state.exposurePicture);
+    clipping_ = state.showClipping ? clippingOverlay(picture()) : QImage();
+    grid_->setVisible(state.isTurning());
+    update();
+}
+
+void ExposureStage::resizeEvent(QResizeEvent* event) {
+    PhotoStage::resizeEvent(event);
+    grid_->setGeometry(rect());
+}
+
+QImage ExposureStage::clippingOverlay(const QImage& picture) {
+    if (picture.isNull())
+        return {};
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    QImage overlay(rgb.size(), QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(Qt::transparent);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(overlay.scanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = in[x];
+            if (qRed(p) == 255 || qGreen(p) == 255 || qBlue(p) == 255)
+                out[x] = qRgba(230, 40, 40, 255);
+            else if (qRed(p) == 0 && qGreen(p) == 0 && qBlue(p) == 0)
+                out[x] = qRgba(40, 90, 230, 255);
+        }
+    }
+    return overlay;
+}
+
+void ExposureStage::paintOver(QPainter& painter) {
+    const QRectF shown = pictureRect();
+    if (!clipping_.isNull())
+        painter.drawImage(shown, clipping_);
+    const EditStepState& state = model_.part<EditModel>().edit();
+    if (state.safetyCircle && safetyZoneOn(model_.defaults())) {
+        const QPointF centre = widgetPointOf(state.safetyCircle->centre);
+        const double radius = state.safetyCircle->radius * shown.width();
+        painter.setPen(QPen(Theme::warn, 1.5, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, radius, radius);
+    }
+    if (stroke_.size() > 1) {
+        QPainterPath path(widgetPointOf(stroke_.front()));
+        for (const QPointF& point : stroke_)
+            path.lineTo(widgetPointOf(point));
+        QColor ink = state.matteAdd ? Theme::ok : Theme::danger;
+        ink.setAlphaF(0.5);
+        painter.setPen(
+            QPen(ink, state.matteBrush * shown.width() * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(path);
+    }
+    if (state.exposureDeveloping) {
+        painter.setPen(env_.colors().muted);
+        painter.drawText(rect().adjusted(0, 0, -12, -8), Qt::AlignRight | Qt::AlignBottom,
+                         QStringLiteral("Developing…"));
+    }
+}
+
+bool ExposureStage::pressed(QPointF fraction) {
+    EditModel& edit = model_.part<EditModel>();
+    if (edit.edit().whiteBalanceTool) {
+        edit.sampleWhiteBalance(fraction, id_);
+        edit.setWhiteBalanceTool(false);
+        return true;
+    }
+    if (edit.edit().matteTool) {
+        stroke_ = {fraction};
+        return true;
+    }
+    if (edit.edit().dustTool) {
+        edit.dustClick(fraction, id_);
+        return true;
+    }
+    return false;
+}
+
+void ExposureStage::dragged(QPointF fraction) {
+    if (stroke_.empty())
+        return;
+    stroke_.push_back(fraction);
+    update();
+}
+
+void ExposureStage::released(QPointF fraction) {
+    if (stroke_.empty())
+        return;
+    stroke_.push_back(fraction);
+    model_.part<EditModel>().addMatteStroke(std::exchange(stroke_, {}), id_);
+    update();
+}
+
+QString ExposureStage::emptyText() const {
+    return model_.part<EditModel>().edit().exposureDeveloping
+               ? QStringLiteral("Developing…")
+               : QStringLiteral("No preview for this object yet");
+}
+
+PreviewStage::PreviewStage(AppModel& model, qint64 objectId, const QImage& preview, const ViewEnv& env,
+                           QWidget* parent)
+    : PhotoStage(env, parent), model_(model), id_(objectId) {
+    setObjectName(QStringLiteral("previewStage"));
+    setPicture(preview);
+    connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
+        if (field == EditModel::Field::recordTick)
+            refresh();
+    });
+    refresh();
+}
+
+void PreviewStage::refresh() {
+    try {
+        notes_ = objectNotes(model_.library().catalog(), id_);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the pinned notes failed:" << error.what();
+        notes_.clear();
+    }
+    update();
+}
+
+std::optional<qint64> PreviewStage::pinAt(QPointF widgetPoint) const {
+    for (auto note = notes_.rbegin(); note != notes_.rend(); ++note) {
+        const QPointF pin = widgetPointOf({note->x, note->y});
+        if (QLineF(pin, widgetPoint).length() <= pinRadius + 2)
+            return note->id;
+    }
+    return std::nullopt;
+}
+
+void PreviewStage::addNoteAt(QPointF fraction) {
+    if (fraction.x() < 0 || fraction.x() > 1 || fraction.y() < 0 || fraction.y() > 1)
+        return;
+    model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNoteAt{id_, fraction.x(), fraction.y()});
+}
+
+void PreviewStage::paintOver(QPainter& painter) {
+    painter.setFont(font());
+    for (const ObjectNote& note : notes_) {
+        const QPointF pin = widgetPointOf({note.x, note.y});
+        QColor fill(note.color.value_or(QStringLiteral("#f59e0b")));
+        if (!fill.isValid())
+            fill = QColor(0xf5, 0x9e, 0x0b);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.setBrush(fill);
+        painter.drawEllipse(pin, pinRadius, pinRadius);
+    }
+}
+
+bool PreviewStage::pressed(QPointF fraction) {
+    moving_ = pinAt(widgetPointOf(fraction));
+    moved_ = false;
+    return moving_.has_value();
+}
+
+void PreviewStage::dragged(QPointF fraction) {
+    for (ObjectNote& note : notes_)
+        if (note.id == moving_) {
+            note.x = std::clamp(fraction.x(), 0.0, 1.0);
+            note.y = std::clamp(fraction.y(), 0.0, 1.0);
+            moved_ = true;
+        }
+    update();
+}
+
+void PreviewStage::released(QPointF fraction) {
+    const std::optional<qint64> note = std::exchange(moving_, std::nullopt);
+    if (!note)
+        return;
+    if (!moved_) {
+        for (const ObjectNote& each : notes_)
+            if (each.id == *note)
+                model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNoteEdit{each.id, each.text});
+        return;
+    }
+    try {
+        updateObjectNote(model_.library().catalog(), *note, std::nullopt, std::clamp(fraction.x(), 0.0, 1.0),
+                         std::clamp(fraction.y(), 0.0, 1.0), std::nullopt, std::nullopt);
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure(QStringLiteral("The note was not moved: ") +
+                                              QString::fromUtf8(error.what()));
+    }
+    refresh();
+}
+
+void PreviewStage::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!pinAt(event->position()))
+        addNoteAt(fractionAt(event->position()));
+}
+
+} // namespace tessarin

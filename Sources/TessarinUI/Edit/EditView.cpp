@@ -1,0 +1,322 @@
+#include "TessarinUI/Edit/EditView.h"
+
+#include "TessarinUI/Measure/MeasureStage.h"
+#include "TessarinUI/Measure/MeasureTab.h"
+#include "TessarinUI/RecordTab/RecordTab.h"
+
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Pictures/StagePicture.h"
+#include "TessarinUI/Edit/EditInfoTab.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/EditStages.h"
+#include "TessarinUI/Edit/EditTabBar.h"
+#include "TessarinUI/Edit/ExposureTab.h"
+#include "TessarinUI/Edit/PanelParts.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/ScrollBars.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/ObjectTab/ObjectTab.h"
+#include "TessarinUI/Sort/SortModel.h"
+
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace tessarin {
+
+namespace {
+
+constexpr int editPanelWidth = 340;
+// The preview is read no larger than the develop cache's pictures.
+constexpr int stagePictureLongest = 2400;
+
+QImage readStagePicture(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > stagePictureLongest)
+        reader.setScaledSize(size.scaled(stagePictureLongest, stagePictureLongest, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+QLabel* centredText(const QString& text, int size, QFont::Weight weight, const QColor& color) {
+    auto* label = new QLabel(text);
+    label->setFont(Fonts::system(size, weight));
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// The capsule saying whether the object is measured to scale.
+class CalibrationChip : public QLabel {
+public:
+    CalibrationChip(const QString& text, bool metric, const Theme& theme) : QLabel(text), metric_(metric) {
+        setFont(Fonts::system(11, QFont::Medium));
+        setContentsMargins(8, 3, 8, 3);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, metric ? Theme::ok : theme.muted);
+        setPalette(palette);
+        fill_ = metric ? Theme::ok : theme.stone;
+        fill_.setAlphaF(0.14);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill_);
+        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+
+private:
+    bool metric_;
+    QColor fill_;
+};
+
+// A boxed notice in the panel: wrapping text inside a thin outline of its colour.
+QLabel* panelNotice(const QString& text, const QColor& color) {
+    auto* label = PanelParts::text(text, color);
+    label->setContentsMargins(10, 10, 10, 10);
+    QColor outline = color;
+    outline.setAlphaF(0.5);
+    label->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 4px; }")
+                             .arg(outline.name(QColor::HexArgb)));
+    return label;
+}
+
+std::optional<ObjectCard> cardOf(AppModel& model, qint64 id) {
+    for (const ObjectCard& card : model.part<SortModel>().grid().cards)
+        if (card.id == id)
+            return card;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> EditView::previewPath(AppModel& model, qint64 objectId) {
+    return stagePicturePath(model.library(), objectId);
+}
+
+EditView::EditView(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), env_(env) {
+    setObjectName(QStringLiteral("editView"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, env.colors().ground);
+    setPalette(palette);
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->setSpacing(0);
+    // Built again in the next turn: the change may come from a button of the panel about to go.
+    connect(&model.part<SortModel>(), &SortModel::changed, this, [this](SortModel::Field field) {
+        if (field == SortModel::Field::openObject)
+            QMetaObject::invokeMethod(
+                this, [this] { refresh(); }, Qt::QueuedConnection);
+    });
+    connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
+        if (field == EditModel::Field::editTab)
+            QMetaObject::invokeMethod(
+                this, [this] { refresh(); }, Qt::QueuedConnection);
+    });
+    refresh();
+}
+
+void EditView::refresh() {
+    const std::optional<qint64> open = model_.part<SortModel>().grid().openObject;
+    EditTab tab = model_.part<EditModel>().edit().editTab;
+    if (!EditPanel::maker(tab))
+        tab = EditTab::exposure;
+    if (open == shownObject_ && tab == shownTab_ && (panel_ || empty_))
+        return;
+    shownObject_ = open;
+    shownTab_ = tab;
+    rebuild();
+}
+
+void EditView::rebuild() {
+    for (QWidget* old : {stage_, static_cast<QWidget*>(panel_), empty_, hairline_})
+        delete old;
+    stage_ = nullptr;
+    panel_ = nullptr;
+    empty_ = nullptr;
+    hairline_ = nullptr;
+    const Theme& theme = env_.colors();
+    std::optional<ObjectDetails> details;
+    if (shownObject_) {
+        try {
+            details = objectDetails(model_.library().catalog(), *shownObject_);
+        } catch (const std::exception& error) {
+            qCWarning(uiLog) << "Reading the open object's details failed:" << error.what();
+        }
+    }
+    if (!details) {
+        empty_ = new QWidget(this);
+        auto* column = new QVBoxLayout(empty_);
+        column->setSpacing(6);
+        column->addStretch(1);
+        column->addWidget(centredText(QStringLiteral("Edit"), 20, QFont::DemiBold, theme.ink));
+        column->addWidget(
+            centredText(QStringLiteral("Open an object from Sort to measure it and write its record."), 13,
+                        QFont::Normal, theme.muted));
+        column->addStretch(1);
+        row_->addWidget(empty_, 1);
+        return;
+    }
+    const qint64 id = *shownObject_;
+    if (*shownTab_ == EditTab::exposure) {
+        stage_ = new ExposureStage(model_, id, env_, this);
+    } else if (*shownTab_ == EditTab::measure) {
+        stage_ = new MeasureStage(model_, id, env_, {}, this);
+    } else {
+        const std::optional<QString> path = previewPath(model_, id);
+        const QImage preview = path ? readStagePicture(*path) : QImage();
+        if (!preview.isNull()) {
+            stage_ = new PreviewStage(model_, id, preview, env_, this);
+        } else {
+            auto* none =
+                centredText(QStringLiteral("No preview for this object yet"), 13, QFont::Normal, theme.muted);
+            none->setObjectName(QStringLiteral("noPreview"));
+            none->setAutoFillBackground(true);
+            QPalette palette = none->palette();
+            palette.setColor(QPalette::Window, theme.ground);
+            none->setPalette(palette);
+            stage_ = none;
+        }
+    }
+    row_->addWidget(stage_, 1);
+    hairline_ = new Hairline(true, theme, this);
+    row_->addWidget(hairline_);
+    panel_ = new EditPanel(model_, id, *details, env_, this);
+    row_->addWidget(panel_);
+}
+
+std::vector<EditTab> EditPanel::offeredTabs() {
+    std::vector<EditTab> tabs;
+    for (EditTab tab : allEditTabs)
+        if (maker(tab))
+            tabs.push_back(tab);
+    return tabs;
+}
+
+std::optional<EditPanel::TabMaker> EditPanel::maker(EditTab tab) {
+    switch (tab) {
+    case EditTab::exposure:
+        return TabMaker([](AppModel& model, qint64 id, const ObjectDetails&, bool,
+                           const ViewEnv& env) -> QWidget* { return new ExposureTab(model, id, env); });
+    case EditTab::object:
+        return TabMaker([](AppModel& model, qint64 id, const ObjectDetails&, bool,
+                           const ViewEnv& env) -> QWidget* { return new ObjectTab(model, id, env); });
+    case EditTab::info:
+        return TabMaker(
+            [](AppModel& model, qint64 id, const ObjectDetails& details, bool metric,
+               const ViewEnv& env) -> QWidget* { return new EditInfoTab(model, id, details, metric, env); });
+    case EditTab::measure:
+        return TabMaker([](AppModel& model, qint64 id, const ObjectDetails&, bool,
+                           const ViewEnv& env) -> QWidget* { return new MeasureTab(model, id, env); });
+    case EditTab::record:
+        return TabMaker([](AppModel& model, qint64 id, const ObjectDetails&, bool,
+                           const ViewEnv& env) -> QWidget* { return new RecordTab(model, id, env); });
+    }
+    return std::nullopt;
+}
+
+QString EditPanel::chipText(const std::optional<ObjectCard>& card) {
+    return card && card->isMetric ? QStringLiteral("metric — calibrated")
+                                  : QStringLiteral("non-metric — not calibrated");
+}
+
+QString EditPanel::missingOriginalText() {
+    return QStringLiteral("The original file for this object is missing (it may have moved). The catalog and "
+                          "measurements are intact.");
+}
+
+EditPanel::EditPanel(AppModel& model, qint64 objectId, const ObjectDetails& details, const ViewEnv& env,
+                     QWidget* parent)
+    : QWidget(parent), model_(model) {
+    setObjectName(QStringLiteral("editPanel"));
+    setFixedWidth(editPanelWidth);
+    setAutoFillBackground(true);
+    const Theme& theme = env.colors();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, theme.plate);
+    setPalette(palette);
+    EditTab tab = model.part<EditModel>().edit().editTab;
+    if (!maker(tab))
+        tab = EditTab::exposure;
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QWidget(this);
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(PanelParts::panelInset, 18, PanelParts::panelInset, 10);
+    headerColumn->setSpacing(10);
+    auto* heading = new QLabel(title(tab), header);
+    heading->setObjectName(QStringLiteral("tabTitle"));
+    heading->setFont(Fonts::system(20, QFont::DemiBold));
+    headerColumn->addWidget(heading);
+    headerColumn->addWidget(new EditTabBar(
+        offeredTabs(), tab, theme, [&model](EditTab chosen) { model.part<EditModel>().setEditTab(chosen); },
+        header));
+    column->addWidget(header);
+
+    content_ = new QWidget;
+    content_->setObjectName(QStringLiteral("editPanelContent"));
+    content_->setAutoFillBackground(false);
+    auto* inner = new QVBoxLayout(content_);
+    inner->setContentsMargins(PanelParts::panelInset, 0, PanelParts::panelInset, 18);
+    inner->setSpacing(10);
+    auto* name = new QLabel(details.filename, content_);
+    name->setObjectName(QStringLiteral("fileName"));
+    name->setFont(Fonts::system(15, QFont::DemiBold));
+    name->setWordWrap(true);
+    name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2 + 2);
+    inner->addWidget(name);
+    const std::optional<ObjectCard> card = cardOf(model, objectId);
+    chip_ = new CalibrationChip(chipText(card), card && card->isMetric, theme);
+    chip_->setObjectName(QStringLiteral("calibrationChip"));
+    inner->addWidget(chip_, 0, Qt::AlignLeft);
+    if (card && !card->originalAvailable) {
+        missing_ = panelNotice(missingOriginalText(), Theme::danger);
+        inner->addWidget(missing_);
+    }
+    const bool metric = card && card->isMetric;
+    if (QWidget* view = (*maker(tab))(model, objectId, details, metric, env))
+        inner->addWidget(view);
+    inner->addStretch(1);
+
+    if (env.isSnapshot) {
+        column->addWidget(content_, 1);
+    } else {
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);
+        styleScrollBar(scroll->verticalScrollBar(), theme);
+        scroll->setWidget(content_);
+        column->addWidget(scroll, 1);
+    }
+}
+
+QString EditPanel::chip() const {
+    return chip_->text();
+}
+
+} // namespace tessarin

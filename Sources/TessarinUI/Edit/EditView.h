@@ -1,0 +1,75 @@
+#pragma once
+
+#include "TessarinUI/Edit/EditTab.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tessarin {
+
+class AppModel;
+class EditPanel;
+struct ObjectCard;
+struct ObjectDetails;
+
+// The edit step: the open object's photograph on the stage of the open tab, beside the panel of
+// tabs. Without an open object, a short explanation.
+class EditView : public QWidget {
+public:
+    EditView(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+    // Builds the stage and the panel again when the open object or tab changed.
+    void refresh();
+
+    // The stored picture the stages show: the calibrated one when there is one, else the preview.
+    static std::optional<QString> previewPath(AppModel& model, qint64 objectId);
+    QWidget* stage() const { return stage_; }
+    EditPanel* panel() const { return panel_; }
+
+private:
+    void rebuild();
+    AppModel& model_;
+    ViewEnv env_;
+    QHBoxLayout* row_;
+    QWidget* stage_ = nullptr;
+    EditPanel* panel_ = nullptr;
+    QWidget* empty_ = nullptr;
+    QWidget* hairline_ = nullptr;
+    std::optional<qint64> shownObject_;
+    std::optional<EditTab> shownTab_;
+};
+
+// The panel of the edit step: the open tab's title and the tab bar, the object's name, its
+// calibration chip, a notice when its original is missing, and the open tab's view.
+class EditPanel : public QWidget {
+public:
+    EditPanel(AppModel& model, qint64 objectId, const ObjectDetails& details, const ViewEnv& env,
+              QWidget* parent = nullptr);
+
+    // The tabs offered: those whose view is built.
+    static std::vector<EditTab> offeredTabs();
+    // Where a tab's view is made; a tab without a maker is not offered.
+    using TabMaker =
+        std::function<QWidget*(AppModel&, qint64, const ObjectDetails&, bool isMetric, const ViewEnv&)>;
+    static std::optional<TabMaker> maker(EditTab tab);
+    // The chip's words: "metric — calibrated" or "non-metric — not calibrated".
+    static QString chipText(const std::optional<ObjectCard>& card);
+    static QString missingOriginalText();
+    QWidget* content() const { return content_; }
+    QString chip() const;
+    bool showsMissingOriginal() const { return missing_ != nullptr; }
+
+private:
+    AppModel& model_;
+    QWidget* content_ = nullptr;
+    QLabel* chip_ = nullptr;
+    QWidget* missing_ = nullptr;
+};
+
+} // namespace tessarin

@@ -1,0 +1,134 @@
+#include "TessarinUI/Edit/EditModel.h"
+
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Pictures/DevelopInputs.h"
+#include "TessarinCore/Chart/CalibratedDevelop.h"
+#include "TessarinCore/Chart/DevelopCache.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureImage.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Sort/SortModel.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+
+namespace tessarin {
+
+namespace {
+
+// The scale at which the Exposure stage's picture is developed from the original.
+constexpr float exposureScale = 0.35f;
+
+struct ExposureDeveloped {
+    QImage picture;
+    std::optional<EditStepState::SafetyCircle> circle;
+};
+
+} // namespace
+
+bool safetyZoneOn(const UserDefaults& defaults) {
+    const QVariant stored = defaults.value(QStringLiteral("showSafetyZone"));
+    return !stored.isValid() || stored.toBool();
+}
+
+void EditModel::draftPresentation(const Presentation& draft) {
+    setPresentationDraft(draft);
+    developExposure();
+    presentationSave_->start();
+}
+
+void EditModel::draftRotation(double degrees) {
+    // Not a number counts as the lower end.
+    setRotationDraft(degrees >= -45 ? std::min(std::round(degrees * 10) / 10, 45.0) : -45.0);
+    rotationSave_->start();
+}
+
+void EditModel::setEditTab(EditTab tab) {
+    set(Field::editTab, state_.editTab, tab);
+}
+
+void EditModel::setExposureCalibrated(bool calibrated) {
+    if (state_.exposureCalibrated == calibrated)
+        return;
+    set(Field::exposureCalibrated, state_.exposureCalibrated, calibrated);
+    developExposure();
+}
+
+QString EditModel::exposureKeyFor(qint64 objectId) const {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QJsonDocument(state_.presentationDraft.toJson()).toJson(QJsonDocument::Compact));
+    hash.addData(QByteArray::number(state_.rotationKept, 'f', 1));
+    hash.addData(QByteArray::number(qulonglong(state_.dustSpots.size())));
+    hash.addData(QByteArray::number(qulonglong(state_.matteEdits.size())));
+    hash.addData(state_.exposureCalibrated ? "calibrated" : "as taken");
+    return QString::number(objectId) + QLatin1Char('-') + QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+void EditModel::developExposure() {
+    const std::optional<qint64> open = model_.part<SortModel>().grid().openObject;
+    if (!open)
+        return;
+    if (state_.exposureDeveloping) {
+        exposureAgain_ = true;
+        return;
+    }
+    const qint64 id = *open;
+    CalibratedDevelop::Development development;
+    try {
+        const Catalog& catalog = model_.library().catalog();
+        const std::optional<QString> original = originalPath(catalog, id);
+        if (!original)
+            return;
+        development = developmentOf(catalog, id, *original);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading what the exposure development needs failed:" << error.what();
+        return;
+    }
+    // The look being drafted and the corrections as this model holds them, not as stored.
+    development.presentation = state_.presentationDraft;
+    development.dust = state_.dustSpots;
+    development.matteEdits = state_.matteEdits;
+    development.rotation = state_.rotationKept;
+    if (!state_.exposureCalibrated)
+        development.card.reset();
+    development.scale = exposureScale;
+    development.cache = developCache_.get();
+    development.matteKey = QStringLiteral("%1-%2-turn%3")
+                               .arg(id)
+                               .arg(development.card ? development.card->id : 0)
+                               .arg(state_.rotationKept, 0, 'f', 1);
+    const QString key = exposureKeyFor(id);
+    const double longest = developCache_->longest();
+    std::shared_ptr<DevelopCache> cacheAlive = developCache_;
+    set(Field::exposureDeveloping, state_.exposureDeveloping, true);
+    runInBackground(
+        this,
+        [development, longest, cacheAlive]() -> ExposureDeveloped {
+            const std::optional<CalibratedDevelop::Developed> developed =
+                CalibratedDevelop::developed(development);
+            if (!developed)
+                return {};
+            ExposureDeveloped result{toImage(CalibratedDevelop::bitmap(developed->image, longest)), {}};
+            if (developed->circle)
+                result.circle =
+                    EditStepState::SafetyCircle{developed->circle->centre, developed->circle->radius};
+            return result;
+        },
+        [this, id, key](ExposureDeveloped result) {
+            set(Field::exposureDeveloping, state_.exposureDeveloping, false);
+            // A result for another object, or overtaken by a newer state, is not shown.
+            if (isOpen(id) && key == exposureKeyFor(id)) {
+                state_.exposureKey = key;
+                state_.safetyCircle = result.circle;
+                set(Field::exposurePicture, state_.exposurePicture, std::move(result.picture));
+            }
+            if (std::exchange(exposureAgain_, false) || (isOpen(id) && key != exposureKeyFor(id)))
+                developExposure();
+        });
+}
+
+} // namespace tessarin

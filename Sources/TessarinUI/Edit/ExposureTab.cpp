@@ -1,0 +1,335 @@
+#include "TessarinUI/Edit/ExposureTab.h"
+
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCore/Chart/ReferenceCard.h"
+#include "TessarinCore/Picture/ExposureValue.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/ExposureSections.h"
+#include "TessarinUI/Edit/PanelParts.h"
+#include "TessarinUI/Edit/ReferenceCardSheet.h"
+#include "TessarinUI/Edit/RotationControl.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/NoticeModel.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <array>
+#include <cmath>
+
+namespace tessarin {
+
+struct HistogramView::Curves {
+    std::array<std::array<int, 256>, 3> channels{};
+    int peak = 1;
+};
+
+QString ExposureTab::facts(const ReferenceCard& card, int uses) {
+    const QString found = card.found == ChartReading::Found::vision ? QStringLiteral("Found by looking")
+                                                                    : QStringLiteral("Pointed at");
+    const QString fit = card.target == ChartReading::Target::enhancement
+                            ? QStringLiteral("enhancement side, white balance only — exposure from the board")
+                            : QString::asprintf("%.1f levels from the chart", card.residualRMS());
+    return QStringLiteral("%1 · %2 · used by %3 photograph%4")
+        .arg(found, fit)
+        .arg(uses)
+        .arg(uses == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString ExposureTab::exposureNote(const ReferenceCard& card, std::optional<double> photographEV) {
+    if (card.target == ChartReading::Target::enhancement)
+        return QStringLiteral("The card sets the white balance; Auto sets the exposure from the board.");
+    if (!card.exposureEV)
+        return QStringLiteral(
+            "The chart's file did not say how it was exposed, so the card is laid as read.");
+    if (!photographEV)
+        return QStringLiteral("This file does not say how it was exposed, so the card is laid as read.");
+    const double d = *card.exposureEV - *photographEV;
+    if (std::abs(d) < 0.05)
+        return QStringLiteral("Exposed as the chart was.");
+    return QString::asprintf("Given %.1f stop%s %s light than the chart; the card is carried across.",
+                             std::abs(d), std::abs(std::abs(d) - 1) <= 0.05 ? "" : "s",
+                             d > 0 ? "more" : "less");
+}
+
+ExposureTab::ExposureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), id_(objectId), env_(env) {
+    setObjectName(QStringLiteral("exposureTab"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    rotation_ = new RotationControl(model, env, this);
+    column->addWidget(rotation_);
+    column->addSpacing(4);
+    column->addWidget(new HistogramView(model, env, this));
+    column->addSpacing(4);
+    column->addWidget(PanelParts::section(QStringLiteral("Reference card"), env.colors()));
+    card_ = new QVBoxLayout;
+    card_->setSpacing(8);
+    column->addLayout(card_);
+    presentation_ = new PresentationSection(model, objectId, false, env, this);
+    refreshCard();
+    column->addWidget(presentation_);
+    corrections_ = new CorrectionSections(model, objectId, env, this);
+    column->addWidget(corrections_);
+    // Read again in the next turn, once: the change may come from a control of the card part itself.
+    connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
+        if (field == EditModel::Field::exposureCalibrated)
+            scheduleCardRefresh();
+    });
+    connect(&model.part<CatalogChanges>(), &CatalogChanges::written, this,
+            [this](const ChangeSet&) { scheduleCardRefresh(); });
+}
+
+void ExposureTab::scheduleCardRefresh() {
+    if (std::exchange(cardRefreshPending_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            cardRefreshPending_ = false;
+            refreshCard();
+        },
+        Qt::QueuedConnection);
+}
+
+namespace {
+
+// Takes every item out of a layout, deleting the widgets of nested layouts too.
+void emptyCardLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QLayout* inner = item->layout())
+            emptyCardLayout(inner);
+        delete item->widget();
+        delete item;
+    }
+}
+
+} // namespace
+
+void ExposureTab::refreshCard() {
+    emptyCardLayout(card_);
+    const Theme& theme = env_.colors();
+    const Catalog& catalog = model_.library().catalog();
+    std::optional<ReferenceCard> card;
+    std::vector<ReferenceCard> cards;
+    int uses = 0;
+    try {
+        cards = referenceCards(catalog);
+        if (const std::optional<qint64> cardId = referenceCardID(catalog, id_))
+            for (const ReferenceCard& each : cards)
+                if (each.id == *cardId)
+                    card = each;
+        if (card)
+            uses = referenceCardUses(catalog, card->id);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the reference cards failed:" << error.what();
+    }
+    if (card) {
+        auto* box = new QFrame;
+        box->setObjectName(QStringLiteral("cardBox"));
+        box->setStyleSheet(
+            QStringLiteral("#cardBox { border: 1px solid %1; border-radius: 4px; }").arg(theme.line.name()));
+        auto* inside = new QVBoxLayout(box);
+        inside->setContentsMargins(10, 10, 10, 10);
+        inside->setSpacing(3);
+        auto* titleRow = new QHBoxLayout;
+        auto* title = new QLabel(card->label(), box);
+        title->setFont(Fonts::system(13, QFont::DemiBold));
+        titleRow->addWidget(title, 1);
+        auto* pencil = new SheetButton(QStringLiteral("Edit…"), false, theme, [this, cardId = card->id] {
+            auto* sheet = new ReferenceCardSheet(model_, cardId, env_, window());
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->open();
+        });
+        pencil->setObjectName(QStringLiteral("editCard"));
+        pencil->setToolTip(QStringLiteral("Name, date and description"));
+        titleRow->addWidget(pencil);
+        inside->addLayout(titleRow);
+        if (card->description && !card->description->isEmpty())
+            inside->addWidget(PanelParts::text(*card->description, theme.muted));
+        inside->addWidget(PanelParts::text(facts(*card, uses), theme.stone));
+        std::optional<double> ev;
+        try {
+            if (const std::optional<QString> path = originalPath(catalog, id_))
+                ev = ExposureValue::of(*path);
+        } catch (const std::exception& error) {
+            qCWarning(uiLog) << "Reading the original's path failed:" << error.what();
+        }
+        inside->addWidget(PanelParts::text(exposureNote(*card, ev), theme.stone));
+        card_->addWidget(box);
+    } else {
+        card_->addWidget(PanelParts::text(
+            QStringLiteral("None. The photograph is developed as it was taken."), theme.muted));
+    }
+    auto* choice = new QComboBox;
+    choice->setObjectName(QStringLiteral("cardChoice"));
+    choice->setFont(Fonts::system(12));
+    choice->addItem(card ? QStringLiteral("Change card") : QStringLiteral("Choose a card"));
+    for (const ReferenceCard& each : cards)
+        choice->addItem(each.description && !each.description->isEmpty()
+                            ? each.label() + QStringLiteral(" — ") + *each.description
+                            : each.label(),
+                        each.id);
+    if (card)
+        choice->addItem(QStringLiteral("None"), qint64(0));
+    choice->setEnabled(card || !cards.empty());
+    connect(choice, &QComboBox::activated, this, [this, choice](int index) {
+        if (index == 0)
+            return;
+        const qint64 chosen = choice->itemData(index).toLongLong();
+        try {
+            setReferenceCard(model_.library().catalog(),
+                             chosen ? std::optional<qint64>(chosen) : std::nullopt, {id_});
+        } catch (const std::exception& error) {
+            model_.part<NoticeModel>().setFailure(QStringLiteral("The card was not given: ") +
+                                                  QString::fromUtf8(error.what()));
+            return;
+        }
+        model_.part<CatalogChanges>().announce({{id_}, Change::pictures});
+        model_.part<EditModel>().developExposure();
+    });
+    auto* cardRow = new QHBoxLayout;
+    cardRow->addWidget(choice);
+    cardRow->addStretch(1);
+    if (card) {
+        const bool calibrated = model_.part<EditModel>().edit().exposureCalibrated;
+        for (const auto& [title, value] :
+             {std::pair{QStringLiteral("As taken"), false}, std::pair{QStringLiteral("Calibrated"), true}}) {
+            auto* button = new SheetButton(title, calibrated == value, theme, [this, value] {
+                model_.part<EditModel>().setExposureCalibrated(value);
+            });
+            button->setObjectName(value ? QStringLiteral("calibrated") : QStringLiteral("asTaken"));
+            cardRow->addWidget(button);
+        }
+    }
+    card_->addLayout(cardRow);
+    if (card)
+        addSittingRow(*card);
+    if (presentation_)
+        presentation_->setHasCard(card.has_value());
+}
+
+void ExposureTab::addSittingRow(const ReferenceCard& card) {
+    std::optional<QString> day;
+    std::vector<qint64> sitting;
+    try {
+        const Catalog& catalog = model_.library().catalog();
+        day = captureDay(catalog, id_);
+        if (day)
+            sitting = objectsCapturedOn(catalog, *day);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the photograph's sitting failed:" << error.what();
+    }
+    if (!day || sitting.size() < 2)
+        return;
+    const QColor link = env_.colors().accent;
+    const auto linkLabel = [&](const QString& text) {
+        QLabel* label =
+            PanelParts::text(QStringLiteral("<a href=\"#\" style=\"color:%1; text-decoration:none\">%2</a>")
+                                 .arg(link.name(), text.toHtmlEscaped()),
+                             link);
+        label->setTextFormat(Qt::RichText);
+        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        return label;
+    };
+    const int count = int(sitting.size());
+    QLabel* without = linkLabel(sittingOffer(*day));
+    without->setObjectName(QStringLiteral("sittingWithout"));
+    connect(without, &QLabel::linkActivated, this,
+            [this, cardId = card.id] { model_.part<EditModel>().offerCardToSitting(cardId, id_, false); });
+    card_->addWidget(without);
+    QLabel* replace = linkLabel(QStringLiteral("Replace on all %1…").arg(count));
+    connect(
+        replace, &QLabel::linkActivated, this,
+        [this, cardId = card.id, label = card.label(), day = *day, count] {
+            QMessageBox question(
+                QMessageBox::Question, QStringLiteral("Reference card"),
+                QStringLiteral("Use %1 for all %2 photographs taken %3, replacing the cards they have?")
+                    .arg(label)
+                    .arg(count)
+                    .arg(day),
+                QMessageBox::NoButton, this);
+            question.setInformativeText(QStringLiteral("⌘Z sets each photograph back to the card it had."));
+            QAbstractButton* yes =
+                question.addButton(QStringLiteral("Replace on all %1").arg(count), QMessageBox::AcceptRole);
+            question.addButton(QMessageBox::Cancel);
+            question.exec();
+            if (question.clickedButton() == yes)
+                model_.part<EditModel>().offerCardToSitting(cardId, id_, true);
+        });
+    card_->addWidget(replace);
+}
+
+QString ExposureTab::sittingOffer(const QString& day) {
+    return QStringLiteral("Use this card for the photographs taken ") + day + QStringLiteral(" without one");
+}
+
+HistogramView::HistogramView(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), env_(env), curves_(std::make_shared<Curves>()) {
+    setObjectName(QStringLiteral("histogram"));
+    setFixedHeight(70);
+    connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
+        if (field == EditModel::Field::exposurePicture)
+            refresh();
+    });
+    refresh();
+}
+
+void HistogramView::refresh() {
+    *curves_ = {};
+    const QImage picture =
+        model_.part<EditModel>().edit().exposurePicture.convertToFormat(QImage::Format_RGB32);
+    // Every fourth pixel of every fourth row is enough for the shape.
+    for (int y = 0; y < picture.height(); y += 4) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); x += 4) {
+            ++curves_->channels[0][qRed(line[x])];
+            ++curves_->channels[1][qGreen(line[x])];
+            ++curves_->channels[2][qBlue(line[x])];
+        }
+    }
+    for (const auto& channel : curves_->channels)
+        for (int level = 1; level < 255; ++level)
+            curves_->peak = std::max(curves_->peak, channel[level]);
+    update();
+}
+
+void HistogramView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(env_.colors().line, 1));
+    painter.setBrush(env_.colors().sunken);
+    painter.drawRoundedRect(area, 4, 4);
+    const std::array<QColor, 3> inks{QColor(220, 60, 60, 110), QColor(60, 170, 80, 110),
+                                     QColor(60, 100, 220, 110)};
+    painter.setPen(Qt::NoPen);
+    for (std::size_t c = 0; c < 3; ++c) {
+        QPainterPath path(QPointF(area.left(), area.bottom()));
+        for (int level = 0; level < 256; ++level) {
+            const double share = std::min(1.0, double(curves_->channels[c][level]) / curves_->peak);
+            path.lineTo(area.left() + area.width() * level / 255.0,
+                        area.bottom() - share * (area.height() - 6));
+        }
+        path.lineTo(area.right(), area.bottom());
+        path.closeSubpath();
+        painter.setBrush(inks[c]);
+        painter.drawPath(path);
+    }
+}
+
+} // namespace tessarin

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace tessarin {
+
+class AppModel;
+class CorrectionSections;
+class PresentationSection;
+class RotationControl;
+struct ReferenceCard;
+
+// The Exposure tab of the edit panel for the open object: the turn, the histogram of the developed
+// photograph, its reference card and the choice of another, how it is shown, dust, mask and history.
+class ExposureTab : public QWidget {
+public:
+    ExposureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent = nullptr);
+
+    RotationControl* rotation() const { return rotation_; }
+    PresentationSection* presentation() const { return presentation_; }
+    CorrectionSections* corrections() const { return corrections_; }
+
+    // "Found by looking · 1.3 levels from the chart · used by 12 photographs".
+    static QString facts(const ReferenceCard& card, int uses);
+    // How the photograph's exposure stands against the chart photograph's.
+    static QString exposureNote(const ReferenceCard& card, std::optional<double> photographEV);
+    // Builds the card part again from the catalogue.
+    void refreshCard();
+    // "Use this card for the photographs taken 2024-05-03 without one".
+    static QString sittingOffer(const QString& day);
+
+private:
+    void addSittingRow(const ReferenceCard& card);
+    void scheduleCardRefresh();
+    AppModel& model_;
+    qint64 id_;
+    ViewEnv env_;
+    RotationControl* rotation_;
+    QVBoxLayout* card_;
+    PresentationSection* presentation_ = nullptr;
+    bool cardRefreshPending_ = false;
+    CorrectionSections* corrections_;
+};
+
+// The histogram of the developed photograph: red, green and blue filled over one another.
+class HistogramView : public QWidget {
+public:
+    HistogramView(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+    void refresh();
+    QSize sizeHint() const override { return {300, 70}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void addSittingRow(const ReferenceCard& card);
+    void scheduleCardRefresh();
+    AppModel& model_;
+    ViewEnv env_;
+    struct Curves;
+    std::shared_ptr<Curves> curves_;
+};
+
+} // namespace tessarin

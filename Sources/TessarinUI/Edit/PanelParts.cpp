@@ -1,0 +1,63 @@
+#include "TessarinUI/Edit/PanelParts.h"
+
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Theme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tessarin::PanelParts {
+
+namespace {
+
+// The rule above a section.
+class SectionRule : public QWidget {
+public:
+    SectionRule(const Theme& theme, QWidget* parent) : QWidget(parent), theme_(theme) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), theme_.line);
+    }
+
+private:
+    const Theme& theme_;
+};
+
+} // namespace
+
+QLabel* heading(const QString& title, const Theme& theme) {
+    auto* label = new QLabel(title.toUpper());
+    QFont font = Fonts::system(10, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, theme.stone);
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget* section(const QString& title, const Theme& theme) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("section:") + title);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new SectionRule(theme, box));
+    column->addWidget(heading(title, theme));
+    return box;
+}
+
+QLabel* text(const QString& words, const QColor& color, int size) {
+    auto* label = new QLabel(words);
+    label->setWordWrap(true);
+    label->setFont(Fonts::system(size));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace tessarin::PanelParts

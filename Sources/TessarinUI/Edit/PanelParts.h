@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace tessarin {
+
+struct Theme;
+
+// Pieces shared by the edit panel's tabs.
+namespace PanelParts {
+
+// How far a side panel's content stands in from its edges.
+constexpr int panelInset = 18;
+
+// A section's title, upper-cased in small semibold spaced letters, under a rule.
+QWidget* section(const QString& title, const Theme& theme);
+// The title alone, for a heading inside a section.
+QLabel* heading(const QString& title, const Theme& theme);
+// Wrapping text in the system font at `size` pixels.
+QLabel* text(const QString& words, const QColor& color, int size = 11);
+
+} // namespace PanelParts
+} // namespace tessarin

@@ -1,0 +1,123 @@
+#include "TessarinUI/Edit/ReferenceCardSheet.h"
+
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCore/Chart/ReferenceCard.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/PanelParts.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/PanelField.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+QWidget* cardSheetField(const QString& label, QWidget* field, const Theme& theme) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    QLabel* title = PanelParts::text(label, theme.muted);
+    title->setFont(Fonts::system(11, QFont::Medium));
+    column->addWidget(title);
+    column->addWidget(field);
+    return box;
+}
+
+} // namespace
+
+QString ReferenceCardSheet::deleteQuestion() {
+    return QStringLiteral("Delete this card? Photographs using it will use none.");
+}
+
+ReferenceCardSheet::ReferenceCardSheet(AppModel& model, qint64 card, const ViewEnv& env, QWidget* parent)
+    : QDialog(parent), model_(model), card_(card) {
+    setObjectName(QStringLiteral("referenceCardSheet"));
+    setWindowTitle(QStringLiteral("Reference card"));
+    setModal(true);
+    setFixedWidth(400);
+    const Theme& theme = env.colors();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, theme.plate);
+    setPalette(palette);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+    auto* title = new QLabel(QStringLiteral("Reference card"), this);
+    title->setFont(Fonts::system(15, QFont::DemiBold));
+    column->addWidget(title);
+
+    std::optional<ReferenceCard> stored;
+    try {
+        stored = referenceCard(model.library().catalog(), card);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the reference card failed:" << error.what();
+    }
+    name_ = new QLineEdit(stored ? stored->name : QString(), this);
+    name_->setPlaceholderText(QStringLiteral("e.g. ORKA, Lund"));
+    panelField(name_, theme);
+    column->addWidget(cardSheetField(QStringLiteral("Name"), name_, theme));
+    date_ = new QLineEdit(stored ? stored->sessionDate.value_or(QString()) : QString(), this);
+    date_->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
+    panelField(date_, theme);
+    column->addWidget(cardSheetField(QStringLiteral("Date of the sitting"), date_, theme));
+    description_ = new QPlainTextEdit(stored ? stored->description.value_or(QString()) : QString(), this);
+    description_->setPlaceholderText(QStringLiteral("Where, what, which light"));
+    const int line = QFontMetrics(description_->font()).lineSpacing();
+    description_->setMinimumHeight(3 * line + 12);
+    description_->setMaximumHeight(6 * line + 12);
+    column->addWidget(cardSheetField(QStringLiteral("Description"), description_, theme));
+    column->addWidget(PanelParts::text(
+        QStringLiteral("So that later it is plain which sitting this card belongs to."), theme.stone));
+
+    auto* buttons = new QHBoxLayout;
+    auto* remove = new SheetButton(QStringLiteral("Delete…"), false, theme, [this] {
+        QMessageBox question(QMessageBox::Warning, QStringLiteral("Reference card"), deleteQuestion(),
+                             QMessageBox::NoButton, this);
+        QAbstractButton* yes = question.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+        question.addButton(QMessageBox::Cancel);
+        question.exec();
+        if (question.clickedButton() == yes)
+            deleteAndClose();
+    });
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    auto* cancel = new SheetButton(QStringLiteral("Cancel"), false, theme, [this] { reject(); });
+    cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    buttons->addWidget(cancel);
+    save_ = new SheetButton(QStringLiteral("Save"), true, theme, [this] { saveAndClose(); });
+    buttons->addWidget(save_);
+    column->addLayout(buttons);
+    const auto named = [this] { save_->setEnabled(!name_->text().trimmed().isEmpty()); };
+    connect(name_, &QLineEdit::textChanged, this, named);
+    connect(name_, &QLineEdit::returnPressed, this, [this] {
+        if (save_->isEnabled())
+            saveAndClose();
+    });
+    named();
+}
+
+void ReferenceCardSheet::saveAndClose() {
+    model_.part<EditModel>().updateReferenceCard(card_, name_->text(), date_->text(),
+                                                 description_->toPlainText());
+    accept();
+}
+
+void ReferenceCardSheet::deleteAndClose() {
+    model_.part<EditModel>().deleteReferenceCard(card_);
+    accept();
+}
+
+} // namespace tessarin

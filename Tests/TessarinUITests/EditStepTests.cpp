@@ -1,0 +1,483 @@
+#include "ModelFixture.h"
+#include "TestPaths.h"
+
+#include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Scale/PrintSize.h"
+#include "TessarinCore/Chart/ReferenceCard.h"
+#include "TessarinCore/Picture/CropSquare.h"
+#include "TessarinUI/Edit/EditInfoTab.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/EditStages.h"
+#include "TessarinUI/Edit/EditTabBar.h"
+#include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Edit/ExposureSections.h"
+#include "TessarinUI/Edit/ExposureTab.h"
+#include "TessarinUI/Edit/ReferenceCardSheet.h"
+#include "TessarinUI/Edit/RotationControl.h"
+#include "TessarinUI/Kit/InkSlider.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/ObjectTab/ObjectTab.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadialGradient>
+
+using namespace tessarin;
+
+namespace {
+
+// A glazed sherd on a light grey ground with a grey scale along the foot, as a documentation
+// photograph shows one.
+QImage drawnSherd(int width, int height) {
+    QImage scene(width, height, QImage::Format_RGB32);
+    QPainter painter(&scene);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient light(QPointF(width * 0.45, height * 0.4), width * 0.8);
+    light.setColorAt(0, QColor(214, 212, 206));
+    light.setColorAt(1, QColor(160, 158, 152));
+    painter.fillRect(scene.rect(), light);
+    const QPointF c(width * 0.5, height * 0.48);
+    const double r = std::min(width, height) * 0.32;
+    QPainterPath sherd;
+    sherd.moveTo(c + QPointF(-r, -r * 0.35));
+    sherd.cubicTo(c + QPointF(-r * 0.6, -r), c + QPointF(r * 0.5, -r * 0.95),
+                  c + QPointF(r * 0.95, -r * 0.2));
+    sherd.lineTo(c + QPointF(r * 0.7, r * 0.75));
+    sherd.cubicTo(c + QPointF(r * 0.2, r * 0.95), c + QPointF(-r * 0.5, r * 0.8),
+                  c + QPointF(-r * 0.9, r * 0.3));
+    sherd.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 60));
+    painter.drawPath(sherd.translated(8, 10));
+    QLinearGradient glaze(c - QPointF(r, r), c + QPointF(r, r));
+    glaze.setColorAt(0, QColor(196, 120, 72));
+    glaze.setColorAt(1, QColor(120, 64, 36));
+    painter.setBrush(glaze);
+    painter.drawPath(sherd);
+    painter.setPen(QPen(QColor(70, 36, 20), 3));
+    painter.drawLine(c + QPointF(-r * 0.5, -r * 0.1), c + QPointF(r * 0.4, r * 0.05));
+    painter.drawLine(c + QPointF(-r * 0.45, r * 0.15), c + QPointF(r * 0.35, r * 0.3));
+    for (int i = 0; i < 6; ++i)
+        painter.fillRect(
+            QRectF(width * 0.08 + i * width * 0.035, height * 0.86, width * 0.035, height * 0.06),
+            QColor::fromHsv(0, 0, 30 + i * 42));
+    return scene;
+}
+
+// The first child of a class; the views here are plain widgets, which findChild cannot tell apart.
+template <typename T> T* childOf(const QWidget* parent) {
+    if (!parent)
+        return nullptr;
+    for (QWidget* child : parent->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
+    return nullptr;
+}
+
+void pressAndRelease(QWidget* widget, QPointF at) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+class EditStep : public ModelTest {
+protected:
+    qint64 importPhotograph(const QString& name, QSize size = {900, 600}) {
+        const QString path = folder.path() + "/" + name;
+        EXPECT_TRUE(drawnSherd(size.width(), size.height()).save(path, "JPEG", 92));
+        const ImportResult result = importFiles(*library, {path}, std::nullopt);
+        EXPECT_EQ(result.importedIDs.size(), 1u);
+        return result.importedIDs.empty() ? 0 : result.importedIDs.front();
+    }
+    EditModel& edit() { return model->part<EditModel>(); }
+    void open(qint64 id) {
+        model->part<SortModel>().setOpenObject(id);
+        model->part<WindowState>().setStep(Step::edit);
+    }
+    bool developed() {
+        return eventually(
+            [&] { return !edit().edit().exposurePicture.isNull() && !edit().edit().exposureDeveloping; });
+    }
+};
+
+} // namespace
+
+TEST(EditParts, TabsAnglesGridAndValuesAreWrittenAsTheUserReadsThem) {
+    EXPECT_EQ(title(EditTab::exposure), "Exposure");
+    EXPECT_EQ(editTabFromRaw("record"), EditTab::record);
+    EXPECT_EQ(editTabFromRaw("Record"), std::nullopt);
+    struct Angle {
+        double degrees;
+        const char* text;
+    } angles[] = {{0, "+0.0°"}, {-1.3, "-1.3°"}, {12.5, "+12.5°"}, {-0.04, "+0.0°"}};
+    for (const Angle& a : angles)
+        EXPECT_EQ(RotationControl::angleText(a.degrees), QString::fromUtf8(a.text)) << a.degrees;
+    EXPECT_EQ(TurningGrid::lines(100), (std::vector<double>{10, 50, 90}));
+    EXPECT_EQ(TurningGrid::lines(30), (std::vector<double>{15}));
+    const auto& sliders = PresentationSection::sliders();
+    EXPECT_EQ(PresentationSection::valueText(sliders[0], 0.5), "+0.50 EV");
+    EXPECT_EQ(PresentationSection::valueText(sliders[1], 0.97), "97 %");
+    EXPECT_EQ(PresentationSection::standing(Presentation::chartTrue(), true),
+              "Chart-true: every level where the chart puts it.");
+    Presentation brighter;
+    brighter.exposure = 0.3;
+    EXPECT_EQ(PresentationSection::standing(brighter, true),
+              "Shown otherwise than chart-true; the calibration itself is unchanged.");
+    EXPECT_TRUE(PresentationSection::standing(brighter, false).startsWith("No reference card"));
+    EXPECT_EQ(EditInfoTab::sizePair(210, 148.45), "210.0 × 148.4 mm");
+}
+
+TEST(EditParts, TheCardFactsAndExposureNoteFollowTheChartPhotograph) {
+    ReferenceCard card;
+    card.found = ChartReading::Found::pointed;
+    card.target = ChartReading::Target::enhancement;
+    EXPECT_EQ(
+        ExposureTab::facts(card, 1),
+        "Pointed at · enhancement side, white balance only — exposure from the board · used by 1 photograph");
+    EXPECT_EQ(ExposureTab::exposureNote(card, 10),
+              "The card sets the white balance; Auto sets the exposure from the board.");
+    card.target = ChartReading::Target::classic;
+    EXPECT_EQ(ExposureTab::exposureNote(card, 10),
+              "The chart's file did not say how it was exposed, so the card is laid as read.");
+    card.exposureEV = 10;
+    struct Case {
+        std::optional<double> photograph;
+        const char* note;
+    } cases[] = {
+        {std::nullopt, "This file does not say how it was exposed, so the card is laid as read."},
+        {10.03, "Exposed as the chart was."},
+        {9, "Given 1.0 stop more light than the chart; the card is carried across."},
+        {10.7, "Given 0.7 stops less light than the chart; the card is carried across."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExposureTab::exposureNote(card, c.photograph), c.note);
+}
+
+TEST(EditParts, APrintSizeGivesTheObjectAndWholePictureRows) {
+    PrintSize size;
+    size.picture = {254, 169.3};
+    auto rows = EditInfoTab::printRows(size);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].first.startsWith("The object has no scale yet"));
+    EXPECT_EQ(rows[1], (std::pair<QString, QString>{"Whole picture", "254.0 × 169.3 mm"}));
+    size.object = PrintSize::ObjectSize{80, 60};
+    size.lifeSize = 1.002;
+    rows = EditInfoTab::printRows(size);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].second, "80.0 × 60.0 mm");
+    EXPECT_EQ(rows[1].second, "life size");
+    size.lifeSize = 2.34;
+    EXPECT_EQ(EditInfoTab::printRows(size)[1].second, "2.3 × life size");
+}
+
+TEST(EditParts, TheInkSliderSnapsToItsMarkAndADoubleClickResets) {
+    std::vector<double> seen;
+    InkSlider slider({-45, 45, 0.0, 0.5, std::nullopt, 300, 15}, Theme::light(),
+                     [&](double v) { seen.push_back(v); });
+    EXPECT_DOUBLE_EQ(slider.valueAt(7.5), -45);
+    EXPECT_DOUBLE_EQ(slider.valueAt(292.5), 45);
+    EXPECT_DOUBLE_EQ(slider.valueAt(150 + 0.4 * 285 / 90), 0) << "within the snap of the mark";
+    EXPECT_NEAR(slider.valueAt(150 + 0.6 * 285 / 90), 0.6, 1e-9);
+    pressAndRelease(&slider, {250, 8});
+    EXPECT_GT(slider.value(), 20);
+    pressAndRelease(&slider, {250, 8});
+    EXPECT_EQ(seen.back(), 0) << "the second click of a double click goes back to the mark";
+}
+
+TEST_F(EditStep, WithoutAnOpenObjectTheStepExplainsItself) {
+    makeModel();
+    EditView view(*model, ViewEnv{});
+    EXPECT_EQ(view.panel(), nullptr);
+    QStringList texts;
+    for (const QLabel* label : view.findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Edit"));
+    EXPECT_TRUE(texts.contains("Open an object from Sort to measure it and write its record."));
+}
+
+TEST_F(EditStep, TheStageFollowsTheTabAndTheTabsOfferedAreThoseBuilt) {
+    const qint64 bare = addObject("bare.jpg");
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(bare);
+    EditView view(*model, ViewEnv{});
+    ASSERT_NE(view.panel(), nullptr);
+    EXPECT_NE(dynamic_cast<ExposureStage*>(view.stage()), nullptr) << "the Exposure tab opens first";
+    EXPECT_EQ(view.panel()->chip(), "non-metric — not calibrated");
+    EXPECT_EQ(EditPanel::offeredTabs(),
+              (std::vector<EditTab>{EditTab::exposure, EditTab::object, EditTab::info}));
+    auto* bar = childOf<EditTabBar>(view.panel());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->button(EditTab::measure), nullptr);
+    bar->button(EditTab::object)->click();
+    EXPECT_EQ(edit().edit().editTab, EditTab::object);
+    ASSERT_TRUE(eventually([&] { return view.panel() && childOf<ObjectTab>(view.panel()); }));
+    EXPECT_EQ(view.stage()->objectName(), "noPreview") << "an object without pictures";
+    open(photo);
+    ASSERT_TRUE(eventually([&] { return dynamic_cast<PreviewStage*>(view.stage()) != nullptr; }));
+    edit().setEditTab(EditTab::info);
+    ASSERT_TRUE(eventually([&] { return childOf<EditInfoTab>(view.panel()) != nullptr; }));
+    const auto* info = childOf<EditInfoTab>(view.panel());
+    EXPECT_EQ(info->checkTexts().mid(0, 3),
+              (QStringList{"Metric calibration set", "Cropped 1:1", "Background 100 % white"}));
+}
+
+TEST_F(EditStep, AnExposureChangeIsDevelopedKeptAfterAPauseAndUndone) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    EditView view(*model, ViewEnv{});
+    ASSERT_TRUE(developed());
+    const QImage before = edit().edit().exposurePicture;
+    auto* tab = childOf<ExposureTab>(view.panel());
+    ASSERT_NE(tab, nullptr);
+    InkSlider* exposure = tab->presentation()->slider("Exposure");
+    ASSERT_NE(exposure, nullptr);
+    pressAndRelease(exposure, {exposure->width() * 0.75, 7});
+    const double drafted = edit().edit().presentationDraft.exposure;
+    EXPECT_GT(drafted, 0.5);
+    EXPECT_EQ(presentation(catalog(), photo).exposure, 0) << "not kept before the pause";
+    ASSERT_TRUE(eventually([&] { return presentation(catalog(), photo).exposure == drafted; }));
+    ASSERT_TRUE(eventually([&] {
+        const QImage now = edit().edit().exposurePicture;
+        return !now.isNull() && now != before && !edit().edit().exposureDeveloping;
+    }));
+    const QImage brighter = edit().edit().exposurePicture;
+    EXPECT_GT(qGray(brighter.pixel(brighter.width() / 10, brighter.height() / 10)),
+              qGray(before.pixel(before.width() / 10, before.height() / 10)));
+    EXPECT_EQ(tab->corrections()->historyLabels(), QStringList{"Exposure, curve or white"});
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(presentation(catalog(), photo), Presentation::chartTrue());
+    EXPECT_EQ(edit().edit().presentationDraft.exposure, 0);
+    EXPECT_EQ(tab->presentation()->slider("Exposure")->value(), 0);
+}
+
+TEST_F(EditStep, TheRotationControlTurnsOnceAfterTheLastPressAndUndoTurnsBack) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    EditView view(*model, ViewEnv{});
+    auto* control = childOf<RotationControl>(view.panel());
+    ASSERT_NE(control, nullptr);
+    auto* grid = childOf<TurningGrid>(view.stage());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(grid->isVisibleTo(view.stage()));
+    for (int i = 0; i < 3; ++i)
+        control->turnBy(1);
+    EXPECT_NEAR(edit().edit().rotationDraft, 0.3, 1e-9);
+    EXPECT_EQ(control->shownAngle(), "+0.3°");
+    EXPECT_TRUE(grid->isVisibleTo(view.stage())) << "the grid shows while a turn is pending";
+    ASSERT_TRUE(eventually([&] { return !edit().edit().isTurning(); }));
+    EXPECT_NEAR(rotation(catalog(), photo), 0.3, 1e-9);
+    EXPECT_FALSE(grid->isVisibleTo(view.stage()));
+    model->part<UndoModel>().undo();
+    ASSERT_TRUE(
+        eventually([&] { return !edit().edit().rotationWorking && edit().edit().rotationKept == 0; }));
+    EXPECT_EQ(rotation(catalog(), photo), 0);
+    edit().draftRotation(47.3);
+    EXPECT_EQ(edit().edit().rotationDraft, 45) << "clamped";
+}
+
+TEST_F(EditStep, AMaskStrokePaintedOnTheStageIsKeptAndCleared) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    EditView view(*model, ViewEnv{});
+    view.resize(1000, 700);
+    view.show();
+    ASSERT_TRUE(developed());
+    auto* stage = dynamic_cast<ExposureStage*>(view.stage());
+    ASSERT_NE(stage, nullptr);
+    edit().setMatteTool(true);
+    const QPointF from = stage->widgetPointOf({0.4, 0.5}), to = stage->widgetPointOf({0.6, 0.5});
+    QMouseEvent press(QEvent::MouseButtonPress, from, stage->mapToGlobal(from), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, stage->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, stage->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(stage, &press);
+    QCoreApplication::sendEvent(stage, &move);
+    QCoreApplication::sendEvent(stage, &release);
+    ASSERT_EQ(edit().edit().matteEdits.size(), 1u);
+    EXPECT_NEAR(edit().edit().matteEdits.front().points.front().at(0), 0.4, 0.01);
+    EXPECT_EQ(matteEdits(catalog(), photo).size(), 1u);
+    edit().clearMatteEdits(photo);
+    EXPECT_TRUE(matteEdits(catalog(), photo).empty());
+}
+
+TEST_F(EditStep, ADevelopmentForAnotherObjectIsNeverShown) {
+    const qint64 first = importPhotograph("first.jpg");
+    const qint64 second = importPhotograph("second.jpg", {600, 900});
+    makeModel();
+    open(first);
+    open(second);
+    ASSERT_TRUE(developed());
+    EXPECT_LT(edit().edit().exposurePicture.width(), edit().edit().exposurePicture.height())
+        << "the upright second photograph, not the first";
+}
+
+TEST(EditParts, TheCropSquareHoldsTheCircleInsideTheFrame) {
+    struct Case {
+        QPointF centre;
+        double radius, width, height;
+        CropSquare square;
+        bool tooLarge;
+    } cases[] = {
+        {{400, 300}, 100, 800, 600, {300, 200, 200}, false},
+        {{50, 300}, 100, 800, 600, {0, 200, 200}, false},    // pushed inside at the left edge
+        {{780, 590}, 100, 800, 600, {600, 400, 200}, false}, // and at the bottom right
+        {{400, 300}, 400, 800, 600, {100, 0, 600}, true},    // larger than the frame
+    };
+    for (const Case& c : cases) {
+        const auto [square, tooLarge] = EditModel::squareRound(c.centre, c.radius, c.width, c.height);
+        EXPECT_EQ(square, c.square) << c.centre.x() << "," << c.centre.y() << " r " << c.radius;
+        EXPECT_EQ(tooLarge, c.tooLarge);
+    }
+}
+
+TEST_F(EditStep, CropToCircleFromThePanelIsKeptAndUndone) {
+    const qint64 boxed = importPhotograph("boxed.jpg");
+    const qint64 unboxed = importPhotograph("unboxed.jpg");
+    sql("UPDATE objects SET auto_dims_json = NULL WHERE id = ?", {unboxed});
+    const std::optional<CropSquare> imported = tessarin::crop(catalog(), boxed);
+    makeModel();
+    open(unboxed);
+    EditView view(*model, ViewEnv{});
+    auto* crop = view.panel()->findChild<QAbstractButton*>("cropToCircle");
+    ASSERT_NE(crop, nullptr);
+    crop->click();
+    EXPECT_EQ(model->part<NoticeModel>().notice(),
+              "The object has no box yet — open Measure once so it is found.");
+    open(boxed);
+    ASSERT_TRUE(eventually([&] {
+        const auto* name = view.panel() ? view.panel()->findChild<QLabel*>("fileName") : nullptr;
+        return name && name->text() == QStringLiteral("boxed.jpg");
+    }));
+    // The box as measuring leaves it, once opening the object has settled.
+    sql("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+        {QStringLiteral("{\"bbox\":{\"x\":300,\"y\":200,\"w\":200,\"h\":100},\"imgW\":900,\"imgH\":600}"),
+         boxed});
+    view.panel()->findChild<QAbstractButton*>("cropToCircle")->click();
+    const std::optional<CropSquare> kept = tessarin::crop(catalog(), boxed);
+    ASSERT_TRUE(kept.has_value());
+    // The circle round the box: its half diagonal times 1.15, centred on the box.
+    const double radius = std::hypot(100.0, 50.0) * 1.15;
+    EXPECT_NEAR(kept->size, 2 * radius, 1e-6);
+    EXPECT_NEAR(kept->x, 400 - radius, 1e-6);
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(tessarin::crop(catalog(), boxed), imported);
+}
+
+TEST_F(EditStep, ADustClickHealsASpotAndAClickOnItTakesItAway) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    EditView view(*model, ViewEnv{});
+    view.resize(1000, 700);
+    view.show();
+    ASSERT_TRUE(developed());
+    auto* stage = dynamic_cast<ExposureStage*>(view.stage());
+    ASSERT_NE(stage, nullptr);
+    auto* tool = view.panel()->findChild<QAbstractButton*>("dustTool");
+    ASSERT_NE(tool, nullptr);
+    tool->click();
+    EXPECT_TRUE(edit().edit().dustTool);
+    pressAndRelease(stage, stage->widgetPointOf({0.2, 0.25}));
+    ASSERT_TRUE(eventually([&] { return !edit().edit().dustWorking; }));
+    ASSERT_EQ(edit().edit().dustSpots.size(), 1u)
+        << model->part<NoticeModel>().notice().value_or("").toStdString();
+    EXPECT_EQ(dust(catalog(), photo).size(), 1u);
+    const DustSpot spot = edit().edit().dustSpots.front();
+    pressAndRelease(stage, stage->widgetPointOf({spot.x, spot.y}));
+    EXPECT_TRUE(edit().edit().dustSpots.empty());
+    EXPECT_TRUE(dust(catalog(), photo).empty());
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(dust(catalog(), photo).size(), 1u) << "the removal is one step";
+}
+
+TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    ChartReading strip;
+    strip.target = ChartReading::Target::enhancement;
+    for (double level : {240.0, 200.0, 160.0, 120.0, 90.0, 60.0, 40.0, 20.0})
+        strip.squares.push_back({level, level, level});
+    const qint64 card = addReferenceCard(catalog(), strip, "Strip", QStringLiteral("2024-05-03"),
+                                         std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    setReferenceCard(catalog(), card, {photo});
+    const qint64 sameDay = importPhotograph("second.jpg", {600, 900});
+    sql("UPDATE objects SET captured_at = '2024-05-03T10:0' || id || ':00' WHERE id IN (?, ?)",
+        {photo, sameDay});
+    makeModel();
+    open(photo);
+    EditView view(*model, ViewEnv{});
+    auto* edit = view.panel()->findChild<QAbstractButton*>("editCard");
+    ASSERT_NE(edit, nullptr);
+    QStringList texts;
+    for (const QLabel* label : view.panel()->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Strip · 2024-05-03"));
+    EXPECT_TRUE(texts.contains("Found by looking · enhancement side, white balance only — exposure from the "
+                               "board · used by 1 photograph"));
+    const QPointer<QAbstractButton> before(edit);
+    const QString calibratedKey = model->part<EditModel>().exposureKeyFor(photo);
+    view.panel()->findChild<QAbstractButton*>("asTaken")->click();
+    EXPECT_FALSE(model->part<EditModel>().edit().exposureCalibrated);
+    EXPECT_NE(model->part<EditModel>().exposureKeyFor(photo), calibratedKey)
+        << "developed again without the card";
+    ASSERT_TRUE(eventually([&] {
+        auto* calibrated = view.panel()->findChild<QAbstractButton*>("calibrated");
+        return calibrated && !static_cast<SheetButton*>(calibrated)->isProminent();
+    }));
+    EXPECT_TRUE(before.isNull()) << "the card part is read again after the change";
+    auto* sitting = view.panel()->findChild<QLabel*>("sittingWithout");
+    ASSERT_NE(sitting, nullptr);
+    EXPECT_EQ(ExposureTab::sittingOffer("2024-05-03"),
+              "Use this card for the photographs taken 2024-05-03 without one");
+    emit sitting->linkActivated("#");
+    EXPECT_EQ(referenceCardID(catalog(), sameDay), card) << "the sitting's photograph without a card";
+    view.panel()->findChild<QAbstractButton*>("editCard")->click();
+    ReferenceCardSheet* sheet = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<ReferenceCardSheet*>(top); found && found->isVisible())
+            sheet = found;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->date()->text(), "2024-05-03");
+    sheet->name()->setText("  ");
+    EXPECT_FALSE(sheet->save()->isEnabled()) << "a card needs a name";
+    sheet->name()->setText("South trench");
+    sheet->description()->setPlainText("Raking light, north window");
+    sheet->saveAndClose();
+    ASSERT_TRUE(referenceCard(catalog(), card).has_value());
+    EXPECT_EQ(referenceCard(catalog(), card)->name, "South trench");
+    EXPECT_EQ(referenceCard(catalog(), card)->description, "Raking light, north window");
+    ASSERT_TRUE(eventually([&] {
+        for (const QLabel* label : view.panel()->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("South trench · 2024-05-03"))
+                return true;
+        return false;
+    })) << "the card box is read again";
+    model->part<EditModel>().deleteReferenceCard(card);
+    EXPECT_EQ(referenceCard(catalog(), card), std::nullopt);
+    EXPECT_EQ(referenceCardID(catalog(), photo), std::nullopt);
+    EXPECT_EQ(referenceCardID(catalog(), sameDay), std::nullopt);
+}
