@@ -20,6 +20,7 @@
 #include "TessarinUI/Edit/RotationControl.h"
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/Sort/SortModel.h"
@@ -191,8 +192,8 @@ TEST(EditParts, APrintSizeGivesTheObjectAndWholePictureRows) {
 
 TEST(EditParts, TheInkSliderSnapsToItsMarkAndADoubleClickResets) {
     std::vector<double> seen;
-    InkSlider slider({-45, 45, 0.0, 0.5, std::nullopt, 300, 15}, Theme::light(),
-                     [&](double v) { seen.push_back(v); });
+    InkSlider slider({-45, 45, 0.0, 0.5, std::nullopt, 300, std::nullopt, 15});
+    slider.changed = [&](double v) { seen.push_back(v); };
     EXPECT_DOUBLE_EQ(slider.valueAt(7.5), -45);
     EXPECT_DOUBLE_EQ(slider.valueAt(292.5), 45);
     EXPECT_DOUBLE_EQ(slider.valueAt(150 + 0.4 * 285 / 90), 0) << "within the snap of the mark";
@@ -224,10 +225,13 @@ TEST_F(EditStep, TheStageFollowsTheTabAndTheTabsOfferedAreThoseBuilt) {
     EXPECT_NE(dynamic_cast<ExposureStage*>(view.stage()), nullptr) << "the Exposure tab opens first";
     EXPECT_EQ(view.panel()->chip(), "non-metric — not calibrated");
     EXPECT_EQ(EditPanel::offeredTabs(),
-              (std::vector<EditTab>{EditTab::exposure, EditTab::object, EditTab::info}));
+              (std::vector<EditTab>{EditTab::measure, EditTab::exposure, EditTab::object, EditTab::record,
+                                    EditTab::info}));
     auto* bar = childOf<EditTabBar>(view.panel());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->button(EditTab::measure), nullptr);
+    bar->button(EditTab::measure)->click();
+    ASSERT_TRUE(eventually([&] { return dynamic_cast<MeasureStage*>(view.stage()) != nullptr; }))
+        << "the Measure tab measures on its own stage";
     bar->button(EditTab::object)->click();
     EXPECT_EQ(edit().edit().editTab, EditTab::object);
     ASSERT_TRUE(eventually([&] { return view.panel() && childOf<ObjectTab>(view.panel()); }));

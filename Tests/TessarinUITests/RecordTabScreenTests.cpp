@@ -5,7 +5,8 @@
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
-#include "TessarinUI/Edit/EditStepView.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/ObjectTab/AttachmentsView.h"
@@ -70,7 +71,10 @@ protected:
         test::settle(400);
     }
     AppModel& model() { return *session->model(); }
-    EditStepView* edit() { return dynamic_cast<EditStepView*>(window->content()->stepView()); }
+    EditView* edit() { return dynamic_cast<EditView*>(window->content()->stepView()); }
+    void showTab(EditTab tab) { model().part<EditModel>().setEditTab(tab); }
+    RecordTab* recordTab() { return edit()->findChild<RecordTab*>(); }
+    ObjectTab* objectTab() { return edit()->findChild<ObjectTab*>(); }
 
     QString root;
     std::vector<qint64> ids;
@@ -83,23 +87,23 @@ TEST_F(RecordTabScreen, TheEditStepShowsTheRecordAndTheObjectTabsOfTheOpenObject
     model().part<WindowState>().setStep(Step::edit);
     test::settle(100);
     ASSERT_NE(edit(), nullptr) << "the edit step has its panel";
-    edit()->setTab(EditStepView::Tab::record);
+    showTab(EditTab::record);
     test::settle(200);
-    ASSERT_NE(edit()->recordTab(), nullptr);
-    EXPECT_EQ(edit()->recordTab()->headings().front(), "LICENCE");
+    ASSERT_NE(recordTab(), nullptr);
+    EXPECT_EQ(recordTab()->headings().front(), "LICENCE");
     dismissGreeting();
     ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/edit-step-record.png"));
     // The whole tab, top to bottom, as the panel scrolls through it.
-    QWidget* whole = edit()->recordTab()->parentWidget();
+    QWidget* whole = recordTab()->parentWidget();
     QImage record(whole->size(), QImage::Format_ARGB32_Premultiplied);
     record.fill(Theme::light().plate);
     whole->render(&record, QPoint(), QRegion(), QWidget::DrawChildren);
     ASSERT_GT(record.height(), 1200) << "the form's sections are all there";
     ASSERT_TRUE(record.save(test::outputDir("screens") + "/record-tab.png"));
 
-    edit()->setTab(EditStepView::Tab::object);
+    showTab(EditTab::object);
     test::settle(200);
-    ObjectTab* tab = edit()->objectTab();
+    ObjectTab* tab = objectTab();
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->attachments()->rows().size(), 2u);
     EXPECT_TRUE(tab->fragments()->lines().contains("amphora-shoulder.jpg"));
@@ -111,5 +115,5 @@ TEST_F(RecordTabScreen, TheEditStepShowsTheRecordAndTheObjectTabsOfTheOpenObject
 
     model().part<SortModel>().setOpenObject(ids[2]);
     test::settle(100);
-    EXPECT_TRUE(edit()->objectTab()->attachments()->rows().empty()) << "the panel follows the open object";
+    EXPECT_TRUE(objectTab()->attachments()->rows().empty()) << "the panel follows the open object";
 }

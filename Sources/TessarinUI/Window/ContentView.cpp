@@ -1,5 +1,4 @@
 #include "TessarinUI/Window/ContentView.h"
-#include "TessarinUI/Edit/EditStepView.h"
 #include "TessarinUI/Places/MapState.h"
 #include "TessarinUI/Places/ObjectsMapView.h"
 
