@@ -232,6 +232,8 @@ TEST_F(EditStep, TheStageFollowsTheTabAndTheTabsOfferedAreThoseBuilt) {
     bar->button(EditTab::measure)->click();
     ASSERT_TRUE(eventually([&] { return dynamic_cast<MeasureStage*>(view.stage()) != nullptr; }))
         << "the Measure tab measures on its own stage";
+    bar = childOf<EditTabBar>(view.panel()); // the panel is made again for another tab
+    ASSERT_NE(bar, nullptr);
     bar->button(EditTab::object)->click();
     EXPECT_EQ(edit().edit().editTab, EditTab::object);
     ASSERT_TRUE(eventually([&] { return view.panel() && childOf<ObjectTab>(view.panel()); }));

@@ -1,12 +1,15 @@
 #include "SortTestSupport.h"
 #include "TestPaths.h"
 
+#include "TessarinUI/Panels/LabelPicker.h"
+
 #include "TessarinUI/Sort/SortGrid.h"
 #include "TessarinUI/Sort/SortGridState.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Sort/SortView.h"
 #include "TessarinUI/Window/WindowState.h"
+#include <QAbstractButton>
 
 #include <QMenu>
 
@@ -208,19 +211,13 @@ TEST_F(SortGridTest, TheLabelDotAndTheFileNameActOnTheirOwn) {
     // The dot is the sixth mark of the caption.
     clickAt(QPointF(9 + 5 * 20 + 6, tile + 9 + 13 + 6 + 7), false);
     EXPECT_EQ(model->part<SortModel>().grid().selection, (std::set<qint64>{a})); // the click did not select b
-    auto* menu = grid->findChild<QMenu*>();
-    ASSERT_TRUE(menu);
-    QAction* green = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text() == "Green")
-            green = action;
-    ASSERT_TRUE(green);
-    green->trigger();
+    auto* picker = dynamic_cast<LabelPicker*>(grid->findChild<QFrame*>(QStringLiteral("labelPicker")));
+    ASSERT_TRUE(picker);
+    picker->entries()[2]->click(); // red, yellow, green, blue, none
     EXPECT_EQ(model->part<SortModel>().grid().selection,
               (std::set<qint64>{b})); // the labelled card became the selection
     EXPECT_EQ(model->part<SortModel>().cardIndex().at(b).colorLabel, ColorLabel::green);
     EXPECT_FALSE(model->part<SortModel>().cardIndex().at(a).colorLabel);
-    menu->close();
 
     clickAt(QPointF(20, tile + 9 + 6), true);
     const auto& prompt = model->part<WindowState>().namePrompt();
