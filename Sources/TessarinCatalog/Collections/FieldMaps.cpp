@@ -9,7 +9,6 @@
 
 namespace tessarin {
 
-
 FieldMap FieldMaps::cleanFields(const QJsonObject& map) {
     FieldMap fields;
     for (auto it = map.begin(); it != map.end(); ++it) {

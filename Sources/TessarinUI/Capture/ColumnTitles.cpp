@@ -7,7 +7,6 @@
 
 namespace tessarin {
 
-
 QLabel* makeColumnTitle(const QString& text, const Theme& theme, QWidget* parent) {
     return coloredLabel(text, Fonts::system(15, QFont::DemiBold), theme.ink, parent);
 }

@@ -21,7 +21,6 @@
 
 namespace tessarin {
 
-
 int FactEditorSheet::nearest(const std::vector<double>& steps, double value) {
     if (steps.size() < 2)
         return 0;

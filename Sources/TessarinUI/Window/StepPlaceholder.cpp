@@ -2,9 +2,9 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Record/StoredPictures.h"
 #include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Model/ModelTypes.h"
 
 #include <QPainter>
 #include <QPointer>
