@@ -35,8 +35,9 @@ QFont labelFont(bool bold) {
 }
 
 const QFontMetricsF& labelMetrics(bool bold) {
-    static const QFontMetricsF regular(labelFont(false));
-    static const QFontMetricsF heavy(labelFont(true));
+    // Sheets are drawn on worker threads too; each thread measures with its own fonts.
+    thread_local const QFontMetricsF regular(labelFont(false));
+    thread_local const QFontMetricsF heavy(labelFont(true));
     return bold ? heavy : regular;
 }
 

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Sidebar/LabelPrinting.h"
 #include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sidebar/SidebarRowDrawing.h"
 #include "TessarinUI/Sort/SortModel.h"
@@ -83,6 +84,16 @@ QMenu* PlaceRow::makeMenu(QWidget* parent) {
     menu->addAction(QStringLiteral("Rename…"), [&model, id, name] {
         model.part<WindowState>().setNamePrompt(NamePrompts::RenamePlace{id, name});
     });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Print Label…"),
+                    [&model, id] { LabelPrinting::printLabels(model, id, false); });
+    const PlacesModel& places = model.part<PlacesModel>();
+    if (places.placeHasChildren(id))
+        menu->addAction(QStringLiteral("Print Labels for Everything Inside…"),
+                        [&model, id] { LabelPrinting::printLabels(model, id, true); });
+    if (places.placeCounts().contains(id))
+        menu->addAction(QStringLiteral("Print Labels for Its Objects…"),
+                        [&model, id] { LabelPrinting::printObjectLabelsInPlace(model, id); });
     return menu;
 }
 

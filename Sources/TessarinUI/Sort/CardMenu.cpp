@@ -11,6 +11,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/NamePrompt.h"
+#include "TessarinUI/Sidebar/LabelPrinting.h"
 #include "TessarinUI/Sort/Renaming.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
@@ -112,6 +113,11 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         reference->addSeparator();
     reference->addAction(QStringLiteral("None"), menu,
                          [&model, actedOn] { chooseReferenceCard(model, std::nullopt, actedOn); });
+    menu->addAction(titled(count, QStringLiteral("Print Label…"), QStringLiteral("Print %1 Labels…")), menu,
+                    [&model, selected, id] {
+                        LabelPrinting::printObjectLabels(model, selected ? selectionInGridOrder(model)
+                                                                         : std::vector<qint64>{id});
+                    });
     std::vector<MetadataPreset> templates;
     try {
         templates = presets(model.library().catalog());

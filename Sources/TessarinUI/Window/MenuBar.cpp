@@ -12,6 +12,7 @@
 #include "TessarinUI/Settings/SettingsPanes.h"
 #include "TessarinUI/Settings/ShortcutAction.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
+#include "TessarinUI/Sidebar/LabelPrinting.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
@@ -231,6 +232,10 @@ void MenuBar::buildObject() {
     auto* words =
         object->addAction(QStringLiteral("Describe in Words…"), [&model] { presentDescription(model); });
     enabling_.emplace_back(words, withSelection);
+    auto* labels = object->addAction(QStringLiteral("Print Labels…"), [&model] {
+        LabelPrinting::printObjectLabels(model, selectionInGridOrder(model));
+    });
+    enabling_.emplace_back(labels, withSelection);
     auto* detect = object->addAction(QStringLiteral("Detect Board"), [&model] {
         model.part<MeasureModel>().detectBoard(*model.part<SortModel>().grid().selection.begin());
     });
