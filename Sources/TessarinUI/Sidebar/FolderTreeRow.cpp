@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Sidebar/InventoryExport.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sidebar/SidebarRowDrawing.h"
 #include "TessarinUI/Sort/SortModel.h"
@@ -84,6 +85,10 @@ QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
     menu->addAction(QStringLiteral("New Sub-collection…"), [&model, id, name] {
         model.part<WindowState>().setNamePrompt(NamePrompts::NewSubCollection{id, name});
     });
+    menu->addSeparator();
+    QWidget* window = this->window();
+    menu->addAction(QStringLiteral("Export Inventory as CSV…"),
+                    [&model, id, name, window] { InventoryExport::exportFolder(model, id, name, window); });
     return menu;
 }
 

@@ -12,6 +12,7 @@
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/NamePrompt.h"
 #include "TessarinUI/Sidebar/LabelPrinting.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sort/Renaming.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
@@ -113,6 +114,16 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         reference->addSeparator();
     reference->addAction(QStringLiteral("None"), menu,
                          [&model, actedOn] { chooseReferenceCard(model, std::nullopt, actedOn); });
+    const std::vector<Place>& places = model.part<PlacesModel>().places();
+    if (!places.empty()) {
+        QMenu* moveTo = menu->addMenu(QStringLiteral("Move to Place"));
+        for (const Place& place : places) {
+            const qint64 placeId = place.id;
+            moveTo->addAction(
+                QString(place.depth * 3, QChar(0x2002)) + place.name, menu,
+                [&model, actedOn, placeId] { model.part<PlacesModel>().moveObjects(actedOn, placeId); });
+        }
+    }
     menu->addAction(titled(count, QStringLiteral("Print Label…"), QStringLiteral("Print %1 Labels…")), menu,
                     [&model, selected, id] {
                         LabelPrinting::printObjectLabels(model, selected ? selectionInGridOrder(model)
