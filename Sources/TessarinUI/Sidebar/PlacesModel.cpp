@@ -3,6 +3,7 @@
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Places/PlaceEdits.h"
+#include "TessarinCatalog/Places/PlaceImport.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -10,6 +11,7 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 
+#include <QFile>
 #include <algorithm>
 #include <pwd.h>
 #include <unistd.h>
@@ -137,6 +139,25 @@ void PlacesModel::dropOnPlace(const QString& text, std::optional<qint64> place) 
     const std::vector<qint64> ids = draggedObjects(text);
     if (!ids.empty())
         moveObjects(ids, *place);
+}
+
+void PlacesModel::importPlaceFile(const QString& path) {
+    PlaceImportResult result;
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw FileError(file.errorString(), path);
+        result =
+            importPlaces(model_.library().catalog(), placeListFromCSV(QString::fromUtf8(file.readAll())));
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure("No places were imported: " + QString::fromUtf8(error.what()));
+        return;
+    }
+    reload();
+    model_.part<NoticeModel>().setNotice(QStringLiteral("%1 %2 added, %3 updated.")
+                                             .arg(qint64(result.added.size()))
+                                             .arg(result.added.size() == 1 ? "place" : "places")
+                                             .arg(qint64(result.updated.size())));
 }
 
 void PlacesModel::moveObjects(const std::vector<qint64>& ids, qint64 placeId) {

@@ -13,6 +13,7 @@
 #include "TessarinUI/Settings/ShortcutAction.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
 #include "TessarinUI/Sidebar/LabelPrinting.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QUrl>
 
@@ -118,6 +120,12 @@ void MenuBar::buildFile() {
         newCollection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
         file->addSeparator();
         file->addAction(QStringLiteral("Watch a Folder…"), [&model] { presentWatchSettings(model); });
+        file->addAction(QStringLiteral("Import Places…"), [this, &model] {
+            const QString path = QFileDialog::getOpenFileName(window(), QStringLiteral("Import Places"),
+                                                              QString(), QStringLiteral("CSV (*.csv)"));
+            if (!path.isEmpty())
+                model.part<PlacesModel>().importPlaceFile(path);
+        });
         file->addSeparator();
         file->addAction(QStringLiteral("Reveal Library in Files"),
                         [&model] { QDesktopServices::openUrl(QUrl::fromLocalFile(model.library().root())); });
