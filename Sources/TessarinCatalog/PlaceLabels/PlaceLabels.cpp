@@ -48,9 +48,10 @@ QString cutTo(const QString& text, bool bold, double sizeMm, double widthMm, boo
                                          widthMm * labelFontPixels / sizeMm);
 }
 
-// One line at its baseline, in millimetres.
-void drawLine(QPainter& painter, const QString& text, bool bold, double sizeMm, double grey,
-              QPointF baseline) {
+} // namespace
+
+void drawTextLine(QPainter& painter, const QString& text, bool bold, double sizeMm, double grey,
+                  QPointF baseline) {
     painter.save();
     painter.translate(baseline);
     painter.scale(sizeMm / labelFontPixels, sizeMm / labelFontPixels);
@@ -60,6 +61,8 @@ void drawLine(QPainter& painter, const QString& text, bool bold, double sizeMm, 
     painter.drawText(QPointF(0, 0), text);
     painter.restore();
 }
+
+namespace {
 
 QPainterPath qrPath(const std::vector<std::vector<bool>>& modules, const QRectF& square) {
     QPainterPath path;
@@ -254,8 +257,8 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
         const double width = textWidth(label.number, true, size);
         if (width > w)
             size = std::max(size * w / width, 2.2);
-        drawLine(painter, cutTo(label.number, true, size, w, false), true, size, 0,
-                 QPointF(x, rect.center().y() + 0.35 * size));
+        drawTextLine(painter, cutTo(label.number, true, size, w, false), true, size, 0,
+                     QPointF(x, rect.center().y() + 0.35 * size));
         return;
     }
 
@@ -290,8 +293,8 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
     double top = square.top();
     for (const BlockLine& line : block) {
         const double baseline = top + 1.05 * line.size;
-        drawLine(painter, cutTo(line.text, line.bold, line.size, w, options.cutPathAtStart), line.bold,
-                 line.size, line.grey, QPointF(x, baseline));
+        drawTextLine(painter, cutTo(line.text, line.bold, line.size, w, options.cutPathAtStart), line.bold,
+                     line.size, line.grey, QPointF(x, baseline));
         top = baseline + 0.23 * line.size;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <functional>
@@ -80,8 +81,11 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
 
 // The text broken greedily at single spaces into at most `limit` lines; the last takes the rest.
 std::vector<QString> wrapped(const QString& text, bool bold, double sizeMm, double widthMm, int limit);
-// The typographic width of a line in millimetres.
+// The typographic width of a line in Helvetica (bold or not) in millimetres.
 double textWidth(const QString& text, bool bold, double sizeMm);
+// One line of Helvetica with its baseline starting at `baseline`, in a grey level (0 black).
+void drawTextLine(QPainter& painter, const QString& text, bool bold, double sizeMm, double grey,
+                  QPointF baseline);
 
 // The QR code's modules at level M, top row first, light border included; empty when it cannot be made.
 std::vector<std::vector<bool>> qrModules(const QString& payload);

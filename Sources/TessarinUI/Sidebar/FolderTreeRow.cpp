@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Sidebar/ContactSheetView.h"
 #include "TessarinUI/Sidebar/InventoryExport.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sidebar/SidebarRowDrawing.h"
@@ -87,6 +88,8 @@ QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
     });
     menu->addSeparator();
     QWidget* window = this->window();
+    menu->addAction(QStringLiteral("Export Contact Sheet…"),
+                    [&model, id, name] { presentContactSheetForFolder(model, id, name); });
     menu->addAction(QStringLiteral("Export Inventory as CSV…"),
                     [&model, id, name, window] { InventoryExport::exportFolder(model, id, name, window); });
     return menu;

@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Sidebar/ContactSheetView.h"
 #include "TessarinUI/Sidebar/InventoryExport.h"
 #include "TessarinUI/Sidebar/LabelPrinting.h"
 #include "TessarinUI/Sidebar/PlacesModel.h"
@@ -119,6 +120,8 @@ QMenu* PlaceRow::makeMenu(QWidget* parent) {
                     [&model, id] { LabelPrinting::printLabels(model, id, false); });
     const PlacesModel& places = model.part<PlacesModel>();
     QWidget* window = this->window();
+    menu->addAction(QStringLiteral("Export Contact Sheet…"),
+                    [&model, id, name] { presentContactSheetForPlace(model, id, name); });
     menu->addAction(QStringLiteral("Export Inventory as CSV…"),
                     [&model, id, name, window] { InventoryExport::exportPlace(model, id, name, window); });
     if (places.placeHasChildren(id))
