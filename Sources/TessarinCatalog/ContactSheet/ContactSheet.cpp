@@ -249,6 +249,7 @@ QImage contactSheetPreview(const TessarinLibrary& library, const std::vector<qin
         return {};
     }
     const ContactSheetLayout layout(options, int(entries.size()));
+    const std::lock_guard<std::mutex> drawing(PlaceLabels::drawingLock());
     const int height = std::max(1, int(std::lround(layout.paperH * width / layout.paperW)));
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -274,6 +275,7 @@ int exportContactSheet(const TessarinLibrary& library, const std::vector<qint64>
     int drawn = 0;
     bool stopped = false;
     {
+        const std::lock_guard<std::mutex> drawing(PlaceLabels::drawingLock());
         QPdfWriter writer(path);
         writer.setCreator(QString());
         writer.setResolution(1200);

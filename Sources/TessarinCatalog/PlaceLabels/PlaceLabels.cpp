@@ -325,7 +325,13 @@ bool drawSheets(QPainter& painter, const std::function<bool()>& nextPage, const 
     return true;
 }
 
+std::mutex& drawingLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 QByteArray pdf(const std::vector<Label>& labels, const Options& options, const StopQuestion& stop) {
+    const std::lock_guard<std::mutex> drawing(drawingLock());
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -81,6 +82,9 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
 
 // The text broken greedily at single spaces into at most `limit` lines; the last takes the rest.
 std::vector<QString> wrapped(const QString& text, bool bold, double sizeMm, double widthMm, int limit);
+// Held while a sheet is drawn off the main thread: the font engine is not shared safely between
+// threads that draw text at the same time.
+std::mutex& drawingLock();
 // The typographic width of a line in Helvetica (bold or not) in millimetres.
 double textWidth(const QString& text, bool bold, double sizeMm);
 // One line of Helvetica with its baseline starting at `baseline`, in a grey level (0 black).

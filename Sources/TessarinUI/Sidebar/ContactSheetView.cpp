@@ -280,11 +280,12 @@ void ContactSheetView::refresh() {
     const int height = int(std::lround(layout.paperH * previewWidth / layout.paperW));
     preview_->setFixedHeight(height + 2);
     const double ratio = std::max(1.0, devicePixelRatioF());
-    const TessarinLibrary& library = model_.library();
+    // The job holds the library: it may finish after the dialog and the model are gone.
     runInBackground(
         this, previewJob_,
-        [&library, ids = ids_, chosen, page = page_, width = int((previewWidth - 2) * ratio)] {
-            return contactSheetPreview(library, ids, chosen, page, width);
+        [library = model_.sharedLibrary(), ids = ids_, chosen, page = page_,
+         width = int((previewWidth - 2) * ratio)] {
+            return contactSheetPreview(*library, ids, chosen, page, width);
         },
         [this, ratio](QImage image) {
             QPixmap picture = QPixmap::fromImage(std::move(image));
@@ -317,15 +318,14 @@ void ContactSheetView::saveTo(const QString& path) {
         int drawn = 0;
         std::optional<QString> error;
     };
-    const TessarinLibrary& library = model_.library();
     QPointer<ContactSheetView> self(this);
     runInBackground(
         this, saveJob_,
-        [&library, ids = ids_, chosen = options(), path, flag, self] {
+        [library = model_.sharedLibrary(), ids = ids_, chosen = options(), path, flag, self] {
             Outcome outcome;
             try {
                 outcome.drawn =
-                    exportContactSheet(library, ids, chosen, path, [flag, self](int done, int all) {
+                    exportContactSheet(*library, ids, chosen, path, [flag, self](int done, int all) {
                         QMetaObject::invokeMethod(
                             self.data(),
                             [self, done, all] {
