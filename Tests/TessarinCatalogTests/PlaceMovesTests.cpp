@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Places/FindSpotStore.h"
+#include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/Places/Places.h"
 #include "TessarinCore/Places/FindSpot.h"
@@ -77,3 +78,42 @@ TEST_F(PlaceMovesTest, AFindSpotReplacesItsPlaceInTheContextAndLeavesThePublicFl
 }
 
 } // namespace
+
+TEST_F(PlaceMovesTest, APlaceMovesAnywhereButUnderItself) {
+    // Store 1 › B; Room 2 at the top.
+    movePlace(*catalog, 3, 2);
+    EXPECT_EQ(places(*catalog)[2].pathText(), QString::fromUtf8("Store 1 \u203A B \u203A Room 2"));
+    for (const qint64 under : {qint64(3), qint64(1), qint64(2)}) {
+        SCOPED_TRACE(under);
+        try {
+            movePlace(*catalog, under == 3 ? 3 : 1, under);
+            FAIL() << "moved under itself";
+        } catch (const PlaceError& error) {
+            EXPECT_EQ(error.kind(), PlaceError::Case::intoItself);
+            EXPECT_EQ(error.message(), "A place cannot be put inside itself");
+        }
+    }
+    movePlace(*catalog, 3, std::nullopt);
+    EXPECT_EQ(places(*catalog)[0].pathText(), "Room 2");
+}
+
+TEST_F(PlaceMovesTest, OnlyAnEmptyPlaceIsRemovedAndTheTrashHoldsNothing) {
+    moveObjects(*catalog, {1}, 3, std::nullopt, std::nullopt, "2024-05-01", std::nullopt);
+    const auto refusal = [&](qint64 id) -> QString {
+        try {
+            removePlace(*catalog, id);
+        } catch (const PlaceError& error) {
+            return error.message();
+        }
+        return {};
+    };
+    EXPECT_EQ(refusal(1), "Store 1 still holds objects or places");
+    EXPECT_EQ(refusal(3), "Room 2 still holds objects or places");
+    EXPECT_EQ(refusal(9), "No such place");
+    sql("UPDATE objects SET deleted_at = '2024-06-01' WHERE id = 1");
+    EXPECT_EQ(refusal(3), "");
+    EXPECT_EQ(refusal(2), "");
+    EXPECT_EQ(refusal(1), "");
+    EXPECT_TRUE(places(*catalog).empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM procedure_entries"), 1);
+}

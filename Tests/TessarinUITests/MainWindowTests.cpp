@@ -381,9 +381,9 @@ TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
     model().part<SortModel>().reload();
     ASSERT_TRUE(model().part<SortModel>().reloaded());
     // Not walked: the items that leave the program or the window for another program,
-    // and one that asks where to save through the platform's modal file dialog.
+    // and those that ask for a file through the platform's modal file dialog.
     const QStringList outside{"Quit TESSARIN", "Reveal Library in Files",
-                              QString::fromUtf8("Print Tile Sheet…")};
+                              QString::fromUtf8("Print Tile Sheet…"), QString::fromUtf8("Import Places…")};
     // The open panels of importing answer as if cancelled.
     model().part<ImportModel>().panels = {[] { return QStringList(); },
                                           [](const QString&) { return QString(); }};
@@ -459,7 +459,12 @@ TEST_F(MainWindowTest, ThePhysicalArchiveShowsThePlacesTreeAndItsCommands) {
     QStringList titles;
     for (QAction* action : menu->actions())
         titles << action->text();
-    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("New Place Inside…"), QString::fromUtf8("Rename…")}));
+    // An empty shelf without places inside: no labels for them, and it can be removed.
+    EXPECT_EQ(titles,
+              (QStringList{QString::fromUtf8("New Place Inside…"), QString::fromUtf8("Rename…"), "",
+                           QString::fromUtf8("Print Label…"), QString::fromUtf8("Export Contact Sheet…"),
+                           QString::fromUtf8("Export Inventory as CSV…"), "", "Remove"}));
+    EXPECT_TRUE(menu->actions().back()->isEnabled());
     menu->actions()[1]->trigger();
     ASSERT_TRUE(model().part<WindowState>().namePrompt());
     EXPECT_EQ(std::get<NamePrompts::RenamePlace>(*model().part<WindowState>().namePrompt()),

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
+#include "TessarinCatalog/Places/Places.h"
 #include "TessarinCore/Text/TextTrim.h"
 
 #include <QUuid>
@@ -39,6 +40,40 @@ void renamePlace(const Catalog& catalog, qint64 placeId, const QString& name) {
     catalog.writer().write([&](Connection& db) {
         db.execute(QStringLiteral("UPDATE places SET name = ? WHERE id = ?"), {trimmed, placeId});
     });
+}
+
+void movePlace(const Catalog& catalog, qint64 placeId, std::optional<qint64> under) {
+    catalog.writer().write([&](Connection& db) {
+        // Walk up from the new parent; meeting the moved place means it would hold itself.
+        std::optional<qint64> step = under;
+        int guard = 0;
+        while (step) {
+            if (*step == placeId)
+                throw PlaceError::intoItself();
+            const SqlValue parent =
+                db.fetchValue(QStringLiteral("SELECT parent_id FROM places WHERE id = ?"), {*step});
+            step = parent.isNull() ? std::nullopt : std::optional<qint64>(parent.toInt());
+            if (++guard > 100000)
+                throw PlaceError::intoItself();
+        }
+        db.execute(QStringLiteral("UPDATE places SET parent_id = ? WHERE id = ?"),
+                   {SqlValue(under), placeId});
+    });
+}
+
+void removePlace(const Catalog& catalog, qint64 placeId) {
+    const auto row = catalog.writer().read([&](Connection& db) {
+        return db.fetchOne(
+            QStringLiteral("SELECT name, (SELECT count(*) FROM places c WHERE c.parent_id = p.id) "
+                           "FROM places p WHERE id = ?"),
+            {placeId});
+    });
+    if (!row)
+        throw PlaceError::notFound();
+    if ((*row)[1].toInt() > 0 || !objects(catalog, placeId, false).empty())
+        throw PlaceError::notEmpty((*row)[0].toText());
+    catalog.writer().write(
+        [&](Connection& db) { db.execute(QStringLiteral("DELETE FROM places WHERE id = ?"), {placeId}); });
 }
 
 } // namespace tessarin

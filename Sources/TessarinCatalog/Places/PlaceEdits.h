@@ -14,5 +14,11 @@ qint64 addPlace(const Catalog& catalog, const QString& name, std::optional<qint6
 // Renames a place to the trimmed name; its number and uid stay. A blank name throws
 // PlaceError::noName; an unknown id changes nothing.
 void renamePlace(const Catalog& catalog, qint64 placeId, const QString& name);
+// Puts the place under another (none: at the top). A parent that is the place or lies under it
+// throws PlaceError::intoItself; the tree is checked and changed in one transaction.
+void movePlace(const Catalog& catalog, qint64 placeId, std::optional<qint64> under);
+// Deletes an empty place; one that holds a place or is the current place of a live object throws
+// PlaceError::notEmpty, an unknown one PlaceError::notFound. Location entries stay as written.
+void removePlace(const Catalog& catalog, qint64 placeId);
 
 } // namespace tessarin

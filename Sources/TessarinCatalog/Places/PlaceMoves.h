@@ -13,9 +13,15 @@ class Catalog;
 
 class PlaceError : public Error {
 public:
-    enum class Case { notFound, noName };
+    enum class Case { notFound, noName, notEmpty, intoItself };
     static PlaceError notFound() { return PlaceError(Case::notFound, QStringLiteral("No such place")); }
     static PlaceError noName() { return PlaceError(Case::noName, QStringLiteral("A place needs a name.")); }
+    static PlaceError notEmpty(const QString& name) {
+        return PlaceError(Case::notEmpty, name + QStringLiteral(" still holds objects or places"));
+    }
+    static PlaceError intoItself() {
+        return PlaceError(Case::intoItself, QStringLiteral("A place cannot be put inside itself"));
+    }
     Case kind() const noexcept { return kind_; }
 
 private:

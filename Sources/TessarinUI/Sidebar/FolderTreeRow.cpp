@@ -10,6 +10,8 @@
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Sidebar/ContactSheetView.h"
+#include "TessarinUI/Sidebar/InventoryExport.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sidebar/SidebarRowDrawing.h"
 #include "TessarinUI/Sort/SortModel.h"
@@ -103,6 +105,12 @@ QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
                     [&model, id] { model.part<ImportModel>().pickAndImport(id); });
     menu->addAction(QString::fromUtf8("Organize on Disk…"),
                     [&model, id] { model.part<ImportModel>().organizeOnDisk(id); });
+    menu->addSeparator();
+    QWidget* window = this->window();
+    menu->addAction(QStringLiteral("Export Contact Sheet…"),
+                    [&model, id, name] { presentContactSheetForFolder(model, id, name); });
+    menu->addAction(QStringLiteral("Export Inventory as CSV…"),
+                    [&model, id, name, window] { InventoryExport::exportFolder(model, id, name, window); });
     menu->addSeparator();
     menu->addAction(QString::fromUtf8("Delete…"),
                     [this, id, name] { confirmDeleteCollection(model_, id, name, this); });

@@ -3,15 +3,22 @@
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Sidebar/ContactSheetView.h"
+#include "TessarinUI/Sidebar/InventoryExport.h"
+#include "TessarinUI/Sidebar/LabelPrinting.h"
 #include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sidebar/SidebarRowDrawing.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace tessarin {
@@ -38,6 +45,31 @@ PlaceRow::PlaceRow(AppModel& model, const Place& place, const ViewEnv& env, QWid
             [this, id] { model_.part<PlacesModel>().togglePlaceCollapsed(id); });
     connect(this, &QAbstractButton::clicked, this, [this, id] { openPlace(model_, id); });
     Tooltip::attach(this, tooltipText(place), env.isSnapshot);
+    TextDrop::accept(
+        this, env.isSnapshot,
+        [this](bool on) {
+            dropTarget_ = on;
+            update();
+        },
+        [this, id](const QString& text) { model_.part<PlacesModel>().dropOnPlace(text, id); });
+}
+
+void PlaceRow::mousePressEvent(QMouseEvent* event) {
+    pressedAt_ = event->position().toPoint();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void PlaceRow::mouseMoveEvent(QMouseEvent* event) {
+    if (env_.isSnapshot || !(event->buttons() & Qt::LeftButton) ||
+        (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance()) {
+        QAbstractButton::mouseMoveEvent(event);
+        return;
+    }
+    setDown(false);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(TextDrop::payload(PlacesModel::placeDragPrefix + QString::number(place_.id)));
+    drag->setPixmap(grab());
+    drag->exec(Qt::MoveAction);
 }
 
 QString PlaceRow::tooltipText(const Place& place) {
@@ -60,9 +92,9 @@ void PlaceRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool active = isActive();
-    if (active) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(theme.chosen);
+    if (active || dropTarget_) {
+        painter.setPen(dropTarget_ ? QPen(theme.accent, 1) : QPen(Qt::NoPen));
+        painter.setBrush(active ? theme.chosen : theme.sunken);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     }
     paintHoverPlate(painter, rect(), theme, underMouse(), active, 3);
@@ -83,6 +115,25 @@ QMenu* PlaceRow::makeMenu(QWidget* parent) {
     menu->addAction(QStringLiteral("Rename…"), [&model, id, name] {
         model.part<WindowState>().setNamePrompt(NamePrompts::RenamePlace{id, name});
     });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Print Label…"),
+                    [&model, id] { LabelPrinting::printLabels(model, id, false); });
+    const PlacesModel& places = model.part<PlacesModel>();
+    QWidget* window = this->window();
+    menu->addAction(QStringLiteral("Export Contact Sheet…"),
+                    [&model, id, name] { presentContactSheetForPlace(model, id, name); });
+    menu->addAction(QStringLiteral("Export Inventory as CSV…"),
+                    [&model, id, name, window] { InventoryExport::exportPlace(model, id, name, window); });
+    if (places.placeHasChildren(id))
+        menu->addAction(QStringLiteral("Print Labels for Everything Inside…"),
+                        [&model, id] { LabelPrinting::printLabels(model, id, true); });
+    if (places.placeCounts().contains(id))
+        menu->addAction(QStringLiteral("Print Labels for Its Objects…"),
+                        [&model, id] { LabelPrinting::printObjectLabelsInPlace(model, id); });
+    menu->addSeparator();
+    QAction* remove = menu->addAction(QStringLiteral("Remove"),
+                                      [&model, id] { model.part<PlacesModel>().removePlace(id); });
+    remove->setEnabled(!places.placeHasChildren(id) && !places.placeCounts().contains(id));
     return menu;
 }
 

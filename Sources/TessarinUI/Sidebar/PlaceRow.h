@@ -13,7 +13,8 @@ class AppModel;
 class SymbolButton;
 
 // One place of the physical store in the sidebar: indented by depth, with a fold chevron, its name
-// and the number of objects kept in it and below it. A click shows those objects in Sort.
+// and the number of objects kept in it and below it. A click shows those objects in Sort; the row
+// drags as its place and takes dropped places and objects.
 class PlaceRow : public QAbstractButton {
 public:
     PlaceRow(AppModel& model, const Place& place, const ViewEnv& env, QWidget* parent = nullptr);
@@ -30,12 +31,16 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     AppModel& model_;
     Place place_;
     ViewEnv env_;
     SymbolButton* chevron_;
+    QPoint pressedAt_;
+    bool dropTarget_ = false;
 };
 
 } // namespace tessarin

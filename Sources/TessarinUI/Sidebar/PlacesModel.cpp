@@ -3,17 +3,36 @@
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Places/PlaceEdits.h"
+#include "TessarinCatalog/Places/PlaceImport.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinUI/Collections/CollectionActions.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 
+#include <QFile>
 #include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace tessarin {
+
+namespace {
+
+// The user's full name from the account database, else the login name.
+QString moverName() {
+    if (const passwd* entry = getpwuid(getuid())) {
+        const QString gecos =
+            QString::fromLocal8Bit(entry->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
+        if (!gecos.isEmpty())
+            return gecos;
+        return QString::fromLocal8Bit(entry->pw_name);
+    }
+    return qEnvironmentVariable("USER");
+}
+
+} // namespace
 
 PlacesModel::PlacesModel(AppModel& model) : ModelPart(model) {}
 
@@ -55,7 +74,8 @@ void PlacesModel::reload() {
         store(&PlacesModel::changed, Field::places, places_, std::move(tree));
         store(&PlacesModel::changed, Field::placeCounts, counts_, std::move(counts));
     } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The places were not read:" << error.what();
+        model_.part<NoticeModel>().setFailure("The physical archive could not be read: " +
+                                              QString::fromUtf8(error.what()));
     }
 }
 
@@ -87,6 +107,81 @@ void PlacesModel::renamePlace(qint64 placeId, const QString& to) {
     }
 }
 
+void PlacesModel::removePlace(qint64 placeId) {
+    try {
+        tessarin::removePlace(model_.library().catalog(), placeId);
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure(QString::fromUtf8(error.what()));
+        return;
+    }
+    if (model_.part<SortModel>().grid().query.placeID == placeId)
+        openFolder(model_, std::nullopt);
+    reload();
+}
+
+void PlacesModel::dropOnPlace(const QString& text, std::optional<qint64> place) {
+    if (text.startsWith(placeDragPrefix)) {
+        bool isNumber = false;
+        const qint64 dragged = text.mid(placeDragPrefix.size()).toLongLong(&isNumber);
+        if (!isNumber)
+            return;
+        try {
+            movePlace(model_.library().catalog(), dragged, place);
+        } catch (const std::exception& error) {
+            model_.part<NoticeModel>().setFailure(QString::fromUtf8(error.what()));
+            return;
+        }
+        reload();
+        return;
+    }
+    if (!place)
+        return;
+    const std::vector<qint64> ids = draggedObjects(text);
+    if (!ids.empty())
+        moveObjects(ids, *place);
+}
+
+void PlacesModel::importPlaceFile(const QString& path) {
+    PlaceImportResult result;
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw FileError(file.errorString(), path);
+        result =
+            importPlaces(model_.library().catalog(), placeListFromCSV(QString::fromUtf8(file.readAll())));
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure("No places were imported: " + QString::fromUtf8(error.what()));
+        return;
+    }
+    reload();
+    model_.part<NoticeModel>().setNotice(QStringLiteral("%1 %2 added, %3 updated.")
+                                             .arg(qint64(result.added.size()))
+                                             .arg(result.added.size() == 1 ? "place" : "places")
+                                             .arg(qint64(result.updated.size())));
+}
+
+void PlacesModel::moveObjects(const std::vector<qint64>& ids, qint64 placeId) {
+    PlaceMoveResult result;
+    try {
+        result = tessarin::moveObjects(model_.library().catalog(), ids, placeId, moverName(), std::nullopt,
+                                       DayDates::today(), std::nullopt);
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure("Not moved: " + QString::fromUtf8(error.what()));
+        return;
+    }
+    model_.part<SortModel>().reload();
+    reload();
+    if (result.moved.empty())
+        return;
+    QString name = QStringLiteral("the place");
+    for (const Place& each : places_)
+        if (each.id == placeId)
+            name = each.name;
+    const auto count = qint64(result.moved.size());
+    model_.part<NoticeModel>().setNotice(
+        QStringLiteral("%1 %2 moved to %3.").arg(count).arg(count == 1 ? "object" : "objects", name));
+}
+
 void PlacesModel::setPlaceConflict(std::optional<PlaceConflict> conflict) {
     store(&PlacesModel::changed, Field::placeConflict, conflict_, std::move(conflict));
 }
@@ -114,8 +209,8 @@ void PlacesModel::acceptPhoneMove(const PlaceConflict& conflict) {
     setPlaceConflict(std::nullopt);
     const QString day = DayDates::isDay(conflict.date) ? conflict.date : DayDates::today();
     try {
-        moveObjects(model_.library().catalog(), conflict.objects, conflict.toPlace, conflict.by, std::nullopt,
-                    day, std::nullopt);
+        tessarin::moveObjects(model_.library().catalog(), conflict.objects, conflict.toPlace, conflict.by,
+                              std::nullopt, day, std::nullopt);
     } catch (const std::exception& error) {
         model_.part<NoticeModel>().setFailure(QStringLiteral("Not moved: ") +
                                               QString::fromUtf8(error.what()));

@@ -18,6 +18,9 @@ namespace tessarin {
 class PlacesModel : public ModelPart {
     Q_OBJECT
 public:
+    // The drag text of a place is this and its row id.
+    static inline const QString placeDragPrefix = QStringLiteral("tessarin-place:");
+
     enum class Field { places, placeCounts, collapsedPlaces, placeConflict };
     Q_ENUM(Field)
 
@@ -38,6 +41,15 @@ public:
     // Makes a place (at the top without a parent), unfolds its parent and opens the new place.
     void addPlace(const QString& named, std::optional<qint64> under);
     void renamePlace(qint64 placeId, const QString& to);
+    // Removes an empty place; Sort shows all objects when it showed that place.
+    void removePlace(qint64 placeId);
+    // A dragged place ("tessarin-place:<id>") moves under the drop's place (none: to the top);
+    // dragged objects move into the drop's place. Anything else is ignored.
+    void dropOnPlace(const QString& text, std::optional<qint64> place);
+    // Takes a CSV list of places (uid, number, name, parent uid) into the tree, all or nothing.
+    void importPlaceFile(const QString& path);
+    // Moves the objects into the place as one location entry by this computer's user, dated today.
+    void moveObjects(const std::vector<qint64>& ids, qint64 placeId);
 
     // A phone's move that met objects moved here meanwhile, waiting for the user's answer.
     const std::optional<PlaceConflict>& placeConflict() const { return conflict_; }

@@ -169,6 +169,9 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
         model_.part<WindowState>().setNamePrompt(NamePrompts::NewPlace{std::nullopt, std::nullopt});
     });
     Tooltip::attach(newPlace_, QStringLiteral("New place at the top"), env.isSnapshot);
+    TextDrop::accept(
+        newPlace_, env.isSnapshot, [](bool) {},
+        [this](const QString& text) { model_.part<PlacesModel>().dropOnPlace(text, std::nullopt); });
     lists_->addWidget(inset(header(placesFold_, placesCaption, newPlace_), content, 6));
 
     placeBox_ = new QWidget(content);
@@ -178,6 +181,10 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     noPlaces_ =
         hint(QStringLiteral("No places yet. Add a room, an aisle or a shelf with +."), 11, theme, placeBox_);
     placeLayout_->addWidget(noPlaces_);
+    // A place dropped beside the rows goes to the top of the tree.
+    TextDrop::accept(
+        placeBox_, env.isSnapshot, [](bool) {},
+        [this](const QString& text) { model_.part<PlacesModel>().dropOnPlace(text, std::nullopt); });
     lists_->addWidget(inset(placeBox_, content));
 
     lists_->addWidget(new SidebarRule(theme, content));

@@ -15,6 +15,8 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/NamePrompt.h"
+#include "TessarinUI/Sidebar/LabelPrinting.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sort/Renaming.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
@@ -181,6 +183,21 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
                         if (!ids.empty())
                             model.part<WindowState>().setBatchMetadataIDs(ids);
                     }));
+    const std::vector<Place>& places = model.part<PlacesModel>().places();
+    if (!places.empty()) {
+        QMenu* moveTo = menu->addMenu(QStringLiteral("Move to Place"));
+        for (const Place& place : places) {
+            const qint64 placeId = place.id;
+            moveTo->addAction(
+                QString(place.depth * 3, QChar(0x2002)) + place.name, menu,
+                [&model, actedOn, placeId] { model.part<PlacesModel>().moveObjects(actedOn, placeId); });
+        }
+    }
+    menu->addAction(titled(count, QStringLiteral("Print Label…"), QStringLiteral("Print %1 Labels…")), menu,
+                    [&model, selected, id] {
+                        LabelPrinting::printObjectLabels(model, selected ? selectionInGridOrder(model)
+                                                                         : std::vector<qint64>{id});
+                    });
     std::vector<MetadataPreset> templates;
     try {
         templates = presets(model.library().catalog());

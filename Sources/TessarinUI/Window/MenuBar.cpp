@@ -15,6 +15,8 @@
 #include "TessarinUI/Settings/MarkerSheetPrinting.h"
 #include "TessarinUI/Settings/ShortcutAction.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
+#include "TessarinUI/Sidebar/LabelPrinting.h"
+#include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortState.h"
@@ -129,6 +131,12 @@ void MenuBar::buildFile() {
         });
         importItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
         file->addAction(QStringLiteral("Watch a Folder…"), [&model] { presentWatchSettings(model); });
+        file->addAction(QStringLiteral("Import Places…"), [this, &model] {
+            const QString path = QFileDialog::getOpenFileName(window(), QStringLiteral("Import Places"),
+                                                              QString(), QStringLiteral("CSV (*.csv)"));
+            if (!path.isEmpty())
+                model.part<PlacesModel>().importPlaceFile(path);
+        });
         file->addSeparator();
         file->addAction(QStringLiteral("Reveal Library in Files"),
                         [&model] { QDesktopServices::openUrl(QUrl::fromLocalFile(model.library().root())); });
@@ -264,6 +272,10 @@ void MenuBar::buildObject() {
     auto* words =
         object->addAction(QStringLiteral("Describe in Words…"), [&model] { presentDescription(model); });
     enabling_.emplace_back(words, withSelection);
+    auto* labels = object->addAction(QStringLiteral("Print Labels…"), [&model] {
+        LabelPrinting::printObjectLabels(model, selectionInGridOrder(model));
+    });
+    enabling_.emplace_back(labels, withSelection);
     auto* detect = object->addAction(QStringLiteral("Detect Board"), [&model] {
         model.part<MeasureModel>().detectBoard(*model.part<SortModel>().grid().selection.begin());
     });

@@ -1,0 +1,375 @@
+#include "TessarinUI/Sidebar/ContactSheetView.h"
+
+#include "TessarinCatalog/ContactSheet/ContactSheet.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCore/Picture/StopFlag.h"
+#include "TessarinCore/Scale/ImageScaleMetadata.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/StoredPreferences.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+constexpr int previewWidth = 340;
+
+QLabel* sheetLine(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
+    auto* line = new QLabel(text, parent);
+    line->setFont(Fonts::system(size, weight));
+    line->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    return line;
+}
+
+QString key(const char* choice) {
+    return QStringLiteral("contactSheet.") + QString::fromLatin1(choice);
+}
+
+void present(AppModel& model, const QString& name, std::vector<qint64> ids) {
+    model.part<WindowState>().presentLightbox(
+        [&model, name, ids = std::move(ids)](const ViewEnv& env, const LightboxClose& close) {
+            return new ContactSheetView(model, name, ids, env, close);
+        });
+}
+
+} // namespace
+
+void presentContactSheetForFolder(AppModel& model, qint64 folderId, const QString& name) {
+    std::vector<qint64> ids;
+    try {
+        ids = objectsInFolder(model.library().catalog(), folderId, true);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The collection's objects were not read for a contact sheet:" << error.what();
+    }
+    if (ids.empty()) {
+        model.part<NoticeModel>().setNotice("There is nothing in “" + name + "” to put on a sheet.");
+        return;
+    }
+    present(model, name, std::move(ids));
+}
+
+void presentContactSheetForPlace(AppModel& model, qint64 placeId, const QString& name) {
+    std::vector<qint64> ids;
+    try {
+        ids = sortedByFilename(model.library().catalog(), objects(model.library().catalog(), placeId, true));
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The place's objects were not read for a contact sheet:" << error.what();
+    }
+    if (ids.empty()) {
+        model.part<NoticeModel>().setNotice("Nothing is kept in “" + name +
+                                            "”, so there is nothing to put on a sheet.");
+        return;
+    }
+    present(model, name, std::move(ids));
+}
+
+QString contactSheetNotice(int drawn, int count, const QString& fileName) {
+    if (drawn >= count)
+        return QStringLiteral("%1 %2 on the sheet → %3")
+            .arg(count)
+            .arg(count == 1 ? "object" : "objects", fileName);
+    const int missing = count - drawn;
+    return QStringLiteral("%1 of %2 drawn; %3 %4 no picture built yet.")
+        .arg(drawn)
+        .arg(count)
+        .arg(missing)
+        .arg(missing == 1 ? "has" : "have");
+}
+
+ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qint64> ids, const ViewEnv& env,
+                                   LightboxClose close, QWidget* parent)
+    : QWidget(parent), model_(model), name_(std::move(name)), ids_(std::move(ids)), env_(env),
+      close_(std::move(close)) {
+    const Theme& theme = env_.colors();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+    auto* titles = new QVBoxLayout();
+    titles->setSpacing(3);
+    titles->addWidget(sheetLine(QStringLiteral("Contact sheet"), 15, QFont::DemiBold, theme.ink, this));
+    titles->addWidget(sheetLine(QStringLiteral("%1 %2 in “%3”, in the order the inventory has them.")
+                                    .arg(qint64(ids_.size()))
+                                    .arg(ids_.size() == 1 ? "object" : "objects", name_),
+                                11, QFont::Normal, theme.muted, this));
+    column->addLayout(titles);
+
+    auto* body = new QHBoxLayout();
+    body->setSpacing(20);
+    auto* choices = new QVBoxLayout();
+    choices->setSpacing(8);
+    choices->addWidget(sheetLine(QStringLiteral("Paper"), 11, QFont::Medium, theme.muted, this));
+    paper_ = new QComboBox(this);
+    for (ContactSheetOptions::Paper paper : ContactSheetOptions::allPapers)
+        paper_->addItem(ContactSheetOptions::title(paper), ContactSheetOptions::rawValue(paper));
+    const auto storedPaper =
+        ContactSheetOptions::paperNamed(model_.defaults().text(key("paper")).value_or(QString()));
+    paper_->setCurrentIndex(int(storedPaper.value_or(ContactSheetOptions::Paper::a4Portrait)));
+    connect(paper_, &QComboBox::currentIndexChanged, this, [this] {
+        model_.defaults().setValue(key("paper"), paper_->currentData().toString());
+        refresh();
+    });
+    choices->addWidget(paper_);
+    const auto slider = [&](const QString& title, int low, int high, int value) {
+        auto* row = new QHBoxLayout();
+        row->addWidget(sheetLine(title, 11, QFont::Medium, theme.muted, this));
+        auto* bar = new QSlider(Qt::Horizontal, this);
+        bar->setRange(low, high);
+        bar->setValue(value);
+        bar->setFixedWidth(150);
+        row->addStretch(1);
+        row->addWidget(bar);
+        choices->addLayout(row);
+        return bar;
+    };
+    const QVariant storedColumns = model_.defaults().value(key("columns"));
+    across_ = slider(QStringLiteral("Across"), 3, 8, storedColumns.isValid() ? storedColumns.toInt() : 4);
+    down_ = slider(QStringLiteral("Down"), 1, 12, ContactSheetLayout(options(), int(ids_.size())).fittedRows);
+    connect(across_, &QSlider::valueChanged, this, [this](int value) {
+        model_.defaults().setValue(key("columns"), value);
+        refresh();
+    });
+    connect(down_, &QSlider::valueChanged, this, [this](int value) {
+        rows_ = value;
+        refresh();
+    });
+    choices->addSpacing(4);
+    choices->addWidget(sheetLine(QStringLiteral("Under each picture"), 11, QFont::Medium, theme.muted, this));
+    choices->addWidget(storedBox(QStringLiteral("The filename"), key("filename"), true));
+    choices->addWidget(
+        storedBox(QStringLiteral("The measured size in millimetres"), key("measurements"), true));
+    choices->addWidget(storedBox(QStringLiteral("Where the object is kept"), key("place"), false));
+    choices->addWidget(storedBox(QStringLiteral("Rating, flag and colour label"), key("marks"), false));
+    choices->addSpacing(4);
+    choices->addWidget(sheetLine(QStringLiteral("On the page"), 11, QFont::Medium, theme.muted, this));
+    choices->addWidget(
+        storedBox(QStringLiteral("The collection’s name at the top of every page"), key("heading"), true));
+    choices->addWidget(storedBox(QStringLiteral("Page numbers"), key("pageNumbers"), true));
+    tightNote_ =
+        sheetLine(QStringLiteral("More rows than the page holds at this width, so the pictures are smaller "
+                                 "than the column."),
+                  10, QFont::Normal, theme.muted, this);
+    tightNote_->setWordWrap(true);
+    tightNote_->setFixedWidth(280);
+    choices->addWidget(tightNote_);
+    choices->addStretch(1);
+    body->addLayout(choices);
+
+    auto* pages = new QVBoxLayout();
+    pages->setSpacing(6);
+    preview_ = new QLabel(this);
+    preview_->setFixedWidth(previewWidth);
+    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setStyleSheet(QStringLiteral("background: white; border: 1px solid %1").arg(theme.line.name()));
+    pages->addWidget(preview_, 0, Qt::AlignHCenter);
+    auto* paging = new QHBoxLayout();
+    paging->setSpacing(10);
+    paging->addStretch(1);
+    previous_ = new SymbolButton(QStringLiteral("chevron.left"), 11, {20, 18}, theme, this);
+    next_ = new SymbolButton(QStringLiteral("chevron.right"), 11, {20, 18}, theme, this);
+    pageLine_ = sheetLine(QString(), 11, QFont::Normal, theme.muted, this);
+    connect(previous_, &QAbstractButton::clicked, this, [this] { turnPage(-1); });
+    connect(next_, &QAbstractButton::clicked, this, [this] { turnPage(1); });
+    paging->addWidget(previous_);
+    paging->addWidget(pageLine_);
+    paging->addWidget(next_);
+    paging->addStretch(1);
+    pages->addLayout(paging);
+    summary_ = sheetLine(QString(), 10, QFont::Normal, theme.muted, this);
+    pages->addWidget(summary_, 0, Qt::AlignHCenter);
+    body->addLayout(pages);
+    column->addLayout(body);
+
+    auto* footer = new QHBoxLayout();
+    progress_ = sheetLine(QString(), 11, QFont::Normal, theme.muted, this);
+    footer->addWidget(progress_);
+    footer->addStretch(1);
+    footer->addWidget(new SheetButton(
+        QStringLiteral("Cancel"), false, theme, [this] { cancel(); }, this));
+    saveButton_ = new SheetButton(
+        QStringLiteral("Save PDF…"), true, theme, [this] { save(); }, this);
+    footer->addWidget(saveButton_);
+    column->addLayout(footer);
+    refresh();
+}
+
+ContactSheetView::~ContactSheetView() {
+    if (saving_)
+        saving_->stop();
+}
+
+bool ContactSheetView::stored(const QString& storedKey, bool fallback) const {
+    return storedBool(model_.defaults(), storedKey, fallback);
+}
+
+CheckBox* ContactSheetView::storedBox(const QString& title, const QString& storedKey, bool fallback) {
+    auto* box = new CheckBox(title, env_.colors(), this);
+    box->setChecked(stored(storedKey, fallback));
+    connect(box, &QAbstractButton::toggled, this, [this, storedKey](bool on) {
+        model_.defaults().setValue(storedKey, on);
+        refresh();
+    });
+    return box;
+}
+
+ContactSheetOptions ContactSheetView::options() const {
+    ContactSheetOptions options;
+    options.paper = ContactSheetOptions::paperNamed(model_.defaults().text(key("paper")).value_or(QString()))
+                        .value_or(ContactSheetOptions::Paper::a4Portrait);
+    const QVariant columns = model_.defaults().value(key("columns"));
+    options.columns = columns.isValid() ? columns.toInt() : 4;
+    options.rows = rows_;
+    if (stored(key("heading"), true))
+        options.heading = name_;
+    options.filename = stored(key("filename"), true);
+    options.measurements = stored(key("measurements"), true);
+    options.place = stored(key("place"), false);
+    options.marks = stored(key("marks"), false);
+    options.pageNumbers = stored(key("pageNumbers"), true);
+    return options;
+}
+
+QString ContactSheetView::summary() const {
+    const ContactSheetLayout layout(options(), int(ids_.size()));
+    return QStringLiteral("%1 across · %2 down · %3 a page · %4 mm frames")
+        .arg(layout.columns)
+        .arg(layout.rows)
+        .arg(layout.perPage)
+        .arg(ImageScaleMetadata::number(layout.frame, 0));
+}
+
+void ContactSheetView::turnPage(int by) {
+    const ContactSheetLayout layout(options(), int(ids_.size()));
+    page_ = std::clamp(page_ + by, 0, layout.pages - 1);
+    refresh();
+}
+
+void ContactSheetView::refresh() {
+    const ContactSheetOptions chosen = options();
+    const ContactSheetLayout layout(chosen, int(ids_.size()));
+    page_ = std::min(page_, layout.pages - 1);
+    tightNote_->setVisible(layout.tight);
+    if (rows_ == 0) {
+        // Until the user picks a row count the slider follows the rows that fit.
+        const QSignalBlocker quiet(down_);
+        down_->setValue(layout.rows);
+    }
+    pageLine_->setText(QStringLiteral("Page %1 of %2").arg(page_ + 1).arg(layout.pages));
+    previous_->setEnabled(page_ > 0);
+    next_->setEnabled(page_ < layout.pages - 1);
+    summary_->setText(summary());
+    const int height = int(std::lround(layout.paperH * previewWidth / layout.paperW));
+    preview_->setFixedHeight(height + 2);
+    const double ratio = std::max(1.0, devicePixelRatioF());
+    // The job holds the library: it may finish after the dialog and the model are gone.
+    runInBackground(
+        this, previewJob_,
+        [library = model_.sharedLibrary(), ids = ids_, chosen, page = page_,
+         width = int((previewWidth - 2) * ratio)] {
+            return contactSheetPreview(*library, ids, chosen, page, width);
+        },
+        [this, ratio](QImage image) {
+            QPixmap picture = QPixmap::fromImage(std::move(image));
+            picture.setDevicePixelRatio(ratio);
+            preview_->setPixmap(picture);
+        });
+    progress_->setVisible(saving_ != nullptr);
+    saveButton_->setEnabled(!saving_ && !ids_.empty());
+    saveButton_->setText(saving_ ? QStringLiteral("Saving…") : QStringLiteral("Save PDF…"));
+}
+
+void ContactSheetView::save() {
+    if (env_.isSnapshot || saving_)
+        return;
+    const QString suggested =
+        QString(name_).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".pdf");
+    const QString path =
+        QFileDialog::getSaveFileName(window(), QStringLiteral("Save contact sheet"),
+                                     QDir::home().filePath(suggested), QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty())
+        saveTo(path);
+}
+
+void ContactSheetView::saveTo(const QString& path) {
+    auto flag = std::make_shared<StopFlag>();
+    saving_ = flag;
+    progress_->setText(QString());
+    refresh();
+    struct Outcome {
+        int drawn = 0;
+        std::optional<QString> error;
+    };
+    QPointer<ContactSheetView> self(this);
+    runInBackground(
+        this, saveJob_,
+        [library = model_.sharedLibrary(), ids = ids_, chosen = options(), path, flag, self] {
+            Outcome outcome;
+            try {
+                outcome.drawn =
+                    exportContactSheet(*library, ids, chosen, path, [flag, self](int done, int all) {
+                        QMetaObject::invokeMethod(
+                            self.data(),
+                            [self, done, all] {
+                                if (self)
+                                    self->progress_->setText(
+                                        QStringLiteral("Page %1 of %2").arg(done).arg(all));
+                            },
+                            Qt::QueuedConnection);
+                        return !flag->isStopped();
+                    });
+            } catch (const std::exception& error) {
+                outcome.error = QString::fromUtf8(error.what());
+            }
+            return outcome;
+        },
+        [this, flag, path](Outcome outcome) {
+            saving_.reset();
+            refresh();
+            if (flag->isStopped())
+                return;
+            if (outcome.error) {
+                model_.part<NoticeModel>().setFailure("The contact sheet was not saved: " + *outcome.error);
+                return;
+            }
+            model_.part<NoticeModel>().setNotice(
+                contactSheetNotice(outcome.drawn, int(ids_.size()), QFileInfo(path).fileName()));
+            close_();
+        });
+}
+
+void ContactSheetView::cancel() {
+    if (saving_) {
+        saving_->stop();
+        return;
+    }
+    if (!env_.isSnapshot)
+        close_();
+}
+
+void ContactSheetView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        cancel();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+} // namespace tessarin

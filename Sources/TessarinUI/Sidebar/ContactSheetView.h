@@ -1,0 +1,83 @@
+#pragma once
+
+#include "TessarinCatalog/ContactSheet/ContactSheetLayout.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/BackgroundJob.h"
+#include "TessarinUI/Window/Lightbox.h"
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QSlider;
+
+namespace tessarin {
+
+class AppModel;
+class CheckBox;
+class SheetButton;
+class StopFlag;
+class SymbolButton;
+
+// Opens the contact-sheet dialog for a collection (with its sub-collections) or for a place (with
+// every place under it), or tells that there is nothing to put on a sheet.
+void presentContactSheetForFolder(AppModel& model, qint64 folderId, const QString& name);
+void presentContactSheetForPlace(AppModel& model, qint64 placeId, const QString& name);
+// "12 objects on the sheet → Box 3-4.pdf", or how many had no picture.
+QString contactSheetNotice(int drawn, int count, const QString& fileName);
+
+// The contact-sheet dialog: paper, columns and rows, the caption lines and the page furniture, a
+// live preview page by page, and the PDF written in the background with its progress.
+class ContactSheetView : public QWidget {
+public:
+    ContactSheetView(AppModel& model, QString name, std::vector<qint64> ids, const ViewEnv& env,
+                     LightboxClose close, QWidget* parent = nullptr);
+    ~ContactSheetView() override;
+
+    ContactSheetOptions options() const;
+    QString summary() const;
+    int page() const { return page_; }
+    bool isSaving() const { return saving_ != nullptr; }
+    QComboBox* paperChoice() const { return paper_; }
+    QSlider* acrossSlider() const { return across_; }
+    QSlider* downSlider() const { return down_; }
+    // Writes the sheet to `path` in the background and reports to the model when done.
+    void saveTo(const QString& path);
+    void cancel();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool stored(const QString& key, bool fallback) const;
+    CheckBox* storedBox(const QString& title, const QString& key, bool fallback);
+    void turnPage(int by);
+    void refresh();
+    void save();
+
+    AppModel& model_;
+    QString name_;
+    std::vector<qint64> ids_;
+    ViewEnv env_;
+    LightboxClose close_;
+    int rows_ = 0;
+    int page_ = 0;
+    std::shared_ptr<StopFlag> saving_;
+    BackgroundJob previewJob_;
+    BackgroundJob saveJob_;
+    QComboBox* paper_;
+    QSlider* across_;
+    QSlider* down_;
+    QLabel* tightNote_;
+    QLabel* preview_;
+    SymbolButton* previous_;
+    SymbolButton* next_;
+    QLabel* pageLine_;
+    QLabel* summary_;
+    QLabel* progress_;
+    SheetButton* saveButton_;
+};
+
+} // namespace tessarin

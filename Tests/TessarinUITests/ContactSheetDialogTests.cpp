@@ -1,0 +1,102 @@
+// Contact sheets from a collection or a place: the openers, the PDF written with its notice, and a
+// screenshot.
+#include "ModelFixture.h"
+#include "TessarinCatalog/ContactSheet/ContactSheet.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sidebar/ContactSheetView.h"
+#include "TessarinUI/Window/WindowState.h"
+#include "TestPaths.h"
+
+#include <QFile>
+#include <QSlider>
+
+using namespace tessarin;
+
+namespace {
+
+class ContactSheetDialog : public ModelTest {
+protected:
+    void SetUp() override {
+        addObjects(18);
+        sql("INSERT INTO folders (id, name) VALUES (1, 'Finds 2024/25'), (2, 'Empty')");
+        sql("INSERT INTO folders (id, name, parent_id) VALUES (3, 'Layer 3', 1)");
+        sql("INSERT INTO folder_members (folder_id, object_id) SELECT 1, id FROM objects WHERE id <= 10");
+        sql("INSERT INTO folder_members (folder_id, object_id) SELECT 3, id FROM objects WHERE id >= 8");
+        sql("INSERT INTO places (id, uid, number, name) VALUES (1, 'ROOM', 1, 'Store')");
+        makeModel();
+    }
+    QString notice() { return model->part<NoticeModel>().notice().value_or(QString()); }
+    int closed = 0;
+};
+
+} // namespace
+
+TEST_F(ContactSheetDialog, CollectionsTakeEveryLiveMemberBelowInFileNameOrder) {
+    const auto ids = objectsInFolder(catalog(), 1, true);
+    ASSERT_EQ(ids.size(), 18u);
+    EXPECT_EQ(ids[0], 1);
+    EXPECT_EQ(ids[1], 2); // n2 before n10
+    sql("UPDATE objects SET deleted_at = '2024-01-01' WHERE id = 1");
+    EXPECT_EQ(objectsInFolder(catalog(), 1, false).size(), 9u);
+
+    presentContactSheetForFolder(*model, 2, "Empty");
+    EXPECT_EQ(notice(), "There is nothing in “Empty” to put on a sheet.");
+    presentContactSheetForPlace(*model, 1, "Store");
+    EXPECT_EQ(notice(), "Nothing is kept in “Store”, so there is nothing to put on a sheet.");
+    EXPECT_FALSE(model->part<WindowState>().lightbox());
+    presentContactSheetForFolder(*model, 1, "Finds 2024/25");
+    EXPECT_TRUE(model->part<WindowState>().lightbox());
+}
+
+TEST_F(ContactSheetDialog, NoticesCountThePicturesDrawn) {
+    EXPECT_EQ(contactSheetNotice(1, 1, "a.pdf"), "1 object on the sheet → a.pdf");
+    EXPECT_EQ(contactSheetNotice(12, 12, "Box 3-4.pdf"), "12 objects on the sheet → Box 3-4.pdf");
+    EXPECT_EQ(contactSheetNotice(11, 12, "x.pdf"), "11 of 12 drawn; 1 has no picture built yet.");
+    EXPECT_EQ(contactSheetNotice(0, 3, "x.pdf"), "0 of 3 drawn; 3 have no picture built yet.");
+}
+
+TEST_F(ContactSheetDialog, SavingWritesAllPagesAndTellsHowManyHadPictures) {
+    ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
+                          LightboxClose{[this] { ++closed; }});
+    view.acrossSlider()->setValue(3);
+    view.downSlider()->setValue(4);
+    EXPECT_EQ(view.summary(), "3 across · 4 down · 12 a page · 50 mm frames");
+    const QString path = folder.path() + "/sheet.pdf";
+    view.saveTo(path);
+    EXPECT_TRUE(view.isSaving());
+    ASSERT_TRUE(eventually([&] { return closed == 1; }));
+    EXPECT_EQ(notice(), "0 of 18 drawn; 18 have no picture built yet.");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(file.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")), 2);
+}
+
+TEST_F(ContactSheetDialog, AStoppedSheetLeavesNoFile) {
+    const QString path = folder.path() + "/stopped.pdf";
+    EXPECT_THROW(exportContactSheet(*library, objectsInFolder(catalog(), 1, true), {}, path,
+                                    [](int done, int) { return done < 1; }),
+                 Error);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_THROW(exportContactSheet(*library, {}, {}, path, {}), Error);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ContactSheetDialog, Screenshot) {
+    for (qint64 id = 1; id <= 18; ++id)
+        setMetadata(catalog(), id, "inventory_no", QStringLiteral("KM %1").arg(id));
+    ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
+                          LightboxClose{});
+    view.setAutoFillBackground(true);
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Window, Theme::light().plate);
+    view.setPalette(palette);
+    view.adjustSize();
+    // The preview page is drawn in the background.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(view.grab().toImage().save(test::outputDir("screens") + "/contact-sheet-dialog.png"));
+}

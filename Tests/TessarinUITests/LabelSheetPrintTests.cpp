@@ -1,0 +1,123 @@
+// Label sheets printed to PDF: the QR codes read back to their payloads, and the text block's rules.
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
+#include "TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <ZXing/ReadBarcode.h>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace tessarin;
+
+namespace {
+
+class PrintedLabels : public ::testing::Test {
+protected:
+    std::unique_ptr<Catalog> catalog = Catalog::inMemory();
+
+    void SetUp() override {
+        catalog->writer().write([](Connection& db) {
+            db.execute(
+                "INSERT INTO places (id, uid, number, name, parent_id) VALUES (1, 'ROOM', 1, 'Room 1', "
+                "NULL), "
+                "(2, 'SHELFB', 2, 'Shelf B', 1), (3, 'BOX7', 7, 'Box 7 of the long winter campaign', 2)");
+            db.execute("INSERT INTO objects (id, uid, sha256, original_path, filename) VALUES "
+                       "(1, 'obj-one', 's1', '/x/IMG_0042.JPG', 'IMG_0042.JPG'), (2, 'obj-two', 's2', "
+                       "'/x/b.tif', 'b.tif')");
+        });
+        setMetadata(*catalog, {{2, "inventory_no", "KM 1234:5"},
+                               {2, "object_type", "Brooch"},
+                               {2, "material", "Bronze"},
+                               {2, "site", "Hill fort"},
+                               {2, "context", "Layer 3"},
+                               {2, "find_lat", "60.17"},
+                               {2, "find_lon", "24.94"}});
+    }
+};
+
+std::multiset<QString> readQRCodes(const QByteArray& pdf, const QString& keptAs) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    EXPECT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is needed: run scripts/install-deps.sh";
+    QTemporaryDir dir;
+    QFile file(dir.filePath("labels.pdf"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    QProcess render;
+    render.start(pdftoppm, {"-r", "400", "-gray", "-png", file.fileName(), dir.filePath("page")});
+    EXPECT_TRUE(render.waitForFinished(60000));
+    std::multiset<QString> found;
+    for (const QString& name : QDir(dir.path()).entryList({"page*.png"}, QDir::Files, QDir::Name)) {
+        const QImage page = QImage(dir.filePath(name)).convertToFormat(QImage::Format_Grayscale8);
+        page.save(test::outputDir("labels") + "/" + keptAs + "-" + name);
+        ZXing::DecodeHints hints;
+        hints.setFormats(ZXing::BarcodeFormat::QRCode);
+        const ZXing::ImageView view(page.constBits(), page.width(), page.height(), ZXing::ImageFormat::Lum,
+                                    int(page.bytesPerLine()));
+        for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints))
+            found.insert(QString::fromStdWString(result.text()));
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(PlaceLabelSheets, WrappingFillsGreedilyAndTheLastLineTakesTheRest) {
+    const double wide = PlaceLabels::textWidth("aaaa bbbb", false, 2.5);
+    EXPECT_EQ(PlaceLabels::wrapped("aaaa bbbb cccc dddd", false, 2.5, wide + 0.01, 2),
+              (std::vector<QString>{"aaaa bbbb", "cccc dddd"}));
+    EXPECT_EQ(PlaceLabels::wrapped("aaaa bbbb cccc dddd eeee", false, 2.5, wide + 0.01, 2),
+              (std::vector<QString>{"aaaa bbbb", "cccc dddd eeee"}));
+    EXPECT_EQ(PlaceLabels::wrapped("aaaa bbbb cccc", false, 2.5, 0.1, 1),
+              (std::vector<QString>{"aaaa bbbb cccc"}));
+    EXPECT_EQ(PlaceLabels::wrapped("aaaa bbbb", false, 2.5, 0.1, 5), (std::vector<QString>{"aaaa", "bbbb"}));
+}
+
+TEST(PlaceLabelSheets, AStopBeforeALabelGivesNoPdf) {
+    const std::vector<PlaceLabels::Label> labels(
+        3, PlaceLabels::Label{"TESSARIN-PLACE:L:P", "000001", "", "", ""});
+    int asked = 0;
+    EXPECT_TRUE(PlaceLabels::pdf(labels, {}, [&asked] { return ++asked == 2; }).isEmpty());
+    EXPECT_TRUE(PlaceLabels::pdf(labels, {}, [] { return false; }).startsWith("%PDF"));
+}
+
+TEST_F(PrintedLabels, EveryQRCodeReadsBackToItsPayload) {
+    struct Case {
+        const char* name;
+        PlaceLabels::Size size;
+        bool withText;
+        int startAt;
+    };
+    const Case cases[] = {{"small-numbers", PlaceLabels::Size::small, false, 62},
+                          {"medium-text", PlaceLabels::Size::medium, true, 1},
+                          {"large-text", PlaceLabels::Size::large, true, 14}};
+    auto labels = placeLabels(*catalog, 1, true);
+    for (const auto& label : objectLabels(*catalog, {1, 2}))
+        labels.push_back(label);
+    std::multiset<QString> payloads;
+    for (const auto& label : labels)
+        payloads.insert(label.payload);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceLabels::Options options;
+        options.size = c.size;
+        options.name = options.path = options.coordinates = c.withText;
+        options.cropMarks = true;
+        options.startAt = c.startAt;
+        const QByteArray pdf = PlaceLabels::pdf(labels, options, {});
+        ASSERT_TRUE(pdf.startsWith("%PDF"));
+        // Five labels from position 62 of 65, or from the last of 14, run onto a second sheet.
+        EXPECT_EQ(QString::fromLatin1(pdf).count(QRegularExpression("/Type\\s*/Page[^s]")),
+                  c.startAt == 1 ? 1 : 2);
+        EXPECT_EQ(readQRCodes(pdf, c.name), payloads);
+    }
+}
