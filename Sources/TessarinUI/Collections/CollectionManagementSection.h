@@ -2,20 +2,34 @@
 
 #include "TessarinUI/Kit/ViewEnv.h"
 
+#include <QSet>
 #include <QWidget>
+#include <vector>
 
 class QVBoxLayout;
 
 namespace tessarin {
 
 class AppModel;
+struct Procedure;
+struct ProcedureEntry;
+
+// Takes the object out of the entry (the entry goes when it covers nothing any more); a failure is
+// said in the window's notice bar, a success makes the record views read again.
+void removeProcedureEntry(AppModel& model, qint64 entry, qint64 object);
 
 // Where the object stands in the collection's management: its present state as its procedure
-// entries add up, then the entries themselves, oldest first.
+// entries add up, then a block per procedure with its entries, which are added, edited through the
+// procedure-entry sheet and removed from here.
 class CollectionManagementSection : public QWidget {
 public:
     CollectionManagementSection(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
     void refresh();
+
+    // The procedures in use, then any other one the object has entries of, in the standard order.
+    static std::vector<Procedure> shown(const std::vector<Procedure>& enabled,
+                                        const std::vector<ProcedureEntry>& entries);
+    void setOpen(const QString& procedure, bool open);
 
 private:
     AppModel& model_;
@@ -23,6 +37,8 @@ private:
     ViewEnv env_;
     QVBoxLayout* stack_;
     QWidget* content_ = nullptr;
+    // The procedures whose entries are unfolded; all start folded.
+    QSet<QString> open_;
 };
 
 } // namespace tessarin

@@ -1,0 +1,84 @@
+#include "ModelFixture.h"
+
+#include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
+#include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
+#include "TessarinCore/CollectionManagement/Procedures.h"
+#include "TessarinUI/Collections/CollectionManagementSection.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace tessarin;
+
+namespace {
+
+class CollectionManagementSectionTest : public ModelTest {
+protected:
+    qint64 a = 0, b = 0;
+
+    void SetUp() override {
+        a = addObject("a.jpg");
+        b = addObject("b.jpg");
+        setEnabledProcedures(catalog(), {QStringLiteral("location")});
+        makeModel();
+    }
+
+    static QStringList texts(const QWidget* widget) {
+        QStringList all;
+        for (const QLabel* label : widget->findChildren<QLabel*>())
+            all << label->text();
+        return all;
+    }
+};
+
+} // namespace
+
+// The procedures in use come first, then any other the object has entries of, all in the standard
+// order; a procedure the library no longer uses stays visible where it was recorded.
+TEST_F(CollectionManagementSectionTest, ShowsTheProceduresInUseAndThoseWithEntries) {
+    ProcedureEntry condition;
+    condition.procedure = QStringLiteral("condition");
+    ProcedureEntry unknown;
+    unknown.procedure = QStringLiteral("noSuchProcedure");
+    const auto location = *Procedures::procedure(QStringLiteral("location"));
+    const auto shown = CollectionManagementSection::shown({location}, {condition, unknown});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].id, "location");
+    EXPECT_EQ(shown[1].id, "condition");
+}
+
+TEST_F(CollectionManagementSectionTest, EntriesAreAddedEditedThroughTheSheetAndRemovedForOneObject) {
+    const qint64 shared = addProcedureEntry(catalog(), QStringLiteral("condition"), {a, b},
+                                            {{{QStringLiteral("date"), QStringLiteral("2024-05-01")},
+                                              {QStringLiteral("condition"), QStringLiteral("Fair")}},
+                                             {}},
+                                            QStringLiteral("2024-05-01"));
+    CollectionManagementSection section(*model, a, ViewEnv{});
+    EXPECT_TRUE(texts(&section).contains("Condition")) << "the present state";
+    EXPECT_TRUE(texts(&section).contains(QString::fromUtf8("Fair · 2024-05-01")));
+
+    auto* block = section.findChild<QWidget*>(QStringLiteral("procedure.condition"));
+    ASSERT_TRUE(block);
+    block->findChild<QToolButton*>(QStringLiteral("add"))->click();
+    ASSERT_TRUE(model->part<WindowState>().procedureForm());
+    EXPECT_EQ(*model->part<WindowState>().procedureForm(),
+              (ProcedureForm{QStringLiteral("condition"), {a}, std::nullopt}));
+
+    section.setOpen(QStringLiteral("condition"), true);
+    auto* row = section.findChild<QWidget*>(QStringLiteral("entry.%1").arg(shared));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(texts(row).contains("with 1 other object"));
+    EXPECT_TRUE(texts(row).contains("Fair")) << "the entry's values, its date apart";
+    QMenu* menu = row->findChild<QToolButton*>(QStringLiteral("more"))->menu();
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[1]->text(), "Remove for This Object");
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(*model->part<WindowState>().procedureForm(),
+              (ProcedureForm{QStringLiteral("condition"), {a}, shared}));
+
+    menu->actions()[1]->trigger();
+    EXPECT_TRUE(procedureEntries(catalog(), a).empty());
+    ASSERT_EQ(procedureEntries(catalog(), b).size(), 1u) << "the entry stays for the other object";
+}
