@@ -4,6 +4,7 @@
 #include "TessarinCore/Error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 
 namespace tessarin {
@@ -22,6 +23,22 @@ QString recordFileBase(const QString& uid) {
     // The last dot-part of the name is what the cleaning drops, so a stand-in ending keeps every
     // dot of the value itself.
     return safeBase(uid + QStringLiteral(".record"));
+}
+
+void removeExportedFile(const QString& path) {
+    QFile file(path);
+    if (file.exists() && !file.remove())
+        throw FileError(file.errorString(), path);
+}
+
+void copyExportFile(const QString& from, const QString& to) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        throw FileError(source.errorString(), from);
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        throw FileError(source.errorString(), from);
+    writeExportBytes(to, bytes);
 }
 
 } // namespace tessarin

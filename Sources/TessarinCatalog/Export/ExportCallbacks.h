@@ -17,6 +17,10 @@ using ExportReport = std::function<void(const QString& file, const QString& step
 // replaced whole or not at all. Throws FileError.
 void writeExportText(const QString& folder, const QString& name, const QString& text);
 void writeExportBytes(const QString& path, const QByteArray& bytes);
+// Removes a file left at `path` by an earlier export, so the next write starts fresh. Throws FileError.
+void removeExportedFile(const QString& path);
+// Copies a file's bytes to `to`, written as writeExportBytes does. Throws FileError.
+void copyExportFile(const QString& from, const QString& to);
 
 // A record value made safe to name files with: the same cleaning as the base names of originals,
 // keeping dots inside the value ("a/b.c" gives "a_b.c").

@@ -56,22 +56,6 @@ std::optional<QString> recordText(const ExportRecord& record, ExportTarget targe
     }
 }
 
-void removeExisting(const QString& path) {
-    QFile file(path);
-    if (file.exists() && !file.remove())
-        throw FileError(file.errorString(), path);
-}
-
-void copyBytes(const QString& from, const QString& to) {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        throw FileError(source.errorString(), from);
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        throw FileError(source.errorString(), from);
-    writeExportBytes(to, bytes);
-}
-
 // The LIDO pictures, developed once for both kinds; their resources in the order written.
 std::vector<Exporters::LidoResource> writeLidoPictures(const TessarinLibrary& library,
                                                        const ExportRecord& record, const QDir& dir,
@@ -128,11 +112,11 @@ std::optional<Exporters::LidoResource> writeLidoOriginal(const TessarinLibrary& 
            0.65);
     const QString to = dir.filePath(name);
     refuseToOverwriteOriginal(library, to);
-    removeExisting(to);
+    removeExportedFile(to);
     if (layered)
         writeComposite(*original, to);
     else
-        copyBytes(*original, to);
+        copyExportFile(*original, to);
     const auto size = pixelSize(*original).value_or(std::pair<double, double>{0, 0});
     const QString mime = outExt.isEmpty()
                              ? QStringLiteral("application/octet-stream")

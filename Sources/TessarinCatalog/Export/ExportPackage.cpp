@@ -34,22 +34,6 @@ namespace tessarin {
 
 namespace {
 
-void removeIfPresent(const QString& path) {
-    QFile file(path);
-    if (file.exists() && !file.remove())
-        throw FileError(file.errorString(), path);
-}
-
-void copyFile(const QString& from, const QString& to) {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        throw FileError(source.errorString(), from);
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        throw FileError(source.errorString(), from);
-    writeExportBytes(to, bytes);
-}
-
 bool hasMetricCalibration(const TessarinLibrary& library, qint64 id) {
     try {
         const std::optional<Calibration> found = calibration(library.catalog(), id);
@@ -116,8 +100,8 @@ void addSittingProfile(const TessarinLibrary& library, qint64 id, const QDir& di
     const QString name = base + QStringLiteral(".sitting.icc");
     report(name, QStringLiteral("Adding the sitting's colour profile"), 0.9);
     refuseToOverwriteOriginal(library, dir.filePath(name));
-    removeIfPresent(dir.filePath(name));
-    copyFile(profile, dir.filePath(name));
+    removeExportedFile(dir.filePath(name));
+    copyExportFile(profile, dir.filePath(name));
 }
 
 } // namespace
@@ -177,13 +161,13 @@ void writePackage(const TessarinLibrary& library, qint64 id, const QString& orig
     const QString sidecar = base + QStringLiteral(".xmp");
     for (const QString& name : {master, access, sidecar})
         refuseToOverwriteOriginal(library, dir.filePath(name));
-    removeIfPresent(dir.filePath(master));
+    removeExportedFile(dir.filePath(master));
     if (layered) {
         report(master, QStringLiteral("Writing the layered file's composite as a TIFF master"), 0);
         writeComposite(original, dir.filePath(master));
     } else {
         report(master, QStringLiteral("Copying the master byte for byte"), 0);
-        copyFile(original, dir.filePath(master));
+        copyExportFile(original, dir.filePath(master));
     }
     report(access,
            scaleBar ? QStringLiteral("Writing the JPEG access copy as it is shown, with the scale bar")
