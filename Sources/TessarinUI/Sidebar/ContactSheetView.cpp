@@ -3,6 +3,7 @@
 #include "TessarinCatalog/ContactSheet/ContactSheet.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
 #include "TessarinCore/Settings/UserDefaults.h"
@@ -15,6 +16,7 @@
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
+#include "TessarinUI/Record/RecordThemes.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -81,6 +84,16 @@ void presentContactSheetForPlace(AppModel& model, qint64 placeId, const QString&
         return;
     }
     present(model, name, std::move(ids));
+}
+
+std::vector<ContactSheetField> contactSheetFields(AppModel& model, const std::vector<qint64>& ids) {
+    const RecordThemes& themes = model.part<RecordThemes>();
+    const RecordTheme theme = ids.empty() ? themes.libraryTheme() : themes.theme(ids.front());
+    std::vector<ContactSheetField> offered;
+    for (const SchemaFile::Field& field : theme.file.fields)
+        if (!field.isRetired())
+            offered.push_back({field.storageKey(), field.label});
+    return offered;
 }
 
 QString contactSheetNotice(int drawn, int count, const QString& fileName) {
@@ -159,6 +172,36 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
         storedBox(QStringLiteral("The measured size in millimetres"), key("measurements"), true));
     choices->addWidget(storedBox(QStringLiteral("Where the object is kept"), key("place"), false));
     choices->addWidget(storedBox(QStringLiteral("Rating, flag and colour label"), key("marks"), false));
+    offered_ = contactSheetFields(model_, ids_);
+    if (!offered_.empty()) {
+        choices->addSpacing(4);
+        choices->addWidget(
+            sheetLine(QStringLiteral("Fields from the record (%1)").arg(qint64(offered_.size())), 11,
+                      QFont::Medium, theme.muted, this));
+        auto* list = new QWidget;
+        auto* boxes = new QVBoxLayout(list);
+        boxes->setContentsMargins(0, 1, 0, 1);
+        boxes->setSpacing(7);
+        for (const ContactSheetField& field : offered_) {
+            auto* box = new CheckBox(field.label, theme, list);
+            box->setObjectName(QStringLiteral("field-") + field.key);
+            const QString fieldKey = field.key;
+            connect(box, &QAbstractButton::toggled, this,
+                    [this, fieldKey](bool on) { setFieldChosen(fieldKey, on); });
+            boxes->addWidget(box);
+        }
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("recordFields"));
+        scroll->setWidget(list);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFixedHeight(92);
+        scroll->viewport()->setAutoFillBackground(false);
+        list->setAutoFillBackground(false);
+        choices->addWidget(scroll);
+    }
     choices->addSpacing(4);
     choices->addWidget(sheetLine(QStringLiteral("On the page"), 11, QFont::Medium, theme.muted, this));
     choices->addWidget(
@@ -245,7 +288,18 @@ ContactSheetOptions ContactSheetView::options() const {
     options.place = stored(key("place"), false);
     options.marks = stored(key("marks"), false);
     options.pageNumbers = stored(key("pageNumbers"), true);
+    for (const ContactSheetField& field : offered_)
+        if (chosenFields_.count(field.key))
+            options.fields.push_back(field);
     return options;
+}
+
+void ContactSheetView::setFieldChosen(const QString& fieldKey, bool on) {
+    if (on)
+        chosenFields_.insert(fieldKey);
+    else
+        chosenFields_.erase(fieldKey);
+    refresh();
 }
 
 QString ContactSheetView::summary() const {

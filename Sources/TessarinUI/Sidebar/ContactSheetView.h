@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QComboBox;
@@ -25,6 +26,9 @@ class SymbolButton;
 // every place under it), or tells that there is nothing to put on a sheet.
 void presentContactSheetForFolder(AppModel& model, qint64 folderId, const QString& name);
 void presentContactSheetForPlace(AppModel& model, qint64 placeId, const QString& name);
+// The record fields offered as caption lines: those of the first object's record theme (the
+// library's theme without objects), in the schema's order, retired ones left out.
+std::vector<ContactSheetField> contactSheetFields(AppModel& model, const std::vector<qint64>& ids);
 // "12 objects on the sheet → Box 3-4.pdf", or how many had no picture.
 QString contactSheetNotice(int drawn, int count, const QString& fileName);
 
@@ -45,6 +49,9 @@ public:
     QSlider* downSlider() const { return down_; }
     // Writes the sheet to `path` in the background and reports to the model when done.
     void saveTo(const QString& path);
+    const std::vector<ContactSheetField>& offeredFields() const { return offered_; }
+    // Puts a record field under the pictures or takes it away; the sheet keeps the offered order.
+    void setFieldChosen(const QString& fieldKey, bool on);
     void cancel();
 
 protected:
@@ -63,6 +70,8 @@ private:
     ViewEnv env_;
     LightboxClose close_;
     int rows_ = 0;
+    std::vector<ContactSheetField> offered_;
+    std::set<QString> chosenFields_;
     int page_ = 0;
     std::shared_ptr<StopFlag> saving_;
     BackgroundJob previewJob_;
