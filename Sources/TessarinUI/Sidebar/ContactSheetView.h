@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/ContactSheet/ContactSheetLayout.h"
+#include "TessarinCatalog/PlaceTree/PlaceTree.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Window/Lightbox.h"
@@ -11,6 +12,8 @@
 #include <vector>
 
 class QComboBox;
+class QPushButton;
+class QStackedWidget;
 class QLabel;
 class QSlider;
 
@@ -18,6 +21,7 @@ namespace tessarin {
 
 class AppModel;
 class CheckBox;
+class PlaceTreeChoices;
 class SheetButton;
 class StopFlag;
 class SymbolButton;
@@ -33,7 +37,8 @@ std::vector<ContactSheetField> contactSheetFields(AppModel& model, const std::ve
 QString contactSheetNotice(int drawn, int count, const QString& fileName);
 
 // The contact-sheet dialog: paper, columns and rows, the caption lines and the page furniture, a
-// live preview page by page, and the PDF written in the background with its progress.
+// live preview page by page, and the PDF written in the background with its progress. Switched to
+// the correlation tree, it previews and saves the one-page tree of the places the objects are in.
 class ContactSheetView : public QWidget {
 public:
     ContactSheetView(AppModel& model, QString name, std::vector<qint64> ids, const ViewEnv& env,
@@ -49,6 +54,13 @@ public:
     QSlider* downSlider() const { return down_; }
     // Writes the sheet to `path` in the background and reports to the model when done.
     void saveTo(const QString& path);
+    // "sheet" or "tree", stored for the next opening.
+    bool isTree() const;
+    void setKind(bool tree);
+    PlaceTreeOptions treeOptions() const;
+    PlaceTreeChoices* treeChoices() const { return treeChoices_; }
+    // Writes the correlation tree to `path` in the background, reports to the model and closes.
+    void saveTreeTo(const QString& path);
     const std::vector<ContactSheetField>& offeredFields() const { return offered_; }
     // Puts a record field under the pictures or takes it away; the sheet keeps the offered order.
     void setFieldChosen(const QString& fieldKey, bool on);
@@ -62,6 +74,7 @@ private:
     CheckBox* storedBox(const QString& title, const QString& key, bool fallback);
     void turnPage(int by);
     void refresh();
+    void refreshTree();
     void save();
 
     AppModel& model_;
@@ -74,8 +87,16 @@ private:
     std::set<QString> chosenFields_;
     int page_ = 0;
     std::shared_ptr<StopFlag> saving_;
+    bool treeSaving_ = false;
     BackgroundJob previewJob_;
     BackgroundJob saveJob_;
+    QLabel* title_;
+    QLabel* subtitle_;
+    QPushButton* sheetKind_;
+    QPushButton* treeKind_;
+    QStackedWidget* choiceStack_;
+    PlaceTreeChoices* treeChoices_;
+    QWidget* paging_;
     QComboBox* paper_;
     QSlider* across_;
     QSlider* down_;
