@@ -1,6 +1,7 @@
 // Sharing the store map with the organisation: the passes, their messages and the sharing window.
 #include "../TessarinCatalogTests/Archive/ArchiveStub.h"
 #include "ModelFixture.h"
+#include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
 #include "TessarinCatalog/PlaceSync/StoreMapMirror.h"
 #include "TessarinCatalog/Places/PlaceImport.h"
 #include "TessarinCatalog/Places/Places.h"
@@ -14,6 +15,7 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Places/PlaceSharingModel.h"
 #include "TessarinUI/Places/PlaceSharingView.h"
+#include "TessarinUI/Record/RecordThemes.h"
 #include "TessarinUI/Settings/CollectionManagementPane.h"
 #include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Window/WindowState.h"
@@ -245,6 +247,20 @@ TEST_F(PlaceSharingTest, PassesAskedForDuringAPassRunOnceMore) {
     EXPECT_EQ(fetches(), before + 2);
 }
 
+TEST_F(PlaceSharingTest, TheWatchFetchesAgainOnlyWhileTheMapIsShared) {
+    sharing().setIntervals(100, PlaceSharingModel::pushDelayMs);
+    ASSERT_TRUE(signIn());
+    const std::size_t before = fetches();
+    ASSERT_TRUE(eventually([&] { return fetches() >= before + 2; }));
+
+    stub.on("GET", placesPath, StubAnswer{200, R"({"shared":false,"places":[]})"});
+    ASSERT_TRUE(eventually([this] { return sharing().placeSharing().state == PlaceSharing::State::off; }));
+    settle(150);
+    const std::size_t whenOff = fetches();
+    settle(400);
+    EXPECT_EQ(fetches(), whenOff);
+}
+
 TEST_F(PlaceSharingTest, TooManyRequestsHoldsQuietPassesBackSilently) {
     addPlaces();
     *pushAnswer = StubAnswer{429, R"({"error":"slow down"})"};
@@ -360,6 +376,30 @@ TEST_F(PlaceSharingTest, TheCollectionManagementPaneNamesTheSharingAndOpensTheWi
     ASSERT_NE(whatIsShared, nullptr);
     whatIsShared->click();
     EXPECT_TRUE(model->part<WindowState>().lightbox().has_value());
+}
+
+} // namespace
+} // namespace tessarin
+
+namespace tessarin {
+namespace {
+
+TEST_F(PlaceSharingTest, TheOrganisationsLevelsOfferWhereToChangeThem) {
+    CollectionManagementSettings own(*model, Theme::light());
+    EXPECT_EQ(own.findChild<QPushButton*>("openInstitutionSchema"), nullptr);
+
+    setOrganisationCollectionManagement(catalog(), std::nullopt, std::vector<QString>{"Room", "Shelf"});
+    CollectionManagementSettings pane(*model, Theme::light());
+    ASSERT_NE(pane.findChild<QPushButton*>("openInstitutionSchema"), nullptr);
+    auto* check = pane.findChild<QPushButton*>("checkSchemaUpdates");
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->isEnabled());
+    model->part<RecordThemes>().setSchemaChecking(true);
+    ASSERT_TRUE(eventually([&] {
+        auto* now = pane.findChild<QPushButton*>("checkSchemaUpdates");
+        return now && !now->isEnabled();
+    }));
+    model->part<RecordThemes>().setSchemaChecking(false);
 }
 
 } // namespace
