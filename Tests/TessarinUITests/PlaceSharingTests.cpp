@@ -130,6 +130,13 @@ TEST_F(PlaceSharingTest, SignedOutAPassAsksForTheSignInAndSendsNothing) {
     EXPECT_EQ(notices().failure(), QString::fromUtf8(ArchiveError::notSignedIn().what()));
 }
 
+TEST_F(PlaceSharingTest, SigningOutEndsTheSharing) {
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(sharing().placeSharing().isOn());
+    ASSERT_TRUE(run([this](auto done) { archive().signOutOfArchive(done); }));
+    EXPECT_EQ(sharing().placeSharing().state, PlaceSharing::State::unknown);
+}
+
 TEST_F(PlaceSharingTest, APersonalAccountKeepsItsPlacesHere) {
     stub.on("GET", "/api/desktop/me", StubAnswer::json(accountWith(false)));
     addPlaces();

@@ -257,6 +257,8 @@ void ArchiveModel::signOutOfArchive(std::function<void()> then) {
     auto forget = [this, then] {
         tokens_->forget();
         setAccount(std::nullopt);
+        // Without a token the store map is no longer shared from here.
+        model_.part<PlaceSharingModel>().syncPlaceMap(true);
         if (then)
             then();
     };

@@ -30,13 +30,13 @@ namespace {
 
 const QString storeMapSource = QStringLiteral("archive");
 
-QString plural(qint64 count, const QString& one, const QString& many) {
+QString sharingPlural(qint64 count, const QString& one, const QString& many) {
     return count == 1 ? one : many;
 }
 
 QString sentFromHere(qint64 written) {
     return QString::number(written) + QLatin1Char(' ') +
-           plural(written, QStringLiteral("place"), QStringLiteral("places")) +
+           sharingPlural(written, QStringLiteral("place"), QStringLiteral("places")) +
            QStringLiteral(" sent to the organisation's map.");
 }
 
@@ -166,14 +166,15 @@ QString PlaceSharingModel::words(const PlaceImportError& error) {
         for (qint64 number : error.numbers())
             labels << PlaceNumber::label(number);
         return QStringLiteral("this computer already gives ") +
-               plural(qint64(error.numbers().size()), QStringLiteral("number"), QStringLiteral("numbers")) +
+               sharingPlural(qint64(error.numbers().size()), QStringLiteral("number"),
+                             QStringLiteral("numbers")) +
                QLatin1Char(' ') + labels.join(QStringLiteral(", ")) +
                QStringLiteral(" to a different place. Nothing was changed.");
     }
     case PlaceImportError::Case::parentMissing:
         return QString::number(error.uids().size()) + QLatin1Char(' ') +
-               plural(qint64(error.uids().size()), QStringLiteral("place names a parent"),
-                      QStringLiteral("places name parents")) +
+               sharingPlural(qint64(error.uids().size()), QStringLiteral("place names a parent"),
+                             QStringLiteral("places name parents")) +
                QStringLiteral(" that is not in the map or here. Nothing was changed.");
     case PlaceImportError::Case::cycle:
         return QStringLiteral("a place in the map is inside itself. Nothing was changed.");
@@ -181,7 +182,7 @@ QString PlaceSharingModel::words(const PlaceImportError& error) {
         return QStringLiteral("a place in the map has no name. Nothing was changed.");
     case PlaceImportError::Case::repeatedUID:
         return QStringLiteral("the map has ") + QString::number(error.uids().size()) + QLatin1Char(' ') +
-               plural(qint64(error.uids().size()), QStringLiteral("place"), QStringLiteral("places")) +
+               sharingPlural(qint64(error.uids().size()), QStringLiteral("place"), QStringLiteral("places")) +
                QStringLiteral(" twice. Nothing was changed.");
     }
     return QString::fromUtf8(error.what());
@@ -344,7 +345,7 @@ void PlaceSharingModel::mergePlaceMap(const std::vector<SharedPlace>& map, bool 
             QStringList names(mirrored.removed.begin(), mirrored.removed.end());
             noteStoreMap(QStringLiteral("The organisation's map no longer has ") +
                              QString::number(names.size()) + QLatin1Char(' ') +
-                             plural(names.size(), QStringLiteral("place"), QStringLiteral("places")) +
+                             sharingPlural(names.size(), QStringLiteral("place"), QStringLiteral("places")) +
                              QStringLiteral(", so they were taken away here."),
                          names.join(QStringLiteral(", ")));
         }

@@ -16,7 +16,7 @@ namespace {
 
 const QString treePaperKey = QStringLiteral("placeTree.paper");
 const QString treeCaptionsKey = QStringLiteral("placeTree.captions");
-const QString headingKey = QStringLiteral("contactSheet.heading");
+const QString treeHeadingKey = QStringLiteral("contactSheet.heading");
 constexpr std::size_t roomyCount = 120;
 
 QLabel* treeChoiceLine(const QString& text, int size, QFont::Weight weight, const QColor& color,
@@ -73,7 +73,7 @@ PlaceTreeChoices::PlaceTreeChoices(UserDefaults& defaults, std::size_t idCount, 
     picture->setChecked(true);
     picture->setEnabled(false);
     captions_ = stored(QStringLiteral("Its title and inventory number"), treeCaptionsKey);
-    title_ = stored(QStringLiteral("The collection’s name as the title"), headingKey);
+    title_ = stored(QStringLiteral("The collection’s name as the title"), treeHeadingKey);
     group(QStringLiteral("At the end of each twig"), {picture, captions_});
     group(QStringLiteral("On the page"), {title_});
 
@@ -91,7 +91,7 @@ PlaceTreeOptions PlaceTreeChoices::treeOptions(const UserDefaults& defaults, con
     PlaceTreeOptions options;
     options.paper = ContactSheetOptions::paperNamed(defaults.text(treePaperKey).value_or(QString()))
                         .value_or(ContactSheetOptions::Paper::a3Landscape);
-    if (storedBool(defaults, headingKey, true))
+    if (storedBool(defaults, treeHeadingKey, true))
         options.heading = name;
     options.captions = storedBool(defaults, treeCaptionsKey, true);
     return options;

@@ -53,7 +53,7 @@ QString key(const char* choice) {
 }
 
 // The two kinds side by side as one segmented control.
-QWidget* kindSwitch(const Theme& theme, QPushButton*& sheet, QPushButton*& tree, QWidget* parent) {
+QWidget* sheetKindSwitch(const Theme& theme, QPushButton*& sheet, QPushButton*& tree, QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setFixedWidth(320);
     auto* row = new QHBoxLayout(box);
@@ -156,7 +156,7 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     titles->addWidget(title_);
     titles->addWidget(subtitle_);
     column->addLayout(titles);
-    column->addWidget(kindSwitch(theme, sheetKind_, treeKind_, this), 0, Qt::AlignLeft);
+    column->addWidget(sheetKindSwitch(theme, sheetKind_, treeKind_, this), 0, Qt::AlignLeft);
     connect(sheetKind_, &QPushButton::clicked, this, [this] { setKind(false); });
     connect(treeKind_, &QPushButton::clicked, this, [this] { setKind(true); });
 
