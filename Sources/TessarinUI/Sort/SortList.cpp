@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinUI/Collections/FragmentGroupActions.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/ScrollBars.h"
@@ -368,8 +369,7 @@ void SortList::mousePressEvent(QMouseEvent* event) {
         return;
     const GridRow& row = model_.part<SortModel>().grid().rows[size_t(*index)];
     if (const FragmentGroup* group = row.group()) {
-        if (model_.part<SortModel>().grid().groups.count(group->id))
-            model_.part<SortModel>().setOpenGroupID(group->id);
+        FragmentGroupActions::showGroup(model_, group->id);
         return;
     }
     const qint64 id = row.card()->id;
