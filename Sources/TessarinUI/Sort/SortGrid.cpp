@@ -25,7 +25,6 @@
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
@@ -550,10 +549,9 @@ void SortGrid::mouseMoveEvent(QMouseEvent* event) {
     }
     if (pressAt_ && (event->buttons() & Qt::LeftButton) && pressedId_ && *pressedId_ > 0 &&
         !env_.isSnapshot && (at - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
-        auto* drag = new QDrag(this);
-        drag->setMimeData(TextDrop::payload(model_.part<SortState>().dragPayload(*pressedId_)));
+        const QString text = model_.part<SortState>().dragPayload(*pressedId_);
         pressAt_.reset();
-        drag->exec(Qt::CopyAction);
+        TextDrop::drag(this, text, Qt::CopyAction);
         return;
     }
     const auto index = indexAt(at);

@@ -23,7 +23,6 @@
 #include "TessarinUI/Sort/SortState.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -410,10 +409,9 @@ void SortList::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (pressAt_ && (event->buttons() & Qt::LeftButton) && pressedId_ && !env_.isSnapshot &&
         (at - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
-        auto* drag = new QDrag(this);
-        drag->setMimeData(TextDrop::payload(model_.part<SortState>().dragPayload(*pressedId_)));
+        const QString text = model_.part<SortState>().dragPayload(*pressedId_);
         pressAt_.reset();
-        drag->exec(Qt::CopyAction);
+        TextDrop::drag(this, text, Qt::CopyAction);
         return;
     }
     const auto index = indexAt(at);
