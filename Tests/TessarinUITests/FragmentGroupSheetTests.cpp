@@ -13,6 +13,7 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/WindowState.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -274,6 +275,11 @@ TEST_F(FragmentGroupTest, CloseAndTheFooterActionsEndTheSheet) {
     sheet.collectionButton()->click();
     EXPECT_FALSE(sort().grid().openGroupID);
     EXPECT_EQ(folders(catalog()).size(), 1u);
+
+    FragmentGroupActions::showGroup(*model, group);
+    sheet.canvasButton()->click();
+    EXPECT_FALSE(sort().grid().openGroupID);
+    EXPECT_EQ(model->part<WindowState>().step(), Step::canvases) << "the pieces go on the group's canvas";
 }
 
 TEST_F(FragmentGroupTest, ASheetWhoseGroupIsGoneSaysSo) {
