@@ -26,6 +26,7 @@ const QHash<QString, QString>& table() {
         {"camera.aperture", "devices/camera-photo-symbolic.svg"},
         {"sparkles", "status/starred-symbolic.svg"},
         {"square.on.square.dashed", "actions/edit-copy-symbolic.svg"},
+        {"square.on.square", "actions/edit-copy-symbolic.svg"},
         {"arrow.counterclockwise", "actions/view-refresh-symbolic.svg"},
         {"square.and.arrow.down", "places/folder-download-symbolic.svg"},
         {"square.grid.3x3", "actions/view-app-grid-symbolic.svg"},
