@@ -228,14 +228,18 @@ QString AtScaleView::tooltipAt(QPoint viewportPoint) const {
 }
 
 QImage AtScaleView::pictureFor(const Item& item, const std::optional<QString>& stored, double side,
-                               QSizeF size) {
+                               std::optional<QSizeF> size) {
     const auto ref = picture(model_, stored);
-    if (!ref || size.isEmpty())
+    if (!ref)
         return {};
     const double scale = devicePixelRatioF();
-    const auto scaledTo = [scale, size](const QImage& image) {
+    // Without a size of its own the picture is fitted into the side, keeping its proportions.
+    const auto targetOf = [side, size](const QImage& image) {
+        return size ? *size : QSizeF(image.size()).scaled(QSizeF(side, side), Qt::KeepAspectRatio);
+    };
+    const auto scaledTo = [scale](const QImage& image, QSizeF target) {
         QImage scaled =
-            image.scaled((size * scale).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            image.scaled((target * scale).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         scaled.convertTo(QImage::Format_ARGB32_Premultiplied);
         scaled.setDevicePixelRatio(scale);
         return scaled;
@@ -244,7 +248,7 @@ QImage AtScaleView::pictureFor(const Item& item, const std::optional<QString>& s
         LazyPicture once;
         once.setPicture(ref);
         const QImage image = once.current(side, scale, true);
-        return image.isNull() ? image : scaledTo(image);
+        return image.isNull() || targetOf(image).isEmpty() ? QImage() : scaledTo(image, targetOf(image));
     }
     TilePicture& tile = pictures_[item.id];
     if (!tile.lazy)
@@ -255,10 +259,13 @@ QImage AtScaleView::pictureFor(const Item& item, const std::optional<QString>& s
         tile.lazy->request(side, scale, [this] { viewport()->update(); });
         return image;
     }
-    if (tile.source != image.cacheKey() || tile.size != size || tile.scale != scale) {
-        tile.scaled = scaledTo(image);
+    const QSizeF target = targetOf(image);
+    if (target.isEmpty())
+        return {};
+    if (tile.source != image.cacheKey() || tile.size != target || tile.scale != scale) {
+        tile.scaled = scaledTo(image, target);
         tile.source = image.cacheKey();
-        tile.size = size;
+        tile.size = target;
         tile.scale = scale;
     }
     return tile.scaled;
@@ -282,13 +289,12 @@ void AtScaleView::paintItem(QPainter& p, const Item& item, const QRectF& frame, 
     } else {
         const double side = AtScale::unmeasuredSide;
         const QImage thumb =
-            pictureFor(item, item.card ? item.card->thumbPath : std::nullopt, side, {side, side});
+            pictureFor(item, item.card ? item.card->thumbPath : std::nullopt, side, std::nullopt);
         if (!thumb.isNull()) {
-            const QSizeF fitted = QSizeF(thumb.size()).scaled(QSizeF(side, side), Qt::KeepAspectRatio);
+            const QSizeF fitted = thumb.deviceIndependentSize();
             p.save();
             p.setOpacity(dimmedOpacity);
-            p.drawImage(QRectF(frame.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
-                        thumb);
+            p.drawImage(frame.center() - QPointF(fitted.width() / 2, fitted.height() / 2), thumb);
             p.restore();
         }
     }

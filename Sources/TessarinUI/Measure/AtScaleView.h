@@ -105,8 +105,10 @@ private:
     void placePacked();
     void relayout();
     std::optional<int> positionAt(QPointF canvasPoint) const;
-    // The picture of one item, scaled to `size` points, so that painting is a copy.
-    QImage pictureFor(const Item& item, const std::optional<QString>& stored, double side, QSizeF size);
+    // The picture of one item, scaled to `size` points (else fitted into `side`), so that painting
+    // is a copy.
+    QImage pictureFor(const Item& item, const std::optional<QString>& stored, double side,
+                      std::optional<QSizeF> size);
     void paintItem(QPainter& p, const Item& item, const QRectF& frame, bool selected);
     void sweepTo(QPointF canvasPoint);
     void showTooltip(const QString& text);
