@@ -222,3 +222,18 @@ TEST_F(AtScaleViewTest, ClicksSweepsAndDoubleClicksActOnTheTiles) {
     EXPECT_EQ(sort().grid().openObject, second);
     EXPECT_EQ(model->part<WindowState>().step(), Step::edit);
 }
+
+TEST_F(AtScaleViewTest, AStillPictureIsLaidOutAtOnceWithoutAScrollBar) {
+    sort().setCleanView(true);
+    sort().setAtScale(true);
+    settle();
+    AtScaleView still(*model, ViewEnv{&Theme::light(), true});
+    still.resize(300, 200);
+    const QImage picture = still.grab().toImage();
+    ASSERT_TRUE(still.packed()) << "packed while drawn, with no turn of the event loop";
+    EXPECT_FALSE(still.isPacking());
+    EXPECT_EQ(still.packed()->key, still.currentKey());
+    EXPECT_GT(still.canvasHeight(), 200) << "the rows reach below the view";
+    EXPECT_EQ(still.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(picture.pixelColor(2, 2), QColor(Qt::white));
+}

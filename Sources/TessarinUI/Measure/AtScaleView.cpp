@@ -306,6 +306,9 @@ void AtScaleView::paintItem(QPainter& p, const Item& item, const QRectF& frame, 
 }
 
 void AtScaleView::paintEvent(QPaintEvent*) {
+    // A still picture packs while it is drawn.
+    if (env_.isSnapshot)
+        repack();
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), Qt::white);
     if (!packed_)
