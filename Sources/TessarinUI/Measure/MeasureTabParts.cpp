@@ -13,15 +13,6 @@
 
 namespace tessarin {
 
-namespace {
-
-QColor measureTabFaded(QColor color, double opacity) {
-    color.setAlphaF(float(opacity));
-    return color;
-}
-
-} // namespace
-
 CardButton::CardButton(const QString& title, bool prominent, const ViewEnv& env, QWidget* parent)
     : QAbstractButton(parent), env_(env), prominent_(prominent) {
     setText(title);
