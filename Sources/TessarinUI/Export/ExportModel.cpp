@@ -64,6 +64,10 @@ void ExportModel::setExportSendBlocked(bool on) {
     set(Field::exportSendBlocked, state_.exportSendBlocked, on);
 }
 
+void ExportModel::setExportParts(ExportParts parts) {
+    set(Field::exportParts, state_.exportParts, std::move(parts));
+}
+
 void ExportModel::setExportLeftOut(std::set<qint64> ids) {
     set(Field::exportLeftOut, state_.exportLeftOut, std::move(ids));
 }
@@ -76,6 +80,24 @@ std::vector<qint64> ExportModel::exportIDs() const {
         if (!chosen || grid.selection.count(card.id))
             ids.push_back(card.id);
     return ids;
+}
+
+void ExportModel::setObjectIncluded(qint64 id, bool included) {
+    ExportParts parts = state_.exportParts;
+    if (included)
+        parts.leftOutObjects.erase(id);
+    else
+        parts.leftOutObjects.insert(id);
+    setExportParts(std::move(parts));
+}
+
+void ExportModel::setAttachmentIncluded(qint64 id, bool included) {
+    ExportParts parts = state_.exportParts;
+    if (included)
+        parts.leftOutAttachments.erase(id);
+    else
+        parts.leftOutAttachments.insert(id);
+    setExportParts(std::move(parts));
 }
 
 void ExportModel::runArchiveExport() {

@@ -19,6 +19,7 @@ public:
         exportScaleBar,
         exportLido,
         exportSendBlocked,
+        exportParts,
         exportLeftOut,
         exportBusy,
         lastExport,
@@ -41,6 +42,7 @@ public:
     void setExportScaleBar(bool on);
     void setExportLido(LidoFiles files);
     void setExportSendBlocked(bool on);
+    void setExportParts(ExportParts parts);
     void setExportLeftOut(std::set<qint64> ids);
     void setExportBusy(bool busy);
     void setExportProgress(std::optional<ExportProgress> progress);
@@ -49,6 +51,9 @@ public:
     // The objects an export takes, in the grid's order: the selected cards when the scope is the
     // selection and something is selected, else every card the grid shows.
     std::vector<qint64> exportIDs() const;
+    // Ticks one angle view or fragment-group member, or one attachment, in or out of the export.
+    void setObjectIncluded(qint64 id, bool included);
+    void setAttachmentIncluded(qint64 id, bool included);
     // The file targets offered now: every one but the archive push, and Europeana only for an
     // organisation that names its data provider.
     std::vector<ExportTarget> fileTargets() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCatalog/Export/ExportParts.h"
 #include "TessarinCatalog/Export/ExportTarget.h"
 #include "TessarinUI/Model/ModelTypes.h"
 
@@ -27,6 +28,8 @@ struct ExportStepState {
     bool exportScaleBar = false;
     LidoFiles exportLido = LidoFiles::jpeg;
     bool exportSendBlocked = false;
+    // The companions that travel with the chosen objects, and the single ones left out.
+    ExportParts exportParts;
     // Held back by the check step; the run drops them.
     std::set<qint64> exportLeftOut;
 

@@ -78,6 +78,10 @@ const QHash<QString, QString>& table() {
         {"info.circle", "status/dialog-information-symbolic.svg"},
         {"rotate.left", "actions/object-rotate-left-symbolic.svg"},
         {"rotate.right", "actions/object-rotate-right-symbolic.svg"},
+        {"rotate.3d", "actions/object-rotate-right-symbolic.svg"},
+        {"puzzlepiece.fill", "mimetypes/application-x-addon-symbolic.svg"},
+        {"paperclip", "status/mail-attachment-symbolic.svg"},
+        {"doc", "mimetypes/x-office-document-symbolic.svg"},
     };
     return files;
 }
