@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Export/ExportDispatch.h"
 #include "TessarinCatalog/Export/ExportParts.h"
+#include "TessarinCatalog/Export/ExportPreset.h"
 #include "TessarinCatalog/Export/SealLog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
@@ -30,6 +31,10 @@ QString summaryNotice(const ExportSummary& summary) {
 }
 
 } // namespace
+
+ExportModel::ExportModel(AppModel& model) : ModelPart(model) {
+    state_.exportPresets = savedExportPresets(model.defaults());
+}
 
 void ExportModel::subscribe() {
     connect(&model_.part<WindowState>(), &WindowState::changed, this, [this](WindowState::Field field) {
@@ -62,6 +67,10 @@ void ExportModel::setExportLido(LidoFiles files) {
 
 void ExportModel::setExportSendBlocked(bool on) {
     set(Field::exportSendBlocked, state_.exportSendBlocked, on);
+}
+
+void ExportModel::setExportParts(ExportParts parts) {
+    set(Field::exportParts, state_.exportParts, std::move(parts));
 }
 
 void ExportModel::setExportLeftOut(std::set<qint64> ids) {
