@@ -192,6 +192,7 @@ QWidget* ExportAsStep::buildHead() {
     presets_->setFont(Fonts::system(12));
     presets_->setAutoRaise(true);
     presets_->setPopupMode(QToolButton::InstantPopup);
+    presets_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(presets_);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillPresetsMenu(menu); });
     presets_->setMenu(menu);

@@ -5,10 +5,50 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 
-#include <QCollator>
 #include <algorithm>
 
 namespace tessarin {
+
+namespace {
+
+// The order of names in lists: case ignored, and runs of digits compared as numbers, so "Export 2"
+// comes before "Export 10".
+bool presetNameBefore(const QString& a, const QString& b) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype endA = i;
+            qsizetype endB = j;
+            while (endA < a.size() && a[endA].isDigit())
+                ++endA;
+            while (endB < b.size() && b[endB].isDigit())
+                ++endB;
+            QStringView runA = QStringView(a).mid(i, endA - i);
+            QStringView runB = QStringView(b).mid(j, endB - j);
+            while (runA.size() > 1 && runA.front() == u'0')
+                runA = runA.mid(1);
+            while (runB.size() > 1 && runB.front() == u'0')
+                runB = runB.mid(1);
+            if (runA.size() != runB.size())
+                return runA.size() < runB.size();
+            if (const int order = runA.compare(runB); order != 0)
+                return order < 0;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        const QString left = a[i].toCaseFolded();
+        const QString right = b[j].toCaseFolded();
+        if (const int order = QString::localeAwareCompare(left, right); order != 0)
+            return order < 0;
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+} // namespace
 
 ExportPreset ExportModel::currentExportPreset(const QString& name) const {
     const ArchiveModel& archive = model_.part<ArchiveModel>();
@@ -34,12 +74,8 @@ void ExportModel::saveExportPreset(const QString& name, UserDefaults& defaults) 
         if (preset.name.compare(trimmed, Qt::CaseInsensitive) != 0)
             presets.push_back(preset);
     presets.push_back(currentExportPreset(trimmed));
-    // Case ignored, and runs of digits compared as numbers: "Export 2" before "Export 10".
-    QCollator order;
-    order.setCaseSensitivity(Qt::CaseInsensitive);
-    order.setNumericMode(true);
-    std::stable_sort(presets.begin(), presets.end(), [&order](const ExportPreset& a, const ExportPreset& b) {
-        return order.compare(a.name, b.name) < 0;
+    std::stable_sort(presets.begin(), presets.end(), [](const ExportPreset& a, const ExportPreset& b) {
+        return presetNameBefore(a.name, b.name);
     });
     storeExportPresets(std::move(presets), defaults);
     model_.part<NoticeModel>().setNotice("Saved export “" + trimmed + "”");
