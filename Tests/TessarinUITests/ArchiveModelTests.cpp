@@ -14,8 +14,9 @@
 #include "TessarinUI/Archive/CloudView.h"
 #include "TessarinUI/Archive/RetractBox.h"
 #include "TessarinUI/Export/ArchiveCard.h"
-#include "TessarinUI/Export/ArchivePushPanel.h"
 #include "TessarinUI/Export/ExportModel.h"
+#include "TessarinUI/Export/ExportRunBar.h"
+#include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -562,14 +563,15 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     EXPECT_TRUE(seesName);
     EXPECT_EQ(AccountSection::initials(*archive().archiveAccount()), "AL");
 
-    ArchivePushPanel push(*model, env);
+    model->part<ExportModel>().setExportTarget(ExportTarget::archive);
+    ExportView push(*model, env);
     push.resize(720, 560);
     push.show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(eventually([&] { return !archive().archiveBusy(); }));
     QCoreApplication::processEvents();
     ASSERT_TRUE(push.grab().save(test::outputDir("screens") + "/archive-push.png"));
-    EXPECT_EQ(ArchivePushPanel::runTitle(false, false), "Push as Drafts");
+    EXPECT_EQ(ExportRunBar::runTitle(ExportTarget::archive, false, false), "Push as Drafts");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(1).left(16), "1 of these is al");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(3).left(17), "3 of these are al");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(0), "");

@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Export/ExportDispatch.h"
 #include "TessarinCatalog/Export/ExportParts.h"
+#include "TessarinCatalog/Export/ExportPreset.h"
 #include "TessarinCatalog/Export/SealLog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
@@ -30,6 +31,10 @@ QString summaryNotice(const ExportSummary& summary) {
 }
 
 } // namespace
+
+ExportModel::ExportModel(AppModel& model) : ModelPart(model) {
+    state_.exportPresets = savedExportPresets(model.defaults());
+}
 
 void ExportModel::subscribe() {
     connect(&model_.part<WindowState>(), &WindowState::changed, this, [this](WindowState::Field field) {

@@ -4,6 +4,8 @@
 #include "TessarinCatalog/Export/ExportParts.h"
 #include "TessarinCatalog/Export/ExportReadiness.h"
 #include "TessarinCatalog/Export/ExportTarget.h"
+// The fitness options hold the required fields, so the fitness header needs their type whole.
+#include "TessarinCore/Metadata/Metadata.h"
 
 #include <QColor>
 #include <QString>
@@ -67,6 +69,9 @@ template <typename T, typename Key> std::map<qint64, T> index(const std::vector<
 std::vector<qint64> shownIDs(const std::vector<qint64>& chosen, const std::vector<ExportItem>& plan);
 // `focus` when it is shown, else the first shown object.
 std::optional<qint64> focusedObject(const std::optional<qint64>& focus, const std::vector<qint64>& shown);
+// The left edge of a thumbnail's floating parts list in the steps column: centred on the thumbnail,
+// never nearer the left edge than 8 nor running past the right edge of a 308-wide list.
+qreal partsListLeft(qreal columnWidth, qreal thumbMiddle);
 // "1 object", "2 objects".
 QString counted(qint64 count, const QString& noun);
 
