@@ -476,7 +476,8 @@ void ExportGallery::showPartsList() {
     const std::map<qint64, QRect> bounds = thumbBounds();
     const auto parts = listed ? inputs_.partsIndex.find(*listed) : inputs_.partsIndex.end();
     const auto thumb = listed ? bounds.find(*listed) : bounds.end();
-    if (parts == inputs_.partsIndex.end() || parts->second.isEmpty() || thumb == bounds.end()) {
+    if (parts == inputs_.partsIndex.end() || parts->second.isEmpty() || thumb == bounds.end() ||
+        !isVisible()) {
         if (plate_)
             plate_->deleteLater();
         plate_ = nullptr;
@@ -498,13 +499,14 @@ void ExportGallery::showPartsList() {
             model_, parts->second, filename, plan != inputs_.planIndex.end() && plan->second.pulledIn,
             [this] { hover_.close(); }, env_);
         list->setObjectName(QString::number(*listed));
-        plate_ = new ExportPartsListPlate(list, hover_, env_.colors(), window());
+        plate_ =
+            new ExportPartsListPlate(list, hover_, env_.colors(), listArea_ ? listArea_.data() : window());
         plate_->adjustSize();
         plate_->show();
         plate_->raise();
     }
     const QPoint local = ExportPartsListPlate::placement(thumb->second, plate_->sizeHint().height(), width());
-    plate_->move(mapTo(window(), local));
+    plate_->move(mapTo(plate_->parentWidget(), local));
 }
 
 } // namespace tessarin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinUI/Export/ExportPartsList.h"
 #include "TessarinUI/Export/ExportWindowState.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
@@ -18,7 +19,6 @@ namespace tessarin {
 class AppModel;
 class ExportGalleryGrid;
 class ExportHover;
-class ExportPartsListPlate;
 
 // The thumbnails of the objects an export takes, in the window's order: lit in a colour while a
 // summary phrase or a check reason points at them, outlined while focused, dashed when they only
@@ -50,6 +50,8 @@ public:
     ExportGallery(AppModel& model, ExportHover& hover, Focus focus, const ViewEnv& env,
                   QWidget* parent = nullptr);
     void setInputs(Inputs inputs);
+    // The widget over which the parts list floats, scrolling with the gallery; the window by default.
+    void setListArea(QWidget* area) { listArea_ = area; }
     const Inputs& inputs() const { return inputs_; }
 
     // Each shown thumbnail's square in this widget's coordinates.
@@ -74,6 +76,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override { showPartsList(); }
+    void hideEvent(QHideEvent*) override { showPartsList(); }
 
 private:
     friend class ExportGalleryGrid;
@@ -88,6 +92,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     ExportGalleryGrid* grid_ = nullptr;
     QPointer<ExportPartsListPlate> plate_;
+    QPointer<QWidget> listArea_;
 };
 
 } // namespace tessarin

@@ -2,7 +2,10 @@
 
 #include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Export/ExportAsStep.h"
+#include "TessarinUI/Export/ExportCheckStep.h"
 #include "TessarinUI/Export/ExportControls.h"
+#include "TessarinUI/Export/ExportGallery.h"
+#include "TessarinUI/Export/ExportHover.h"
 #include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Export/ExportWhatStep.h"
@@ -39,6 +42,14 @@ ExportView::ExportView(AppModel& model, const ViewEnv& env, QWidget* parent)
     steps->setSpacing(14);
     what_ = new ExportWhatStep(*this, column_);
     steps->addWidget(what_);
+    hover_ = new ExportHover(this);
+    gallery_ = new ExportGallery(
+        model_, *hover_,
+        {[this] { return focusedObject(); },
+         [this](qint64 id) { changeState([id](ExportWindowState& state) { state.focus = id; }); }},
+        env_, what_->galleryHolder());
+    gallery_->setListArea(column_);
+    what_->galleryHolder()->layout()->addWidget(gallery_);
     exportAs_ = new ExportAsStep(*this, column_);
     steps->addWidget(exportAs_);
     auto* checkCard = new ExportCard(theme, column_);
@@ -48,8 +59,8 @@ ExportView::ExportView(AppModel& model, const ViewEnv& env, QWidget* parent)
     auto* holderLayout = new QVBoxLayout(checkHolder_);
     holderLayout->setContentsMargins(0, 0, 0, 0);
     holderLayout->setSpacing(8);
-    holderLayout->addWidget(new ExportStepTitle(3, QStringLiteral("Check"), theme, checkHolder_), 0,
-                            Qt::AlignLeft);
+    check_ = new ExportCheckStep(*this, checkHolder_);
+    holderLayout->addWidget(check_);
     checkLayout->addWidget(checkHolder_);
     steps->addWidget(checkCard);
     steps->addStretch(1);

@@ -14,6 +14,9 @@ namespace tessarin {
 
 class AppModel;
 class ExportAsStep;
+class ExportCheckStep;
+class ExportGallery;
+class ExportHover;
 class ExportRunBar;
 class ExportWhatStep;
 class OncePerTurn;
@@ -45,6 +48,10 @@ public:
     ExportRunBar* runBar() const { return runBar_; }
     // The card of step 3, whose content the check step fills.
     QWidget* checkStepHolder() const { return checkHolder_; }
+    ExportCheckStep* checkStep() const { return check_; }
+    // The thumbnails of the shown objects in step 1's review, and the pointer state of their parts lists.
+    ExportGallery* gallery() const { return gallery_; }
+    ExportHover& hover() const { return *hover_; }
     // The padded column of the three cards, over which a gallery's parts list floats.
     QWidget* stepsColumn() const { return column_; }
 
@@ -68,6 +75,9 @@ private:
     ExportWhatStep* what_ = nullptr;
     ExportAsStep* exportAs_ = nullptr;
     QWidget* checkHolder_ = nullptr;
+    ExportCheckStep* check_ = nullptr;
+    ExportGallery* gallery_ = nullptr;
+    ExportHover* hover_ = nullptr;
     ExportRunBar* runBar_ = nullptr;
     // The keys the last reads were started for, and their lanes: a newer read drops the older one.
     std::optional<std::size_t> planKey_;

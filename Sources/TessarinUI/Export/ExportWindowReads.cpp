@@ -8,6 +8,7 @@
 #include "TessarinCatalog/Objects/ObjectLookups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Export/ExportGallery.h"
 #include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Export/ExportView.h"
@@ -107,6 +108,8 @@ void ExportView::refresh() {
 
     storeLeftOut();
     runBar_->setFacts(state_.plan, state_.embargoes, readiness(), checking());
+    gallery_->setInputs({shown, state_.lit ? state_.lit : state_.pinned, state_.partsIndex,
+                         state_.fitnessIndex, state_.planIndex});
     emit redraw();
 }
 
