@@ -143,5 +143,5 @@ TEST_F(ExportFitnessTest, WithALibraryEachPictureIsAssessedForTheTarget) {
     ASSERT_EQ(fitness.size(), 1u);
     ASSERT_TRUE(fitness[0].assessment);
     EXPECT_EQ(fitness[0].assessment->rows.size(), 6u);
-    EXPECT_FALSE(fitness[0].assessment->level) << "no scale: not even a record shot";
+    EXPECT_TRUE(fitness[0].assessment->provisional()) << "exposure and sharpness are not measured yet";
 }

@@ -162,6 +162,14 @@ TEST_F(ExportCheckTest, ValidationRowsOpenOneExplanationPerList) {
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts.front().endsWith(" px")) << texts.front().toStdString();
     EXPECT_TRUE(texts.contains("THE FILE"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("WHAT THE FILE CARRIES\u2009— AS WRITTEN")));
+    rows.toggleCarried(CarriedRow::Key::rights);
+    rows.toggleCheck(CheckResult::Key::bitDepth);
+    settle();
+    EXPECT_EQ(rows.openCarried(), CarriedRow::Key::rights);
+    EXPECT_TRUE(
+        labelTexts(&rows).contains("dc:rights: the licence the file travels under, written into the file."));
+    rows.toggleCheck(CheckResult::Key::bitDepth);
     QStringList titles;
     for (QAbstractButton* button : rows.findChildren<QAbstractButton*>())
         titles.append(button->text());
@@ -184,6 +192,7 @@ TEST_F(ExportCheckTest, ValidationRowsOpenOneExplanationPerList) {
 
     ValidationRows unknown(*model, 987654, std::nullopt, ViewEnv{});
     EXPECT_EQ(labelTexts(&unknown).value(0), "dimensions unknown");
+    EXPECT_TRUE(labelTexts(&unknown).contains(QStringLiteral("WHAT THE FILE CARRIES\u2009— THE ORIGINAL")));
 }
 
 // Step 3 and the gallery of step 1 as a person sees them, with a reason pinned.

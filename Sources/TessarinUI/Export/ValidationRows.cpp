@@ -148,6 +148,11 @@ void ValidationRows::toggleStandard(Standards::Standard standard) {
     rebuild();
 }
 
+void ValidationRows::toggleCarried(CarriedRow::Key key) {
+    openCarried_ = openCarried_ == key ? std::nullopt : std::optional(key);
+    rebuild();
+}
+
 void ValidationRows::rebuild() {
     delete body_;
     body_ = new QWidget(this);
@@ -223,6 +228,35 @@ void ValidationRows::rebuild() {
                 lines->addWidget(wrapped(help.now, 11, theme.ink, open));
             column->addWidget(open);
         }
+    }
+
+    const std::vector<CarriedRow> carried = fileCarries(model_.library(), id_, target_);
+    if (!carried.empty())
+        column->addWidget(
+            validationHeader(QStringLiteral("WHAT THE FILE CARRIES\u2009— ") +
+                                 (target_ ? QStringLiteral("AS WRITTEN") : QStringLiteral("THE ORIGINAL")),
+                             theme, body_));
+    for (const CarriedRow& item : carried) {
+        const bool pending = item.light == LightOrPending::pending;
+        auto* row =
+            new ValidationRowButton(item.light, item.label, item.detail, pending ? theme.stone : theme.muted,
+                                    Fonts::system(11), theme, body_);
+        Tooltip::attach(
+            row,
+            pending ? QStringLiteral("Nothing is wrong here — click for why it is expected to be missing")
+                    : QStringLiteral("Click for what this is and what it means for whoever gets the file"),
+            env_.isSnapshot);
+        connect(row, &QAbstractButton::clicked, this, [this, key = item.key] { toggleCarried(key); });
+        column->addWidget(row);
+        if (openCarried_ != item.key)
+            continue;
+        auto* open = new QWidget(body_);
+        auto* lines = new QVBoxLayout(open);
+        lines->setContentsMargins(17, 0, 0, 4);
+        lines->setSpacing(4);
+        lines->addWidget(wrapped(item.what, 11, theme.muted, open));
+        lines->addWidget(wrapped(item.means, 11, theme.ink, open));
+        column->addWidget(open);
     }
 
     if (flatOriginals) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/Export/ExportTarget.h"
+#include "TessarinCatalog/Export/FileCarries.h"
 #include "TessarinCore/Assessment/Standards.h"
 #include "TessarinCore/Assessment/Validation.h"
 #include "TessarinUI/Kit/ViewEnv.h"
@@ -15,7 +16,8 @@ namespace tessarin {
 class AppModel;
 
 // How the file that an export target writes for one object grades, and what it carries: the
-// original's pixel size, how it arrived from the phone, what it is fit for, the file checks, and with
+// original's pixel size, how it arrived from the phone, what it is fit for, the file checks, what the
+// written file carries, and with
 // the flat-originals setting the grades against the imaging standards. Each check and grade opens
 // its explanation when clicked, one per list at a time. Without a target it speaks of the original.
 class ValidationRows : public QWidget {
@@ -29,6 +31,8 @@ public:
 
     std::optional<CheckResult::Key> openCheck() const { return open_; }
     std::optional<Standards::Standard> openStandard() const { return openStandard_; }
+    std::optional<CarriedRow::Key> openCarried() const { return openCarried_; }
+    void toggleCarried(CarriedRow::Key key);
     void toggleCheck(CheckResult::Key key);
     void toggleStandard(Standards::Standard standard);
 
@@ -41,6 +45,7 @@ private:
     ViewEnv env_;
     std::optional<CheckResult::Key> open_;
     std::optional<Standards::Standard> openStandard_;
+    std::optional<CarriedRow::Key> openCarried_;
     QVBoxLayout* column_ = nullptr;
     QWidget* body_ = nullptr;
 };
