@@ -168,10 +168,12 @@ void ExportAsStep::rebuild() {
     delete tail_;
     head_ = buildHead();
     column->insertWidget(0, head_);
+    head_->show();
     archiveCard_->setVisible(view_.model().part<ExportModel>().exportStep().exportTarget ==
                              ExportTarget::archive);
     tail_ = buildTail();
     column->addWidget(tail_);
+    tail_->show();
 }
 
 QWidget* ExportAsStep::buildHead() {

@@ -274,6 +274,7 @@ void ExportRunBar::rebuild() {
     delete content_;
     content_ = new QWidget(this);
     layout()->addWidget(content_);
+    content_->show();
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
