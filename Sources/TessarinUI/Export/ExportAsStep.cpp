@@ -58,8 +58,9 @@ protected:
         painter.setPen(theme_.ink);
         const QFont title = Fonts::system(13, QFont::DemiBold);
         painter.setFont(title);
-        painter.drawText(QRect(12, y, width() - 24, QFontMetrics(title).height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, exportPurpose::title(purpose_));
+        painter.drawText(
+            QRect(12, y, width() - 24, QFontMetrics(title).height()), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(title).elidedText(exportPurpose::title(purpose_), Qt::ElideRight, width() - 24));
         y += QFontMetrics(title).height() + 4;
         painter.setPen(theme_.muted);
         const QFont subtitle = Fonts::system(11);
