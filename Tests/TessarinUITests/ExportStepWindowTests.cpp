@@ -407,7 +407,15 @@ TEST_F(ExportStepScreen, TheExportStepWithItsThreeStepsAndRunBar) {
     ASSERT_TRUE(test::waitUntil([&] { return !view->state().reading; }));
     test::settle(150);
     EXPECT_EQ(view->state().lastTarget.size(), 0u) << "a target set from outside is not remembered";
+    // The run bar while a run goes on.
+    ExportModel& exporting = model.part<ExportModel>();
+    exporting.setExportBusy(true);
+    exporting.setExportProgress(
+        ExportProgress{2, 7, "oil-lamp.jpg", "Writing the LIDO record", 0.5, std::nullopt, true, false});
+    test::settle(150);
     const QImage second = window->grab().toImage();
+    exporting.setExportProgress(std::nullopt);
+    exporting.setExportBusy(false);
 
     QImage both(first.width() + second.width(), std::max(first.height(), second.height()),
                 QImage::Format_RGB32);
