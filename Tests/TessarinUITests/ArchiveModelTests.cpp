@@ -27,6 +27,7 @@
 
 #include <QBuffer>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
@@ -569,7 +570,10 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     push.show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(eventually([&] { return !archive().archiveBusy(); }));
-    QCoreApplication::processEvents();
+    // The steps are drawn again once the account arrives, and laid out a turn later.
+    QElapsedTimer drawn;
+    drawn.start();
+    eventually([&] { return drawn.elapsed() > 100; });
     ASSERT_TRUE(push.grab().save(test::outputDir("screens") + "/archive-push.png"));
     EXPECT_EQ(ExportRunBar::runTitle(ExportTarget::archive, false, false), "Push as Drafts");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(1).left(16), "1 of these is al");

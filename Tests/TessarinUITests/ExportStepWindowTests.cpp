@@ -17,7 +17,10 @@
 #include "TessarinUI/Window/Session.h"
 #include "TessarinUI/Window/WindowState.h"
 
+#include <QDialog>
 #include <QDirIterator>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace tessarin;
@@ -404,7 +407,15 @@ TEST_F(ExportStepScreen, TheExportStepWithItsThreeStepsAndRunBar) {
     ASSERT_TRUE(test::waitUntil([&] { return !view->state().reading; }));
     test::settle(150);
     EXPECT_EQ(view->state().lastTarget.size(), 0u) << "a target set from outside is not remembered";
+    // The run bar while a run goes on.
+    ExportModel& exporting = model.part<ExportModel>();
+    exporting.setExportBusy(true);
+    exporting.setExportProgress(
+        ExportProgress{2, 7, "oil-lamp.jpg", "Writing the LIDO record", 0.5, std::nullopt, true, false});
+    test::settle(150);
     const QImage second = window->grab().toImage();
+    exporting.setExportProgress(std::nullopt);
+    exporting.setExportBusy(false);
 
     QImage both(first.width() + second.width(), std::max(first.height(), second.height()),
                 QImage::Format_RGB32);
@@ -414,4 +425,93 @@ TEST_F(ExportStepScreen, TheExportStepWithItsThreeStepsAndRunBar) {
     painter.drawImage(first.width(), 0, second);
     painter.end();
     ASSERT_TRUE(both.save(test::outputDir("screens") + "/export-step.png"));
+}
+
+namespace {
+
+QAbstractButton* exportButtonNamed(QWidget* within, const QString& start) {
+    for (QAbstractButton* button : within->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->accessibleName().startsWith(start))
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ExportWindowRunTest, StepControlsWriteTheModelAndPurposesRememberTheirTarget) {
+    AppModel& m = open();
+    ExportModel& exporting = m.part<ExportModel>();
+    ASSERT_TRUE(readsSettled());
+    test::settle(50);
+
+    QAbstractButton* angles = exportButtonNamed(view, "Include angles");
+    ASSERT_NE(angles, nullptr);
+    angles->click();
+    EXPECT_FALSE(exporting.exportStep().exportParts.angles);
+    ASSERT_TRUE(eventually([&] {
+        return !view->state().plan.empty() && view->state().plan.front().angles.empty();
+    })) << "the plan is read again without angles";
+
+    QAbstractButton* pictures = exportButtonNamed(view, "Pictures, ");
+    ASSERT_NE(pictures, nullptr);
+    pictures->click();
+    EXPECT_EQ(exporting.exportStep().exportTarget, ExportTarget::imageJpeg);
+    test::settle(30);
+    exportButtonNamed(view, "TIFF image")->click();
+    EXPECT_EQ(exporting.exportStep().exportTarget, ExportTarget::imageTiff);
+    test::settle(30);
+    exportButtonNamed(view, "Records, ")->click();
+    EXPECT_EQ(exporting.exportStep().exportTarget, ExportTarget::lido);
+    test::settle(30);
+    ASSERT_NE(exportButtonNamed(view, "All records in one file"), nullptr)
+        << "the LIDO files show under LIDO";
+    exportButtonNamed(view, "All records in one file")->click();
+    EXPECT_TRUE(exporting.exportStep().exportLido.contains(LidoFiles::oneFile));
+    EXPECT_TRUE(exporting.exportStep().exportLido.contains(LidoFiles::jpeg)) << "the other files stay";
+    exportButtonNamed(view, "Pictures, ")->click();
+    EXPECT_EQ(exporting.exportStep().exportTarget, ExportTarget::imageTiff)
+        << "the purpose's last target comes back";
+    test::settle(30);
+    EXPECT_EQ(exportButtonNamed(view, "Include scale bar")->isEnabled(), true);
+    exportButtonNamed(view, "Records, ")->click();
+    test::settle(30);
+    exportButtonNamed(view, "CSV")->click();
+    test::settle(30);
+    EXPECT_FALSE(exportButtonNamed(view, "Include scale bar")->isEnabled()) << "CSV writes no picture";
+}
+
+TEST_F(ExportWindowRunTest, TheSavedExportsMenuSavesAppliesAndRemoves) {
+    AppModel& m = open();
+    ExportModel& exporting = m.part<ExportModel>();
+    test::settle(30);
+    ExportAsStep* step = view->exportAsStep();
+    QMenu menu;
+    step->fillPresetsMenu(&menu);
+    ASSERT_EQ(menu.actions().size(), 1);
+    EXPECT_EQ(menu.actions()[0]->text(), "Save This Export As…");
+
+    exporting.setExportTarget(ExportTarget::dublinCore);
+    menu.actions()[0]->trigger();
+    ASSERT_NE(step->presetPrompt(), nullptr);
+    EXPECT_TRUE(view->state().namingPreset);
+    auto* name = step->presetPrompt()->findChild<QLineEdit*>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->placeholderText(), "Name, e.g. To MuseumPlus");
+    name->setText(" To MuseumPlus ");
+    step->presetPrompt()->accept();
+    EXPECT_FALSE(view->state().namingPreset);
+    ASSERT_EQ(exporting.exportStep().exportPresets.size(), 1u);
+    EXPECT_EQ(exporting.exportStep().exportPresets[0].name, "To MuseumPlus");
+    EXPECT_TRUE(defaults.text(kExportPresetsKey).value_or("").contains("dublin-core"));
+
+    step->fillPresetsMenu(&menu);
+    QStringList titles;
+    for (QAction* action : menu.actions())
+        titles << (action->isSeparator() ? QString("—") : action->text());
+    EXPECT_EQ(titles, QStringList({"To MuseumPlus", "—", "Save This Export As…", "Remove"}));
+    exporting.setExportTarget(ExportTarget::csv);
+    menu.actions()[0]->trigger();
+    EXPECT_EQ(exporting.exportStep().exportTarget, ExportTarget::dublinCore);
+    menu.actions()[3]->menu()->actions()[0]->trigger();
+    EXPECT_TRUE(exporting.exportStep().exportPresets.empty());
 }

@@ -58,8 +58,9 @@ protected:
         painter.setPen(theme_.ink);
         const QFont title = Fonts::system(13, QFont::DemiBold);
         painter.setFont(title);
-        painter.drawText(QRect(12, y, width() - 24, QFontMetrics(title).height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, exportPurpose::title(purpose_));
+        painter.drawText(
+            QRect(12, y, width() - 24, QFontMetrics(title).height()), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(title).elidedText(exportPurpose::title(purpose_), Qt::ElideRight, width() - 24));
         y += QFontMetrics(title).height() + 4;
         painter.setPen(theme_.muted);
         const QFont subtitle = Fonts::system(11);
@@ -168,10 +169,12 @@ void ExportAsStep::rebuild() {
     delete tail_;
     head_ = buildHead();
     column->insertWidget(0, head_);
+    head_->show();
     archiveCard_->setVisible(view_.model().part<ExportModel>().exportStep().exportTarget ==
                              ExportTarget::archive);
     tail_ = buildTail();
     column->addWidget(tail_);
+    tail_->show();
 }
 
 QWidget* ExportAsStep::buildHead() {

@@ -5,7 +5,6 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 
-#include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QScrollArea>
@@ -140,11 +139,8 @@ ExportContentsList::ExportContentsList(const std::vector<ExportItem>& plan,
         bool first = true;
         for (const QString& text : lines(entry, names, target)) {
             const bool heading = text.startsWith(kHeadingMark);
-            QLabel* line =
-                exportText::make(heading ? text.mid(1) : text, 11, theme.stone, rows, QFont::Normal, true);
+            auto* line = new MiddleCutLine(heading ? text.mid(1) : text, 11, theme.stone, rows);
             line->setContentsMargins(first ? 0 : heading ? 14 : 28, heading ? 2 : 0, 0, 0);
-            // Long names are cut rather than widening the step.
-            line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             rowLayout->addWidget(line);
             first = false;
         }

@@ -117,6 +117,32 @@ void ExportCard::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 }
 
+MiddleCutLine::MiddleCutLine(const QString& text, int size, const QColor& color, QWidget* parent)
+    : QWidget(parent), text_(text), color_(color) {
+    setFont(Fonts::system(size));
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize MiddleCutLine::sizeHint() const {
+    const QMargins margins = contentsMargins();
+    return {QFontMetrics(font()).horizontalAdvance(text_) + margins.left() + margins.right() + 2,
+            QFontMetrics(font()).height() + margins.top() + margins.bottom()};
+}
+
+QSize MiddleCutLine::minimumSizeHint() const {
+    return {contentsMargins().left() + 24, sizeHint().height()};
+}
+
+void MiddleCutLine::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(color_);
+    painter.setFont(font());
+    const QRect area = contentsRect();
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(font()).elidedText(text_, Qt::ElideMiddle, area.width()));
+}
+
 namespace exportText {
 
 QLabel* make(const QString& text, int size, const QColor& color, QWidget* parent, QFont::Weight weight,

@@ -76,6 +76,23 @@ private:
     const Theme& theme_;
 };
 
+// One line of text cut in its middle when it does not fit, so both ends of a file name stay.
+class MiddleCutLine : public QWidget {
+    Q_OBJECT
+public:
+    MiddleCutLine(const QString& text, int size, const QColor& color, QWidget* parent = nullptr);
+    const QString& text() const { return text_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString text_;
+    QColor color_;
+};
+
 namespace exportText {
 
 // A text of the export window in the bundled family, wrapping unless `oneLine`.

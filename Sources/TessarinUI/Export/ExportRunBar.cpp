@@ -5,6 +5,7 @@
 #include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportWindowState.h"
 #include "TessarinUI/Export/FileReveal.h"
+#include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <cmath>
 
 namespace tessarin {
@@ -27,12 +29,26 @@ const QColor kRunBarRed(0xFF, 0x45, 0x3A);
 const QColor kRunBarAmber(0xFF, 0x9F, 0x0A);
 const QColor kRunBarGreen(0x30, 0xD1, 0x58);
 
-// The run's share done: a capsule over the whole width, filled from the leading edge.
+// The run's share done: a capsule over the whole width, filled from the leading edge, easing out
+// from the share the bar showed before.
 class RunProgressBar : public QWidget {
 public:
-    RunProgressBar(double fraction, const Theme& theme, QWidget* parent)
+    RunProgressBar(double from, double fraction, const Theme& theme, QWidget* parent)
         : QWidget(parent), fraction_(fraction), theme_(theme) {
         setFixedHeight(8);
+        if (!Animation::enabled() || from >= fraction)
+            return;
+        fraction_ = from;
+        auto* ease = new QVariantAnimation(this);
+        ease->setStartValue(from);
+        ease->setEndValue(fraction);
+        ease->setDuration(200);
+        ease->setEasingCurve(QEasingCurve::OutCubic);
+        connect(ease, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            fraction_ = value.toDouble();
+            update();
+        });
+        ease->start(QAbstractAnimation::DeleteWhenStopped);
     }
 
 protected:
@@ -274,6 +290,7 @@ void ExportRunBar::rebuild() {
     delete content_;
     content_ = new QWidget(this);
     layout()->addWidget(content_);
+    content_->show();
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -322,10 +339,7 @@ void ExportRunBar::rebuild() {
         head->addWidget(
             exportText::make(progressHead(*progress), 12, theme.ink, content_, QFont::DemiBold, true));
         if (!progress->filename.isEmpty()) {
-            QLabel* file =
-                exportText::make(progress->filename, 12, theme.muted, content_, QFont::Normal, true);
-            file->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            head->addWidget(file, 1);
+            head->addWidget(new MiddleCutLine(progress->filename, 12, theme.muted, content_), 1);
         } else {
             head->addStretch(1);
         }
@@ -333,9 +347,13 @@ void ExportRunBar::rebuild() {
         head->addWidget(exportText::make(QString::number(std::lround(fraction * 100)) + " %", 12, theme.ink,
                                          content_, QFont::DemiBold, true));
         column->addLayout(head);
-        column->addWidget(new RunProgressBar(fraction, theme, content_));
+        column->addWidget(new RunProgressBar(shownFraction_, fraction, theme, content_));
+        shownFraction_ = fraction;
         column->addWidget(exportText::make(progress->step, 11, theme.stone, content_));
-    } else if (const std::optional<ExportOutcome>& outcome = state.exportOutcome) {
+    } else {
+        shownFraction_ = 0;
+    }
+    if (const std::optional<ExportOutcome>& outcome = state.exportOutcome; outcome && !state.exportProgress) {
         auto* row = new QHBoxLayout();
         row->setSpacing(8);
         row->addWidget(outcome->failed <= 0

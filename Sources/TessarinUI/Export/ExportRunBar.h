@@ -72,6 +72,8 @@ private:
     OncePerTurn* rebuildSoon_ = nullptr;
     QWidget* content_ = nullptr;
     QPushButton* run_ = nullptr;
+    // The share the progress bar showed last, which the next one eases on from.
+    double shownFraction_ = 0;
 };
 
 } // namespace tessarin

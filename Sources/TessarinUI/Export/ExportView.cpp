@@ -13,7 +13,9 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
 
+#include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -70,6 +72,17 @@ ExportView::ExportView(AppModel& model, const ViewEnv& env, QWidget* parent)
     outer->addWidget(scroll_, 1);
     runBar_ = new ExportRunBar(model_, env_, this);
     outer->addWidget(runBar_);
+
+    // Return presses the run button, as the default action of the step.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* runKey = new QShortcut(QKeySequence(key), this);
+        runKey->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(runKey, &QShortcut::activated, this, [this] {
+            if (QPushButton* run = runBar_->runButton(); run && run->isEnabled())
+                run->click();
+        });
+    }
+    setFocusPolicy(Qt::StrongFocus);
 
     refreshSoon_ = new OncePerTurn(this, [this] { refresh(); });
     connect(&model_, &AppModel::published, refreshSoon_, &OncePerTurn::schedule);

@@ -129,6 +129,7 @@ void ExportWhatStep::rebuild() {
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(8);
     column->insertWidget(0, head_);
+    head_->show();
 
     auto* titleRow = new QHBoxLayout();
     titleRow->addWidget(new ExportStepTitle(1, QStringLiteral("What"), theme, head_));
@@ -218,6 +219,7 @@ void ExportWhatStep::rebuild() {
         files->addWidget(new ExportContentsList(state.plan, state.names, choices.exportTarget, theme,
                                                 view_.env().isSnapshot, files_));
     column->addWidget(files_);
+    files_->show();
 }
 
 } // namespace tessarin
