@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Export/ExportControls.h"
 #include "TessarinUI/Export/ExportGallery.h"
 #include "TessarinUI/Export/ExportHover.h"
 #include "TessarinUI/Export/ExportModel.h"
@@ -228,6 +229,10 @@ TEST_F(ExportCardTest, SummaryShowsTheReadingLineThenItsRows) {
 
     model->part<EditModel>().setFlatOriginals(true);
     ASSERT_TRUE(eventually([&] { return summary.rowTitle("Metamorfoze") != nullptr; }));
+
+    ExportSelectionSummary titled(*model, 0, {}, false, lighting(), Theme::light(), nullptr, true);
+    EXPECT_TRUE(titled.findChild<ExportStepTitle*>());
+    EXPECT_FALSE(summary.findChild<ExportStepTitle*>());
 }
 
 TEST_F(ExportCardTest, HoveringLightsAndAClickPinsAndExplains) {

@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Export/ExportFitness.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Export/ExportControls.h"
 #include "TessarinUI/Export/ExportExplanation.h"
 #include "TessarinUI/Export/ExportReading.h"
 #include "TessarinUI/Kit/ColoredLabel.h"
@@ -349,12 +350,16 @@ std::vector<qint64> ExportSelectionSummary::measureCandidates(const std::vector<
 
 ExportSelectionSummary::ExportSelectionSummary(AppModel& model, qint64 total,
                                                std::vector<ExportFitness> fitness, bool reading,
-                                               Lighting lighting, const Theme& theme, QWidget* parent)
+                                               Lighting lighting, const Theme& theme, QWidget* parent,
+                                               bool showsTitle)
     : QWidget(parent), model_(model), theme_(theme), total_(total), fitness_(std::move(fitness)),
       reading_(reading), lighting_(std::move(lighting)) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(10);
+    if (showsTitle)
+        column_->addWidget(new ExportStepTitle(1, QStringLiteral("Selection for export"), theme_, this), 0,
+                           Qt::AlignLeft);
     column_->addStretch(1);
     rebuildSoon_ = refreshOnChange(
         this, [this] { rebuild(); }, model_.part<EditModel>());
@@ -382,7 +387,7 @@ void ExportSelectionSummary::rebuild() {
     auto* rowsColumn = new QVBoxLayout(body_);
     rowsColumn->setContentsMargins(0, 0, 0, 0);
     rowsColumn->setSpacing(6);
-    column_->insertWidget(0, body_);
+    column_->insertWidget(column_->count() - 1, body_);
 
     if (reading_ && fitness_.empty()) {
         rowsColumn->addWidget(

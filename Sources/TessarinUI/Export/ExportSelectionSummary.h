@@ -57,8 +57,10 @@ public:
     // The pictures whose level waits for a measurement, in fitness order.
     static std::vector<qint64> measureCandidates(const std::vector<ExportFitness>& fitness);
 
+    // With `showsTitle` the card carries its own step heading.
     ExportSelectionSummary(AppModel& model, qint64 total, std::vector<ExportFitness> fitness, bool reading,
-                           Lighting lighting, const Theme& theme, QWidget* parent = nullptr);
+                           Lighting lighting, const Theme& theme, QWidget* parent = nullptr,
+                           bool showsTitle = false);
     void setInputs(qint64 total, std::vector<ExportFitness> fitness, bool reading);
     // The lightings changed outside: the phrases show them again.
     void showLighting();
