@@ -542,14 +542,18 @@ TEST_F(ExportGalleryTest, SelectionCardAndGalleryScreen) {
     column->addWidget(gallery);
     focused = bowl;
     gallery->setInputs(in);
+    column->addStretch(1);
     card.resize(620, card.layout()->heightForWidth(620));
+    card.show();
+    QApplication::processEvents();
+    const QRect shown(0, 0, 620, gallery->geometry().bottom() + 19);
     card.show();
     summary->hoverPart(rowTitled(ExportSelectionSummary::rows(fitness, false), "Formats").parts[1], true);
     ASSERT_TRUE(lit);
     EXPECT_EQ(gallery->inputs().lit, lit);
     QApplication::processEvents();
     const QString file = test::outputDir("screens") + "/export-gallery.png";
-    ASSERT_TRUE(card.grab().save(file));
+    ASSERT_TRUE(card.grab(shown).save(file));
 
     hover.pin(bowl);
     QApplication::processEvents();
