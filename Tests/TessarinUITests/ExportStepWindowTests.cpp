@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -514,4 +515,32 @@ TEST_F(ExportWindowRunTest, TheSavedExportsMenuSavesAppliesAndRemoves) {
     EXPECT_EQ(exporting.exportStep().exportTarget, ExportTarget::dublinCore);
     menu.actions()[3]->menu()->actions()[0]->trigger();
     EXPECT_TRUE(exporting.exportStep().exportPresets.empty());
+}
+
+TEST_F(ExportWindowRunTest, RightsOfOnlySpacesAreNoStatementAndAnEmptyViewOffersNothing) {
+    AppModel& m = open();
+    // Stored as written, past the record writer's own trimming.
+    sql("UPDATE metadata SET value = '  ' || char(9) || ' ' WHERE field = 'dc:rights' AND object_id = ?",
+        {finds.ids[0]});
+    sql("INSERT INTO metadata (object_id, field, value) VALUES (?, 'dc:rights', char(10))", {finds.ids[3]});
+    m.part<SortModel>().setSelection({finds.ids[0], finds.ids[3], finds.ids[6]});
+    m.part<ExportModel>().setExportScope(ExportScope::selection);
+    ASSERT_TRUE(readsSettled());
+    EXPECT_EQ(view->state().licensed, (std::set<qint64>{finds.ids[3], finds.ids[6]}));
+
+    // A search that matches nothing empties the view.
+    m.part<SortModel>().setSelection({});
+    sql("UPDATE objects SET deleted_at = datetime('now')");
+    m.part<SortModel>().reload();
+    ASSERT_TRUE(eventually([&] { return m.part<SortModel>().grid().cards.empty(); }));
+    test::settle(50);
+    EXPECT_FALSE(view->checking()) << "nothing to check";
+    EXPECT_EQ(view->focusedObject(), std::nullopt);
+    bool saysNothing = false;
+    for (QLabel* label : view->whatStep()->findChildren<QLabel*>())
+        saysNothing =
+            saysNothing || (label->isVisible() && label->text() == "Nothing to export in this view.");
+    EXPECT_TRUE(saysNothing);
+    EXPECT_EQ(exportButtonNamed(view->whatStep(), "Review"), nullptr);
+    EXPECT_FALSE(view->runBar()->runButton()->isEnabled());
 }
