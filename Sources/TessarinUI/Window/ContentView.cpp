@@ -14,7 +14,7 @@
 #include "TessarinUI/Collections/GroupSheetView.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
 #include "TessarinUI/Edit/EditView.h"
-#include "TessarinUI/Export/ArchivePushPanel.h"
+#include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Import/ImportOverlay.h"
 #include "TessarinUI/Kit/FileDrop.h"
@@ -138,7 +138,7 @@ void ContentView::refresh() {
         else if (step == Step::canvases)
             stepView_ = new CanvasesStep(model_, env_, this);
         else if (step == Step::export_)
-            stepView_ = new ArchivePushPanel(model_, env_, this);
+            stepView_ = new ExportView(model_, env_, this);
         else
             stepView_ = new StepPlaceholder(step, model_, env_, this);
         shownStep_ = step;
