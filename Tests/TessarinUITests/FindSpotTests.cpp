@@ -432,6 +432,8 @@ TEST_F(ObjectsMapTest, TheFilterToggleOpensTheSortFiltersOverTheMap) {
     EXPECT_EQ(Tooltip::textOf(view.filterToggle()), "Hide the filters") << "even with filters on";
     EXPECT_EQ(view.filterToggle()->symbol(), "line.3.horizontal.decrease.circle.fill");
     EXPECT_EQ(view.emptyNote(), "No placed object passes the filters.");
+    settle(100);
+    ASSERT_TRUE(view.grab().save(test::outputDir("screens") + "/objects-map-filters.png"));
     view.filterToggle()->click();
     ASSERT_TRUE(eventually([&] { return !view.filterBar()->isVisible(); }));
     EXPECT_EQ(Tooltip::textOf(view.filterToggle()), "Filters are on — show them");
