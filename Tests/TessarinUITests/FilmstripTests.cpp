@@ -95,6 +95,15 @@ TEST_F(FilmstripTest, TabsAreOfferedOnlyForListsOfTwoOrMore) {
               "Every object in the listing this one was opened from");
     EXPECT_EQ(Tooltip::textOf(strip.tabButton(StripTab::fragments)),
               "The other pieces of this broken object");
+
+    // The listing's title follows what the grid shows.
+    sql("INSERT INTO folders (id, name) VALUES (7, 'Rim sherds')");
+    sql("INSERT INTO folder_members (folder_id, object_id) VALUES (7, ?)", {ids[0]});
+    CardQuery query = model->part<SortModel>().grid().query;
+    query.folderID = 7;
+    model->part<SortModel>().setQuery(query);
+    ASSERT_TRUE(model->part<SortModel>().reloaded());
+    ASSERT_TRUE(eventually([&] { return titleOf(strip, StripTab::listing) == "Rim sherds"; }));
 }
 
 TEST_F(FilmstripTest, TheCurrentTabFoldsAndUnfoldsAnotherIsChosenOpenAndTheFoldIsKept) {
