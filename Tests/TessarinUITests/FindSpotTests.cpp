@@ -7,20 +7,29 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Places/FindSpotMap.h"
 #include "TessarinUI/Places/FindSpotSection.h"
+#include "TessarinUI/Places/MapProjection.h"
 #include "TessarinUI/Places/MapState.h"
 #include "TessarinUI/Places/ObjectsMapView.h"
+#include "TessarinUI/Sort/FilterBar.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Sort/ToolbarControls.h"
 #include "TessarinUI/Undo/UndoModel.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
+#include <cmath>
 
 using namespace tessarin;
 
@@ -48,9 +57,8 @@ private:
         asked.push_back(url.path());
         QByteArray body;
         QByteArray type = "application/json";
-        if (url.path().startsWith("/tiles/")) {
-            QImage tile(256, 256, QImage::Format_RGB32);
-            tile.fill(QColor("#dfe8d5"));
+        if (url.path().startsWith("/tiles/") || url.path().startsWith("/satellite/")) {
+            const QImage tile = drawnTile(url.path(), url.path().startsWith("/satellite/"));
             QBuffer buffer(&body);
             buffer.open(QIODevice::WriteOnly);
             tile.save(&buffer, "PNG");
@@ -64,6 +72,26 @@ private:
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " +
                       QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
+    }
+
+    // Land and water laid out over the whole world, so that neighbouring tiles meet: a base map to
+    // look at in the pictures the tests save.
+    static QImage drawnTile(const QString& path, bool satellite) {
+        const QStringList parts = path.section('/', 2).chopped(4).split('/');
+        const int z = parts.value(0).toInt(), x = parts.value(1).toInt(), y = parts.value(2).toInt();
+        const double side = 256.0 * (1 << z);
+        QImage tile(256, 256, QImage::Format_RGB32);
+        for (int py = 0; py < 256; ++py)
+            for (int px = 0; px < 256; ++px) {
+                const double u = (x * 256.0 + px) / side * 360, v = (y * 256.0 + py) / side * 360;
+                const double land = std::sin(u * 0.35) + std::cos(v * 0.5) +
+                                    0.6 * std::sin((u + 2 * v) * 0.9) + 0.25 * std::sin(u * 3.1 - v * 2.3);
+                const bool water = land < -0.35;
+                const QColor colour = satellite ? (water ? QColor(31, 54, 72) : QColor(74, 92, 58))
+                                                : (water ? QColor(170, 211, 223) : QColor(242, 239, 233));
+                tile.setPixel(px, py, colour.rgb());
+            }
+        return tile;
     }
 };
 
@@ -246,4 +274,211 @@ TEST(EpochKey, ErasOnceInOrderThenUndated) {
     EXPECT_EQ(entries[2].first, "Undated");
     EXPECT_EQ(entries[2].second, QColor(Qt::white));
     EXPECT_TRUE(ObjectsMapView::keyEntries({}).empty());
+}
+
+namespace {
+
+// Where a gathering's disc is drawn on the map.
+QPointF discPoint(const MapView& map, const PlaceGathering::Gathering& gathering) {
+    const QPointF centre = MapProjection::world(map.centre().latitude, map.centre().longitude, map.zoom());
+    return gathering.at - centre + QPointF(map.width() / 2.0, map.height() / 2.0);
+}
+
+void clickAt(QWidget& widget, QPointF at) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &release);
+}
+
+// Whether the corners and the middle of the map show tiles rather than the empty ground.
+bool tilesShown(MapView& map) {
+    const QImage shown = map.grab().toImage();
+    for (const QPoint at : {QPoint(5, 5), QPoint(shown.width() - 5, 5), QPoint(5, shown.height() - 5),
+                            QPoint(shown.width() - 5, shown.height() - 5)})
+        if (shown.pixelColor(at) == Theme::light().sunken)
+            return false;
+    return true;
+}
+
+void settle(qint64 ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+const PlaceGathering::Gathering* largest(const std::vector<PlaceGathering::Gathering>& gatherings) {
+    const PlaceGathering::Gathering* found = nullptr;
+    for (const auto& gathering : gatherings)
+        if (gathering.members.size() > 1 && (!found || gathering.members.size() > found->members.size()))
+            found = &gathering;
+    return found;
+}
+
+} // namespace
+
+class ObjectsMapTest : public FindSpotTest {
+protected:
+    // Three places a few hundred metres apart on Öland, one on Gotland and one in Lund.
+    void placeFive() {
+        const qint64 b = addObject("coin.jpg");
+        const qint64 c = addObject("bead.jpg");
+        const qint64 d = addObject("brooch.jpg");
+        const qint64 e = addObject("key.jpg");
+        const qint64 f = addObject("comb.jpg");
+        setFindSpot(catalog(), a, FindSpot::spot(56.5400, 16.6400, QStringLiteral("Sandby borg")));
+        setFindSpot(catalog(), b, FindSpot::spot(56.5400, 16.6400, std::nullopt));
+        setFindSpot(catalog(), c, FindSpot::spot(56.5430, 16.6480, QStringLiteral("Sandby field")));
+        setFindSpot(catalog(), d, FindSpot::spot(56.5370, 16.6350, QStringLiteral("Sandby shore")));
+        setFindSpot(catalog(), e, FindSpot::spot(57.6400, 18.2900, QStringLiteral("Visby")));
+        setFindSpot(catalog(), f, FindSpot::spot(55.7050, 13.1910, QStringLiteral("Lund")));
+        tessarin::setMetadata(catalog(), {{a, "period_from", "-1200"},
+                                          {a, "period_to", "-300"},
+                                          {c, "period_from", "400"},
+                                          {c, "period_to", "550"},
+                                          {e, "period_from", "1150"},
+                                          {e, "period_to", "1300"},
+                                          {f, "period_from", "1020"},
+                                          {f, "period_to", "1100"}});
+        model->part<MapState>().openMap(std::nullopt);
+    }
+};
+
+TEST_F(ObjectsMapTest, ClosePlacesGatherIntoADiscThatZoomsInUntilTheyPartAndChoosesNothing) {
+    placeFive();
+    ObjectsMapView view(*model, ViewEnv{});
+    view.resize(1100, 760);
+    view.show();
+    ASSERT_TRUE(eventually([&] { return view.places().has_value(); }));
+    MapView& map = *view.map();
+    // The fitted map shows all five places, the three on Öland as one disc of four objects.
+    for (const MapView::Mark& mark : map.marks()) {
+        const QPointF at = map.pointOf(mark.at);
+        EXPECT_TRUE(QRectF(map.rect()).contains(at)) << mark.id.toStdString();
+    }
+    const auto before = map.gatherings();
+    ASSERT_EQ(before.size(), 3u);
+    const PlaceGathering::Gathering* disc = largest(before);
+    ASSERT_NE(disc, nullptr);
+    EXPECT_EQ(disc->members.size(), 3u);
+    EXPECT_EQ(disc->objects, 4);
+    ASSERT_TRUE(eventually([&] { return tilesShown(map); }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.grab().save(test::outputDir("screens") + "/objects-map-clusters.png"));
+
+    view.choose(map.marks().back().id);
+    ASSERT_TRUE(view.chosen());
+    const double zoomBefore = map.zoom();
+    clickAt(map, discPoint(map, *disc));
+    EXPECT_FALSE(view.chosen()) << "a disc never becomes the chosen place, and clears the one chosen";
+    ASSERT_TRUE(eventually([&] { return !map.isMoving(); }));
+    EXPECT_GT(map.zoom(), zoomBefore + 2);
+    const auto after = map.gatherings();
+    size_t alone = 0;
+    for (const auto& gathering : after)
+        if (gathering.members.size() == 1 && QRectF(map.rect()).contains(discPoint(map, gathering)))
+            ++alone;
+    EXPECT_EQ(alone, 3u) << "the three places of the disc stand apart, in view";
+    ASSERT_TRUE(eventually([&] { return tilesShown(map); }));
+    ASSERT_TRUE(view.grab().save(test::outputDir("screens") + "/objects-map-opened.png"));
+}
+
+TEST_F(ObjectsMapTest, AReReadOfTheSamePlacesLeavesTheMapWhereTheUserMovedIt) {
+    placeFive();
+    ObjectsMapView view(*model, ViewEnv{});
+    view.resize(1100, 760);
+    view.show();
+    ASSERT_TRUE(eventually([&] { return view.places().has_value(); }));
+    view.map()->showRegion({40.0, 10.0}, 3);
+    SortModel& sort = model->part<SortModel>();
+    CardQuery query = sort.grid().query;
+    query.order = query.order == CardQuery::Order::name ? CardQuery::Order::oldest : CardQuery::Order::name;
+    sort.setQuery(query);
+    ASSERT_TRUE(eventually([&] { return view.places() && *view.places() != std::vector<FindPlace>{}; }));
+    settle(200);
+    EXPECT_NEAR(view.map()->centre().latitude, 40.0, 1e-9) << "the same places are not fitted again";
+
+    // One place alone is shown in a square of 20 km.
+    sql("INSERT INTO folders (id, name) VALUES (9, 'Lund finds')");
+    sql("INSERT INTO folder_members (folder_id, object_id) SELECT 9, id FROM objects WHERE filename = "
+        "'comb.jpg'");
+    model->part<MapState>().setMapFolder(MapState::Folder{9, "Lund finds"});
+    ASSERT_TRUE(eventually([&] { return view.places() && view.places()->size() == 1; }));
+    const auto top = view.map()->coordinateAt({0, 0});
+    const auto bottom = view.map()->coordinateAt({0, double(view.map()->height())});
+    EXPECT_NEAR((top.latitude - bottom.latitude) * 111320, 20000, 200);
+    EXPECT_NEAR(view.map()->centre().latitude, 55.705, 1e-6);
+}
+
+TEST_F(ObjectsMapTest, TheFilterToggleOpensTheSortFiltersOverTheMap) {
+    placeFive();
+    ObjectsMapView view(*model, ViewEnv{});
+    view.resize(1100, 760);
+    view.show();
+    SortModel& sort = model->part<SortModel>();
+    EXPECT_FALSE(view.filterBar()->isVisible());
+    EXPECT_EQ(Tooltip::textOf(view.filterToggle()), "Filter by stars, colour label, colour and flag");
+    view.filterToggle()->click();
+    EXPECT_TRUE(sort.grid().filtersOpen);
+    ASSERT_TRUE(eventually([&] { return view.filterBar()->isVisible(); }));
+    EXPECT_TRUE(view.filterToggle()->isOn());
+    CardQuery query = sort.grid().query;
+    query.minRating = 3;
+    sort.setQuery(query);
+    ASSERT_TRUE(eventually([&] { return view.places() && view.places()->empty(); }));
+    EXPECT_EQ(Tooltip::textOf(view.filterToggle()), "Hide the filters") << "even with filters on";
+    EXPECT_EQ(view.filterToggle()->symbol(), "line.3.horizontal.decrease.circle.fill");
+    EXPECT_EQ(view.emptyNote(), "No placed object passes the filters.");
+    settle(100);
+    ASSERT_TRUE(view.grab().save(test::outputDir("screens") + "/objects-map-filters.png"));
+    view.filterToggle()->click();
+    ASSERT_TRUE(eventually([&] { return !view.filterBar()->isVisible(); }));
+    EXPECT_EQ(Tooltip::textOf(view.filterToggle()), "Filters are on — show them");
+}
+
+TEST_F(ObjectsMapTest, TheSatelliteChoiceSwapsTheTilesKeepsPinsAndRegionAndIsRemembered) {
+    {
+        ObjectsMapView plain(*model, ViewEnv{});
+        EXPECT_EQ(plain.satelliteSwitch(), nullptr) << "no satellite imagery set up, no switch";
+    }
+    defaults.setValue("map.satelliteAddress", stub.address() + "/satellite/{z}/{x}/{y}.png");
+    placeFive();
+    auto view = std::make_unique<ObjectsMapView>(*model, ViewEnv{});
+    view->resize(1100, 760);
+    view->show();
+    ASSERT_TRUE(eventually([&] { return view->places().has_value(); }));
+    ASSERT_NE(view->satelliteSwitch(), nullptr);
+    EXPECT_EQ(view->satelliteSwitch()->selection(), 0);
+    const auto centre = view->map()->centre();
+    const double zoom = view->map()->zoom();
+    const size_t marks = view->map()->marks().size();
+    view->satelliteSwitch()->chosen(1);
+    EXPECT_EQ(view->satelliteSwitch()->selection(), 1);
+    EXPECT_EQ(view->map()->centre(), centre);
+    EXPECT_EQ(view->map()->zoom(), zoom);
+    EXPECT_EQ(view->map()->marks().size(), marks);
+    ASSERT_TRUE(eventually([&] {
+        return std::any_of(stub.asked.begin(), stub.asked.end(),
+                           [](const QString& path) { return path.startsWith("/satellite/"); });
+    }));
+    ASSERT_TRUE(eventually([&] { return tilesShown(*view->map()); }));
+    ASSERT_TRUE(view->grab().save(test::outputDir("screens") + "/objects-map-satellite.png"));
+    view.reset();
+    ObjectsMapView again(*model, ViewEnv{});
+    EXPECT_EQ(again.satelliteSwitch()->selection(), 1) << "kept in the user defaults";
+    EXPECT_EQ(defaults.value("objectsMapSatellite").toBool(), true);
+}
+
+TEST(MapTiles, EachAddressKeepsItsTilesInAFolderOfItsOwnThatEveryRunFinds) {
+    const QString path = MapView::tileCachePath("/cache", "https://tiles.example/{z}/{x}/{y}.png", 7, 70, 39);
+    EXPECT_EQ(path,
+              "/cache/" +
+                  QCryptographicHash::hash("https://tiles.example/{z}/{x}/{y}.png", QCryptographicHash::Sha1)
+                      .toHex()
+                      .left(16) +
+                  "/7/70/39.png");
+    EXPECT_NE(MapView::tileCachePath("/cache", "https://other.example/{z}/{x}/{y}.png", 7, 70, 39), path);
 }

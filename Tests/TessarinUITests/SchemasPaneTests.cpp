@@ -1,13 +1,20 @@
 #include "ModelFixture.h"
 
 #include "TessarinCatalog/Themes/RecordTheme.h"
+#include "TessarinCore/Archive/ArchiveError.h"
+#include "TessarinCore/Archive/ArchiveTokenStore.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Record/RecordThemes.h"
 #include "TessarinUI/Settings/SchemasPane.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace tessarin;
@@ -69,3 +76,48 @@ TEST_F(SchemasPaneTest, BuiltInThemesListedWithTheDefaultMarked) {
 }
 
 } // namespace
+
+namespace {
+
+// A token store that holds no token: the user is not signed in to the archive.
+class NoTokenStore : public ArchiveTokenStore {
+public:
+    int asked = 0;
+    std::optional<QString> token() override {
+        ++asked;
+        return std::nullopt;
+    }
+    void setToken(const QString&) override {}
+    void forget() override {}
+};
+
+} // namespace
+
+TEST_F(SchemasPaneTest, CheckForUpdatesAsksTheArchiveAndWaitsWhileItIsAsked) {
+    auto tokens = std::make_shared<NoTokenStore>();
+    model->part<ArchiveModel>().setTokenStore(tokens);
+    SchemasSection pane(*model, Theme::light());
+    auto* check = pane.findChild<QPushButton*>("checkSchemas");
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check->isEnabled());
+    EXPECT_EQ(Tooltip::textOf(check), QString::fromUtf8("Asks the archive for your organisation’s schema."));
+    EXPECT_FALSE(pane.findChild<QProgressBar*>("schemaChecking"));
+    check->click();
+    ASSERT_TRUE(eventually([&] { return model->part<NoticeModel>().failure().has_value(); }));
+    EXPECT_EQ(model->part<NoticeModel>().failure().value_or(""),
+              QString::fromUtf8(ArchiveError::notSignedIn().what()))
+        << "not signed in: said so, nothing asked";
+    EXPECT_GE(tokens->asked, 1);
+    EXPECT_FALSE(model->part<RecordThemes>().schemaChecking());
+
+    model->part<RecordThemes>().setSchemaChecking(true);
+    ASSERT_TRUE(eventually([&] {
+        auto* busy = pane.findChild<QPushButton*>("checkSchemas");
+        return busy && !busy->isEnabled() && pane.findChild<QProgressBar*>("schemaChecking");
+    }));
+    model->part<RecordThemes>().setSchemaChecking(false);
+    ASSERT_TRUE(eventually([&] {
+        auto* again = pane.findChild<QPushButton*>("checkSchemas");
+        return again && again->isEnabled() && !pane.findChild<QProgressBar*>("schemaChecking");
+    }));
+}

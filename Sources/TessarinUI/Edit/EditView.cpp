@@ -21,6 +21,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
+#include "TessarinUI/Panels/Filmstrip.h"
 #include "TessarinUI/Sort/SortModel.h"
 
 #include <QHBoxLayout>
@@ -123,6 +124,11 @@ EditView::EditView(AppModel& model, const ViewEnv& env, QWidget* parent)
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(0);
+    stageColumn_ = new QVBoxLayout;
+    stageColumn_->setSpacing(0);
+    filmstrip_ = new Filmstrip(model, env, this);
+    stageColumn_->addWidget(filmstrip_);
+    row_->addLayout(stageColumn_, 1);
     // Built again in the next turn: the change may come from a button of the panel about to go.
     connect(&model.part<SortModel>(), &SortModel::changed, this, [this](SortModel::Field field) {
         if (field == SortModel::Field::openObject)
@@ -175,7 +181,8 @@ void EditView::rebuild() {
             centredText(QStringLiteral("Open an object from Sort to measure it and write its record."), 13,
                         QFont::Normal, theme.muted));
         column->addStretch(1);
-        row_->addWidget(empty_, 1);
+        stageColumn_->insertWidget(0, empty_, 1);
+        filmstrip_->hide();
         return;
     }
     const qint64 id = *shownObject_;
@@ -199,7 +206,8 @@ void EditView::rebuild() {
             stage_ = none;
         }
     }
-    row_->addWidget(stage_, 1);
+    stageColumn_->insertWidget(0, stage_, 1);
+    filmstrip_->show();
     hairline_ = new Hairline(true, theme, this);
     row_->addWidget(hairline_);
     panel_ = new EditPanel(model_, id, *details, env_, this);

@@ -16,6 +16,7 @@ namespace tessarin {
 
 class AppModel;
 class EditPanel;
+class Filmstrip;
 struct ObjectCard;
 struct ObjectDetails;
 
@@ -31,12 +32,16 @@ public:
     static std::optional<QString> previewPath(AppModel& model, qint64 objectId);
     QWidget* stage() const { return stage_; }
     EditPanel* panel() const { return panel_; }
+    Filmstrip* filmstrip() const { return filmstrip_; }
 
 private:
     void rebuild();
     AppModel& model_;
     ViewEnv env_;
     QHBoxLayout* row_;
+    // The stage over the filmstrip, which stays while the open object changes.
+    QVBoxLayout* stageColumn_;
+    Filmstrip* filmstrip_;
     QWidget* stage_ = nullptr;
     EditPanel* panel_ = nullptr;
     QWidget* empty_ = nullptr;

@@ -3,7 +3,9 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Places/MapPinArt.h"
+#include "TessarinUI/Places/MapProjection.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLineF>
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -21,11 +24,57 @@ namespace tessarin {
 
 namespace {
 
-constexpr double tileSide = 256;
-constexpr double maxLatitude = 85.05112878;
-constexpr double minZoom = 1;
-constexpr double maxZoom = 19;
+using MapProjection::maxLatitude;
+using MapProjection::maxZoom;
+using MapProjection::minZoom;
+using MapProjection::tileSide;
 constexpr double metresPerDegree = 111320;
+// A single place is shown in a square of this side.
+constexpr double singlePlaceMetres = 20000;
+// Room around fitted places for their pins, which stand above their points, and for what floats over the
+// map's foot.
+constexpr double fitMarginX = 60;
+constexpr double fitMarginTop = 80;
+constexpr double fitMarginBottom = 90;
+constexpr int gatheringMotionMs = 300;
+
+// Map pictures are drawn once per kind and scale and kept for the life of the process.
+// A picture that could not be drawn is not kept, so that the next request draws it again.
+QImage pinPicture(const std::vector<Epoch>& epochs, bool chosen, double scale) {
+    static QHash<QString, QImage> pictures;
+    QString key = QString::number(scale) + (chosen ? QStringLiteral("*") : QString());
+    for (Epoch epoch : epochs)
+        key += QLatin1Char(':') + QString::number(int(epoch));
+    const auto found = pictures.constFind(key);
+    if (found != pictures.constEnd())
+        return *found;
+    const auto picture = MapPinArt::pin(epochs, chosen, scale);
+    if (!picture)
+        return {};
+    return *pictures.insert(key, picture->image);
+}
+
+// The centre of a pin's round head lies its radius times √2 above the point it marks.
+double headRise(bool chosen) {
+    return (chosen ? 20 : 17) * std::sqrt(2.0);
+}
+
+QImage gatheringPicture(qint64 count, double scale) {
+    static QHash<QString, QImage> pictures;
+    const QString key = QString::number(scale) + QLatin1Char('/') + QString::number(count);
+    auto found = pictures.find(key);
+    if (found != pictures.end())
+        return *found;
+    const auto picture = MapPinArt::gathering(count, scale);
+    if (!picture)
+        return {};
+    return *pictures.insert(key, picture->image);
+}
+
+bool fetchesTiles(const QString& address) {
+    const QString scheme = QUrl(address).scheme();
+    return scheme == QLatin1String("https") || scheme == QLatin1String("http");
+}
 
 } // namespace
 
@@ -34,27 +83,29 @@ MapView::MapView(const QString& tileAddress, const QString& cacheFolder, const V
       network_(new QNetworkAccessManager(this)) {
     setMinimumSize(200, 200);
     setCursor(Qt::CrossCursor);
-    offline_ = address_.isEmpty();
+    offline_ = !fetchesTiles(address_);
+    motion_ = new QVariantAnimation(this);
+    motion_->setDuration(gatheringMotionMs);
+    motion_->setEasingCurve(QEasingCurve::OutCubic);
+    motion_->setStartValue(0.0);
+    motion_->setEndValue(1.0);
 }
 
 void MapView::setTileAddress(const QString& address) {
     address_ = address;
     tiles_.clear();
-    offline_ = address_.isEmpty();
+    pending_.clear();
+    offline_ = !fetchesTiles(address_);
     update();
 }
 
 QPointF MapView::world(Coordinate c, double zoom) const {
-    const double size = tileSide * std::pow(2.0, zoom);
-    const double lat = std::clamp(c.latitude, -maxLatitude, maxLatitude) * M_PI / 180;
-    return {(c.longitude + 180) / 360 * size,
-            (1 - std::log(std::tan(lat) + 1 / std::cos(lat)) / M_PI) / 2 * size};
+    return MapProjection::world(c.latitude, c.longitude, zoom);
 }
 
 MapView::Coordinate MapView::fromWorld(QPointF p, double zoom) const {
-    const double size = tileSide * std::pow(2.0, zoom);
-    const double n = M_PI - 2 * M_PI * p.y() / size;
-    return {180 / M_PI * std::atan(0.5 * (std::exp(n) - std::exp(-n))), p.x() / size * 360 - 180};
+    const QPointF c = MapProjection::fromWorld(p, zoom);
+    return {c.x(), c.y()};
 }
 
 QPointF MapView::pointOf(Coordinate coordinate) const {
@@ -100,28 +151,111 @@ void MapView::fitMarks() {
     fitWanted_ = true;
     if (marks_.empty())
         return;
-    double north = -90, south = 90, east = -180, west = 180;
-    for (const Mark& mark : marks_) {
-        north = std::max(north, mark.at.latitude);
-        south = std::min(south, mark.at.latitude);
-        east = std::max(east, mark.at.longitude);
-        west = std::min(west, mark.at.longitude);
+    if (marks_.size() == 1) {
+        showMetres(marks_.front().at, singlePlaceMetres);
+        return;
     }
-    const double span = std::max({north - south, (east - west) * height() / std::max(1, width()), 0.02});
-    showRegion({(north + south) / 2, (east + west) / 2}, span * 1.8);
+    std::vector<Coordinate> coordinates;
+    for (const Mark& mark : marks_)
+        coordinates.push_back(mark.at);
+    std::tie(centre_, zoom_) = fitting(coordinates);
+    update();
+}
+
+std::pair<MapView::Coordinate, double> MapView::fitting(const std::vector<Coordinate>& coordinates) const {
+    const QPointF first = world(coordinates.front(), 0);
+    double left = first.x(), right = first.x(), top = first.y(), bottom = first.y();
+    for (const Coordinate& coordinate : coordinates) {
+        const QPointF point = world(coordinate, 0);
+        left = std::min(left, point.x());
+        right = std::max(right, point.x());
+        top = std::min(top, point.y());
+        bottom = std::max(bottom, point.y());
+    }
+    const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
+    const double roomX = std::max(1.0, width() - 2 * fitMarginX);
+    const double roomY = std::max(1.0, height() - fitMarginTop - fitMarginBottom);
+    double zoom = maxZoom;
+    if (bounds.width() > 0)
+        zoom = std::min(zoom, std::log2(roomX / bounds.width()));
+    if (bounds.height() > 0)
+        zoom = std::min(zoom, std::log2(roomY / bounds.height()));
+    zoom = std::clamp(zoom, minZoom, maxZoom);
+    // The middle of the places lies in the middle of the room left between the margins.
+    const QPointF middle =
+        bounds.center() * std::pow(2.0, zoom) - QPointF(0, (fitMarginTop - fitMarginBottom) / 2);
+    return {fromWorld(middle, zoom), zoom};
+}
+
+std::vector<PlaceGathering::Gathering> MapView::gatherings() const {
+    std::vector<PlaceGathering::Placed> placed;
+    std::vector<size_t> index;
+    std::optional<size_t> chosen;
+    for (size_t i = 0; i < marks_.size(); ++i) {
+        if (!chosenMark_.isEmpty() && marks_[i].id == chosenMark_) {
+            chosen = i;
+            continue;
+        }
+        placed.push_back({marks_[i].at.latitude, marks_[i].at.longitude, marks_[i].count});
+        index.push_back(i);
+    }
+    std::vector<PlaceGathering::Gathering> gatherings = PlaceGathering::gather(placed, zoom_);
+    for (PlaceGathering::Gathering& gathering : gatherings)
+        for (size_t& member : gathering.members)
+            member = index[member];
+    if (chosen)
+        gatherings.push_back({{*chosen}, marks_[*chosen].count, world(marks_[*chosen].at, zoom_)});
+    return gatherings;
+}
+
+void MapView::openGathering(const PlaceGathering::Gathering& gathering) {
+    std::vector<Coordinate> coordinates;
+    for (size_t member : gathering.members)
+        if (member < marks_.size())
+            coordinates.push_back(marks_[member].at);
+    if (coordinates.empty())
+        return;
+    fitWanted_ = false;
+    const auto [toCentre, fitted] = fitting(coordinates);
+    const Coordinate fromCentre = centre_;
+    const double fromZoom = zoom_;
+    // Always deeper than now, so that every click brings the places further apart.
+    const double toZoom = std::max(fitted, std::min(maxZoom, fromZoom + 1));
+    motion_->stop();
+    motion_->disconnect(this);
+    connect(motion_, &QVariantAnimation::valueChanged, this, [=, this](const QVariant& value) {
+        const double t = value.toDouble();
+        zoom_ = fromZoom + (toZoom - fromZoom) * t;
+        // Along the straight line between the two views on the world as drawn at the deeper zoom.
+        const QPointF a = world(fromCentre, toZoom);
+        const QPointF b = world(toCentre, toZoom);
+        centre_ = fromWorld(a + (b - a) * t, toZoom);
+        update();
+    });
+    motion_->start();
+}
+
+bool MapView::isMoving() const {
+    return motion_->state() == QAbstractAnimation::Running;
 }
 
 QString MapView::tileKey(int z, int x, int y) const {
     return QStringLiteral("%1/%2/%3").arg(z).arg(x).arg(y);
 }
 
+QString MapView::tileCachePath(const QString& folder, const QString& address, int z, int x, int y) {
+    const QByteArray source =
+        QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return folder + QLatin1Char('/') + QString::fromLatin1(source) +
+           QStringLiteral("/%1/%2/%3.png").arg(z).arg(x).arg(y);
+}
+
 void MapView::request(int z, int x, int y) {
     const QString key = tileKey(z, x, y);
     if (pending_.contains(key) || offline_)
         return;
-    const QString cached = cacheFolder_.isEmpty() ? QString()
-                                                  : cacheFolder_ + QLatin1Char('/') +
-                                                        QString::number(qHash(address_)) + '/' + key + ".png";
+    const QString cached =
+        cacheFolder_.isEmpty() ? QString() : tileCachePath(cacheFolder_, address_, z, x, y);
     if (!cached.isEmpty() && QFile::exists(cached)) {
         QImage image(cached);
         if (!image.isNull()) {
@@ -138,8 +272,11 @@ void MapView::request(int z, int x, int y) {
     request.setTransferTimeout(10000);
     pending_.insert(key);
     QNetworkReply* reply = network_->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, key, cached] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key, cached, source = address_] {
         reply->deleteLater();
+        // A tile of the address the map showed before belongs to another map.
+        if (source != address_)
+            return;
         pending_.remove(key);
         const QByteArray bytes = reply->readAll();
         QImage image;
@@ -189,7 +326,7 @@ void MapView::paintGraticule(QPainter& p) {
 
 void MapView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    // Tiles without antialiasing, whose blended edges would show as seams.
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(rect(), env_.colors().sunken);
     if (!offline_) {
@@ -206,7 +343,11 @@ void MapView::paintEvent(QPaintEvent*) {
             for (int tx = firstX; tx <= lastX; ++tx) {
                 const int wrapped = ((tx % count) + count) % count;
                 const QString key = tileKey(z, wrapped, ty);
-                const QRectF target(tx * side - origin.x(), ty * side - origin.y(), side, side);
+                // Whole pixels at the edges, so that neighbouring tiles meet without a seam.
+                const QPointF topLeft(std::floor(tx * side - origin.x()), std::floor(ty * side - origin.y()));
+                const QPointF bottomRight(std::floor((tx + 1) * side - origin.x()),
+                                          std::floor((ty + 1) * side - origin.y()));
+                const QRectF target(topLeft, bottomRight);
                 const auto found = tiles_.constFind(key);
                 if (found != tiles_.constEnd())
                     p.drawImage(target, *found);
@@ -214,33 +355,10 @@ void MapView::paintEvent(QPaintEvent*) {
                     request(z, wrapped, ty);
             }
     }
+    p.setRenderHint(QPainter::Antialiasing);
     if (offline_)
         paintGraticule(p);
-    // Each place's pin in the colours of its eras, its tip on the place; the chosen one last, on top.
-    std::vector<const Mark*> order;
-    for (const Mark& mark : marks_)
-        if (mark.id != chosenMark_)
-            order.push_back(&mark);
-    for (const Mark& mark : marks_)
-        if (mark.id == chosenMark_)
-            order.push_back(&mark);
-    for (const Mark* mark : order) {
-        const bool chosen = mark->id == chosenMark_;
-        QString key = chosen ? QStringLiteral("chosen") : QStringLiteral("pin");
-        for (Epoch epoch : mark->epochs)
-            key += QLatin1Char(':') + QString::number(int(epoch));
-        auto found = pinPictures_.find(key);
-        if (found == pinPictures_.end()) {
-            const auto picture = MapPinArt::pin(mark->epochs, chosen, devicePixelRatioF());
-            found = pinPictures_.insert(key, picture ? picture->image : QImage());
-        }
-        if (found->isNull())
-            continue;
-        const QSizeF size = found->deviceIndependentSize();
-        const double radius = chosen ? 20 : 17;
-        const QPointF centre = pointOf(mark->at) + QPointF(0, -(radius + radius * std::sqrt(2.0)) / 2);
-        p.drawImage(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), *found);
-    }
+    paintMarks(p);
     if (pin_) {
         const QPointF at = pointOf(*pin_);
         QPainterPath marker;
@@ -268,6 +386,44 @@ void MapView::paintEvent(QPaintEvent*) {
     }
 }
 
+bool MapView::isChosen(const PlaceGathering::Gathering& gathering) const {
+    return !chosenMark_.isEmpty() && gathering.members.size() == 1 &&
+           marks_[gathering.members.front()].id == chosenMark_;
+}
+
+void MapView::paintMarks(QPainter& p) {
+    const double scale = devicePixelRatioF();
+    const QPointF origin = world(centre_, zoom_) - QPointF(width() / 2.0, height() / 2.0);
+    const auto gathered = gatherings();
+    auto drawPin = [&](const PlaceGathering::Gathering& gathering, bool chosen) {
+        const Mark& mark = marks_[gathering.members.front()];
+        const QImage picture = pinPicture(mark.epochs, chosen, scale);
+        if (picture.isNull())
+            return;
+        const QSizeF size = picture.deviceIndependentSize();
+        const double radius = chosen ? 20 : 17;
+        const QPointF centre = gathering.at - origin + QPointF(0, -(radius + headRise(chosen)) / 2);
+        p.drawImage(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), picture);
+    };
+    // Pins first, the discs over them, the chosen pin on top of all.
+    for (const PlaceGathering::Gathering& gathering : gathered)
+        if (gathering.members.size() == 1 && !isChosen(gathering))
+            drawPin(gathering, false);
+    for (const PlaceGathering::Gathering& gathering : gathered) {
+        if (gathering.members.size() < 2)
+            continue;
+        const QImage picture = gatheringPicture(gathering.objects, scale);
+        if (picture.isNull())
+            continue;
+        const QSizeF size = picture.deviceIndependentSize();
+        p.drawImage(QRectF(gathering.at - origin - QPointF(size.width() / 2, size.height() / 2), size),
+                    picture);
+    }
+    for (const PlaceGathering::Gathering& gathering : gathered)
+        if (isChosen(gathering))
+            drawPin(gathering, true);
+}
+
 void MapView::mousePressEvent(QMouseEvent* event) {
     pressAt_ = lastDrag_ = event->position();
     dragged_ = false;
@@ -280,6 +436,7 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
         return;
     dragged_ = true;
     fitWanted_ = false;
+    motion_->stop();
     const QPointF delta = event->position() - lastDrag_;
     lastDrag_ = event->position();
     centre_ = fromWorld(world(centre_, zoom_) - delta, zoom_);
@@ -291,12 +448,32 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
     dragged_ = false;
     if (wasDrag)
         return;
-    if (markClicked)
-        for (auto mark = marks_.rbegin(); mark != marks_.rend(); ++mark)
-            if (QLineF(pointOf(mark->at) - QPointF(0, 30), event->position()).length() <= 20) {
-                markClicked(mark->id);
-                return;
-            }
+    const QPointF origin = world(centre_, zoom_) - QPointF(width() / 2.0, height() / 2.0);
+    const auto gathered = gatherings();
+    auto onHead = [&](const PlaceGathering::Gathering& gathering, bool chosen) {
+        return QLineF(gathering.at - origin - QPointF(0, headRise(chosen)), event->position()).length() <=
+               (chosen ? 22 : 19);
+    };
+    // The topmost first: the chosen pin, the discs, then the other pins, the last drawn first.
+    for (const PlaceGathering::Gathering& gathering : gathered)
+        if (isChosen(gathering) && onHead(gathering, true)) {
+            if (markClicked)
+                markClicked(chosenMark_);
+            return;
+        }
+    for (const PlaceGathering::Gathering& gathering : gathered)
+        if (gathering.members.size() > 1 && QLineF(gathering.at - origin, event->position()).length() <= 21) {
+            if (gatheringOpened)
+                gatheringOpened();
+            openGathering(gathering);
+            return;
+        }
+    for (auto gathering = gathered.rbegin(); gathering != gathered.rend(); ++gathering)
+        if (gathering->members.size() == 1 && !isChosen(*gathering) && onHead(*gathering, false)) {
+            if (markClicked)
+                markClicked(marks_[gathering->members.front()].id);
+            return;
+        }
     if (clicked)
         clicked(coordinateAt(event->position()));
 }
@@ -305,6 +482,7 @@ void MapView::wheelEvent(QWheelEvent* event) {
     const QPointF at = event->position();
     const Coordinate under = coordinateAt(at);
     fitWanted_ = false;
+    motion_->stop();
     zoom_ = std::clamp(zoom_ + event->angleDelta().y() / 480.0, minZoom, maxZoom);
     // Keep the point under the pointer where it was.
     centre_ = fromWorld(world(under, zoom_) - at + QPointF(width() / 2.0, height() / 2.0), zoom_);

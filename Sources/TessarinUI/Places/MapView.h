@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Metadata/Epoch.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Places/PlaceGathering.h"
 
 #include <QHash>
 #include <QImage>
@@ -13,13 +14,15 @@
 #include <vector>
 
 class QNetworkAccessManager;
+class QVariantAnimation;
 
 namespace tessarin {
 
 // A slippy map of our own: raster tiles in the Web Mercator projection from an XYZ tile address
 // ("{z}", "{x}", "{y}" stand for the tile), cached on disk. Without a reachable tile service it draws
 // a graticule and says the base map is offline. Drag pans, the wheel zooms, a click reports the
-// coordinate under the pointer; one pin can stand on it.
+// coordinate under the pointer; one pin can stand on it, or the pins of many places, which gather into
+// discs with their count of objects where they would cover one another.
 class MapView : public QWidget {
 public:
     struct Coordinate {
@@ -51,10 +54,21 @@ public:
         bool operator==(const Mark&) const = default;
     };
     void setMarks(std::vector<Mark> marks, const QString& chosen);
-    // Centres and zooms so that every mark is in view.
+    const std::vector<Mark>& marks() const { return marks_; }
+    // Shows every mark: one mark in a square of 20 km around it, more fitted into view; no mark leaves
+    // the map where it is.
     void fitMarks();
     // A click on a mark, by its id.
     std::function<void(const QString&)> markClicked;
+    // The marks as they gather at the present zoom; the chosen mark always stands alone, last.
+    std::vector<PlaceGathering::Gathering> gatherings() const;
+    // Zooms, animated, until the gathering's places fit into view; a click on its disc does the same.
+    void openGathering(const PlaceGathering::Gathering& gathering);
+    bool isMoving() const;
+    // A click on a gathering's disc, after which the map zooms in.
+    std::function<void()> gatheringOpened;
+    // Where a tile of an address is kept on disk: the same place in every run of the program.
+    static QString tileCachePath(const QString& folder, const QString& address, int z, int x, int y);
 
     QPointF pointOf(Coordinate coordinate) const;
     Coordinate coordinateAt(QPointF point) const;
@@ -75,6 +89,10 @@ private:
     void request(int z, int x, int y);
     QString tileKey(int z, int x, int y) const;
     void paintGraticule(QPainter& painter);
+    void paintMarks(QPainter& painter);
+    bool isChosen(const PlaceGathering::Gathering& gathering) const;
+    // The centre and zoom that show every coordinate with room for their pins.
+    std::pair<Coordinate, double> fitting(const std::vector<Coordinate>& coordinates) const;
 
     QString address_;
     QString cacheFolder_;
@@ -88,7 +106,7 @@ private:
     QString pinTitle_;
     std::vector<Mark> marks_;
     QString chosenMark_;
-    QHash<QString, QImage> pinPictures_;
+    QVariantAnimation* motion_ = nullptr;
     bool offline_ = false;
     QPointF pressAt_;
     QPointF lastDrag_;

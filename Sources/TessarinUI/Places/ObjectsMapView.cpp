@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Objects/ObjectCards.h"
 #include "TessarinCatalog/Objects/ObjectLookups.h"
 #include "TessarinCatalog/Places/PlacedObjects.h"
+#include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
@@ -12,6 +13,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/StoredPreferences.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Places/FindSpotMap.h"
 #include "TessarinUI/Places/MapState.h"
@@ -19,7 +21,9 @@
 #include "TessarinUI/Record/StoredPictures.h"
 #include "TessarinUI/Record/Thumbnail.h"
 #include "TessarinUI/RecordTab/RecordPanel.h"
+#include "TessarinUI/Sort/FilterBar.h"
 #include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Sort/ToolbarControls.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -35,6 +39,8 @@ namespace {
 QString counted(size_t n, const QString& one, const QString& many) {
     return n == 1 ? QStringLiteral("1 ") + one : QString::number(n) + QLatin1Char(' ') + many;
 }
+
+const QString satelliteKey = QStringLiteral("objectsMapSatellite");
 
 } // namespace
 
@@ -69,16 +75,35 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
     connect(showAll_, &QAbstractButton::clicked, this,
             [this] { model_.part<MapState>().setMapFolder(std::nullopt); });
     header->addWidget(showAll_);
+    SortModel& sort = model.part<SortModel>();
+    filterToggle_ = new IconToggle(QStringLiteral("line.3.horizontal.decrease"), theme, this);
+    Tooltip::attach(filterToggle_, QString(), env.isSnapshot);
+    connect(filterToggle_, &QAbstractButton::clicked, this,
+            [&sort] { sort.setFiltersOpen(!sort.grid().filtersOpen); });
+    header->addWidget(filterToggle_);
+    streets_ = MapServices::tileAddress(model.defaults());
+    satelliteTiles_ = MapServices::satelliteAddress(model.defaults());
+    if (!satelliteTiles_.isEmpty()) {
+        satelliteSwitch_ =
+            new Segmented({{0, QStringLiteral("Map")}, {1, QStringLiteral("Satellite")}}, {}, theme, this);
+        satelliteSwitch_->chosen = [this](int value) { setSatellite(value == 1); };
+        header->addWidget(satelliteSwitch_);
+    }
     auto* close = new SheetButton(QStringLiteral("Close"), false, theme, this);
     Tooltip::attach(close, QStringLiteral("Back to the grid"), env.isSnapshot);
     connect(close, &QAbstractButton::clicked, this, [this] { model_.part<MapState>().setMapOpen(false); });
     header->addWidget(close);
     column->addLayout(header);
     column->addWidget(new Hairline(false, theme, this));
-    map_ = new MapView(MapServices::tileAddress(model.defaults()), MapServices::tileCacheFolder(), env, this);
+    filterBar_ = new FilterBar(model, env, this);
+    column->addWidget(filterBar_);
+    filterLine_ = new Hairline(false, theme, this);
+    column->addWidget(filterLine_);
+    map_ = new MapView(satellite() ? satelliteTiles_ : streets_, MapServices::tileCacheFolder(), env, this);
     map_->setCursor(Qt::ArrowCursor);
     map_->markClicked = [this](const QString& id) { choose(id); };
     map_->clicked = [this](MapView::Coordinate) { choose(std::nullopt); };
+    map_->gatheringOpened = [this] { choose(std::nullopt); };
     column->addWidget(map_, 1);
     note_ = new QLabel(map_);
     note_->setWordWrap(true);
@@ -87,10 +112,15 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
     note_->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
                        " padding: 14px; }")
-            .arg(theme.ink.name(), theme.plate.name(), theme.line.name()));
+            .arg(theme.ink.name(), theme.plate.name(), theme.line.name(QColor::HexArgb)));
     note_->hide();
     refreshOnChange(
-        this, [this] { read(); }, model.part<MapState>(), model.part<SortModel>());
+        this,
+        [this] {
+            read();
+            refreshHeader();
+        },
+        model.part<MapState>(), model.part<SortModel>());
     read();
 }
 
@@ -105,6 +135,28 @@ QString ObjectsMapView::summary() const {
     return prefix + counted(objects, QStringLiteral("object"), QStringLiteral("objects")) +
            QStringLiteral(" at ") +
            counted(places_->size(), QStringLiteral("place"), QStringLiteral("places"));
+}
+
+QString ObjectsMapView::filterHelp() const {
+    const SortModel& sort = model_.part<SortModel>();
+    if (sort.grid().filtersOpen)
+        return QStringLiteral("Hide the filters");
+    if (sort.grid().query.isFiltered())
+        return QStringLiteral("Filters are on — show them");
+    return QStringLiteral("Filter by stars, colour label, colour and flag");
+}
+
+// Satellite imagery only where a source of it is set up.
+bool ObjectsMapView::satellite() const {
+    return !satelliteTiles_.isEmpty() && storedBool(model_.defaults(), satelliteKey, false);
+}
+
+void ObjectsMapView::setSatellite(bool on) {
+    if (satelliteTiles_.isEmpty())
+        return;
+    model_.defaults().setValue(satelliteKey, on);
+    map_->setTileAddress(on ? satelliteTiles_ : streets_);
+    refresh();
 }
 
 QString ObjectsMapView::emptyNote() const {
@@ -122,8 +174,10 @@ void ObjectsMapView::read() {
     const CardQuery query = model_.part<MapState>().mapQuery();
     if (readFor_ && *readFor_ == query)
         return;
-    if (!readFor_ || readFor_->folderID != query.folderID)
+    if (!readFor_ || readFor_->folderID != query.folderID) {
         places_.reset();
+        shownPlaces_.clear();
+    }
     chosen_.reset();
     readFor_ = query;
     refresh();
@@ -140,14 +194,23 @@ void ObjectsMapView::read() {
         },
         [this](std::vector<FindPlace> places) {
             places_ = std::move(places);
-            std::vector<MapView::Mark> marks;
-            for (const FindPlace& place : *places_)
-                marks.push_back(
-                    {place.id(), {place.latitude, place.longitude}, int(place.ids.size()), place.epochs});
-            map_->setMarks(std::move(marks), QString());
-            map_->fitMarks();
+            showPlaces();
             refresh();
         });
+}
+
+void ObjectsMapView::showPlaces() {
+    std::vector<QString> ids;
+    std::vector<MapView::Mark> marks;
+    for (const FindPlace& place : *places_) {
+        ids.push_back(place.id());
+        marks.push_back({place.id(), {place.latitude, place.longitude}, int(place.ids.size()), place.epochs});
+    }
+    map_->setMarks(std::move(marks), chosen_ ? chosen_->id() : QString());
+    if (ids == shownPlaces_)
+        return;
+    shownPlaces_ = std::move(ids);
+    map_->fitMarks();
 }
 
 void ObjectsMapView::choose(const std::optional<QString>& placeId) {
@@ -188,7 +251,7 @@ void ObjectsMapView::refreshKey() {
     key_->setAttribute(Qt::WA_TransparentForMouseEvents);
     key_->setStyleSheet(
         QStringLiteral("QWidget#epochKey { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(theme.plate.name(), theme.line.name()));
+            .arg(theme.plate.name(), theme.line.name(QColor::HexArgb)));
     auto* row = new QHBoxLayout(key_);
     row->setContentsMargins(12, 7, 12, 7);
     row->setSpacing(12);
@@ -226,9 +289,23 @@ QStringList ObjectsMapView::cardLines() const {
     return lines;
 }
 
-void ObjectsMapView::refresh() {
+void ObjectsMapView::refreshHeader() {
     summary_->setText(summary());
     showAll_->setVisible(model_.part<MapState>().mapFolder().has_value());
+    const SortModel& sort = model_.part<SortModel>();
+    filterToggle_->setSymbol(sort.grid().query.isFiltered()
+                                 ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
+                                 : QStringLiteral("line.3.horizontal.decrease"));
+    filterToggle_->setOn(sort.grid().filtersOpen);
+    Tooltip::of(filterToggle_)->setText(filterHelp());
+    filterBar_->setVisible(sort.grid().filtersOpen);
+    filterLine_->setVisible(sort.grid().filtersOpen);
+    if (satelliteSwitch_)
+        satelliteSwitch_->setSelection(satellite() ? 1 : 0);
+}
+
+void ObjectsMapView::refresh() {
+    refreshHeader();
     const QString note = emptyNote();
     note_->setText(note);
     note_->setVisible(!note.isEmpty());
@@ -255,7 +332,7 @@ void ObjectsMapView::refresh() {
     card_->setObjectName(QStringLiteral("placeCard"));
     card_->setStyleSheet(
         QStringLiteral("QWidget#placeCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(theme.plate.name(), theme.line.name()));
+            .arg(theme.plate.name(), theme.line.name(QColor::HexArgb)));
     card_->setAttribute(Qt::WA_StyledBackground);
     card_->setFixedWidth(320);
     auto* lines = new QVBoxLayout(card_);

@@ -16,11 +16,15 @@ class QVBoxLayout;
 namespace tessarin {
 
 class AppModel;
+class FilterBar;
+class IconToggle;
 class MapView;
+class Segmented;
 class SheetButton;
 
 // The objects of the library, or of one collection, that have a find spot, as pins on a map, with a
-// summary line, a note when nothing is placed and the card of the place the user picks.
+// summary line, a note when nothing is placed and the card of the place the user picks. Its header opens
+// the Sort filters over the map and switches between the map and satellite imagery.
 class ObjectsMapView : public QWidget {
 public:
     ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
@@ -33,6 +37,14 @@ public:
     const std::optional<FindPlace>& chosen() const { return chosen_; }
     void choose(const std::optional<QString>& placeId);
     MapView* map() const { return map_; }
+    // The filter toggle's help: what a click on it does.
+    QString filterHelp() const;
+    IconToggle* filterToggle() const { return filterToggle_; }
+    FilterBar* filterBar() const { return filterBar_; }
+    // Offered only while satellite imagery is set up.
+    Segmented* satelliteSwitch() const { return satelliteSwitch_; }
+    bool satellite() const;
+    void setSatellite(bool on);
     // The texts of the open place card.
     QStringList cardLines() const;
     // The era key: each era of the places once, in era order, then "Undated" when a place has none.
@@ -41,12 +53,20 @@ public:
 private:
     void read();
     void refresh();
+    void refreshHeader();
     void refreshKey();
+    void showPlaces();
 
     AppModel& model_;
     ViewEnv env_;
     QLabel* summary_;
     SheetButton* showAll_;
+    IconToggle* filterToggle_;
+    Segmented* satelliteSwitch_ = nullptr;
+    FilterBar* filterBar_;
+    QWidget* filterLine_;
+    QString streets_;
+    QString satelliteTiles_;
     MapView* map_;
     QLabel* note_;
     QWidget* card_ = nullptr;
@@ -54,6 +74,8 @@ private:
     std::optional<std::vector<FindPlace>> places_;
     std::optional<FindPlace> chosen_;
     std::optional<CardQuery> readFor_;
+    // The places whose pins are on the map: the map is fitted again only when they change.
+    std::vector<QString> shownPlaces_;
     BackgroundJob reading_;
 };
 

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Themes/InstalledThemes.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -146,6 +148,26 @@ void SchemasSection::reload() {
     connect(folder, &QPushButton::clicked, this, [this] { model_.part<RecordThemes>().openSchemasFolder(); });
     line->addWidget(folder);
     line->addStretch(1);
+    const bool checking = themes.schemaChecking();
+    auto* check = new QPushButton(QStringLiteral("Check for Updates"));
+    check->setObjectName(QStringLiteral("checkSchemas"));
+    check->setEnabled(!checking);
+    Tooltip::attach(check, QStringLiteral("Asks the archive for your organisation’s schema."));
+    // Queued: the answer rebuilds this pane, button included.
+    connect(check, &QPushButton::clicked, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { model_.part<ArchiveModel>().refreshOrganisationSchema(false); },
+            Qt::QueuedConnection);
+    });
+    line->addWidget(check);
+    if (checking) {
+        auto* busy = new QProgressBar;
+        busy->setObjectName(QStringLiteral("schemaChecking"));
+        busy->setRange(0, 0);
+        busy->setTextVisible(false);
+        busy->setFixedSize(40, 6);
+        line->addWidget(busy);
+    }
     section->addWidget(buttons);
     section->addNote(QStringLiteral(
         "A theme decides which fields Record shows, in what order and under which names, and where each goes "

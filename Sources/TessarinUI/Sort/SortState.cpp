@@ -4,7 +4,9 @@
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -130,6 +132,18 @@ void SortState::open(qint64 id) {
     sort().setSelection({id});
     model_.part<SortModel>().setOpenObject(id);
     model_.part<WindowState>().setStep(Step::edit);
+}
+
+void SortState::stepTo(qint64 id) {
+    if (model_.part<SortModel>().grid().openObject == id)
+        return;
+    EditModel& edit = model_.part<EditModel>();
+    MeasureModel& measure = model_.part<MeasureModel>();
+    const EditTab tab = edit.edit().editTab;
+    const MeasureZoom zoom = measure.measure().measureZoom;
+    open(id);
+    edit.setEditTab(tab);
+    measure.setMeasureZoom(zoom);
 }
 
 void SortState::groupSelectionAsAngles(std::optional<qint64> hero) {

@@ -53,6 +53,9 @@ public:
     QString dragPayload(qint64 id) const;
     // Opens the object in the edit step as the only selection.
     void open(qint64 id);
+    // Opens another object while keeping the edit tab and the measure stage's zoom and pan, so that the
+    // user walks through objects looking at the same place; the open object is not opened again.
+    void stepTo(qint64 id);
     // Groups the selected cards (grid order) as the angles of `hero`.
     void groupSelectionAsAngles(std::optional<qint64> hero);
     void promptCullingNote();
