@@ -6,6 +6,7 @@
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCore/Scale/HeightMargin.h"
 #include "TessarinUI/Canvas/CanvasViewport.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/ModelTypes.h"
 
@@ -137,6 +138,9 @@ public:
     void keepCanvasPreview();
     void refreshCanvasPieces();
     void loadCanvasObjectNotes();
+    // Makes the white silhouettes of the pieces' objects and publishes their paths: at once with
+    // `now`, else in the background, where a newer run overtakes an older one.
+    void prepareSilhouettes(bool now);
 
     // Gallery state and plain display values.
     void setSort(GallerySort sort);
@@ -245,6 +249,7 @@ private:
     CanvasPiece* piece(qint64 objectID);
     bool changeCard(const std::function<void()>& write);
     void stepChanged(Step from, Step to);
+    void publishSilhouettes(std::map<qint64, QString> paths);
 
     CanvasState state_;
     std::vector<QString> marginKey_;
@@ -254,6 +259,7 @@ private:
     bool opacityRemembered_ = false;
     int blips_ = 0;
     Step lastStep_ = Step::sort;
+    BackgroundJob silhouettesJob_;
 };
 
 } // namespace tessarin

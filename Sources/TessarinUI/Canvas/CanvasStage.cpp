@@ -7,16 +7,20 @@
 #include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Canvas/CanvasNotesPanel.h"
 #include "TessarinUI/Canvas/CanvasZoomControl.h"
+#include "TessarinUI/Edit/EditTab.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Rulers.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Settings/ShortcutStore.h"
+#include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QContextMenuEvent>
 #include <QImageReader>
 #include <QMenu>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
@@ -126,6 +130,27 @@ std::optional<QPointF> CanvasStage::lockButton(const CanvasViewport& view) const
     if (!background)
         return std::nullopt;
     return view.screen(QPointF(background->x + background->w, background->y)) + QPointF(-18, 18);
+}
+
+void CanvasStage::setTrashTarget(QWidget* trash, std::function<void(bool)> overTrashChanged) {
+    trash_ = trash;
+    overTrashChanged_ = std::move(overTrashChanged);
+}
+
+bool CanvasStage::overTrashAt(QPointF stage) const {
+    if (!trash_ || !trash_->isVisible())
+        return false;
+    const QPointF on = trash_->mapFromGlobal(mapToGlobal(stage));
+    return QRectF(trash_->rect()).adjusted(-6, -6, 6, 6).contains(on);
+}
+
+void CanvasStage::setOverTrash(bool over) {
+    if (over == overTrash_)
+        return;
+    overTrash_ = over;
+    if (overTrashChanged_)
+        overTrashChanged_(over);
+    update();
 }
 
 std::optional<CanvasPiece> CanvasStage::hit(QPointF mm) const {
@@ -256,7 +281,8 @@ void CanvasStage::paintBackground(QPainter& painter, const CanvasViewport& view)
     const QRectF frame(view.screen(background.rect().topLeft()),
                        view.screen(background.rect().bottomRight()));
     painter.save();
-    painter.setOpacity(background.alpha());
+    // Over the trash the picture fades, so the drop reads as taking it away.
+    painter.setOpacity(overTrash_ ? std::min(background.alpha(), 0.35) : background.alpha());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!backgroundPicture_.isNull())
         painter.drawImage(frame, backgroundPicture_);
@@ -724,6 +750,8 @@ void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
     } else if (std::holds_alternative<OriginDrag>(drag_)) {
         canvases.setRulerOrigin(mm);
     } else if (auto* background = std::get_if<BackgroundDrag>(&drag_)) {
+        if (background->sx == 0 && background->sy == 0)
+            setOverTrash(overTrashAt(at));
         if (!background->moved)
             canvases.beginCanvasEdit();
         background->moved = true;
@@ -764,8 +792,15 @@ void CanvasStage::mouseReleaseEvent(QMouseEvent*) {
         canvases.dropCanvasAnnotation(pin->index);
     else if (const auto* objectPin = std::get_if<ObjectPinDrag>(&drag_); objectPin && objectPin->moved)
         canvases.placeObjectNote(objectPin->noteID, objectPin->offset);
-    else if (const auto* background = std::get_if<BackgroundDrag>(&drag_); background && background->moved)
-        canvases.endCanvasEdit();
+    else if (const auto* background = std::get_if<BackgroundDrag>(&drag_); background && background->moved) {
+        // Let go over the trash, the picture goes: the move and the removal are one undo step.
+        if (overTrash_) {
+            setOverTrash(false);
+            canvases.removeCanvasBackground(true);
+        } else {
+            canvases.endCanvasEdit();
+        }
+    }
     drag_ = std::monostate{};
     update();
 }
@@ -782,34 +817,64 @@ void CanvasStage::mouseDoubleClickEvent(QMouseEvent* event) {
         mousePressEvent(event);
 }
 
+CanvasViewport CanvasStage::wheeled(const CanvasViewport& view, QPointF at, QPointF delta, bool zoomKey) {
+    if (zoomKey)
+        return view.zoomed(view.scale * std::exp(0.01 * delta.y()), at);
+    CanvasViewport next = view;
+    next.x += delta.x();
+    next.y += delta.y();
+    return next;
+}
+
+CanvasViewport CanvasStage::pinched(const CanvasViewport& view, QPointF at, double magnification) {
+    return view.zoomed(view.scale * (1 + magnification), at);
+}
+
+bool CanvasStage::coveredByASheet() const {
+    return model_.part<WindowState>().isLightboxOpen() || model_.part<WindowState>().anySheetOpen();
+}
+
 void CanvasStage::wheelEvent(QWheelEvent* event) {
-    if (model_.part<WindowState>().isLightboxOpen() || model_.part<WindowState>().anySheetOpen())
+    if (coveredByASheet())
         return event->ignore();
-    CanvasModel& canvases = model_.part<CanvasModel>();
-    const CanvasViewport view = viewport();
-    if (!event->pixelDelta().isNull() && !(event->modifiers() & Qt::ControlModifier)) {
-        CanvasViewport next = view;
-        next.x += event->pixelDelta().x();
-        next.y += event->pixelDelta().y();
-        canvases.setViewport(next);
-    } else {
-        const double steps = event->angleDelta().y() / 120.0;
-        canvases.setViewport(view.zoomed(view.scale * std::pow(1.15, steps), event->position()));
-    }
+    // A trackpad reports points; a wheel reports eighths of a degree, a notch counting 15 points.
+    const QPointF delta =
+        !event->pixelDelta().isNull() ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 8.0;
+    const bool zoomKey = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    model_.part<CanvasModel>().setViewport(wheeled(viewport(), event->position(), delta, zoomKey));
     event->accept();
+}
+
+bool CanvasStage::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture && !coveredByASheet()) {
+            model_.part<CanvasModel>().setViewport(
+                pinched(viewport(), gesture->position(), gesture->value()));
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void CanvasStage::keyPressEvent(QKeyEvent* event) {
     CanvasModel& canvases = model_.part<CanvasModel>();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) && modifiers == Qt::NoModifier)
+    const std::optional<KeyCombo> combo = keyCombo(*event);
+    if (event->key() == Qt::Key_Z && (modifiers & Qt::ControlModifier)) {
+        if (modifiers & Qt::ShiftModifier)
+            canvases.redoCanvas();
+        else
+            canvases.undoCanvas();
+    } else if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
         canvases.removeCanvasSelection();
-    else if (event->key() == Qt::Key_Z && modifiers == Qt::NoModifier)
-        canvases.setViewport(std::nullopt);
-    else if (event->key() == Qt::Key_Escape)
+    } else if (event->key() == Qt::Key_Escape) {
         canvases.showCanvases();
-    else
+    } else if (combo && ShortcutStore::shared().action(*combo) == ShortcutAction::resetView) {
+        canvases.setViewport(std::nullopt);
+    } else {
         return QWidget::keyPressEvent(event);
+    }
     settleViewport();
 }
 
@@ -841,6 +906,11 @@ QMenu* CanvasStage::pieceMenu() {
         menu->addSection(piece.filename);
         AppModel& model = model_;
         const qint64 id = piece.objectID;
+        QMenu* openIn = menu->addMenu(QStringLiteral("Open In"));
+        for (EditTab tab : allEditTabs)
+            openIn->addAction(tessarin::title(tab),
+                              [&model, id, tab] { model.part<SortState>().openOn(id, tab); });
+        menu->addSeparator();
         menu->addAction(QStringLiteral("Set Title…"), [&model, id, title = piece.title.value_or(QString())] {
             model.part<WindowState>().setNamePrompt(NamePrompts::CanvasPieceTitle{id, title});
         });
@@ -848,12 +918,12 @@ QMenu* CanvasStage::pieceMenu() {
             model.part<WindowState>().setNamePrompt(NamePrompts::CanvasPieceNote{id, note});
         });
         menu->addSeparator();
+        // Only the switched choice changes; the others stay as they are, absent ones included.
         const CanvasItem::Show show = piece.show.value_or(CanvasItem::Show{});
         const auto toggle = [&](const QString& title, std::optional<bool> CanvasItem::Show::*flag,
                                 bool enabled) {
             QAction* action = menu->addAction(title, [&canvases, id, show, flag] {
-                CanvasItem::Show next{show.filename.value_or(false), show.title.value_or(false),
-                                      show.note.value_or(false)};
+                CanvasItem::Show next = show;
                 next.*flag = !(show.*flag).value_or(false);
                 canvases.setCanvasCaption(id, std::nullopt, std::nullopt, next);
             });
@@ -874,8 +944,7 @@ QMenu* CanvasStage::pieceMenu() {
 }
 
 void CanvasStage::contextMenuEvent(QContextMenuEvent* event) {
-    if (const auto piece = hit(viewport().mm(event->pos())))
-        model_.part<CanvasModel>().selectCanvasPiece(piece->objectID);
+    // The menu speaks of the selected piece, wherever on the stage it is opened.
     pieceMenu()->popup(event->globalPos());
 }
 

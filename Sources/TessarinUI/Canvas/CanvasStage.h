@@ -4,7 +4,9 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <optional>
 #include <variant>
@@ -42,6 +44,11 @@ public:
     // Pieces whose turned picture may reach into a stage of this size.
     static std::vector<CanvasPiece> inView(const std::vector<CanvasPiece>& pieces,
                                            const CanvasViewport& viewport, QSizeF size);
+    // The wheel: with the zoom key (Ctrl or Meta) held, a zoom by e^(0.01 × the vertical delta)
+    // about the pointer; otherwise a pan by the delta. Deltas are points.
+    static CanvasViewport wheeled(const CanvasViewport& view, QPointF at, QPointF delta, bool zoomKey);
+    // A pinch zooms by 1 + its magnification about the pointer.
+    static CanvasViewport pinched(const CanvasViewport& view, QPointF at, double magnification);
     // The scale bar's length in millimetres and its caption for a scale.
     static std::pair<double, QString> scaleBar(double scale);
     // The selected piece's title, note, caption lines and removal, then the arrange items.
@@ -57,6 +64,10 @@ public:
     CanvasNotesPanel* notesPanel() const { return notes_; }
     // Where the background's lock button stands on the stage; none without a background.
     std::optional<QPointF> lockButton(const CanvasViewport& view) const;
+    // The toolbar button a background picture is dropped on to take it away; `overTrash` follows a
+    // whole-picture drag over it (within 6 points).
+    void setTrashTarget(QWidget* trash, std::function<void(bool)> overTrashChanged);
+    bool overTrash() const { return overTrash_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -68,6 +79,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct MoveDrag {
@@ -122,6 +134,10 @@ private:
     std::optional<std::pair<int, int>> backgroundHandle(QPointF stage, const CanvasViewport& view) const;
     std::optional<int> canvasPinAt(QPointF stage, const CanvasViewport& view) const;
     std::optional<qint64> objectPinAt(QPointF stage, const CanvasViewport& view) const;
+    bool overTrashAt(QPointF stage) const;
+    void setOverTrash(bool over);
+    // Scrolls and pinches are not taken while a sheet or the lightbox lies over the stage.
+    bool coveredByASheet() const;
 
     AppModel& model_;
     ViewEnv env_;
@@ -129,6 +145,9 @@ private:
     CanvasOpacityPanel* opacity_;
     CanvasNotesPanel* notes_;
     Drag drag_;
+    QPointer<QWidget> trash_;
+    std::function<void(bool)> overTrashChanged_;
+    bool overTrash_ = false;
     QString backgroundPath_;
     QImage backgroundPicture_;
     struct GridKey {

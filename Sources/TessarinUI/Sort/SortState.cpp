@@ -4,7 +4,10 @@
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/EditTab.h"
 #include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -130,6 +133,13 @@ void SortState::open(qint64 id) {
     sort().setSelection({id});
     model_.part<SortModel>().setOpenObject(id);
     model_.part<WindowState>().setStep(Step::edit);
+}
+
+void SortState::openOn(qint64 id, EditTab tab) {
+    open(id);
+    model_.part<EditModel>().setEditTab(tab);
+    if (tab == EditTab::measure)
+        model_.part<MeasureModel>().enterMeasure(id);
 }
 
 void SortState::groupSelectionAsAngles(std::optional<qint64> hero) {

@@ -10,6 +10,7 @@
 namespace tessarin {
 
 class SortModel;
+enum class EditTab;
 
 // Where the sort grid stands and how it is moved through: the columns it shows, the row to bring
 // into view, the remembered scroll position, the hovered fragment group, the keyboard cursor (reset
@@ -53,6 +54,8 @@ public:
     QString dragPayload(qint64 id) const;
     // Opens the object in the edit step as the only selection.
     void open(qint64 id);
+    // The same, on one tab of the edit step; the measure tab also enters the measuring tools.
+    void openOn(qint64 id, EditTab tab);
     // Groups the selected cards (grid order) as the angles of `hero`.
     void groupSelectionAsAngles(std::optional<qint64> hero);
     void promptCullingNote();
