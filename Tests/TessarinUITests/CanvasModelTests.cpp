@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Canvas/CanvasStage.h"
 #include "TessarinUI/Canvas/CanvasZoomControl.h"
 #include "TessarinUI/Canvas/DisplayScale.h"
 #include "TessarinUI/Kit/InkSlider.h"
@@ -426,4 +427,41 @@ TEST(CanvasZoom, SliderPositionsTrueSizeAndTheInkSlider) {
     EXPECT_EQ(at(0.47), 0.4613) << "within the snap";
     EXPECT_NEAR(at(0.48), 0.48, 1e-9);
     EXPECT_EQ(grey.positionOf(5), 230 - 7.5) << "a value beyond the range draws the knob at the end";
+}
+
+// The wheel pans by its delta, or zooms about the pointer with Ctrl held; a pinch zooms by one plus
+// its magnification. The canvas point under the pointer stays under it, within the zoom's limits.
+TEST(CanvasStageWheel, PansOrZoomsAboutThePointer) {
+    const CanvasViewport from{4, 100, 50};
+    const QPointF pointer(300, 200);
+    struct Case {
+        const char* what;
+        QPointF delta;
+        bool zoomKey;
+        std::optional<double> pinch;
+        CanvasViewport from;
+        double scale;
+        bool keepsPointer;
+    } cases[] = {
+        {"a plain scroll pans", {12, -30}, false, std::nullopt, from, 4, false},
+        {"Ctrl and +100 zooms in by e", {0, 100}, true, std::nullopt, from, 4 * std::exp(1.0), true},
+        {"Ctrl and -100 zooms out by e", {0, -100}, true, std::nullopt, from, 4 / std::exp(1.0), true},
+        {"the horizontal delta does not zoom", {80, 0}, true, std::nullopt, from, 4, true},
+        {"zooming stops at 3000", {0, 100}, true, std::nullopt, {2000, 0, 0}, 3000, true},
+        {"zooming stops at 0.1", {0, -100}, true, std::nullopt, {0.2, 0, 0}, 0.1, true},
+        {"a pinch of 0.5 zooms by 1.5", {}, false, 0.5, from, 6, true},
+        {"a pinch of -0.25 zooms by 0.75", {}, false, -0.25, from, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CanvasViewport next = c.pinch ? CanvasStage::pinched(c.from, pointer, *c.pinch)
+                                            : CanvasStage::wheeled(c.from, pointer, c.delta, c.zoomKey);
+        EXPECT_NEAR(next.scale, c.scale, 1e-9);
+        if (c.keepsPointer) {
+            EXPECT_NEAR(next.screen(c.from.mm(pointer)).x(), pointer.x(), 1e-6);
+            EXPECT_NEAR(next.screen(c.from.mm(pointer)).y(), pointer.y(), 1e-6);
+        } else {
+            EXPECT_EQ(next, (CanvasViewport{c.from.scale, c.from.x + c.delta.x(), c.from.y + c.delta.y()}));
+        }
+    }
 }

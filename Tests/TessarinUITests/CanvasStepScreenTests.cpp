@@ -12,10 +12,13 @@
 #include "TessarinUI/Canvas/CanvasStage.h"
 #include "TessarinUI/Canvas/CanvasStageView.h"
 #include "TessarinUI/Canvas/CanvasesStep.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/EditStepState.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Sort/ToolbarControls.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/LaunchCard.h"
 #include "TessarinUI/Window/MainWindow.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +36,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QWheelEvent>
 
 using namespace tessarin;
 
@@ -98,8 +103,9 @@ void click(QWidget* widget, QPoint at) {
     release(widget, at);
 }
 // Through the application, so the window's key monitor sees the key first, as it would.
-void key(QWidget* widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QKeyEvent event(QEvent::KeyPress, code, modifiers);
+void key(QWidget* widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+         const QString& text = {}) {
+    QKeyEvent event(QEvent::KeyPress, code, modifiers, text);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -506,29 +512,197 @@ TEST_F(CanvasStepScreen, ThePieceMenuOffersCaptionsRemovalAndArrangement) {
                 shown << action->text();
         return shown;
     };
+    const auto item = [](QMenu* menu, const QString& title) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    };
     QMenu* bare = stageView()->stage()->pieceMenu();
     EXPECT_EQ(titles(bare), (QStringList{"Sort By", "Clean Up"}));
     delete bare;
 
     canvases().selectCanvasPiece(ids[0]);
     QMenu* menu = stageView()->stage()->pieceMenu();
-    EXPECT_EQ(titles(menu), (QStringList{QString::fromUtf8("Set Title…"), QString::fromUtf8("Set Note…"),
-                                         "Show Filename", "Show Custom Title", "Show Custom Note",
-                                         "Remove from Canvas", "Sort By", "Clean Up"}));
-    QAction* filename = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text() == "Show Filename")
-            filename = action;
+    EXPECT_EQ(titles(menu), (QStringList{"Open In", QString::fromUtf8("Set Title…"),
+                                         QString::fromUtf8("Set Note…"), "Show Filename", "Show Custom Title",
+                                         "Show Custom Note", "Remove from Canvas", "Sort By", "Clean Up"}));
+    EXPECT_FALSE(item(menu, "Show Custom Title")->isEnabled()) << "no custom title yet";
+    QAction* filename = item(menu, "Show Filename");
     ASSERT_NE(filename, nullptr);
     EXPECT_FALSE(filename->isChecked());
     filename->trigger();
     delete menu;
-    const CanvasLayout layout = stored();
-    const auto item = std::find_if(layout.items.begin(), layout.items.end(),
-                                   [&](const CanvasItem& each) { return each.objectId == ids[0]; });
-    ASSERT_TRUE(item->show);
-    EXPECT_EQ(item->show->filename, true);
-    EXPECT_EQ(item->show->title, false);
+    const auto storedItem = [&] {
+        const CanvasLayout layout = stored();
+        return *std::find_if(layout.items.begin(), layout.items.end(),
+                             [&](const CanvasItem& each) { return each.objectId == ids[0]; });
+    };
+    ASSERT_TRUE(storedItem().show);
+    EXPECT_EQ(storedItem().show->filename, true);
+    EXPECT_EQ(storedItem().show->title, std::nullopt) << "a choice never made stays unmade";
+    EXPECT_EQ(storedItem().show->note, std::nullopt);
+
+    // With a title, its switch is offered; switching it keeps the file name line on.
+    canvases().setCanvasCaption(ids[0], QStringLiteral("Rim, decorated"), std::nullopt, std::nullopt);
+    canvases().setCanvasCaption(ids[0], std::nullopt, std::nullopt, CanvasItem::Show{true, false, false});
+    menu = stageView()->stage()->pieceMenu();
+    EXPECT_TRUE(item(menu, "Show Custom Title")->isEnabled());
+    item(menu, "Show Custom Title")->trigger();
+    delete menu;
+    EXPECT_EQ(storedItem().show, (CanvasItem::Show{true, true, false}));
+
+    // A secondary click on another piece still speaks of the selected one.
+    CanvasStage* stage = stageView()->stage();
+    const CanvasPiece other = canvases().state().pieces[1];
+    QContextMenuEvent secondary(QContextMenuEvent::Mouse, onStage(other.centre()),
+                                stage->mapToGlobal(onStage(other.centre())));
+    QApplication::sendEvent(stage, &secondary);
+    test::settle(20);
+    EXPECT_EQ(canvases().state().selection, ids[0]);
+    for (QMenu* open : stage->findChildren<QMenu*>())
+        open->close();
+    test::settle(20);
+
+    // Open In › Measure opens the object on the Measure tab of the edit step.
+    menu = stageView()->stage()->pieceMenu();
+    QMenu* openIn = item(menu, "Open In")->menu();
+    ASSERT_NE(openIn, nullptr);
+    EXPECT_EQ(titles(openIn), (QStringList{"Measure", "Exposure", "Object", "Record", "Info"}));
+    item(openIn, "Info")->trigger();
+    delete menu;
+    test::settle(20);
+    EXPECT_EQ(model().part<WindowState>().step(), Step::edit);
+    EXPECT_EQ(model().part<SortModel>().grid().openObject, ids[0]);
+    EXPECT_EQ(model().part<EditModel>().edit().editTab, EditTab::info);
+}
+
+// Over a grey ground and the grid each object is cut out along its silhouette: its own colours show,
+// while the ground shows round it where the photograph is white.
+TEST_F(CanvasStepScreen, PiecesAreCutOutAlongTheirSilhouettes) {
+    canvases().createCanvas("Trench 4, cut out on grey", {ids[0], ids[1], ids[2], ids[3], ids[4]});
+    canvases().arrangeCanvas(CanvasArrangement::height);
+    canvases().prepareSilhouettes(true);
+    ASSERT_EQ(canvases().state().silhouettes.size(), 5u) << "every drawn find has its outline";
+    canvases().setGrey(true);
+    canvases().setGrid(true);
+    canvases().setLabels(true);
+    canvases().setViewport(std::nullopt);
+    canvases().selectCanvasPiece(ids[2]);
+    test::settle(200);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    const QImage shown = stage->grab().toImage();
+    const CanvasPiece sherd =
+        *std::find_if(canvases().state().pieces.begin(), canvases().state().pieces.end(),
+                      [&](const CanvasPiece& piece) { return piece.objectID == ids[0]; });
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 &&
+               std::abs(a.blue() - b.blue()) < 30;
+    };
+    const QPointF inside = onStage(QPointF(sherd.x + sherd.wMm * 0.5, sherd.y + sherd.hMm * 0.6));
+    EXPECT_TRUE(near(shown.pixelColor(inside.toPoint()), QColor("#B5714A")))
+        << "the grey does not darken the object";
+    const QPointF corner = onStage(QPointF(sherd.x + 1, sherd.y + 1));
+    EXPECT_LT(shown.pixelColor(corner.toPoint()).lightness(), 150) << "round the object the grey shows";
+    test::settle(100);
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-silhouettes.png"));
+}
+
+// Let go over the toolbar's trash, a background picture goes; one undo brings it back where it was.
+TEST_F(CanvasStepScreen, DroppingTheBackgroundOnTheTrashTakesItAway) {
+    canvases().createCanvas("Trash", {ids[4]});
+    test::settle(50);
+    QImage table(400, 300, QImage::Format_RGB32);
+    table.fill(QColor("#d8cbb4"));
+    const QString file = folder.filePath("table.png");
+    ASSERT_TRUE(table.save(file));
+    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+    canvases().pickCanvasBackground();
+    canvases().setViewport(CanvasViewport{1, 300, 200});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    IconToggle* trash = stageView()->control("delete");
+    const QRectF start = canvases().state().background->rect();
+    // A spot on the picture away from the piece and from the picture's handles.
+    QPointF grip = start.topLeft() + QPointF(12, 12);
+    while (stage->hit(grip) && grip.y() < start.bottom() - 12)
+        grip += QPointF(0, 6);
+    ASSERT_FALSE(stage->hit(grip));
+    const QPoint overTrash = stage->mapFromGlobal(trash->mapToGlobal(trash->rect().center()));
+    const QPoint besideTrash = stage->mapFromGlobal(trash->mapToGlobal(QPoint(trash->width() + 5, 0)));
+
+    press(stage, onStage(grip));
+    moveTo(stage, onStage(grip + QPointF(10, 0)));
+    moveTo(stage, besideTrash);
+    EXPECT_TRUE(stage->overTrash()) << "within 6 points of the button counts";
+    moveTo(stage, overTrash);
+    EXPECT_TRUE(trash->isOn());
+    release(stage, overTrash);
+    test::settle(20);
+    EXPECT_FALSE(canvases().state().background);
+    EXPECT_FALSE(stored().background);
+    EXPECT_FALSE(trash->isOn());
+    canvases().undoCanvas();
+    ASSERT_TRUE(stored().background);
+    EXPECT_EQ(stored().background->rect(), start) << "the move and the removal are one step";
+
+    // Dragged away from the trash again before letting go, the picture stays.
+    press(stage, onStage(grip));
+    moveTo(stage, overTrash);
+    moveTo(stage, onStage(grip + QPointF(30, 20)));
+    EXPECT_FALSE(stage->overTrash());
+    release(stage, onStage(grip + QPointF(30, 20)));
+    EXPECT_TRUE(stored().background);
+}
+
+// The wheel over the stage pans it and starts from the fitted view; not while a sheet lies over it.
+// Keys: Ctrl+Z and Shift+Ctrl+Z step through the canvas's history, Delete without a selection does
+// nothing, Z alone fits the canvas again.
+TEST_F(CanvasStepScreen, TheWheelAndTheKeysOfTheStage) {
+    canvases().createCanvas("Wheel", {ids[0], ids[1]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    canvases().setViewport(std::nullopt);
+    const CanvasViewport fitted = stage->viewport();
+    const auto wheel = [&](QPoint pixels, QPoint angle, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(200, 150), stage->mapToGlobal(QPointF(200, 150)), pixels, angle,
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(stage, &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(wheel(QPoint(0, 40), QPoint(0, 40), Qt::NoModifier));
+    ASSERT_TRUE(canvases().state().viewport);
+    EXPECT_EQ(*canvases().state().viewport, (CanvasViewport{fitted.scale, fitted.x, fitted.y + 40}));
+    EXPECT_TRUE(wheel(QPoint(), QPoint(0, 120), Qt::ControlModifier));
+    EXPECT_NEAR(canvases().state().viewport->scale, fitted.scale * std::exp(0.15), 1e-9)
+        << "a notch of the wheel counts 15 points";
+
+    model().part<WindowState>().setNamePrompt(
+        NamePrompts::RenameCanvas{*canvases().state().openCanvasID, "Wheel"});
+    const CanvasViewport before = *canvases().state().viewport;
+    EXPECT_FALSE(wheel(QPoint(0, 40), QPoint(0, 40), Qt::NoModifier));
+    EXPECT_EQ(*canvases().state().viewport, before) << "the sheet takes the wheel";
+    window->content()->closeLightbox();
+    test::settle(20);
+
+    stage->setFocus();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(stage, &del);
+    EXPECT_TRUE(del.isAccepted());
+    EXPECT_EQ(canvases().state().pieces.size(), 2u) << "nothing selected, nothing removed";
+    canvases().selectCanvasPiece(ids[1]);
+    key(stage, Qt::Key_Backspace, Qt::ShiftModifier);
+    EXPECT_EQ(canvases().state().pieces.size(), 1u) << "Delete acts whatever else is held";
+    key(stage, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(canvases().state().pieces.size(), 2u);
+    key(stage, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(canvases().state().pieces.size(), 1u);
+    key(stage, Qt::Key_Z, Qt::NoModifier, "z");
+    test::settle(20);
+    EXPECT_EQ(stage->viewport(), CanvasViewport::fitting(canvases().fitExtent(), stage->size()));
 }
 
 TEST_F(CanvasStepScreen, TheSummaryCountsAndAllCanvasNotesGoAfterAsking) {

@@ -97,7 +97,8 @@ CanvasViewport CanvasStage::viewport() const {
 }
 
 void CanvasStage::settleViewport() {
-    if (!model_.part<CanvasModel>().state().viewport && width() > 0 && height() > 0)
+    // Only a stage on screen has its real size; a fit kept before that would stay wrong.
+    if (!model_.part<CanvasModel>().state().viewport && isVisible() && width() > 0 && height() > 0)
         model_.part<CanvasModel>().setViewport(viewport());
 }
 
