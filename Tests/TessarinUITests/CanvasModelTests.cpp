@@ -465,3 +465,35 @@ TEST(CanvasStageWheel, PansOrZoomsAboutThePointer) {
         }
     }
 }
+
+// Dragging the background's whole picture moves it; a side or a corner moves that side only, the
+// opposite one staying put; a corner keeps the proportions unless Shift frees it; no side gets
+// shorter than 5 mm.
+TEST(CanvasStageBackground, DraggedSidesAndCorners) {
+    const QRectF start(10, 20, 100, 50);
+    struct Case {
+        const char* what;
+        int sx, sy;
+        QPointF at, to;
+        bool freely;
+        QRectF expected;
+    } cases[] = {
+        {"the whole picture moves", 0, 0, {50, 40}, {60, 35}, false, {20, 15, 100, 50}},
+        {"the right side stretches", 1, 0, {110, 45}, {130, 60}, false, {10, 20, 120, 50}},
+        {"the top side, the bottom stays", 0, -1, {60, 20}, {60, 10}, false, {10, 10, 100, 60}},
+        {"a corner keeps the proportions by the larger change", 1, 1, {110, 70}, {160, 75}, false,
+         {10, 20, 150, 75}},
+        {"the top-left corner grows towards the top left", -1, -1, {10, 20}, {-40, 10}, false,
+         {-40, -5, 150, 75}},
+        {"Shift frees the corner", 1, 1, {110, 70}, {160, 75}, true, {10, 20, 150, 55}},
+        {"no side shorter than 5 mm", -1, 0, {10, 45}, {300, 45}, false, {105, 20, 5, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRectF frame = CanvasStage::resizedBackground(start, c.sx, c.sy, c.at, c.to, c.freely);
+        EXPECT_NEAR(frame.x(), c.expected.x(), 1e-9);
+        EXPECT_NEAR(frame.y(), c.expected.y(), 1e-9);
+        EXPECT_NEAR(frame.width(), c.expected.width(), 1e-9);
+        EXPECT_NEAR(frame.height(), c.expected.height(), 1e-9);
+    }
+}

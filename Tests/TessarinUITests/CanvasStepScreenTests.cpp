@@ -82,18 +82,18 @@ QImage drawFind(const Find& find) {
     return picture;
 }
 
-void mouse(QWidget* widget, QEvent::Type type, QPoint at) {
+void mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const Qt::MouseButtons held =
         type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
     QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, modifiers);
     QApplication::sendEvent(widget, &event);
 }
 void press(QWidget* widget, QPoint at) {
     mouse(widget, QEvent::MouseButtonPress, at);
 }
-void moveTo(QWidget* widget, QPoint at) {
-    mouse(widget, QEvent::MouseMove, at);
+void moveTo(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    mouse(widget, QEvent::MouseMove, at, modifiers);
 }
 void release(QWidget* widget, QPoint at) {
     mouse(widget, QEvent::MouseButtonRelease, at);
@@ -271,8 +271,14 @@ TEST_F(CanvasStepScreen, GesturesAndKeysChangeTheStoredLayout) {
     test::settle(20);
     const CanvasPiece first = canvases().state().pieces[0];
 
-    // Press on the object and drag it 10 mm to the right and 5 mm down.
+    // The first press on an object selects it and leaves it where it is; the next one drags it 10 mm
+    // to the right and 5 mm down.
     const QPointF grip = first.centre();
+    press(stage, onStage(grip));
+    moveTo(stage, onStage(grip + QPointF(5, 2)));
+    release(stage, onStage(grip + QPointF(5, 2)));
+    EXPECT_EQ(canvases().state().selection, first.objectID);
+    EXPECT_EQ(stored().items.front().x, first.x) << "the first press does not move it";
     press(stage, onStage(grip));
     moveTo(stage, onStage(grip + QPointF(5, 2)));
     moveTo(stage, onStage(grip + QPointF(10, 5)));
@@ -288,7 +294,7 @@ TEST_F(CanvasStepScreen, GesturesAndKeysChangeTheStoredLayout) {
     EXPECT_NEAR(moved.x, first.x + 10, 0.3);
     EXPECT_NEAR(moved.y, first.y + 5, 0.3);
 
-    // Turn it a quarter by its handle: from straight above the centre to straight right of it.
+    // Turn it a quarter by its handle, Shift snapping the turn to 15° steps.
     const CanvasPiece now = canvases().state().pieces.back();
     const QPointF handle = CanvasStage::turnHandle(now, 4);
     const QPointF centre = now.centre();
@@ -297,12 +303,26 @@ TEST_F(CanvasStepScreen, GesturesAndKeysChangeTheStoredLayout) {
     const QPointF target = centre + QPointF(std::cos(qDegreesToRadians(startAngle + 90)) * reach,
                                             std::sin(qDegreesToRadians(startAngle + 90)) * reach);
     press(stage, onStage(handle));
-    moveTo(stage, onStage(centre + QPointF(reach, 0)));
-    moveTo(stage, onStage(target));
+    moveTo(stage, onStage(centre + QPointF(reach, 0)), Qt::ShiftModifier);
+    moveTo(stage, onStage(target), Qt::ShiftModifier);
     release(stage, onStage(target));
     test::settle(20);
     moved = storedItem(first.objectID);
-    EXPECT_NEAR(moved.r.value_or(0), 90, 0.01) << "close to a quarter turn settles on it";
+    EXPECT_NEAR(moved.r.value_or(0), 90, 0.01) << "Shift holds the turn on 15° steps";
+
+    // A double click on the handle sets the piece straight again, as one step.
+    const QPointF turnedHandle = CanvasStage::turnHandle(
+        *std::find_if(canvases().state().pieces.begin(), canvases().state().pieces.end(),
+                      [&](const CanvasPiece& piece) { return piece.objectID == first.objectID; }),
+        4);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(onStage(turnedHandle)),
+                      stage->mapToGlobal(QPointF(onStage(turnedHandle))), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(stage, &twice);
+    release(stage, onStage(turnedHandle));
+    EXPECT_EQ(storedItem(first.objectID).r.value_or(0), 0);
+    canvases().undoCanvas();
+    EXPECT_NEAR(storedItem(first.objectID).r.value_or(0), 90, 0.01);
 
     // Measure between two clicks.
     canvases().setMeasuring(true);
@@ -314,6 +334,7 @@ TEST_F(CanvasStepScreen, GesturesAndKeysChangeTheStoredLayout) {
     canvases().setMeasuring(false);
 
     // Delete takes the selected piece off; Ctrl+Z brings it back.
+    canvases().selectCanvasPiece(first.objectID);
     stage->setFocus();
     key(stage, Qt::Key_Delete);
     test::settle(20);

@@ -23,6 +23,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -353,8 +354,10 @@ std::optional<QPointF> CanvasStage::deleteButton(const CanvasViewport& view) con
     const CanvasState& state = model_.part<CanvasModel>().state();
     for (const CanvasPiece& piece : state.pieces)
         if (state.selection == piece.objectID) {
-            const QPolygonF outline = objectOutline(piece, view);
-            return outline[0] + QPointF(-4, -4);
+            // 34 points above the object's top-left corner, in the piece's own turned frame.
+            const QPointF c = piece.centre();
+            const QPointF corner(piece.x + piece.box.left(), piece.y + piece.box.top() - 34 / view.scale);
+            return view.screen(c + turned(corner - c, piece.r));
         }
     return std::nullopt;
 }
@@ -651,22 +654,28 @@ void CanvasStage::mousePressEvent(QMouseEvent* event) {
     const CanvasViewport view = viewport();
     const QPointF at = event->position();
     const QPointF mm = view.mm(at);
+    drag_ = std::monostate{};
     if (state.backgroundOpacityAt)
         canvases.setBackgroundOpacityAt(std::nullopt);
     if (const auto lock = lockButton(view); lock && QLineF(*lock, at).length() <= 11) {
         canvases.setCanvasBackgroundLocked(!state.background->locked);
         return;
     }
-    if (state.rulers && QRectF(0, 0, 20, 20).contains(at)) {
+    if (const auto button = deleteButton(view); button && QLineF(*button, at).length() <= handleRadius) {
+        canvases.removeCanvasSelection();
+        return;
+    }
+    if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, at, view)) {
+        drag_ = TurnDrag{piece->objectID, piece->r, degreesOf(piece->centre(), mm)};
+        update();
+        return;
+    }
+    if (state.rulers && at.x() <= 20 && at.y() <= 20) {
         drag_ = OriginDrag{};
         return;
     }
-    if (state.measuring) {
-        canvases.canvasMeasureClick(mm);
-        return;
-    }
-    if (state.placing) {
-        canvases.placeCanvasNote(mm);
+    if (const auto handle = backgroundHandle(at, view)) {
+        drag_ = BackgroundDrag{handle->first, handle->second, state.background->rect(), mm};
         return;
     }
     if (state.notesShown) {
@@ -676,39 +685,49 @@ void CanvasStage::mousePressEvent(QMouseEvent* event) {
             return;
         }
         if (const auto noteID = objectPinAt(at, view)) {
-            drag_ = ObjectPinDrag{*noteID, {}};
+            for (const ObjectNote& note : state.objectNotes)
+                if (note.id == *noteID)
+                    if (const auto point = canvases.canvasPoint(note))
+                        drag_ = ObjectPinDrag{*noteID, mm - *point};
             return;
         }
     }
-    for (const CanvasPiece& piece : state.pieces) {
-        if (state.selection != piece.objectID)
-            continue;
-        if (QLineF(view.screen(turnHandle(piece, view.scale)), at).length() <= handleRadius) {
-            drag_ = TurnDrag{piece.objectID, piece.r, degreesOf(piece.centre(), mm)};
-            update();
-            return;
-        }
-        if (const auto button = deleteButton(view); button && QLineF(*button, at).length() <= handleRadius) {
-            canvases.removeCanvasSelection();
-            return;
-        }
-    }
-    if (const auto handle = backgroundHandle(at, view)) {
-        drag_ = BackgroundDrag{handle->first, handle->second, state.background->rect(), mm};
+    if (state.placing) {
+        canvases.setPlacing(false);
+        canvases.placeCanvasNote(mm);
         return;
     }
-    if (const auto piece = hit(mm)) {
-        canvases.selectCanvasPiece(piece->objectID);
-        drag_ = MoveDrag{piece->objectID, mm - QPointF(piece->x, piece->y)};
+    if (state.measuring) {
+        canvases.canvasMeasureClick(mm);
         return;
     }
-    if (state.background && !state.background->locked && state.background->rect().contains(mm)) {
+    const auto piece = hit(mm);
+    if (!piece) {
         canvases.selectCanvasPiece(std::nullopt);
-        drag_ = BackgroundDrag{0, 0, state.background->rect(), mm};
+        if (state.background && !state.background->locked && state.background->rect().contains(mm))
+            drag_ = BackgroundDrag{0, 0, state.background->rect(), mm};
+        else
+            drag_ = PanDrag{at, view};
         return;
     }
-    canvases.selectCanvasPiece(std::nullopt);
-    drag_ = PanDrag{at, view};
+    // The first press on a piece only selects it; a press on the selected piece moves it.
+    if (state.selection != piece->objectID) {
+        canvases.selectCanvasPiece(piece->objectID);
+        return;
+    }
+    drag_ = MoveDrag{piece->objectID, mm - QPointF(piece->x, piece->y)};
+}
+
+std::optional<CanvasPiece> CanvasStage::selectedPiece() const {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    for (const CanvasPiece& piece : state.pieces)
+        if (state.selection == piece.objectID)
+            return piece;
+    return std::nullopt;
+}
+
+bool CanvasStage::nearTurnHandle(const CanvasPiece& piece, QPointF at, const CanvasViewport& view) {
+    return QLineF(view.screen(turnHandle(piece, view.scale)), at).length() <= 15;
 }
 
 void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
@@ -716,6 +735,7 @@ void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
     const CanvasViewport view = viewport();
     const QPointF at = event->position();
     const QPointF mm = view.mm(at);
+    const Qt::KeyboardModifiers held = event->modifiers();
     if (auto* move = std::get_if<MoveDrag>(&drag_)) {
         if (!move->moved)
             canvases.beginCanvasEdit();
@@ -724,14 +744,15 @@ void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
     } else if (auto* turn = std::get_if<TurnDrag>(&drag_)) {
         for (const CanvasPiece& piece : canvases.state().pieces)
             if (piece.objectID == turn->id) {
+                double by = degreesOf(piece.centre(), mm) - turn->startA;
+                if (!turn->moved && std::abs(by) <= 0.2)
+                    break;
                 if (!turn->moved)
                     canvases.beginCanvasEdit();
                 turn->moved = true;
-                double degrees = turn->startR + degreesOf(piece.centre(), mm) - turn->startA;
-                // Near a quarter turn the piece settles on it, so straight arrangements are easy.
-                const double quarter = std::round(degrees / 90) * 90;
-                if (std::abs(degrees - quarter) < 3 && !(event->modifiers() & Qt::AltModifier))
-                    degrees = quarter;
+                double degrees = turn->startR + by;
+                if (held & Qt::ShiftModifier)
+                    degrees = std::round(degrees / 15) * 15;
                 canvases.turnCanvasPiece(turn->id, degrees);
                 break;
             }
@@ -741,46 +762,53 @@ void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
         next.y += at.y() - pan->start.y();
         canvases.setViewport(next);
     } else if (auto* pin = std::get_if<PinDrag>(&drag_)) {
+        const auto& notes = canvases.state().annotations;
+        if (pin->index < 0 || size_t(pin->index) >= notes.size())
+            return;
+        const CanvasAnnotation& note = notes[size_t(pin->index)];
+        if (!pin->moved && QLineF(QPointF(note.x, note.y), mm - pin->offset).length() <= 0.5)
+            return;
         if (!pin->moved)
             canvases.beginCanvasEdit();
         pin->moved = true;
         canvases.placeCanvasAnnotation(pin->index, mm - pin->offset);
     } else if (auto* objectPin = std::get_if<ObjectPinDrag>(&drag_)) {
         objectPin->moved = true;
-        objectPin->offset = mm;
+        canvases.placeObjectNote(objectPin->noteID, mm - objectPin->offset);
     } else if (std::holds_alternative<OriginDrag>(drag_)) {
         canvases.setRulerOrigin(mm);
     } else if (auto* background = std::get_if<BackgroundDrag>(&drag_)) {
         if (background->sx == 0 && background->sy == 0)
             setOverTrash(overTrashAt(at));
+        if (!background->moved && QLineF(view.screen(background->at), at).length() <= 1)
+            return;
         if (!background->moved)
             canvases.beginCanvasEdit();
         background->moved = true;
-        const QPointF by = mm - background->at;
-        QRectF frame = background->start;
-        if (background->sx == 0 && background->sy == 0) {
-            frame.translate(by);
-        } else {
-            // Corners keep the picture's proportions; edges stretch one side.
-            const double aspect = frame.height() / frame.width();
-            if (background->sx < 0)
-                frame.setLeft(std::min(frame.left() + by.x(), frame.right() - 1));
-            if (background->sx > 0)
-                frame.setRight(std::max(frame.right() + by.x(), frame.left() + 1));
-            if (background->sy < 0)
-                frame.setTop(std::min(frame.top() + by.y(), frame.bottom() - 1));
-            if (background->sy > 0)
-                frame.setBottom(std::max(frame.bottom() + by.y(), frame.top() + 1));
-            if (background->sx != 0 && background->sy != 0) {
-                const double height = frame.width() * aspect;
-                if (background->sy < 0)
-                    frame.setTop(frame.bottom() - height);
-                else
-                    frame.setHeight(height);
-            }
-        }
-        canvases.placeCanvasBackground(frame);
+        canvases.placeCanvasBackground(resizedBackground(background->start, background->sx, background->sy,
+                                                         background->at, mm, held & Qt::ShiftModifier));
     }
+}
+
+QRectF CanvasStage::resizedBackground(const QRectF& start, int sx, int sy, QPointF at, QPointF mm,
+                                      bool freely) {
+    if (sx == 0 && sy == 0)
+        return start.translated(mm - at);
+    constexpr double shortest = 5;
+    const double anchorX = sx < 0 ? start.right() : start.left();
+    const double anchorY = sy < 0 ? start.bottom() : start.top();
+    double width = sx == 0 ? start.width() : std::max(sx < 0 ? anchorX - mm.x() : mm.x() - anchorX, shortest);
+    double height =
+        sy == 0 ? start.height() : std::max(sy < 0 ? anchorY - mm.y() : mm.y() - anchorY, shortest);
+    // A corner keeps the picture's proportions unless Shift is held.
+    if (sx != 0 && sy != 0 && !freely) {
+        const double factor = std::max(width / start.width(), height / start.height());
+        width = start.width() * factor;
+        height = start.height() * factor;
+    }
+    const double x = sx < 0 ? anchorX - width : sx > 0 ? anchorX : start.left();
+    const double y = sy < 0 ? anchorY - height : sy > 0 ? anchorY : start.top();
+    return {x, y, width, height};
 }
 
 void CanvasStage::mouseReleaseEvent(QMouseEvent*) {
@@ -791,9 +819,16 @@ void CanvasStage::mouseReleaseEvent(QMouseEvent*) {
         canvases.endCanvasEdit();
     else if (const auto* pin = std::get_if<PinDrag>(&drag_); pin && pin->moved)
         canvases.dropCanvasAnnotation(pin->index);
-    else if (const auto* objectPin = std::get_if<ObjectPinDrag>(&drag_); objectPin && objectPin->moved)
-        canvases.placeObjectNote(objectPin->noteID, objectPin->offset);
-    else if (const auto* background = std::get_if<BackgroundDrag>(&drag_); background && background->moved) {
+    else if (pin && size_t(pin->index) < canvases.state().annotations.size())
+        // A click on a note opens its text.
+        model_.part<WindowState>().setNamePrompt(NamePrompts::CanvasAnnotationEdit{
+            pin->index, canvases.state().annotations[size_t(pin->index)].text});
+    else if (const auto* objectPin = std::get_if<ObjectPinDrag>(&drag_); objectPin && !objectPin->moved) {
+        for (const ObjectNote& note : canvases.state().objectNotes)
+            if (note.id == objectPin->noteID)
+                model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNoteEdit{note.id, note.text});
+    } else if (const auto* background = std::get_if<BackgroundDrag>(&drag_);
+               background && background->moved) {
         // Let go over the trash, the picture goes: the move and the removal are one undo step.
         if (overTrash_) {
             setOverTrash(false);
@@ -810,7 +845,11 @@ void CanvasStage::mouseDoubleClickEvent(QMouseEvent* event) {
     CanvasModel& canvases = model_.part<CanvasModel>();
     const CanvasState& state = canvases.state();
     const QPointF mm = viewport().mm(event->position());
-    if (state.rulers && QRectF(0, 0, 20, 20).contains(event->position()))
+    const CanvasViewport view = viewport();
+    if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, event->position(), view)) {
+        drag_ = std::monostate{};
+        canvases.resetCanvasTurn(piece->objectID);
+    } else if (state.rulers && QRectF(0, 0, 20, 20).contains(event->position()))
         canvases.setRulerOrigin({});
     else if (state.background && state.background->rect().contains(mm) && !hit(mm))
         canvases.setBackgroundOpacityAt(mm);
@@ -847,6 +886,21 @@ void CanvasStage::wheelEvent(QWheelEvent* event) {
 }
 
 bool CanvasStage::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const CanvasViewport view = viewport();
+        QString text;
+        if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, help->pos(), view))
+            text = QStringLiteral("Drag to turn (Shift snaps to 15°) · double-click to set it straight");
+        else if (const auto button = deleteButton(view);
+                 button && QLineF(*button, help->pos()).length() <= handleRadius)
+            text = QStringLiteral("Take off the canvas (the object stays in the catalog)");
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
     if (event->type() == QEvent::NativeGesture) {
         const auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture && !coveredByASheet()) {

@@ -49,6 +49,10 @@ public:
     static CanvasViewport wheeled(const CanvasViewport& view, QPointF at, QPointF delta, bool zoomKey);
     // A pinch zooms by 1 + its magnification about the pointer.
     static CanvasViewport pinched(const CanvasViewport& view, QPointF at, double magnification);
+    // The background's frame after a drag from `at` to `mm` (canvas millimetres) of the whole picture
+    // (sx = sy = 0), a side or a corner: the opposite side stays, no side grows shorter than 5 mm,
+    // and a corner keeps the proportions unless `freely`.
+    static QRectF resizedBackground(const QRectF& start, int sx, int sy, QPointF at, QPointF mm, bool freely);
     // The scale bar's length in millimetres and its caption for a scale.
     static std::pair<double, QString> scaleBar(double scale);
     // The selected piece's title, note, caption lines and removal, then the arrange items.
@@ -135,6 +139,8 @@ private:
     std::optional<int> canvasPinAt(QPointF stage, const CanvasViewport& view) const;
     std::optional<qint64> objectPinAt(QPointF stage, const CanvasViewport& view) const;
     bool overTrashAt(QPointF stage) const;
+    std::optional<CanvasPiece> selectedPiece() const;
+    static bool nearTurnHandle(const CanvasPiece& piece, QPointF at, const CanvasViewport& view);
     void setOverTrash(bool over);
     // Scrolls and pinches are not taken while a sheet or the lightbox lies over the stage.
     bool coveredByASheet() const;
