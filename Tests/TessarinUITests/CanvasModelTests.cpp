@@ -481,9 +481,19 @@ TEST(CanvasStageBackground, DraggedSidesAndCorners) {
         {"the whole picture moves", 0, 0, {50, 40}, {60, 35}, false, {20, 15, 100, 50}},
         {"the right side stretches", 1, 0, {110, 45}, {130, 60}, false, {10, 20, 120, 50}},
         {"the top side, the bottom stays", 0, -1, {60, 20}, {60, 10}, false, {10, 10, 100, 60}},
-        {"a corner keeps the proportions by the larger change", 1, 1, {110, 70}, {160, 75}, false,
+        {"a corner keeps the proportions by the larger change",
+         1,
+         1,
+         {110, 70},
+         {160, 75},
+         false,
          {10, 20, 150, 75}},
-        {"the top-left corner grows towards the top left", -1, -1, {10, 20}, {-40, 10}, false,
+        {"the top-left corner grows towards the top left",
+         -1,
+         -1,
+         {10, 20},
+         {-40, 10},
+         false,
          {-40, -5, 150, 75}},
         {"Shift frees the corner", 1, 1, {110, 70}, {160, 75}, true, {10, 20, 150, 55}},
         {"no side shorter than 5 mm", -1, 0, {10, 45}, {300, 45}, false, {105, 20, 5, 50}},
@@ -495,5 +505,28 @@ TEST(CanvasStageBackground, DraggedSidesAndCorners) {
         EXPECT_NEAR(frame.y(), c.expected.y(), 1e-9);
         EXPECT_NEAR(frame.width(), c.expected.width(), 1e-9);
         EXPECT_NEAR(frame.height(), c.expected.height(), 1e-9);
+    }
+}
+
+// Measured distances read in millimetres below 100 mm and in centimetres from there, the unit
+// chosen on the exact distance; margins switch at 10 mm. The scale bar takes the longest standard
+// length within 260 points.
+TEST(CanvasStageReadings, MeasureLabelsAndTheScaleBar) {
+    const std::tuple<double, std::optional<double>, QString> labels[] = {
+        {42.25, std::nullopt, "42.3 mm"},
+        {99.96, std::nullopt, "100.0 mm"},
+        {100, std::nullopt, "10.0 cm"},
+        {0, std::nullopt, "0.0 mm"},
+        {55, 0.4, QString::fromUtf8("55.0 mm  ± 0.4 mm")},
+        {250, 12, QString::fromUtf8("25.0 cm  ± 1.2 cm")},
+    };
+    for (const auto& [mm, margin, text] : labels)
+        EXPECT_EQ(CanvasStage::measureLabel(mm, margin), text) << mm;
+    const std::tuple<double, double, QString> bars[] = {
+        {2, 100, "10 cm"}, {3, 50, "5 cm"}, {300, 1, "1 mm"}, {0.1, 500, "50 cm"}, {60, 2, "2 mm"},
+    };
+    for (const auto& [scale, length, caption] : bars) {
+        EXPECT_EQ(CanvasStage::scaleBar(scale).first, length) << scale;
+        EXPECT_EQ(CanvasStage::scaleBar(scale).second, caption) << scale;
     }
 }

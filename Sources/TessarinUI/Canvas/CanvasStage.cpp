@@ -188,14 +188,24 @@ std::vector<CanvasPiece> CanvasStage::inView(const std::vector<CanvasPiece>& pie
 
 std::pair<double, QString> CanvasStage::scaleBar(double scale) {
     double length = 1;
-    for (double decade = 0.1; decade <= 10000; decade *= 10)
-        for (double step : {1.0, 2.0, 5.0})
-            if (step * decade * scale <= 140)
-                length = step * decade;
-    const QString caption = length >= 10 && std::fmod(length, 10) == 0
-                                ? Format::trim(length / 10) + QStringLiteral(" cm")
-                                : Format::trim(length) + QStringLiteral(" mm");
-    return {length, caption};
+    for (double each : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0})
+        if (each * scale <= 260)
+            length = each;
+    return {length, lengthText(length, 10, Format::trim)};
+}
+
+QString CanvasStage::lengthText(double mm, double centimetresFrom,
+                                const std::function<QString(double)>& number) {
+    return mm < centimetresFrom ? number(mm) + QStringLiteral(" mm")
+                                : number(mm / 10) + QStringLiteral(" cm");
+}
+
+QString CanvasStage::measureLabel(double mm, std::optional<double> margin) {
+    const auto oneDecimal = [](double value) { return Format::fixed(value, 1); };
+    QString text = lengthText(mm, 100, oneDecimal);
+    if (margin)
+        text += QStringLiteral("  ± ") + lengthText(*margin, 10, oneDecimal);
+    return text;
 }
 
 void CanvasStage::paintEvent(QPaintEvent*) {
@@ -222,6 +232,8 @@ void CanvasStage::paintEvent(QPaintEvent*) {
     paintPieces(painter, view);
     if (state.marginBands)
         paintMarginBands(painter, view);
+    if (state.background)
+        paintBackgroundControls(painter, view);
     paintSelection(painter, view);
     paintCaptions(painter, view);
     if (state.notesShown)
@@ -289,10 +301,20 @@ void CanvasStage::paintBackground(QPainter& painter, const CanvasViewport& view)
     if (!backgroundPicture_.isNull())
         painter.drawImage(frame, backgroundPicture_);
     painter.restore();
+}
+
+void CanvasStage::paintBackgroundControls(QPainter& painter, const CanvasViewport& view) const {
+    const CanvasBackground& background = *model_.part<CanvasModel>().state().background;
+    const QRectF frame(view.screen(background.rect().topLeft()),
+                       view.screen(background.rect().bottomRight()));
     if (!background.locked) {
-        painter.setPen(QPen(env_.colors().ink, 1, Qt::DashLine));
+        QColor outline = env_.colors().ink;
+        outline.setAlphaF(0.7 * outline.alphaF());
+        QPen dashed(outline, 1);
+        dashed.setDashPattern({5, 4});
+        painter.setPen(dashed);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(frame);
+        painter.drawRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
         painter.setPen(QPen(env_.colors().ink, 1));
         painter.setBrush(Qt::white);
         for (int sx : {-1, 0, 1})
@@ -601,48 +623,66 @@ void CanvasStage::paintNotes(QPainter& painter, const CanvasViewport& view) cons
 
 void CanvasStage::paintMeasuring(QPainter& painter, const CanvasViewport& view) const {
     const CanvasState& state = model_.part<CanvasModel>().state();
-    if (!state.measuring || state.measurePoints.empty())
+    if (state.measurePoints.empty())
         return;
-    painter.setPen(QPen(stageRed, 2));
-    painter.setBrush(Qt::white);
+    painter.save();
+    if (state.measurePoints.size() == 2) {
+        painter.setPen(QPen(stageRed, 2));
+        painter.drawLine(view.screen(state.measurePoints[0]), view.screen(state.measurePoints[1]));
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(stageRed);
     for (const QPointF& point : state.measurePoints)
         painter.drawEllipse(view.screen(point), 4, 4);
-    if (state.measurePoints.size() < 2)
-        return;
-    const QPointF a = view.screen(state.measurePoints[0]), b = view.screen(state.measurePoints[1]);
-    painter.drawLine(a, b);
-    const double mm = QLineF(state.measurePoints[0], state.measurePoints[1]).length();
-    const QString text = Format::fixed(mm, 1) + QStringLiteral(" mm");
-    painter.setFont(Fonts::system(12, QFont::DemiBold));
-    const QFontMetricsF metrics(painter.font());
-    const QPointF middle = (a + b) / 2;
-    const QRectF label(middle.x() - metrics.horizontalAdvance(text) / 2 - 6, middle.y() - 26,
-                       metrics.horizontalAdvance(text) + 12, 20);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(stageInk);
-    painter.drawRoundedRect(label, 4, 4);
-    painter.setPen(Qt::white);
-    painter.drawText(label, Qt::AlignCenter, text);
+    if (state.measurePoints.size() == 2) {
+        const QPointF p0 = state.measurePoints[0], p1 = state.measurePoints[1];
+        const double mm = QLineF(p0, p1).length();
+        // The margin only holds for a length measured within one object's picture.
+        std::optional<double> margin;
+        const auto first = hit(p0), second = hit(p1);
+        if (first && second && first->objectID == second->objectID)
+            if (const auto found = state.measureMargins.find(first->objectID);
+                found != state.measureMargins.end())
+                margin = found->second.margin(mm);
+        const QString text = measureLabel(mm, margin);
+        const QFont font = Fonts::system(12);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font);
+        const QSizeF size(metrics.horizontalAdvance(text) + 16, metrics.height() + 4);
+        const QPointF centre = view.screen((p0 + p1) / 2) + QPointF(40, 0);
+        const QRectF label(centre - QPointF(size.width() / 2, size.height() / 2), size);
+        painter.setBrush(stageInk);
+        painter.drawRoundedRect(label, 3, 3);
+        painter.setPen(Qt::white);
+        painter.drawText(label, Qt::AlignCenter, text);
+    }
+    painter.restore();
 }
 
 void CanvasStage::paintScaleBar(QPainter& painter, const CanvasViewport& view) const {
     const CanvasState& state = model_.part<CanvasModel>().state();
-    const auto [length, caption] = scaleBar(view.scale);
-    const double left = 14 + (state.rulers ? 20 : 0), bottom = height() - 14;
+    auto [length, caption] = scaleBar(view.scale);
+    if (state.skipped > 0)
+        caption += QStringLiteral(" · %1 skipped (not calibrated)").arg(state.skipped);
+    const QColor ink = env_.colors().ink;
+    const QFont font = Fonts::system(11, QFont::Medium);
+    const QFontMetricsF metrics(font);
     const double bar = length * view.scale;
+    const double inner = std::max(bar, metrics.horizontalAdvance(caption));
+    const double left = 14 + (state.rulers ? 20 : 0), bottom = height() - 14;
+    const QRectF backing(left, bottom - (8 + 3 + 3 + metrics.height() + 8), inner + 16,
+                         8 + 3 + 3 + metrics.height() + 8);
+    painter.save();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 220));
-    painter.drawRoundedRect(QRectF(left - 6, bottom - 30, bar + 70, 36), 5, 5);
-    painter.setBrush(stageInk);
-    painter.drawRect(QRectF(left, bottom - 10, bar, 3));
-    painter.drawRect(QRectF(left, bottom - 15, 1.5, 11));
-    painter.drawRect(QRectF(left + bar - 1.5, bottom - 15, 1.5, 11));
-    painter.setPen(stageInk);
-    painter.setFont(Fonts::system(11, QFont::DemiBold));
-    painter.drawText(QPointF(left + bar + 8, bottom - 5), caption);
-    painter.setFont(Fonts::system(10));
-    painter.drawText(QPointF(left, bottom - 19),
-                     QStringLiteral("%1 pt/mm").arg(Format::fixed(view.scale, 2)));
+    painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.85));
+    painter.drawRoundedRect(backing, 3, 3);
+    painter.setBrush(ink);
+    painter.drawRect(QRectF(backing.left() + 8, backing.top() + 8, bar, 3));
+    painter.setPen(ink);
+    painter.setFont(font);
+    painter.drawText(QRectF(backing.left() + 8, backing.top() + 14, inner, metrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, caption);
+    painter.restore();
 }
 
 void CanvasStage::mousePressEvent(QMouseEvent* event) {
@@ -892,6 +932,10 @@ bool CanvasStage::event(QEvent* event) {
         QString text;
         if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, help->pos(), view))
             text = QStringLiteral("Drag to turn (Shift snaps to 15°) · double-click to set it straight");
+        else if (const auto lock = lockButton(view); lock && QLineF(*lock, help->pos()).length() <= 11)
+            text = model_.part<CanvasModel>().state().background->locked
+                       ? QStringLiteral("Background locked — click to move and size it")
+                       : QStringLiteral("Lock the background");
         else if (const auto button = deleteButton(view);
                  button && QLineF(*button, help->pos()).length() <= handleRadius)
             text = QStringLiteral("Take off the canvas (the object stays in the catalog)");

@@ -53,8 +53,11 @@ public:
     // (sx = sy = 0), a side or a corner: the opposite side stays, no side grows shorter than 5 mm,
     // and a corner keeps the proportions unless `freely`.
     static QRectF resizedBackground(const QRectF& start, int sx, int sy, QPointF at, QPointF mm, bool freely);
-    // The scale bar's length in millimetres and its caption for a scale.
+    // The scale bar's length in millimetres, the longest standard length within 260 points, and its
+    // caption for a scale.
     static std::pair<double, QString> scaleBar(double scale);
+    // A measured distance with one decimal, in centimetres from 100 mm, and its 95 % margin.
+    static QString measureLabel(double mm, std::optional<double> margin);
     // The selected piece's title, note, caption lines and removal, then the arrange items.
     QMenu* pieceMenu();
     // Pieces whose object has no usable margin, so no band.
@@ -125,6 +128,8 @@ private:
 
     void paintGrid(QPainter& painter, const CanvasViewport& view);
     void paintBackground(QPainter& painter, const CanvasViewport& view);
+    // The outline, handles and lock button of the background picture, over the pieces.
+    void paintBackgroundControls(QPainter& painter, const CanvasViewport& view) const;
     void paintPieces(QPainter& painter, const CanvasViewport& view);
     void paintMarginBands(QPainter& painter, const CanvasViewport& view);
     void paintSelection(QPainter& painter, const CanvasViewport& view) const;
@@ -139,6 +144,8 @@ private:
     std::optional<int> canvasPinAt(QPointF stage, const CanvasViewport& view) const;
     std::optional<qint64> objectPinAt(QPointF stage, const CanvasViewport& view) const;
     bool overTrashAt(QPointF stage) const;
+    static QString lengthText(double mm, double centimetresFrom,
+                              const std::function<QString(double)>& number);
     std::optional<CanvasPiece> selectedPiece() const;
     static bool nearTurnHandle(const CanvasPiece& piece, QPointF at, const CanvasViewport& view);
     void setOverTrash(bool over);
