@@ -746,3 +746,17 @@ TEST_F(CanvasStepScreen, TheSummaryCountsAndAllCanvasNotesGoAfterAsking) {
     EXPECT_EQ(canvases().state().annotations.size(), 3u);
     EXPECT_FALSE(canvases().state().clearNotesAsk);
 }
+
+// The placing marker goes 1.2 s after it appeared; a newer one is not cleared by the older one's time.
+TEST_F(CanvasStepScreen, ThePlacingMarkerFadesAndGoes) {
+    canvases().createCanvas("Marker", {ids[0]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    canvases().blip(QPointF(10, 10), 1.0);
+    const int older = canvases().state().blip->seq;
+    test::settle(100);
+    canvases().blip(QPointF(20, 20), 0.9);
+    canvases().clearBlip(older);
+    EXPECT_TRUE(canvases().state().blip) << "the newer marker stays";
+    EXPECT_TRUE(eventually([&] { return !canvases().state().blip; }));
+}

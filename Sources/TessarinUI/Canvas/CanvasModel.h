@@ -203,6 +203,8 @@ public:
     static QPointF fraction(QPointF at, const CanvasPiece& piece);
     void placeCanvasNote(QPointF at);
     void blip(QPointF at, double age);
+    // Takes the marker away, unless a newer one has replaced it.
+    void clearBlip(int seq);
     void addCanvasAnnotation(double x, double y, const QString& text, const std::optional<QString>& colour,
                              bool isPublic);
     void editCanvasAnnotation(int index, const QString& text);

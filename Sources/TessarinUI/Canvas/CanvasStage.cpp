@@ -23,6 +23,8 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
@@ -88,6 +90,54 @@ CanvasStage::CanvasStage(AppModel& model, const ViewEnv& env, QWidget* parent)
     opacity_->hide();
     notes_ = new CanvasNotesPanel(model, *this, env);
     notes_->hide();
+    blipFrames_ = new QTimer(this);
+    blipFrames_->setInterval(16);
+    connect(blipFrames_, &QTimer::timeout, this, [this] { animateBlip(); });
+    connect(&model.part<CanvasModel>(), &CanvasModel::changed, this, [this](CanvasModel::Field field) {
+        if (field == CanvasModel::Field::blip && model_.part<CanvasModel>().state().blip && isVisible())
+            blipFrames_->start();
+    });
+}
+
+void CanvasStage::animateBlip() {
+    const auto& blip = model_.part<CanvasModel>().state().blip;
+    if (!blip) {
+        blipFrames_->stop();
+        return;
+    }
+    if (blip->born.msecsTo(QDateTime::currentDateTimeUtc()) >= 1200)
+        model_.part<CanvasModel>().clearBlip(blip->seq);
+    update();
+}
+
+void CanvasStage::hideEvent(QHideEvent* event) {
+    blipFrames_->stop();
+    if (const auto& blip = model_.part<CanvasModel>().state().blip)
+        model_.part<CanvasModel>().clearBlip(blip->seq);
+    QWidget::hideEvent(event);
+}
+
+void CanvasStage::paintBlip(QPainter& painter, const CanvasViewport& view) const {
+    const CanvasBlip& blip = *model_.part<CanvasModel>().state().blip;
+    // A sharp half-size disc that within 0.85 s grows fourfold, softens and fades out.
+    const double t = std::clamp(blip.born.msecsTo(QDateTime::currentDateTimeUtc()) / 850.0, 0.0, 1.0);
+    const double e = std::pow(1 - t, 3);
+    const double radius = 13 * (0.5 + 3.5 * (1 - e));
+    const double soft = 16 * (1 - e);
+    const QPointF at = view.screen(blip.at);
+    QColor colour = colorFromHex(CanvasModel::blipColour());
+    QColor clear = colour;
+    clear.setAlphaF(0);
+    QRadialGradient disc(at, radius + soft);
+    disc.setColorAt(0, colour);
+    disc.setColorAt(std::max(0.0, (radius - soft) / (radius + soft)), colour);
+    disc.setColorAt(1, clear);
+    painter.save();
+    painter.setOpacity(1 - t * t);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(disc);
+    painter.drawEllipse(at, radius + soft, radius + soft);
+    painter.restore();
 }
 
 CanvasViewport CanvasStage::viewport() const {
@@ -238,14 +288,8 @@ void CanvasStage::paintEvent(QPaintEvent*) {
     paintCaptions(painter, view);
     if (state.notesShown)
         paintNotes(painter, view);
-    if (state.blip) {
-        const double age = state.blip->born.msecsTo(QDateTime::currentDateTimeUtc()) / 1000.0;
-        QColor blip = colorFromHex(CanvasModel::blipColour());
-        blip.setAlphaF(std::clamp(1.0 - age / 1.2, 0.0, 1.0));
-        painter.setPen(QPen(blip, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(view.screen(state.blip->at), 10, 10);
-    }
+    if (state.blip)
+        paintBlip(painter, view);
     paintMeasuring(painter, view);
     if (state.rulers) {
         ViewAids::rulers(painter, view.screen(state.rulerOrigin), view.scale, size());

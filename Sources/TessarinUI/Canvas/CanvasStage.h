@@ -12,6 +12,7 @@
 #include <variant>
 
 class QMenu;
+class QTimer;
 
 namespace tessarin {
 
@@ -87,6 +88,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct MoveDrag {
@@ -137,6 +139,9 @@ private:
     void paintNotes(QPainter& painter, const CanvasViewport& view) const;
     void paintMeasuring(QPainter& painter, const CanvasViewport& view) const;
     void paintScaleBar(QPainter& painter, const CanvasViewport& view) const;
+    void paintBlip(QPainter& painter, const CanvasViewport& view) const;
+    // Redraws the marker while it grows and fades, and takes it away 1.2 s after it appeared.
+    void animateBlip();
     std::optional<QPointF> deleteButton(const CanvasViewport& view) const;
     // The background handle (side x, side y) within 8 points of a stage point; none when the picture
     // is locked or absent.
@@ -161,6 +166,7 @@ private:
     QPointer<QWidget> trash_;
     std::function<void(bool)> overTrashChanged_;
     bool overTrash_ = false;
+    QTimer* blipFrames_;
     QString backgroundPath_;
     QImage backgroundPicture_;
     struct GridKey {
