@@ -974,7 +974,9 @@ bool CanvasStage::event(QEvent* event) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const CanvasViewport view = viewport();
         QString text;
-        if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, help->pos(), view))
+        if (model_.part<CanvasModel>().state().rulers && help->pos().x() <= 20 && help->pos().y() <= 20)
+            text = QStringLiteral("Drag onto the canvas to set where 0 begins · double-click to reset");
+        else if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, help->pos(), view))
             text = QStringLiteral("Drag to turn (Shift snaps to 15°) · double-click to set it straight");
         else if (const auto lock = lockButton(view); lock && QLineF(*lock, help->pos()).length() <= 11)
             text = model_.part<CanvasModel>().state().background->locked
