@@ -24,9 +24,12 @@ namespace tessarin {
 
 namespace {
 
-std::map<qint64, QString> silhouettesOf(const TessarinLibrary& library, const std::vector<qint64>& ids) {
+std::map<qint64, QString> silhouettesOf(const TessarinLibrary& library, const std::vector<qint64>& ids,
+                                        const std::atomic<bool>& closing) {
     std::map<qint64, QString> paths;
     for (qint64 id : ids) {
+        if (closing)
+            break;
         try {
             if (const std::optional<QString> path = ensureSilhouette(library, id, SilhouetteSource::board))
                 paths[id] = *path;
@@ -82,6 +85,10 @@ CanvasModel::CanvasModel(AppModel& model) : ModelPart(model) {
             return std::nullopt;
         return path;
     };
+}
+
+CanvasModel::~CanvasModel() {
+    *closing_ = true;
 }
 
 void CanvasModel::subscribe() {
@@ -407,12 +414,13 @@ void CanvasModel::prepareSilhouettes(bool now) {
     if (now) {
         if (silhouettesJob_)
             silhouettesJob_->dropped = true;
-        publishSilhouettes(silhouettesOf(model_.library(), ids));
+        publishSilhouettes(silhouettesOf(model_.library(), ids, *closing_));
         return;
     }
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     runInBackground(
-        this, silhouettesJob_, [library, ids] { return silhouettesOf(*library, ids); },
+        this, silhouettesJob_,
+        [library, ids, closing = closing_] { return silhouettesOf(*library, ids, *closing); },
         [this](std::map<qint64, QString> paths) { publishSilhouettes(std::move(paths)); });
 }
 

@@ -10,8 +10,10 @@
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/ModelTypes.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -114,6 +116,7 @@ public:
     static QString displayName(const QString& stored);
 
     explicit CanvasModel(AppModel& model);
+    ~CanvasModel() override;
     void subscribe() override;
     void start() override;
 
@@ -262,6 +265,8 @@ private:
     int blips_ = 0;
     Step lastStep_ = Step::sort;
     BackgroundJob silhouettesJob_;
+    // Tells silhouette work still running that the model is gone, so it stops between objects.
+    std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace tessarin
