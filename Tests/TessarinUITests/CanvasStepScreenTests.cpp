@@ -760,3 +760,38 @@ TEST_F(CanvasStepScreen, ThePlacingMarkerFadesAndGoes) {
     EXPECT_TRUE(canvases().state().blip) << "the newer marker stays";
     EXPECT_TRUE(eventually([&] { return !canvases().state().blip; }));
 }
+
+// A click on a note's pin opens its text; a drag of more than half a millimetre moves it instead.
+TEST_F(CanvasStepScreen, ANotePinIsClickedToWriteOrDraggedToMove) {
+    canvases().createCanvas("Pins", {ids[0]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    canvases().setNotesShown(true);
+    canvases().setNotesPanel(false);
+    canvases().addCanvasAnnotation(-40, -40, "Slip on the rim", std::nullopt, false);
+    canvases().setViewport(CanvasViewport{4, 400, 400});
+    test::settle(20);
+    CanvasStage* stage = stageView()->stage();
+    const QPointF pin(-40, -40);
+    click(stage, onStage(pin));
+    const auto prompt = model().part<WindowState>().namePrompt();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(*prompt, NamePrompt(NamePrompts::CanvasAnnotationEdit{0, "Slip on the rim"}));
+    window->content()->closeLightbox();
+    test::settle(20);
+
+    press(stage, onStage(pin));
+    moveTo(stage, onStage(pin + QPointF(0.1, 0)));
+    release(stage, onStage(pin + QPointF(0.1, 0)));
+    EXPECT_EQ(stored().annotations->front().x, -40) << "too small a move counts as a click";
+    EXPECT_TRUE(model().part<WindowState>().namePrompt());
+    window->content()->closeLightbox();
+    test::settle(20);
+    press(stage, onStage(pin));
+    moveTo(stage, onStage(pin + QPointF(5, 3)));
+    release(stage, onStage(pin + QPointF(5, 3)));
+    test::settle(20);
+    EXPECT_NEAR(stored().annotations->front().x, -35, 0.3);
+    EXPECT_NEAR(stored().annotations->front().y, -37, 0.3);
+    EXPECT_FALSE(model().part<WindowState>().namePrompt()) << "a drag opens nothing";
+}
