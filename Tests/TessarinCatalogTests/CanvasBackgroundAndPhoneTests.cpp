@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -133,4 +134,53 @@ TEST(CanvasPictureKey, KeepsTheLast24LettersAndDigitsAndTheTime) {
     const QString seconds = QString::number(QFileInfo(path).lastModified().toSecsSinceEpoch());
     EXPECT_EQ(pictureKey(path), QStringLiteral("i0123456789klmnopqrstuv1") + seconds);
     EXPECT_TRUE(pictureKey(dir.filePath("missing.jpg")).startsWith("missing-"));
+}
+
+// The phone's cut-out: the picture in colour at most 2000 pixels on its long side and a grey mask of
+// the same size, white on the object; kept while the picture is unchanged.
+TEST_F(CanvasBackgroundAndPhoneTest, TheCutoutPairIsMadeOnceAndSizedForThePhone) {
+    const auto objectWithOval = [&](const QString& name, int width, int height) {
+        const qint64 object = scaled(name);
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(236, 234, 230));
+        {
+            QPainter painter(&image);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(90, 60, 40));
+            painter.drawEllipse(QRectF(width * 0.3, height * 0.3, width * 0.4, height * 0.4));
+        }
+        const QString path = QString("derivatives/pre-view_%1.png").arg(object);
+        EXPECT_TRUE(image.save(library->root() + "/" + path));
+        return object;
+    };
+    struct Case {
+        QString name;
+        int width, height;
+        QSize expected;
+    } cases[] = {{"wide", 2400, 1600, QSize(2000, 1333)}, {"tall", 300, 450, QSize(300, 450)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const qint64 object = objectWithOval(c.name, c.width, c.height);
+        const std::optional<CutoutFiles> files = cutoutFiles(*library, object);
+        ASSERT_TRUE(files);
+        EXPECT_TRUE(files->colour.endsWith("derivatives/" + c.name + "_ar_v1.jpg"));
+        EXPECT_TRUE(files->mask.endsWith("derivatives/" + c.name + "_ar_mask_v1.png"));
+        const QImage colour(files->colour), mask(files->mask);
+        EXPECT_EQ(colour.size(), c.expected);
+        EXPECT_EQ(mask.size(), c.expected);
+        EXPECT_GT(qGray(mask.pixel(c.expected.width() / 2, c.expected.height() / 2)), 200) << "the object";
+        EXPECT_LT(qGray(mask.pixel(3, 3)), 50) << "around it";
+        EXPECT_LT(qGray(colour.pixel(c.expected.width() / 2, c.expected.height() / 2)), 120);
+    }
+
+    const qint64 again = objectWithOval("again", 300, 200);
+    const auto first = cutoutFiles(*library, again);
+    ASSERT_TRUE(first);
+    const QDateTime made = QFileInfo(first->colour).lastModified();
+    ASSERT_TRUE(QFile::setPermissions(first->colour, QFileDevice::ReadOwner));
+    EXPECT_TRUE(cutoutFiles(*library, again)) << "the kept pair is not written again";
+    EXPECT_EQ(QFileInfo(first->colour).lastModified(), made);
+
+    sql("UPDATE calibrations SET is_metric_valid = 0 WHERE object_id = ?", {again});
+    EXPECT_FALSE(cutoutFiles(*library, again)) << "no true size, no cut-out";
 }

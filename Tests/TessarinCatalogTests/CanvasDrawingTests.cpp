@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -99,4 +100,48 @@ TEST_F(CanvasDrawingTest, SavesThePreviewAndRecordsItsPath) {
     EXPECT_EQ(previewPath(canvas), expected);
     EXPECT_FALSE(previewPath(first));
     EXPECT_EQ(QImage(library->root() + "/" + expected).size(), QSize(440, 236));
+}
+
+// Over a grey ground the object itself is cut out: its own colour shows, not its colour darkened by
+// the grey; around it the ground still shows through the light surroundings of the photograph.
+TEST_F(CanvasDrawingTest, CutoutsKeepTheGroundOutOfTheObject) {
+    const qint64 object = library->catalog().writer().write([&](Connection& db) {
+        db.execute("INSERT INTO objects (uid, sha256, original_path, filename) VALUES ('oval', '00ff', "
+                   "'/o.jpg', 'oval.jpg')");
+        return db.lastInsertRowId();
+    });
+    QImage photograph(400, 300, QImage::Format_RGB32);
+    photograph.fill(QColor(236, 234, 230));
+    {
+        QPainter painter(&photograph);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(200, 120, 60));
+        painter.drawEllipse(QRectF(110, 70, 180, 140));
+    }
+    ASSERT_TRUE(photograph.save(library->root() + "/pictures/oval.png"));
+    library->catalog().writer().write([&](Connection& db) {
+        db.execute(
+            "INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', 'pictures/oval.png')",
+            {object});
+    });
+    CanvasPiece oval;
+    oval.objectID = object;
+    oval.imagePath = "pictures/oval.png";
+    oval.wMm = 40;
+    oval.hMm = 30;
+
+    const QColor grey = QColor::fromRgbF(0.4613, 0.4613, 0.4613);
+    const auto drawn = [&](bool cutouts) {
+        QImage page(160, 120, QImage::Format_RGB32);
+        page.fill(grey);
+        QPainter painter(&page);
+        drawPieces(*library, {oval}, painter, 4, QPointF(0, 0), cutouts);
+        return page;
+    };
+    const QImage cut = drawn(true), plain = drawn(false);
+    EXPECT_TRUE(near(cut.pixelColor(80, 60), QColor(200, 120, 60))) << "the object keeps its colour";
+    EXPECT_TRUE(near(plain.pixelColor(80, 60), QColor(92, 55, 28)))
+        << "without a cut-out the grey darkens it";
+    EXPECT_TRUE(near(cut.pixelColor(6, 6), plain.pixelColor(6, 6))) << "around the object the ground shows";
+    EXPECT_LT(cut.pixelColor(6, 6).red(), 130);
 }

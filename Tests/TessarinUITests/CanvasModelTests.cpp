@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Canvas/CanvasStage.h"
 #include "TessarinUI/Canvas/CanvasZoomControl.h"
 #include "TessarinUI/Canvas/DisplayScale.h"
 #include "TessarinUI/Kit/InkSlider.h"
@@ -426,4 +427,106 @@ TEST(CanvasZoom, SliderPositionsTrueSizeAndTheInkSlider) {
     EXPECT_EQ(at(0.47), 0.4613) << "within the snap";
     EXPECT_NEAR(at(0.48), 0.48, 1e-9);
     EXPECT_EQ(grey.positionOf(5), 230 - 7.5) << "a value beyond the range draws the knob at the end";
+}
+
+// The wheel pans by its delta, or zooms about the pointer with Ctrl held; a pinch zooms by one plus
+// its magnification. The canvas point under the pointer stays under it, within the zoom's limits.
+TEST(CanvasStageWheel, PansOrZoomsAboutThePointer) {
+    const CanvasViewport from{4, 100, 50};
+    const QPointF pointer(300, 200);
+    struct Case {
+        const char* what;
+        QPointF delta;
+        bool zoomKey;
+        std::optional<double> pinch;
+        CanvasViewport from;
+        double scale;
+        bool keepsPointer;
+    } cases[] = {
+        {"a plain scroll pans", {12, -30}, false, std::nullopt, from, 4, false},
+        {"Ctrl and +100 zooms in by e", {0, 100}, true, std::nullopt, from, 4 * std::exp(1.0), true},
+        {"Ctrl and -100 zooms out by e", {0, -100}, true, std::nullopt, from, 4 / std::exp(1.0), true},
+        {"the horizontal delta does not zoom", {80, 0}, true, std::nullopt, from, 4, true},
+        {"zooming stops at 3000", {0, 100}, true, std::nullopt, {2000, 0, 0}, 3000, true},
+        {"zooming stops at 0.1", {0, -100}, true, std::nullopt, {0.2, 0, 0}, 0.1, true},
+        {"a pinch of 0.5 zooms by 1.5", {}, false, 0.5, from, 6, true},
+        {"a pinch of -0.25 zooms by 0.75", {}, false, -0.25, from, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CanvasViewport next = c.pinch ? CanvasStage::pinched(c.from, pointer, *c.pinch)
+                                            : CanvasStage::wheeled(c.from, pointer, c.delta, c.zoomKey);
+        EXPECT_NEAR(next.scale, c.scale, 1e-9);
+        if (c.keepsPointer) {
+            EXPECT_NEAR(next.screen(c.from.mm(pointer)).x(), pointer.x(), 1e-6);
+            EXPECT_NEAR(next.screen(c.from.mm(pointer)).y(), pointer.y(), 1e-6);
+        } else {
+            EXPECT_EQ(next, (CanvasViewport{c.from.scale, c.from.x + c.delta.x(), c.from.y + c.delta.y()}));
+        }
+    }
+}
+
+// Dragging the background's whole picture moves it; a side or a corner moves that side only, the
+// opposite one staying put; a corner keeps the proportions unless Shift frees it; no side gets
+// shorter than 5 mm.
+TEST(CanvasStageBackground, DraggedSidesAndCorners) {
+    const QRectF start(10, 20, 100, 50);
+    struct Case {
+        const char* what;
+        int sx, sy;
+        QPointF at, to;
+        bool freely;
+        QRectF expected;
+    } cases[] = {
+        {"the whole picture moves", 0, 0, {50, 40}, {60, 35}, false, {20, 15, 100, 50}},
+        {"the right side stretches", 1, 0, {110, 45}, {130, 60}, false, {10, 20, 120, 50}},
+        {"the top side, the bottom stays", 0, -1, {60, 20}, {60, 10}, false, {10, 10, 100, 60}},
+        {"a corner keeps the proportions by the larger change",
+         1,
+         1,
+         {110, 70},
+         {160, 75},
+         false,
+         {10, 20, 150, 75}},
+        {"the top-left corner grows towards the top left",
+         -1,
+         -1,
+         {10, 20},
+         {-40, 10},
+         false,
+         {-40, -5, 150, 75}},
+        {"Shift frees the corner", 1, 1, {110, 70}, {160, 75}, true, {10, 20, 150, 55}},
+        {"no side shorter than 5 mm", -1, 0, {10, 45}, {300, 45}, false, {105, 20, 5, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRectF frame = CanvasStage::resizedBackground(start, c.sx, c.sy, c.at, c.to, c.freely);
+        EXPECT_NEAR(frame.x(), c.expected.x(), 1e-9);
+        EXPECT_NEAR(frame.y(), c.expected.y(), 1e-9);
+        EXPECT_NEAR(frame.width(), c.expected.width(), 1e-9);
+        EXPECT_NEAR(frame.height(), c.expected.height(), 1e-9);
+    }
+}
+
+// Measured distances read in millimetres below 100 mm and in centimetres from there, the unit
+// chosen on the exact distance; margins switch at 10 mm. The scale bar takes the longest standard
+// length within 260 points.
+TEST(CanvasStageReadings, MeasureLabelsAndTheScaleBar) {
+    const std::tuple<double, std::optional<double>, QString> labels[] = {
+        {42.25, std::nullopt, "42.3 mm"},
+        {99.96, std::nullopt, "100.0 mm"},
+        {100, std::nullopt, "10.0 cm"},
+        {0, std::nullopt, "0.0 mm"},
+        {55, 0.4, QString::fromUtf8("55.0 mm  ± 0.4 mm")},
+        {250, 12, QString::fromUtf8("25.0 cm  ± 1.2 cm")},
+    };
+    for (const auto& [mm, margin, text] : labels)
+        EXPECT_EQ(CanvasStage::measureLabel(mm, margin), text) << mm;
+    const std::tuple<double, double, QString> bars[] = {
+        {2, 100, "10 cm"}, {3, 50, "5 cm"}, {300, 1, "1 mm"}, {0.1, 500, "50 cm"}, {60, 2, "2 mm"},
+    };
+    for (const auto& [scale, length, caption] : bars) {
+        EXPECT_EQ(CanvasStage::scaleBar(scale).first, length) << scale;
+        EXPECT_EQ(CanvasStage::scaleBar(scale).second, caption) << scale;
+    }
 }

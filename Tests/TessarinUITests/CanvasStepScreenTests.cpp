@@ -12,10 +12,13 @@
 #include "TessarinUI/Canvas/CanvasStage.h"
 #include "TessarinUI/Canvas/CanvasStageView.h"
 #include "TessarinUI/Canvas/CanvasesStep.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/EditStepState.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Sort/ToolbarControls.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/LaunchCard.h"
 #include "TessarinUI/Window/MainWindow.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +36,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QWheelEvent>
 
 using namespace tessarin;
 
@@ -77,18 +82,18 @@ QImage drawFind(const Find& find) {
     return picture;
 }
 
-void mouse(QWidget* widget, QEvent::Type type, QPoint at) {
+void mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const Qt::MouseButtons held =
         type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
     QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, modifiers);
     QApplication::sendEvent(widget, &event);
 }
 void press(QWidget* widget, QPoint at) {
     mouse(widget, QEvent::MouseButtonPress, at);
 }
-void moveTo(QWidget* widget, QPoint at) {
-    mouse(widget, QEvent::MouseMove, at);
+void moveTo(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    mouse(widget, QEvent::MouseMove, at, modifiers);
 }
 void release(QWidget* widget, QPoint at) {
     mouse(widget, QEvent::MouseButtonRelease, at);
@@ -98,8 +103,9 @@ void click(QWidget* widget, QPoint at) {
     release(widget, at);
 }
 // Through the application, so the window's key monitor sees the key first, as it would.
-void key(QWidget* widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QKeyEvent event(QEvent::KeyPress, code, modifiers);
+void key(QWidget* widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+         const QString& text = {}) {
+    QKeyEvent event(QEvent::KeyPress, code, modifiers, text);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -265,8 +271,14 @@ TEST_F(CanvasStepScreen, GesturesAndKeysChangeTheStoredLayout) {
     test::settle(20);
     const CanvasPiece first = canvases().state().pieces[0];
 
-    // Press on the object and drag it 10 mm to the right and 5 mm down.
+    // The first press on an object selects it and leaves it where it is; the next one drags it 10 mm
+    // to the right and 5 mm down.
     const QPointF grip = first.centre();
+    press(stage, onStage(grip));
+    moveTo(stage, onStage(grip + QPointF(5, 2)));
+    release(stage, onStage(grip + QPointF(5, 2)));
+    EXPECT_EQ(canvases().state().selection, first.objectID);
+    EXPECT_EQ(stored().items.front().x, first.x) << "the first press does not move it";
     press(stage, onStage(grip));
     moveTo(stage, onStage(grip + QPointF(5, 2)));
     moveTo(stage, onStage(grip + QPointF(10, 5)));
@@ -282,7 +294,7 @@ TEST_F(CanvasStepScreen, GesturesAndKeysChangeTheStoredLayout) {
     EXPECT_NEAR(moved.x, first.x + 10, 0.3);
     EXPECT_NEAR(moved.y, first.y + 5, 0.3);
 
-    // Turn it a quarter by its handle: from straight above the centre to straight right of it.
+    // Turn it a quarter by its handle, Shift snapping the turn to 15° steps.
     const CanvasPiece now = canvases().state().pieces.back();
     const QPointF handle = CanvasStage::turnHandle(now, 4);
     const QPointF centre = now.centre();
@@ -291,12 +303,26 @@ TEST_F(CanvasStepScreen, GesturesAndKeysChangeTheStoredLayout) {
     const QPointF target = centre + QPointF(std::cos(qDegreesToRadians(startAngle + 90)) * reach,
                                             std::sin(qDegreesToRadians(startAngle + 90)) * reach);
     press(stage, onStage(handle));
-    moveTo(stage, onStage(centre + QPointF(reach, 0)));
-    moveTo(stage, onStage(target));
+    moveTo(stage, onStage(centre + QPointF(reach, 0)), Qt::ShiftModifier);
+    moveTo(stage, onStage(target), Qt::ShiftModifier);
     release(stage, onStage(target));
     test::settle(20);
     moved = storedItem(first.objectID);
-    EXPECT_NEAR(moved.r.value_or(0), 90, 0.01) << "close to a quarter turn settles on it";
+    EXPECT_NEAR(moved.r.value_or(0), 90, 0.01) << "Shift holds the turn on 15° steps";
+
+    // A double click on the handle sets the piece straight again, as one step.
+    const QPointF turnedHandle = CanvasStage::turnHandle(
+        *std::find_if(canvases().state().pieces.begin(), canvases().state().pieces.end(),
+                      [&](const CanvasPiece& piece) { return piece.objectID == first.objectID; }),
+        4);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(onStage(turnedHandle)),
+                      stage->mapToGlobal(QPointF(onStage(turnedHandle))), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(stage, &twice);
+    release(stage, onStage(turnedHandle));
+    EXPECT_EQ(storedItem(first.objectID).r.value_or(0), 0);
+    canvases().undoCanvas();
+    EXPECT_NEAR(storedItem(first.objectID).r.value_or(0), 90, 0.01);
 
     // Measure between two clicks.
     canvases().setMeasuring(true);
@@ -308,6 +334,7 @@ TEST_F(CanvasStepScreen, GesturesAndKeysChangeTheStoredLayout) {
     canvases().setMeasuring(false);
 
     // Delete takes the selected piece off; Ctrl+Z brings it back.
+    canvases().selectCanvasPiece(first.objectID);
     stage->setFocus();
     key(stage, Qt::Key_Delete);
     test::settle(20);
@@ -506,29 +533,197 @@ TEST_F(CanvasStepScreen, ThePieceMenuOffersCaptionsRemovalAndArrangement) {
                 shown << action->text();
         return shown;
     };
+    const auto item = [](QMenu* menu, const QString& title) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    };
     QMenu* bare = stageView()->stage()->pieceMenu();
     EXPECT_EQ(titles(bare), (QStringList{"Sort By", "Clean Up"}));
     delete bare;
 
     canvases().selectCanvasPiece(ids[0]);
     QMenu* menu = stageView()->stage()->pieceMenu();
-    EXPECT_EQ(titles(menu), (QStringList{QString::fromUtf8("Set Title…"), QString::fromUtf8("Set Note…"),
-                                         "Show Filename", "Show Custom Title", "Show Custom Note",
-                                         "Remove from Canvas", "Sort By", "Clean Up"}));
-    QAction* filename = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text() == "Show Filename")
-            filename = action;
+    EXPECT_EQ(titles(menu), (QStringList{"Open In", QString::fromUtf8("Set Title…"),
+                                         QString::fromUtf8("Set Note…"), "Show Filename", "Show Custom Title",
+                                         "Show Custom Note", "Remove from Canvas", "Sort By", "Clean Up"}));
+    EXPECT_FALSE(item(menu, "Show Custom Title")->isEnabled()) << "no custom title yet";
+    QAction* filename = item(menu, "Show Filename");
     ASSERT_NE(filename, nullptr);
     EXPECT_FALSE(filename->isChecked());
     filename->trigger();
     delete menu;
-    const CanvasLayout layout = stored();
-    const auto item = std::find_if(layout.items.begin(), layout.items.end(),
-                                   [&](const CanvasItem& each) { return each.objectId == ids[0]; });
-    ASSERT_TRUE(item->show);
-    EXPECT_EQ(item->show->filename, true);
-    EXPECT_EQ(item->show->title, false);
+    const auto storedItem = [&] {
+        const CanvasLayout layout = stored();
+        return *std::find_if(layout.items.begin(), layout.items.end(),
+                             [&](const CanvasItem& each) { return each.objectId == ids[0]; });
+    };
+    ASSERT_TRUE(storedItem().show);
+    EXPECT_EQ(storedItem().show->filename, true);
+    EXPECT_EQ(storedItem().show->title, std::nullopt) << "a choice never made stays unmade";
+    EXPECT_EQ(storedItem().show->note, std::nullopt);
+
+    // With a title, its switch is offered; switching it keeps the file name line on.
+    canvases().setCanvasCaption(ids[0], QStringLiteral("Rim, decorated"), std::nullopt, std::nullopt);
+    canvases().setCanvasCaption(ids[0], std::nullopt, std::nullopt, CanvasItem::Show{true, false, false});
+    menu = stageView()->stage()->pieceMenu();
+    EXPECT_TRUE(item(menu, "Show Custom Title")->isEnabled());
+    item(menu, "Show Custom Title")->trigger();
+    delete menu;
+    EXPECT_EQ(storedItem().show, (CanvasItem::Show{true, true, false}));
+
+    // A secondary click on another piece still speaks of the selected one.
+    CanvasStage* stage = stageView()->stage();
+    const CanvasPiece other = canvases().state().pieces[1];
+    QContextMenuEvent secondary(QContextMenuEvent::Mouse, onStage(other.centre()),
+                                stage->mapToGlobal(onStage(other.centre())));
+    QApplication::sendEvent(stage, &secondary);
+    test::settle(20);
+    EXPECT_EQ(canvases().state().selection, ids[0]);
+    for (QMenu* open : stage->findChildren<QMenu*>())
+        open->close();
+    test::settle(20);
+
+    // Open In › Measure opens the object on the Measure tab of the edit step.
+    menu = stageView()->stage()->pieceMenu();
+    QMenu* openIn = item(menu, "Open In")->menu();
+    ASSERT_NE(openIn, nullptr);
+    EXPECT_EQ(titles(openIn), (QStringList{"Measure", "Exposure", "Object", "Record", "Info"}));
+    item(openIn, "Info")->trigger();
+    delete menu;
+    test::settle(20);
+    EXPECT_EQ(model().part<WindowState>().step(), Step::edit);
+    EXPECT_EQ(model().part<SortModel>().grid().openObject, ids[0]);
+    EXPECT_EQ(model().part<EditModel>().edit().editTab, EditTab::info);
+}
+
+// Over a grey ground and the grid each object is cut out along its silhouette: its own colours show,
+// while the ground shows round it where the photograph is white.
+TEST_F(CanvasStepScreen, PiecesAreCutOutAlongTheirSilhouettes) {
+    canvases().createCanvas("Trench 4, cut out on grey", {ids[0], ids[1], ids[2], ids[3], ids[4]});
+    canvases().arrangeCanvas(CanvasArrangement::height);
+    canvases().prepareSilhouettes(true);
+    ASSERT_EQ(canvases().state().silhouettes.size(), 5u) << "every drawn find has its outline";
+    canvases().setGrey(true);
+    canvases().setGrid(true);
+    canvases().setLabels(true);
+    canvases().setViewport(std::nullopt);
+    canvases().selectCanvasPiece(ids[2]);
+    test::settle(200);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    const QImage shown = stage->grab().toImage();
+    const CanvasPiece sherd =
+        *std::find_if(canvases().state().pieces.begin(), canvases().state().pieces.end(),
+                      [&](const CanvasPiece& piece) { return piece.objectID == ids[0]; });
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 &&
+               std::abs(a.blue() - b.blue()) < 30;
+    };
+    const QPointF inside = onStage(QPointF(sherd.x + sherd.wMm * 0.5, sherd.y + sherd.hMm * 0.6));
+    EXPECT_TRUE(near(shown.pixelColor(inside.toPoint()), QColor("#B5714A")))
+        << "the grey does not darken the object";
+    const QPointF corner = onStage(QPointF(sherd.x + 1, sherd.y + 1));
+    EXPECT_LT(shown.pixelColor(corner.toPoint()).lightness(), 150) << "round the object the grey shows";
+    test::settle(100);
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-silhouettes.png"));
+}
+
+// Let go over the toolbar's trash, a background picture goes; one undo brings it back where it was.
+TEST_F(CanvasStepScreen, DroppingTheBackgroundOnTheTrashTakesItAway) {
+    canvases().createCanvas("Trash", {ids[4]});
+    test::settle(50);
+    QImage table(400, 300, QImage::Format_RGB32);
+    table.fill(QColor("#d8cbb4"));
+    const QString file = folder.filePath("table.png");
+    ASSERT_TRUE(table.save(file));
+    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+    canvases().pickCanvasBackground();
+    canvases().setViewport(CanvasViewport{1, 300, 200});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    IconToggle* trash = stageView()->control("delete");
+    const QRectF start = canvases().state().background->rect();
+    // A spot on the picture away from the piece and from the picture's handles.
+    QPointF grip = start.topLeft() + QPointF(12, 12);
+    while (stage->hit(grip) && grip.y() < start.bottom() - 12)
+        grip += QPointF(0, 6);
+    ASSERT_FALSE(stage->hit(grip));
+    const QPoint overTrash = stage->mapFromGlobal(trash->mapToGlobal(trash->rect().center()));
+    const QPoint besideTrash = stage->mapFromGlobal(trash->mapToGlobal(QPoint(trash->width() + 5, 0)));
+
+    press(stage, onStage(grip));
+    moveTo(stage, onStage(grip + QPointF(10, 0)));
+    moveTo(stage, besideTrash);
+    EXPECT_TRUE(stage->overTrash()) << "within 6 points of the button counts";
+    moveTo(stage, overTrash);
+    EXPECT_TRUE(trash->isOn());
+    release(stage, overTrash);
+    test::settle(20);
+    EXPECT_FALSE(canvases().state().background);
+    EXPECT_FALSE(stored().background);
+    EXPECT_FALSE(trash->isOn());
+    canvases().undoCanvas();
+    ASSERT_TRUE(stored().background);
+    EXPECT_EQ(stored().background->rect(), start) << "the move and the removal are one step";
+
+    // Dragged away from the trash again before letting go, the picture stays.
+    press(stage, onStage(grip));
+    moveTo(stage, overTrash);
+    moveTo(stage, onStage(grip + QPointF(30, 20)));
+    EXPECT_FALSE(stage->overTrash());
+    release(stage, onStage(grip + QPointF(30, 20)));
+    EXPECT_TRUE(stored().background);
+}
+
+// The wheel over the stage pans it and starts from the fitted view; not while a sheet lies over it.
+// Keys: Ctrl+Z and Shift+Ctrl+Z step through the canvas's history, Delete without a selection does
+// nothing, Z alone fits the canvas again.
+TEST_F(CanvasStepScreen, TheWheelAndTheKeysOfTheStage) {
+    canvases().createCanvas("Wheel", {ids[0], ids[1]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    canvases().setViewport(std::nullopt);
+    const CanvasViewport fitted = stage->viewport();
+    const auto wheel = [&](QPoint pixels, QPoint angle, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(200, 150), stage->mapToGlobal(QPointF(200, 150)), pixels, angle,
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(stage, &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(wheel(QPoint(0, 40), QPoint(0, 40), Qt::NoModifier));
+    ASSERT_TRUE(canvases().state().viewport);
+    EXPECT_EQ(*canvases().state().viewport, (CanvasViewport{fitted.scale, fitted.x, fitted.y + 40}));
+    EXPECT_TRUE(wheel(QPoint(), QPoint(0, 120), Qt::ControlModifier));
+    EXPECT_NEAR(canvases().state().viewport->scale, fitted.scale * std::exp(0.15), 1e-9)
+        << "a notch of the wheel counts 15 points";
+
+    model().part<WindowState>().setNamePrompt(
+        NamePrompts::RenameCanvas{*canvases().state().openCanvasID, "Wheel"});
+    const CanvasViewport before = *canvases().state().viewport;
+    EXPECT_FALSE(wheel(QPoint(0, 40), QPoint(0, 40), Qt::NoModifier));
+    EXPECT_EQ(*canvases().state().viewport, before) << "the sheet takes the wheel";
+    window->content()->closeLightbox();
+    test::settle(20);
+
+    stage->setFocus();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(stage, &del);
+    EXPECT_TRUE(del.isAccepted());
+    EXPECT_EQ(canvases().state().pieces.size(), 2u) << "nothing selected, nothing removed";
+    canvases().selectCanvasPiece(ids[1]);
+    key(stage, Qt::Key_Backspace, Qt::ShiftModifier);
+    EXPECT_EQ(canvases().state().pieces.size(), 1u) << "Delete acts whatever else is held";
+    key(stage, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(canvases().state().pieces.size(), 2u);
+    key(stage, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(canvases().state().pieces.size(), 1u);
+    key(stage, Qt::Key_Z, Qt::NoModifier, "z");
+    test::settle(20);
+    EXPECT_EQ(stage->viewport(), CanvasViewport::fitting(canvases().fitExtent(), stage->size()));
 }
 
 TEST_F(CanvasStepScreen, TheSummaryCountsAndAllCanvasNotesGoAfterAsking) {
@@ -550,4 +745,53 @@ TEST_F(CanvasStepScreen, TheSummaryCountsAndAllCanvasNotesGoAfterAsking) {
     test::settle(20);
     EXPECT_EQ(canvases().state().annotations.size(), 3u);
     EXPECT_FALSE(canvases().state().clearNotesAsk);
+}
+
+// The placing marker goes 1.2 s after it appeared; a newer one is not cleared by the older one's time.
+TEST_F(CanvasStepScreen, ThePlacingMarkerFadesAndGoes) {
+    canvases().createCanvas("Marker", {ids[0]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    canvases().blip(QPointF(10, 10), 1.0);
+    const int older = canvases().state().blip->seq;
+    test::settle(100);
+    canvases().blip(QPointF(20, 20), 0.9);
+    canvases().clearBlip(older);
+    EXPECT_TRUE(canvases().state().blip) << "the newer marker stays";
+    EXPECT_TRUE(eventually([&] { return !canvases().state().blip; }));
+}
+
+// A click on a note's pin opens its text; a drag of more than half a millimetre moves it instead.
+TEST_F(CanvasStepScreen, ANotePinIsClickedToWriteOrDraggedToMove) {
+    canvases().createCanvas("Pins", {ids[0]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    canvases().setNotesShown(true);
+    canvases().setNotesPanel(false);
+    canvases().addCanvasAnnotation(-40, -40, "Slip on the rim", std::nullopt, false);
+    canvases().setViewport(CanvasViewport{4, 400, 400});
+    test::settle(20);
+    CanvasStage* stage = stageView()->stage();
+    const QPointF pin(-40, -40);
+    click(stage, onStage(pin));
+    const auto prompt = model().part<WindowState>().namePrompt();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(*prompt, NamePrompt(NamePrompts::CanvasAnnotationEdit{0, "Slip on the rim"}));
+    window->content()->closeLightbox();
+    test::settle(20);
+
+    press(stage, onStage(pin));
+    moveTo(stage, onStage(pin + QPointF(0.1, 0)));
+    release(stage, onStage(pin + QPointF(0.1, 0)));
+    EXPECT_EQ(stored().annotations->front().x, -40) << "too small a move counts as a click";
+    EXPECT_TRUE(model().part<WindowState>().namePrompt());
+    window->content()->closeLightbox();
+    test::settle(20);
+    press(stage, onStage(pin));
+    moveTo(stage, onStage(pin + QPointF(5, 3)));
+    release(stage, onStage(pin + QPointF(5, 3)));
+    test::settle(20);
+    EXPECT_NEAR(stored().annotations->front().x, -35, 0.3);
+    EXPECT_NEAR(stored().annotations->front().y, -37, 0.3);
+    EXPECT_FALSE(model().part<WindowState>().namePrompt()) << "a drag opens nothing";
 }

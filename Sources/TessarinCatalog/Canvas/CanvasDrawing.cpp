@@ -5,6 +5,8 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
+#include "TessarinCatalog/Pictures/Silhouette.h"
 #include "TessarinCore/Error.h"
 #include "TessarinCore/Text/Format.h"
 
@@ -25,21 +27,26 @@ namespace {
 constexpr double previewLongSide = 440;
 constexpr int previewQuality = 82;
 
+std::optional<QString> silhouetteOf(const TessarinLibrary& library, qint64 objectID) {
+    try {
+        return ensureSilhouette(library, objectID, SilhouetteSource::board);
+    } catch (const std::exception& error) {
+        qCWarning(logCatalog) << "A piece's silhouette could not be made:" << error.what();
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces, QPainter& painter,
-                double scale, QPointF origin) {
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    for (const CanvasPiece& piece : pieces) {
-        QImageReader reader(library.url(piece.imagePath));
+                double scale, QPointF origin, bool cutouts) {
+    const auto place = [&](const CanvasPiece& piece, const QString& file) {
+        QImageReader reader(file);
         // The frame is the picture as stored, so its orientation tag stays unapplied.
         reader.setAutoTransform(false);
         const QImage picture = reader.read();
         if (picture.isNull())
-            continue;
+            return;
         const double width = scale * piece.wMm, height = scale * piece.hMm;
         painter.save();
         painter.translate(scale * (piece.x - origin.x()) + width / 2,
@@ -47,7 +54,19 @@ void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& 
         painter.rotate(piece.r);
         painter.drawImage(QRectF(-width / 2, -height / 2, width, height), picture);
         painter.restore();
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (cutouts) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (const CanvasPiece& piece : pieces)
+            if (const std::optional<QString> silhouette = silhouetteOf(library, piece.objectID))
+                place(piece, library.url(*silhouette));
     }
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    for (const CanvasPiece& piece : pieces)
+        place(piece, library.url(piece.imagePath));
     painter.restore();
 }
 

@@ -15,9 +15,11 @@ struct CanvasPiece;
 // Draws each piece's picture stretched to its frame and turned about its centre, in list order,
 // with the multiply blend so overlapping pictures and the ground show through near-white
 // surroundings. `scale` is painter units per millimetre; `origin` is the canvas point that lands
-// on the painter's (0, 0). An unreadable picture is left out.
+// on the painter's (0, 0). An unreadable picture is left out. With `cutouts`, each object's white
+// silhouette is laid down first, so a ground other than white (grey, grid, background picture)
+// stays out of the object itself; a silhouette that cannot be had is left out.
 void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces, QPainter& painter,
-                double scale, QPointF origin);
+                double scale, QPointF origin, bool cutouts = false);
 
 // The canvas's preview: a white JPEG at most 440 pixels on its long side holding every piece with
 // a small margin; none when no piece has a size or the picture cannot be made.

@@ -2,11 +2,20 @@
 
 #include "TessarinCatalog/Canvas/CanvasPieces.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
+#include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
+#include "TessarinCatalog/Pictures/Silhouette.h"
+#include "TessarinCatalog/Scale/ObjectFinding.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+#include <algorithm>
 
 namespace tessarin {
 
@@ -58,6 +67,81 @@ std::optional<LibraryCanvasPiece> arPieceForPhone(const TessarinLibrary& library
         return std::nullopt;
     made->piece.imageKey = pictureKey(made->picture);
     return made->piece;
+}
+
+namespace {
+
+constexpr int cutoutLongSide = 2000;
+constexpr int cutoutQuality = 82;
+
+std::optional<QDateTime> modifiedAt(const QString& path) {
+    const QFileInfo file(path);
+    return file.exists() && file.lastModified().isValid() ? std::optional(file.lastModified()) : std::nullopt;
+}
+
+QSize cutoutSize(QSize picture) {
+    const int longSide = std::max(picture.width(), picture.height());
+    if (longSide <= cutoutLongSide)
+        return picture;
+    const int shortSide = std::max(1, int(Format::jsRound(std::min(picture.width(), picture.height()) *
+                                                          double(cutoutLongSide) / longSide)));
+    return picture.width() >= picture.height() ? QSize(cutoutLongSide, shortSide)
+                                               : QSize(shortSide, cutoutLongSide);
+}
+
+bool writeAtomically(const QImage& image, const QString& to, const char* format, int quality) {
+    QSaveFile file(to);
+    return file.open(QIODevice::WriteOnly) && image.save(&file, format, quality) && file.commit();
+}
+
+} // namespace
+
+std::optional<CutoutFiles> cutoutFiles(const TessarinLibrary& library, qint64 objectID) {
+    try {
+        const std::optional<PhonePiecePicture> made = arPiecePicture(library, objectID);
+        if (!made)
+            return std::nullopt;
+        const std::optional<QString> uid = library.catalog().writer().read([&](Connection& db) {
+            return db.fetchValue(QStringLiteral("SELECT uid FROM objects WHERE id = ?"), {objectID})
+                .optText();
+        });
+        if (!uid || uid->isEmpty())
+            return std::nullopt;
+        const CutoutFiles files{library.url("derivatives/" + *uid + "_ar_v1.jpg"),
+                                library.url("derivatives/" + *uid + "_ar_mask_v1.png")};
+        const auto colourMade = modifiedAt(files.colour), pictureChanged = modifiedAt(made->picture);
+        if (colourMade && modifiedAt(files.mask) && pictureChanged && *colourMade >= *pictureChanged)
+            return files;
+
+        QImageReader reader(made->picture);
+        reader.setAutoTransform(true);
+        const QImage picture = reader.read();
+        if (picture.isNull())
+            return std::nullopt;
+        const std::optional<SubjectMask> alpha =
+            silhouetteAlpha(made->picture, boardWindows(library, objectID, made->picture));
+        if (!alpha)
+            return std::nullopt;
+        const QSize size = cutoutSize(picture.size());
+        QImage colour(size, QImage::Format_RGB32);
+        colour.fill(Qt::white);
+        {
+            QPainter painter(&colour);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(QPoint(0, 0), size), picture);
+        }
+        const QImage grey(alpha->alpha.data(), alpha->width, alpha->height, alpha->width,
+                          QImage::Format_Grayscale8);
+        const QImage mask = grey.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!QDir().mkpath(QFileInfo(files.colour).absolutePath()) ||
+            !writeAtomically(colour, files.colour, "JPEG", cutoutQuality) ||
+            !writeAtomically(mask, files.mask, "PNG", -1))
+            return std::nullopt;
+        return files;
+    } catch (const std::exception& error) {
+        qCWarning(logCatalog) << "An object's cut-out could not be made:" << error.what();
+        return std::nullopt;
+    }
 }
 
 QString pictureKey(const QString& path) {

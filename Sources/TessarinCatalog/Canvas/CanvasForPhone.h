@@ -29,6 +29,16 @@ std::optional<PhonePiecePicture> arPiecePicture(const TessarinLibrary& library, 
 // The same piece with its picture key filled.
 std::optional<LibraryCanvasPiece> arPieceForPhone(const TessarinLibrary& library, qint64 objectID);
 
+// The object's cut-out for the phone to lay into the camera picture: its picture in colour, at most
+// 2000 pixels on its long side, and a grey mask of the same size, white where the object is. Kept
+// in the derivatives folder under the object's uid and made again when missing or older than the
+// picture; none when the object cannot stand at true size or no outline is found.
+struct CutoutFiles {
+    QString colour;
+    QString mask;
+};
+std::optional<CutoutFiles> cutoutFiles(const TessarinLibrary& library, qint64 objectID);
+
 // A key that changes whenever the file is written again: the last 24 letters and digits of its
 // name without extension, then its modification time in whole seconds since 1970.
 QString pictureKey(const QString& path);

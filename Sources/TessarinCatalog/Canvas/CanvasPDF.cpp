@@ -205,7 +205,9 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
             painter.drawImage(options.background->rect().translated(-offset), background);
             painter.restore();
         }
-        drawPieces(library, pieces, painter, 1, offset);
+        // Over a ground other than white the objects are cut out, so it does not show through them.
+        const bool cutouts = options.greyLevel.has_value() || options.grid || !background.isNull();
+        drawPieces(library, pieces, painter, 1, offset, cutouts);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
         std::vector<QRectF> pageBoxes;

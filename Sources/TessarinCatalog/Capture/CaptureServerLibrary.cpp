@@ -1,3 +1,4 @@
+#include "TessarinCatalog/Canvas/CanvasForPhone.h"
 #include "TessarinCatalog/Capture/CaptureLink.h"
 #include "TessarinCatalog/Capture/LibraryMirror.h"
 #include "TessarinCatalog/Capture/MirrorMemo.h"
@@ -73,7 +74,12 @@ std::optional<QString> CaptureServer::libraryPicture(LibraryImageKind kind, qint
         sql = QStringLiteral("SELECT path FROM attachments WHERE id = ?");
         break;
     case LibraryImageKind::cutout:
-    case LibraryImageKind::cutoutMask:
+    case LibraryImageKind::cutoutMask: {
+        const std::optional<CutoutFiles> files = cutoutFiles(*library_, id);
+        if (!files)
+            return std::nullopt;
+        return kind == LibraryImageKind::cutout ? files->colour : files->mask;
+    }
     case LibraryImageKind::trueScale:
         return std::nullopt;
     }

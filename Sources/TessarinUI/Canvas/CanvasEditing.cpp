@@ -113,6 +113,7 @@ void CanvasModel::pickCanvasBackground() {
     setSelection(std::nullopt);
     setViewport(std::nullopt);
     saveCanvas();
+    prepareSilhouettes(false);
 }
 
 void CanvasModel::removeCanvasBackground(bool remembered) {

@@ -4,10 +4,12 @@
 #include "TessarinCatalog/Canvas/CanvasPieces.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Pictures/Silhouette.h"
 #include "TessarinCatalog/Scale/HeightMarginCatalog.h"
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Record/StoredPictures.h"
 #include "TessarinUI/Window/WindowState.h"
@@ -21,6 +23,22 @@
 namespace tessarin {
 
 namespace {
+
+std::map<qint64, QString> silhouettesOf(const TessarinLibrary& library, const std::vector<qint64>& ids,
+                                        const std::atomic<bool>& closing) {
+    std::map<qint64, QString> paths;
+    for (qint64 id : ids) {
+        if (closing)
+            break;
+        try {
+            if (const std::optional<QString> path = ensureSilhouette(library, id, SilhouetteSource::board))
+                paths[id] = *path;
+        } catch (const std::exception& error) {
+            qCWarning(uiLog) << "A piece's silhouette could not be made:" << error.what();
+        }
+    }
+    return paths;
+}
 
 std::vector<qint64> objectIDsOf(const std::vector<CanvasPiece>& pieces) {
     std::vector<qint64> ids;
@@ -67,6 +85,10 @@ CanvasModel::CanvasModel(AppModel& model) : ModelPart(model) {
             return std::nullopt;
         return path;
     };
+}
+
+CanvasModel::~CanvasModel() {
+    *closing_ = true;
 }
 
 void CanvasModel::subscribe() {
@@ -215,6 +237,7 @@ void CanvasModel::openCanvas(qint64 id, const std::vector<qint64>& adding) {
     set(Field::rulerOrigin, state_.rulerOrigin, QPointF());
     loadCanvasObjectNotes();
     set(Field::silhouettes, state_.silhouettes, std::map<qint64, QString>());
+    prepareSilhouettes(false);
     undoStack_.clear();
     redoStack_.clear();
     setHistoryFlags();
@@ -384,6 +407,28 @@ void CanvasModel::refreshCanvasPieces() {
     set(Field::skipped, state_.skipped, state_.skipped + int(now.dropped.size()));
     loadCanvasObjectNotes();
     notice(QStringLiteral("No longer on the canvas — no valid scale, or in the trash: ") + names.join(", "));
+}
+
+void CanvasModel::prepareSilhouettes(bool now) {
+    const std::vector<qint64> ids = objectIDsOf(state_.pieces);
+    if (now) {
+        if (silhouettesJob_)
+            silhouettesJob_->dropped = true;
+        publishSilhouettes(silhouettesOf(model_.library(), ids, *closing_));
+        return;
+    }
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    runInBackground(
+        this, silhouettesJob_,
+        [library, ids, closing = closing_] { return silhouettesOf(*library, ids, *closing); },
+        [this](std::map<qint64, QString> paths) { publishSilhouettes(std::move(paths)); });
+}
+
+void CanvasModel::publishSilhouettes(std::map<qint64, QString> paths) {
+    // A silhouette made again keeps its name, so the cached copy must go.
+    for (const auto& [id, path] : paths)
+        model_.pictures().forget(resolveStoredPath(model_.library().root(), path));
+    set(Field::silhouettes, state_.silhouettes, std::move(paths));
 }
 
 void CanvasModel::loadCanvasObjectNotes() {

@@ -6,11 +6,14 @@
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCore/Scale/HeightMargin.h"
 #include "TessarinUI/Canvas/CanvasViewport.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/ModelTypes.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -113,6 +116,7 @@ public:
     static QString displayName(const QString& stored);
 
     explicit CanvasModel(AppModel& model);
+    ~CanvasModel() override;
     void subscribe() override;
     void start() override;
 
@@ -137,6 +141,9 @@ public:
     void keepCanvasPreview();
     void refreshCanvasPieces();
     void loadCanvasObjectNotes();
+    // Makes the white silhouettes of the pieces' objects and publishes their paths: at once with
+    // `now`, else in the background, where a newer run overtakes an older one.
+    void prepareSilhouettes(bool now);
 
     // Gallery state and plain display values.
     void setSort(GallerySort sort);
@@ -199,6 +206,8 @@ public:
     static QPointF fraction(QPointF at, const CanvasPiece& piece);
     void placeCanvasNote(QPointF at);
     void blip(QPointF at, double age);
+    // Takes the marker away, unless a newer one has replaced it.
+    void clearBlip(int seq);
     void addCanvasAnnotation(double x, double y, const QString& text, const std::optional<QString>& colour,
                              bool isPublic);
     void editCanvasAnnotation(int index, const QString& text);
@@ -245,6 +254,7 @@ private:
     CanvasPiece* piece(qint64 objectID);
     bool changeCard(const std::function<void()>& write);
     void stepChanged(Step from, Step to);
+    void publishSilhouettes(std::map<qint64, QString> paths);
 
     CanvasState state_;
     std::vector<QString> marginKey_;
@@ -254,6 +264,9 @@ private:
     bool opacityRemembered_ = false;
     int blips_ = 0;
     Step lastStep_ = Step::sort;
+    BackgroundJob silhouettesJob_;
+    // Tells silhouette work still running that the model is gone, so it stops between objects.
+    std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace tessarin

@@ -85,6 +85,11 @@ void CanvasModel::blip(QPointF at, double age) {
             CanvasBlip{at, QDateTime::currentDateTimeUtc().addMSecs(qint64(-age * 1000)), blips_}));
 }
 
+void CanvasModel::clearBlip(int seq) {
+    if (state_.blip && state_.blip->seq == seq)
+        set(Field::blip, state_.blip, std::optional<CanvasBlip>());
+}
+
 void CanvasModel::askForNote(QPointF at) {
     if (const auto under = pieceUnder(at)) {
         const QPointF f = fraction(at, *under);

@@ -7,18 +7,25 @@
 #include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Canvas/CanvasNotesPanel.h"
 #include "TessarinUI/Canvas/CanvasZoomControl.h"
+#include "TessarinUI/Edit/EditTab.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Rulers.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Settings/ShortcutStore.h"
+#include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QContextMenuEvent>
 #include <QImageReader>
 #include <QMenu>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
+#include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -83,6 +90,54 @@ CanvasStage::CanvasStage(AppModel& model, const ViewEnv& env, QWidget* parent)
     opacity_->hide();
     notes_ = new CanvasNotesPanel(model, *this, env);
     notes_->hide();
+    blipFrames_ = new QTimer(this);
+    blipFrames_->setInterval(16);
+    connect(blipFrames_, &QTimer::timeout, this, [this] { animateBlip(); });
+    connect(&model.part<CanvasModel>(), &CanvasModel::changed, this, [this](CanvasModel::Field field) {
+        if (field == CanvasModel::Field::blip && model_.part<CanvasModel>().state().blip && isVisible())
+            blipFrames_->start();
+    });
+}
+
+void CanvasStage::animateBlip() {
+    const auto& blip = model_.part<CanvasModel>().state().blip;
+    if (!blip) {
+        blipFrames_->stop();
+        return;
+    }
+    if (blip->born.msecsTo(QDateTime::currentDateTimeUtc()) >= 1200)
+        model_.part<CanvasModel>().clearBlip(blip->seq);
+    update();
+}
+
+void CanvasStage::hideEvent(QHideEvent* event) {
+    blipFrames_->stop();
+    if (const auto& blip = model_.part<CanvasModel>().state().blip)
+        model_.part<CanvasModel>().clearBlip(blip->seq);
+    QWidget::hideEvent(event);
+}
+
+void CanvasStage::paintBlip(QPainter& painter, const CanvasViewport& view) const {
+    const CanvasBlip& blip = *model_.part<CanvasModel>().state().blip;
+    // A sharp half-size disc that within 0.85 s grows fourfold, softens and fades out.
+    const double t = std::clamp(blip.born.msecsTo(QDateTime::currentDateTimeUtc()) / 850.0, 0.0, 1.0);
+    const double e = std::pow(1 - t, 3);
+    const double radius = 13 * (0.5 + 3.5 * (1 - e));
+    const double soft = 16 * (1 - e);
+    const QPointF at = view.screen(blip.at);
+    QColor colour = colorFromHex(CanvasModel::blipColour());
+    QColor clear = colour;
+    clear.setAlphaF(0);
+    QRadialGradient disc(at, radius + soft);
+    disc.setColorAt(0, colour);
+    disc.setColorAt(std::max(0.0, (radius - soft) / (radius + soft)), colour);
+    disc.setColorAt(1, clear);
+    painter.save();
+    painter.setOpacity(1 - t * t);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(disc);
+    painter.drawEllipse(at, radius + soft, radius + soft);
+    painter.restore();
 }
 
 CanvasViewport CanvasStage::viewport() const {
@@ -93,7 +148,8 @@ CanvasViewport CanvasStage::viewport() const {
 }
 
 void CanvasStage::settleViewport() {
-    if (!model_.part<CanvasModel>().state().viewport && width() > 0 && height() > 0)
+    // Only a stage on screen has its real size; a fit kept before that would stay wrong.
+    if (!model_.part<CanvasModel>().state().viewport && isVisible() && width() > 0 && height() > 0)
         model_.part<CanvasModel>().setViewport(viewport());
 }
 
@@ -126,6 +182,27 @@ std::optional<QPointF> CanvasStage::lockButton(const CanvasViewport& view) const
     if (!background)
         return std::nullopt;
     return view.screen(QPointF(background->x + background->w, background->y)) + QPointF(-18, 18);
+}
+
+void CanvasStage::setTrashTarget(QWidget* trash, std::function<void(bool)> overTrashChanged) {
+    trash_ = trash;
+    overTrashChanged_ = std::move(overTrashChanged);
+}
+
+bool CanvasStage::overTrashAt(QPointF stage) const {
+    if (!trash_ || !trash_->isVisible())
+        return false;
+    const QPointF on = trash_->mapFromGlobal(mapToGlobal(stage));
+    return QRectF(trash_->rect()).adjusted(-6, -6, 6, 6).contains(on);
+}
+
+void CanvasStage::setOverTrash(bool over) {
+    if (over == overTrash_)
+        return;
+    overTrash_ = over;
+    if (overTrashChanged_)
+        overTrashChanged_(over);
+    update();
 }
 
 std::optional<CanvasPiece> CanvasStage::hit(QPointF mm) const {
@@ -161,14 +238,24 @@ std::vector<CanvasPiece> CanvasStage::inView(const std::vector<CanvasPiece>& pie
 
 std::pair<double, QString> CanvasStage::scaleBar(double scale) {
     double length = 1;
-    for (double decade = 0.1; decade <= 10000; decade *= 10)
-        for (double step : {1.0, 2.0, 5.0})
-            if (step * decade * scale <= 140)
-                length = step * decade;
-    const QString caption = length >= 10 && std::fmod(length, 10) == 0
-                                ? Format::trim(length / 10) + QStringLiteral(" cm")
-                                : Format::trim(length) + QStringLiteral(" mm");
-    return {length, caption};
+    for (double each : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0})
+        if (each * scale <= 260)
+            length = each;
+    return {length, lengthText(length, 10, Format::trim)};
+}
+
+QString CanvasStage::lengthText(double mm, double centimetresFrom,
+                                const std::function<QString(double)>& number) {
+    return mm < centimetresFrom ? number(mm) + QStringLiteral(" mm")
+                                : number(mm / 10) + QStringLiteral(" cm");
+}
+
+QString CanvasStage::measureLabel(double mm, std::optional<double> margin) {
+    const auto oneDecimal = [](double value) { return Format::fixed(value, 1); };
+    QString text = lengthText(mm, 100, oneDecimal);
+    if (margin)
+        text += QStringLiteral("  ± ") + lengthText(*margin, 10, oneDecimal);
+    return text;
 }
 
 void CanvasStage::paintEvent(QPaintEvent*) {
@@ -195,18 +282,14 @@ void CanvasStage::paintEvent(QPaintEvent*) {
     paintPieces(painter, view);
     if (state.marginBands)
         paintMarginBands(painter, view);
+    if (state.background)
+        paintBackgroundControls(painter, view);
     paintSelection(painter, view);
     paintCaptions(painter, view);
     if (state.notesShown)
         paintNotes(painter, view);
-    if (state.blip) {
-        const double age = state.blip->born.msecsTo(QDateTime::currentDateTimeUtc()) / 1000.0;
-        QColor blip = colorFromHex(CanvasModel::blipColour());
-        blip.setAlphaF(std::clamp(1.0 - age / 1.2, 0.0, 1.0));
-        painter.setPen(QPen(blip, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(view.screen(state.blip->at), 10, 10);
-    }
+    if (state.blip)
+        paintBlip(painter, view);
     paintMeasuring(painter, view);
     if (state.rulers) {
         ViewAids::rulers(painter, view.screen(state.rulerOrigin), view.scale, size());
@@ -256,15 +339,26 @@ void CanvasStage::paintBackground(QPainter& painter, const CanvasViewport& view)
     const QRectF frame(view.screen(background.rect().topLeft()),
                        view.screen(background.rect().bottomRight()));
     painter.save();
-    painter.setOpacity(background.alpha());
+    // Over the trash the picture fades, so the drop reads as taking it away.
+    painter.setOpacity(overTrash_ ? std::min(background.alpha(), 0.35) : background.alpha());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!backgroundPicture_.isNull())
         painter.drawImage(frame, backgroundPicture_);
     painter.restore();
+}
+
+void CanvasStage::paintBackgroundControls(QPainter& painter, const CanvasViewport& view) const {
+    const CanvasBackground& background = *model_.part<CanvasModel>().state().background;
+    const QRectF frame(view.screen(background.rect().topLeft()),
+                       view.screen(background.rect().bottomRight()));
     if (!background.locked) {
-        painter.setPen(QPen(env_.colors().ink, 1, Qt::DashLine));
+        QColor outline = env_.colors().ink;
+        outline.setAlphaF(0.7 * outline.alphaF());
+        QPen dashed(outline, 1);
+        dashed.setDashPattern({5, 4});
+        painter.setPen(dashed);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(frame);
+        painter.drawRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
         painter.setPen(QPen(env_.colors().ink, 1));
         painter.setBrush(Qt::white);
         for (int sx : {-1, 0, 1})
@@ -326,8 +420,10 @@ std::optional<QPointF> CanvasStage::deleteButton(const CanvasViewport& view) con
     const CanvasState& state = model_.part<CanvasModel>().state();
     for (const CanvasPiece& piece : state.pieces)
         if (state.selection == piece.objectID) {
-            const QPolygonF outline = objectOutline(piece, view);
-            return outline[0] + QPointF(-4, -4);
+            // 34 points above the object's top-left corner, in the piece's own turned frame.
+            const QPointF c = piece.centre();
+            const QPointF corner(piece.x + piece.box.left(), piece.y + piece.box.top() - 34 / view.scale);
+            return view.screen(c + turned(corner - c, piece.r));
         }
     return std::nullopt;
 }
@@ -571,48 +667,66 @@ void CanvasStage::paintNotes(QPainter& painter, const CanvasViewport& view) cons
 
 void CanvasStage::paintMeasuring(QPainter& painter, const CanvasViewport& view) const {
     const CanvasState& state = model_.part<CanvasModel>().state();
-    if (!state.measuring || state.measurePoints.empty())
+    if (state.measurePoints.empty())
         return;
-    painter.setPen(QPen(stageRed, 2));
-    painter.setBrush(Qt::white);
+    painter.save();
+    if (state.measurePoints.size() == 2) {
+        painter.setPen(QPen(stageRed, 2));
+        painter.drawLine(view.screen(state.measurePoints[0]), view.screen(state.measurePoints[1]));
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(stageRed);
     for (const QPointF& point : state.measurePoints)
         painter.drawEllipse(view.screen(point), 4, 4);
-    if (state.measurePoints.size() < 2)
-        return;
-    const QPointF a = view.screen(state.measurePoints[0]), b = view.screen(state.measurePoints[1]);
-    painter.drawLine(a, b);
-    const double mm = QLineF(state.measurePoints[0], state.measurePoints[1]).length();
-    const QString text = Format::fixed(mm, 1) + QStringLiteral(" mm");
-    painter.setFont(Fonts::system(12, QFont::DemiBold));
-    const QFontMetricsF metrics(painter.font());
-    const QPointF middle = (a + b) / 2;
-    const QRectF label(middle.x() - metrics.horizontalAdvance(text) / 2 - 6, middle.y() - 26,
-                       metrics.horizontalAdvance(text) + 12, 20);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(stageInk);
-    painter.drawRoundedRect(label, 4, 4);
-    painter.setPen(Qt::white);
-    painter.drawText(label, Qt::AlignCenter, text);
+    if (state.measurePoints.size() == 2) {
+        const QPointF p0 = state.measurePoints[0], p1 = state.measurePoints[1];
+        const double mm = QLineF(p0, p1).length();
+        // The margin only holds for a length measured within one object's picture.
+        std::optional<double> margin;
+        const auto first = hit(p0), second = hit(p1);
+        if (first && second && first->objectID == second->objectID)
+            if (const auto found = state.measureMargins.find(first->objectID);
+                found != state.measureMargins.end())
+                margin = found->second.margin(mm);
+        const QString text = measureLabel(mm, margin);
+        const QFont font = Fonts::system(12);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font);
+        const QSizeF size(metrics.horizontalAdvance(text) + 16, metrics.height() + 4);
+        const QPointF centre = view.screen((p0 + p1) / 2) + QPointF(40, 0);
+        const QRectF label(centre - QPointF(size.width() / 2, size.height() / 2), size);
+        painter.setBrush(stageInk);
+        painter.drawRoundedRect(label, 3, 3);
+        painter.setPen(Qt::white);
+        painter.drawText(label, Qt::AlignCenter, text);
+    }
+    painter.restore();
 }
 
 void CanvasStage::paintScaleBar(QPainter& painter, const CanvasViewport& view) const {
     const CanvasState& state = model_.part<CanvasModel>().state();
-    const auto [length, caption] = scaleBar(view.scale);
-    const double left = 14 + (state.rulers ? 20 : 0), bottom = height() - 14;
+    auto [length, caption] = scaleBar(view.scale);
+    if (state.skipped > 0)
+        caption += QStringLiteral(" · %1 skipped (not calibrated)").arg(state.skipped);
+    const QColor ink = env_.colors().ink;
+    const QFont font = Fonts::system(11, QFont::Medium);
+    const QFontMetricsF metrics(font);
     const double bar = length * view.scale;
+    const double inner = std::max(bar, metrics.horizontalAdvance(caption));
+    const double left = 14 + (state.rulers ? 20 : 0), bottom = height() - 14;
+    const QRectF backing(left, bottom - (8 + 3 + 3 + metrics.height() + 8), inner + 16,
+                         8 + 3 + 3 + metrics.height() + 8);
+    painter.save();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 220));
-    painter.drawRoundedRect(QRectF(left - 6, bottom - 30, bar + 70, 36), 5, 5);
-    painter.setBrush(stageInk);
-    painter.drawRect(QRectF(left, bottom - 10, bar, 3));
-    painter.drawRect(QRectF(left, bottom - 15, 1.5, 11));
-    painter.drawRect(QRectF(left + bar - 1.5, bottom - 15, 1.5, 11));
-    painter.setPen(stageInk);
-    painter.setFont(Fonts::system(11, QFont::DemiBold));
-    painter.drawText(QPointF(left + bar + 8, bottom - 5), caption);
-    painter.setFont(Fonts::system(10));
-    painter.drawText(QPointF(left, bottom - 19),
-                     QStringLiteral("%1 pt/mm").arg(Format::fixed(view.scale, 2)));
+    painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.85));
+    painter.drawRoundedRect(backing, 3, 3);
+    painter.setBrush(ink);
+    painter.drawRect(QRectF(backing.left() + 8, backing.top() + 8, bar, 3));
+    painter.setPen(ink);
+    painter.setFont(font);
+    painter.drawText(QRectF(backing.left() + 8, backing.top() + 14, inner, metrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, caption);
+    painter.restore();
 }
 
 void CanvasStage::mousePressEvent(QMouseEvent* event) {
@@ -624,22 +738,28 @@ void CanvasStage::mousePressEvent(QMouseEvent* event) {
     const CanvasViewport view = viewport();
     const QPointF at = event->position();
     const QPointF mm = view.mm(at);
+    drag_ = std::monostate{};
     if (state.backgroundOpacityAt)
         canvases.setBackgroundOpacityAt(std::nullopt);
     if (const auto lock = lockButton(view); lock && QLineF(*lock, at).length() <= 11) {
         canvases.setCanvasBackgroundLocked(!state.background->locked);
         return;
     }
-    if (state.rulers && QRectF(0, 0, 20, 20).contains(at)) {
+    if (const auto button = deleteButton(view); button && QLineF(*button, at).length() <= handleRadius) {
+        canvases.removeCanvasSelection();
+        return;
+    }
+    if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, at, view)) {
+        drag_ = TurnDrag{piece->objectID, piece->r, degreesOf(piece->centre(), mm)};
+        update();
+        return;
+    }
+    if (state.rulers && at.x() <= 20 && at.y() <= 20) {
         drag_ = OriginDrag{};
         return;
     }
-    if (state.measuring) {
-        canvases.canvasMeasureClick(mm);
-        return;
-    }
-    if (state.placing) {
-        canvases.placeCanvasNote(mm);
+    if (const auto handle = backgroundHandle(at, view)) {
+        drag_ = BackgroundDrag{handle->first, handle->second, state.background->rect(), mm};
         return;
     }
     if (state.notesShown) {
@@ -649,39 +769,49 @@ void CanvasStage::mousePressEvent(QMouseEvent* event) {
             return;
         }
         if (const auto noteID = objectPinAt(at, view)) {
-            drag_ = ObjectPinDrag{*noteID, {}};
+            for (const ObjectNote& note : state.objectNotes)
+                if (note.id == *noteID)
+                    if (const auto point = canvases.canvasPoint(note))
+                        drag_ = ObjectPinDrag{*noteID, mm - *point};
             return;
         }
     }
-    for (const CanvasPiece& piece : state.pieces) {
-        if (state.selection != piece.objectID)
-            continue;
-        if (QLineF(view.screen(turnHandle(piece, view.scale)), at).length() <= handleRadius) {
-            drag_ = TurnDrag{piece.objectID, piece.r, degreesOf(piece.centre(), mm)};
-            update();
-            return;
-        }
-        if (const auto button = deleteButton(view); button && QLineF(*button, at).length() <= handleRadius) {
-            canvases.removeCanvasSelection();
-            return;
-        }
-    }
-    if (const auto handle = backgroundHandle(at, view)) {
-        drag_ = BackgroundDrag{handle->first, handle->second, state.background->rect(), mm};
+    if (state.placing) {
+        canvases.setPlacing(false);
+        canvases.placeCanvasNote(mm);
         return;
     }
-    if (const auto piece = hit(mm)) {
-        canvases.selectCanvasPiece(piece->objectID);
-        drag_ = MoveDrag{piece->objectID, mm - QPointF(piece->x, piece->y)};
+    if (state.measuring) {
+        canvases.canvasMeasureClick(mm);
         return;
     }
-    if (state.background && !state.background->locked && state.background->rect().contains(mm)) {
+    const auto piece = hit(mm);
+    if (!piece) {
         canvases.selectCanvasPiece(std::nullopt);
-        drag_ = BackgroundDrag{0, 0, state.background->rect(), mm};
+        if (state.background && !state.background->locked && state.background->rect().contains(mm))
+            drag_ = BackgroundDrag{0, 0, state.background->rect(), mm};
+        else
+            drag_ = PanDrag{at, view};
         return;
     }
-    canvases.selectCanvasPiece(std::nullopt);
-    drag_ = PanDrag{at, view};
+    // The first press on a piece only selects it; a press on the selected piece moves it.
+    if (state.selection != piece->objectID) {
+        canvases.selectCanvasPiece(piece->objectID);
+        return;
+    }
+    drag_ = MoveDrag{piece->objectID, mm - QPointF(piece->x, piece->y)};
+}
+
+std::optional<CanvasPiece> CanvasStage::selectedPiece() const {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    for (const CanvasPiece& piece : state.pieces)
+        if (state.selection == piece.objectID)
+            return piece;
+    return std::nullopt;
+}
+
+bool CanvasStage::nearTurnHandle(const CanvasPiece& piece, QPointF at, const CanvasViewport& view) {
+    return QLineF(view.screen(turnHandle(piece, view.scale)), at).length() <= 15;
 }
 
 void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
@@ -689,6 +819,7 @@ void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
     const CanvasViewport view = viewport();
     const QPointF at = event->position();
     const QPointF mm = view.mm(at);
+    const Qt::KeyboardModifiers held = event->modifiers();
     if (auto* move = std::get_if<MoveDrag>(&drag_)) {
         if (!move->moved)
             canvases.beginCanvasEdit();
@@ -697,14 +828,15 @@ void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
     } else if (auto* turn = std::get_if<TurnDrag>(&drag_)) {
         for (const CanvasPiece& piece : canvases.state().pieces)
             if (piece.objectID == turn->id) {
+                double by = degreesOf(piece.centre(), mm) - turn->startA;
+                if (!turn->moved && std::abs(by) <= 0.2)
+                    break;
                 if (!turn->moved)
                     canvases.beginCanvasEdit();
                 turn->moved = true;
-                double degrees = turn->startR + degreesOf(piece.centre(), mm) - turn->startA;
-                // Near a quarter turn the piece settles on it, so straight arrangements are easy.
-                const double quarter = std::round(degrees / 90) * 90;
-                if (std::abs(degrees - quarter) < 3 && !(event->modifiers() & Qt::AltModifier))
-                    degrees = quarter;
+                double degrees = turn->startR + by;
+                if (held & Qt::ShiftModifier)
+                    degrees = std::round(degrees / 15) * 15;
                 canvases.turnCanvasPiece(turn->id, degrees);
                 break;
             }
@@ -714,44 +846,53 @@ void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
         next.y += at.y() - pan->start.y();
         canvases.setViewport(next);
     } else if (auto* pin = std::get_if<PinDrag>(&drag_)) {
+        const auto& notes = canvases.state().annotations;
+        if (pin->index < 0 || size_t(pin->index) >= notes.size())
+            return;
+        const CanvasAnnotation& note = notes[size_t(pin->index)];
+        if (!pin->moved && QLineF(QPointF(note.x, note.y), mm - pin->offset).length() <= 0.5)
+            return;
         if (!pin->moved)
             canvases.beginCanvasEdit();
         pin->moved = true;
         canvases.placeCanvasAnnotation(pin->index, mm - pin->offset);
     } else if (auto* objectPin = std::get_if<ObjectPinDrag>(&drag_)) {
         objectPin->moved = true;
-        objectPin->offset = mm;
+        canvases.placeObjectNote(objectPin->noteID, mm - objectPin->offset);
     } else if (std::holds_alternative<OriginDrag>(drag_)) {
         canvases.setRulerOrigin(mm);
     } else if (auto* background = std::get_if<BackgroundDrag>(&drag_)) {
+        if (background->sx == 0 && background->sy == 0)
+            setOverTrash(overTrashAt(at));
+        if (!background->moved && QLineF(view.screen(background->at), at).length() <= 1)
+            return;
         if (!background->moved)
             canvases.beginCanvasEdit();
         background->moved = true;
-        const QPointF by = mm - background->at;
-        QRectF frame = background->start;
-        if (background->sx == 0 && background->sy == 0) {
-            frame.translate(by);
-        } else {
-            // Corners keep the picture's proportions; edges stretch one side.
-            const double aspect = frame.height() / frame.width();
-            if (background->sx < 0)
-                frame.setLeft(std::min(frame.left() + by.x(), frame.right() - 1));
-            if (background->sx > 0)
-                frame.setRight(std::max(frame.right() + by.x(), frame.left() + 1));
-            if (background->sy < 0)
-                frame.setTop(std::min(frame.top() + by.y(), frame.bottom() - 1));
-            if (background->sy > 0)
-                frame.setBottom(std::max(frame.bottom() + by.y(), frame.top() + 1));
-            if (background->sx != 0 && background->sy != 0) {
-                const double height = frame.width() * aspect;
-                if (background->sy < 0)
-                    frame.setTop(frame.bottom() - height);
-                else
-                    frame.setHeight(height);
-            }
-        }
-        canvases.placeCanvasBackground(frame);
+        canvases.placeCanvasBackground(resizedBackground(background->start, background->sx, background->sy,
+                                                         background->at, mm, held & Qt::ShiftModifier));
     }
+}
+
+QRectF CanvasStage::resizedBackground(const QRectF& start, int sx, int sy, QPointF at, QPointF mm,
+                                      bool freely) {
+    if (sx == 0 && sy == 0)
+        return start.translated(mm - at);
+    constexpr double shortest = 5;
+    const double anchorX = sx < 0 ? start.right() : start.left();
+    const double anchorY = sy < 0 ? start.bottom() : start.top();
+    double width = sx == 0 ? start.width() : std::max(sx < 0 ? anchorX - mm.x() : mm.x() - anchorX, shortest);
+    double height =
+        sy == 0 ? start.height() : std::max(sy < 0 ? anchorY - mm.y() : mm.y() - anchorY, shortest);
+    // A corner keeps the picture's proportions unless Shift is held.
+    if (sx != 0 && sy != 0 && !freely) {
+        const double factor = std::max(width / start.width(), height / start.height());
+        width = start.width() * factor;
+        height = start.height() * factor;
+    }
+    const double x = sx < 0 ? anchorX - width : sx > 0 ? anchorX : start.left();
+    const double y = sy < 0 ? anchorY - height : sy > 0 ? anchorY : start.top();
+    return {x, y, width, height};
 }
 
 void CanvasStage::mouseReleaseEvent(QMouseEvent*) {
@@ -762,10 +903,24 @@ void CanvasStage::mouseReleaseEvent(QMouseEvent*) {
         canvases.endCanvasEdit();
     else if (const auto* pin = std::get_if<PinDrag>(&drag_); pin && pin->moved)
         canvases.dropCanvasAnnotation(pin->index);
-    else if (const auto* objectPin = std::get_if<ObjectPinDrag>(&drag_); objectPin && objectPin->moved)
-        canvases.placeObjectNote(objectPin->noteID, objectPin->offset);
-    else if (const auto* background = std::get_if<BackgroundDrag>(&drag_); background && background->moved)
-        canvases.endCanvasEdit();
+    else if (pin && size_t(pin->index) < canvases.state().annotations.size())
+        // A click on a note opens its text.
+        model_.part<WindowState>().setNamePrompt(NamePrompts::CanvasAnnotationEdit{
+            pin->index, canvases.state().annotations[size_t(pin->index)].text});
+    else if (const auto* objectPin = std::get_if<ObjectPinDrag>(&drag_); objectPin && !objectPin->moved) {
+        for (const ObjectNote& note : canvases.state().objectNotes)
+            if (note.id == objectPin->noteID)
+                model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNoteEdit{note.id, note.text});
+    } else if (const auto* background = std::get_if<BackgroundDrag>(&drag_);
+               background && background->moved) {
+        // Let go over the trash, the picture goes: the move and the removal are one undo step.
+        if (overTrash_) {
+            setOverTrash(false);
+            canvases.removeCanvasBackground(true);
+        } else {
+            canvases.endCanvasEdit();
+        }
+    }
     drag_ = std::monostate{};
     update();
 }
@@ -774,7 +929,11 @@ void CanvasStage::mouseDoubleClickEvent(QMouseEvent* event) {
     CanvasModel& canvases = model_.part<CanvasModel>();
     const CanvasState& state = canvases.state();
     const QPointF mm = viewport().mm(event->position());
-    if (state.rulers && QRectF(0, 0, 20, 20).contains(event->position()))
+    const CanvasViewport view = viewport();
+    if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, event->position(), view)) {
+        drag_ = std::monostate{};
+        canvases.resetCanvasTurn(piece->objectID);
+    } else if (state.rulers && QRectF(0, 0, 20, 20).contains(event->position()))
         canvases.setRulerOrigin({});
     else if (state.background && state.background->rect().contains(mm) && !hit(mm))
         canvases.setBackgroundOpacityAt(mm);
@@ -782,34 +941,85 @@ void CanvasStage::mouseDoubleClickEvent(QMouseEvent* event) {
         mousePressEvent(event);
 }
 
+CanvasViewport CanvasStage::wheeled(const CanvasViewport& view, QPointF at, QPointF delta, bool zoomKey) {
+    if (zoomKey)
+        return view.zoomed(view.scale * std::exp(0.01 * delta.y()), at);
+    CanvasViewport next = view;
+    next.x += delta.x();
+    next.y += delta.y();
+    return next;
+}
+
+CanvasViewport CanvasStage::pinched(const CanvasViewport& view, QPointF at, double magnification) {
+    return view.zoomed(view.scale * (1 + magnification), at);
+}
+
+bool CanvasStage::coveredByASheet() const {
+    return model_.part<WindowState>().isLightboxOpen() || model_.part<WindowState>().anySheetOpen();
+}
+
 void CanvasStage::wheelEvent(QWheelEvent* event) {
-    if (model_.part<WindowState>().isLightboxOpen() || model_.part<WindowState>().anySheetOpen())
+    if (coveredByASheet())
         return event->ignore();
-    CanvasModel& canvases = model_.part<CanvasModel>();
-    const CanvasViewport view = viewport();
-    if (!event->pixelDelta().isNull() && !(event->modifiers() & Qt::ControlModifier)) {
-        CanvasViewport next = view;
-        next.x += event->pixelDelta().x();
-        next.y += event->pixelDelta().y();
-        canvases.setViewport(next);
-    } else {
-        const double steps = event->angleDelta().y() / 120.0;
-        canvases.setViewport(view.zoomed(view.scale * std::pow(1.15, steps), event->position()));
-    }
+    // A trackpad reports points; a wheel reports eighths of a degree, a notch counting 15 points.
+    const QPointF delta =
+        !event->pixelDelta().isNull() ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 8.0;
+    const bool zoomKey = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    model_.part<CanvasModel>().setViewport(wheeled(viewport(), event->position(), delta, zoomKey));
     event->accept();
+}
+
+bool CanvasStage::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const CanvasViewport view = viewport();
+        QString text;
+        if (model_.part<CanvasModel>().state().rulers && help->pos().x() <= 20 && help->pos().y() <= 20)
+            text = QStringLiteral("Drag onto the canvas to set where 0 begins · double-click to reset");
+        else if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, help->pos(), view))
+            text = QStringLiteral("Drag to turn (Shift snaps to 15°) · double-click to set it straight");
+        else if (const auto lock = lockButton(view); lock && QLineF(*lock, help->pos()).length() <= 11)
+            text = model_.part<CanvasModel>().state().background->locked
+                       ? QStringLiteral("Background locked — click to move and size it")
+                       : QStringLiteral("Lock the background");
+        else if (const auto button = deleteButton(view);
+                 button && QLineF(*button, help->pos()).length() <= handleRadius)
+            text = QStringLiteral("Take off the canvas (the object stays in the catalog)");
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    if (event->type() == QEvent::NativeGesture) {
+        const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture && !coveredByASheet()) {
+            model_.part<CanvasModel>().setViewport(
+                pinched(viewport(), gesture->position(), gesture->value()));
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void CanvasStage::keyPressEvent(QKeyEvent* event) {
     CanvasModel& canvases = model_.part<CanvasModel>();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) && modifiers == Qt::NoModifier)
+    const std::optional<KeyCombo> combo = keyCombo(*event);
+    if (event->key() == Qt::Key_Z && (modifiers & Qt::ControlModifier)) {
+        if (modifiers & Qt::ShiftModifier)
+            canvases.redoCanvas();
+        else
+            canvases.undoCanvas();
+    } else if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
         canvases.removeCanvasSelection();
-    else if (event->key() == Qt::Key_Z && modifiers == Qt::NoModifier)
-        canvases.setViewport(std::nullopt);
-    else if (event->key() == Qt::Key_Escape)
+    } else if (event->key() == Qt::Key_Escape) {
         canvases.showCanvases();
-    else
+    } else if (combo && ShortcutStore::shared().action(*combo) == ShortcutAction::resetView) {
+        canvases.setViewport(std::nullopt);
+    } else {
         return QWidget::keyPressEvent(event);
+    }
     settleViewport();
 }
 
@@ -841,6 +1051,11 @@ QMenu* CanvasStage::pieceMenu() {
         menu->addSection(piece.filename);
         AppModel& model = model_;
         const qint64 id = piece.objectID;
+        QMenu* openIn = menu->addMenu(QStringLiteral("Open In"));
+        for (EditTab tab : allEditTabs)
+            openIn->addAction(tessarin::title(tab),
+                              [&model, id, tab] { model.part<SortState>().openOn(id, tab); });
+        menu->addSeparator();
         menu->addAction(QStringLiteral("Set Title…"), [&model, id, title = piece.title.value_or(QString())] {
             model.part<WindowState>().setNamePrompt(NamePrompts::CanvasPieceTitle{id, title});
         });
@@ -848,12 +1063,12 @@ QMenu* CanvasStage::pieceMenu() {
             model.part<WindowState>().setNamePrompt(NamePrompts::CanvasPieceNote{id, note});
         });
         menu->addSeparator();
+        // Only the switched choice changes; the others stay as they are, absent ones included.
         const CanvasItem::Show show = piece.show.value_or(CanvasItem::Show{});
         const auto toggle = [&](const QString& title, std::optional<bool> CanvasItem::Show::*flag,
                                 bool enabled) {
             QAction* action = menu->addAction(title, [&canvases, id, show, flag] {
-                CanvasItem::Show next{show.filename.value_or(false), show.title.value_or(false),
-                                      show.note.value_or(false)};
+                CanvasItem::Show next = show;
                 next.*flag = !(show.*flag).value_or(false);
                 canvases.setCanvasCaption(id, std::nullopt, std::nullopt, next);
             });
@@ -874,8 +1089,7 @@ QMenu* CanvasStage::pieceMenu() {
 }
 
 void CanvasStage::contextMenuEvent(QContextMenuEvent* event) {
-    if (const auto piece = hit(viewport().mm(event->pos())))
-        model_.part<CanvasModel>().selectCanvasPiece(piece->objectID);
+    // The menu speaks of the selected piece, wherever on the stage it is opened.
     pieceMenu()->popup(event->globalPos());
 }
 

@@ -4,12 +4,15 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <optional>
 #include <variant>
 
 class QMenu;
+class QTimer;
 
 namespace tessarin {
 
@@ -42,8 +45,20 @@ public:
     // Pieces whose turned picture may reach into a stage of this size.
     static std::vector<CanvasPiece> inView(const std::vector<CanvasPiece>& pieces,
                                            const CanvasViewport& viewport, QSizeF size);
-    // The scale bar's length in millimetres and its caption for a scale.
+    // The wheel: with the zoom key (Ctrl or Meta) held, a zoom by e^(0.01 × the vertical delta)
+    // about the pointer; otherwise a pan by the delta. Deltas are points.
+    static CanvasViewport wheeled(const CanvasViewport& view, QPointF at, QPointF delta, bool zoomKey);
+    // A pinch zooms by 1 + its magnification about the pointer.
+    static CanvasViewport pinched(const CanvasViewport& view, QPointF at, double magnification);
+    // The background's frame after a drag from `at` to `mm` (canvas millimetres) of the whole picture
+    // (sx = sy = 0), a side or a corner: the opposite side stays, no side grows shorter than 5 mm,
+    // and a corner keeps the proportions unless `freely`.
+    static QRectF resizedBackground(const QRectF& start, int sx, int sy, QPointF at, QPointF mm, bool freely);
+    // The scale bar's length in millimetres, the longest standard length within 260 points, and its
+    // caption for a scale.
     static std::pair<double, QString> scaleBar(double scale);
+    // A measured distance with one decimal, in centimetres from 100 mm, and its 95 % margin.
+    static QString measureLabel(double mm, std::optional<double> margin);
     // The selected piece's title, note, caption lines and removal, then the arrange items.
     QMenu* pieceMenu();
     // Pieces whose object has no usable margin, so no band.
@@ -57,6 +72,10 @@ public:
     CanvasNotesPanel* notesPanel() const { return notes_; }
     // Where the background's lock button stands on the stage; none without a background.
     std::optional<QPointF> lockButton(const CanvasViewport& view) const;
+    // The toolbar button a background picture is dropped on to take it away; `overTrash` follows a
+    // whole-picture drag over it (within 6 points).
+    void setTrashTarget(QWidget* trash, std::function<void(bool)> overTrashChanged);
+    bool overTrash() const { return overTrash_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -68,6 +87,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct MoveDrag {
@@ -109,6 +130,8 @@ private:
 
     void paintGrid(QPainter& painter, const CanvasViewport& view);
     void paintBackground(QPainter& painter, const CanvasViewport& view);
+    // The outline, handles and lock button of the background picture, over the pieces.
+    void paintBackgroundControls(QPainter& painter, const CanvasViewport& view) const;
     void paintPieces(QPainter& painter, const CanvasViewport& view);
     void paintMarginBands(QPainter& painter, const CanvasViewport& view);
     void paintSelection(QPainter& painter, const CanvasViewport& view) const;
@@ -116,12 +139,23 @@ private:
     void paintNotes(QPainter& painter, const CanvasViewport& view) const;
     void paintMeasuring(QPainter& painter, const CanvasViewport& view) const;
     void paintScaleBar(QPainter& painter, const CanvasViewport& view) const;
+    void paintBlip(QPainter& painter, const CanvasViewport& view) const;
+    // Redraws the marker while it grows and fades, and takes it away 1.2 s after it appeared.
+    void animateBlip();
     std::optional<QPointF> deleteButton(const CanvasViewport& view) const;
     // The background handle (side x, side y) within 8 points of a stage point; none when the picture
     // is locked or absent.
     std::optional<std::pair<int, int>> backgroundHandle(QPointF stage, const CanvasViewport& view) const;
     std::optional<int> canvasPinAt(QPointF stage, const CanvasViewport& view) const;
     std::optional<qint64> objectPinAt(QPointF stage, const CanvasViewport& view) const;
+    bool overTrashAt(QPointF stage) const;
+    static QString lengthText(double mm, double centimetresFrom,
+                              const std::function<QString(double)>& number);
+    std::optional<CanvasPiece> selectedPiece() const;
+    static bool nearTurnHandle(const CanvasPiece& piece, QPointF at, const CanvasViewport& view);
+    void setOverTrash(bool over);
+    // Scrolls and pinches are not taken while a sheet or the lightbox lies over the stage.
+    bool coveredByASheet() const;
 
     AppModel& model_;
     ViewEnv env_;
@@ -129,6 +163,10 @@ private:
     CanvasOpacityPanel* opacity_;
     CanvasNotesPanel* notes_;
     Drag drag_;
+    QPointer<QWidget> trash_;
+    std::function<void(bool)> overTrashChanged_;
+    bool overTrash_ = false;
+    QTimer* blipFrames_;
     QString backgroundPath_;
     QImage backgroundPicture_;
     struct GridKey {

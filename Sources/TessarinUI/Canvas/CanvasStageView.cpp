@@ -12,7 +12,9 @@
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Record/StoredPictures.h"
 #include "TessarinUI/Sort/ToolbarControls.h"
+#include "TessarinUI/Window/WindowState.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -41,12 +43,14 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
     row->setContentsMargins(14, 0, 14, 0);
     row->setSpacing(6);
     auto* back = new ToolbarButton(QStringLiteral("chevron.left"), QStringLiteral("Canvases"), theme, bar_);
-    Tooltip::attach(back, QStringLiteral("Back to all canvases"), env.isSnapshot);
+    Tooltip::attach(back, QStringLiteral("Back to every canvas (Escape)"), env.isSnapshot);
     connect(back, &QAbstractButton::clicked, this, [&canvases] { canvases.showCanvases(); });
     row->addWidget(back);
     row->addSpacing(8);
     name_ = new QLabel(bar_);
     name_->setFont(Fonts::system(14, QFont::DemiBold));
+    name_->installEventFilter(this);
+    Tooltip::attach(name_, QStringLiteral("Double-click to rename"), env.isSnapshot);
     row->addWidget(name_);
     skipped_ = new QLabel(bar_);
     skipped_->setFont(Fonts::system(11));
@@ -54,14 +58,14 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
     row->addWidget(skipped_);
     row->addStretch(1);
 
-    row->addWidget(addToggle("undo", "arrow.uturn.backward", "Undo the last change on this canvas (Ctrl+Z)",
-                             [&canvases] { canvases.undoCanvas(); }));
+    row->addWidget(
+        addToggle("undo", "arrow.uturn.backward", "Undo (Ctrl+Z)", [&canvases] { canvases.undoCanvas(); }));
     row->addWidget(addToggle("redo", "arrow.uturn.forward", "Redo (Shift+Ctrl+Z)",
                              [&canvases] { canvases.redoCanvas(); }));
     row->addSpacing(10);
     row->addWidget(addToggle("grid", "grid", "Millimetre grid",
                              [&canvases] { canvases.setGrid(!canvases.state().grid); }));
-    row->addWidget(addToggle("rulers", "ruler", "Rulers · drag their corner to set where 0 begins",
+    row->addWidget(addToggle("rulers", "ruler", "Millimetre rulers along the top and left edges",
                              [&canvases] { canvases.setRulers(!canvases.state().rulers); }));
     row->addWidget(
         addToggle("grey", "circle.lefthalf.filled",
@@ -82,15 +86,17 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
         greySettings_->show();
     });
     row->addWidget(greyChevron_);
-    row->addWidget(addToggle("labels", "text.below.photo",
-                             "Each object's name and size in millimetres under it",
+    row->addWidget(addToggle("labels", "text.below.photo", "Filename and real size under each object",
                              [&canvases] { canvases.setLabels(!canvases.state().labels); }));
-    row->addWidget(addToggle("bands", "circle.dashed",
-                             "Margin bands: each object from its smallest to its largest likely size (95 %)",
-                             [&canvases] { canvases.setMarginBands(!canvases.state().marginBands); }));
-    row->addWidget(addToggle("measure", "ruler.measure", "Measure: click two points on the canvas",
+    row->addWidget(addToggle(
+        "bands", "circle.dashed",
+        "Margin bands: each object drawn from its smallest to its largest size, about 95 % — its true "
+        "outline lies inside the band",
+        [&canvases] { canvases.setMarginBands(!canvases.state().marginBands); }));
+    row->addWidget(addToggle("measure", "ruler.measure", "Click two points to measure a real distance",
                              [&canvases] { canvases.setMeasuring(!canvases.state().measuring); }));
-    row->addWidget(addToggle("notes", "note.text", "Show the notes · click again to hide them",
+    row->addWidget(addToggle("notes", "note.text",
+                             "Show the notes and their list; a new one is placed with + in the list",
                              [&canvases] { canvases.setNotesShown(!canvases.state().notesShown); }));
     row->addWidget(addToggle("place", "plus", "Place a note: click where it belongs",
                              [&canvases] { canvases.setPlacing(!canvases.state().placing); }));
@@ -113,12 +119,16 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
         menu->popup(arrange_->mapToGlobal(QPoint(0, arrange_->height())));
     });
     row->addWidget(arrange_);
-    row->addWidget(addToggle("pdf", "doc.richtext", "Save as a PDF at true scale…",
+    row->addWidget(addToggle("pdf", "doc.richtext", "Save as PDF at true millimetre scale",
                              [&canvases] { canvases.exportCanvasPDF(); }));
-    row->addWidget(addToggle("delete", "trash", "Delete this canvas…", [&canvases] {
-        if (canvases.state().openCanvasID)
-            canvases.setToDelete(CanvasRef{*canvases.state().openCanvasID, canvases.state().name});
-    }));
+    row->addWidget(addToggle(
+        "delete", "trash",
+        "Delete this canvas — the objects stay in the catalog · drop the background image here to take it "
+        "away",
+        [&canvases] {
+            if (canvases.state().openCanvasID)
+                canvases.setToDelete(CanvasRef{*canvases.state().openCanvasID, canvases.state().name});
+        }));
     IconToggle* notes = control("notes");
     notes->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(notes, &QWidget::customContextMenuRequested, this, [this, notes, &canvases](const QPoint& at) {
@@ -137,6 +147,8 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
     column->addWidget(new Hairline(false, theme, this));
     stage_ = new CanvasStage(model, env, this);
     column->addWidget(stage_, 1);
+    IconToggle* trash = control("delete");
+    stage_->setTrashTarget(trash, [trash](bool over) { trash->setOn(over); });
     refresh_ = refreshOnChange(
         this, [this] { refresh(); }, canvases, model.part<CanvasPictures>());
     refresh();
@@ -188,6 +200,15 @@ QMenu* CanvasStageView::backgroundMenu() {
     return menu;
 }
 
+bool CanvasStageView::eventFilter(QObject* watched, QEvent* event) {
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    if (watched == name_ && event->type() == QEvent::MouseButtonDblClick && state.openCanvasID) {
+        model_.part<WindowState>().setNamePrompt(NamePrompts::RenameCanvas{*state.openCanvasID, state.name});
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 IconToggle* CanvasStageView::control(const QString& name) const {
     const auto found = controls_.find(name);
     return found == controls_.end() ? nullptr : found->second;
@@ -201,7 +222,6 @@ void CanvasStageView::refresh() {
     const CanvasState& state = model_.part<CanvasModel>().state();
     const QString name = CanvasModel::displayName(state.name);
     name_->setText(name_->fontMetrics().elidedText(name, Qt::ElideRight, 320));
-    Tooltip::attach(name_, name, env_.isSnapshot);
     const size_t pieces = state.pieces.size();
     QString summary =
         QString::number(pieces) + (pieces == 1 ? QStringLiteral(" object") : QStringLiteral(" objects"));

@@ -32,8 +32,12 @@ public:
     // The background button's menu: replace, lock or unlock, remove.
     QMenu* backgroundMenu();
     QLabel* summary() const { return skipped_; }
+    QLabel* title() const { return name_; }
     // The question shown while the canvas's notes wait to be deleted.
     QMessageBox* clearQuestion() const { return clearQuestion_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();

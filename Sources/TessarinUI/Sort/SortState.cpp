@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/EditTab.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -144,6 +145,13 @@ void SortState::stepTo(qint64 id) {
     open(id);
     edit.setEditTab(tab);
     measure.setMeasureZoom(zoom);
+}
+
+void SortState::openOn(qint64 id, EditTab tab) {
+    open(id);
+    model_.part<EditModel>().setEditTab(tab);
+    if (tab == EditTab::measure)
+        model_.part<MeasureModel>().enterMeasure(id);
 }
 
 void SortState::groupSelectionAsAngles(std::optional<qint64> hero) {

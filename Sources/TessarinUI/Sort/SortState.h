@@ -10,6 +10,7 @@
 namespace tessarin {
 
 class SortModel;
+enum class EditTab;
 
 // Where the sort grid stands and how it is moved through: the columns it shows, the row to bring
 // into view, the remembered scroll position, the hovered fragment group, the keyboard cursor (reset
@@ -56,6 +57,8 @@ public:
     // Opens another object while keeping the edit tab and the measure stage's zoom and pan, so that the
     // user walks through objects looking at the same place; the open object is not opened again.
     void stepTo(qint64 id);
+    // Opens the object on one tab of the edit step; the measure tab also enters the measuring tools.
+    void openOn(qint64 id, EditTab tab);
     // Groups the selected cards (grid order) as the angles of `hero`.
     void groupSelectionAsAngles(std::optional<qint64> hero);
     void promptCullingNote();
