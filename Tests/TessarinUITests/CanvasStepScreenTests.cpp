@@ -15,6 +15,7 @@
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditStepState.h"
 #include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Sort/SortModel.h"

@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Places/FindSpotStore.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"

@@ -8,6 +8,7 @@
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -76,10 +77,8 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
             [this] { model_.part<MapState>().setMapFolder(std::nullopt); });
     header->addWidget(showAll_);
     SortModel& sort = model.part<SortModel>();
-    filterToggle_ = new IconToggle(QStringLiteral("line.3.horizontal.decrease"), theme, this);
-    Tooltip::attach(filterToggle_, QString(), env.isSnapshot);
-    connect(filterToggle_, &QAbstractButton::clicked, this,
-            [&sort] { sort.setFiltersOpen(!sort.grid().filtersOpen); });
+    filterToggle_ = new IconToggle(QStringLiteral("line.3.horizontal.decrease"), QString(),
+                                   [&sort] { sort.setFiltersOpen(!sort.grid().filtersOpen); }, env, this);
     header->addWidget(filterToggle_);
     streets_ = MapServices::tileAddress(model.defaults());
     satelliteTiles_ = MapServices::satelliteAddress(model.defaults());
@@ -297,7 +296,7 @@ void ObjectsMapView::refreshHeader() {
                                  ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
                                  : QStringLiteral("line.3.horizontal.decrease"));
     filterToggle_->setOn(sort.grid().filtersOpen);
-    Tooltip::of(filterToggle_)->setText(filterHelp());
+    filterToggle_->setHelp(filterHelp());
     filterBar_->setVisible(sort.grid().filtersOpen);
     filterLine_->setVisible(sort.grid().filtersOpen);
     if (satelliteSwitch_)
