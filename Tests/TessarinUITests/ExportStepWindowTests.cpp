@@ -331,9 +331,9 @@ TEST_F(ExportWindowRunTest, ChosenObjectsTargetAndOptionsRunFromTheRunBarIntoAFo
     const QString out = folder.path() + "/out";
     QDir().mkpath(out);
     view->runBar()->askForFolder = [&](QWidget*) { return out; };
-    test::settle(50);
+    // The button waits while the fitness of the new choice is read.
+    ASSERT_TRUE(eventually([&] { return view->runBar()->runButton()->isEnabled(); }));
     QPushButton* run = view->runBar()->runButton();
-    ASSERT_TRUE(run->isEnabled());
     EXPECT_EQ(run->text(), "Export…");
     run->click();
     EXPECT_TRUE(exporting.exportStep().exportBusy);
@@ -443,7 +443,7 @@ TEST_F(ExportWindowRunTest, StepControlsWriteTheModelAndPurposesRememberTheirTar
     AppModel& m = open();
     ExportModel& exporting = m.part<ExportModel>();
     ASSERT_TRUE(readsSettled());
-    test::settle(50);
+    ASSERT_TRUE(eventually([&] { return exportButtonNamed(view, "Include angles") != nullptr; }));
 
     QAbstractButton* angles = exportButtonNamed(view, "Include angles");
     ASSERT_NE(angles, nullptr);
@@ -533,14 +533,17 @@ TEST_F(ExportWindowRunTest, RightsOfOnlySpacesAreNoStatementAndAnEmptyViewOffers
     sql("UPDATE objects SET deleted_at = datetime('now')");
     m.part<SortModel>().reload();
     ASSERT_TRUE(eventually([&] { return m.part<SortModel>().grid().cards.empty(); }));
+    // The plan read for the empty view runs behind the fitness reads still under way.
+    ASSERT_TRUE(eventually([&] { return view->state().plan.empty(); }));
     test::settle(50);
     EXPECT_FALSE(view->checking()) << "nothing to check";
     EXPECT_EQ(view->focusedObject(), std::nullopt);
-    bool saysNothing = false;
-    for (QLabel* label : view->whatStep()->findChildren<QLabel*>())
-        saysNothing =
-            saysNothing || (label->isVisible() && label->text() == "Nothing to export in this view.");
-    EXPECT_TRUE(saysNothing);
+    EXPECT_TRUE(eventually([&] {
+        for (QLabel* label : view->whatStep()->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == "Nothing to export in this view.")
+                return true;
+        return false;
+    }));
     EXPECT_EQ(exportButtonNamed(view->whatStep(), "Review"), nullptr);
     EXPECT_FALSE(view->runBar()->runButton()->isEnabled());
 }

@@ -396,7 +396,8 @@ void ExportCheckStep::rebuild() {
     pictureContent_->setVisible(open);
     auto* contentLayout = static_cast<QVBoxLayout*>(pictureContent_->layout());
     const std::tuple<qint64, ExportTarget, bool> wanted{*shown, choices.exportTarget, one};
-    if (validationFor_ != wanted || !validation_) {
+    // The rows read the original and the record as they are made: only while they are shown.
+    if (open && (validationFor_ != wanted || !validation_)) {
         while (QLayoutItem* item = contentLayout->takeAt(0)) {
             delete item->widget();
             delete item;
