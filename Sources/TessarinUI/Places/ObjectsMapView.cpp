@@ -77,8 +77,9 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
             [this] { model_.part<MapState>().setMapFolder(std::nullopt); });
     header->addWidget(showAll_);
     SortModel& sort = model.part<SortModel>();
-    filterToggle_ = new IconToggle(QStringLiteral("line.3.horizontal.decrease"), QString(),
-                                   [&sort] { sort.setFiltersOpen(!sort.grid().filtersOpen); }, env, this);
+    filterToggle_ = new IconToggle(
+        QStringLiteral("line.3.horizontal.decrease"), QString(),
+        [&sort] { sort.setFiltersOpen(!sort.grid().filtersOpen); }, env, this);
     header->addWidget(filterToggle_);
     streets_ = MapServices::tileAddress(model.defaults());
     satelliteTiles_ = MapServices::satelliteAddress(model.defaults());
