@@ -309,4 +309,20 @@ bool Tooltip::eventFilter(QObject*, QEvent* event) {
     return false;
 }
 
+PointedTooltip::~PointedTooltip() {
+    TooltipWindow::shared().leave(id_);
+}
+
+void PointedTooltip::show(const QString& text) {
+    if (text == text_)
+        return;
+    if (text_.isEmpty())
+        TooltipWindow::shared().enter(id_, text);
+    else if (text.isEmpty())
+        TooltipWindow::shared().leave(id_);
+    else
+        TooltipWindow::shared().update(id_, text);
+    text_ = text;
+}
+
 } // namespace tessarin

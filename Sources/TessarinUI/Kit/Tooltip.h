@@ -104,4 +104,22 @@ private:
     bool isSnapshot_;
 };
 
+// The tooltip of a view whose text depends on where the pointer is inside it: the plate comes,
+// changes and goes as the text does. It leaves with its owner.
+class PointedTooltip {
+public:
+    PointedTooltip() = default;
+    PointedTooltip(const PointedTooltip&) = delete;
+    PointedTooltip& operator=(const PointedTooltip&) = delete;
+    ~PointedTooltip();
+    // An empty text takes the plate away.
+    void show(const QString& text);
+    void clear() { show(QString()); }
+    const QString& text() const { return text_; }
+
+private:
+    QUuid id_ = QUuid::createUuid();
+    QString text_;
+};
+
 } // namespace tessarin

@@ -113,9 +113,7 @@ AtScaleView::AtScaleView(AppModel& model, const ViewEnv& env, QWidget* parent)
         model_.part<SortModel>());
 }
 
-AtScaleView::~AtScaleView() {
-    TooltipWindow::shared().leave(tooltipId_);
-}
+AtScaleView::~AtScaleView() = default;
 
 AtScaleView::PackKey AtScaleView::currentKey() const {
     const SortModel& sort = model_.part<SortModel>();
@@ -361,8 +359,7 @@ void AtScaleView::showEvent(QShowEvent* event) {
 
 void AtScaleView::hideEvent(QHideEvent* event) {
     pictures_.clear();
-    TooltipWindow::shared().leave(tooltipId_);
-    tooltipText_.clear();
+    tooltip_.clear();
     QAbstractScrollArea::hideEvent(event);
 }
 
@@ -426,19 +423,7 @@ void AtScaleView::mouseMoveEvent(QMouseEvent* event) {
         drag->exec(Qt::CopyAction);
         return;
     }
-    showTooltip(env_.isSnapshot ? QString() : tooltipAt(at));
-}
-
-void AtScaleView::showTooltip(const QString& help) {
-    if (help == tooltipText_)
-        return;
-    if (tooltipText_.isEmpty())
-        TooltipWindow::shared().enter(tooltipId_, help);
-    else if (help.isEmpty())
-        TooltipWindow::shared().leave(tooltipId_);
-    else
-        TooltipWindow::shared().update(tooltipId_, help);
-    tooltipText_ = help;
+    tooltip_.show(env_.isSnapshot ? QString() : tooltipAt(at));
 }
 
 void AtScaleView::mouseReleaseEvent(QMouseEvent* event) {
@@ -475,7 +460,7 @@ void AtScaleView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void AtScaleView::leaveEvent(QEvent* event) {
-    showTooltip({});
+    tooltip_.clear();
     QAbstractScrollArea::leaveEvent(event);
 }
 

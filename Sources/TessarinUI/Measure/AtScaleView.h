@@ -2,12 +2,12 @@
 
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Scale/ScaleInfo.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Measure/AtScale.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 
 #include <QAbstractScrollArea>
-#include <QUuid>
 #include <map>
 #include <memory>
 #include <optional>
@@ -111,7 +111,6 @@ private:
                       std::optional<QSizeF> size);
     void paintItem(QPainter& p, const Item& item, const QRectF& frame, bool selected);
     void sweepTo(QPointF canvasPoint);
-    void showTooltip(const QString& text);
 
     AppModel& model_;
     ViewEnv env_;
@@ -135,8 +134,7 @@ private:
     std::optional<QRectF> sweep_;
     std::optional<std::set<qint64>> sweepBase_;
     SweepScroller* scroller_;
-    QUuid tooltipId_ = QUuid::createUuid();
-    QString tooltipText_;
+    PointedTooltip tooltip_;
 };
 
 } // namespace tessarin

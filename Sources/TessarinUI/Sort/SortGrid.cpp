@@ -85,9 +85,7 @@ SortGrid::SortGrid(AppModel& model, const ViewEnv& env, QWidget* parent)
         model_.part<SortModel>(), model_.part<SortState>(), model_.part<ImportModel>());
 }
 
-SortGrid::~SortGrid() {
-    TooltipWindow::shared().leave(tooltipId_);
-}
+SortGrid::~SortGrid() = default;
 
 void SortGrid::relayout() {
     const bool clean = model_.part<SortModel>().sortView().cleanView;
@@ -579,15 +577,7 @@ void SortGrid::mouseMoveEvent(QMouseEvent* event) {
             help = GroupTile::tooltip(*group);
         }
     }
-    if (help == tooltipText_)
-        return;
-    if (tooltipText_.isEmpty())
-        TooltipWindow::shared().enter(tooltipId_, help);
-    else if (help.isEmpty())
-        TooltipWindow::shared().leave(tooltipId_);
-    else
-        TooltipWindow::shared().update(tooltipId_, help);
-    tooltipText_ = help;
+    tooltip_.show(help);
 }
 
 void SortGrid::mouseReleaseEvent(QMouseEvent* event) {
@@ -622,8 +612,7 @@ void SortGrid::contextMenuEvent(QContextMenuEvent* event) {
 void SortGrid::leaveEvent(QEvent* event) {
     hovered_.reset();
     model_.part<SortState>().setHoveredGroup(std::nullopt);
-    TooltipWindow::shared().leave(tooltipId_);
-    tooltipText_.clear();
+    tooltip_.clear();
     viewport()->update();
     QAbstractScrollArea::leaveEvent(event);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QAbstractScrollArea>
-#include <QUuid>
 
 class QTimer;
 #include <map>
@@ -121,8 +121,7 @@ private:
     std::optional<std::set<qint64>> sweepBase_;
     SweepScroller* scroller_;
     QTimer* ahead_;
-    QUuid tooltipId_ = QUuid::createUuid();
-    QString tooltipText_;
+    PointedTooltip tooltip_;
 };
 
 } // namespace tessarin

@@ -127,9 +127,7 @@ SortList::SortList(AppModel& model, const ViewEnv& env, QWidget* parent)
     relayout();
 }
 
-SortList::~SortList() {
-    TooltipWindow::shared().leave(tooltipId_);
-}
+SortList::~SortList() = default;
 
 SortList::AllBox SortList::allBox() const {
     const SortModel& sort = model_.part<SortModel>();
@@ -429,15 +427,7 @@ void SortList::mouseMoveEvent(QMouseEvent* event) {
             help = QStringLiteral("Pieces of one object — click to see them");
         }
     }
-    if (help == tooltipText_)
-        return;
-    if (tooltipText_.isEmpty())
-        TooltipWindow::shared().enter(tooltipId_, help);
-    else if (help.isEmpty())
-        TooltipWindow::shared().leave(tooltipId_);
-    else
-        TooltipWindow::shared().update(tooltipId_, help);
-    tooltipText_ = help;
+    tooltip_.show(help);
 }
 
 void SortList::contextMenuEvent(QContextMenuEvent* event) {
@@ -454,8 +444,7 @@ void SortList::contextMenuEvent(QContextMenuEvent* event) {
 
 void SortList::leaveEvent(QEvent* event) {
     hovered_.reset();
-    TooltipWindow::shared().leave(tooltipId_);
-    tooltipText_.clear();
+    tooltip_.clear();
     viewport()->update();
     QAbstractScrollArea::leaveEvent(event);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Sort/SortListRow.h"
 
 #include <QAbstractScrollArea>
-#include <QUuid>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,8 +82,7 @@ private:
     std::optional<int> hovered_;
     std::optional<QPoint> pressAt_;
     std::optional<qint64> pressedId_;
-    QUuid tooltipId_ = QUuid::createUuid();
-    QString tooltipText_;
+    PointedTooltip tooltip_;
 };
 
 } // namespace tessarin
