@@ -167,23 +167,23 @@ std::optional<Developed> developed(const Development& d) {
 
     if (p.standardWhite) {
         if (!d.box)
-            return Developed{std::move(look), std::nullopt};
+            return Developed{std::move(look), std::nullopt, std::nullopt};
         if (!matte)
             if (const std::optional<Matte> ground = StandardWhite::matte(look, 1600, {}))
                 matte = std::make_shared<const Matte>(*ground);
         if (!matte)
-            return Developed{std::move(look), std::nullopt};
+            return Developed{std::move(look), std::nullopt, std::nullopt};
         const std::optional<StandardWhite::Prepared> prepared =
             StandardWhite::prepare(look, *matte, inPixels(*d.box, look), p.backgroundExposure);
         if (!prepared)
-            return Developed{std::move(look), std::nullopt};
+            return Developed{std::move(look), std::nullopt, std::nullopt};
         return Developed{
             StandardWhite::compose(std::move(look), *prepared, p.backgroundExposure, p.objectExposure),
-            prepared->circle};
+            prepared->circle, prepared};
     }
     if (matte && (isSet(p.backgroundExposure) || isSet(p.objectExposure)))
         look = StandardWhite::exposed(std::move(look), *matte, p.backgroundExposure, p.objectExposure);
-    return Developed{std::move(look), std::nullopt};
+    return Developed{std::move(look), std::nullopt, std::nullopt};
 }
 
 std::optional<LinearImage> image(const Development& development) {

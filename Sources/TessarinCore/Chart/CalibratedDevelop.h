@@ -45,6 +45,8 @@ struct Development {
 struct Developed {
     LinearImage image;
     std::optional<StandardWhite::Circle> circle;
+    // The ground prepared for the standard white, for a magnified detail developed with the same look.
+    std::optional<StandardWhite::Prepared> prepared;
 };
 
 // Each channel through the card's correction with the given gain and lift (the card's own tone

@@ -38,8 +38,14 @@ struct EditModel::FocusMapShown {
 };
 
 EditModel::EditModel(AppModel& model)
-    : ModelPart(model), developCache_(std::make_shared<DevelopCache>(2400)),
+    : ModelPart(model), developCache_(std::make_shared<DevelopCache>(2400)), detailWait_(new QTimer(this)),
       presentationSave_(new QTimer(this)), rotationSave_(new QTimer(this)) {
+    detailWait_->setSingleShot(true);
+    detailWait_->setInterval(250);
+    connect(detailWait_, &QTimer::timeout, this, [this] {
+        if (detailAsk_)
+            runDetail(*detailAsk_);
+    });
     presentationSave_->setSingleShot(true);
     presentationSave_->setInterval(400);
     connect(presentationSave_, &QTimer::timeout, this, [this] {
@@ -281,6 +287,7 @@ void EditModel::turnInBackground(qint64 objectId, double degrees, bool rememberi
                                                       turned.error);
             } else {
                 set(Field::rotationKept, state_.rotationKept, *turned.applied);
+                set(Field::detailTile, state_.detailTile, std::optional<DetailTile>());
                 // The turn carried the spots and strokes to the new preview.
                 const Catalog& catalog = model_.library().catalog();
                 try {

@@ -54,6 +54,7 @@ public:
         exposureDeveloping,
         presentationAutoRunning,
         exposureCalibrated,
+        detailTile,
     };
     Q_ENUM(Field)
 
@@ -104,6 +105,19 @@ public:
                                                    double height);
     // The key of a development of the open object: what it shows and how.
     QString exposureKeyFor(qint64 objectId) const;
+    // Names everything a detail of the object on that stage is developed with now; a tile drawn
+    // under another key is stale.
+    QString detailKey(qint64 objectId, DetailStage stage) const;
+    // A stage's view changed: a needed detail is developed once zooming or panning pauses for 0.25
+    // seconds; one not needed drops the waiting ask.
+    void askDetail(qint64 objectId, DetailStage stage, const QRectF& rect, double width, bool needed);
+    // The same without waiting.
+    void developDetail(qint64 objectId, DetailStage stage, const QRectF& rect, double width);
+    // One detail develop at a time; an ask while one runs is run, with the latest ask, when it ends.
+    void runDetail(const DetailAsk& ask);
+    const std::optional<DetailAsk>& detailAsk() const { return detailAsk_; }
+    bool detailRunning() const { return detailRunning_; }
+
     // The three switches are kept in the user's defaults as they change.
     void setShowClipping(bool on);
     void setFlatOriginals(bool on);
@@ -167,6 +181,10 @@ private:
     std::shared_ptr<DevelopCache> developCache_;
     struct FocusMapShown;
     std::shared_ptr<FocusMapShown> focusMapShown_;
+    std::optional<DetailAsk> detailAsk_;
+    QTimer* detailWait_;
+    bool detailRunning_ = false;
+    bool detailAgain_ = false;
     bool rotationAgain_ = false;
     bool exposureAgain_ = false;
     QTimer* presentationSave_;

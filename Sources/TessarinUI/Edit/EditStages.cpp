@@ -3,6 +3,7 @@
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/RotationControl.h"
+#include "TessarinUI/Edit/StageZoom.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -29,6 +30,8 @@ ExposureStage::ExposureStage(AppModel& model, qint64 objectId, const ViewEnv& en
         if (field == F::exposurePicture || field == F::showClipping || field == F::exposureDeveloping ||
             field == F::rotationDraft || field == F::rotationWorking || field == F::rotationKept)
             refresh();
+        else if (field == F::detailTile)
+            update();
     });
     refresh();
 }
@@ -45,6 +48,13 @@ void ExposureStage::refresh() {
 void ExposureStage::resizeEvent(QResizeEvent* event) {
     PhotoStage::resizeEvent(event);
     grid_->setGeometry(rect());
+}
+
+void ExposureStage::viewChanged() {
+    if (picture().isNull())
+        return;
+    const StageZoom::Visible shown = StageZoom::visible(size(), pictureRect(), picture().width());
+    model_.part<EditModel>().askDetail(id_, DetailStage::exposure, shown.rect, shown.width, shown.needed);
 }
 
 QImage ExposureStage::clippingOverlay(const QImage& picture) {
@@ -68,6 +78,8 @@ QImage ExposureStage::clippingOverlay(const QImage& picture) {
 }
 
 void ExposureStage::paintOver(QPainter& painter) {
+    EditModel& edit = model_.part<EditModel>();
+    paintDetail(painter, edit.edit().detailTile, edit.detailKey(id_, DetailStage::exposure));
     const QRectF shown = pictureRect();
     if (!clipping_.isNull())
         painter.drawImage(shown, clipping_);
@@ -143,6 +155,8 @@ PreviewStage::PreviewStage(AppModel& model, qint64 objectId, const QImage& previ
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         if (field == EditModel::Field::recordTick)
             refresh();
+        else if (field == EditModel::Field::detailTile)
+            update();
     });
     refresh();
 }
@@ -172,7 +186,18 @@ void PreviewStage::addNoteAt(QPointF fraction) {
     model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNoteAt{id_, fraction.x(), fraction.y()});
 }
 
+void PreviewStage::viewChanged() {
+    if (picture().isNull())
+        return;
+    const StageZoom::Visible shown = StageZoom::visible(size(), pictureRect(), picture().width());
+    model_.part<EditModel>().askDetail(id_, DetailStage::measure, shown.rect, shown.width, shown.needed);
+}
+
 void PreviewStage::paintOver(QPainter& painter) {
+    const EditModel& edit = model_.part<EditModel>();
+    // The stored look is read only while there is a tile to check against it.
+    if (edit.edit().detailTile)
+        paintDetail(painter, edit.edit().detailTile, edit.detailKey(id_, DetailStage::measure));
     painter.setFont(font());
     for (const ObjectNote& note : notes_) {
         const QPointF pin = widgetPointOf({note.x, note.y});

@@ -26,6 +26,7 @@ protected:
     void released(QPointF fraction) override;
     QString emptyText() const override;
     void resizeEvent(QResizeEvent* event) override;
+    void viewChanged() override;
 
 private:
     AppModel& model_;
@@ -53,6 +54,7 @@ protected:
     void dragged(QPointF fraction) override;
     void released(QPointF fraction) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void viewChanged() override;
 
 private:
     AppModel& model_;

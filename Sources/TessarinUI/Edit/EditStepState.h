@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <QtGlobal>
@@ -15,6 +16,30 @@
 #include <vector>
 
 namespace tessarin {
+
+// With which look a magnified detail is developed: the Exposure tab's live look, or the object's
+// stored look (the Measure and preview stages).
+enum class DetailStage { exposure, measure };
+
+// One request for a detail: the visible part of a stage's picture (fractions from its top-left
+// corner) and the device pixels it takes on screen.
+struct DetailAsk {
+    qint64 id = 0;
+    DetailStage stage = DetailStage::exposure;
+    QRectF rect;
+    double width = 0;
+    bool operator==(const DetailAsk&) const = default;
+};
+
+// A developed detail, drawn over its stage's picture only while the stage wants the same key.
+struct DetailTile {
+    QString key;
+    QRectF rect;
+    QImage image;
+    bool operator==(const DetailTile& other) const {
+        return key == other.key && rect == other.rect && image.cacheKey() == other.image.cacheKey();
+    }
+};
 
 // The edit step's develop state: switches that outlive one open object, and the corrections of the
 // photograph open in the edit step.
@@ -61,6 +86,8 @@ struct EditStepState {
         bool operator==(const SafetyCircle&) const = default;
     };
     std::optional<SafetyCircle> safetyCircle;
+    // The last developed detail of a magnified stage.
+    std::optional<DetailTile> detailTile;
 
     // A turn is being set or applied: the draft differs from the kept angle by a twentieth of a
     // degree or more, or a turn runs.

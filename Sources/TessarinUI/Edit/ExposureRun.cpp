@@ -107,12 +107,15 @@ void EditModel::developExposure() {
     set(Field::exposureDeveloping, state_.exposureDeveloping, true);
     runInBackground(
         this,
-        [development, longest, cacheAlive]() -> ExposureDeveloped {
+        [development, longest, cacheAlive, key]() -> ExposureDeveloped {
             const std::optional<CalibratedDevelop::Developed> developed =
                 CalibratedDevelop::developed(development);
             if (!developed)
                 return {};
             ExposureDeveloped result{toImage(CalibratedDevelop::bitmap(developed->image, longest)), {}};
+            // A magnified detail of this development composes its ground from the same preparation.
+            if (developed->prepared)
+                cacheAlive->keep(*developed->prepared, key);
             if (developed->circle)
                 result.circle =
                     EditStepState::SafetyCircle{developed->circle->centre, developed->circle->radius};
@@ -125,6 +128,8 @@ void EditModel::developExposure() {
                 state_.exposureKey = key;
                 state_.safetyCircle = result.circle;
                 set(Field::exposurePicture, state_.exposurePicture, std::move(result.picture));
+                if (detailAsk_ && detailAsk_->stage == DetailStage::exposure)
+                    runDetail(*detailAsk_);
             }
             if (std::exchange(exposureAgain_, false) || (isOpen(id) && key != exposureKeyFor(id)))
                 developExposure();
