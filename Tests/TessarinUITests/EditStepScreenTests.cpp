@@ -1,8 +1,12 @@
 #include "TestPaths.h"
 #include "WindowTestSupport.h"
 
+#include "TessarinCatalog/Archive/ArchivePushLog.h"
+#include "TessarinCatalog/Archive/ArchiveSync.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
+#include "TessarinUI/Edit/EditInfoTab.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -134,5 +138,28 @@ TEST_F(EditStepScreen, TheEditStepWithTheExposureTabAndThePreviewStage) {
     painter.end();
     const QString path = test::outputDir("screens") + "/edit-step.png";
     ASSERT_TRUE(both.save(path));
+    EXPECT_GT(QFileInfo(path).size(), 20000);
+}
+
+TEST_F(EditStepScreen, TheInfoTabWithTheObjectInWordsAndItsArchiveStanding) {
+    logArchivePush(model().library(), id, "obj-1", "sha", true);
+    recordArchiveSync(model().library(), id, {ArchiveSyncPart::metadata, ArchiveSyncPart::picture},
+                      std::nullopt, std::nullopt, std::nullopt);
+    model().part<ArchiveModel>().loadArchiveStatesNow();
+    // Tall enough to show the whole column down to the archive and the printable size.
+    window->resize(1280, 1420);
+    model().part<EditModel>().setEditTab(EditTab::info);
+    model().part<SortModel>().setOpenObject(id);
+    model().part<WindowState>().setStep(Step::edit);
+    const auto infoTab = [&]() -> EditInfoTab* {
+        for (QWidget* child : window->findChildren<QWidget*>(QStringLiteral("infoTab")))
+            if (auto* tab = dynamic_cast<EditInfoTab*>(child))
+                return tab;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return infoTab() && infoTab()->description(); }));
+    test::settle(300);
+    const QString path = test::outputDir("screens") + "/edit-info.png";
+    ASSERT_TRUE(window->grab().toImage().save(path));
     EXPECT_GT(QFileInfo(path).size(), 20000);
 }
