@@ -87,6 +87,12 @@ void EditModel::subscribe() {
         if (field == SortModel::Field::openObject)
             objectOpened(model_.part<SortModel>().grid().openObject);
     });
+    // The automatic set-up and the reset rewrite the look, dust, mask and box behind this model's back.
+    connect(&model_.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
+        if (field == MeasureModel::Field::autoEverythingRunning &&
+            !model_.part<MeasureModel>().measure().autoEverythingRunning)
+            objectOpened(model_.part<SortModel>().grid().openObject);
+    });
 }
 
 void EditModel::catalogWritten(const ChangeSet& changes) {

@@ -55,6 +55,8 @@ public:
         presentationAutoRunning,
         exposureCalibrated,
         detailTile,
+        backgroundAutoRunning,
+        sharpenAutoRunning,
     };
     Q_ENUM(Field)
 
@@ -88,6 +90,10 @@ public:
     // The automatic look (exposure, black point, contrast) from the object's tones, worked out in the
     // background and kept as one step.
     void autoPresentation(qint64 objectId);
+    // The standard white's background level read from the ground round the object; kept.
+    void autoBackground(qint64 objectId);
+    // The sharpening the object's outline is short of, measured on the unsharpened picture; kept.
+    void autoSharpen(qint64 objectId);
     // A click of the dust brush (fractions of the picture): a click on a healed spot takes it away,
     // any other finds a spot to heal there in the background.
     void dustClick(QPointF at, qint64 objectId);
@@ -170,6 +176,8 @@ private:
     void catalogWritten(const ChangeSet& changes);
     void objectOpened(std::optional<qint64> objectId);
     bool isOpen(qint64 objectId) const;
+    // Publishes an automatic change of the draft, shows it through the card and keeps it at once.
+    void keepAutomaticDraft(qint64 objectId, const Presentation& look);
     void picturesChanged(qint64 objectId);
     void turnInBackground(qint64 objectId, double degrees, bool remembering, double before);
     void turnClosedObject(const UndoStep& step, qint64 objectId, double degrees);

@@ -78,6 +78,8 @@ struct EditStepState {
     QString exposureKey;
     bool exposureDeveloping = false;
     bool presentationAutoRunning = false;
+    bool backgroundAutoRunning = false;
+    bool sharpenAutoRunning = false;
     // The Exposure stage shows the photograph through its card; off, as it was taken.
     bool exposureCalibrated = true;
     struct SafetyCircle {
