@@ -118,6 +118,11 @@ void EditModel::objectOpened(std::optional<qint64> objectId) {
     };
     presentationSave_->stop();
     rotationSave_->stop();
+    set(Field::exposureReading, state_.exposureReading, std::optional<ChartReading>());
+    set(Field::exposurePointing, state_.exposurePointing, false);
+    state_.exposurePointingStrip = false;
+    set(Field::exposureCorners, state_.exposureCorners, std::vector<QPointF>());
+    state_.exposureCalibrated = true;
     const qint64 id = *objectId;
     set(Field::exposurePicture, state_.exposurePicture, QImage());
     set(Field::dustSpots, state_.dustSpots,

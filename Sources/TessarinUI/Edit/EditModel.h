@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tessarin {
@@ -57,6 +58,10 @@ public:
         detailTile,
         backgroundAutoRunning,
         sharpenAutoRunning,
+        exposureReading,
+        exposurePointing,
+        exposureCorners,
+        profileBuilding,
     };
     Q_ENUM(Field)
 
@@ -70,6 +75,7 @@ public:
     explicit EditModel(AppModel& model);
     ~EditModel() override;
     void subscribe() override;
+    void start() override;
 
     const EditStepState& edit() const { return state_; }
     // The model's one cache of the photograph being worked on, 2400 pixels on its long side.
@@ -101,6 +107,21 @@ public:
     // notice when they were not kept.
     bool updateReferenceCard(qint64 card, const QString& name, const QString& sessionDate,
                              const QString& description);
+    // Fits, one card at a time in the background, the colour profile of every classic card that has
+    // none and was not tried in this run.
+    void buildMissingProfiles();
+    // Looks for a chart on the photograph; when none is found, asks the user to point at it.
+    void readChart(qint64 objectId);
+    // Starts pointing by hand: four corner squares, or the two ends of the grey steps.
+    void pointAtChart(qint64 objectId, bool strip);
+    // One click while pointing (fractions of the picture); the last one needed reads the chart.
+    void exposurePoint(QPointF at, qint64 objectId);
+    void cancelChartReading();
+    // Keeps the reading as a new card that the photograph uses. False with a notice when it was not kept.
+    bool keepReading(qint64 objectId, const QString& name, const QString& sessionDate,
+                     const QString& description);
+    // Shows the card's ICC profile file in the file manager, writing it first when it is missing.
+    void revealProfile(qint64 card);
     // Deletes a card; the photographs that used it use none and are developed again.
     void deleteReferenceCard(qint64 card);
     // The object's square crop set to the square that holds its safety circle; one undo step.
@@ -193,6 +214,7 @@ private:
     QTimer* detailWait_;
     bool detailRunning_ = false;
     bool detailAgain_ = false;
+    std::set<qint64> profileTried_;
     bool rotationAgain_ = false;
     bool exposureAgain_ = false;
     QTimer* presentationSave_;

@@ -29,6 +29,8 @@ protected:
     void viewChanged() override;
 
 private:
+    // The chart squares read, or the points clicked so far while pointing, and the pointing hint.
+    void paintChartPoints(QPainter& painter);
     AppModel& model_;
     qint64 id_;
     QImage clipping_;

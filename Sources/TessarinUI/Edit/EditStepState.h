@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCore/Chart/ChartReading.h"
 #include "TessarinCore/Corrections/DustRemoval.h"
 #include "TessarinCore/Corrections/MatteEdits.h"
 #include "TessarinCore/Picture/Presentation.h"
@@ -12,6 +13,7 @@
 
 #include <QtGlobal>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -88,6 +90,16 @@ struct EditStepState {
         bool operator==(const SafetyCircle&) const = default;
     };
     std::optional<SafetyCircle> safetyCircle;
+    // A colour chart read on the open photograph, which may be kept as a card; while the user points
+    // at one by hand, the points clicked so far (fractions of the picture) and whether they are the
+    // two ends of a grey strip rather than four corner squares.
+    std::optional<ChartReading> exposureReading;
+    bool exposurePointing = false;
+    bool exposurePointingStrip = false;
+    std::vector<QPointF> exposureCorners;
+    // The card whose colour profile is being fitted, and why fitting failed, by card.
+    std::optional<qint64> profileBuilding;
+    std::map<qint64, QString> profileProblems;
     // The last developed detail of a magnified stage.
     std::optional<DetailTile> detailTile;
 
