@@ -163,3 +163,30 @@ TEST_F(EditStepScreen, TheInfoTabWithTheObjectInWordsAndItsArchiveStanding) {
     ASSERT_TRUE(window->grab().toImage().save(path));
     EXPECT_GT(QFileInfo(path).size(), 20000);
 }
+
+TEST_F(EditStepScreen, TheExposureTabWithItsAutomaticButtonsAndTheChartReading) {
+    // Tall enough for the whole tab, from the turn down to the reading of a new card.
+    window->resize(1280, 2000);
+    model().part<EditModel>().setEditTab(EditTab::exposure);
+    model().part<SortModel>().setOpenObject(id);
+    model().part<WindowState>().setStep(Step::edit);
+    EditModel& edit = model().part<EditModel>();
+    Presentation look;
+    look.standardWhite = true;
+    look.sharpen = 0.3;
+    edit.draftPresentation(look);
+    edit.pointAtChart(id, false);
+    edit.exposurePoint({0.3, 0.3}, id);
+    edit.exposurePoint({0.6, 0.3}, id);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return !edit.edit().exposurePicture.isNull() && !edit.edit().exposureDeveloping &&
+                   edit.edit().exposureKey == edit.exposureKeyFor(id);
+        },
+        60000))
+        << "finding the object for the white ground takes a while";
+    test::settle(600);
+    const QString path = test::outputDir("screens") + "/edit-exposure.png";
+    ASSERT_TRUE(window->grab().toImage().save(path));
+    EXPECT_GT(QFileInfo(path).size(), 20000);
+}
