@@ -161,3 +161,37 @@ TEST_F(EditDetail, AZoomedExposureStageDrawsTheSharperDetailOverItsPicture) {
     stage.setZoom(1, QPointF(300, 225));
     EXPECT_FALSE(edit().detailAsk()) << "a fitted picture needs no detail";
 }
+
+class EditQuickShowing : public ModelTest {};
+
+TEST_F(EditQuickShowing, ASliderChangeIsShownFromASmallerPictureBeforeTheFullOne) {
+    const QString path = folder.path() + "/wide.jpg";
+    ASSERT_TRUE(drawnTablet(4000, 2600).save(path, "JPEG", 90));
+    const ImportResult result = importFiles(*library, {path}, std::nullopt);
+    ASSERT_EQ(result.importedIDs.size(), 1u);
+    makeModel();
+    EditModel& edit = model->part<EditModel>();
+    model->part<SortModel>().setOpenObject(result.importedIDs.front());
+    ASSERT_TRUE(
+        eventually([&] { return !edit.edit().exposurePicture.isNull() && !edit.edit().exposureDeveloping; }));
+    EXPECT_EQ(edit.edit().exposurePicture.width(), 1400) << "the stage picture at 0.35 of the original";
+
+    std::vector<int> shownWidths;
+    QObject::connect(&edit, &EditModel::changed, [&](EditModel::Field field) {
+        if (field == EditModel::Field::exposurePicture)
+            shownWidths.push_back(edit.edit().exposurePicture.width());
+    });
+    Presentation brighter;
+    brighter.exposure = 0.6;
+    edit.draftPresentation(brighter);
+    ASSERT_TRUE(eventually([&] { return !edit.edit().exposureDeveloping; }));
+    EXPECT_EQ(shownWidths, (std::vector<int>{1200, 1400}));
+
+    // A look that needs the object's matte is shown only at full size.
+    shownWidths.clear();
+    Presentation sharpened = brighter;
+    sharpened.sharpen = 0.4;
+    edit.draftPresentation(sharpened);
+    ASSERT_TRUE(eventually([&] { return !edit.edit().exposureDeveloping; }, 60000));
+    EXPECT_EQ(shownWidths, std::vector<int>{1400});
+}

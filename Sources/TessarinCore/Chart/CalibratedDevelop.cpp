@@ -55,6 +55,10 @@ std::shared_ptr<const Matte> matteOf(const Development& d, const LinearImage& lo
 }
 
 std::optional<LinearImage> base(const Development& d) {
+    if (d.cache && d.quickLongest && !needsMatte(d.presentation))
+        if (const std::shared_ptr<const LinearImage> kept =
+                d.cache->reduced(d.original, d.scale, d.rotation, *d.quickLongest))
+            return DustRemoval::heal(*kept, d.dust);
     if (d.cache)
         if (const std::shared_ptr<const LinearImage> kept =
                 d.cache->developed(d.original, d.scale, d.rotation))
@@ -71,6 +75,10 @@ QRectF inPixels(const QRectF& box, const LinearImage& picture) {
 }
 
 } // namespace
+
+bool needsMatte(const Presentation& p) {
+    return p.sharpen > 0.0005 || p.standardWhite || isSet(p.backgroundExposure) || isSet(p.objectExposure);
+}
 
 LinearImage apply(const ReferenceCard& card, LinearImage picture, std::optional<double> gain,
                   std::optional<double> lift) {
