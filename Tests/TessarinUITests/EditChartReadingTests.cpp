@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "TestPaths.h"
 
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
@@ -135,6 +136,12 @@ TEST_F(EditChart, ClicksOnTheStageReadTheChartAndTheReadingIsKeptAsACardWithItsP
         auto* line = chartChild<QLabel>(view.panel(), "profileLine");
         return line && line->text().startsWith("Fitted to the chart: ΔE2000 mean ");
     }));
+    ASSERT_NE(chartChild<QWidget>(view.panel(), "findChart"), nullptr) << "ready to read the next chart";
+    view.resize(1280, 1900);
+    QCoreApplication::processEvents();
+    EXPECT_LE(view.panel()->findChild<QWidget*>("exposureTab")->minimumSizeHint().width(), 340 - 2 * 18)
+        << "the tab fits the panel";
+    EXPECT_TRUE(view.grab().save(test::outputDir("screens") + "/edit-card-kept.png"));
 }
 
 TEST_F(EditChart, AChartIsNotReadOnATurnedPhotographAndCancelGoesBackToTheCard) {

@@ -127,6 +127,8 @@ void ChartReadingArea::refresh() {
     menu->addAction(QStringLiteral("The grey steps' two ends (enhancement side)"), this,
                     [&edit, id = id_] { edit.pointAtChart(id, true); });
     point->setMenu(menu);
+    // As tall as the sheet button beside it.
+    point->setFixedHeight(find->sizeHint().height());
     column_->addLayout(readingButtons({find, point}));
 }
 

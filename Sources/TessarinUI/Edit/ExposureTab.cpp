@@ -205,9 +205,12 @@ void ExposureTab::refreshCard() {
         model_.part<CatalogChanges>().announce({{id_}, Change::pictures});
         model_.part<EditModel>().developExposure();
     });
+    auto* choiceRow = new QHBoxLayout;
+    choiceRow->addWidget(choice);
+    choiceRow->addStretch(1);
+    card_->addLayout(choiceRow);
+    // On a row of its own: beside a long card name in the menu it would not fit the panel.
     auto* cardRow = new QHBoxLayout;
-    cardRow->addWidget(choice);
-    cardRow->addStretch(1);
     if (card) {
         const bool calibrated = model_.part<EditModel>().edit().exposureCalibrated;
         for (const auto& [title, value] :
@@ -219,6 +222,7 @@ void ExposureTab::refreshCard() {
             cardRow->addWidget(button);
         }
     }
+    cardRow->addStretch(1);
     card_->addLayout(cardRow);
     if (card)
         addSittingRow(*card);
