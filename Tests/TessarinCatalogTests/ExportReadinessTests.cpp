@@ -131,4 +131,17 @@ TEST_F(ExportFitnessTest, EachReadableObjectGetsItsChecksInOrder) {
     ExportFitnessOptions graded;
     graded.flatOriginals = true;
     EXPECT_FALSE(exportFitness(catalog, {a}, graded)[0].grades.empty());
+    EXPECT_FALSE(fitness[0].assessment) << "no library given";
+}
+
+TEST_F(ExportFitnessTest, WithALibraryEachPictureIsAssessedForTheTarget) {
+    const qint64 a = importOne(photo("a.jpg", test::drawScene(1, 40, 30)));
+    ExportFitnessOptions options;
+    options.library = library;
+    options.target = ExportTarget::imageTiff;
+    const std::vector<ExportFitness> fitness = exportFitness(catalog, {a}, options);
+    ASSERT_EQ(fitness.size(), 1u);
+    ASSERT_TRUE(fitness[0].assessment);
+    EXPECT_EQ(fitness[0].assessment->rows.size(), 6u);
+    EXPECT_TRUE(fitness[0].assessment->provisional()) << "exposure and sharpness are not measured yet";
 }

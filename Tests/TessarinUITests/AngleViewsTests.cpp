@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinUI/Collections/LightboxThumb.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/AnglesSheetView.h"
@@ -43,8 +44,8 @@ TEST_F(AngleViews, TheSheetFollowsTheHeroAndClosesWhenOnlyTheHeroIsLeft) {
 
     {
         AnglesSheetView sheet(*model, ViewEnv{}, LightboxClose{});
-        EXPECT_FALSE(sheet.button(1, "Make Main View")->isEnabled()) << "the hero is already the main view";
-        sheet.button(2, "Make Main View")->click();
+        EXPECT_FALSE(sheet.removeChip(1)) << "the hero cannot be taken out";
+        sheet.thumb(2)->click();
     }
     EXPECT_EQ(sort().sortView().openAnglesID, 2);
     EXPECT_EQ(heroOf(catalog(), 1), 2);

@@ -4,6 +4,8 @@
 #include "TessarinCatalog/Archive/ArchivePushLog.h"
 #include "TessarinCatalog/Archive/ArchiveSync.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
@@ -12,8 +14,9 @@
 #include "TessarinUI/Archive/CloudView.h"
 #include "TessarinUI/Archive/RetractBox.h"
 #include "TessarinUI/Export/ArchiveCard.h"
-#include "TessarinUI/Export/ArchivePushPanel.h"
 #include "TessarinUI/Export/ExportModel.h"
+#include "TessarinUI/Export/ExportRunBar.h"
+#include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -24,6 +27,7 @@
 
 #include <QBuffer>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
@@ -379,6 +383,36 @@ TEST_F(ArchiveModelTest, TheArchiveExportPushesTheObjectsThatAreNotHeldBack) {
     EXPECT_FALSE(archiveLog(*library, jug));
 }
 
+TEST_F(ArchiveModelTest, APushTakesTheFragmentGroupAlongButNoAngleViews) {
+    const qint64 bowl = importPhoto("bowl.jpg", 1);
+    const qint64 shard = importPhoto("shard.jpg", 2);
+    const qint64 side = importPhoto("bowl-side.jpg", 3);
+    linkFragments(catalog(), {bowl, shard});
+    groupAsAngles(catalog(), {bowl, side}, bowl);
+    takePushes();
+    signIn();
+    ExportModel& exporting = model->part<ExportModel>();
+    ASSERT_TRUE(exporting.exportStep().exportParts.angles);
+
+    ASSERT_TRUE(run([&](auto then) { archive().pushToArchive({bowl}, then); }));
+    EXPECT_TRUE(notices().notice().value_or("").startsWith("Pushed 2 objects"))
+        << notices().notice()->toStdString();
+    EXPECT_EQ(archiveLog(*library, bowl), QString("obj-1"));
+    EXPECT_EQ(archiveLog(*library, shard), QString("obj-2"));
+    EXPECT_FALSE(archiveLog(*library, side));
+
+    // A member the user unticked stays home.
+    const qint64 lid = importPhoto("lid.jpg", 4);
+    const qint64 rim = importPhoto("rim.jpg", 5);
+    linkFragments(catalog(), {lid, rim});
+    exporting.setObjectIncluded(rim, false);
+    ASSERT_TRUE(run([&](auto then) { archive().pushToArchive({lid}, then); }));
+    EXPECT_TRUE(notices().notice().value_or("").startsWith("Pushed 1 object into"))
+        << notices().notice()->toStdString();
+    EXPECT_EQ(archiveLog(*library, lid), QString("obj-3"));
+    EXPECT_FALSE(archiveLog(*library, rim));
+}
+
 TEST_F(ArchiveModelTest, AnEmptyPushStillReports) {
     takePushes();
     signIn();
@@ -530,14 +564,18 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     EXPECT_TRUE(seesName);
     EXPECT_EQ(AccountSection::initials(*archive().archiveAccount()), "AL");
 
-    ArchivePushPanel push(*model, env);
+    model->part<ExportModel>().setExportTarget(ExportTarget::archive);
+    ExportView push(*model, env);
     push.resize(720, 560);
     push.show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(eventually([&] { return !archive().archiveBusy(); }));
-    QCoreApplication::processEvents();
+    // The steps are drawn again once the account arrives, and laid out a turn later.
+    QElapsedTimer drawn;
+    drawn.start();
+    eventually([&] { return drawn.elapsed() > 100; });
     ASSERT_TRUE(push.grab().save(test::outputDir("screens") + "/archive-push.png"));
-    EXPECT_EQ(ArchivePushPanel::runTitle(false, false), "Push as Drafts");
+    EXPECT_EQ(ExportRunBar::runTitle(ExportTarget::archive, false, false), "Push as Drafts");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(1).left(16), "1 of these is al");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(3).left(17), "3 of these are al");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(0), "");
@@ -566,6 +604,7 @@ TEST_F(ExportStateTest, ANewModelStartsWithThePackageAndEveryCompanionChoiceOff)
     EXPECT_FALSE(state.exportScaleBar);
     EXPECT_EQ(state.exportLido, LidoFiles::jpeg);
     EXPECT_TRUE(state.exportLeftOut.empty());
+    EXPECT_EQ(state.exportParts, (ExportParts{true, true, true, {}, {}}));
     EXPECT_FALSE(state.exportOutcome);
     EXPECT_FALSE(state.exportBusy);
 }

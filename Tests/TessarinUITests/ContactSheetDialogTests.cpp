@@ -9,7 +9,9 @@
 #include "TessarinUI/Window/WindowState.h"
 #include "TestPaths.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QLabel>
 #include <QSlider>
 
 using namespace tessarin;
@@ -99,4 +101,34 @@ TEST_F(ContactSheetDialog, Screenshot) {
     while (clock.elapsed() < 1500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(view.grab().toImage().save(test::outputDir("screens") + "/contact-sheet-dialog.png"));
+}
+
+TEST_F(ContactSheetDialog, RecordFieldsCaptionThePicturesInTheSchemasOrder) {
+    const std::vector<qint64> ids = objectsInFolder(catalog(), 1, true);
+    const std::vector<ContactSheetField> offered = contactSheetFields(*model, ids);
+    ASSERT_GE(offered.size(), 3u);
+    ContactSheetView view(*model, "Finds 2024/25", ids, ViewEnv{}, LightboxClose{});
+    EXPECT_EQ(view.offeredFields(), offered);
+    bool seesHeading = false;
+    for (QLabel* label : view.findChildren<QLabel*>())
+        seesHeading =
+            seesHeading ||
+            label->text() == QStringLiteral("Fields from the record (%1)").arg(qint64(offered.size()));
+    EXPECT_TRUE(seesHeading);
+    EXPECT_TRUE(view.options().fields.empty());
+
+    // Ticked third, then first: the sheet keeps the schema's order.
+    view.findChild<QAbstractButton*>("field-" + offered[2].key)->click();
+    view.findChild<QAbstractButton*>("field-" + offered[0].key)->click();
+    EXPECT_EQ(view.options().fields, (std::vector<ContactSheetField>{offered[0], offered[2]}));
+
+    setMetadata(catalog(), ids[0], offered[0].key, "Amphora rim");
+    const std::vector<SheetEntry> entries = sheetEntries(*library, {ids[0]}, view.options());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(std::find(entries[0].lines.begin(), entries[0].lines.end(), offered[0].label + ": Amphora rim"),
+              entries[0].lines.end());
+    EXPECT_EQ(int(entries[0].lines.size()), view.options().captionLines());
+
+    view.findChild<QAbstractButton*>("field-" + offered[0].key)->click();
+    EXPECT_EQ(view.options().fields, (std::vector<ContactSheetField>{offered[2]}));
 }

@@ -3,6 +3,7 @@
 #include "TessarinUI/Import/ImportOverlay.h"
 #include "TessarinUI/Import/ImportProgressCard.h"
 #include "TessarinUI/Import/ImportSheetView.h"
+#include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"

@@ -1,11 +1,13 @@
 #include "SortStepTestSupport.h"
 
+#include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/FilterBar.h"
 #include "TessarinUI/Sort/LabelFilterDots.h"
 #include "TessarinUI/Sort/SortList.h"
 #include "TessarinUI/Sort/SortToolbar.h"
 #include "TessarinUI/Sort/ToolbarControls.h"
+#include "TessarinUI/Sort/ViewControls.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -121,12 +123,13 @@ TEST_F(SortToolbarTest, ResetViewIsQuietUntilSomethingChangesAndThenPutsSortBack
 
 TEST_F(SortToolbarTest, TheListHasNoCardSizeAndTheViewSwitchChoosesBetweenCardsAndList) {
     EXPECT_FALSE(bar()->tileSizeControl()->isHidden());
-    click(bar()->listToggle(), QPointF(14, 14));
+    IconToggle* toggle = bar()->viewControls()->listToggle();
+    click(toggle, QPointF(14, 13));
     settle();
     EXPECT_TRUE(model->part<SidebarModel>().sidebar().sortAsList);
     EXPECT_TRUE(view->showsList());
     EXPECT_TRUE(bar()->tileSizeControl()->isHidden());
-    click(bar()->cardsToggle(), QPointF(14, 14));
+    click(toggle, QPointF(14, 13));
     settle();
     EXPECT_FALSE(view->showsList());
 }

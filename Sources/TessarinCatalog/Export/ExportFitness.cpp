@@ -1,5 +1,6 @@
 #include "TessarinCatalog/Export/ExportFitness.h"
 
+#include "TessarinCatalog/Assessment/AssessmentReading.h"
 #include "TessarinCatalog/Assessment/PpiAtObject.h"
 #include "TessarinCatalog/Assessment/StandardsInputs.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
@@ -111,6 +112,11 @@ std::vector<ExportFitness> exportFitness(const Catalog& catalog, const std::vect
             fitness.light[check.key] = check.light;
         fitness.overall = report.overall;
         fitness.missing = ExportFitness::missingIn(values);
+        if (options.library)
+            fitness.assessment = orLogged(
+                "Assessment for the export check:",
+                [&] { return assessment(options.library, id, options.target, false); },
+                std::optional<Assessment::Result>());
         if (options.flatOriginals)
             if (const std::optional<Standards::Input> standards = standardsInput(catalog, id, options.target))
                 fitness.grades = Standards::grades(*standards);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "TessarinCatalog/Export/ExportTarget.h"
+#include "TessarinCore/Assessment/AssessmentLevels.h"
 #include "TessarinCore/Assessment/Standards.h"
 #include "TessarinCore/Assessment/Validation.h"
+#include "TessarinCore/Metadata/Metadata.h"
 
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,7 +16,7 @@
 namespace tessarin {
 
 class Catalog;
-struct MetadataField;
+class TessarinLibrary;
 
 // What one object's picture is fit for before an export: its file checks, the minimum record fields
 // still empty and, for flat originals, its grades against the imaging standards.
@@ -26,6 +29,8 @@ struct ExportFitness {
     LightOrPending overall = LightOrPending::green;
     // Labels of the minimum fields the record leaves empty, in the minimum's order.
     std::vector<QString> missing;
+    // The assessment of the picture the target writes; none without a library or an original.
+    std::optional<Assessment::Result> assessment;
     std::vector<Standards::Grade> grades;
 
     // The six fields every export record should have: a label and the keys any of which fills it.
@@ -45,6 +50,8 @@ struct ExportFitnessOptions {
     std::optional<ExportTarget> target;
     // Grade the pictures against the imaging standards (the flat-originals setting).
     bool flatOriginals = false;
+    // Assess each picture with the readings kept so far (nothing is queued for measuring).
+    std::shared_ptr<TessarinLibrary> library;
 };
 
 // One verdict per object whose original's technical facts can be read, in the order of the ids.

@@ -16,6 +16,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Places/PlaceSharingModel.h"
 #include "TessarinUI/Record/RecordThemes.h"
 #include "TessarinUI/Sort/SortModel.h"
 
@@ -256,6 +257,8 @@ void ArchiveModel::signOutOfArchive(std::function<void()> then) {
     auto forget = [this, then] {
         tokens_->forget();
         setAccount(std::nullopt);
+        // Without a token the store map is no longer shared from here.
+        model_.part<PlaceSharingModel>().syncPlaceMap(true);
         if (then)
             then();
     };
@@ -304,7 +307,14 @@ void ArchiveModel::refreshArchiveAccount(std::function<void()> then) {
                     return finish();
                 }
                 setAccount(std::move(result.value));
-                refreshOrganisationSchema(true, finish);
+                refreshOrganisationSchema(true, [this, finish] {
+                    // The store map follows the account: one pass now, then the watch.
+                    PlaceSharingModel& sharing = model_.part<PlaceSharingModel>();
+                    sharing.syncPlaceMap(true, [&sharing, finish] {
+                        sharing.watchPlaceMap();
+                        finish();
+                    });
+                });
             });
     });
 }

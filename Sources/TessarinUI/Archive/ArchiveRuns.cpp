@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Archive/ArchivePayload.h"
 #include "TessarinCatalog/Archive/ArchivePushLog.h"
 #include "TessarinCatalog/Archive/ArchiveSyncRun.h"
+#include "TessarinCatalog/Export/ExportParts.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/Themes/InstalledThemes.h"
@@ -65,6 +66,31 @@ QStringList distinct(const QStringList& texts) {
 
 QString joined(const std::set<QString>& lines) {
     return QStringList(lines.begin(), lines.end()).join(QStringLiteral("; "));
+}
+
+// What a push sends: the export plan of the chosen objects without their angle views (the archive
+// takes none), each planned object once with the attachments of its first plan entry.
+struct PushPlan {
+    std::vector<qint64> ids;
+    std::map<qint64, std::vector<AttachmentRow>> attachments;
+};
+
+PushPlan pushPlan(const Catalog& catalog, const std::vector<qint64>& given, ExportParts parts) {
+    parts.angles = false;
+    PushPlan plan;
+    std::vector<ExportItem> items;
+    try {
+        items = exportPlan(catalog, given, parts);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The push plan could not be made:" << error.what();
+    }
+    for (ExportItem& item : items) {
+        if (plan.attachments.count(item.id))
+            continue;
+        plan.ids.push_back(item.id);
+        plan.attachments.emplace(item.id, std::move(item.attachments));
+    }
+    return plan;
 }
 
 struct PushRun {
@@ -128,13 +154,10 @@ void ArchiveModel::pushToArchive(const std::vector<qint64>& given, std::function
         return;
     const bool publish = publish_;
     const bool pinned = pinnedPublic_;
-    // Each object once, in the order given.
-    std::vector<qint64> ids;
-    for (qint64 id : given)
-        if (std::find(ids.begin(), ids.end(), id) == ids.end())
-            ids.push_back(id);
-
     ExportModel& exporting = model_.part<ExportModel>();
+    const PushPlan plan = pushPlan(model_.library().catalog(), given, exporting.exportStep().exportParts);
+    const std::vector<qint64>& ids = plan.ids;
+
     exporting.setExportBusy(true);
     exporting.setExportOutcome(std::nullopt);
     const std::map<qint64, QString> names = namesById(model_.library().catalog(), ids);
@@ -164,13 +187,16 @@ void ArchiveModel::pushToArchive(const std::vector<qint64>& given, std::function
     };
     runInBackground(
         this,
-        [library = model_.sharedLibrary(), client = ArchiveClient{*token}, ids, publish, pinned, report,
-         pushedOne] {
+        [library = model_.sharedLibrary(), client = ArchiveClient{*token}, ids,
+         attachments = plan.attachments, publish, pinned, report, pushedOne] {
             PushRun run;
             for (qint64 i = 0; i < qint64(ids.size()); ++i) {
                 const qint64 id = ids[std::size_t(i)];
                 try {
-                    const ArchivePushResult result = push(client, id, *library, publish, std::nullopt, pinned,
+                    const auto listed = attachments.find(id);
+                    const std::optional<std::vector<AttachmentRow>> taken =
+                        listed == attachments.end() ? std::nullopt : std::make_optional(listed->second);
+                    const ArchivePushResult result = push(client, id, *library, publish, taken, pinned,
                                                           [&](const QString& step) { report(i, id, step); });
                     ++run.pushed;
                     pushedOne(result);

@@ -5,6 +5,7 @@
 #include "TessarinUI/Canvas/CanvasStage.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -143,9 +144,7 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
 
 IconToggle* CanvasStageView::addToggle(const QString& name, const QString& symbol, const QString& help,
                                        std::function<void()> action) {
-    auto* toggle = new IconToggle(symbol, env_.colors(), bar_);
-    Tooltip::attach(toggle, help, env_.isSnapshot);
-    connect(toggle, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    auto* toggle = new IconToggle(symbol, help, std::move(action), env_, bar_);
     controls_[name] = toggle;
     return toggle;
 }

@@ -1,6 +1,7 @@
 #include "TessarinUI/Export/ArchiveCard.h"
 
 #include "TessarinUI/Archive/ArchiveModel.h"
+#include "TessarinUI/Export/ExportControls.h"
 #include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -38,7 +38,8 @@ ArchiveCard::ArchiveCard(AppModel& model, const Theme& theme, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 0);
     rebuildSoon_ = new OncePerTurn(this, [this] { rebuild(); });
-    connect(&model_.part<ArchiveModel>(), &ArchiveModel::changed, rebuildSoon_, &OncePerTurn::schedule);
+    // The already-pushed count follows the export's objects as well as the archive's states.
+    connect(&model_, &AppModel::published, rebuildSoon_, &OncePerTurn::schedule);
     rebuild();
 }
 
@@ -59,6 +60,7 @@ void ArchiveCard::rebuild() {
     delete content_;
     content_ = new QWidget(this);
     layout()->addWidget(content_);
+    content_->show();
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -89,15 +91,10 @@ void ArchiveCard::rebuild() {
                                            " of " + binaryBytes(account->storage.capBytes) + ".",
                                        11, theme_.stone, content_));
             auto radio = [&](const QString& title, bool on, auto choose) {
-                auto* row = new QRadioButton(title, content_);
-                row->setAutoExclusive(false);
-                row->setChecked(on);
-                row->setFont(Fonts::system(12));
-                connect(row, &QRadioButton::clicked, this, [this, row, on, choose] {
-                    row->setChecked(on);
-                    choose(model_.part<ArchiveModel>());
-                });
-                column->addWidget(row);
+                column->addWidget(new RadioRow(
+                                      title, on, false, theme_,
+                                      [this, choose] { choose(model_.part<ArchiveModel>()); }, content_),
+                                  0, Qt::AlignLeft);
             };
             radio(QStringLiteral("Save as drafts — publish from the archive after a last look"),
                   !archive.archivePublish(), [](ArchiveModel& a) { a.setArchivePublish(false); });

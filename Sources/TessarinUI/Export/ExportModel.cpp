@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Export/ExportDispatch.h"
 #include "TessarinCatalog/Export/ExportParts.h"
+#include "TessarinCatalog/Export/ExportPreset.h"
 #include "TessarinCatalog/Export/SealLog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
@@ -30,6 +31,10 @@ QString summaryNotice(const ExportSummary& summary) {
 }
 
 } // namespace
+
+ExportModel::ExportModel(AppModel& model) : ModelPart(model) {
+    state_.exportPresets = savedExportPresets(model.defaults());
+}
 
 void ExportModel::subscribe() {
     connect(&model_.part<WindowState>(), &WindowState::changed, this, [this](WindowState::Field field) {
@@ -64,6 +69,10 @@ void ExportModel::setExportSendBlocked(bool on) {
     set(Field::exportSendBlocked, state_.exportSendBlocked, on);
 }
 
+void ExportModel::setExportParts(ExportParts parts) {
+    set(Field::exportParts, state_.exportParts, std::move(parts));
+}
+
 void ExportModel::setExportLeftOut(std::set<qint64> ids) {
     set(Field::exportLeftOut, state_.exportLeftOut, std::move(ids));
 }
@@ -76,6 +85,24 @@ std::vector<qint64> ExportModel::exportIDs() const {
         if (!chosen || grid.selection.count(card.id))
             ids.push_back(card.id);
     return ids;
+}
+
+void ExportModel::setObjectIncluded(qint64 id, bool included) {
+    ExportParts parts = state_.exportParts;
+    if (included)
+        parts.leftOutObjects.erase(id);
+    else
+        parts.leftOutObjects.insert(id);
+    setExportParts(std::move(parts));
+}
+
+void ExportModel::setAttachmentIncluded(qint64 id, bool included) {
+    ExportParts parts = state_.exportParts;
+    if (included)
+        parts.leftOutAttachments.erase(id);
+    else
+        parts.leftOutAttachments.insert(id);
+    setExportParts(std::move(parts));
 }
 
 void ExportModel::runArchiveExport() {

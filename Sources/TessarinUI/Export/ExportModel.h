@@ -6,6 +6,10 @@
 class QDateTime;
 
 namespace tessarin {
+class UserDefaults;
+}
+
+namespace tessarin {
 
 // The export step's choices (the set it starts with, chosen when the window turns to it, the target
 // and its options) and the marks and outcome line of the last run.
@@ -19,6 +23,8 @@ public:
         exportScaleBar,
         exportLido,
         exportSendBlocked,
+        exportParts,
+        exportPresets,
         exportLeftOut,
         exportBusy,
         lastExport,
@@ -31,7 +37,8 @@ public:
     };
     Q_ENUM(Field)
 
-    explicit ExportModel(AppModel& model) : ModelPart(model) {}
+    // Reads the saved exports from the model's user defaults.
+    explicit ExportModel(AppModel& model);
     void subscribe() override;
 
     const ExportStepState& exportStep() const { return state_; }
@@ -41,6 +48,7 @@ public:
     void setExportScaleBar(bool on);
     void setExportLido(LidoFiles files);
     void setExportSendBlocked(bool on);
+    void setExportParts(ExportParts parts);
     void setExportLeftOut(std::set<qint64> ids);
     void setExportBusy(bool busy);
     void setExportProgress(std::optional<ExportProgress> progress);
@@ -49,6 +57,9 @@ public:
     // The objects an export takes, in the grid's order: the selected cards when the scope is the
     // selection and something is selected, else every card the grid shows.
     std::vector<qint64> exportIDs() const;
+    // Ticks one angle view or fragment-group member, or one attachment, in or out of the export.
+    void setObjectIncluded(qint64 id, bool included);
+    void setAttachmentIncluded(qint64 id, bool included);
     // The file targets offered now: every one but the archive push, and Europeana only for an
     // organisation that names its data provider.
     std::vector<ExportTarget> fileTargets() const;
@@ -58,6 +69,18 @@ public:
     // The export to the web archive: the objects the export takes, less those held back, handed to the
     // push. Says so when nothing is left; does nothing while a run is under way.
     void runArchiveExport();
+    // The export window's run: the objects the export takes, less those held back, with every
+    // choice of the window (companions, metadata, scale bar, LIDO files), written into `folder` in
+    // the background with progress, ending in the outcome line. The archive target goes to the push.
+    // Says why when nothing is left; does nothing while a run is under way.
+    void runChosenExport(const QString& folder);
+
+    // Saved exports: the current choices under a name, applied, removed. Saving drops the entries
+    // of the same name (case ignored) and keeps the list in name order; a blank name saves nothing.
+    ExportPreset currentExportPreset(const QString& name) const;
+    void saveExportPreset(const QString& name, UserDefaults& defaults);
+    void removeExportPreset(const QString& name, UserDefaults& defaults);
+    void applyExportPreset(const ExportPreset& preset);
 
     // The end of a run of the export pipeline: a progress report marks its finished object; the
     // summary or the error ends the run with its outcome line.
@@ -73,6 +96,7 @@ signals:
     void changed(tessarin::ExportModel::Field field);
 
 private:
+    void storeExportPresets(std::vector<ExportPreset> presets, UserDefaults& defaults);
     template <typename T> bool set(Field field, T& slot, T value) {
         return store(&ExportModel::changed, field, slot, std::move(value));
     }

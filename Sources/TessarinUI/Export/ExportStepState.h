@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TessarinCatalog/Export/ExportParts.h"
+#include "TessarinCatalog/Export/ExportPreset.h"
 #include "TessarinCatalog/Export/ExportTarget.h"
 #include "TessarinUI/Model/ModelTypes.h"
 
@@ -27,6 +29,10 @@ struct ExportStepState {
     bool exportScaleBar = false;
     LidoFiles exportLido = LidoFiles::jpeg;
     bool exportSendBlocked = false;
+    // The companions that travel with the chosen objects, and the single ones left out.
+    ExportParts exportParts;
+    // The saved exports, as the user defaults keep them.
+    std::vector<ExportPreset> exportPresets;
     // Held back by the check step; the run drops them.
     std::set<qint64> exportLeftOut;
 

@@ -12,17 +12,12 @@ namespace tessarin::DrawnSymbols {
 namespace {
 
 const QSet<QString>& drawnNames() {
-    static const QSet<QString> names{"crop",
-                                     "ruler",
-                                     "grid",
-                                     "lock.fill",
-                                     "lock.open.fill",
-                                     "rectangle",
-                                     "octagon",
-                                     "pentagon",
-                                     "viewfinder",
-                                     "arrow.up.and.down",
-                                     "arrow.down.right.and.arrow.up.left"};
+    static const QSet<QString> names{"crop",           "ruler",
+                                     "grid",           "lock.fill",
+                                     "lock.open.fill", "rectangle",
+                                     "octagon",        "pentagon",
+                                     "viewfinder",     "arrow.up.and.down",
+                                     "arrow.up.right", "arrow.down.right.and.arrow.up.left"};
     return names;
 }
 
@@ -135,6 +130,14 @@ void paint(QPainter& p, const QString& name, const QRectF& box, const QColor& co
         path.lineTo(c.x(), b.bottom());
         arrowHead(path, QPointF(c.x(), b.top()), c, w * 0.25);
         arrowHead(path, QPointF(c.x(), b.bottom()), c, w * 0.25);
+        p.drawPath(path);
+    } else if (name == QLatin1String("arrow.up.right")) {
+        QPainterPath path;
+        path.moveTo(b.bottomLeft());
+        path.lineTo(b.topRight());
+        path.moveTo(b.left() + w * 0.35, b.top());
+        path.lineTo(b.topRight());
+        path.lineTo(b.right(), b.top() + w * 0.65);
         p.drawPath(path);
     } else {
         // Two arrows meeting in the middle: back to the fitted view.

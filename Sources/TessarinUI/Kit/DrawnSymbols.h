@@ -8,7 +8,7 @@ class QColor;
 
 // Symbols the icon theme has no picture for, drawn as simple line art: "crop", "ruler", "grid",
 // "lock.fill", "lock.open.fill", "rectangle", "octagon", "pentagon", "viewfinder",
-// "arrow.up.and.down" and "arrow.down.right.and.arrow.up.left".
+// "arrow.up.and.down", "arrow.up.right" and "arrow.down.right.and.arrow.up.left".
 namespace tessarin::DrawnSymbols {
 
 bool has(const QString& name);

@@ -26,6 +26,7 @@ const QHash<QString, QString>& table() {
         {"camera.aperture", "devices/camera-photo-symbolic.svg"},
         {"sparkles", "status/starred-symbolic.svg"},
         {"square.on.square.dashed", "actions/edit-copy-symbolic.svg"},
+        {"square.on.square", "actions/edit-copy-symbolic.svg"},
         {"arrow.counterclockwise", "actions/view-refresh-symbolic.svg"},
         {"square.and.arrow.down", "places/folder-download-symbolic.svg"},
         {"square.grid.3x3", "actions/view-app-grid-symbolic.svg"},
@@ -36,6 +37,14 @@ const QHash<QString, QString>& table() {
         {"star.fill", "status/starred-symbolic.svg"},
         {"checkmark", "actions/object-select-symbolic.svg"},
         {"photo", "mimetypes/image-x-generic-symbolic.svg"},
+        {"shippingbox", "mimetypes/package-x-generic-symbolic.svg"},
+        {"doc.text", "mimetypes/x-office-document-symbolic.svg"},
+        {"icloud.and.arrow.up", "actions/send-to-symbolic.svg"},
+        {"square.and.arrow.up", "actions/document-send-symbolic.svg"},
+        {"checkmark.seal", "status/security-high-symbolic.svg"},
+        {"checkmark.circle.fill", "emblems/emblem-ok-symbolic.svg"},
+        {"exclamationmark.triangle.fill", "status/dialog-warning-symbolic.svg"},
+        {"bookmark", "places/user-bookmarks-symbolic.svg"},
         {"eye", "actions/view-reveal-symbolic.svg"},
         {"lock.fill", "status/channel-secure-symbolic.svg"},
         {"lock.open", "status/channel-insecure-symbolic.svg"},
@@ -78,6 +87,10 @@ const QHash<QString, QString>& table() {
         {"info.circle", "status/dialog-information-symbolic.svg"},
         {"rotate.left", "actions/object-rotate-left-symbolic.svg"},
         {"rotate.right", "actions/object-rotate-right-symbolic.svg"},
+        {"rotate.3d", "actions/object-rotate-right-symbolic.svg"},
+        {"puzzlepiece.fill", "mimetypes/application-x-addon-symbolic.svg"},
+        {"paperclip", "status/mail-attachment-symbolic.svg"},
+        {"doc", "mimetypes/x-office-document-symbolic.svg"},
     };
     return files;
 }

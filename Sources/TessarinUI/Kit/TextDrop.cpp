@@ -1,5 +1,6 @@
 #include "TessarinUI/Kit/TextDrop.h"
 
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QWidget>
@@ -33,7 +34,13 @@ protected:
             if (!drop->mimeData()->hasFormat(mimeType))
                 return false;
             drop->acceptProposedAction();
-            perform_(QString::fromUtf8(drop->mimeData()->data(mimeType)));
+            // The action may rebuild the view that got the drop, so it runs once the drop is over.
+            QMetaObject::invokeMethod(
+                this,
+                [perform = perform_, text = QString::fromUtf8(drop->mimeData()->data(mimeType))] {
+                    perform(text);
+                },
+                Qt::QueuedConnection);
             return true;
         }
         default:
@@ -52,6 +59,12 @@ QMimeData* payload(const QString& text) {
     auto* data = new QMimeData;
     data->setData(mimeType, text.toUtf8());
     return data;
+}
+
+Qt::DropAction drag(QWidget* source, const QString& text, Qt::DropActions actions) {
+    auto* drag = new QDrag(source);
+    drag->setMimeData(payload(text));
+    return drag->exec(actions);
 }
 
 void accept(QWidget* view, bool isSnapshot, std::function<void(bool)> targeted,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 #include <functional>
 
 class QWidget;
@@ -14,8 +15,14 @@ inline const QString mimeType = QStringLiteral("application/x-tessarin-text");
 
 QMimeData* payload(const QString& text);
 
+// Starts a drag of one text from `source` and returns when it ends. The caller reads the text when
+// the drag starts, so it tells the state of that moment (the selection as it is now).
+Qt::DropAction drag(QWidget* source, const QString& text, Qt::DropActions actions);
+
 // Makes `view` a drop target for those texts: `targeted` follows a drag hovering over it, `perform`
-// receives the dropped text. Nothing happens in a snapshot.
+// receives the dropped text on a later turn of the event loop, after the drop has been answered, and
+// not at all when the view is gone by then. Texts from other programs carry no private type and are
+// refused. Nothing happens in a snapshot.
 void accept(QWidget* view, bool isSnapshot, std::function<void(bool)> targeted,
             std::function<void(const QString&)> perform);
 

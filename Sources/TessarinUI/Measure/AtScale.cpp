@@ -45,27 +45,7 @@ std::optional<Tile> tile(const ScaleInfo& info, double factor, double pad) {
 }
 
 std::vector<Row> rows(const std::vector<std::pair<double, double>>& sizes, double width, double spacing) {
-    std::vector<Row> result;
-    Row current;
-    double used = 0;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        const auto& [w, h] = sizes[i];
-        double gap = spacing;
-        if (current.items.empty()) {
-            gap = 0;
-        } else if (spacing + used + w > width) {
-            result.push_back(std::move(current));
-            current = Row{};
-            used = 0;
-            gap = 0;
-        }
-        current.items.push_back(int(i));
-        current.height = std::max(current.height, h);
-        used += w + gap;
-    }
-    if (!current.items.empty())
-        result.push_back(std::move(current));
-    return result;
+    return breakIntoRows(sizes, width, spacing);
 }
 
 Bar bar(double factor, double tile) {

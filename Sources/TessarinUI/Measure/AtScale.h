@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TessarinUI/Kit/RowBreaking.h"
+
 #include <QString>
 #include <optional>
 #include <utility>
@@ -38,11 +40,8 @@ struct Bar {
     bool operator==(const Bar&) const = default;
 };
 
-struct Row {
-    std::vector<int> items; // positions in the list given to `rows`
-    double height = 0;
-    bool operator==(const Row&) const = default;
-};
+// A row of tiles: positions in the list given to `rows`, and the tallest tile's height.
+using Row = BrokenRow;
 
 // The side of the placeholder tile of an object without a scale or a box.
 inline constexpr double unmeasuredSide = 84;

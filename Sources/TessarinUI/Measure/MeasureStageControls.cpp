@@ -1,13 +1,13 @@
 #include "TessarinUI/Measure/MeasureStageControls.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sort/ToolbarControls.h"
 
 #include <QPainter>
 #include <cmath>
@@ -126,14 +126,11 @@ void Padlock::paintEvent(QPaintEvent*) {
 MeasureStageToolbar::MeasureStageToolbar(AppModel& model, qint64 objectId, const ViewEnv& env,
                                          QWidget* parent)
     : QWidget(parent), model_(model), id_(objectId), env_(env),
-      crop_(new IconToggle(QStringLiteral("crop"), env.colors(), this)),
-      ruler_(new IconToggle(QStringLiteral("ruler"), env.colors(), this)),
-      grid_(new IconToggle(QStringLiteral("grid"), env.colors(), this)),
+      crop_(new IconToggle(QStringLiteral("crop"), QStringLiteral("Crop 1:1"), {}, env, this)),
+      ruler_(new IconToggle(QStringLiteral("ruler"), {}, {}, env, this)),
+      grid_(new IconToggle(QStringLiteral("grid"), {}, {}, env, this)),
       release_(new StageTextButton(env, this)) {
     MeasureModel& measure = model_.part<MeasureModel>();
-    Tooltip::attach(crop_, QStringLiteral("Crop 1:1"), env_.isSnapshot);
-    Tooltip::attach(ruler_, {}, env_.isSnapshot);
-    Tooltip::attach(grid_, {}, env_.isSnapshot);
     Tooltip::attach(release_, {}, env_.isSnapshot);
     connect(crop_, &QAbstractButton::clicked, this, [this, &measure] {
         measure.selectMeasureTool(measure.measure().measureTool == MeasureTool::crop ? MeasureTool::calibrate
@@ -160,10 +157,9 @@ void MeasureStageToolbar::refresh() {
     crop_->setOn(s.measureTool == MeasureTool::crop);
     ruler_->setOn(s.showRuler);
     grid_->setOn(s.showGrid);
-    Tooltip::of(ruler_)->setText(hasScale_ ? QStringLiteral("Ruler")
-                                           : QStringLiteral("Ruler — needs a scale"));
-    Tooltip::of(grid_)->setText(hasScale_ ? QStringLiteral("Millimetre grid")
-                                          : QStringLiteral("Millimetre grid — needs a scale"));
+    ruler_->setHelp(hasScale_ ? QStringLiteral("Ruler") : QStringLiteral("Ruler — needs a scale"));
+    grid_->setHelp(hasScale_ ? QStringLiteral("Millimetre grid")
+                             : QStringLiteral("Millimetre grid — needs a scale"));
     release_->setVisible(s.measureCrop.has_value() && s.measureTool != MeasureTool::crop);
     release_->setText(releaseTitle(s.cropReleased));
     Tooltip::of(release_)->setText(
@@ -185,7 +181,7 @@ void MeasureStageToolbar::layOut() {
     int x = 4;
     for (QWidget* toggle :
          {static_cast<QWidget*>(crop_), static_cast<QWidget*>(ruler_), static_cast<QWidget*>(grid_)}) {
-        toggle->setGeometry(x, 4, 28, 28);
+        toggle->setGeometry(x, 5, IconToggle::faceWidth, IconToggle::faceHeight);
         x += 32;
     }
     if (!release_->isHidden())

@@ -15,6 +15,7 @@
 #include "TessarinCore/Scale/HeightMargin.h"
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Kit/BottomFlow.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
@@ -557,7 +558,7 @@ QWidget* MeasureTab::cropCard(const Reads& reads) {
     card->add(row({fills, fill}));
 
     auto* buttons = new QWidget;
-    auto* flow = new BottomFlow(buttons);
+    auto* flow = new BottomFlow(6, buttons);
     struct CropAction {
         QString title;
         QString help;
@@ -624,7 +625,7 @@ QWidget* MeasureTab::drawingRow(bool needsScale) {
              env_));
     const size_t need = s.measureTool == MeasureTool::polygon ? 3 : 2;
     auto* buttons = new QWidget;
-    auto* flow = new BottomFlow(buttons);
+    auto* flow = new BottomFlow(6, buttons);
     auto* save = new CardButton(
         needsScale ? QStringLiteral("Set a scale first") : QStringLiteral("Save measurement"), true, env_);
     save->setObjectName(QStringLiteral("saveMeasurement"));

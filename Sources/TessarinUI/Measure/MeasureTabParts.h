@@ -1,7 +1,6 @@
 #pragma once
 
 #include "TessarinUI/Kit/ToolButton.h"
-
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QAbstractButton>
@@ -13,29 +12,6 @@
 class QLabel;
 
 namespace tessarin {
-
-// Lays its items out left to right in rows, starting a new row when the width runs out, each item
-// at its natural size and aligned to the bottom of its row.
-class BottomFlow : public QLayout {
-public:
-    explicit BottomFlow(QWidget* parent = nullptr, int spacing = 6);
-    ~BottomFlow() override;
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSize() const override;
-    void setGeometry(const QRect& rect) override;
-
-private:
-    int arrange(const QRect& rect, bool apply) const;
-    std::vector<QLayoutItem*> items_;
-    int gap_;
-};
 
 // A push button of the tab's cards: prominent ones are filled with the accent, plain ones outlined.
 class CardButton : public QAbstractButton {

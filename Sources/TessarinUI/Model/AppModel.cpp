@@ -17,6 +17,7 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Publisher.h"
 #include "TessarinUI/Places/MapState.h"
+#include "TessarinUI/Places/PlaceSharingModel.h"
 #include "TessarinUI/Record/RecordActions.h"
 #include "TessarinUI/Record/RecordThemes.h"
 #include "TessarinUI/Record/StoredPictures.h"
@@ -44,15 +45,15 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
       publisher_(new Publisher(this)) {
     connect(publisher_, &Publisher::published, this, &AppModel::published);
     parts_ = {
-        new CatalogChanges(*this), new NoticeModel(*this),    new WindowState(*this),
-        new SortModel(*this),      new SortState(*this),      new SidebarModel(*this),
-        new UndoModel(*this),      new TrashModel(*this),     new EditModel(*this),
-        new MeasureModel(*this),   new CaptureModel(*this),   new ExportModel(*this),
-        new RecordActions(*this),  new CanvasPictures(*this), new AIAdminModel(*this),
-        new PlacesModel(*this),    new WatchedFolder(*this),  new RecordThemes(*this),
-        new MeasureDisplay(*this), new CanvasModel(*this),    new ImportModel(*this),
-        new GalleryModel(*this),   new MapState(*this),       new ArchiveModel(*this),
-        new CloudModel(*this),
+        new CatalogChanges(*this), new NoticeModel(*this),       new WindowState(*this),
+        new SortModel(*this),      new SortState(*this),         new SidebarModel(*this),
+        new UndoModel(*this),      new TrashModel(*this),        new EditModel(*this),
+        new MeasureModel(*this),   new CaptureModel(*this),      new ExportModel(*this),
+        new RecordActions(*this),  new CanvasPictures(*this),    new AIAdminModel(*this),
+        new PlacesModel(*this),    new WatchedFolder(*this),     new RecordThemes(*this),
+        new MeasureDisplay(*this), new CanvasModel(*this),       new ImportModel(*this),
+        new GalleryModel(*this),   new MapState(*this),          new ArchiveModel(*this),
+        new CloudModel(*this),     new PlaceSharingModel(*this),
     };
     for (ModelPart* part : parts_)
         part->subscribe();

@@ -3,8 +3,10 @@
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
 #include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -14,12 +16,15 @@
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Places/PlaceSharingModel.h"
 #include "TessarinUI/Record/RecordThemes.h"
 #include "TessarinUI/Settings/SettingsForm.h"
 
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <set>
@@ -65,7 +70,7 @@ CollectionManagementSettings::CollectionManagementSettings(AppModel& model, cons
     column_->setContentsMargins(0, 0, 0, 0);
     // A newly installed organisation schema may prescribe other procedures and levels.
     refreshOnChange(
-        this, [this] { reload(); }, model.part<RecordThemes>());
+        this, [this] { reload(); }, model.part<RecordThemes>(), model.part<PlaceSharingModel>());
     reload();
 }
 
@@ -143,6 +148,7 @@ void CollectionManagementSettings::reload() {
     levels_->setEnabled(!organisations);
     connect(levels_, &QLineEdit::returnPressed, this, [this] { saveLevels(); });
     store->addRow(QStringLiteral("Levels"), levels_);
+    store->addRow(QStringLiteral("The organisation's map"), storeMapRow());
     if (!levels.empty()) {
         QStringList names(levels.begin(), levels.end());
         auto* reads = new QLabel(names.join(QStringLiteral(" › ")));
@@ -157,6 +163,8 @@ void CollectionManagementSettings::reload() {
                                       "everyone on the web archive's site, under Institution › Schema › "
                                       "Collection management, and reach "
                                       "this app at the next schema check."));
+    if (organisations)
+        store->addRow(QStringLiteral("Change them"), changeLevelsRow());
     else
         store->addNote(QStringLiteral(
             "How your store is laid out, outermost first — for example Building; Aisle; Shelf; Box. Return "
@@ -172,6 +180,48 @@ void CollectionManagementSettings::reload() {
     sections->addWidget(store);
     column_->addWidget(content_);
     content_->show(); // a rebuild while the pane is on screen shows at once
+}
+
+QWidget* CollectionManagementSettings::storeMapRow() {
+    const PlaceSharingModel& sharing = model_.part<PlaceSharingModel>();
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* words = new QLabel(sharing.placeSharingWords());
+    words->setObjectName(QStringLiteral("storeMapWords"));
+    words->setWordWrap(true);
+    words->setFont(Fonts::system(12));
+    words->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
+    line->addWidget(words, 1);
+    if (sharing.placeSharing().isOn()) {
+        auto* whatIsShared = new QPushButton(QStringLiteral("What is shared"));
+        whatIsShared->setObjectName(QStringLiteral("whatIsShared"));
+        connect(whatIsShared, &QPushButton::clicked, this,
+                [this] { model_.part<PlaceSharingModel>().openPlaceSharing(); });
+        line->addWidget(whatIsShared, 0, Qt::AlignVCenter);
+    }
+    return row;
+}
+
+QWidget* CollectionManagementSettings::changeLevelsRow() {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* open = new QPushButton(QStringLiteral("Open Institution › Schema"));
+    open->setObjectName(QStringLiteral("openInstitutionSchema"));
+    connect(open, &QPushButton::clicked, this,
+            [] { QDesktopServices::openUrl(Archive::address(QStringLiteral("institution/schema"))); });
+    auto* check = new QPushButton(QStringLiteral("Check for Updates"));
+    check->setObjectName(QStringLiteral("checkSchemaUpdates"));
+    check->setEnabled(!model_.part<RecordThemes>().schemaChecking());
+    connect(check, &QPushButton::clicked, this,
+            [this] { model_.part<ArchiveModel>().refreshOrganisationSchema(false); });
+    line->addWidget(open);
+    line->addWidget(check);
+    line->addStretch(1);
+    return row;
 }
 
 void CollectionManagementSettings::setProcedure(const QString& id, bool on) {

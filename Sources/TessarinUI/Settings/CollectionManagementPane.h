@@ -36,6 +36,11 @@ public:
     const std::vector<CheckBox*>& procedureSwitches() const { return switches_; }
 
 private:
+    // The store map's sharing sentence, with "What is shared" while the map is shared.
+    QWidget* storeMapRow();
+    // Where the organisation's levels are changed, and a check for a newer schema.
+    QWidget* changeLevelsRow();
+
     AppModel& model_;
     const Theme& theme_;
     QVBoxLayout* column_;

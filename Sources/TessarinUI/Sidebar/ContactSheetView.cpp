@@ -3,6 +3,7 @@
 #include "TessarinCatalog/ContactSheet/ContactSheet.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
 #include "TessarinCore/Settings/UserDefaults.h"
@@ -15,8 +16,11 @@
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
+#include "TessarinUI/Places/PlaceTreeChoices.h"
+#include "TessarinUI/Record/RecordThemes.h"
 #include "TessarinUI/Window/WindowState.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -25,7 +29,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -43,6 +50,34 @@ QLabel* sheetLine(const QString& text, int size, QFont::Weight weight, const QCo
 
 QString key(const char* choice) {
     return QStringLiteral("contactSheet.") + QString::fromLatin1(choice);
+}
+
+// The two kinds side by side as one segmented control.
+QWidget* sheetKindSwitch(const Theme& theme, QPushButton*& sheet, QPushButton*& tree, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setFixedWidth(320);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* group = new QButtonGroup(box);
+    const QString style = QStringLiteral(
+        "QPushButton { border: 1px solid %1; padding: 4px 10px; color: %2; background: transparent; "
+        "border-top-%3-radius: 5px; border-bottom-%3-radius: 5px; }"
+        "QPushButton:checked { background: %4; color: %5; }");
+    const auto segment = [&](const QString& title, const QString& side, const QString& name) {
+        auto* button = new QPushButton(title, box);
+        button->setObjectName(name);
+        button->setCheckable(true);
+        button->setFont(Fonts::system(12, QFont::Medium));
+        button->setStyleSheet(style.arg(theme.line.name(), theme.ink.name(), side, theme.selected.name(),
+                                        theme.onSelected.name()));
+        group->addButton(button);
+        row->addWidget(button, 1);
+        return button;
+    };
+    sheet = segment(QStringLiteral("Contact sheet"), QStringLiteral("left"), QStringLiteral("kindSheet"));
+    tree = segment(QStringLiteral("Correlation tree"), QStringLiteral("right"), QStringLiteral("kindTree"));
+    return box;
 }
 
 void present(AppModel& model, const QString& name, std::vector<qint64> ids) {
@@ -83,6 +118,16 @@ void presentContactSheetForPlace(AppModel& model, qint64 placeId, const QString&
     present(model, name, std::move(ids));
 }
 
+std::vector<ContactSheetField> contactSheetFields(AppModel& model, const std::vector<qint64>& ids) {
+    const RecordThemes& themes = model.part<RecordThemes>();
+    const RecordTheme theme = ids.empty() ? themes.libraryTheme() : themes.theme(ids.front());
+    std::vector<ContactSheetField> offered;
+    for (const SchemaFile::Field& field : theme.file.fields)
+        if (!field.isRetired())
+            offered.push_back({field.storageKey(), field.label});
+    return offered;
+}
+
 QString contactSheetNotice(int drawn, int count, const QString& fileName) {
     if (drawn >= count)
         return QStringLiteral("%1 %2 on the sheet → %3")
@@ -106,16 +151,20 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     column->setSpacing(14);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(3);
-    titles->addWidget(sheetLine(QStringLiteral("Contact sheet"), 15, QFont::DemiBold, theme.ink, this));
-    titles->addWidget(sheetLine(QStringLiteral("%1 %2 in “%3”, in the order the inventory has them.")
-                                    .arg(qint64(ids_.size()))
-                                    .arg(ids_.size() == 1 ? "object" : "objects", name_),
-                                11, QFont::Normal, theme.muted, this));
+    title_ = sheetLine(QString(), 15, QFont::DemiBold, theme.ink, this);
+    subtitle_ = sheetLine(QString(), 11, QFont::Normal, theme.muted, this);
+    titles->addWidget(title_);
+    titles->addWidget(subtitle_);
     column->addLayout(titles);
+    column->addWidget(sheetKindSwitch(theme, sheetKind_, treeKind_, this), 0, Qt::AlignLeft);
+    connect(sheetKind_, &QPushButton::clicked, this, [this] { setKind(false); });
+    connect(treeKind_, &QPushButton::clicked, this, [this] { setKind(true); });
 
     auto* body = new QHBoxLayout();
     body->setSpacing(20);
-    auto* choices = new QVBoxLayout();
+    auto* sheetChoices = new QWidget(this);
+    auto* choices = new QVBoxLayout(sheetChoices);
+    choices->setContentsMargins(0, 0, 0, 0);
     choices->setSpacing(8);
     choices->addWidget(sheetLine(QStringLiteral("Paper"), 11, QFont::Medium, theme.muted, this));
     paper_ = new QComboBox(this);
@@ -159,6 +208,36 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
         storedBox(QStringLiteral("The measured size in millimetres"), key("measurements"), true));
     choices->addWidget(storedBox(QStringLiteral("Where the object is kept"), key("place"), false));
     choices->addWidget(storedBox(QStringLiteral("Rating, flag and colour label"), key("marks"), false));
+    offered_ = contactSheetFields(model_, ids_);
+    if (!offered_.empty()) {
+        choices->addSpacing(4);
+        choices->addWidget(
+            sheetLine(QStringLiteral("Fields from the record (%1)").arg(qint64(offered_.size())), 11,
+                      QFont::Medium, theme.muted, this));
+        auto* list = new QWidget;
+        auto* boxes = new QVBoxLayout(list);
+        boxes->setContentsMargins(0, 1, 0, 1);
+        boxes->setSpacing(7);
+        for (const ContactSheetField& field : offered_) {
+            auto* box = new CheckBox(field.label, theme, list);
+            box->setObjectName(QStringLiteral("field-") + field.key);
+            const QString fieldKey = field.key;
+            connect(box, &QAbstractButton::toggled, this,
+                    [this, fieldKey](bool on) { setFieldChosen(fieldKey, on); });
+            boxes->addWidget(box);
+        }
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("recordFields"));
+        scroll->setWidget(list);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFixedHeight(92);
+        scroll->viewport()->setAutoFillBackground(false);
+        list->setAutoFillBackground(false);
+        choices->addWidget(scroll);
+    }
     choices->addSpacing(4);
     choices->addWidget(sheetLine(QStringLiteral("On the page"), 11, QFont::Medium, theme.muted, this));
     choices->addWidget(
@@ -172,7 +251,13 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     tightNote_->setFixedWidth(280);
     choices->addWidget(tightNote_);
     choices->addStretch(1);
-    body->addLayout(choices);
+    treeChoices_ = new PlaceTreeChoices(
+        model_.defaults(), ids_.size(), theme, [this] { refresh(); }, this);
+    choiceStack_ = new QStackedWidget(this);
+    choiceStack_->addWidget(sheetChoices);
+    choiceStack_->addWidget(treeChoices_);
+    choiceStack_->setFixedWidth(300);
+    body->addWidget(choiceStack_, 0, Qt::AlignTop);
 
     auto* pages = new QVBoxLayout();
     pages->setSpacing(6);
@@ -181,7 +266,9 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setStyleSheet(QStringLiteral("background: white; border: 1px solid %1").arg(theme.line.name()));
     pages->addWidget(preview_, 0, Qt::AlignHCenter);
-    auto* paging = new QHBoxLayout();
+    paging_ = new QWidget(this);
+    auto* paging = new QHBoxLayout(paging_);
+    paging->setContentsMargins(0, 0, 0, 0);
     paging->setSpacing(10);
     paging->addStretch(1);
     previous_ = new SymbolButton(QStringLiteral("chevron.left"), 11, {20, 18}, theme, this);
@@ -193,9 +280,10 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     paging->addWidget(pageLine_);
     paging->addWidget(next_);
     paging->addStretch(1);
-    pages->addLayout(paging);
+    pages->addWidget(paging_);
     summary_ = sheetLine(QString(), 10, QFont::Normal, theme.muted, this);
     pages->addWidget(summary_, 0, Qt::AlignHCenter);
+    pages->addStretch(1);
     body->addLayout(pages);
     column->addLayout(body);
 
@@ -245,7 +333,18 @@ ContactSheetOptions ContactSheetView::options() const {
     options.place = stored(key("place"), false);
     options.marks = stored(key("marks"), false);
     options.pageNumbers = stored(key("pageNumbers"), true);
+    for (const ContactSheetField& field : offered_)
+        if (chosenFields_.count(field.key))
+            options.fields.push_back(field);
     return options;
+}
+
+void ContactSheetView::setFieldChosen(const QString& fieldKey, bool on) {
+    if (on)
+        chosenFields_.insert(fieldKey);
+    else
+        chosenFields_.erase(fieldKey);
+    refresh();
 }
 
 QString ContactSheetView::summary() const {
@@ -263,7 +362,55 @@ void ContactSheetView::turnPage(int by) {
     refresh();
 }
 
+bool ContactSheetView::isTree() const {
+    return model_.defaults().text(key("kind")) == QStringLiteral("tree");
+}
+
+void ContactSheetView::setKind(bool tree) {
+    model_.defaults().setValue(key("kind"), tree ? QStringLiteral("tree") : QStringLiteral("sheet"));
+    refresh();
+}
+
+PlaceTreeOptions ContactSheetView::treeOptions() const {
+    return PlaceTreeChoices::treeOptions(model_.defaults(), name_);
+}
+
+void ContactSheetView::refreshTree() {
+    const PlaceTreeOptions chosen = treeOptions();
+    const auto [paperW, paperH] = ContactSheetOptions::sizeMm(chosen.paper);
+    preview_->setFixedHeight(int(std::lround(paperH * previewWidth / paperW)) + 2);
+    const double ratio = std::max(1.0, devicePixelRatioF());
+    runInBackground(
+        this, previewJob_,
+        [library = model_.sharedLibrary(), ids = ids_, chosen, width = int((previewWidth - 2) * ratio)] {
+            return PlaceTree::preview(*library, ids, chosen, width);
+        },
+        [this, ratio](QImage image) {
+            QPixmap picture = QPixmap::fromImage(std::move(image));
+            picture.setDevicePixelRatio(ratio);
+            preview_->setPixmap(picture);
+        });
+}
+
 void ContactSheetView::refresh() {
+    const bool tree = isTree();
+    title_->setText(tree ? QStringLiteral("Correlation tree") : QStringLiteral("Contact sheet"));
+    subtitle_->setText(QStringLiteral("%1 %2 in “%3”, ")
+                           .arg(qint64(ids_.size()))
+                           .arg(ids_.size() == 1 ? "object" : "objects", name_) +
+                       (tree ? QStringLiteral("and every place they are kept in, as one tree.")
+                             : QStringLiteral("in the order the inventory has them.")));
+    sheetKind_->setChecked(!tree);
+    treeKind_->setChecked(tree);
+    choiceStack_->setCurrentIndex(tree ? 1 : 0);
+    paging_->setVisible(!tree);
+    summary_->setVisible(!tree);
+    const bool writing = saving_ || treeSaving_;
+    progress_->setVisible(writing);
+    saveButton_->setEnabled(!writing && !ids_.empty());
+    saveButton_->setText(writing ? QStringLiteral("Saving…") : QStringLiteral("Save PDF…"));
+    if (tree)
+        return refreshTree();
     const ContactSheetOptions chosen = options();
     const ContactSheetLayout layout(chosen, int(ids_.size()));
     page_ = std::min(page_, layout.pages - 1);
@@ -292,14 +439,21 @@ void ContactSheetView::refresh() {
             picture.setDevicePixelRatio(ratio);
             preview_->setPixmap(picture);
         });
-    progress_->setVisible(saving_ != nullptr);
-    saveButton_->setEnabled(!saving_ && !ids_.empty());
-    saveButton_->setText(saving_ ? QStringLiteral("Saving…") : QStringLiteral("Save PDF…"));
 }
 
 void ContactSheetView::save() {
-    if (env_.isSnapshot || saving_)
+    if (env_.isSnapshot || saving_ || treeSaving_)
         return;
+    if (isTree()) {
+        const QString suggested =
+            QString(name_).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(" – places.pdf");
+        const QString path =
+            QFileDialog::getSaveFileName(window(), QStringLiteral("Save correlation tree"),
+                                         QDir::home().filePath(suggested), QStringLiteral("PDF (*.pdf)"));
+        if (!path.isEmpty())
+            saveTreeTo(path);
+        return;
+    }
     const QString suggested =
         QString(name_).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".pdf");
     const QString path =
@@ -356,7 +510,35 @@ void ContactSheetView::saveTo(const QString& path) {
         });
 }
 
+void ContactSheetView::saveTreeTo(const QString& path) {
+    treeSaving_ = true;
+    progress_->setText(QStringLiteral("Page 0 of 1"));
+    refresh();
+    runInBackground(
+        this, saveJob_,
+        [library = model_.sharedLibrary(), ids = ids_, chosen = treeOptions(),
+         path]() -> std::optional<QString> {
+            try {
+                PlaceTree::exportPDF(*library, ids, chosen, path);
+                return std::nullopt;
+            } catch (const std::exception& error) {
+                return QString::fromUtf8(error.what());
+            }
+        },
+        [this, path](std::optional<QString> error) {
+            treeSaving_ = false;
+            if (error)
+                model_.part<NoticeModel>().setFailure("The correlation tree was not saved: " + *error);
+            else
+                model_.part<NoticeModel>().setNotice("The correlation tree → " + QFileInfo(path).fileName());
+            close_();
+        });
+}
+
 void ContactSheetView::cancel() {
+    // The tree is one page and cannot be stopped half-way.
+    if (treeSaving_)
+        return;
     if (saving_) {
         saving_->stop();
         return;

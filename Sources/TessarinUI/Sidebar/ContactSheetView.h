@@ -1,15 +1,19 @@
 #pragma once
 
 #include "TessarinCatalog/ContactSheet/ContactSheetLayout.h"
+#include "TessarinCatalog/PlaceTree/PlaceTree.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Window/Lightbox.h"
 
 #include <QWidget>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QComboBox;
+class QPushButton;
+class QStackedWidget;
 class QLabel;
 class QSlider;
 
@@ -17,6 +21,7 @@ namespace tessarin {
 
 class AppModel;
 class CheckBox;
+class PlaceTreeChoices;
 class SheetButton;
 class StopFlag;
 class SymbolButton;
@@ -25,11 +30,15 @@ class SymbolButton;
 // every place under it), or tells that there is nothing to put on a sheet.
 void presentContactSheetForFolder(AppModel& model, qint64 folderId, const QString& name);
 void presentContactSheetForPlace(AppModel& model, qint64 placeId, const QString& name);
+// The record fields offered as caption lines: those of the first object's record theme (the
+// library's theme without objects), in the schema's order, retired ones left out.
+std::vector<ContactSheetField> contactSheetFields(AppModel& model, const std::vector<qint64>& ids);
 // "12 objects on the sheet → Box 3-4.pdf", or how many had no picture.
 QString contactSheetNotice(int drawn, int count, const QString& fileName);
 
 // The contact-sheet dialog: paper, columns and rows, the caption lines and the page furniture, a
-// live preview page by page, and the PDF written in the background with its progress.
+// live preview page by page, and the PDF written in the background with its progress. Switched to
+// the correlation tree, it previews and saves the one-page tree of the places the objects are in.
 class ContactSheetView : public QWidget {
 public:
     ContactSheetView(AppModel& model, QString name, std::vector<qint64> ids, const ViewEnv& env,
@@ -45,6 +54,16 @@ public:
     QSlider* downSlider() const { return down_; }
     // Writes the sheet to `path` in the background and reports to the model when done.
     void saveTo(const QString& path);
+    // "sheet" or "tree", stored for the next opening.
+    bool isTree() const;
+    void setKind(bool tree);
+    PlaceTreeOptions treeOptions() const;
+    PlaceTreeChoices* treeChoices() const { return treeChoices_; }
+    // Writes the correlation tree to `path` in the background, reports to the model and closes.
+    void saveTreeTo(const QString& path);
+    const std::vector<ContactSheetField>& offeredFields() const { return offered_; }
+    // Puts a record field under the pictures or takes it away; the sheet keeps the offered order.
+    void setFieldChosen(const QString& fieldKey, bool on);
     void cancel();
 
 protected:
@@ -55,6 +74,7 @@ private:
     CheckBox* storedBox(const QString& title, const QString& key, bool fallback);
     void turnPage(int by);
     void refresh();
+    void refreshTree();
     void save();
 
     AppModel& model_;
@@ -63,10 +83,20 @@ private:
     ViewEnv env_;
     LightboxClose close_;
     int rows_ = 0;
+    std::vector<ContactSheetField> offered_;
+    std::set<QString> chosenFields_;
     int page_ = 0;
     std::shared_ptr<StopFlag> saving_;
+    bool treeSaving_ = false;
     BackgroundJob previewJob_;
     BackgroundJob saveJob_;
+    QLabel* title_;
+    QLabel* subtitle_;
+    QPushButton* sheetKind_;
+    QPushButton* treeKind_;
+    QStackedWidget* choiceStack_;
+    PlaceTreeChoices* treeChoices_;
+    QWidget* paging_;
     QComboBox* paper_;
     QSlider* across_;
     QSlider* down_;

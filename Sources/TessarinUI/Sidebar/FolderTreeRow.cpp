@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -128,9 +127,7 @@ void FolderTreeRow::mouseMoveEvent(QMouseEvent* event) {
         (event->position().toPoint() - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
         pressAt_.reset();
         setDown(false);
-        auto* drag = new QDrag(this);
-        drag->setMimeData(TextDrop::payload(folderDragText(row_.folder.id)));
-        drag->exec(Qt::MoveAction | Qt::CopyAction);
+        TextDrop::drag(this, folderDragText(row_.folder.id), Qt::MoveAction | Qt::CopyAction);
         return;
     }
     QAbstractButton::mouseMoveEvent(event);

@@ -9,6 +9,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Places/PlaceSharingModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 
 #include <QFile>
@@ -92,6 +93,7 @@ void PlacesModel::addPlace(const QString& named, std::optional<qint64> under) {
         if (under && collapsed_.count(*under))
             togglePlaceCollapsed(*under);
         reload();
+        model_.part<PlaceSharingModel>().schedulePlacePush();
         openPlace(model_, id);
     } catch (const std::exception& error) {
         model_.part<NoticeModel>().setFailure("No place was made: " + QString::fromUtf8(error.what()));
@@ -102,6 +104,7 @@ void PlacesModel::renamePlace(qint64 placeId, const QString& to) {
     try {
         tessarin::renamePlace(model_.library().catalog(), placeId, to);
         reload();
+        model_.part<PlaceSharingModel>().schedulePlacePush();
     } catch (const std::exception& error) {
         model_.part<NoticeModel>().setFailure("Not renamed: " + QString::fromUtf8(error.what()));
     }
@@ -117,6 +120,7 @@ void PlacesModel::removePlace(qint64 placeId) {
     if (model_.part<SortModel>().grid().query.placeID == placeId)
         openFolder(model_, std::nullopt);
     reload();
+    model_.part<PlaceSharingModel>().schedulePlacePush();
 }
 
 void PlacesModel::dropOnPlace(const QString& text, std::optional<qint64> place) {
@@ -132,6 +136,7 @@ void PlacesModel::dropOnPlace(const QString& text, std::optional<qint64> place) 
             return;
         }
         reload();
+        model_.part<PlaceSharingModel>().schedulePlacePush();
         return;
     }
     if (!place)
@@ -154,6 +159,7 @@ void PlacesModel::importPlaceFile(const QString& path) {
         return;
     }
     reload();
+    model_.part<PlaceSharingModel>().schedulePlacePush();
     model_.part<NoticeModel>().setNotice(QStringLiteral("%1 %2 added, %3 updated.")
                                              .arg(qint64(result.added.size()))
                                              .arg(result.added.size() == 1 ? "place" : "places")

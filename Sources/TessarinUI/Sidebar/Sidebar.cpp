@@ -13,6 +13,7 @@
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Places/PlaceSharingModel.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/PlaceRow.h"
 #include "TessarinUI/Sidebar/PlacesModel.h"
@@ -172,7 +173,14 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     TextDrop::accept(
         newPlace_, env.isSnapshot, [](bool) {},
         [this](const QString& text) { model_.part<PlacesModel>().dropOnPlace(text, std::nullopt); });
-    lists_->addWidget(inset(header(placesFold_, placesCaption, newPlace_), content, 6));
+    auto* sharePlaces = new SymbolButton(QStringLiteral("cloud"), 11, {20, 18}, theme, content);
+    sharePlaces->setObjectName(QStringLiteral("sharePlaces"));
+    connect(sharePlaces, &QAbstractButton::clicked, this,
+            [this] { model_.part<PlaceSharingModel>().openPlaceSharing(); });
+    Tooltip::attach(sharePlaces, QStringLiteral("The organisation's store map"), env.isSnapshot);
+    QWidget* placesHeader = header(placesFold_, placesCaption, newPlace_);
+    static_cast<QHBoxLayout*>(placesHeader->layout())->insertWidget(3, sharePlaces, 0, Qt::AlignTop);
+    lists_->addWidget(inset(placesHeader, content, 6));
 
     placeBox_ = new QWidget(content);
     placeLayout_ = new QVBoxLayout(placeBox_);

@@ -11,6 +11,7 @@
 #include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Collections/FragmentGroupActions.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
@@ -244,7 +245,7 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
     if (card.fragmentGroup) {
         const qint64 groupId = *card.fragmentGroup;
         menu->addAction(QStringLiteral("Open Fragment Group…"), menu,
-                        [&model, groupId] { model.part<SortModel>().setOpenGroupID(groupId); });
+                        [&model, groupId] { FragmentGroupActions::showGroup(model, groupId); });
     }
 
     menu->addSection(QStringLiteral("Angles"));

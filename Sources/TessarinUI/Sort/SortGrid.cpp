@@ -1,6 +1,8 @@
 #include "TessarinUI/Sort/SortGrid.h"
 
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinUI/Collections/FragmentGroupActions.h"
+#include "TessarinUI/Collections/GroupTile.h"
 #include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/TextDrop.h"
@@ -23,7 +25,6 @@
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
@@ -220,45 +221,14 @@ void SortGrid::dropPicturesOutside(int first, int last) {
 }
 
 void SortGrid::paintGroup(QPainter& p, const QRectF& cell, const GridRow& row, bool lit, bool eager) {
-    const Theme& theme = env_.colors();
     const FragmentGroup& group = *row.group();
-    const bool clean = model_.part<SortModel>().sortView().cleanView;
-    const double r = clean ? 0 : 3;
-    QPainterPath shape;
-    shape.addRoundedRect(cell, r, r);
-    p.fillPath(shape, clean ? QColor(Qt::white) : theme.stage);
-    const double half = (geometry_.tile - 24) / 2;
-    for (size_t i = 0; i < std::min<size_t>(4, group.members.size()); ++i) {
-        const QRectF slot(cell.left() + 8 + (i % 2) * (half + 8), cell.top() + 8 + (i / 2) * (half + 8), half,
-                          half);
-        const QImage image =
-            pictureFor(row.id(), int(i), group.members[i].thumbPath, half, slot.size(), eager);
-        if (!image.isNull()) {
-            const QSizeF size = image.deviceIndependentSize();
-            p.drawImage(QRectF(slot.center() - QPointF(size.width() / 2, size.height() / 2), size), image);
-        }
-    }
-    if (!clean) {
-        QFont font = p.font();
-        font.setPixelSize(11);
-        font.setWeight(QFont::DemiBold);
-        p.setFont(font);
-        p.setPen(theme.ink);
-        const QString title = group.name.value_or(group.members.empty() ? QStringLiteral("Fragments")
-                                                                        : group.members.front().filename);
-        const QRectF caption(cell.left() + 9, cell.top() + geometry_.tile + 9, cell.width() - 18, 14);
-        p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(title, Qt::ElideMiddle, int(caption.width())));
-        font.setWeight(QFont::Normal);
-        font.setPixelSize(10);
-        p.setFont(font);
-        p.setPen(theme.stone);
-        p.drawText(caption.translated(0, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("%1 pieces").arg(group.members.size()));
-    }
-    p.setPen(QPen(lit ? Theme::fragment : theme.line, lit ? 2 : 0.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(shape);
+    const double side = GroupTile::cellSide(geometry_.tile);
+    std::vector<QImage> pictures;
+    for (size_t i = 0; i < std::min<size_t>(4, group.members.size()); ++i)
+        pictures.push_back(
+            pictureFor(row.id(), int(i), group.members[i].thumbPath, side, QSizeF(side, side), eager));
+    GroupTile::paint(p, QRectF(cell.topLeft(), QSizeF(geometry_.tile, cell.height())), group, pictures, lit,
+                     model_.part<SortModel>().sortView().cleanView, env_.colors());
 }
 
 CardTile::Input SortGrid::tileInput(int i) const {
@@ -483,8 +453,7 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
     const GridRow& row = model_.part<SortModel>().grid().rows[size_t(*index)];
     SortState& state = model_.part<SortState>();
     if (const FragmentGroup* group = row.group()) {
-        if (model_.part<SortModel>().grid().groups.count(group->id))
-            model_.part<SortModel>().setOpenGroupID(group->id);
+        FragmentGroupActions::showGroup(model_, group->id);
         return;
     }
     const ObjectCard card = *row.card();
@@ -497,8 +466,8 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
     const CardTile::Part part = CardTile::partAt(input, local);
     switch (part) {
     case CardTile::Part::fragment:
-        if (card.fragmentGroup && model_.part<SortModel>().grid().groups.count(*card.fragmentGroup))
-            model_.part<SortModel>().setOpenGroupID(*card.fragmentGroup);
+        if (card.fragmentGroup)
+            FragmentGroupActions::showGroup(model_, *card.fragmentGroup);
         return;
     case CardTile::Part::label:
         if (!twice)
@@ -580,10 +549,9 @@ void SortGrid::mouseMoveEvent(QMouseEvent* event) {
     }
     if (pressAt_ && (event->buttons() & Qt::LeftButton) && pressedId_ && *pressedId_ > 0 &&
         !env_.isSnapshot && (at - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
-        auto* drag = new QDrag(this);
-        drag->setMimeData(TextDrop::payload(model_.part<SortState>().dragPayload(*pressedId_)));
+        const QString text = model_.part<SortState>().dragPayload(*pressedId_);
         pressAt_.reset();
-        drag->exec(Qt::CopyAction);
+        TextDrop::drag(this, text, Qt::CopyAction);
         return;
     }
     const auto index = indexAt(at);
@@ -607,6 +575,8 @@ void SortGrid::mouseMoveEvent(QMouseEvent* event) {
             input.clean = model_.part<SortModel>().sortView().cleanView;
             const QPointF local = QPointF(at.x(), at.y() + scrollOffset()) - cellRect(*index).topLeft();
             help = CardTile::tooltip(input, CardTile::partAt(input, local));
+        } else if (const FragmentGroup* group = row.group()) {
+            help = GroupTile::tooltip(*group);
         }
     }
     if (help == tooltipText_)

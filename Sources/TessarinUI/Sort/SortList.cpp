@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinUI/Collections/FragmentGroupActions.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/ScrollBars.h"
@@ -22,7 +23,6 @@
 #include "TessarinUI/Sort/SortState.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -368,8 +368,7 @@ void SortList::mousePressEvent(QMouseEvent* event) {
         return;
     const GridRow& row = model_.part<SortModel>().grid().rows[size_t(*index)];
     if (const FragmentGroup* group = row.group()) {
-        if (model_.part<SortModel>().grid().groups.count(group->id))
-            model_.part<SortModel>().setOpenGroupID(group->id);
+        FragmentGroupActions::showGroup(model_, group->id);
         return;
     }
     const qint64 id = row.card()->id;
@@ -410,10 +409,9 @@ void SortList::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (pressAt_ && (event->buttons() & Qt::LeftButton) && pressedId_ && !env_.isSnapshot &&
         (at - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
-        auto* drag = new QDrag(this);
-        drag->setMimeData(TextDrop::payload(model_.part<SortState>().dragPayload(*pressedId_)));
+        const QString text = model_.part<SortState>().dragPayload(*pressedId_);
         pressAt_.reset();
-        drag->exec(Qt::CopyAction);
+        TextDrop::drag(this, text, Qt::CopyAction);
         return;
     }
     const auto index = indexAt(at);

@@ -101,6 +101,10 @@ void SortModel::setAtScale(bool on) {
         reload();
 }
 
+void SortModel::setPadScale(double pad) {
+    set(Field::padScale, sortView_.padScale, pad);
+}
+
 void SortModel::setOrderReversed(bool on) {
     if (set(Field::orderReversed, sortView_.orderReversed, on))
         reload();
@@ -149,7 +153,7 @@ void SortModel::resetSortView() {
     setOrderReversed(false);
     setAtScale(false);
     setCleanView(false);
-    set(Field::padScale, sortView_.padScale, 1.0);
+    setPadScale(1.0);
     setTileSize(defaultTileSize);
     grid_.scaleFromSizeOrder = false;
 }

@@ -70,6 +70,8 @@ public:
     void setOpenObject(std::optional<qint64> id);
     void setCleanView(bool on);
     void setAtScale(bool on);
+    // The air around each object of the at-scale view; only stored.
+    void setPadScale(double pad);
     void setOrderReversed(bool on);
     void setTightness(Similarity::Tightness tightness);
     void setSimilar(std::optional<SimilarState> similar);

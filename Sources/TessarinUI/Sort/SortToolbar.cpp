@@ -2,12 +2,14 @@
 
 #include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/ToolbarControls.h"
+#include "TessarinUI/Sort/ViewControls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,12 +68,18 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
     reset_ = new ToolbarButton(QStringLiteral("arrow.counterclockwise"), QStringLiteral("Reset view"), theme,
                                this);
     row->addWidget(reset_);
-    import_ = new IconToggle(QStringLiteral("square.and.arrow.down"), theme, this);
-    Tooltip::attach(import_, QStringLiteral("Import images"), env_.isSnapshot);
+    ImportModel& imports = model_.part<ImportModel>();
+    // Opens the sheet fresh, or starts it over while it is open; it never closes it.
+    import_ = new IconToggle(
+        QStringLiteral("square.and.arrow.down"), QStringLiteral("Import images"),
+        [&imports] { imports.setImportSheet(ImportSheet{}); }, env_, this);
     row->addWidget(import_);
     tileSize_ = new TileSizeControl(theme, env_.isSnapshot, this);
     row->addWidget(tileSize_);
-    filters_ = new IconToggle(QStringLiteral("line.3.horizontal.decrease"), theme, this);
+    SortModel& sort = model_.part<SortModel>();
+    filters_ = new IconToggle(
+        QStringLiteral("line.3.horizontal.decrease"), {},
+        [&sort] { sort.setFiltersOpen(!sort.grid().filtersOpen); }, env_, this);
     row->addWidget(filters_);
     Segmented::Options options;
     for (const auto& [order, name] : orders())
@@ -81,29 +89,13 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
     reverse_ = new ToolbarButton(QStringLiteral("arrow.up.arrow.down"), QString(), theme, this);
     reverse_->setFixedSize(28, 28);
     row->addWidget(reverse_);
-    auto* views = new QHBoxLayout();
-    views->setSpacing(4);
-    cards_ = new IconToggle(QStringLiteral("square.grid.2x2"), theme, this);
-    Tooltip::attach(cards_, QStringLiteral("Cards"), env_.isSnapshot);
-    list_ = new IconToggle(QStringLiteral("list.bullet"), theme, this);
-    Tooltip::attach(list_, QStringLiteral("List"), env_.isSnapshot);
-    clean_ = new IconToggle(QStringLiteral("eye"), theme, this);
-    Tooltip::attach(clean_, QStringLiteral("Clean view: the pictures alone, on white"), env_.isSnapshot);
-    views->addWidget(cards_);
-    views->addWidget(list_);
-    views->addWidget(clean_);
-    row->addLayout(views);
+    views_ = new ViewControls(model_, env_, this);
+    row->addWidget(views_);
 
-    for (QWidget* explained : std::initializer_list<QWidget*>{reset_, filters_, reverse_})
+    for (QWidget* explained : std::initializer_list<QWidget*>{reset_, reverse_})
         Tooltip::attach(explained, QString(), env_.isSnapshot);
-    SortModel& sort = model_.part<SortModel>();
     connect(reset_, &QAbstractButton::clicked, this, [&sort] { sort.resetSortView(); });
-    ImportModel& imports = model_.part<ImportModel>();
-    // Opens the sheet fresh, or starts it over while it is open; it never closes it.
-    connect(import_, &QAbstractButton::clicked, this, [&imports] { imports.setImportSheet(ImportSheet{}); });
     tileSize_->changed = [&sort](double size) { sort.setTileSize(size); };
-    connect(filters_, &QAbstractButton::clicked, this,
-            [&sort] { sort.setFiltersOpen(!sort.grid().filtersOpen); });
     order_->chosen = [&sort](int value) {
         CardQuery query = sort.grid().query;
         query.order = CardQuery::Order(value);
@@ -111,12 +103,6 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
     };
     connect(reverse_, &QAbstractButton::clicked, this,
             [&sort] { sort.setOrderReversed(!sort.sortView().orderReversed); });
-    SidebarModel& sidebar = model_.part<SidebarModel>();
-    connect(cards_, &QAbstractButton::clicked, this, [&sidebar] { sidebar.setSortAsList(false); });
-    connect(list_, &QAbstractButton::clicked, this, [&sidebar] { sidebar.setSortAsList(true); });
-    connect(clean_, &QAbstractButton::clicked, this,
-            [&sort] { sort.setCleanView(!sort.sortView().cleanView); });
-
     refreshOnChange(
         this, [this] { refresh(); }, model_.part<SortModel>(), model_.part<SidebarModel>(),
         model_.part<ImportModel>());
@@ -178,7 +164,7 @@ void SortToolbar::refresh() {
     reset_->setEnabled(changed);
     reset_->setInk(changed ? theme.ink : theme.stone);
     Tooltip::of(reset_)->setText(resetTooltip());
-    Tooltip::of(filters_)->setText(filterTooltip());
+    filters_->setHelp(filterTooltip());
     Tooltip::of(reverse_)->setText(reverseTooltip());
     tileSize_->setVisible(!asList);
     tileSize_->setSize(sort.grid().tileSize);
@@ -192,10 +178,6 @@ void SortToolbar::refresh() {
     const bool reversed = sort.sortView().orderReversed;
     reverse_->setInk(reversed ? theme.ink : theme.muted);
     reverse_->setFill(reversed ? theme.chosen : QColor(Qt::transparent));
-    cards_->setOn(!asList);
-    list_->setOn(asList);
-    clean_->setOn(sort.sortView().cleanView);
-    clean_->setVisible(!asList);
 }
 
 void SortToolbar::paintEvent(QPaintEvent*) {

@@ -15,9 +15,10 @@ class IconToggle;
 class Segmented;
 class TileSizeControl;
 class ToolbarButton;
+class ViewControls;
 
 // The strip above the Sort grid: the title and counts, Reset view, the card size, the filter
-// toggle, the order and its reversal, and the switch between cards and list.
+// toggle, the order and its reversal, and the view switches.
 class SortToolbar : public QWidget {
 public:
     static constexpr int height = 56;
@@ -42,9 +43,7 @@ public:
     Segmented* orderControl() const { return order_; }
     ToolbarButton* reverseButton() const { return reverse_; }
     TileSizeControl* tileSizeControl() const { return tileSize_; }
-    IconToggle* cardsToggle() const { return cards_; }
-    IconToggle* listToggle() const { return list_; }
-    IconToggle* cleanToggle() const { return clean_; }
+    ViewControls* viewControls() const { return views_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -62,9 +61,7 @@ private:
     IconToggle* filters_;
     Segmented* order_;
     ToolbarButton* reverse_;
-    IconToggle* cards_;
-    IconToggle* list_;
-    IconToggle* clean_;
+    ViewControls* views_;
 };
 
 } // namespace tessarin

@@ -3,6 +3,7 @@
 #include "TessarinUI/Import/AngleProposalBar.h"
 #include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Measure/AtScaleView.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Sidebar/SidebarModel.h"
@@ -77,9 +78,11 @@ SortView::SortView(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     grid_ = new SortGrid(model_, env_, this);
     list_ = new SortList(model_, env_, this);
+    atScale_ = new AtScaleView(model_, env_, this);
     stack_->addWidget(empty_);
     stack_->addWidget(grid_);
     stack_->addWidget(list_);
+    stack_->addWidget(atScale_);
     refreshOnChange(
         this, [this] { refresh(); }, model_.part<SortModel>(), model_.part<SidebarModel>(),
         model_.part<TrashModel>(), model_.part<ImportModel>());
@@ -109,9 +112,12 @@ void SortView::refresh() {
                                   : QStringLiteral("Loosen a filter, or search for something else."));
     }
     const bool asList = model_.part<SidebarModel>().sidebar().sortAsList;
-    stack_->setCurrentWidget(empty    ? empty_
-                             : asList ? static_cast<QWidget*>(list_)
-                                      : static_cast<QWidget*>(grid_));
+    // The at-scale view needs a common scale, so some shown object must have a scale and a box.
+    const bool atScale = !empty && model_.part<SortModel>().scaleFactor().has_value();
+    stack_->setCurrentWidget(empty     ? empty_
+                             : atScale ? static_cast<QWidget*>(atScale_)
+                             : asList  ? static_cast<QWidget*>(list_)
+                                       : static_cast<QWidget*>(grid_));
     const bool filters = model_.part<SortModel>().grid().filtersOpen;
     filterBar_->setVisible(filters);
     filterRule_->setVisible(filters);
@@ -128,6 +134,10 @@ void SortView::refresh() {
 
 bool SortView::showsList() const {
     return stack_->currentWidget() == list_;
+}
+
+bool SortView::showsAtScale() const {
+    return stack_->currentWidget() == atScale_;
 }
 
 void SortView::askAboutOriginals() {

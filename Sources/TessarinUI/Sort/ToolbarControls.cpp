@@ -22,26 +22,6 @@ void drawSymbol(QPainter& p, const QString& name, const QRectF& box, int size, c
     p.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0), symbol);
 }
 
-// Three lines, each shorter than the one above; inside a filled circle for the filtered state.
-void drawFilterSymbol(QPainter& p, const QPointF& centre, bool filled, const QColor& color) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor lines = filled ? QColor(Qt::white) : color;
-    if (filled) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(centre, 8, 8);
-    }
-    const double scale = filled ? 0.75 : 1.0;
-    p.setPen(QPen(lines, 1.5, Qt::SolidLine, Qt::RoundCap));
-    const double widths[] = {13, 9, 5};
-    for (int i = 0; i < 3; ++i) {
-        const double w = widths[i] * scale, y = centre.y() + (i - 1) * 4 * scale;
-        p.drawLine(QPointF(centre.x() - w / 2, y), QPointF(centre.x() + w / 2, y));
-    }
-    p.restore();
-}
-
 } // namespace
 
 Segmented::Segmented(Options options, std::map<int, QString> symbols, const Theme& theme, QWidget* parent)
@@ -213,36 +193,6 @@ void TileSizeControl::paintEvent(QPaintEvent*) {
     p.setBrush(theme_.accent);
     const double x = track.left() + (size_ - 120) * 80 / 180 - 5;
     p.drawEllipse(QRectF(x, height() / 2.0 - 5, 10, 10));
-}
-
-IconToggle::IconToggle(const QString& symbol, const Theme& theme, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol), theme_(theme) {
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(28, 28);
-}
-
-void IconToggle::setSymbol(const QString& symbol) {
-    symbol_ = symbol;
-    update();
-}
-
-void IconToggle::setOn(bool on) {
-    on_ = on;
-    update();
-}
-
-void IconToggle::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(theme_.line, 1));
-    p.setBrush(on_ ? theme_.chosen : QColor(Qt::transparent));
-    p.drawRoundedRect(box, 3, 3);
-    const QColor color = on_ ? theme_.ink : theme_.muted;
-    if (symbol_.startsWith(QStringLiteral("line.3.horizontal.decrease")))
-        drawFilterSymbol(p, box.center(), symbol_.endsWith(QStringLiteral(".fill")), color);
-    else
-        drawSymbol(p, symbol_, box, 14, color, devicePixelRatioF());
 }
 
 ToolbarButton::ToolbarButton(const QString& symbol, const QString& title, const Theme& theme, QWidget* parent)

@@ -85,25 +85,6 @@ private:
     double size_ = 176;
 };
 
-// A square symbol button that stays lit while on; the filter symbol is drawn here.
-class IconToggle : public QAbstractButton {
-public:
-    IconToggle(const QString& symbol, const Theme& theme, QWidget* parent = nullptr);
-    void setSymbol(const QString& symbol);
-    void setOn(bool on);
-    bool isOn() const { return on_; }
-    const QString& symbol() const { return symbol_; }
-    QSize sizeHint() const override { return {28, 28}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QString symbol_;
-    const Theme& theme_;
-    bool on_ = false;
-};
-
 // A bordered plain button of the toolbar: an optional symbol and a title, 28 high.
 class ToolbarButton : public QAbstractButton {
 public:

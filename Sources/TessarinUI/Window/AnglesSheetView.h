@@ -5,23 +5,35 @@
 
 #include <QWidget>
 
-class QPushButton;
+class QLabel;
 
 namespace tessarin {
 
 class AppModel;
+class LightboxChip;
+class LightboxThumb;
+class SheetButton;
 
-// The photographs of one object from its several sides: each can become the main view, be taken
-// out or be opened; all of them can become a collection.
+// The photographs of one object from its several sides, the hero first and in green: a click makes
+// another the hero, the arrow opens a view in Edit, the cross lets a view stand on its own again;
+// all of them can go on a canvas or become a collection.
 class AnglesSheetView : public QWidget {
 public:
     AnglesSheetView(AppModel& model, const ViewEnv& env, LightboxClose close, QWidget* parent = nullptr);
 
-    QPushButton* button(qint64 viewId, const QString& title) const;
-    QPushButton* collectionButton() const { return collection_; }
+    LightboxThumb* thumb(qint64 viewId) const;
+    LightboxChip* editChip(qint64 viewId) const;
+    // None for the hero, which cannot be taken out.
+    LightboxChip* removeChip(qint64 viewId) const;
+    QLabel* caption(qint64 viewId) const;
+    SheetButton* canvasButton() const { return canvas_; }
+    SheetButton* collectionButton() const { return collection_; }
+    SheetButton* closeButton() const { return close_; }
 
 private:
-    QPushButton* collection_;
+    SheetButton* canvas_ = nullptr;
+    SheetButton* collection_ = nullptr;
+    SheetButton* close_ = nullptr;
 };
 
 // Opens the angles sheet of the first selected object, when it has views.

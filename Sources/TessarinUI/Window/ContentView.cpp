@@ -11,9 +11,10 @@
 #include "TessarinUI/Collections/BatchMetadataSheet.h"
 #include "TessarinUI/Collections/CollectionGalleryView.h"
 #include "TessarinUI/Collections/CollectionMetaView.h"
+#include "TessarinUI/Collections/GroupSheetView.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
 #include "TessarinUI/Edit/EditView.h"
-#include "TessarinUI/Export/ArchivePushPanel.h"
+#include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Import/ImportOverlay.h"
 #include "TessarinUI/Kit/FileDrop.h"
@@ -137,7 +138,7 @@ void ContentView::refresh() {
         else if (step == Step::canvases)
             stepView_ = new CanvasesStep(model_, env_, this);
         else if (step == Step::export_)
-            stepView_ = new ArchivePushPanel(model_, env_, this);
+            stepView_ = new ExportView(model_, env_, this);
         else
             stepView_ = new StepPlaceholder(step, model_, env_, this);
         shownStep_ = step;
@@ -259,6 +260,11 @@ void ContentView::refreshLightbox() {
         shows = QStringLiteral("batch-metadata");
         if (shows != lightboxShows_)
             lightbox_->setContent(new BatchMetadataSheet(model_, *ids, env_, close));
+    } else if (const auto& group = model_.part<SortModel>().grid().openGroupID) {
+        // The sheet follows its group through grid reads itself, keeping the name being typed.
+        shows = "group-" + QString::number(*group);
+        if (shows != lightboxShows_)
+            lightbox_->setContent(new GroupSheetView(model_, env_, close));
     } else if (const auto& angles = model_.part<SortModel>().sortView().openAngles) {
         // The views change under the sheet when one is chosen or taken out: it is built anew.
         shows = "angles-" + QString::number(angles->heroID) + '-' + QString::number(angles->views.size());

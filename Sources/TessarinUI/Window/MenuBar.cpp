@@ -12,6 +12,7 @@
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Places/MapState.h"
+#include "TessarinUI/Places/PlaceSharingModel.h"
 #include "TessarinUI/Settings/MarkerSheetPrinting.h"
 #include "TessarinUI/Settings/ShortcutAction.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
@@ -137,6 +138,8 @@ void MenuBar::buildFile() {
             if (!path.isEmpty())
                 model.part<PlacesModel>().importPlaceFile(path);
         });
+        file->addAction(QStringLiteral("Share the Store Map…"),
+                        [&model] { model.part<PlaceSharingModel>().openPlaceSharing(); });
         file->addSeparator();
         file->addAction(QStringLiteral("Reveal Library in Files"),
                         [&model] { QDesktopServices::openUrl(QUrl::fromLocalFile(model.library().root())); });

@@ -1,0 +1,401 @@
+#include "TessarinUI/Export/ExportAsStep.h"
+
+#include "TessarinUI/Archive/ArchiveModel.h"
+#include "TessarinUI/Export/ArchiveCard.h"
+#include "TessarinUI/Export/ExportModel.h"
+#include "TessarinUI/Export/ExportView.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/AppModel.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+// One purpose of an export: its symbol, title and subtitle in an outlined box; the chosen one is
+// tinted and outlined darker.
+class PurposeCard : public QAbstractButton {
+public:
+    PurposeCard(ExportPurpose purpose, bool chosen, const Theme& theme, QWidget* parent)
+        : QAbstractButton(parent), purpose_(purpose), chosen_(chosen), theme_(theme) {
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(78);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        setAccessibleName(exportPurpose::title(purpose) + ", " + exportPurpose::subtitle(purpose) +
+                          (chosen ? ", chosen" : ""));
+    }
+    QSize sizeHint() const override { return {150, 78}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        QColor ground = theme_.ink;
+        ground.setAlphaF(chosen_ ? 0.05 : (underMouse() ? 0.03 : 0));
+        QColor border = chosen_ ? theme_.ink : theme_.line;
+        if (chosen_)
+            border.setAlphaF(0.6);
+        painter.setPen(QPen(border, chosen_ ? 1.5 : 1));
+        painter.setBrush(ground);
+        painter.drawRoundedRect(box, 4, 4);
+        int y = 12;
+        painter.drawPixmap(
+            12, y, Symbols::pixmap(exportPurpose::symbol(purpose_), 16, theme_.ink, devicePixelRatioF()));
+        y += 16 + 4;
+        painter.setPen(theme_.ink);
+        const QFont title = Fonts::system(13, QFont::DemiBold);
+        painter.setFont(title);
+        painter.drawText(
+            QRect(12, y, width() - 24, QFontMetrics(title).height()), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(title).elidedText(exportPurpose::title(purpose_), Qt::ElideRight, width() - 24));
+        y += QFontMetrics(title).height() + 4;
+        painter.setPen(theme_.muted);
+        const QFont subtitle = Fonts::system(11);
+        painter.setFont(subtitle);
+        painter.drawText(QRect(12, y, width() - 24, height() - y - 8),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, exportPurpose::subtitle(purpose_));
+    }
+
+private:
+    ExportPurpose purpose_;
+    bool chosen_;
+    const Theme& theme_;
+};
+
+QVBoxLayout* exportAsColumn(QWidget* widget, int spacing) {
+    auto* column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+} // namespace
+
+ExportAsStep::ExportAsStep(ExportView& view, QWidget* parent)
+    : ExportCard(view.env().colors(), parent), view_(view) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(8);
+    archiveCard_ = new ArchiveCard(view_.model(), view_.env().colors(), this);
+    archiveCard_->hide();
+    column->addWidget(archiveCard_);
+    connect(&view_, &ExportView::redraw, this, &ExportAsStep::rebuild);
+    rebuild();
+}
+
+ExportTarget ExportAsStep::targetFor(ExportPurpose purpose,
+                                     const std::map<ExportPurpose, ExportTarget>& remembered) {
+    const auto found = remembered.find(purpose);
+    return found != remembered.end() ? found->second : exportPurpose::targets(purpose).front();
+}
+
+void ExportAsStep::choose(ExportTarget target) {
+    view_.model().part<ExportModel>().setExportTarget(target);
+    view_.changeState([target](ExportWindowState& s) { s.lastTarget[exportPurpose::of(target)] = target; });
+}
+
+bool ExportAsStep::writesPicture(ExportTarget target) {
+    return target == ExportTarget::package || target == ExportTarget::imageTiff ||
+           target == ExportTarget::imageJpeg || target == ExportTarget::imageSet ||
+           target == ExportTarget::lido;
+}
+
+bool ExportAsStep::writesTiff(ExportTarget target) {
+    return target == ExportTarget::imageTiff || target == ExportTarget::imageSet ||
+           target == ExportTarget::lido;
+}
+
+QString ExportAsStep::writesNote(ExportTarget target) {
+    switch (target) {
+    case ExportTarget::imageTiff:
+        return QStringLiteral(
+            "Per object: the photograph as it is shown — card, exposure, TESSARIN white, dust, "
+            "rotation and crop — at the original's full size and bit depth (16 bits for a camera "
+            "raw), in Adobe RGB. The original is untouched.");
+    case ExportTarget::imageJpeg:
+        return QStringLiteral(
+            "Per object: the photograph as it is shown — card, exposure, TESSARIN white, dust, "
+            "rotation and crop — at the original's full size, in sRGB. The original is untouched.");
+    case ExportTarget::imageSet:
+        return QStringLiteral(
+            "Per object: the photograph as it is shown — card, exposure, TESSARIN white, dust, "
+            "rotation and crop — as a TIFF in Adobe RGB at the original's full size and bit depth, "
+            "and as a JPEG in sRGB, with metadata. The original is untouched.");
+    case ExportTarget::package:
+        return QStringLiteral(
+            "Per object: the master image copied byte-for-byte (never re-encoded) + a JPEG access "
+            "copy + metadata.");
+    default:
+        return {};
+    }
+}
+
+QString ExportAsStep::scaleBarNote(ExportTarget target) {
+    switch (target) {
+    case ExportTarget::package:
+        return QStringLiteral(
+            "Bottom-left, in the JPEG access copy — which then shows the photograph as it is shown. "
+            "The master is copied untouched. Only on objects with a scale.");
+    case ExportTarget::imageSet:
+        return QStringLiteral(
+            "Bottom-left, burnt into both the TIFF and the JPEG. Only on objects with a scale.");
+    case ExportTarget::imageTiff:
+    case ExportTarget::imageJpeg:
+    case ExportTarget::lido:
+        return QStringLiteral("Bottom-left, burnt into the picture. Only on objects with a scale.");
+    case ExportTarget::archive:
+        return QStringLiteral("The archive draws its own scale from the measurements.");
+    default:
+        return QStringLiteral("This target writes no picture.");
+    }
+}
+
+void ExportAsStep::rebuild() {
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    delete head_;
+    delete tail_;
+    head_ = buildHead();
+    column->insertWidget(0, head_);
+    head_->show();
+    archiveCard_->setVisible(view_.model().part<ExportModel>().exportStep().exportTarget ==
+                             ExportTarget::archive);
+    tail_ = buildTail();
+    column->addWidget(tail_);
+    tail_->show();
+}
+
+QWidget* ExportAsStep::buildHead() {
+    const Theme& theme = view_.env().colors();
+    ExportModel& exporting = view_.model().part<ExportModel>();
+    const ExportStepState& choices = exporting.exportStep();
+    const ExportPurpose purpose = exportPurpose::of(choices.exportTarget);
+    auto* head = new QWidget(this);
+    auto* column = exportAsColumn(head, 8);
+
+    auto* titleRow = new QHBoxLayout();
+    titleRow->addWidget(new ExportStepTitle(2, QStringLiteral("Export as"), theme, head));
+    titleRow->addStretch(1);
+    presets_ = new QToolButton(head);
+    presets_->setText(QStringLiteral("Saved exports"));
+    presets_->setIcon(QIcon(Symbols::pixmap("bookmark", 11, theme.ink, devicePixelRatioF())));
+    presets_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    presets_->setFont(Fonts::system(12));
+    presets_->setAutoRaise(true);
+    presets_->setPopupMode(QToolButton::InstantPopup);
+    presets_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    auto* menu = new QMenu(presets_);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillPresetsMenu(menu); });
+    presets_->setMenu(menu);
+    titleRow->addWidget(presets_);
+    column->addLayout(titleRow);
+
+    auto* cards = new QHBoxLayout();
+    cards->setSpacing(10);
+    for (ExportPurpose each : exportPurpose::allCases) {
+        auto* card = new PurposeCard(each, each == purpose, theme, head);
+        connect(card, &QAbstractButton::clicked, this,
+                [this, each] { choose(targetFor(each, view_.state().lastTarget)); });
+        cards->addWidget(card, 1, Qt::AlignTop);
+    }
+    column->addLayout(cards);
+
+    const std::vector<ExportTarget>& targets = exportPurpose::targets(purpose);
+    if (targets.size() >= 2) {
+        column->addWidget(exportText::section(QStringLiteral("Format"), theme, head));
+        for (ExportTarget target : targets) {
+            column->addWidget(new RadioRow(
+                                  exportTarget::label(target), target == choices.exportTarget, false, theme,
+                                  [this, target] { choose(target); }, head),
+                              0, Qt::AlignLeft);
+            if (target != ExportTarget::lido || choices.exportTarget != ExportTarget::lido)
+                continue;
+            auto* options = new QWidget(head);
+            auto* optionColumn = exportAsColumn(options, 5);
+            optionColumn->setContentsMargins(20, 0, 0, 0);
+            const auto lidoFile = [&](LidoFiles option, const QString& text, int above) {
+                auto* row = new CheckRow(
+                    text, 12, choices.exportLido.contains(option), false, theme,
+                    [&exporting, option](bool on) {
+                        const LidoFiles now = exporting.exportStep().exportLido;
+                        exporting.setExportLido(on ? now.unioned(option) : now.subtracting(option));
+                    },
+                    options);
+                if (above > 0)
+                    optionColumn->addSpacing(above);
+                optionColumn->addWidget(row, 0, Qt::AlignLeft);
+            };
+            lidoFile(LidoFiles::jpeg, QStringLiteral("JPEG — as shown, sRGB"), 0);
+            lidoFile(LidoFiles::tiff, QStringLiteral("TIFF — as shown, Adobe RGB, full depth"), 0);
+            lidoFile(LidoFiles::original,
+                     QStringLiteral("Original — the RAW (or the file as imported), byte for byte"), 0);
+            optionColumn->addWidget(exportText::make(
+                QStringLiteral(
+                    "Each is named in the record as a resource; with none, the record goes alone."),
+                11, theme.stone, options));
+            lidoFile(
+                LidoFiles::oneFile,
+                QStringLiteral("All records in one file (tessarin-lido.xml), for an import of many at once"),
+                2);
+            lidoFile(LidoFiles::collectionManagement, QStringLiteral("Include collection management"), 2);
+            optionColumn->addWidget(exportText::make(
+                QStringLiteral(
+                    "For moving the collection to another system, such as MuseumPlus: accession number, "
+                    "where each object is kept, internal notes, and every entry — intake, acquisition, "
+                    "movements, checks, condition, conservation, loans, valuation, damage, use, "
+                    "deaccession — as LIDO events. Leave it off for a file that goes to others."),
+                11, theme.stone, options));
+            column->addWidget(options);
+        }
+    }
+    if (const QString note = writesNote(choices.exportTarget); !note.isEmpty())
+        column->addWidget(exportText::make(note, 11, theme.stone, head));
+    return head;
+}
+
+QWidget* ExportAsStep::buildTail() {
+    const Theme& theme = view_.env().colors();
+    ExportModel& exporting = view_.model().part<ExportModel>();
+    const ExportStepState& choices = exporting.exportStep();
+    const ExportTarget target = choices.exportTarget;
+    auto* tail = new QWidget(this);
+    auto* column = exportAsColumn(tail, 8);
+
+    column->addWidget(exportText::section(QStringLiteral("Image"), theme, tail));
+    column->addWidget(new CheckRow(
+                          QStringLiteral("Include scale bar in the image"), 12, choices.exportScaleBar,
+                          !writesPicture(target), theme,
+                          [&exporting](bool on) { exporting.setExportScaleBar(on); }, tail),
+                      0, Qt::AlignLeft);
+    column->addWidget(exportText::make(scaleBarNote(target), 11, theme.stone, tail));
+    if (writesPicture(target)) {
+        auto* seal = new QWidget(tail);
+        auto* sealRow = new QHBoxLayout(seal);
+        sealRow->setContentsMargins(0, 2, 0, 0);
+        sealRow->setSpacing(6);
+        auto* symbol = new QLabel(seal);
+        symbol->setPixmap(Symbols::pixmap("checkmark.seal", 12, theme.ink, devicePixelRatioF()));
+        sealRow->addWidget(symbol);
+        sealRow->addWidget(
+            exportText::make(QStringLiteral("Content Credentials — sealed with TESSARIN's certificate"), 12,
+                             theme.ink, seal, QFont::Normal, true));
+        sealRow->addStretch(1);
+        seal->setToolTip(
+            QStringLiteral("Each picture is sealed as it is written. Without a connection it goes out "
+                           "unsealed, and the result says so."));
+        column->addWidget(seal);
+        column->addWidget(exportText::make(
+            QStringLiteral(
+                "Signed by the archive as each picture is written. No connection, no seal — the export "
+                "still goes out, and says which files went unsealed."),
+            11, theme.stone, tail));
+        if (writesTiff(target))
+            column->addWidget(exportText::make(
+                QStringLiteral(
+                    "A sealed TIFF needs a lenient reader in some tools — libvips and anything built on it "
+                    "(ImageMagick and macOS read it as it is). The picture itself is unchanged; only the "
+                    "seal is what strict readers stop at. The JPEG has no such trouble."),
+                11, theme.stone, tail));
+    } else if (target == ExportTarget::archive) {
+        column->addWidget(exportText::make(
+            QStringLiteral("The archive seals the picture it publishes, so the app does not seal it first."),
+            11, theme.stone, tail));
+    }
+
+    if (target == ExportTarget::imageSet || target == ExportTarget::package) {
+        column->addWidget(exportText::section(QStringLiteral("Metadata"), theme, tail));
+        column->addWidget(
+            new RadioRow(
+                QStringLiteral("Inside each picture, and as sidecar files (XMP + Dublin Core + JSON-LD)"),
+                !choices.exportEmbed, false, theme, [&exporting] { exporting.setExportEmbed(false); }, tail),
+            0, Qt::AlignLeft);
+        column->addWidget(new RadioRow(
+                              target == ExportTarget::imageSet
+                                  ? QStringLiteral("Inside each picture only")
+                                  : QStringLiteral("Inside the JPEG only; the master, untouched, keeps an "
+                                                   "XMP sidecar"),
+                              choices.exportEmbed, false, theme,
+                              [&exporting] { exporting.setExportEmbed(true); }, tail),
+                          0, Qt::AlignLeft);
+    }
+    QLabel* closing = exportText::make(
+        QStringLiteral("One-way: your data leaves this machine only here, and nothing is ever read back."),
+        11, theme.stone, tail);
+    closing->setContentsMargins(0, 6, 0, 0);
+    column->addWidget(closing);
+    return tail;
+}
+
+void ExportAsStep::fillPresetsMenu(QMenu* menu) {
+    menu->clear();
+    ExportModel& exporting = view_.model().part<ExportModel>();
+    const std::vector<ExportPreset>& presets = exporting.exportStep().exportPresets;
+    for (const ExportPreset& preset : presets)
+        menu->addAction(preset.name, this, [&exporting, preset] { exporting.applyExportPreset(preset); });
+    if (!presets.empty())
+        menu->addSeparator();
+    menu->addAction(QStringLiteral("Save This Export As…"), this, [this] { askPresetName(); });
+    if (presets.empty())
+        return;
+    QMenu* remove = menu->addMenu(QStringLiteral("Remove"));
+    for (const ExportPreset& preset : presets)
+        remove->addAction(preset.name, this, [this, name = preset.name] {
+            AppModel& model = view_.model();
+            model.part<ExportModel>().removeExportPreset(name, model.defaults());
+        });
+}
+
+void ExportAsStep::askPresetName() {
+    view_.changeState([](ExportWindowState& s) {
+        s.presetName.clear();
+        s.namingPreset = true;
+    });
+    delete prompt_;
+    prompt_ = new QDialog(this);
+    prompt_->setWindowTitle(QStringLiteral("Save this export"));
+    auto* column = new QVBoxLayout(prompt_);
+    auto* title = new QLabel(QStringLiteral("Save this export"), prompt_);
+    title->setFont(Fonts::system(13, QFont::DemiBold));
+    column->addWidget(title);
+    auto* message =
+        new QLabel(QStringLiteral("Keeps how this export is set up — what it becomes, its format and its "
+                                  "choices — not which objects. A name already used is replaced."),
+                   prompt_);
+    message->setWordWrap(true);
+    message->setFont(Fonts::system(11));
+    column->addWidget(message);
+    auto* name = new QLineEdit(prompt_);
+    name->setPlaceholderText(QStringLiteral("Name, e.g. To MuseumPlus"));
+    connect(name, &QLineEdit::textChanged, this, [this](const QString& text) {
+        view_.changeState([text](ExportWindowState& s) { s.presetName = text; });
+    });
+    column->addWidget(name);
+    auto* buttons = new QDialogButtonBox(prompt_);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, prompt_, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, prompt_, &QDialog::reject);
+    column->addWidget(buttons);
+    connect(prompt_, &QDialog::accepted, this, [this] {
+        AppModel& model = view_.model();
+        model.part<ExportModel>().saveExportPreset(view_.state().presetName, model.defaults());
+    });
+    connect(prompt_, &QDialog::finished, this,
+            [this] { view_.changeState([](ExportWindowState& s) { s.namingPreset = false; }); });
+    prompt_->setFixedWidth(380);
+    prompt_->open();
+}
+
+} // namespace tessarin

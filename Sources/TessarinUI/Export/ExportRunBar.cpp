@@ -1,0 +1,378 @@
+#include "TessarinUI/Export/ExportRunBar.h"
+
+#include "TessarinUI/Archive/ArchiveModel.h"
+#include "TessarinUI/Export/ExportControls.h"
+#include "TessarinUI/Export/ExportModel.h"
+#include "TessarinUI/Export/ExportWindowState.h"
+#include "TessarinUI/Export/FileReveal.h"
+#include "TessarinUI/Kit/Animation.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/OncePerTurn.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+const QColor kRunBarRed(0xFF, 0x45, 0x3A);
+const QColor kRunBarAmber(0xFF, 0x9F, 0x0A);
+const QColor kRunBarGreen(0x30, 0xD1, 0x58);
+
+// The run's share done: a capsule over the whole width, filled from the leading edge, easing out
+// from the share the bar showed before.
+class RunProgressBar : public QWidget {
+public:
+    RunProgressBar(double from, double fraction, const Theme& theme, QWidget* parent)
+        : QWidget(parent), fraction_(fraction), theme_(theme) {
+        setFixedHeight(8);
+        if (!Animation::enabled() || from >= fraction)
+            return;
+        fraction_ = from;
+        auto* ease = new QVariantAnimation(this);
+        ease->setStartValue(from);
+        ease->setEndValue(fraction);
+        ease->setDuration(200);
+        ease->setEasingCurve(QEasingCurve::OutCubic);
+        connect(ease, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            fraction_ = value.toDouble();
+            update();
+        });
+        ease->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme_.line);
+        painter.drawRoundedRect(rect(), 4, 4);
+        painter.setBrush(theme_.selected);
+        painter.drawRoundedRect(QRectF(0, 0, std::max(8.0, width() * fraction_), height()), 4, 4);
+    }
+
+private:
+    double fraction_;
+    const Theme& theme_;
+};
+
+// The run button: an outlined box of at least 180 by 40 with the icon and the label.
+class RunButton : public QPushButton {
+public:
+    RunButton(const QString& symbol, const QString& title, const Theme& theme, QWidget* parent)
+        : QPushButton(title, parent), symbol_(symbol), theme_(theme) {
+        setFont(Fonts::system(14, QFont::DemiBold));
+        setCursor(Qt::PointingHandCursor);
+        setDefault(true);
+        setAutoDefault(true);
+        setMinimumSize(180, 40);
+    }
+    QSize sizeHint() const override {
+        const int label = QFontMetrics(font()).horizontalAdvance(text());
+        return {std::max(180, label + 16 + 8 + 40), 40};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool on = isEnabled();
+        QColor border = on ? theme_.ink : theme_.line;
+        if (on)
+            border.setAlphaF(isDown() ? 0.8 : 0.45);
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(underMouse() && on
+                             ? QColor(theme_.ink.red(), theme_.ink.green(), theme_.ink.blue(), 14)
+                             : QColor(Qt::transparent));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        const QColor ink = on ? theme_.ink : theme_.stone;
+        const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
+        const int total = 16 + 8 + textWidth;
+        const int left = (width() - total) / 2;
+        painter.drawPixmap(QRect(left, (height() - 16) / 2, 16, 16),
+                           Symbols::pixmap(symbol_, 16, ink, devicePixelRatioF()));
+        painter.setPen(ink);
+        painter.setFont(font());
+        painter.drawText(QRect(left + 24, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         text());
+    }
+
+private:
+    QString symbol_;
+    const Theme& theme_;
+};
+
+QLabel* runBarSymbol(const QString& name, int size, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(Symbols::pixmap(name, size, color, parent->devicePixelRatioF()));
+    label->setFixedSize(size + 2, size + 2);
+    return label;
+}
+
+} // namespace
+
+ExportRunBar::ExportRunBar(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), env_(env) {
+    setObjectName(QStringLiteral("exportRunBar"));
+    askForFolder = [](QWidget* over) {
+        QFileDialog dialog(over, QStringLiteral("Export to"));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Export Here"));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().front()
+                   : QString();
+    };
+    reveal = revealInFileManager;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 12, 24, 12);
+    rebuildSoon_ = new OncePerTurn(this, [this] { rebuild(); });
+    connect(&model_, &AppModel::published, rebuildSoon_, &OncePerTurn::schedule);
+    rebuild();
+}
+
+void ExportRunBar::setFacts(std::vector<ExportItem> plan, std::map<qint64, QString> embargoes,
+                            ExportReadiness readiness, bool checking) {
+    plan_ = std::move(plan);
+    embargoes_ = std::move(embargoes);
+    readiness_ = std::move(readiness);
+    checking_ = checking;
+    rebuildSoon_->schedule();
+}
+
+ExportRunBar::Summary ExportRunBar::summarize(const std::vector<qint64>& exportIDs,
+                                              const std::vector<ExportItem>& plan,
+                                              const ExportReadiness& readiness, ExportTarget target,
+                                              bool sendBlocked, bool archivePublish, bool checking, bool busy,
+                                              std::optional<bool> accountCanPush) {
+    const std::set<qint64> leftOut = readiness.leftOut(sendBlocked);
+    std::vector<qint64> listed;
+    for (const ExportItem& item : plan)
+        listed.push_back(item.id);
+    if (plan.empty())
+        listed = exportIDs;
+    std::set<qint64> sending;
+    for (qint64 id : listed)
+        if (!leftOut.count(id))
+            sending.insert(id);
+    qint64 sendingCount = 0;
+    for (qint64 id : listed)
+        sendingCount += leftOut.count(id) ? 0 : 1;
+    qint64 angles = 0;
+    qint64 attachments = 0;
+    for (const ExportItem& item : plan)
+        if (sending.count(item.id)) {
+            angles += target == ExportTarget::archive ? 0 : qint64(item.angles.size());
+            attachments += qint64(item.attachments.size());
+        }
+    const bool archive = target == ExportTarget::archive;
+    const bool barred = archive && !accountCanPush.value_or(false);
+
+    Summary summary;
+    summary.first = exportWindow::counted(sendingCount, "object");
+    QStringList with;
+    if (angles >= 1)
+        with << exportWindow::counted(angles, "angle");
+    if (attachments >= 1)
+        with << exportWindow::counted(attachments, "attachment");
+    if (!with.isEmpty())
+        summary.first += " with " + with.join(" and ");
+    summary.first +=
+        archive ? QString(" to the TESSARIN archive, ") + (archivePublish ? "published" : "as drafts")
+                : " as " + exportTarget::shortName(target);
+    if (checking) {
+        summary.second = QStringLiteral("Checking the objects…");
+    } else if (!leftOut.empty()) {
+        QStringList words;
+        for (const ExportReadiness::Reason& reason : readiness.reasons)
+            if (reason.state == ExportReadiness::State::blocked)
+                words << reason.words;
+        summary.second = QString::number(leftOut.size()) + " left out: " + words.join(", ");
+    } else {
+        summary.second = archive ? QStringLiteral("Nothing is read back; the archive keeps what it is sent.")
+                                 : QStringLiteral("To a folder you choose. The originals are never changed.");
+    }
+    summary.warning = !leftOut.empty();
+    summary.runDisabled = sendingCount == 0 || busy || barred || checking;
+    return summary;
+}
+
+QString ExportRunBar::runTitle(ExportTarget target, bool busy, bool archivePublish) {
+    if (target == ExportTarget::archive)
+        return busy             ? QStringLiteral("Pushing…")
+               : archivePublish ? QStringLiteral("Publish")
+                                : QStringLiteral("Push as Drafts");
+    return busy ? QStringLiteral("Exporting…") : QStringLiteral("Export…");
+}
+
+QString ExportRunBar::embargoWarning(const std::map<qint64, QString>& embargoes, ExportTarget target,
+                                     bool archivePublish) {
+    if (embargoes.empty())
+        return {};
+    QString last;
+    for (const auto& [id, day] : embargoes)
+        last = std::max(last, day);
+    const bool one = embargoes.size() == 1;
+    const QString subject =
+        one ? QStringLiteral("1 object is") : QString::number(embargoes.size()) + " objects are";
+    const QString until = one ? "until " + last : "— the last until " + last;
+    QString consequence;
+    if (target == ExportTarget::europeana)
+        consequence = QStringLiteral("They are left out of this export; the report says so.");
+    else if (target == ExportTarget::archive && archivePublish)
+        consequence =
+            QStringLiteral("They are published, but the archive keeps them hidden from the public to the "
+                           "end of the embargo and shows them by itself the day after.");
+    else if (target == ExportTarget::archive)
+        consequence = QStringLiteral(
+            "They go to the archive as drafts; published later, they stay hidden to the end of the embargo.");
+    else
+        consequence = QStringLiteral(
+            "This export is not held back by it: the files are yours, but keep them to yourself until then.");
+    return subject + " under embargo " + until + ". " + consequence;
+}
+
+double ExportRunBar::progressFraction(const ExportProgress& progress) {
+    if (progress.total == 0)
+        return 1;
+    const double part = std::clamp(progress.part, 0.0, 1.0);
+    return std::min(1.0, (double(progress.done) + part) / double(progress.total));
+}
+
+QString ExportRunBar::progressHead(const ExportProgress& progress) {
+    if (progress.total <= 0)
+        return QStringLiteral("Starting");
+    return "Object " + QString::number(std::min(progress.done + 1, progress.total)) + " of " +
+           QString::number(progress.total);
+}
+
+void ExportRunBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const Theme& theme = env_.colors();
+    painter.fillRect(rect(), theme.plate);
+    painter.setPen(QPen(theme.line, 1));
+    painter.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
+}
+
+void ExportRunBar::run() {
+    ExportModel& exporting = model_.part<ExportModel>();
+    if (exporting.exportStep().exportTarget == ExportTarget::archive) {
+        exporting.runChosenExport(QString());
+        return;
+    }
+    const QString folder = askForFolder(window());
+    if (!folder.isEmpty())
+        exporting.runChosenExport(folder);
+}
+
+void ExportRunBar::rebuild() {
+    const Theme& theme = env_.colors();
+    const ExportModel& exporting = model_.part<ExportModel>();
+    const ExportStepState& state = exporting.exportStep();
+    const ArchiveModel& archive = model_.part<ArchiveModel>();
+    const ExportTarget target = state.exportTarget;
+    const std::optional<ArchiveAccount>& account = archive.archiveAccount();
+    const Summary summary = summarize(
+        exporting.exportIDs(), plan_, readiness_, target, state.exportSendBlocked, archive.archivePublish(),
+        checking_, state.exportBusy, account ? std::optional<bool>(account->canPush) : std::nullopt);
+
+    delete content_;
+    content_ = new QWidget(this);
+    layout()->addWidget(content_);
+    content_->show();
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* mainRow = new QHBoxLayout();
+    auto* lines = new QVBoxLayout();
+    lines->setSpacing(2);
+    lines->addWidget(exportText::make(summary.first, 14, theme.ink, content_, QFont::DemiBold));
+    lines->addWidget(
+        exportText::make(summary.second, 11, summary.warning ? kRunBarRed : theme.stone, content_));
+    mainRow->addLayout(lines, 1);
+    run_ = new RunButton(target == ExportTarget::archive ? "icloud.and.arrow.up" : "square.and.arrow.up",
+                         runTitle(target, state.exportBusy, archive.archivePublish()), theme, content_);
+    run_->setEnabled(!summary.runDisabled);
+    connect(run_, &QPushButton::clicked, this, &ExportRunBar::run);
+    mainRow->addWidget(run_);
+    column->addLayout(mainRow);
+
+    if (const QString warning = embargoWarning(embargoes_, target, archive.archivePublish());
+        !warning.isEmpty()) {
+        auto* box = new QWidget(content_);
+        box->setObjectName(QStringLiteral("embargoBox"));
+        QColor ground = kRunBarAmber;
+        ground.setAlphaF(0.12);
+        box->setStyleSheet(
+            QStringLiteral("#embargoBox { background: rgba(%1,%2,%3,%4); border-radius: 6px; }")
+                .arg(ground.red())
+                .arg(ground.green())
+                .arg(ground.blue())
+                .arg(ground.alpha()));
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(10, 8, 10, 8);
+        row->setSpacing(8);
+        row->addWidget(runBarSymbol("lock.fill", 12, kRunBarAmber, box), 0, Qt::AlignTop);
+        row->addWidget(exportText::make(warning, 12, theme.ink, box), 1);
+        column->addWidget(box);
+    }
+    if (target == ExportTarget::archive && (!account || !account->canPush))
+        column->addWidget(
+            exportText::make(!account ? QStringLiteral("Sign in to TESSARIN under Export as to push.")
+                                      : QStringLiteral("This account cannot push into the archive."),
+                             11, theme.stone, content_));
+
+    if (const std::optional<ExportProgress>& progress = state.exportProgress) {
+        auto* head = new QHBoxLayout();
+        head->addWidget(
+            exportText::make(progressHead(*progress), 12, theme.ink, content_, QFont::DemiBold, true));
+        if (!progress->filename.isEmpty()) {
+            head->addWidget(new MiddleCutLine(progress->filename, 12, theme.muted, content_), 1);
+        } else {
+            head->addStretch(1);
+        }
+        const double fraction = progressFraction(*progress);
+        head->addWidget(exportText::make(QString::number(std::lround(fraction * 100)) + " %", 12, theme.ink,
+                                         content_, QFont::DemiBold, true));
+        column->addLayout(head);
+        column->addWidget(new RunProgressBar(shownFraction_, fraction, theme, content_));
+        shownFraction_ = fraction;
+        column->addWidget(exportText::make(progress->step, 11, theme.stone, content_));
+    } else {
+        shownFraction_ = 0;
+    }
+    if (const std::optional<ExportOutcome>& outcome = state.exportOutcome; outcome && !state.exportProgress) {
+        auto* row = new QHBoxLayout();
+        row->setSpacing(8);
+        row->addWidget(outcome->failed <= 0
+                           ? runBarSymbol("checkmark.circle.fill", 14, kRunBarGreen, content_)
+                           : runBarSymbol("exclamationmark.triangle.fill", 14, kRunBarAmber, content_));
+        row->addWidget(exportText::make(outcome->text, 12, theme.ink, content_), 1);
+        if (outcome->folder) {
+            auto* show = new QPushButton(QStringLiteral("Show in Files"), content_);
+            show->setFont(Fonts::system(12));
+            connect(show, &QPushButton::clicked, this, [this] {
+                const std::optional<ExportOutcome>& now =
+                    model_.part<ExportModel>().exportStep().exportOutcome;
+                if (now && now->folder)
+                    reveal(now->files, *now->folder);
+            });
+            row->addWidget(show);
+        }
+        column->addLayout(row);
+    }
+}
+
+} // namespace tessarin

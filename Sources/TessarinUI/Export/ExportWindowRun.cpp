@@ -1,0 +1,98 @@
+// The export window's run: every choice of the window goes to the export pipeline, and the run's
+// progress and outcome come back to the model for the run bar.
+#include "TessarinCatalog/Export/ExportDispatch.h"
+#include "TessarinCatalog/Export/SealLog.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
+#include "TessarinUI/Export/ExportModel.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/NoticeModel.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+namespace tessarin {
+
+void ExportModel::runChosenExport(const QString& folder) {
+    if (state_.exportBusy)
+        return;
+    if (state_.exportTarget == ExportTarget::archive) {
+        runArchiveExport();
+        return;
+    }
+    const std::vector<qint64> taken = exportIDs();
+    std::vector<qint64> ids;
+    for (qint64 id : taken)
+        if (!state_.exportLeftOut.count(id))
+            ids.push_back(id);
+    if (ids.empty()) {
+        model_.part<NoticeModel>().setFailure(
+            taken.empty() ? QStringLiteral("Nothing to export")
+                          : QStringLiteral("Nothing to export: every object is held back by a check."));
+        return;
+    }
+
+    struct Outcome {
+        std::optional<ExportSummary> summary;
+        QString error;
+        int sealed = 0;
+        int unsealed = 0;
+        std::optional<QString> sealProblem;
+    };
+    setExportBusy(true);
+    setExportOutcome(std::nullopt);
+    set(Field::exportRun, state_.exportRun, ids);
+    set(Field::exportDone, state_.exportDone, {});
+    set(Field::exportFailed, state_.exportFailed, {});
+    set(Field::exportPartial, state_.exportPartial, {});
+    setExportProgress(
+        ExportProgress{0, qint64(ids.size()), {}, QStringLiteral("Starting"), 0, {}, true, false});
+
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    const ExportTarget target = state_.exportTarget;
+    const bool embed = state_.exportEmbed;
+    const bool scaleBar = state_.exportScaleBar;
+    const ExportParts parts = state_.exportParts;
+    const LidoFiles lido = state_.exportLido;
+    const QDateTime started = QDateTime::currentDateTime();
+    QPointer<ExportModel> self(this);
+    QPointer<QObject> guard(this);
+    runInBackground(
+        this,
+        [library, ids, target, folder, embed, scaleBar, parts, lido, self, guard] {
+            Outcome outcome;
+            library->seals().clear();
+            const auto report = [self, guard](const ExportProgress& progress) {
+                handBack(guard, nullptr, [self, progress] {
+                    if (self)
+                        self->takeProgress(progress);
+                });
+            };
+            try {
+                outcome.summary =
+                    exportSelection(*library, ids, target, folder, embed, scaleBar, parts, lido, report);
+            } catch (const std::exception& error) {
+                outcome.error = QString::fromUtf8(error.what());
+            }
+            outcome.sealed = library->seals().sealedCount();
+            for (const auto& [name, seal] : library->seals().all())
+                if (!seal.isSealed()) {
+                    ++outcome.unsealed;
+                    if (!outcome.sealProblem)
+                        outcome.sealProblem = seal.reason;
+                }
+            return outcome;
+        },
+        [this, folder, started, count = qint64(ids.size())](Outcome outcome) {
+            if (!outcome.summary) {
+                failExport(folder, outcome.error, count);
+                return;
+            }
+            const bool signedIn = model_.part<ArchiveModel>().archiveAccount().has_value();
+            endExport(*outcome.summary,
+                      sealNote(outcome.sealed, outcome.unsealed, outcome.sealProblem, signedIn), started);
+        });
+}
+
+} // namespace tessarin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TessarinCatalog/Export/ExportTarget.h"
+#include "TessarinCatalog/Export/FileCarries.h"
+#include "TessarinCore/Assessment/Standards.h"
+#include "TessarinCore/Assessment/Validation.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+
+#include <QWidget>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace tessarin {
+
+class AppModel;
+
+// How the file that an export target writes for one object grades, and what it carries: the
+// original's pixel size, how it arrived from the phone, what it is fit for, the file checks, what the
+// written file carries, and with
+// the flat-originals setting the grades against the imaging standards. Each check and grade opens
+// its explanation when clicked, one per list at a time. Without a target it speaks of the original.
+class ValidationRows : public QWidget {
+    Q_OBJECT
+public:
+    ValidationRows(AppModel& model, qint64 id, std::optional<ExportTarget> target, const ViewEnv& env,
+                   QWidget* parent = nullptr);
+
+    // The header over the standards grades for a target (none: the original).
+    static QString standardsHeader(std::optional<ExportTarget> target);
+
+    std::optional<CheckResult::Key> openCheck() const { return open_; }
+    std::optional<Standards::Standard> openStandard() const { return openStandard_; }
+    std::optional<CarriedRow::Key> openCarried() const { return openCarried_; }
+    void toggleCarried(CarriedRow::Key key);
+    void toggleCheck(CheckResult::Key key);
+    void toggleStandard(Standards::Standard standard);
+
+private:
+    void rebuild();
+
+    AppModel& model_;
+    qint64 id_;
+    std::optional<ExportTarget> target_;
+    ViewEnv env_;
+    std::optional<CheckResult::Key> open_;
+    std::optional<Standards::Standard> openStandard_;
+    std::optional<CarriedRow::Key> openCarried_;
+    QVBoxLayout* column_ = nullptr;
+    QWidget* body_ = nullptr;
+};
+
+} // namespace tessarin

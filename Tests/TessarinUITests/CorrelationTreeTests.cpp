@@ -1,0 +1,122 @@
+// The correlation tree in the contact-sheet dialog: its choices, its preview, and the PDF written
+// with the window's notice.
+#include "ModelFixture.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/PlaceTree/PlaceTree.h"
+#include "TessarinCatalog/Places/PlaceMoves.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Places/PlaceTreeChoices.h"
+#include "TessarinUI/Sidebar/ContactSheetView.h"
+#include "TestPaths.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+
+using namespace tessarin;
+
+namespace {
+
+// Twelve objects: four in a box on a shelf in the store, four on a table, four kept nowhere.
+class CorrelationTree : public ModelTest {
+protected:
+    std::vector<qint64> ids;
+
+    void SetUp() override {
+        for (int i = 1; i <= 12; ++i)
+            ids.push_back(addObject(QStringLiteral("IMG_%1.jpg").arg(i)));
+        sql("INSERT INTO places (id, uid, number, name) VALUES (1, 'store', 1, 'Store'), (2, 'shelf', 2, "
+            "'Shelf 4'), (3, 'box', 3, 'Box 17'), (4, 'table', 4, 'Finds table')");
+        sql("UPDATE places SET parent_id = 1 WHERE id IN (2, 4)");
+        sql("UPDATE places SET parent_id = 2 WHERE id = 3");
+        const char* titles[] = {"Amphora rim", "Lamp",  "Spindle whorl", "Loom weight", "Brooch", "Coin",
+                                "Bead",        "Knife", "Nail",          "Sherd",       "Pin",    "Ring"};
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            setMetadata(catalog(), ids[i], "title", titles[i]);
+            setMetadata(catalog(), ids[i], "inventory_no", QStringLiteral("GT 2024:%1").arg(i + 1));
+        }
+        moveObjects(catalog(), {ids[0], ids[1], ids[2], ids[3]}, 3, QStringLiteral("Ann"), std::nullopt,
+                    "2026-01-02", std::nullopt);
+        moveObjects(catalog(), {ids[4], ids[5], ids[6], ids[7]}, 4, QStringLiteral("Ann"), std::nullopt,
+                    "2026-01-02", std::nullopt);
+        makeModel();
+    }
+};
+
+TEST_F(CorrelationTree, TheChoicesStartFromTheirDefaultsAndAreStoredAtOnce) {
+    EXPECT_EQ(PlaceTreeChoices::treeOptions(model->defaults(), "Finds"),
+              (PlaceTreeOptions{ContactSheetOptions::Paper::a3Landscape, QStringLiteral("Finds"), true}));
+    ContactSheetView view(*model, "Finds 2024/25", ids, ViewEnv{}, LightboxClose{});
+    EXPECT_FALSE(view.isTree());
+    view.setKind(true);
+    EXPECT_EQ(model->defaults().text("contactSheet.kind"), QStringLiteral("tree"));
+    PlaceTreeChoices* choices = view.treeChoices();
+    EXPECT_EQ(choices->paperChoice()->currentText(), "A3, on its side");
+    choices->titleBox()->click();
+    EXPECT_EQ(view.treeOptions().heading, std::nullopt);
+    // The same stored switch heads the contact sheet.
+    EXPECT_EQ(view.options().heading, std::nullopt);
+    choices->captionsBox()->click();
+    EXPECT_FALSE(view.treeOptions().captions);
+    choices->paperChoice()->setCurrentIndex(0);
+    EXPECT_EQ(model->defaults().text("placeTree.paper"), QStringLiteral("a4Portrait"));
+    EXPECT_EQ(view.treeOptions().paper, ContactSheetOptions::Paper::a4Portrait);
+
+    EXPECT_EQ(PlaceTreeChoices::roomNote(120), "");
+    EXPECT_EQ(PlaceTreeChoices::roomNote(121),
+              "121 objects on one page: A3 on its side gives each the most room.");
+}
+
+TEST_F(CorrelationTree, SavingWritesOnePageTellsTheWindowAndCloses) {
+    int closed = 0;
+    ContactSheetView view(*model, "Finds 2024/25", ids, ViewEnv{}, LightboxClose{[&closed] { ++closed; }});
+    view.setKind(true);
+    const QString path = folder.path() + "/Finds 2024-25 – places.pdf";
+    view.saveTreeTo(path);
+    view.cancel(); // a tree being written is not stopped
+    ASSERT_TRUE(eventually([&] { return closed == 1; }));
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "The correlation tree → Finds 2024-25 – places.pdf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(file.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")), 1);
+
+    view.saveTreeTo(folder.path() + "/missing/folder/tree.pdf");
+    ASSERT_TRUE(eventually([&] { return closed == 2; }));
+    EXPECT_TRUE(
+        model->part<NoticeModel>().failure().value_or("").startsWith("The correlation tree was not saved: "));
+}
+
+TEST_F(CorrelationTree, ThePageIsDrawnFromTheTrunkUp) {
+    const PlaceTreeNode tree = PlaceTree::build(catalog(), ids, QStringLiteral("Physical archive"));
+    EXPECT_EQ(tree.placeCount(), 4);
+    EXPECT_EQ(tree.objectCount(), 12);
+    EXPECT_TRUE(PlaceTree::preview(*library, {}, {}, 800).isNull());
+    PlaceTreeOptions options;
+    options.heading = QStringLiteral("Finds 2024/25");
+    const QImage page = PlaceTree::preview(*library, ids, options, 1600);
+    ASSERT_EQ(page.size(), QSize(1600, 1131));
+    // The trunk under the root, in ink, at the middle of the objects' span.
+    const PlaceTreeLayout layout(tree, options);
+    const double scale = 1600 / layout.paperW;
+    const QColor trunk = page.pixelColor(int(layout.points[0].x * scale), int((layout.paperH - 20) * scale));
+    EXPECT_LT(trunk.lightness(), 90);
+    ASSERT_TRUE(page.save(test::outputDir("screens") + "/correlation-tree.png"));
+
+    ContactSheetView view(*model, "Finds 2024/25", ids, ViewEnv{}, LightboxClose{});
+    view.setKind(true);
+    view.resize(view.sizeHint());
+    view.show();
+    ASSERT_TRUE(eventually([&] {
+        const QLabel* preview = nullptr;
+        for (QLabel* label : view.findChildren<QLabel*>())
+            if (!label->pixmap().isNull())
+                preview = label;
+        return preview != nullptr;
+    }));
+    ASSERT_TRUE(view.grab().save(test::outputDir("screens") + "/correlation-tree-dialog.png"));
+}
+
+} // namespace
