@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QThreadPool>
 
 using namespace tessarin;
 
@@ -28,6 +29,10 @@ template <typename T> T* autoChild(const QWidget* parent, const QString& name) {
 
 class EditAuto : public ModelTest {
 protected:
+    // The reset, the profile fitting and the measuring they set off run on in the shared pool; they
+    // end here rather than slow the tests after this one.
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+
     qint64 id = 0;
 
     void SetUp() override {

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QThreadPool>
 
 using namespace tessarin;
 
@@ -65,6 +66,10 @@ void clickStage(PhotoStage* stage, QPointF fraction) {
 
 class EditChart : public ModelTest {
 protected:
+    // The reset, the profile fitting and the measuring they set off run on in the shared pool; they
+    // end here rather than slow the tests after this one.
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+
     qint64 id = 0;
 
     void SetUp() override {

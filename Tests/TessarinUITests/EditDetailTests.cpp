@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 #include <algorithm>
 
 using namespace tessarin;
@@ -64,6 +65,10 @@ QImage drawnTablet(int width, int height) {
 
 class EditDetail : public ModelTest {
 protected:
+    // The reset, the profile fitting and the measuring they set off run on in the shared pool; they
+    // end here rather than slow the tests after this one.
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+
     qint64 id = 0;
 
     void SetUp() override {
@@ -163,7 +168,10 @@ TEST_F(EditDetail, AZoomedExposureStageDrawsTheSharperDetailOverItsPicture) {
     EXPECT_FALSE(edit().detailAsk()) << "a fitted picture needs no detail";
 }
 
-class EditQuickShowing : public ModelTest {};
+class EditQuickShowing : public ModelTest {
+protected:
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+};
 
 TEST_F(EditQuickShowing, ASliderChangeIsShownFromASmallerPictureBeforeTheFullOne) {
     const QString path = folder.path() + "/wide.jpg";

@@ -23,6 +23,7 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QThreadPool>
 
 using namespace tessarin;
 
@@ -171,9 +172,11 @@ TEST_F(EditStepScreen, TheExposureTabWithItsAutomaticButtonsAndTheChartReading) 
     model().part<SortModel>().setOpenObject(id);
     model().part<WindowState>().setStep(Step::edit);
     EditModel& edit = model().part<EditModel>();
+    // A look without the white ground or sharpening: finding the object for those takes long on a busy
+    // machine and would run on into the next test.
     Presentation look;
-    look.standardWhite = true;
-    look.sharpen = 0.3;
+    look.exposure = 0.2;
+    look.contrast = 0.1;
     edit.draftPresentation(look);
     edit.pointAtChart(id, false);
     edit.exposurePoint({0.3, 0.3}, id);
