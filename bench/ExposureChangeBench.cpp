@@ -1,5 +1,6 @@
 // One change of the exposure slider on a 6000 × 4000 photograph: the look applied to the cached
-// development of the Exposure stage (0.35 scale) and brought to the stage's picture.
+// development of the Exposure stage (0.35 scale) and brought to the stage's picture; and the quick
+// first showing the stage gets before that, from the cached development brought down to 1200 pixels.
 
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/DevelopCache.h"
@@ -58,6 +59,26 @@ void BM_ExposureChangeToStagePicture(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExposureChangeToStagePicture)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ExposureChangeToQuickStagePicture(benchmark::State& state) {
+    DevelopCache cache(2400);
+    CalibratedDevelop::Development development;
+    development.original = exposureJpeg();
+    development.scale = 0.35f;
+    development.cache = &cache;
+    development.quickLongest = 1200;
+    // The decode and its reduction are cached by the first showing.
+    benchmark::DoNotOptimize(CalibratedDevelop::developed(development));
+    double exposure = 0;
+    for (auto _ : state) {
+        exposure = exposure > 1 ? 0 : exposure + 0.05;
+        development.presentation.exposure = exposure;
+        const auto developed = CalibratedDevelop::developed(development);
+        const QImage shown = toImage(CalibratedDevelop::bitmap(developed->image, cache.longest()));
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+}
+BENCHMARK(BM_ExposureChangeToQuickStagePicture)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

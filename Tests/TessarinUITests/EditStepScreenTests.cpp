@@ -1,8 +1,12 @@
 #include "TestPaths.h"
 #include "WindowTestSupport.h"
 
+#include "TessarinCatalog/Archive/ArchivePushLog.h"
+#include "TessarinCatalog/Archive/ArchiveSync.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
+#include "TessarinUI/Edit/EditInfoTab.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -19,6 +23,7 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QThreadPool>
 
 using namespace tessarin;
 
@@ -134,5 +139,57 @@ TEST_F(EditStepScreen, TheEditStepWithTheExposureTabAndThePreviewStage) {
     painter.end();
     const QString path = test::outputDir("screens") + "/edit-step.png";
     ASSERT_TRUE(both.save(path));
+    EXPECT_GT(QFileInfo(path).size(), 20000);
+}
+
+TEST_F(EditStepScreen, TheInfoTabWithTheObjectInWordsAndItsArchiveStanding) {
+    logArchivePush(model().library(), id, "obj-1", "sha", true);
+    recordArchiveSync(model().library(), id, {ArchiveSyncPart::metadata, ArchiveSyncPart::picture},
+                      std::nullopt, std::nullopt, std::nullopt);
+    model().part<ArchiveModel>().loadArchiveStatesNow();
+    // Tall enough to show the whole column down to the archive and the printable size.
+    window->resize(1280, 1420);
+    model().part<EditModel>().setEditTab(EditTab::info);
+    model().part<SortModel>().setOpenObject(id);
+    model().part<WindowState>().setStep(Step::edit);
+    const auto infoTab = [&]() -> EditInfoTab* {
+        for (QWidget* child : window->findChildren<QWidget*>(QStringLiteral("infoTab")))
+            if (auto* tab = dynamic_cast<EditInfoTab*>(child))
+                return tab;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return infoTab() && infoTab()->description(); }));
+    test::settle(300);
+    const QString path = test::outputDir("screens") + "/edit-info.png";
+    ASSERT_TRUE(window->grab().toImage().save(path));
+    EXPECT_GT(QFileInfo(path).size(), 20000);
+}
+
+TEST_F(EditStepScreen, TheExposureTabWithItsAutomaticButtonsAndTheChartReading) {
+    // Tall enough for the whole tab, from the turn down to the reading of a new card.
+    window->resize(1280, 2000);
+    model().part<EditModel>().setEditTab(EditTab::exposure);
+    model().part<SortModel>().setOpenObject(id);
+    model().part<WindowState>().setStep(Step::edit);
+    EditModel& edit = model().part<EditModel>();
+    // A look without the white ground or sharpening: finding the object for those takes long on a busy
+    // machine and would run on into the next test.
+    Presentation look;
+    look.exposure = 0.2;
+    look.contrast = 0.1;
+    edit.draftPresentation(look);
+    edit.pointAtChart(id, false);
+    edit.exposurePoint({0.3, 0.3}, id);
+    edit.exposurePoint({0.6, 0.3}, id);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return !edit.edit().exposurePicture.isNull() && !edit.edit().exposureDeveloping &&
+                   edit.edit().exposureKey == edit.exposureKeyFor(id);
+        },
+        60000))
+        << "finding the object for the white ground takes a while";
+    test::settle(600);
+    const QString path = test::outputDir("screens") + "/edit-exposure.png";
+    ASSERT_TRUE(window->grab().toImage().save(path));
     EXPECT_GT(QFileInfo(path).size(), 20000);
 }

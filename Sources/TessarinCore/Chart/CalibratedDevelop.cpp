@@ -55,6 +55,10 @@ std::shared_ptr<const Matte> matteOf(const Development& d, const LinearImage& lo
 }
 
 std::optional<LinearImage> base(const Development& d) {
+    if (d.cache && d.quickLongest && !needsMatte(d.presentation))
+        if (const std::shared_ptr<const LinearImage> kept =
+                d.cache->reduced(d.original, d.scale, d.rotation, *d.quickLongest))
+            return DustRemoval::heal(*kept, d.dust);
     if (d.cache)
         if (const std::shared_ptr<const LinearImage> kept =
                 d.cache->developed(d.original, d.scale, d.rotation))
@@ -71,6 +75,10 @@ QRectF inPixels(const QRectF& box, const LinearImage& picture) {
 }
 
 } // namespace
+
+bool needsMatte(const Presentation& p) {
+    return p.sharpen > 0.0005 || p.standardWhite || isSet(p.backgroundExposure) || isSet(p.objectExposure);
+}
 
 LinearImage apply(const ReferenceCard& card, LinearImage picture, std::optional<double> gain,
                   std::optional<double> lift) {
@@ -167,23 +175,23 @@ std::optional<Developed> developed(const Development& d) {
 
     if (p.standardWhite) {
         if (!d.box)
-            return Developed{std::move(look), std::nullopt};
+            return Developed{std::move(look), std::nullopt, std::nullopt};
         if (!matte)
             if (const std::optional<Matte> ground = StandardWhite::matte(look, 1600, {}))
                 matte = std::make_shared<const Matte>(*ground);
         if (!matte)
-            return Developed{std::move(look), std::nullopt};
+            return Developed{std::move(look), std::nullopt, std::nullopt};
         const std::optional<StandardWhite::Prepared> prepared =
             StandardWhite::prepare(look, *matte, inPixels(*d.box, look), p.backgroundExposure);
         if (!prepared)
-            return Developed{std::move(look), std::nullopt};
+            return Developed{std::move(look), std::nullopt, std::nullopt};
         return Developed{
             StandardWhite::compose(std::move(look), *prepared, p.backgroundExposure, p.objectExposure),
-            prepared->circle};
+            prepared->circle, prepared};
     }
     if (matte && (isSet(p.backgroundExposure) || isSet(p.objectExposure)))
         look = StandardWhite::exposed(std::move(look), *matte, p.backgroundExposure, p.objectExposure);
-    return Developed{std::move(look), std::nullopt};
+    return Developed{std::move(look), std::nullopt, std::nullopt};
 }
 
 std::optional<LinearImage> image(const Development& development) {

@@ -40,11 +40,20 @@ struct Development {
     std::vector<MatteStroke> matteEdits;
     // The marker board's windows, fractions of the picture, that limit where the object is sought.
     std::vector<QRectF> matteWindows;
+    // With a cache: develop from its picture brought down to this many pixels on the long side, for a
+    // quick first showing. Only for a look that needs no matte (`needsMatte`).
+    std::optional<int> quickLongest;
 };
+
+// Whether the look needs the object's matte: sharpening, the standard white, or the ground and the
+// object exposed apart.
+bool needsMatte(const Presentation& presentation);
 
 struct Developed {
     LinearImage image;
     std::optional<StandardWhite::Circle> circle;
+    // The ground prepared for the standard white, for a magnified detail developed with the same look.
+    std::optional<StandardWhite::Prepared> prepared;
 };
 
 // Each channel through the card's correction with the given gain and lift (the card's own tone

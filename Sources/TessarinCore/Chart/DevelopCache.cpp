@@ -113,10 +113,35 @@ void DevelopCache::keep(const StandardWhite::Prepared& prepared, const QString& 
     preparedWhite_ = prepared;
 }
 
+std::shared_ptr<const LinearImage> DevelopCache::reduced(const QString& original, float scale,
+                                                         double rotation, int longest) {
+    const std::shared_ptr<const LinearImage> full = developed(original, scale, rotation);
+    if (!full)
+        return nullptr;
+    {
+        std::lock_guard guard(lock_);
+        if (reducedFrom_ == full && reducedImage_ &&
+            std::max(reducedImage_->width, reducedImage_->height) ==
+                std::min(longest, std::max(full->width, full->height)))
+            return reducedImage_;
+    }
+    const double fit = std::min(double(longest) / std::max(full->width, full->height), 1.0);
+    auto made = fit < 1 ? std::make_shared<const LinearImage>(
+                              full->reducedTo(std::max(1, int(std::lround(full->width * fit))),
+                                              std::max(1, int(std::lround(full->height * fit)))))
+                        : full;
+    std::lock_guard guard(lock_);
+    reducedFrom_ = full;
+    reducedImage_ = made;
+    return made;
+}
+
 void DevelopCache::clear() {
     std::lock_guard guard(lock_);
     developedKey_.reset();
     developedImage_.reset();
+    reducedFrom_.reset();
+    reducedImage_.reset();
     matteKey_.reset();
     matteImage_.reset();
     preparedKey_.reset();

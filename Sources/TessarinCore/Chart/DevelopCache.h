@@ -28,6 +28,10 @@ public:
     // The original decoded at `scale`, turned, and brought down to `longest` on its long side (never
     // enlarged); nothing when it cannot be decoded. Developing anew forgets the kept matte.
     std::shared_ptr<const LinearImage> developed(const QString& original, float scale, double rotation);
+    // The developed picture brought down to `longest` on its long side, made once per developed
+    // picture: a quick first showing of a change while the full picture is still being developed.
+    std::shared_ptr<const LinearImage> reduced(const QString& original, float scale, double rotation,
+                                               int longest);
     // The object's matte in the developed picture within the windows (fractions of the picture),
     // with the strokes painted in; made at 1600 pixels on the long side and kept under the key, the
     // windows and the strokes. Nothing when no object is found.
@@ -49,6 +53,8 @@ private:
     mutable std::mutex lock_;
     std::optional<QString> developedKey_;
     std::shared_ptr<const LinearImage> developedImage_;
+    std::shared_ptr<const LinearImage> reducedFrom_;
+    std::shared_ptr<const LinearImage> reducedImage_;
     std::optional<QString> matteKey_;
     std::shared_ptr<const Matte> matteImage_;
     const double longest_;

@@ -1,7 +1,9 @@
 #include "TessarinUI/Edit/EditInfoTab.h"
 
+#include "TessarinCatalog/Archive/ArchiveSync.h"
 #include "TessarinCatalog/Assessment/AssessmentReading.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectFacts/Describable.h"
 #include "TessarinCatalog/ObjectFacts/ImageTechnicals.h"
 #include "TessarinCatalog/Pictures/DisplayPictures.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
@@ -9,15 +11,23 @@
 #include "TessarinCore/Capture/CaptureChecks/CaptureStandard.h"
 #include "TessarinCore/Picture/ImportFormats.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Assessment/AssessmentRows.h"
 #include "TessarinUI/Assessment/FocusSection.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/PanelParts.h"
+#include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Panels/InWordsPanel.h"
+#include "TessarinUI/Sort/ArchiveCloud.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,6 +95,17 @@ QWidget* infoRow(const QString& label, const QString& value, const Theme& theme)
     return box;
 }
 
+// The description of an object, or none when it cannot be described; safe off the main thread.
+std::optional<ObjectDescription> infoDescription(const TessarinLibrary& library, qint64 id) {
+    try {
+        if (const std::optional<DescribableObject> object = describable(library, id))
+            return Describe::describeObject(*object);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Describing the object failed:" << error.what();
+    }
+    return std::nullopt;
+}
+
 CaptureStandardInput captureInput(const ObjectDetails& details, bool hasScale) {
     CaptureStandardInput input;
     if (details.width)
@@ -124,7 +145,59 @@ EditInfoTab::EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& 
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(6);
+    connect(&model.part<ArchiveModel>(), &ArchiveModel::changed, this, [this](ArchiveModel::Field field) {
+        if (field == ArchiveModel::Field::archiveStates || field == ArchiveModel::Field::archiveSyncing ||
+            field == ArchiveModel::Field::archivePinnedPublic)
+            refreshSoon();
+    });
+    connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
+        if (field == EditModel::Field::recordTick)
+            refreshSoon();
+    });
+    connect(&model.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
+        if (field == MeasureModel::Field::measureTick)
+            refreshSoon();
+    });
     refresh();
+}
+
+EditInfoTab::SpokenKey EditInfoTab::currentKey() const {
+    return {id_, model_.part<EditModel>().edit().recordTick,
+            model_.part<MeasureModel>().measure().measureTick};
+}
+
+void EditInfoTab::refreshSoon() {
+    if (std::exchange(refreshPending_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshPending_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void EditInfoTab::describe() {
+    const SpokenKey key = currentKey();
+    if (env_.isSnapshot) {
+        // A still picture cannot wait for the background.
+        spokenKey_ = key;
+        spoken_ = infoDescription(model_.library(), id_);
+        return;
+    }
+    if (spokenKey_ == key)
+        return;
+    std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    const qint64 id = id_;
+    // A newer key overtakes a description still being worked out, whose result is then dropped.
+    runInBackground(
+        this, describing_, [library, id] { return infoDescription(*library, id); },
+        [this, key](std::optional<ObjectDescription> words) {
+            spokenKey_ = key;
+            spoken_ = std::move(words);
+            refresh();
+        });
 }
 
 void EditInfoTab::refresh() {
@@ -132,7 +205,10 @@ void EditInfoTab::refresh() {
         delete item->widget();
         delete item;
     }
+    describe();
+    addWords();
     addChecklist();
+    addArchive();
     addPrintable();
     const Theme& theme = env_.colors();
     column_->addWidget(PanelParts::section(QStringLiteral("Sharpness"), theme));
@@ -228,6 +304,90 @@ void EditInfoTab::addChecklist() {
                                                                : Theme::danger;
         column_->addWidget(new InfoCheckRow(dot, check.label, check.detail, theme));
     }
+}
+
+void EditInfoTab::addWords() {
+    // The words last worked out for this object stay while newer ones are on their way.
+    if (!spokenKey_ || spokenKey_->id != id_ || !spoken_ || spoken_->sentences.isEmpty())
+        return;
+    auto* words = new InWordsPanel(*spoken_, env_, [this] {
+        model_.part<NoticeModel>().setFailure(
+            QStringLiteral("The text could not be read aloud: no voice or sound output was found."));
+    });
+    words->setObjectName(QStringLiteral("inWords"));
+    column_->addWidget(words);
+}
+
+void EditInfoTab::addArchive() {
+    const Theme& theme = env_.colors();
+    column_->addWidget(PanelParts::section(QStringLiteral("Archive"), theme));
+    const ArchiveModel& archive = model_.part<ArchiveModel>();
+    const auto found = archive.archiveStates().find(id_);
+    if (found == archive.archiveStates().end()) {
+        auto* box = new QWidget;
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addWidget(new ArchiveCloud(std::nullopt, 18, theme), 0, Qt::AlignVCenter);
+        QLabel* words = PanelParts::text(QStringLiteral("Not in the archive. Push it from Export › TESSARIN "
+                                                        "archive; after that, Sync keeps it in step."),
+                                         theme.muted);
+        words->setObjectName(QStringLiteral("archiveWords"));
+        row->addWidget(words, 1);
+        column_->addWidget(box);
+        return;
+    }
+    const ArchiveSyncState& state = found->second;
+    auto* standing = new QWidget;
+    auto* row = new QHBoxLayout(standing);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(new ArchiveCloud(state, 18, theme), 0, Qt::AlignVCenter);
+    QString said = state.changed.empty() ? QStringLiteral("In step with the archive") : state.words();
+    if (!said.isEmpty())
+        said[0] = said[0].toUpper();
+    QLabel* words = PanelParts::text(said, theme.ink, 12);
+    words->setObjectName(QStringLiteral("archiveWords"));
+    row->addWidget(words, 1);
+    if (state.syncedAt) {
+        QLabel* sent = PanelParts::text(QStringLiteral("sent ") + state.syncedAt->left(16), theme.muted);
+        sent->setWordWrap(false);
+        row->addWidget(sent, 0, Qt::AlignVCenter);
+    }
+    column_->addWidget(standing);
+
+    auto* actions = new QWidget;
+    auto* buttons = new QHBoxLayout(actions);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(6);
+    const bool syncing = archive.archiveSyncing().has_value();
+    auto* sync =
+        new SheetButton(syncing ? QStringLiteral("Syncing…") : QStringLiteral("Sync"), !state.changed.empty(),
+                        theme, [this] { model_.part<ArchiveModel>().syncWithArchive({id_}); });
+    sync->setObjectName(QStringLiteral("archiveSync"));
+    sync->setEnabled(!state.changed.empty() && !syncing);
+    buttons->addWidget(sync);
+    auto* pinsPublic = new CheckBox(QStringLiteral("Pinned notes public"), theme);
+    pinsPublic->setObjectName(QStringLiteral("pinsPublic"));
+    bool isPublic = false;
+    try {
+        isPublic = archivePinsPublic(model_.library(), id_);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading whether the pinned notes are public failed:" << error.what();
+    }
+    pinsPublic->setChecked(isPublic);
+    Tooltip::attach(
+        pinsPublic,
+        QStringLiteral("On, everyone sees this object’s pinned notes in the archive; off, only your "
+                       "organisation. Takes effect at the next Sync."),
+        env_.isSnapshot);
+    connect(pinsPublic, &QAbstractButton::toggled, this, [this](bool on) {
+        model_.part<ArchiveModel>().setArchivePinsPublic(id_, on);
+        refreshSoon();
+    });
+    buttons->addWidget(pinsPublic);
+    buttons->addStretch(1);
+    column_->addWidget(actions);
 }
 
 void EditInfoTab::addPrintable() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
+#include "TessarinCore/Text/Describe.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 
 #include <QWidget>
 
@@ -12,8 +14,9 @@ namespace tessarin {
 class AppModel;
 struct PrintSize;
 
-// The Info tab of the edit panel: what a master photograph should be and how this one stands, the
-// capture principles, its size on paper at a chosen resolution, its sharpness and its assessment.
+// The Info tab of the edit panel: the object in plain words, what a master photograph should be and
+// how this one stands, the capture principles, its standing in the web archive, its size on paper at
+// a chosen resolution, its sharpness and its assessment.
 class EditInfoTab : public QWidget {
 public:
     EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& details, bool isMetric,
@@ -25,9 +28,24 @@ public:
     static QString sizePair(double first, double second);
     // The lines of the printable section for a print size: label and value.
     static std::vector<std::pair<QString, QString>> printRows(const PrintSize& size);
+    // The plain-language description shown, if any: worked out in the background for this object.
+    const std::optional<ObjectDescription>& description() const { return spoken_; }
+
+    // What a description depends on: the object, its record and its measurements.
+    struct SpokenKey {
+        qint64 id = 0;
+        qint64 record = 0;
+        qint64 measure = 0;
+        bool operator==(const SpokenKey&) const = default;
+    };
 
 private:
+    SpokenKey currentKey() const;
+    void describe();
+    void refreshSoon();
+    void addWords();
     void addChecklist();
+    void addArchive();
     void addPrintable();
     AppModel& model_;
     qint64 id_;
@@ -35,6 +53,10 @@ private:
     bool isMetric_;
     ViewEnv env_;
     QVBoxLayout* column_;
+    std::optional<SpokenKey> spokenKey_;
+    std::optional<ObjectDescription> spoken_;
+    BackgroundJob describing_;
+    bool refreshPending_ = false;
 };
 
 } // namespace tessarin

@@ -38,8 +38,14 @@ struct EditModel::FocusMapShown {
 };
 
 EditModel::EditModel(AppModel& model)
-    : ModelPart(model), developCache_(std::make_shared<DevelopCache>(2400)),
+    : ModelPart(model), developCache_(std::make_shared<DevelopCache>(2400)), detailWait_(new QTimer(this)),
       presentationSave_(new QTimer(this)), rotationSave_(new QTimer(this)) {
+    detailWait_->setSingleShot(true);
+    detailWait_->setInterval(250);
+    connect(detailWait_, &QTimer::timeout, this, [this] {
+        if (detailAsk_)
+            runDetail(*detailAsk_);
+    });
     presentationSave_->setSingleShot(true);
     presentationSave_->setInterval(400);
     connect(presentationSave_, &QTimer::timeout, this, [this] {
@@ -81,6 +87,12 @@ void EditModel::subscribe() {
         if (field == SortModel::Field::openObject)
             objectOpened(model_.part<SortModel>().grid().openObject);
     });
+    // The automatic set-up and the reset rewrite the look, dust, mask and box behind this model's back.
+    connect(&model_.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
+        if (field == MeasureModel::Field::autoEverythingRunning &&
+            !model_.part<MeasureModel>().measure().autoEverythingRunning)
+            objectOpened(model_.part<SortModel>().grid().openObject);
+    });
 }
 
 void EditModel::catalogWritten(const ChangeSet& changes) {
@@ -106,6 +118,11 @@ void EditModel::objectOpened(std::optional<qint64> objectId) {
     };
     presentationSave_->stop();
     rotationSave_->stop();
+    set(Field::exposureReading, state_.exposureReading, std::optional<ChartReading>());
+    set(Field::exposurePointing, state_.exposurePointing, false);
+    state_.exposurePointingStrip = false;
+    set(Field::exposureCorners, state_.exposureCorners, std::vector<QPointF>());
+    state_.exposureCalibrated = true;
     const qint64 id = *objectId;
     set(Field::exposurePicture, state_.exposurePicture, QImage());
     set(Field::dustSpots, state_.dustSpots,
@@ -281,6 +298,7 @@ void EditModel::turnInBackground(qint64 objectId, double degrees, bool rememberi
                                                       turned.error);
             } else {
                 set(Field::rotationKept, state_.rotationKept, *turned.applied);
+                set(Field::detailTile, state_.detailTile, std::optional<DetailTile>());
                 // The turn carried the spots and strokes to the new preview.
                 const Catalog& catalog = model_.library().catalog();
                 try {

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tessarin {
@@ -54,6 +55,13 @@ public:
         exposureDeveloping,
         presentationAutoRunning,
         exposureCalibrated,
+        detailTile,
+        backgroundAutoRunning,
+        sharpenAutoRunning,
+        exposureReading,
+        exposurePointing,
+        exposureCorners,
+        profileBuilding,
     };
     Q_ENUM(Field)
 
@@ -67,6 +75,7 @@ public:
     explicit EditModel(AppModel& model);
     ~EditModel() override;
     void subscribe() override;
+    void start() override;
 
     const EditStepState& edit() const { return state_; }
     // The model's one cache of the photograph being worked on, 2400 pixels on its long side.
@@ -87,6 +96,10 @@ public:
     // The automatic look (exposure, black point, contrast) from the object's tones, worked out in the
     // background and kept as one step.
     void autoPresentation(qint64 objectId);
+    // The standard white's background level read from the ground round the object; kept.
+    void autoBackground(qint64 objectId);
+    // The sharpening the object's outline is short of, measured on the unsharpened picture; kept.
+    void autoSharpen(qint64 objectId);
     // A click of the dust brush (fractions of the picture): a click on a healed spot takes it away,
     // any other finds a spot to heal there in the background.
     void dustClick(QPointF at, qint64 objectId);
@@ -94,6 +107,21 @@ public:
     // notice when they were not kept.
     bool updateReferenceCard(qint64 card, const QString& name, const QString& sessionDate,
                              const QString& description);
+    // Fits, one card at a time in the background, the colour profile of every classic card that has
+    // none and was not tried in this run.
+    void buildMissingProfiles();
+    // Looks for a chart on the photograph; when none is found, asks the user to point at it.
+    void readChart(qint64 objectId);
+    // Starts pointing by hand: four corner squares, or the two ends of the grey steps.
+    void pointAtChart(qint64 objectId, bool strip);
+    // One click while pointing (fractions of the picture); the last one needed reads the chart.
+    void exposurePoint(QPointF at, qint64 objectId);
+    void cancelChartReading();
+    // Keeps the reading as a new card that the photograph uses. False with a notice when it was not kept.
+    bool keepReading(qint64 objectId, const QString& name, const QString& sessionDate,
+                     const QString& description);
+    // Shows the card's ICC profile file in the file manager, writing it first when it is missing.
+    void revealProfile(qint64 card);
     // Deletes a card; the photographs that used it use none and are developed again.
     void deleteReferenceCard(qint64 card);
     // The object's square crop set to the square that holds its safety circle; one undo step.
@@ -104,6 +132,19 @@ public:
                                                    double height);
     // The key of a development of the open object: what it shows and how.
     QString exposureKeyFor(qint64 objectId) const;
+    // Names everything a detail of the object on that stage is developed with now; a tile drawn
+    // under another key is stale.
+    QString detailKey(qint64 objectId, DetailStage stage) const;
+    // A stage's view changed: a needed detail is developed once zooming or panning pauses for 0.25
+    // seconds; one not needed drops the waiting ask.
+    void askDetail(qint64 objectId, DetailStage stage, const QRectF& rect, double width, bool needed);
+    // The same without waiting.
+    void developDetail(qint64 objectId, DetailStage stage, const QRectF& rect, double width);
+    // One detail develop at a time; an ask while one runs is run, with the latest ask, when it ends.
+    void runDetail(const DetailAsk& ask);
+    const std::optional<DetailAsk>& detailAsk() const { return detailAsk_; }
+    bool detailRunning() const { return detailRunning_; }
+
     // The three switches are kept in the user's defaults as they change.
     void setShowClipping(bool on);
     void setFlatOriginals(bool on);
@@ -156,6 +197,8 @@ private:
     void catalogWritten(const ChangeSet& changes);
     void objectOpened(std::optional<qint64> objectId);
     bool isOpen(qint64 objectId) const;
+    // Publishes an automatic change of the draft, shows it through the card and keeps it at once.
+    void keepAutomaticDraft(qint64 objectId, const Presentation& look);
     void picturesChanged(qint64 objectId);
     void turnInBackground(qint64 objectId, double degrees, bool remembering, double before);
     void turnClosedObject(const UndoStep& step, qint64 objectId, double degrees);
@@ -167,6 +210,11 @@ private:
     std::shared_ptr<DevelopCache> developCache_;
     struct FocusMapShown;
     std::shared_ptr<FocusMapShown> focusMapShown_;
+    std::optional<DetailAsk> detailAsk_;
+    QTimer* detailWait_;
+    bool detailRunning_ = false;
+    bool detailAgain_ = false;
+    std::set<qint64> profileTried_;
     bool rotationAgain_ = false;
     bool exposureAgain_ = false;
     QTimer* presentationSave_;

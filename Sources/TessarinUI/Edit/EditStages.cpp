@@ -1,8 +1,11 @@
 #include "TessarinUI/Edit/EditStages.h"
 
+#include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/RotationControl.h"
+#include "TessarinUI/Edit/StageZoom.h"
+#include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -29,6 +32,10 @@ ExposureStage::ExposureStage(AppModel& model, qint64 objectId, const ViewEnv& en
         if (field == F::exposurePicture || field == F::showClipping || field == F::exposureDeveloping ||
             field == F::rotationDraft || field == F::rotationWorking || field == F::rotationKept)
             refresh();
+        else if (field == F::exposureCorners || field == F::exposurePointing || field == F::exposureReading)
+            update();
+        else if (field == F::detailTile)
+            update();
     });
     refresh();
 }
@@ -45,6 +52,13 @@ void ExposureStage::refresh() {
 void ExposureStage::resizeEvent(QResizeEvent* event) {
     PhotoStage::resizeEvent(event);
     grid_->setGeometry(rect());
+}
+
+void ExposureStage::viewChanged() {
+    if (picture().isNull())
+        return;
+    const StageZoom::Visible shown = StageZoom::visible(size(), pictureRect(), picture().width());
+    model_.part<EditModel>().askDetail(id_, DetailStage::exposure, shown.rect, shown.width, shown.needed);
 }
 
 QImage ExposureStage::clippingOverlay(const QImage& picture) {
@@ -68,6 +82,8 @@ QImage ExposureStage::clippingOverlay(const QImage& picture) {
 }
 
 void ExposureStage::paintOver(QPainter& painter) {
+    EditModel& edit = model_.part<EditModel>();
+    paintDetail(painter, edit.edit().detailTile, edit.detailKey(id_, DetailStage::exposure));
     const QRectF shown = pictureRect();
     if (!clipping_.isNull())
         painter.drawImage(shown, clipping_);
@@ -89,6 +105,7 @@ void ExposureStage::paintOver(QPainter& painter) {
             QPen(ink, state.matteBrush * shown.width() * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(path);
     }
+    paintChartPoints(painter);
     if (state.exposureDeveloping) {
         painter.setPen(env_.colors().muted);
         painter.drawText(rect().adjusted(0, 0, -12, -8), Qt::AlignRight | Qt::AlignBottom,
@@ -96,8 +113,64 @@ void ExposureStage::paintOver(QPainter& painter) {
     }
 }
 
+void ExposureStage::paintChartPoints(QPainter& painter) {
+    const EditStepState& state = model_.part<EditModel>().edit();
+    if (state.exposureReading) {
+        const ChartReading& reading = *state.exposureReading;
+        painter.setBrush(Qt::NoBrush);
+        for (std::size_t i = 0; i < reading.centres.size(); ++i) {
+            const QPointF at = widgetPointOf({reading.centres[i].x, reading.centres[i].y});
+            // The colour squares of a classic chart faint; the grey ones bold and labelled with their level.
+            const bool grey = reading.target == ChartReading::Target::enhancement || i >= 18;
+            QColor ink(Qt::white);
+            ink.setAlphaF(grey ? 1.0 : 0.7);
+            painter.setPen(QPen(ink, grey ? 2 : 1));
+            painter.drawRect(QRectF(at - QPointF(8, 8), QSizeF(16, 16)));
+            if (grey && i < reading.squares.size()) {
+                const QString level = QString::number(std::lround(reading.squares[i].level()));
+                painter.setFont(Fonts::system(10, QFont::DemiBold));
+                const QRectF tag = QFontMetricsF(painter.font()).boundingRect(level).adjusted(-3, 0, 3, 0);
+                const QRectF placed(at.x() - tag.width() / 2, at.y() + 18 - tag.height() / 2, tag.width(),
+                                    tag.height());
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor(0, 0, 0, 153));
+                painter.drawRoundedRect(placed, 2, 2);
+                painter.setPen(Qt::white);
+                painter.drawText(placed, Qt::AlignCenter, level);
+                painter.setBrush(Qt::NoBrush);
+            }
+        }
+    }
+    if (!state.exposurePointing)
+        return;
+    for (const QPointF& corner : state.exposureCorners) {
+        const QPointF at = widgetPointOf(corner);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.setBrush(Theme::danger);
+        painter.drawEllipse(at, 5, 5);
+    }
+    const QString hint =
+        state.exposurePointingStrip
+            ? QStringLiteral("Click the centres of the lightest and the darkest grey step. %1 of 2.")
+                  .arg(state.exposureCorners.size())
+            : QStringLiteral("Click the centres of the chart's four corner squares — any order. %1 of 4.")
+                  .arg(state.exposureCorners.size());
+    painter.setFont(Fonts::system(12, QFont::Medium));
+    const QSizeF text = QFontMetricsF(painter.font()).size(Qt::TextSingleLine, hint);
+    const QRectF capsule(width() / 2.0 - text.width() / 2 - 12, 14, text.width() + 24, text.height() + 12);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 191));
+    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    painter.setPen(Qt::white);
+    painter.drawText(capsule, Qt::AlignCenter, hint);
+}
+
 bool ExposureStage::pressed(QPointF fraction) {
     EditModel& edit = model_.part<EditModel>();
+    if (edit.edit().exposurePointing) {
+        edit.exposurePoint(fraction, id_);
+        return true;
+    }
     if (edit.edit().whiteBalanceTool) {
         edit.sampleWhiteBalance(fraction, id_);
         edit.setWhiteBalanceTool(false);
@@ -143,6 +216,8 @@ PreviewStage::PreviewStage(AppModel& model, qint64 objectId, const QImage& previ
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         if (field == EditModel::Field::recordTick)
             refresh();
+        else if (field == EditModel::Field::detailTile)
+            update();
     });
     refresh();
 }
@@ -172,7 +247,18 @@ void PreviewStage::addNoteAt(QPointF fraction) {
     model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNoteAt{id_, fraction.x(), fraction.y()});
 }
 
+void PreviewStage::viewChanged() {
+    if (picture().isNull())
+        return;
+    const StageZoom::Visible shown = StageZoom::visible(size(), pictureRect(), picture().width());
+    model_.part<EditModel>().askDetail(id_, DetailStage::measure, shown.rect, shown.width, shown.needed);
+}
+
 void PreviewStage::paintOver(QPainter& painter) {
+    const EditModel& edit = model_.part<EditModel>();
+    // The stored look is read only while there is a tile to check against it.
+    if (edit.edit().detailTile)
+        paintDetail(painter, edit.edit().detailTile, edit.detailKey(id_, DetailStage::measure));
     painter.setFont(font());
     for (const ObjectNote& note : notes_) {
         const QPointF pin = widgetPointOf({note.x, note.y});

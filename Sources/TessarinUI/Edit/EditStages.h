@@ -26,8 +26,11 @@ protected:
     void released(QPointF fraction) override;
     QString emptyText() const override;
     void resizeEvent(QResizeEvent* event) override;
+    void viewChanged() override;
 
 private:
+    // The chart squares read, or the points clicked so far while pointing, and the pointing hint.
+    void paintChartPoints(QPainter& painter);
     AppModel& model_;
     qint64 id_;
     QImage clipping_;
@@ -53,6 +56,7 @@ protected:
     void dragged(QPointF fraction) override;
     void released(QPointF fraction) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void viewChanged() override;
 
 private:
     AppModel& model_;

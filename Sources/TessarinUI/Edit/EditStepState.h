@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCore/Chart/ChartReading.h"
 #include "TessarinCore/Corrections/DustRemoval.h"
 #include "TessarinCore/Corrections/MatteEdits.h"
 #include "TessarinCore/Picture/Presentation.h"
@@ -7,14 +8,40 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <QtGlobal>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace tessarin {
+
+// With which look a magnified detail is developed: the Exposure tab's live look, or the object's
+// stored look (the Measure and preview stages).
+enum class DetailStage { exposure, measure };
+
+// One request for a detail: the visible part of a stage's picture (fractions from its top-left
+// corner) and the device pixels it takes on screen.
+struct DetailAsk {
+    qint64 id = 0;
+    DetailStage stage = DetailStage::exposure;
+    QRectF rect;
+    double width = 0;
+    bool operator==(const DetailAsk&) const = default;
+};
+
+// A developed detail, drawn over its stage's picture only while the stage wants the same key.
+struct DetailTile {
+    QString key;
+    QRectF rect;
+    QImage image;
+    bool operator==(const DetailTile& other) const {
+        return key == other.key && rect == other.rect && image.cacheKey() == other.image.cacheKey();
+    }
+};
 
 // The edit step's develop state: switches that outlive one open object, and the corrections of the
 // photograph open in the edit step.
@@ -53,6 +80,8 @@ struct EditStepState {
     QString exposureKey;
     bool exposureDeveloping = false;
     bool presentationAutoRunning = false;
+    bool backgroundAutoRunning = false;
+    bool sharpenAutoRunning = false;
     // The Exposure stage shows the photograph through its card; off, as it was taken.
     bool exposureCalibrated = true;
     struct SafetyCircle {
@@ -61,6 +90,18 @@ struct EditStepState {
         bool operator==(const SafetyCircle&) const = default;
     };
     std::optional<SafetyCircle> safetyCircle;
+    // A colour chart read on the open photograph, which may be kept as a card; while the user points
+    // at one by hand, the points clicked so far (fractions of the picture) and whether they are the
+    // two ends of a grey strip rather than four corner squares.
+    std::optional<ChartReading> exposureReading;
+    bool exposurePointing = false;
+    bool exposurePointingStrip = false;
+    std::vector<QPointF> exposureCorners;
+    // The card whose colour profile is being fitted, and why fitting failed, by card.
+    std::optional<qint64> profileBuilding;
+    std::map<qint64, QString> profileProblems;
+    // The last developed detail of a magnified stage.
+    std::optional<DetailTile> detailTile;
 
     // A turn is being set or applied: the draft differs from the kept angle by a twentieth of a
     // degree or more, or a turn runs.

@@ -14,6 +14,7 @@
 #include "TessarinUI/Edit/EditTabBar.h"
 #include "TessarinUI/Edit/ExposureTab.h"
 #include "TessarinUI/Edit/PanelParts.h"
+#include "TessarinUI/Edit/ResetEverythingButton.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/ScrollBars.h"
@@ -304,6 +305,9 @@ EditPanel::EditPanel(AppModel& model, qint64 objectId, const ObjectDetails& deta
         missing_ = panelNotice(missingOriginalText(), Theme::danger);
         inner->addWidget(missing_);
     }
+    // The Measure tab offers its own reset beside its automatic set-up.
+    if (tab == EditTab::exposure)
+        inner->addWidget(resetEverythingButton(model, objectId, env), 0, Qt::AlignLeft);
     const bool metric = card && card->isMetric;
     if (QWidget* view = (*maker(tab))(model, objectId, details, metric, env))
         inner->addWidget(view);

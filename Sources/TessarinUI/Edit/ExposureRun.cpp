@@ -15,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QPointer>
 
 namespace tessarin {
 
@@ -22,6 +23,8 @@ namespace {
 
 // The scale at which the Exposure stage's picture is developed from the original.
 constexpr float exposureScale = 0.35f;
+// The long side of the quick first showing of a change, developed before the full picture.
+constexpr int exposureQuickLongest = 1200;
 
 struct ExposureDeveloped {
     QImage picture;
@@ -105,14 +108,37 @@ void EditModel::developExposure() {
     const double longest = developCache_->longest();
     std::shared_ptr<DevelopCache> cacheAlive = developCache_;
     set(Field::exposureDeveloping, state_.exposureDeveloping, true);
+    // A look without a matte is shown first from a smaller picture, so a slider answers at once; one
+    // with a matte cannot be, as the matte is kept at the full picture's size.
+    const bool quickFirst =
+        !state_.exposurePicture.isNull() && !CalibratedDevelop::needsMatte(development.presentation);
+    QPointer<QObject> self(this);
     runInBackground(
         this,
-        [development, longest, cacheAlive]() -> ExposureDeveloped {
+        [development, longest, cacheAlive, key, quickFirst, self, this, id]() -> ExposureDeveloped {
+            if (quickFirst) {
+                CalibratedDevelop::Development quick = development;
+                quick.quickLongest = exposureQuickLongest;
+                if (const std::optional<CalibratedDevelop::Developed> shown =
+                        CalibratedDevelop::developed(quick)) {
+                    QImage picture = toImage(CalibratedDevelop::bitmap(shown->image, longest));
+                    handBack(self, nullptr, [this, id, key, picture] {
+                        // Shown only while the full picture of the same state is still on its way.
+                        if (state_.exposureDeveloping && isOpen(id) && key == exposureKeyFor(id)) {
+                            state_.exposureKey = key;
+                            set(Field::exposurePicture, state_.exposurePicture, picture);
+                        }
+                    });
+                }
+            }
             const std::optional<CalibratedDevelop::Developed> developed =
                 CalibratedDevelop::developed(development);
             if (!developed)
                 return {};
             ExposureDeveloped result{toImage(CalibratedDevelop::bitmap(developed->image, longest)), {}};
+            // A magnified detail of this development composes its ground from the same preparation.
+            if (developed->prepared)
+                cacheAlive->keep(*developed->prepared, key);
             if (developed->circle)
                 result.circle =
                     EditStepState::SafetyCircle{developed->circle->centre, developed->circle->radius};
@@ -125,6 +151,8 @@ void EditModel::developExposure() {
                 state_.exposureKey = key;
                 state_.safetyCircle = result.circle;
                 set(Field::exposurePicture, state_.exposurePicture, std::move(result.picture));
+                if (detailAsk_ && detailAsk_->stage == DetailStage::exposure)
+                    runDetail(*detailAsk_);
             }
             if (std::exchange(exposureAgain_, false) || (isOpen(id) && key != exposureKeyFor(id)))
                 developExposure();

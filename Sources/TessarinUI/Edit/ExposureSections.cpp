@@ -96,6 +96,23 @@ PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool 
         slider->changed = [this, field](double v) { change(field, v); };
         slider->setObjectName(each.title);
         rowColumn->addWidget(slider);
+        if (field == &Presentation::sharpen) {
+            autoSharpen_ = new SheetButton(QStringLiteral("Auto sharpen"), false, theme,
+                                           [this] { model_.part<EditModel>().autoSharpen(id_); });
+            autoSharpen_->setObjectName(QStringLiteral("autoSharpen"));
+            autoSharpen_->setToolTip(QStringLiteral(
+                "Measures how wide the object's outline is against the white ground and adds what a soft "
+                "frame is short of. A crisp frame gets nothing."));
+            rowColumn->addLayout(buttonRow({autoSharpen_}));
+        } else if (field == &Presentation::backgroundExposure) {
+            // The row itself is shown only with the standard white, and the button with it.
+            autoBackground_ = new SheetButton(QStringLiteral("Auto background"), false, theme,
+                                              [this] { model_.part<EditModel>().autoBackground(id_); });
+            autoBackground_->setObjectName(QStringLiteral("autoBackground"));
+            autoBackground_->setToolTip(QStringLiteral("Burns the ground until the shadow's outer half is "
+                                                       "white, so it fades out before the circle"));
+            rowColumn->addLayout(buttonRow({autoBackground_}));
+        }
         column->addWidget(box);
         rows_.push_back({box, value, slider});
     }
@@ -168,7 +185,9 @@ PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool 
 
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         if (field == EditModel::Field::presentationDraft || field == EditModel::Field::showClipping ||
-            field == EditModel::Field::whiteBalanceTool || field == EditModel::Field::presentationAutoRunning)
+            field == EditModel::Field::whiteBalanceTool ||
+            field == EditModel::Field::presentationAutoRunning ||
+            field == EditModel::Field::sharpenAutoRunning || field == EditModel::Field::backgroundAutoRunning)
             refresh();
     });
     refresh();
@@ -213,6 +232,12 @@ void PresentationSection::refresh() {
     standardWhite_->setChecked(look.standardWhite);
     auto_->setEnabled(hasCard_ && !state.presentationAutoRunning);
     auto_->setText(state.presentationAutoRunning ? QStringLiteral("Working…") : QStringLiteral("Auto"));
+    autoSharpen_->setEnabled(!state.sharpenAutoRunning);
+    autoSharpen_->setText(state.sharpenAutoRunning ? QStringLiteral("Measuring…")
+                                                   : QStringLiteral("Auto sharpen"));
+    autoBackground_->setEnabled(!state.backgroundAutoRunning);
+    autoBackground_->setText(state.backgroundAutoRunning ? QStringLiteral("Working…")
+                                                         : QStringLiteral("Auto background"));
     clipping_->setChecked(state.showClipping);
     safetyZone_->setChecked(safetyZoneOn(model_.defaults()));
 }

@@ -58,6 +58,8 @@ private:
     QLabel* white_;
     QAbstractButton* pickWhite_;
     QAbstractButton* auto_;
+    QAbstractButton* autoSharpen_ = nullptr;
+    QAbstractButton* autoBackground_ = nullptr;
     QAbstractButton* resetWhite_;
     CheckBox* standardWhite_;
     CheckBox* clipping_;

@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/Picture/ExposureValue.h"
+#include "TessarinUI/Edit/ChartReadingViews.h"
 #include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/ExposureSections.h"
 #include "TessarinUI/Edit/PanelParts.h"
@@ -85,9 +86,10 @@ ExposureTab::ExposureTab(AppModel& model, qint64 objectId, const ViewEnv& env, Q
     column->addWidget(presentation_);
     corrections_ = new CorrectionSections(model, objectId, env, this);
     column->addWidget(corrections_);
+    column->addWidget(new ChartReadingArea(model, objectId, env, this));
     // Read again in the next turn, once: the change may come from a control of the card part itself.
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
-        if (field == EditModel::Field::exposureCalibrated)
+        if (field == EditModel::Field::exposureCalibrated || field == EditModel::Field::profileBuilding)
             scheduleCardRefresh();
     });
     connect(&model.part<CatalogChanges>(), &CatalogChanges::written, this,
@@ -170,6 +172,7 @@ void ExposureTab::refreshCard() {
             qCWarning(uiLog) << "Reading the original's path failed:" << error.what();
         }
         inside->addWidget(PanelParts::text(exposureNote(*card, ev), theme.stone));
+        inside->addWidget(profileControl(model_, *card, env_));
         card_->addWidget(box);
     } else {
         card_->addWidget(PanelParts::text(
@@ -202,9 +205,12 @@ void ExposureTab::refreshCard() {
         model_.part<CatalogChanges>().announce({{id_}, Change::pictures});
         model_.part<EditModel>().developExposure();
     });
+    auto* choiceRow = new QHBoxLayout;
+    choiceRow->addWidget(choice);
+    choiceRow->addStretch(1);
+    card_->addLayout(choiceRow);
+    // On a row of its own: beside a long card name in the menu it would not fit the panel.
     auto* cardRow = new QHBoxLayout;
-    cardRow->addWidget(choice);
-    cardRow->addStretch(1);
     if (card) {
         const bool calibrated = model_.part<EditModel>().edit().exposureCalibrated;
         for (const auto& [title, value] :
@@ -216,6 +222,7 @@ void ExposureTab::refreshCard() {
             cardRow->addWidget(button);
         }
     }
+    cardRow->addStretch(1);
     card_->addLayout(cardRow);
     if (card)
         addSittingRow(*card);

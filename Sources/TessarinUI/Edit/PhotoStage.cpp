@@ -1,5 +1,6 @@
 #include "TessarinUI/Edit/PhotoStage.h"
 
+#include "TessarinUI/Edit/EditStepState.h"
 #include "TessarinUI/Kit/Fonts.h"
 
 #include <QMouseEvent>
@@ -21,8 +22,32 @@ PhotoStage::PhotoStage(const ViewEnv& env, QWidget* parent) : QWidget(parent), e
 }
 
 void PhotoStage::setPicture(const QImage& picture) {
+    const bool resized = picture.size() != picture_.size();
     picture_ = picture;
     update();
+    if (resized)
+        viewChanged();
+}
+
+void PhotoStage::viewChanged() {}
+
+void PhotoStage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    viewChanged();
+}
+
+void PhotoStage::paintDetail(QPainter& painter, const std::optional<DetailTile>& tile,
+                             const QString& key) const {
+    if (!tile || tile->key != key || tile->image.isNull())
+        return;
+    const QRectF frame = pictureRect();
+    const QRectF target(frame.left() + tile->rect.left() * frame.width(),
+                        frame.top() + tile->rect.top() * frame.height(), tile->rect.width() * frame.width(),
+                        tile->rect.height() * frame.height());
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, tile->image);
+    painter.restore();
 }
 
 QRectF PhotoStage::pictureRect() const {
@@ -61,6 +86,7 @@ void PhotoStage::setZoom(double zoom, QPointF about) {
         pan_ += about - widgetPointOf(fraction);
     }
     update();
+    viewChanged();
 }
 
 void PhotoStage::paintEvent(QPaintEvent*) {
@@ -113,6 +139,7 @@ void PhotoStage::mouseMoveEvent(QMouseEvent* event) {
         pan_ += event->position() - *panFrom_;
         panFrom_ = event->position();
         update();
+        viewChanged();
     }
 }
 

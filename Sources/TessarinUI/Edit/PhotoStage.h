@@ -8,6 +8,8 @@
 
 namespace tessarin {
 
+struct DetailTile;
+
 // A photograph fitted into the stage on the theme's stage colour, zoomed with the wheel about the
 // pointer and moved by dragging while magnified. Points exchanged with the model are fractions of
 // the picture from its top-left corner.
@@ -39,6 +41,11 @@ protected:
     virtual void released(QPointF fraction);
     // The text shown while there is no picture.
     virtual QString emptyText() const;
+    // The zoom, the pan, the stage's size or the picture's size changed.
+    virtual void viewChanged();
+    void resizeEvent(QResizeEvent* event) override;
+    // A sharper detail over the part of the picture it covers, drawn only while its key is `key`.
+    void paintDetail(QPainter& painter, const std::optional<DetailTile>& tile, const QString& key) const;
 
     ViewEnv env_;
 

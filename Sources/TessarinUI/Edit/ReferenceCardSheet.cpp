@@ -43,9 +43,18 @@ QString ReferenceCardSheet::deleteQuestion() {
 }
 
 ReferenceCardSheet::ReferenceCardSheet(AppModel& model, qint64 card, const ViewEnv& env, QWidget* parent)
-    : QDialog(parent), model_(model), card_(card) {
+    : ReferenceCardSheet(model, card, std::nullopt, env, parent) {}
+
+ReferenceCardSheet::ReferenceCardSheet(AppModel& model, KeepReading keep, const ViewEnv& env, QWidget* parent)
+    : ReferenceCardSheet(model, std::nullopt, keep.objectId, env, parent) {}
+
+ReferenceCardSheet::ReferenceCardSheet(AppModel& model, std::optional<qint64> card,
+                                       std::optional<qint64> keepFor, const ViewEnv& env, QWidget* parent)
+    : QDialog(parent), model_(model), card_(card), keepFor_(keepFor) {
     setObjectName(QStringLiteral("referenceCardSheet"));
-    setWindowTitle(QStringLiteral("Reference card"));
+    const QString heading =
+        keepFor ? QStringLiteral("Keep the reference card") : QStringLiteral("Reference card");
+    setWindowTitle(heading);
     setModal(true);
     setFixedWidth(400);
     const Theme& theme = env.colors();
@@ -55,13 +64,17 @@ ReferenceCardSheet::ReferenceCardSheet(AppModel& model, qint64 card, const ViewE
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
-    auto* title = new QLabel(QStringLiteral("Reference card"), this);
+    auto* title = new QLabel(heading, this);
     title->setFont(Fonts::system(15, QFont::DemiBold));
     column->addWidget(title);
 
     std::optional<ReferenceCard> stored;
+    std::optional<QString> day;
     try {
-        stored = referenceCard(model.library().catalog(), card);
+        if (card)
+            stored = referenceCard(model.library().catalog(), *card);
+        else if (keepFor)
+            day = captureDay(model.library().catalog(), *keepFor);
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "Reading the reference card failed:" << error.what();
     }
@@ -69,7 +82,7 @@ ReferenceCardSheet::ReferenceCardSheet(AppModel& model, qint64 card, const ViewE
     name_->setPlaceholderText(QStringLiteral("e.g. ORKA, Lund"));
     panelField(name_, theme);
     column->addWidget(cardSheetField(QStringLiteral("Name"), name_, theme));
-    date_ = new QLineEdit(stored ? stored->sessionDate.value_or(QString()) : QString(), this);
+    date_ = new QLineEdit(stored ? stored->sessionDate.value_or(QString()) : day.value_or(QString()), this);
     date_->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
     panelField(date_, theme);
     column->addWidget(cardSheetField(QStringLiteral("Date of the sitting"), date_, theme));
@@ -93,11 +106,13 @@ ReferenceCardSheet::ReferenceCardSheet(AppModel& model, qint64 card, const ViewE
             deleteAndClose();
     });
     buttons->addWidget(remove);
+    remove->setVisible(card.has_value());
     buttons->addStretch(1);
     auto* cancel = new SheetButton(QStringLiteral("Cancel"), false, theme, [this] { reject(); });
     cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     buttons->addWidget(cancel);
-    save_ = new SheetButton(QStringLiteral("Save"), true, theme, [this] { saveAndClose(); });
+    save_ = new SheetButton(keepFor ? QStringLiteral("Keep") : QStringLiteral("Save"), true, theme,
+                            [this] { saveAndClose(); });
     buttons->addWidget(save_);
     column->addLayout(buttons);
     const auto named = [this] { save_->setEnabled(!name_->text().trimmed().isEmpty()); };
@@ -110,13 +125,17 @@ ReferenceCardSheet::ReferenceCardSheet(AppModel& model, qint64 card, const ViewE
 }
 
 void ReferenceCardSheet::saveAndClose() {
-    model_.part<EditModel>().updateReferenceCard(card_, name_->text(), date_->text(),
-                                                 description_->toPlainText());
+    EditModel& edit = model_.part<EditModel>();
+    if (keepFor_)
+        edit.keepReading(*keepFor_, name_->text(), date_->text(), description_->toPlainText());
+    else if (card_)
+        edit.updateReferenceCard(*card_, name_->text(), date_->text(), description_->toPlainText());
     accept();
 }
 
 void ReferenceCardSheet::deleteAndClose() {
-    model_.part<EditModel>().deleteReferenceCard(card_);
+    if (card_)
+        model_.part<EditModel>().deleteReferenceCard(*card_);
     accept();
 }
 

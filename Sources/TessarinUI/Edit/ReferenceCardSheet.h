@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -13,10 +14,14 @@ namespace tessarin {
 class AppModel;
 
 // The sheet in which a reference card's name, sitting date and description are changed, or the
-// card deleted.
+// card deleted; or in which the chart reading of the open photograph is kept as a new card.
 class ReferenceCardSheet : public QDialog {
 public:
     ReferenceCardSheet(AppModel& model, qint64 card, const ViewEnv& env, QWidget* parent = nullptr);
+    struct KeepReading {
+        qint64 objectId = 0;
+    };
+    ReferenceCardSheet(AppModel& model, KeepReading keep, const ViewEnv& env, QWidget* parent = nullptr);
 
     QLineEdit* name() const { return name_; }
     QLineEdit* date() const { return date_; }
@@ -29,8 +34,11 @@ public:
     static QString deleteQuestion();
 
 private:
+    ReferenceCardSheet(AppModel& model, std::optional<qint64> card, std::optional<qint64> keepFor,
+                       const ViewEnv& env, QWidget* parent);
     AppModel& model_;
-    qint64 card_;
+    std::optional<qint64> card_;
+    std::optional<qint64> keepFor_;
     QLineEdit* name_;
     QLineEdit* date_;
     QPlainTextEdit* description_;

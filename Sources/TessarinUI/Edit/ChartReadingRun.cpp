@@ -1,0 +1,255 @@
+#include "TessarinUI/Edit/EditModel.h"
+
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Pictures/ReferenceCardProfile.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCore/Chart/ChartProfile.h"
+#include "TessarinCore/Chart/ChartReader.h"
+#include "TessarinCore/Chart/ReferenceCard.h"
+#include "TessarinCore/Picture/ExposureValue.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace tessarin {
+
+namespace {
+
+const QString turnedChartNotice =
+    QStringLiteral("Set the rotation back to 0° to read a chart in this photograph.");
+
+std::vector<Point> chartPoints(const std::vector<QPointF>& points) {
+    std::vector<Point> out;
+    for (const QPointF& point : points)
+        out.push_back({point.x(), point.y()});
+    return out;
+}
+
+struct ProfileOutcome {
+    bool built = false;
+    QString problem;
+};
+
+} // namespace
+
+void EditModel::start() {
+    buildMissingProfiles();
+}
+
+void EditModel::buildMissingProfiles() {
+    if (state_.profileBuilding)
+        return;
+    std::vector<ReferenceCard> cards;
+    try {
+        cards = referenceCards(model_.library().catalog());
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the reference cards failed:" << error.what();
+        return;
+    }
+    std::optional<qint64> next;
+    for (const ReferenceCard& card : cards)
+        if (card.target == ChartReading::Target::classic && !card.profile && !profileTried_.count(card.id)) {
+            next = card.id;
+            break;
+        }
+    if (!next)
+        return;
+    const qint64 card = *next;
+    profileTried_.insert(card);
+    set(Field::profileBuilding, state_.profileBuilding, next);
+    std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    runInBackground(
+        this,
+        [library, card]() -> ProfileOutcome {
+            try {
+                buildProfile(*library, card);
+                return {true, {}};
+            } catch (const std::exception& error) {
+                return {false, QString::fromUtf8(error.what())};
+            }
+        },
+        [this, card](ProfileOutcome outcome) {
+            if (outcome.built) {
+                state_.profileProblems.erase(card);
+                std::vector<qint64> users;
+                try {
+                    users = objectsUsingCard(model_.library().catalog(), card);
+                } catch (const std::exception& error) {
+                    qCWarning(uiLog) << "Reading the photographs of a card failed:" << error.what();
+                }
+                const std::optional<qint64> open = model_.part<SortModel>().grid().openObject;
+                if (open && std::find(users.begin(), users.end(), *open) != users.end())
+                    developExposure();
+                if (!users.empty())
+                    model_.part<MeasureModel>().refreshDisplayPictures(users);
+            } else {
+                state_.profileProblems[card] = outcome.problem;
+            }
+            set(Field::profileBuilding, state_.profileBuilding, std::optional<qint64>());
+            buildMissingProfiles();
+        });
+}
+
+void EditModel::readChart(qint64 objectId) {
+    NoticeModel& notices = model_.part<NoticeModel>();
+    if (state_.rotationKept != 0) {
+        notices.setNotice(turnedChartNotice);
+        return;
+    }
+    set(Field::exposureReading, state_.exposureReading, std::optional<ChartReading>());
+    set(Field::exposureCorners, state_.exposureCorners, std::vector<QPointF>());
+    set(Field::exposurePointing, state_.exposurePointing, false);
+    set(Field::exposureCalibrated, state_.exposureCalibrated, false);
+    developExposure();
+    std::optional<QString> original;
+    try {
+        original = originalPath(model_.library().catalog(), objectId);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the original's path failed:" << error.what();
+    }
+    if (!original) {
+        notices.setNotice(QStringLiteral("The original of this photograph cannot be reached, so there is "
+                                         "nothing to read the chart from."));
+        return;
+    }
+    if (std::optional<ChartReading> reading = ChartReader::read(*original)) {
+        set(Field::exposureReading, state_.exposureReading, std::move(reading));
+        return;
+    }
+    state_.exposurePointingStrip = false;
+    set(Field::exposurePointing, state_.exposurePointing, true);
+    notices.setNotice(QStringLiteral("No chart found by looking. Click the centres of its four corner "
+                                     "squares on the photograph — any order."));
+}
+
+void EditModel::pointAtChart(qint64 objectId, bool strip) {
+    if (state_.rotationKept != 0) {
+        model_.part<NoticeModel>().setNotice(turnedChartNotice);
+        return;
+    }
+    set(Field::exposureReading, state_.exposureReading, std::optional<ChartReading>());
+    set(Field::exposureCorners, state_.exposureCorners, std::vector<QPointF>());
+    state_.exposurePointingStrip = strip;
+    set(Field::exposurePointing, state_.exposurePointing, true);
+    set(Field::exposureCalibrated, state_.exposureCalibrated, false);
+    if (isOpen(objectId))
+        developExposure();
+}
+
+void EditModel::exposurePoint(QPointF at, qint64 objectId) {
+    if (!state_.exposurePointing)
+        return;
+    std::vector<QPointF> corners = state_.exposureCorners;
+    corners.push_back(at);
+    const bool strip = state_.exposurePointingStrip;
+    set(Field::exposureCorners, state_.exposureCorners, corners);
+    if (corners.size() < (strip ? 2u : 4u))
+        return;
+    set(Field::exposurePointing, state_.exposurePointing, false);
+    try {
+        if (const std::optional<QString> original = originalPath(model_.library().catalog(), objectId)) {
+            const std::vector<Point> points = chartPoints(corners);
+            std::optional<ChartReading> reading = strip ? ChartReader::read(*original, std::nullopt, points)
+                                                        : ChartReader::read(*original, points);
+            if (reading) {
+                set(Field::exposureReading, state_.exposureReading, std::move(reading));
+                return;
+            }
+        }
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the original's path failed:" << error.what();
+    }
+    model_.part<NoticeModel>().setNotice(
+        strip ? QStringLiteral(
+                    "Those two points do not make a strip of grey steps — try again on the centres of "
+                    "the lightest and darkest.")
+              : QStringLiteral("Those four points do not make a chart with a neutral row — try again on the "
+                               "centres of the corner squares."));
+    set(Field::exposureCorners, state_.exposureCorners, std::vector<QPointF>());
+    set(Field::exposurePointing, state_.exposurePointing, true);
+}
+
+void EditModel::cancelChartReading() {
+    set(Field::exposureReading, state_.exposureReading, std::optional<ChartReading>());
+    set(Field::exposurePointing, state_.exposurePointing, false);
+    set(Field::exposureCorners, state_.exposureCorners, std::vector<QPointF>());
+    set(Field::exposureCalibrated, state_.exposureCalibrated, true);
+}
+
+bool EditModel::keepReading(qint64 objectId, const QString& name, const QString& sessionDate,
+                            const QString& description) {
+    if (!state_.exposureReading)
+        return false;
+    const ChartReading reading = *state_.exposureReading;
+    std::optional<std::vector<Point>> corners;
+    if (reading.found == ChartReading::Found::pointed && reading.target == ChartReading::Target::classic)
+        corners = chartPoints(state_.exposureCorners);
+    const Catalog& catalog = model_.library().catalog();
+    NoticeModel& notices = model_.part<NoticeModel>();
+    try {
+        std::optional<double> ev;
+        if (const std::optional<QString> original = originalPath(catalog, objectId))
+            ev = ExposureValue::of(*original);
+        const qint64 card =
+            addReferenceCard(catalog, reading, name, sessionDate, description, objectId, corners, ev);
+        setReferenceCard(catalog, card, {objectId});
+    } catch (const ReferenceCardError& error) {
+        notices.setNotice(
+            error.kind() == ReferenceCardError::Kind::noName
+                ? QStringLiteral("A card needs a name, so it can be told from the next sitting's.")
+                : QStringLiteral("The card was not kept: ") + QString::fromUtf8(error.what()));
+        return false;
+    } catch (const std::exception& error) {
+        notices.setNotice(QStringLiteral("The card was not kept: ") + QString::fromUtf8(error.what()));
+        return false;
+    }
+    buildMissingProfiles();
+    cancelChartReading();
+    developExposure();
+    picturesChanged(objectId);
+    model_.part<CatalogChanges>().announce({{objectId}, Change::pictures});
+    model_.part<SortModel>().reload();
+    notices.setNotice(
+        QStringLiteral("Kept. The chart photograph has moved to Reference cards in the sidebar."));
+    return true;
+}
+
+void EditModel::revealProfile(qint64 cardId) {
+    std::optional<ReferenceCard> card;
+    try {
+        card = referenceCard(model_.library().catalog(), cardId);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the reference card failed:" << error.what();
+    }
+    if (!card)
+        return;
+    NoticeModel& notices = model_.part<NoticeModel>();
+    QString path = profileURL(model_.library(), cardId);
+    if (!QFileInfo::exists(path)) {
+        try {
+            const std::optional<QString> written = writeProfileFile(model_.library(), *card);
+            if (!written) {
+                notices.setFailure(QStringLiteral("This card has no profile to show."));
+                return;
+            }
+            path = *written;
+        } catch (const std::exception& error) {
+            notices.setFailure(QStringLiteral("The profile could not be written again: ") +
+                               QString::fromUtf8(error.what()));
+            return;
+        }
+    }
+    // Desktops have no common way to select a file in their file manager: its folder is opened.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+} // namespace tessarin

@@ -1,0 +1,126 @@
+#include "ModelFixture.h"
+
+#include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Edit/ExposureSections.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QThreadPool>
+
+using namespace tessarin;
+
+namespace {
+
+template <typename T> T* autoChild(const QWidget* parent, const QString& name) {
+    for (QWidget* child : parent->findChildren<QWidget*>(name))
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
+    return nullptr;
+}
+
+class EditAuto : public ModelTest {
+protected:
+    // The reset, the profile fitting and the measuring they set off run on in the shared pool; they
+    // end here rather than slow the tests after this one.
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+
+    qint64 id = 0;
+
+    void SetUp() override {
+        QImage scene(1200, 800, QImage::Format_RGB32);
+        scene.fill(QColor(232, 230, 226));
+        QPainter painter(&scene);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(110, 70, 40));
+        painter.drawEllipse(QRectF(400, 250, 400, 300));
+        painter.end();
+        const QString path = folder.path() + "/pot.jpg";
+        ASSERT_TRUE(scene.save(path, "JPEG", 92));
+        const ImportResult result = importFiles(*library, {path}, std::nullopt);
+        ASSERT_EQ(result.importedIDs.size(), 1u);
+        id = result.importedIDs.front();
+        makeModel();
+        model->part<SortModel>().setOpenObject(id);
+        model->part<WindowState>().setStep(Step::edit);
+        ASSERT_TRUE(eventually([&] { return !edit().edit().exposurePicture.isNull(); }));
+    }
+    EditModel& edit() { return model->part<EditModel>(); }
+    QString notice() { return model->part<NoticeModel>().notice().value_or(QString()); }
+};
+
+} // namespace
+
+TEST_F(EditAuto, AutoSharpenFromItsButtonMeasuresTheOutlineAndKeepsTheAmount) {
+    EditView view(*model, ViewEnv{});
+    auto* button = autoChild<SheetButton>(view.panel(), "autoSharpen");
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_TRUE(edit().edit().sharpenAutoRunning);
+    EXPECT_EQ(button->text(), "Measuring…");
+    EXPECT_FALSE(button->isEnabled());
+    edit().autoSharpen(id); // ignored while one runs
+    ASSERT_TRUE(eventually([&] { return !edit().edit().sharpenAutoRunning; }, objectFindingWaitMs));
+    EXPECT_EQ(button->text(), "Auto sharpen");
+    const QString said = notice();
+    if (said.startsWith("Auto sharpen could not read")) {
+        EXPECT_EQ(edit().edit().presentationDraft.sharpen, 0);
+    } else {
+        EXPECT_TRUE(said.startsWith("The outline rises over") || said.startsWith("The outline is crisp"))
+            << said.toStdString();
+        EXPECT_DOUBLE_EQ(presentation(catalog(), id).sharpen, edit().edit().presentationDraft.sharpen);
+        EXPECT_LE(edit().edit().presentationDraft.sharpen, 1.2);
+    }
+}
+
+TEST_F(EditAuto, AutoBackgroundNeedsTheObjectsBoxAndShowsOnlyWithTheStandardWhite) {
+    EditView view(*model, ViewEnv{});
+    auto* button = autoChild<SheetButton>(view.panel(), "autoBackground");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisibleTo(view.panel())) << "no standard white yet";
+    Presentation white = edit().edit().presentationDraft;
+    white.standardWhite = true;
+    edit().draftPresentation(white);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(button->isVisibleTo(view.panel()));
+    button->click();
+    EXPECT_EQ(notice(), "The object has no box yet — open Measure once so it is found.");
+    EXPECT_FALSE(edit().edit().backgroundAutoRunning);
+}
+
+TEST_F(EditAuto, ResetEverythingOnTheExposureTabAsksFirstAndIsDisabledWhileOneRuns) {
+    EditView view(*model, ViewEnv{});
+    auto* reset = autoChild<SheetButton>(view.panel(), "resetEverything");
+    ASSERT_NE(reset, nullptr);
+    EXPECT_TRUE(reset->isEnabled());
+    Presentation brighter;
+    brighter.exposure = 0.8;
+    edit().keepPresentation(id, brighter, false);
+    reset->click();
+    QMessageBox* ask = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "resetEverythingAsk")
+                ask = dynamic_cast<QMessageBox*>(top);
+        return ask != nullptr;
+    }));
+    EXPECT_EQ(ask->text().left(40), QString("The scale and board, the object's box, t"));
+    for (QAbstractButton* button : ask->buttons())
+        if (button->text() == "Reset")
+            button->click();
+    EXPECT_TRUE(model->part<MeasureModel>().measure().autoEverythingRunning);
+    EXPECT_FALSE(reset->isEnabled());
+    ASSERT_TRUE(eventually([&] { return !model->part<MeasureModel>().measure().autoEverythingRunning; },
+                           objectFindingWaitMs));
+    EXPECT_TRUE(presentation(catalog(), id).isChartTrue());
+    EXPECT_TRUE(edit().edit().presentationDraft.isChartTrue()) << "the open photograph is read again";
+}

@@ -1,0 +1,168 @@
+#include "ModelFixture.h"
+#include "TestPaths.h"
+
+#include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCore/Chart/ColorAccuracy.h"
+#include "TessarinCore/Chart/ReferenceCard.h"
+#include "TessarinCore/Picture/LinearImage.h"
+#include "TessarinCore/Picture/PictureImage.h"
+#include "TessarinUI/Edit/ChartReadingViews.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/EditStages.h"
+#include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Edit/ReferenceCardSheet.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QThreadPool>
+
+using namespace tessarin;
+
+namespace {
+
+// A classic chart of 6 × 4 squares on a dark frame over a grey table, photographed with a warm cast.
+// Square (c, r) is centred on (170 + 110 c, 170 + 110 r) of 900 × 700.
+QImage drawnChartPhotograph() {
+    LinearImage image{900, 700, std::vector<float>(900 * 700 * 3, 0.25f)};
+    const auto fill = [&](int x0, int y0, int x1, int y1, const Triple& c) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                for (int k = 0; k < 3; ++k)
+                    image.pixels[(size_t(y) * 900 + size_t(x)) * 3 + size_t(k)] = float(c[size_t(k)]);
+    };
+    fill(100, 100, 790, 570, {0.02, 0.02, 0.02});
+    for (int i = 0; i < 24; ++i) {
+        Triple v = ColorAccuracy::linearSRGB(ColorAccuracy::colorChecker2005()[size_t(i)]);
+        for (double& c : v)
+            c = std::clamp(c, 0.0, 1.0);
+        const Triple cast{0.85 * (1.06 * v[0] + 0.05 * v[1]), 0.85 * v[1], 0.85 * (0.9 * v[2] + 0.03 * v[1])};
+        fill(130 + 110 * (i % 6), 130 + 110 * (i / 6), 210 + 110 * (i % 6), 210 + 110 * (i / 6), cast);
+    }
+    return toImage(image.toPicture());
+}
+
+template <typename T> T* chartChild(const QWidget* parent, const QString& name) {
+    for (QWidget* child : parent->findChildren<QWidget*>(name))
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
+    return nullptr;
+}
+
+void clickStage(PhotoStage* stage, QPointF fraction) {
+    const QPointF at = stage->widgetPointOf(fraction);
+    QMouseEvent press(QEvent::MouseButtonPress, at, stage->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, stage->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(stage, &press);
+    QCoreApplication::sendEvent(stage, &release);
+}
+
+class EditChart : public ModelTest {
+protected:
+    // The reset, the profile fitting and the measuring they set off run on in the shared pool; they
+    // end here rather than slow the tests after this one.
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+
+    qint64 id = 0;
+
+    void SetUp() override {
+        const QString path = folder.path() + "/chart.png";
+        ASSERT_TRUE(drawnChartPhotograph().save(path, "PNG"));
+        const ImportResult result = importFiles(*library, {path}, std::nullopt);
+        ASSERT_EQ(result.importedIDs.size(), 1u);
+        id = result.importedIDs.front();
+        makeModel();
+        model->part<SortModel>().setOpenObject(id);
+        model->part<WindowState>().setStep(Step::edit);
+        ASSERT_TRUE(eventually([&] { return !edit().edit().exposurePicture.isNull(); }));
+    }
+    EditModel& edit() { return model->part<EditModel>(); }
+    QString notice() { return model->part<NoticeModel>().notice().value_or(QString()); }
+};
+
+} // namespace
+
+TEST_F(EditChart, ClicksOnTheStageReadTheChartAndTheReadingIsKeptAsACardWithItsProfile) {
+    EditView view(*model, ViewEnv{});
+    view.resize(1280, 800);
+    auto* stage = dynamic_cast<ExposureStage*>(view.stage());
+    ASSERT_NE(stage, nullptr);
+    edit().pointAtChart(id, false);
+    EXPECT_TRUE(edit().edit().exposurePointing);
+    EXPECT_FALSE(edit().edit().exposureCalibrated) << "a chart is pointed at as it was taken";
+    ASSERT_TRUE(
+        eventually([&] { return chartChild<SheetButton>(view.panel(), "cancelPointing") != nullptr; }));
+
+    // Three wrong corners and a fourth: the points make no chart, and pointing starts over.
+    for (QPointF at : {QPointF(0.02, 0.02), QPointF(0.05, 0.02), QPointF(0.05, 0.05), QPointF(0.02, 0.05)})
+        clickStage(stage, at);
+    EXPECT_FALSE(edit().edit().exposureReading);
+    EXPECT_TRUE(edit().edit().exposurePointing);
+    EXPECT_TRUE(edit().edit().exposureCorners.empty());
+    EXPECT_TRUE(notice().startsWith("Those four points do not make a chart")) << notice().toStdString();
+
+    for (QPointF at : {QPointF(170.0 / 900, 170.0 / 700), QPointF(720.0 / 900, 170.0 / 700),
+                       QPointF(720.0 / 900, 500.0 / 700), QPointF(170.0 / 900, 500.0 / 700)})
+        clickStage(stage, at);
+    ASSERT_TRUE(edit().edit().exposureReading);
+    EXPECT_EQ(edit().edit().exposureReading->found, ChartReading::Found::pointed);
+    EXPECT_FALSE(edit().edit().exposurePointing);
+    ASSERT_TRUE(eventually([&] { return chartChild<SheetButton>(view.panel(), "keepAsCard") != nullptr; }));
+    EXPECT_EQ(chartChild<QLabel>(view.panel(), "readingHeading")->text(),
+              "Found where you pointed — the classic chart.");
+
+    // Without a name nothing is kept and the reading stays.
+    EXPECT_FALSE(edit().keepReading(id, "  ", "2024-05-03", ""));
+    EXPECT_EQ(notice(), "A card needs a name, so it can be told from the next sitting's.");
+    ASSERT_TRUE(edit().edit().exposureReading);
+
+    ReferenceCardSheet sheet(*model, ReferenceCardSheet::KeepReading{id}, ViewEnv{});
+    EXPECT_EQ(sheet.windowTitle(), "Keep the reference card");
+    sheet.name()->setText("Studio, north light");
+    sheet.saveAndClose();
+    EXPECT_EQ(notice(), "Kept. The chart photograph has moved to Reference cards in the sidebar.");
+    EXPECT_FALSE(edit().edit().exposureReading);
+    EXPECT_TRUE(edit().edit().exposureCalibrated);
+    const std::optional<qint64> card = referenceCardID(catalog(), id);
+    ASSERT_TRUE(card) << "the chart photograph uses its own card";
+    EXPECT_EQ(referenceCard(catalog(), *card)->name, "Studio, north light");
+
+    // Its colour profile is fitted in the background, one card at a time, and shown in the card box.
+    ASSERT_TRUE(eventually([&] { return !edit().edit().profileBuilding; }, objectFindingWaitMs));
+    EXPECT_TRUE(referenceCard(catalog(), *card)->profile) << edit().edit().profileProblems.size();
+    ASSERT_TRUE(eventually([&] {
+        auto* line = chartChild<QLabel>(view.panel(), "profileLine");
+        return line && line->text().startsWith("Fitted to the chart: ΔE2000 mean ");
+    }));
+    ASSERT_NE(chartChild<QWidget>(view.panel(), "findChart"), nullptr) << "ready to read the next chart";
+    view.resize(1280, 1900);
+    QCoreApplication::processEvents();
+    EXPECT_LE(view.panel()->findChild<QWidget*>("exposureTab")->minimumSizeHint().width(), 340 - 2 * 18)
+        << "the tab fits the panel";
+    EXPECT_TRUE(view.grab().save(test::outputDir("screens") + "/edit-card-kept.png"));
+}
+
+TEST_F(EditChart, AChartIsNotReadOnATurnedPhotographAndCancelGoesBackToTheCard) {
+    edit().readChart(id);
+    EXPECT_FALSE(edit().edit().exposureCalibrated);
+    EXPECT_TRUE(edit().edit().exposureReading || edit().edit().exposurePointing);
+    edit().cancelChartReading();
+    EXPECT_FALSE(edit().edit().exposureReading);
+    EXPECT_FALSE(edit().edit().exposurePointing);
+    EXPECT_TRUE(edit().edit().exposureCalibrated);
+
+    edit().draftRotation(2);
+    edit().keepRotation(id, false);
+    ASSERT_TRUE(
+        eventually([&] { return edit().edit().rotationKept == 2 && !edit().edit().rotationWorking; }));
+    edit().pointAtChart(id, true);
+    EXPECT_EQ(notice(), "Set the rotation back to 0° to read a chart in this photograph.");
+    EXPECT_FALSE(edit().edit().exposurePointing);
+}

@@ -1,0 +1,211 @@
+#include "ModelFixture.h"
+
+#include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCore/Picture/Presentation.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/EditStages.h"
+#include "TessarinUI/Edit/StageZoom.h"
+#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/WindowState.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QThreadPool>
+#include <algorithm>
+
+using namespace tessarin;
+
+TEST(StageZoom, AsksForADetailOnlyWhenThePictureIsMagnifiedBeyondItsPixels) {
+    struct Case {
+        QSizeF stage;
+        QRectF frame;
+        double pixels;
+        double scale;
+        QRectF rect;
+        double width;
+        bool needed;
+    } cases[] = {
+        // 1000 pixels drawn 600 points wide on a screen of scale 2: 1150 < 1200.
+        {{800, 600}, {100, 100, 600, 400}, 1000, 2, {0, 0, 1, 1}, 1200, true},
+        {{800, 600}, {100, 100, 575, 400}, 1000, 2, {0, 0, 1, 1}, 1150, false},
+        {{800, 600}, {-200, -100, 1600, 1200}, 2782, 2, {0.125, 1.0 / 12, 0.5, 0.5}, 1600, true},
+        {{800, 600}, {-200, -100, 1600, 1200}, 2783, 2, {0.125, 1.0 / 12, 0.5, 0.5}, 1600, false},
+        // Entirely outside the stage.
+        {{800, 600}, {900, 0, 400, 300}, 100, 2, {}, 0, false},
+        {{800, 600}, {0, 0, 0, 0}, 100, 2, {}, 0, false},
+    };
+    for (const Case& c : cases) {
+        const StageZoom::Visible v = StageZoom::visible(c.stage, c.frame, c.pixels, c.scale);
+        EXPECT_NEAR(v.rect.x(), c.rect.x(), 1e-9) << c.pixels;
+        EXPECT_NEAR(v.rect.y(), c.rect.y(), 1e-9) << c.pixels;
+        EXPECT_NEAR(v.rect.width(), c.rect.width(), 1e-9) << c.pixels;
+        EXPECT_NEAR(v.rect.height(), c.rect.height(), 1e-9) << c.pixels;
+        EXPECT_DOUBLE_EQ(v.width, c.width) << c.pixels;
+        EXPECT_EQ(v.needed, c.needed) << c.pixels;
+    }
+}
+
+namespace {
+
+// A photograph with fine lines that a downsized picture blurs away.
+QImage drawnTablet(int width, int height) {
+    QImage scene(width, height, QImage::Format_RGB32);
+    scene.fill(QColor(190, 186, 178));
+    QPainter painter(&scene);
+    painter.setBrush(QColor(150, 110, 80));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(width * 0.2, height * 0.2, width * 0.6, height * 0.6), 20, 20);
+    painter.setPen(QPen(QColor(40, 28, 20), 1));
+    for (int y = int(height * 0.25); y < height * 0.75; y += 4)
+        painter.drawLine(QPointF(width * 0.25, y), QPointF(width * 0.75, y));
+    return scene;
+}
+
+class EditDetail : public ModelTest {
+protected:
+    // The reset, the profile fitting and the measuring they set off run on in the shared pool; they
+    // end here rather than slow the tests after this one.
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+
+    qint64 id = 0;
+
+    void SetUp() override {
+        const QString path = folder.path() + "/tablet.jpg";
+        ASSERT_TRUE(drawnTablet(1800, 1200).save(path, "JPEG", 95));
+        const ImportResult result = importFiles(*library, {path}, std::nullopt);
+        ASSERT_EQ(result.importedIDs.size(), 1u);
+        id = result.importedIDs.front();
+        makeModel();
+        model->part<SortModel>().setOpenObject(id);
+        model->part<WindowState>().setStep(Step::edit);
+        ASSERT_TRUE(eventually([&] { return !edit().edit().exposurePicture.isNull(); }));
+    }
+    EditModel& edit() { return model->part<EditModel>(); }
+    bool tileArrives() {
+        return eventually([&] { return edit().edit().detailTile.has_value() && !edit().detailRunning(); });
+    }
+};
+
+} // namespace
+
+TEST_F(EditDetail, APausedZoomDevelopsTheVisibleRegionOnceAtScreenResolution) {
+    const QRectF quarter(0.25, 0.25, 0.5, 0.5);
+    for (int i = 0; i < 5; ++i)
+        edit().askDetail(id, DetailStage::exposure, quarter.adjusted(i * 0.01, 0, 0, 0), 600, true);
+    ASSERT_TRUE(edit().detailAsk());
+    EXPECT_FALSE(edit().detailRunning()) << "an ask waits for zooming to pause";
+    ASSERT_TRUE(tileArrives());
+    const DetailTile& tile = *edit().edit().detailTile;
+    EXPECT_EQ(tile.rect, quarter.adjusted(0.04, 0, 0, 0)) << "only the last ask is developed";
+    EXPECT_EQ(tile.key, edit().detailKey(id, DetailStage::exposure));
+    EXPECT_NEAR(tile.image.width(), 600, 2);
+    // Never above the original's own pixels: half of 1800 is 900 wide at most.
+    edit().developDetail(id, DetailStage::exposure, QRectF(0, 0, 0.5, 0.5), 5000);
+    ASSERT_TRUE(eventually([&] { return edit().edit().detailTile->rect == QRectF(0, 0, 0.5, 0.5); }));
+    EXPECT_LE(edit().edit().detailTile->image.width(), 901);
+
+    edit().askDetail(id, DetailStage::exposure, quarter, 300, false);
+    EXPECT_FALSE(edit().detailAsk());
+    EXPECT_TRUE(edit().edit().detailTile) << "a tile that is not needed stays until replaced";
+}
+
+TEST_F(EditDetail, AnAskDuringADevelopRunsOnceMoreForTheLatestAsk) {
+    edit().developDetail(id, DetailStage::measure, QRectF(0, 0, 0.5, 0.5), 400);
+    ASSERT_TRUE(edit().detailRunning());
+    edit().developDetail(id, DetailStage::measure, QRectF(0.5, 0.5, 0.25, 0.25), 300);
+    edit().developDetail(id, DetailStage::measure, QRectF(0.5, 0.5, 0.5, 0.5), 300);
+    ASSERT_TRUE(eventually([&] {
+        return edit().edit().detailTile && edit().edit().detailTile->rect == QRectF(0.5, 0.5, 0.5, 0.5) &&
+               !edit().detailRunning();
+    }));
+}
+
+TEST_F(EditDetail, ChangingTheStoredLookMakesATileStale) {
+    const QString before = edit().detailKey(id, DetailStage::measure);
+    Presentation brighter;
+    brighter.exposure = 0.5;
+    setPresentation(catalog(), id, brighter, false);
+    const QString brighterKey = edit().detailKey(id, DetailStage::measure);
+    EXPECT_NE(brighterKey, before);
+    setDust(catalog(), id, {DustSpot{0.5, 0.5, 0.01, 0.6, 0.5, 0, 0, 0}});
+    EXPECT_NE(edit().detailKey(id, DetailStage::measure), brighterKey);
+
+    const QString exposureBefore = edit().detailKey(id, DetailStage::exposure);
+    edit().draftPresentation(brighter);
+    ASSERT_TRUE(eventually([&] { return edit().detailKey(id, DetailStage::exposure) != exposureBefore; }));
+}
+
+TEST_F(EditDetail, NoTileIsPublishedForAnObjectNoLongerOpen) {
+    edit().developDetail(id, DetailStage::measure, QRectF(0, 0, 1, 1), 800);
+    ASSERT_TRUE(edit().detailRunning());
+    model->part<SortModel>().setOpenObject(std::nullopt);
+    ASSERT_TRUE(eventually([&] { return !edit().detailRunning(); }));
+    EXPECT_FALSE(edit().edit().detailTile);
+}
+
+TEST_F(EditDetail, AZoomedExposureStageDrawsTheSharperDetailOverItsPicture) {
+    ExposureStage stage(*model, id, ViewEnv{});
+    stage.resize(600, 450);
+    stage.setZoom(8, QPointF(300, 225));
+    ASSERT_TRUE(edit().detailAsk()) << "the stage asks once it magnifies its picture";
+    EXPECT_EQ(edit().detailAsk()->stage, DetailStage::exposure);
+    ASSERT_TRUE(tileArrives());
+    const DetailTile& tile = *edit().edit().detailTile;
+    EXPECT_GT(tile.image.width(), stage.picture().width() * tile.rect.width() * 1.5)
+        << "the detail has more pixels than the stage picture's region";
+    // The fine lines, which the downsized stage picture blurs into one tone, stand out again.
+    const QImage shown = stage.grab().toImage();
+    int darkest = 255, lightest = 0;
+    for (int y = 200; y < 250; ++y) {
+        darkest = std::min(darkest, qGray(shown.pixel(300, y)));
+        lightest = std::max(lightest, qGray(shown.pixel(300, y)));
+    }
+    EXPECT_GT(lightest - darkest, 50);
+
+    stage.setZoom(1, QPointF(300, 225));
+    EXPECT_FALSE(edit().detailAsk()) << "a fitted picture needs no detail";
+}
+
+class EditQuickShowing : public ModelTest {
+protected:
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+};
+
+TEST_F(EditQuickShowing, ASliderChangeIsShownFromASmallerPictureBeforeTheFullOne) {
+    const QString path = folder.path() + "/wide.jpg";
+    ASSERT_TRUE(drawnTablet(4000, 2600).save(path, "JPEG", 90));
+    const ImportResult result = importFiles(*library, {path}, std::nullopt);
+    ASSERT_EQ(result.importedIDs.size(), 1u);
+    makeModel();
+    EditModel& edit = model->part<EditModel>();
+    model->part<SortModel>().setOpenObject(result.importedIDs.front());
+    ASSERT_TRUE(
+        eventually([&] { return !edit.edit().exposurePicture.isNull() && !edit.edit().exposureDeveloping; }));
+    EXPECT_EQ(edit.edit().exposurePicture.width(), 1400) << "the stage picture at 0.35 of the original";
+
+    std::vector<int> shownWidths;
+    QObject::connect(&edit, &EditModel::changed, [&](EditModel::Field field) {
+        if (field == EditModel::Field::exposurePicture)
+            shownWidths.push_back(edit.edit().exposurePicture.width());
+    });
+    Presentation brighter;
+    brighter.exposure = 0.6;
+    edit.draftPresentation(brighter);
+    ASSERT_TRUE(eventually([&] { return !edit.edit().exposureDeveloping; }));
+    // Kept after a pause, the look may be developed once more on a slow machine; each time the quick
+    // showing comes first and the full picture last.
+    ASSERT_GE(shownWidths.size(), 2u);
+    EXPECT_EQ(shownWidths.front(), 1200);
+    EXPECT_EQ(shownWidths.back(), 1400);
+
+    // A look that needs the object's matte is shown only at full size.
+    shownWidths.clear();
+    Presentation sharpened = brighter;
+    sharpened.sharpen = 0.4;
+    edit.draftPresentation(sharpened);
+    ASSERT_TRUE(eventually([&] { return !edit.edit().exposureDeveloping; }, 60000));
+    ASSERT_FALSE(shownWidths.empty());
+    EXPECT_EQ(std::count(shownWidths.begin(), shownWidths.end(), 1200), 0);
+}

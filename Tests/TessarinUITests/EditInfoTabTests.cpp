@@ -1,0 +1,118 @@
+#include "ModelFixture.h"
+
+#include "TessarinCatalog/Archive/ArchivePushLog.h"
+#include "TessarinCatalog/Archive/ArchiveSync.h"
+#include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
+#include "TessarinUI/Edit/EditInfoTab.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Panels/InWordsPanel.h"
+#include "TessarinUI/Sort/ArchiveCloud.h"
+#include "TessarinUI/Sort/SortModel.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+
+using namespace tessarin;
+
+namespace {
+
+// These views carry no meta-object of their own, so findChild cannot tell them from other widgets.
+template <typename T> T* infoChild(const QWidget& parent, const QString& name) {
+    for (QWidget* child : parent.findChildren<QWidget*>(name))
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
+    return nullptr;
+}
+
+class EditInfo : public ModelTest {
+protected:
+    qint64 importDrawn(const QString& name) {
+        QImage scene(900, 600, QImage::Format_RGB32);
+        scene.fill(QColor(200, 198, 192));
+        QPainter painter(&scene);
+        painter.setBrush(QColor(120, 80, 50));
+        painter.drawEllipse(QRectF(250, 150, 400, 300));
+        painter.end();
+        const QString path = folder.path() + "/" + name;
+        EXPECT_TRUE(scene.save(path, "JPEG", 92));
+        const ImportResult result = importFiles(*library, {path}, std::nullopt);
+        EXPECT_EQ(result.importedIDs.size(), 1u);
+        return result.importedIDs.empty() ? 0 : result.importedIDs.front();
+    }
+    std::unique_ptr<EditInfoTab> tabFor(qint64 id, bool snapshot = false) {
+        ViewEnv env;
+        env.isSnapshot = snapshot;
+        return std::make_unique<EditInfoTab>(*model, id, *objectDetails(catalog(), id), false, env);
+    }
+    static QString archiveWords(const EditInfoTab& tab) {
+        const auto* words = tab.findChild<QLabel*>("archiveWords");
+        return words ? words->text() : QString();
+    }
+    ArchiveModel& archive() { return model->part<ArchiveModel>(); }
+};
+
+} // namespace
+
+TEST_F(EditInfo, TheObjectInWordsArrivesFromTheBackgroundAndNeverShowsAnotherObjects) {
+    const qint64 bowl = importDrawn("bowl.jpg");
+    const qint64 cup = importDrawn("cup.jpg");
+    makeModel();
+    const auto tab = tabFor(bowl);
+    EXPECT_EQ(infoChild<InWordsPanel>(*tab, "inWords"), nullptr)
+        << "worked out in the background, never while drawing";
+    ASSERT_TRUE(eventually([&] { return infoChild<InWordsPanel>(*tab, "inWords") != nullptr; }));
+    ASSERT_TRUE(tab->description());
+    EXPECT_FALSE(tab->description()->sentences.isEmpty());
+
+    // A record change keeps the words on screen while newer ones are worked out.
+    model->part<EditModel>().bumpRecordTick();
+    QCoreApplication::processEvents();
+    EXPECT_NE(infoChild<InWordsPanel>(*tab, "inWords"), nullptr);
+
+    // A snapshot cannot wait: the words are there at once.
+    const auto still = tabFor(cup, true);
+    EXPECT_NE(infoChild<InWordsPanel>(*still, "inWords"), nullptr);
+}
+
+TEST_F(EditInfo, TheArchiveSectionShowsTheStandingAndSyncsOnlyWhatChanged) {
+    const qint64 bowl = importDrawn("bowl.jpg");
+    makeModel();
+    {
+        const auto tab = tabFor(bowl);
+        EXPECT_TRUE(
+            archiveWords(*tab).startsWith("Not in the archive. Push it from Export › TESSARIN archive"));
+        EXPECT_EQ(infoChild<QWidget>(*tab, "archiveSync"), nullptr);
+        ASSERT_NE(infoChild<ArchiveCloud>(*tab, "archiveCloud"), nullptr);
+        EXPECT_EQ(infoChild<ArchiveCloud>(*tab, "archiveCloud")->look(), ArchiveCloud::Look::absent);
+    }
+    logArchivePush(*library, bowl, "obj-1", "sha", true);
+    recordArchiveSync(*library, bowl, {allArchiveSyncParts().begin(), allArchiveSyncParts().end()},
+                      std::nullopt, std::nullopt, std::nullopt);
+    archive().loadArchiveStatesNow();
+    const auto tab = tabFor(bowl);
+    EXPECT_EQ(archiveWords(*tab), "In step with the archive");
+    auto* sync = infoChild<SheetButton>(*tab, "archiveSync");
+    ASSERT_NE(sync, nullptr);
+    EXPECT_EQ(sync->text(), "Sync");
+    EXPECT_FALSE(sync->isEnabled()) << "nothing to send";
+    EXPECT_EQ(infoChild<ArchiveCloud>(*tab, "archiveCloud")->look(), ArchiveCloud::Look::inStep);
+
+    // The pinned-notes choice is stored, and the notes then count as changed.
+    auto* pins = tab->findChild<QAbstractButton*>("pinsPublic");
+    ASSERT_NE(pins, nullptr);
+    EXPECT_FALSE(pins->isChecked());
+    pins->click();
+    EXPECT_TRUE(archivePinsPublic(*library, bowl));
+    ASSERT_TRUE(eventually([&] {
+        auto* again = infoChild<SheetButton>(*tab, "archiveSync");
+        return again && again->isEnabled() && archiveWords(*tab) != "In step with the archive";
+    }));
+    EXPECT_TRUE(tab->findChild<QAbstractButton*>("pinsPublic")->isChecked());
+    EXPECT_EQ(infoChild<ArchiveCloud>(*tab, "archiveCloud")->look(), ArchiveCloud::Look::changed);
+    EXPECT_TRUE(archiveWords(*tab).at(0).isUpper());
+}
