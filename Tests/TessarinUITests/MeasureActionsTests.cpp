@@ -2,6 +2,7 @@
 #include "ModelFixture.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Pictures/Straightening.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinUI/Measure/MeasureModel.h"
@@ -345,4 +346,16 @@ TEST_F(MeasureActions, resetEverythingClearsScaleCropAndLookAndFindsTheObjectAga
     EXPECT_TRUE(calibration(catalog(), id));
     EXPECT_EQ(crop(catalog(), id), (CropSquare{10, 10, 200}));
     EXPECT_EQ(autoDims(catalog(), id)->bbox, (PixelBox{5, 5, 50, 50}));
+}
+
+TEST_F(MeasureActions, resetEverythingTurnsThePhotographBackAndUndoTurnsItAgain) {
+    setRotation(model->library(), id, 3.0);
+    measure().resetEverything(id);
+    ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
+    EXPECT_FALSE(notices().failure()) << notices().failure()->toStdString();
+    EXPECT_DOUBLE_EQ(rotation(catalog(), id), 0.0);
+
+    undo();
+    ASSERT_TRUE(eventually([&] { return rotation(catalog(), id) != 0.0; }, objectFindingWaitMs));
+    EXPECT_DOUBLE_EQ(rotation(catalog(), id), 3.0);
 }

@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Pictures/Straightening.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/CropSquares.h"
@@ -78,6 +79,11 @@ AutoSnapshot takeAutoSnapshot(const Catalog& catalog, qint64 id) {
     return snapshot;
 }
 
+// Turns too small to see are left alone: turning back remakes the preview from the original.
+bool resetTurnsBack(double degrees) {
+    return std::abs(degrees) >= 0.05;
+}
+
 UndoStep autoBatch(qint64 id, const AutoSnapshot& snapshot, bool reset) {
     std::vector<UndoStep> steps;
     if (snapshot.scale)
@@ -88,6 +94,8 @@ UndoStep autoBatch(qint64 id, const AutoSnapshot& snapshot, bool reset) {
     if (reset) {
         steps.push_back({UndoStep::DustKept{id, snapshot.dust}});
         steps.push_back({UndoStep::MatteKept{id, snapshot.matte}});
+        if (resetTurnsBack(snapshot.rotation))
+            steps.push_back({UndoStep::RotationKept{id, snapshot.rotation}});
     }
     return {UndoStep::Batch{std::move(steps)}};
 }
@@ -290,10 +298,12 @@ void MeasureModel::resetEverything(qint64 objectId) {
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     runInBackground(
         this,
-        [library, objectId, shape] {
+        [library, objectId, shape, turn = snapshot.rotation] {
             std::optional<QString> failure;
             const Catalog& catalog = library->catalog();
             try {
+                if (resetTurnsBack(turn))
+                    setRotation(*library, objectId, 0);
                 clearCalibration(catalog, objectId);
                 setCrop(catalog, objectId, std::nullopt);
                 setPresentation(catalog, objectId, Presentation::chartTrue(), false);
