@@ -324,6 +324,14 @@ TEST_F(CanvasModelTest, CaptionsBackgroundAndPieces) {
     EXPECT_TRUE(stored(id).background);
 }
 
+TEST_F(CanvasModelTest, TheVisibleCanvasesAreReadWhenTheModelIsMade) {
+    library->newCanvas("Plate 7");
+    library->newCanvas("__composite:3");
+    makeModel();
+    ASSERT_EQ(state().cards.size(), 1u);
+    EXPECT_EQ(state().cards[0].name, "Plate 7");
+}
+
 TEST_F(CanvasModelTest, ATrashedObjectLeavesTheOpenCanvasWithANotice) {
     const qint64 a = scaled("a.jpg"), b = scaled("b.jpg"), c = scaled("c.jpg");
     const qint64 id = library->newCanvas("Refresh");
