@@ -324,6 +324,65 @@ TEST_F(CanvasModelTest, CaptionsBackgroundAndPieces) {
     EXPECT_TRUE(stored(id).background);
 }
 
+TEST_F(CanvasModelTest, TheVisibleCanvasesAreReadWhenTheModelIsMade) {
+    library->newCanvas("Plate 7");
+    library->newCanvas("__composite:3");
+    makeModel();
+    ASSERT_EQ(state().cards.size(), 1u);
+    EXPECT_EQ(state().cards[0].name, "Plate 7");
+}
+
+TEST_F(CanvasModelTest, ATrashedObjectLeavesTheOpenCanvasWithANotice) {
+    const qint64 a = scaled("a.jpg"), b = scaled("b.jpg"), c = scaled("c.jpg");
+    const qint64 id = library->newCanvas("Refresh");
+    canvases().openCanvas(id, {a, b});
+    canvases().openCanvas(id, {c});
+    ASSERT_TRUE(state().canUndo);
+    // Only in the undo history: leaving it raises no notice.
+    canvases().undoCanvas();
+    sql("UPDATE objects SET deleted_at = datetime('now') WHERE id = ?", {c});
+    model->part<NoticeModel>().setNotice(std::nullopt);
+    canvases().refreshCanvasPieces();
+    EXPECT_EQ(state().pieces.size(), 2u);
+    EXPECT_FALSE(notice());
+
+    canvases().selectCanvasPiece(a);
+    sql("UPDATE objects SET deleted_at = datetime('now') WHERE id = ?", {a});
+    canvases().refreshCanvasPieces();
+    ASSERT_EQ(state().pieces.size(), 1u);
+    EXPECT_EQ(state().pieces[0].objectID, b);
+    EXPECT_EQ(state().skipped, 1);
+    EXPECT_FALSE(state().selection);
+    EXPECT_EQ(notice(), QString("No longer on the canvas — no valid scale, or in the trash: a.jpg"));
+    canvases().beginCanvasEdit();
+    canvases().placeCanvasPiece(b, 5, 5);
+    canvases().endCanvasEdit();
+    EXPECT_EQ(stored(id).items.size(), 2u) << "the dropped piece's placement is held, not lost";
+}
+
+TEST_F(CanvasModelTest, LeavingKeepsAPreviewOnlyOfAVisibleCanvasWithPieces) {
+    const qint64 a = scaled("a.jpg");
+    struct Case {
+        const char* what;
+        QString name;
+        std::vector<qint64> objects;
+        bool preview;
+    };
+    const std::vector<Case> cases{
+        {"with a piece", "Plate", {a}, true},
+        {"empty", "Empty", {}, false},
+        {"working composite", "__composite:4", {a}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 id = library->newCanvas(c.name);
+        canvases().openCanvas(id, c.objects);
+        canvases().keepCanvasPreview();
+        EXPECT_EQ(QFile::exists(library->root() + QString("/derivatives/board_%1_preview.jpg").arg(id)),
+                  c.preview);
+    }
+}
+
 TEST_F(CanvasModelTest, CanvasesAsRowsAndTheirPDF) {
     const qint64 a = scaled("a.jpg");
     canvases().createCanvas("  Plate 1 ", {a});

@@ -383,7 +383,8 @@ TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
     // Not walked: the items that leave the program or the window for another program,
     // and those that ask for a file through the platform's modal file dialog.
     const QStringList outside{"Quit TESSARIN", "Reveal Library in Files",
-                              QString::fromUtf8("Print Tile Sheet…"), QString::fromUtf8("Import Places…")};
+                              QString::fromUtf8("Print Tile Sheet…"), QString::fromUtf8("Import Places…"),
+                              QString::fromUtf8("Import Metadata…")};
     // The open panels of importing answer as if cancelled.
     model().part<ImportModel>().panels = {[] { return QStringList(); },
                                           [](const QString&) { return QString(); }};
@@ -430,6 +431,7 @@ TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
             model().part<TrashModel>().keepOriginals();
     }
     EXPECT_NE(window->menuBar()->item("File", QString::fromUtf8("New Canvas…")), nullptr);
+    EXPECT_NE(window->menuBar()->item("File", QString::fromUtf8("Import Metadata…")), nullptr);
 }
 
 TEST_F(MainWindowTest, ThePhysicalArchiveShowsThePlacesTreeAndItsCommands) {

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sidebar/PlacesModel.h"
@@ -7,6 +8,8 @@
 #include "TessarinUI/Window/NamePromptView.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -37,6 +40,19 @@ protected:
     }
 
     QString failure() const { return model->part<NoticeModel>().failure().value_or(QString()); }
+
+    // Gives the object a 200 × 100 pixel preview at 10 pixels per millimetre, so it can stand on a canvas.
+    void scale(qint64 id) {
+        const QString path = QString("derivatives/preview_%1.png").arg(id);
+        QDir(library->root()).mkpath("derivatives");
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(QColor(120, 90, 60));
+        ASSERT_TRUE(image.save(library->root() + "/" + path));
+        sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {id, path});
+        sql("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) "
+            "VALUES (?, 10, 100, 10)",
+            {id});
+    }
 };
 
 // Every kind the window offers does what it says, read back from the catalogue.
@@ -145,6 +161,62 @@ TEST_F(NamePromptCommit, PinnedNotesTakeTheChosenColourAndVisibility) {
     EXPECT_EQ(objectNote(catalog(), plain)->text, "plainer");
     EXPECT_TRUE(commit(ObjectNoteEdit{plain, "plainer"}, " "));
     EXPECT_FALSE(objectNote(catalog(), plain).has_value()) << "an emptied note is deleted";
+}
+
+// The canvas kinds, each on the canvas the first of them makes, read back from the stored canvas.
+TEST_F(NamePromptCommit, EveryCanvasKindWritesItsChange) {
+    scale(1);
+    scale(2);
+    ASSERT_TRUE(commit(NewCanvas{{1, 2}}, "Plate 1"));
+    EXPECT_EQ(failure(), QString());
+    const qint64 id = value("SELECT id FROM boards WHERE name = 'Plate 1'").toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(model->part<CanvasModel>().state().openCanvasID, id);
+    EXPECT_EQ(
+        value("SELECT json_array_length(layout_json, '$.items') FROM boards WHERE id = ?", {id}).toInt(), 2);
+
+    const QString board = " FROM boards WHERE id = " + QString::number(id);
+    const QString piece = "SELECT json_extract(value, '%1') FROM boards, json_each(json_extract(layout_json, "
+                          "'$.items')) WHERE boards.id = " +
+                          QString::number(id) + " AND json_extract(value, '$.objectId') = %2";
+    const QString annotations = "SELECT ifnull(group_concat(json_extract(value, '$.text') || ' ' || "
+                                "json_extract(value, '$.color') || ' ' || ifnull(json_extract(value, "
+                                "'$.isPublic'), '-'), '|'), '')"
+                                " FROM boards, json_each(ifnull(json_extract(layout_json, '$.annotations'), "
+                                "'[]')) WHERE boards.id = " +
+                                QString::number(id);
+    struct Case {
+        const char* what;
+        NamePrompt prompt;
+        QString text;
+        QString query;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"rename canvas", RenameCanvas{id, "Plate 1"}, "Plate 2", "SELECT name" + board, "Plate 2"},
+        {"canvas note", CanvasNote{id, ""}, "Drawn for the report", "SELECT note" + board,
+         "Drawn for the report"},
+        {"note on the canvas", NamePrompts::CanvasAnnotation{120, 80}, " glaze run ", annotations,
+         "glaze run #ff5c38 -"},
+        {"canvas note edited", CanvasAnnotationEdit{0, "glaze run"}, "glaze drip", annotations,
+         "glaze drip #ff5c38 -"},
+        {"piece title", CanvasPieceTitle{1, ""}, "Front", piece.arg("$.title").arg(1), "Front"},
+        {"piece note", CanvasPieceNote{2, ""}, "Rim sherd", piece.arg("$.note").arg(2), "Rim sherd"},
+        {"canvas note deleted", CanvasAnnotationEdit{0, "glaze drip"}, "", annotations, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(commit(c.prompt, c.text)) << c.what;
+        EXPECT_EQ(failure(), QString()) << c.what;
+        EXPECT_EQ(value(c.query).toText(), c.expected) << c.what;
+    }
+
+    // A note pinned on an object of the open canvas shows on the canvas at once.
+    EXPECT_TRUE(commit(ObjectNoteAt{2, 0.5, 0.5}, "chip"));
+    const auto& pinned = model->part<CanvasModel>().state().objectNotes;
+    ASSERT_EQ(pinned.size(), 1u);
+    EXPECT_EQ(pinned[0].text, "chip");
+    EXPECT_EQ(pinned[0].objectID, 2);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST(NamePromptTexts, EmptyTextKindsAndButtons) {
         {NamePrompts::ObjectNote{1}, false, "Save"},
         {VocabTerm{1, "f", "v", "F"}, false, "Add"},
         {RenamePlace{1, "x"}, false, "Rename"},
-        {CanvasAnnotation{1, 2}, false, "Save"},
+        {NamePrompts::CanvasAnnotation{1, 2}, false, "Save"},
         {ObjectNoteAt{1, 2, 3}, false, "Save"},
     };
     for (const Case& c : cases) {
@@ -70,7 +70,7 @@ TEST(NamePromptTexts, IdentityNamesKindAndIds) {
     EXPECT_EQ(id(NewPlace{7, "Store"}), "new-place-7");
     EXPECT_EQ(id(RenameCollection{4, "a"}), "rename-folder-4");
     EXPECT_EQ(id(VocabTerm{2, "material", "materials", "Material"}), "term-2-material");
-    EXPECT_EQ(id(CanvasAnnotation{12, 3.5}), "canvas-annotation-12.0-3.5");
+    EXPECT_EQ(id(NamePrompts::CanvasAnnotation{12, 3.5}), "canvas-annotation-12.0-3.5");
     EXPECT_EQ(id(ObjectNoteAt{9, 0.1, 1}), "object-note-at-9-0.1-1.0");
     EXPECT_EQ(id(CanvasPieceTitle{5, ""}), "canvas-piece-title-5");
     EXPECT_NE(id(RenameCollection{1, ""}), id(RenameCanvas{1, ""}));

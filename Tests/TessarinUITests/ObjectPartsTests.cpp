@@ -4,6 +4,7 @@
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/ObjectTab/AddModelLinkSheet.h"
@@ -185,4 +186,32 @@ TEST(AnglePickerDrawings, BothPlansHaveTheirDrawingAndAMissingOneIsNone) {
     EXPECT_EQ(AnglePicker::drawing("angle-cube"), nullptr);
     EXPECT_EQ(AnglePicker::drawing("angle-plan")->defaultSize(), QSize(841, 841));
     EXPECT_EQ(AnglePicker::drawing("angle-sphere")->defaultSize(), QSize(820, 841));
+}
+
+// The side of a view and the sharing of the private note are written, and the records read again.
+TEST_F(ObjectPartsTest, ASideAndASharedPrivateNoteAreWrittenAndTheRecordsReadAgain) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QString query;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"side", [&] { model->part<RecordActions>().setSide(b, " back "); },
+         "SELECT view_angle FROM objects WHERE id = " + QString::number(b), "back"},
+        {"side cleared", [&] { model->part<RecordActions>().setSide(b, ""); },
+         "SELECT ifnull(view_angle, '-') FROM objects WHERE id = " + QString::number(b), "-"},
+        {"note shared", [&] { ObjectParts::setPrivateNoteShared(*model, a, true); },
+         "SELECT note_shared FROM objects WHERE id = " + QString::number(a), "1"},
+        {"note private again", [&] { ObjectParts::setPrivateNoteShared(*model, a, false); },
+         "SELECT note_shared FROM objects WHERE id = " + QString::number(a), "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 tick = model->part<EditModel>().edit().recordTick;
+        c.act();
+        EXPECT_FALSE(failure()) << failure().value_or(QString()).toStdString();
+        EXPECT_EQ(value(c.query).toText(), c.expected);
+        EXPECT_EQ(model->part<EditModel>().edit().recordTick, tick + 1);
+    }
 }

@@ -1,7 +1,9 @@
 #include "TessarinUI/Window/Session.h"
 
 #include "TessarinCatalog/Capture/CaptureServer.h"
+#include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Problems.h"
+#include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -13,6 +15,9 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpSocket>
 
 using namespace tessarin;
@@ -122,6 +127,45 @@ TEST_F(SessionTest, AMissingChosenFolderOpensTheDefaultLibraryAndStaysChosen) {
     EXPECT_EQ(LibraryLocation::chosenRoot(*defaults), gone);
     ASSERT_EQ(Problems::shared().all().size(), 1u);
     EXPECT_EQ(Problems::shared().all().front().message, "The chosen library folder was not found: " + gone);
+}
+
+// A box whose frame no longer fits its preview is given the preview's frame before the model
+// reads it, and an AI admin left switched on listens again.
+TEST_F(SessionTest, StartUpRepairsStrayBoxFramesAndStartsTheSwitchedOnAIAdmin) {
+    const QString root = pinnedLibrary();
+    qint64 id = 0;
+    {
+        auto library = TessarinLibrary::open(root, false);
+        QImage picture(600, 400, QImage::Format_RGB888);
+        picture.fill(QColor(140, 120, 100));
+        const QString file = folder.filePath("sherd.png");
+        ASSERT_TRUE(picture.save(file));
+        const ImportResult imported = importFiles(*library, {file}, std::nullopt);
+        ASSERT_EQ(imported.importedIDs.size(), 1u);
+        id = imported.importedIDs.front();
+        library->catalog().writer().write([&](Connection& db) {
+            db.execute("UPDATE objects SET width = NULL, auto_dims_json = ? WHERE id = ?",
+                       {R"({"bbox":{"x":1,"y":1,"w":10,"h":10},"imgW":300,"imgH":300,"manual":true})", id});
+        });
+    }
+    const QString socket = folder.filePath("ai.sock");
+    qputenv("TESSARIN_AI_ADMIN_SOCKET", socket.toUtf8());
+    defaults->setValue("aiAdminEnabled", true);
+    {
+        Session session(*defaults, environment);
+        ASSERT_NE(session.model(), nullptr);
+        const QString stored = session.model()->library().catalog().writer().read([&](Connection& db) {
+            return db.fetchValue("SELECT auto_dims_json FROM objects WHERE id = ?", {id}).toText();
+        });
+        EXPECT_EQ(QJsonDocument::fromJson(stored.toUtf8()).object()["imgW"].toDouble(), 600)
+            << stored.toStdString();
+        QDeadlineTimer deadline(10000);
+        while (!session.model()->part<AIAdminModel>().listening() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(session.model()->part<AIAdminModel>().listening());
+        EXPECT_TRUE(QFile::exists(socket));
+    }
+    qunsetenv("TESSARIN_AI_ADMIN_SOCKET");
 }
 
 TEST_F(SessionTest, StartUpResumesWatchingTheRememberedFolder) {

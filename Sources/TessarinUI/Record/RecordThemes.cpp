@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Themes/ValuesOutsideTheme.h"
 #include "TessarinCore/Metadata/BundledSchemas.h"
 #include "TessarinCore/Metadata/SchemaProblems.h"
+#include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -64,10 +65,25 @@ void RecordThemes::recordsChanged(const std::vector<qint64>& ids) {
 void RecordThemes::loadThemes() {
     const Catalog& catalog = model_.library().catalog();
     try {
+        // An older setting chose Dublin Core for the whole program; a library that names no
+        // default of its own takes it over.
+        if (!hasDefaultTheme(catalog) && model_.defaults().text(QStringLiteral("tessarin.metadataSchema")) ==
+                                             QStringLiteral("dublin_core"))
+            tessarin::setDefaultTheme(catalog, BundledSchemas::dublinCoreID());
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The library's default theme could not be settled:" << error.what();
+    }
+    try {
         set(Field::themes, themes_, installedThemes(catalog));
-        set(Field::libraryTheme, libraryTheme_, defaultTheme(catalog));
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "The installed themes could not be read:" << error.what();
+        set(Field::themes, themes_, RecordTheme::bundled());
+    }
+    try {
+        set(Field::libraryTheme, libraryTheme_, defaultTheme(catalog));
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The library's default theme could not be read:" << error.what();
+        set(Field::libraryTheme, libraryTheme_, RecordTheme::archaeology());
     }
     tick();
 }

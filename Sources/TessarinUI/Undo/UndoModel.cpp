@@ -13,6 +13,7 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Pictures/Straightening.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinUI/Canvas/CanvasModel.h"
@@ -24,6 +25,8 @@
 #include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Trash/TrashModel.h"
+
+#include <QTimer>
 
 namespace tessarin {
 
@@ -169,9 +172,19 @@ void UndoModel::takeBack(const UndoStep& step) {
                 [&](const UndoStep::CardLinks& links) {
                     restoreReferenceCards(catalog, links.before);
                     std::vector<qint64> ids;
-                    for (const ReferenceCardLink& link : links.before)
+                    bool openAmong = false;
+                    for (const ReferenceCardLink& link : links.before) {
                         ids.push_back(link.object);
+                        openAmong = openAmong || sort.grid().openObject == link.object;
+                    }
                     changes.announce({ids, Change::pictures});
+                    model_.part<MeasureModel>().refreshDisplayPictures(ids);
+                    EditModel& edit = model_.part<EditModel>();
+                    edit.bumpRecordTick();
+                    // Developed in the next turn, once every field the undo changes is set.
+                    if (openAmong)
+                        QTimer::singleShot(0, &edit, [&edit] { edit.developExposure(); });
+                    model_.part<NoticeModel>().setNotice(QStringLiteral("The cards are back as they were"));
                 },
                 [&](const UndoStep::Scale& scale) {
                     restoreScale(catalog, scale.object, scale.before);
@@ -185,8 +198,18 @@ void UndoModel::takeBack(const UndoStep& step) {
                     model_.part<MeasureModel>().takeBackMeasurement(measurement);
                 },
                 [&](const UndoStep::Batch& batch) {
-                    for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner)
-                        takeBack(*inner);
+                    for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner) {
+                        const auto* turn = std::get_if<UndoStep::RotationKept>(&inner->kind);
+                        if (turn && !(sort.grid().openObject == turn->object)) {
+                            // The older steps were made on the turned picture: the turn is
+                            // written before them, and a turn that cannot be written stops them.
+                            setRotation(model_.library(), turn->object, turn->degrees);
+                            changes.announce({{turn->object}, Change::pictures | Change::measure});
+                            model_.part<MeasureModel>().refreshDisplayPictures({turn->object});
+                        } else {
+                            takeBack(*inner);
+                        }
+                    }
                 },
             },
             step.kind);

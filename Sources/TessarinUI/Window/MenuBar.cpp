@@ -13,6 +13,7 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Places/MapState.h"
 #include "TessarinUI/Places/PlaceSharingModel.h"
+#include "TessarinUI/Record/RecordThemes.h"
 #include "TessarinUI/Settings/MarkerSheetPrinting.h"
 #include "TessarinUI/Settings/ShortcutAction.h"
 #include "TessarinUI/Settings/ShortcutStore.h"
@@ -144,6 +145,8 @@ void MenuBar::buildFile() {
         file->addAction(QStringLiteral("Reveal Library in Files"),
                         [&model] { QDesktopServices::openUrl(QUrl::fromLocalFile(model.library().root())); });
         file->addSeparator();
+        file->addAction(QString::fromUtf8("Import Metadata…"),
+                        [&model] { model.part<RecordThemes>().importMetadataFromFiles(); });
         auto* exportItem = file->addAction(QStringLiteral("Export…"),
                                            [&model] { model.part<WindowState>().setStep(Step::export_); });
         exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
