@@ -62,7 +62,7 @@ void CaptureServer::sendLibraryImage(LibraryImageKind kind, qint64 id) {
     pictureWork_->start([this, asking, kind, id] {
         // Finding the file may make it (a true-scale picture, a cut-out), so it is done here too.
         const std::optional<QString> path = libraryImageURL(*library_, kind, id);
-        QByteArray picture;
+        std::optional<QByteArray> picture;
         if (path && QFileInfo(*path).size() <= CaptureProtocol::maxLibraryImageBytes) {
             QFile file(*path);
             if (file.open(QIODevice::ReadOnly))
@@ -71,10 +71,11 @@ void CaptureServer::sendLibraryImage(LibraryImageKind kind, qint64 id) {
         QMetaObject::invokeMethod(this, [this, asking, kind, id, picture] {
             if (!paired_ || !link_ || link_ != asking.lock())
                 return;
-            if (picture.isEmpty() || !LibraryImages::offered(picture.size()))
+            // An empty file is a picture of no bytes, not a missing one.
+            if (!picture || !LibraryImages::offered(picture->size()))
                 return sendMessage(DesktopMessages::libraryImage(kind, id, 0, true));
-            sendMessage(DesktopMessages::libraryImage(kind, id, picture.size(), false));
-            for (const QByteArray& piece : LibraryImages::pieces(picture))
+            sendMessage(DesktopMessages::libraryImage(kind, id, picture->size(), false));
+            for (const QByteArray& piece : LibraryImages::pieces(*picture))
                 sendFrame(FrameKind::libraryImage, piece);
         });
     });

@@ -215,26 +215,36 @@ TEST_F(CaptureServerDetailTests, AttachmentsAreServedOnlyFromInsideTheLibrary) {
     const qint64 id = importPhotograph("coin.jpg");
     QDir(library->root()).mkpath("attachments");
     const QByteArray pdf("%PDF-1.4 drawing");
-    for (const QString& path : {library->root() + "/attachments/plan.PDF", dir.filePath("outside.pdf"),
-                                library->root() + "/attachments/notes.docx"}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(pdf);
-    }
     const struct {
         const char* filename;
         const char* path;
+        QString file;
+        QByteArray content;
+        bool isImage;
         bool served;
         bool tooLarge;
     } cases[] = {
-        {"plan.PDF", "attachments/plan.PDF", true, false},
-        {"outside.pdf", "attachments/../../outside.pdf", false, false},
-        {"notes.docx", "attachments/notes.docx", false, true},
+        {"plan.PDF", "attachments/plan.PDF", library->root() + "/attachments/plan.PDF", pdf, false, true,
+         false},
+        {"outside.pdf", "attachments/../../outside.pdf", dir.filePath("outside.pdf"), pdf, false, false,
+         false},
+        {"notes.docx", "attachments/notes.docx", library->root() + "/attachments/notes.docx", pdf, false,
+         false, true},
+        {"empty.png",
+         "attachments/empty.png",
+         library->root() + "/attachments/empty.png",
+         {},
+         true,
+         true,
+         false},
     };
-    for (const auto& c : cases)
-        execute("INSERT INTO attachments (object_id, kind, filename, path, bytes) VALUES (?, 'document', ?, "
-                "?, ?)",
-                {id, c.filename, c.path, qint64(pdf.size())});
+    for (const auto& c : cases) {
+        QFile file(c.file);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        execute("INSERT INTO attachments (object_id, kind, filename, path, bytes) VALUES (?, ?, ?, ?, ?)",
+                {id, c.isImage ? "image" : "document", c.filename, c.path, qint64(c.content.size())});
+    }
     pairPhone();
 
     const LibraryObjectDetail page = detail(id);
@@ -243,12 +253,12 @@ TEST_F(CaptureServerDetailTests, AttachmentsAreServedOnlyFromInsideTheLibrary) {
         SCOPED_TRACE(cases[i].filename);
         const LibraryDetailAttachment& attachment = page.attachments[i];
         EXPECT_EQ(attachment.filename, cases[i].filename);
-        EXPECT_FALSE(attachment.isImage);
+        EXPECT_EQ(attachment.isImage, cases[i].isImage);
         EXPECT_EQ(attachment.tooLarge, cases[i].tooLarge);
         const std::optional<QByteArray> served = askPicture(LibraryImageKind::attachment, attachment.id);
         EXPECT_EQ(served.has_value(), cases[i].served);
         if (served)
-            EXPECT_EQ(*served, pdf);
+            EXPECT_EQ(*served, cases[i].content) << "an empty file is sent as no bytes, not as missing";
     }
 }
 
