@@ -344,9 +344,7 @@ void CaptureServer::unpair() {
 }
 
 void CaptureServer::sendPaired() {
-    // The object detail is not served here, so the phone is not offered it.
-    sendMessage(DesktopMessages::paired(
-        QHostInfo::localHostName(), {CaptureProtocol::featureLibrary, CaptureProtocol::featureViewNames}));
+    sendMessage(DesktopMessages::paired(QHostInfo::localHostName()));
     sendMessage(DesktopMessages::config(
         {config_.format, config_.aspect, config_.destinationName, true, config_.folderID}));
 }

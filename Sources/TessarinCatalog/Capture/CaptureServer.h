@@ -52,6 +52,9 @@ public:
         // The time the link rules are measured in, and how often the watchdog looks.
         std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc;
         int watchdogMs = 5000;
+        // Whether object pages show the standards grades; without it they never do. Must outlive the
+        // server.
+        const UserDefaults* defaults = nullptr;
     };
 
     CaptureServer(std::shared_ptr<TessarinLibrary> library, Options options,
@@ -147,7 +150,7 @@ private:
     void sendLibrary(const std::optional<QString>& have);
     std::optional<std::pair<QString, QByteArray>> snapshot();
     void sendLibraryImage(LibraryImageKind kind, qint64 id);
-    std::optional<QString> libraryPicture(LibraryImageKind kind, qint64 id) const;
+    void sendLibraryDetail(qint64 id);
 
     bool isLockedOut(const QString& address);
     bool count(const QString& address, std::map<QString, std::vector<QDateTime>>& record, int allowed);

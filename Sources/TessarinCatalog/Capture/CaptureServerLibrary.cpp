@@ -1,9 +1,9 @@
-#include "TessarinCatalog/Canvas/CanvasForPhone.h"
 #include "TessarinCatalog/Capture/CaptureLink.h"
 #include "TessarinCatalog/Capture/LibraryMirror.h"
 #include "TessarinCatalog/Capture/MirrorMemo.h"
+#include "TessarinCatalog/Capture/PhoneLibrary/ObjectDetail.h"
+#include "TessarinCatalog/Capture/PhoneLibrary/PhonePictures.h"
 #include "TessarinCatalog/Catalog.h"
-#include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCore/Capture/CaptureProtocol/DesktopMessages.h"
@@ -55,49 +55,14 @@ std::optional<std::pair<QString, QByteArray>> CaptureServer::snapshot() {
     }
 }
 
-std::optional<QString> CaptureServer::libraryPicture(LibraryImageKind kind, qint64 id) const {
-    QString sql;
-    switch (kind) {
-    case LibraryImageKind::thumb:
-        sql = QStringLiteral(
-            "SELECT path FROM derivatives WHERE object_id = ? AND kind IN ('display-thumb', 'thumb') "
-            "ORDER BY kind = 'display-thumb' DESC, id DESC LIMIT 1");
-        break;
-    case LibraryImageKind::display:
-        sql = QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' "
-                             "ORDER BY id DESC LIMIT 1");
-        break;
-    case LibraryImageKind::canvas:
-        sql = QStringLiteral("SELECT preview_path FROM boards WHERE id = ?");
-        break;
-    case LibraryImageKind::attachment:
-        sql = QStringLiteral("SELECT path FROM attachments WHERE id = ?");
-        break;
-    case LibraryImageKind::cutout:
-    case LibraryImageKind::cutoutMask: {
-        const std::optional<CutoutFiles> files = cutoutFiles(*library_, id);
-        if (!files)
-            return std::nullopt;
-        return kind == LibraryImageKind::cutout ? files->colour : files->mask;
-    }
-    case LibraryImageKind::trueScale:
-        return std::nullopt;
-    }
-    try {
-        const auto path = library_->catalog().writer().read(
-            [&](Connection& db) { return db.fetchValue(sql, {id}).optText(); });
-        return path ? std::optional(library_->url(*path)) : std::nullopt;
-    } catch (const std::exception& error) {
-        qCWarning(logCapture) << "A library picture could not be looked up:" << error.what();
-        return std::nullopt;
-    }
-}
-
 void CaptureServer::sendLibraryImage(LibraryImageKind kind, qint64 id) {
+    if (!link_)
+        return;
     std::weak_ptr<Link> asking = link_;
-    const auto path = libraryPicture(kind, id);
-    pictureWork_->start([this, asking, kind, id, path] {
-        QByteArray picture;
+    pictureWork_->start([this, asking, kind, id] {
+        // Finding the file may make it (a true-scale picture, a cut-out), so it is done here too.
+        const std::optional<QString> path = libraryImageURL(*library_, kind, id);
+        std::optional<QByteArray> picture;
         if (path && QFileInfo(*path).size() <= CaptureProtocol::maxLibraryImageBytes) {
             QFile file(*path);
             if (file.open(QIODevice::ReadOnly))
@@ -106,11 +71,26 @@ void CaptureServer::sendLibraryImage(LibraryImageKind kind, qint64 id) {
         QMetaObject::invokeMethod(this, [this, asking, kind, id, picture] {
             if (!paired_ || !link_ || link_ != asking.lock())
                 return;
-            if (picture.isEmpty() || !LibraryImages::offered(picture.size()))
+            // An empty file is a picture of no bytes, not a missing one.
+            if (!picture || !LibraryImages::offered(picture->size()))
                 return sendMessage(DesktopMessages::libraryImage(kind, id, 0, true));
-            sendMessage(DesktopMessages::libraryImage(kind, id, picture.size(), false));
-            for (const QByteArray& piece : LibraryImages::pieces(picture))
+            sendMessage(DesktopMessages::libraryImage(kind, id, picture->size(), false));
+            for (const QByteArray& piece : LibraryImages::pieces(*picture))
                 sendFrame(FrameKind::libraryImage, piece);
+        });
+    });
+}
+
+void CaptureServer::sendLibraryDetail(qint64 id) {
+    if (!link_)
+        return;
+    std::weak_ptr<Link> asking = link_;
+    pictureWork_->start([this, asking, id] {
+        const std::optional<LibraryObjectDetail> detail = libraryDetail(library_, options_.defaults, id);
+        QMetaObject::invokeMethod(this, [this, asking, id, detail] {
+            if (!paired_ || !link_ || link_ != asking.lock())
+                return;
+            sendMessage(libraryDetailAnswer(id, detail));
         });
     });
 }

@@ -57,6 +57,11 @@ void CaptureServer::handleMessage(const QString& type, const QByteArray& data, c
             sendLibraryImage(request->kind, request->id);
         return;
     }
+    if (type == QLatin1String("libraryDetail")) {
+        if (const auto request = read<LibraryDetailRequestMessage>(data))
+            sendLibraryDetail(request->id);
+        return;
+    }
     if (type == QLatin1String("placeAction"))
         return placeAction(data, link);
     if (type == QLatin1String("status"))

@@ -82,6 +82,7 @@ void CaptureModel::startCapture(const Endpoints& endpoints) {
         options.cablePath = endpoints.cablePath;
         options.keys = keys_;
         options.hostId = CaptureServer::persistentHostId(model_.defaults());
+        options.defaults = &model_.defaults();
         options.eventContext = this;
         server_ =
             std::make_unique<CaptureServer>(model_.sharedLibrary(), std::move(options),

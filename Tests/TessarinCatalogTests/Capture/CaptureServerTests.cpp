@@ -143,7 +143,7 @@ TEST_F(CaptureServerTests, APairedPhoneComesBackWithItsStoredKey) {
     ASSERT_TRUE(std::holds_alternative<DesktopMessage::Paired>(*paired));
     EXPECT_EQ(std::get<DesktopMessage::Paired>(*paired).proto, 3);
     EXPECT_EQ(std::get<DesktopMessage::Paired>(*paired).features,
-              (std::vector<QString>{"library", "view-names-2"}));
+              (std::vector<QString>{"library", "detail", "view-names-2"}));
     ASSERT_TRUE(waitForState([](const Capture::State& s) { return s.device && s.reconnected; }));
     EXPECT_FALSE(latestState()->code);
 }
