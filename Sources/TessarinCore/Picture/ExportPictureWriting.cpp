@@ -4,6 +4,7 @@
 #include "TessarinCore/Picture/JpegWriting.h"
 #include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/PictureError.h"
+#include "TessarinCore/Picture/RowBands.h"
 #include "TessarinCore/Picture/VipsSupport.h"
 
 #include <lcms2.h>
@@ -55,10 +56,13 @@ template <typename Sample> std::vector<Sample> adobeSamples(const LinearImage& i
         return {};
     const size_t count = size_t(image.width) * size_t(image.height);
     std::vector<Sample> out(count * 3);
-    // Row by row keeps each call's pixel count well inside lcms2's 32-bit counts.
+    // lcms2's float path is slow on one thread, and an uncached transform may be shared; row by row
+    // keeps each call's pixel count well inside its 32-bit counts.
     const size_t row = size_t(image.width);
-    for (size_t y = 0; y < size_t(image.height); ++y)
-        cmsDoTransform(transform, &image.pixels[y * row * 3], &out[y * row * 3], cmsUInt32Number(row));
+    inRowBands(image.height, row, [&](int first, int last) {
+        for (size_t y = size_t(first); y < size_t(last); ++y)
+            cmsDoTransform(transform, &image.pixels[y * row * 3], &out[y * row * 3], cmsUInt32Number(row));
+    });
     cmsDeleteTransform(transform);
     return out;
 }
