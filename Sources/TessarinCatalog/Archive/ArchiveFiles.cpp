@@ -12,6 +12,7 @@
 #include "TessarinCatalog/Scale/ObjectFactor.h"
 #include "TessarinCore/Angles/ViewSides.h"
 #include "TessarinCore/Archive/ArchiveError.h"
+#include "TessarinCore/Picture/ExportPictureWriting.h"
 #include "TessarinCore/Picture/FileHash.h"
 #include "TessarinCore/Picture/JpegWriting.h"
 #include "TessarinCore/Picture/LinearImage.h"
@@ -132,9 +133,10 @@ ArchiveFiles archiveFiles(const TessarinLibrary& library, qint64 objectId) {
     {
         const std::optional<ImageScaleMetadata> record = imageScaleMetadata(catalog, objectId, *development);
         const QString master = QDir(files.folder).filePath(QStringLiteral("master.tif"));
-        writeTiffMaster(development->image, master, sourceHasMoreThan8Bits(library.url(*original)),
-                        record ? std::optional<QString>(record->packet()) : std::nullopt,
-                        record ? std::optional<double>(25.4 / record->scale) : std::nullopt);
+        constexpr int deflate = 8;
+        writeAdobeRgbTiff(development->image, master, sourceHasMoreThan8Bits(library.url(*original)),
+                          record ? std::optional<QString>(record->packet()) : std::nullopt,
+                          record ? std::optional<double>(25.4 / record->scale) : std::nullopt, deflate);
         files.parts.push_back(
             {QStringLiteral("master"), QStringLiteral("image/tiff"), master, sizeOf(master)});
     }

@@ -47,7 +47,8 @@ struct ArchiveFiles {
 inline constexpr char archiveScaleRef[] = "archive";
 
 // Develops the object's original once, as an export shows it, into a "tessarin-push-<uuid>" folder:
-// a full-size TIFF master with its image-scale record, and thumb, preview and web JPEG renditions.
+// a full-size Adobe RGB (1998) TIFF master with its embedded profile and image-scale record, and
+// thumb, preview and web JPEG renditions.
 // Throws ArchiveError::noPicture without a developable original; file, writer and catalogue errors
 // pass through and leave no folder behind.
 ArchiveFiles archiveFiles(const TessarinLibrary& library, qint64 objectId);

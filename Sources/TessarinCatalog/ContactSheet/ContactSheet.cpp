@@ -8,7 +8,7 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/ObjectLookups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
-#include "TessarinCatalog/Pictures/Previews.h"
+#include "TessarinCatalog/Pictures/DisplayFile.h"
 #include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
 #include "TessarinCatalog/Places/LocationMetadata.h"
 #include "TessarinCatalog/Places/Places.h"
@@ -167,15 +167,22 @@ std::vector<SheetEntry> sheetEntries(const TessarinLibrary& library, const std::
 }
 
 QImage sheetPicture(const TessarinLibrary& library, qint64 id, int maxPixels) {
-    const std::optional<QString> stored = previewPath(library.catalog(), id);
-    if (!stored)
+    const std::optional<QString> file = displayFile(library, id);
+    if (!file)
         return {};
-    QImageReader reader(library.url(*stored));
+    // Decoded straight at the printed size, so a sheet of many objects never holds a full picture.
+    QImageReader reader(*file);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && std::max(size.width(), size.height()) > maxPixels)
         reader.setScaledSize(size.scaled(maxPixels, maxPixels, Qt::KeepAspectRatio));
-    return reader.read();
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        QImageReader whole(*file);
+        whole.setAutoTransform(true);
+        picture = whole.read();
+    }
+    return picture;
 }
 
 QString fitted(const QString& text, double widthMm, double sizeMm, bool bold) {

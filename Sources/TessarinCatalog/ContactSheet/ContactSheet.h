@@ -32,7 +32,8 @@ std::map<qint64, QString> sheetMarks(const Catalog& catalog, const std::vector<q
 
 std::vector<SheetEntry> sheetEntries(const TessarinLibrary& library, const std::vector<qint64>& ids,
                                      const ContactSheetOptions& options);
-// The object's preview decoded upright with its longer side at most `maxPixels`; null without one.
+// The picture that shows the object best (its true-scale, calibrated or preview picture) decoded
+// upright with its longer side at most `maxPixels`; null without one.
 QImage sheetPicture(const TessarinLibrary& library, qint64 id, int maxPixels);
 // The text shortened with "…" until its line in Helvetica fits the width; empty when nothing fits.
 QString fitted(const QString& text, double widthMm, double sizeMm, bool bold);

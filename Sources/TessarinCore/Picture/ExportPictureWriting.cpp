@@ -4,54 +4,66 @@
 #include "TessarinCore/Picture/JpegWriting.h"
 #include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/PictureError.h"
+#include "TessarinCore/Picture/RowBands.h"
 #include "TessarinCore/Picture/VipsSupport.h"
 
 #include <lcms2.h>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
 #include <vector>
 
 namespace tessarin {
 
 namespace {
 
-using AdobeMatrix = std::array<std::array<double, 3>, 3>;
-
 constexpr double kAdobeGamma = 563.0 / 256.0;
+constexpr cmsCIExyY kD65 = {0.3127, 0.3290, 1.0};
 
-// Linear sRGB to linear Adobe RGB (1998): both share the D65 white, so only the primaries differ.
-const AdobeMatrix& srgbToAdobe() {
-    static const AdobeMatrix matrix = [] {
-        const AdobeMatrix srgbToXyz = {{{0.4124564, 0.3575761, 0.1804375},
-                                        {0.2126729, 0.7151522, 0.0721750},
-                                        {0.0193339, 0.1191920, 0.9503041}}};
-        const AdobeMatrix xyzToAdobe = {{{2.0413690, -0.5649464, -0.3446944},
-                                         {-0.9692660, 1.8760108, 0.0415560},
-                                         {0.0134474, -0.1183897, 1.0154096}}};
-        AdobeMatrix product{};
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                for (int k = 0; k < 3; ++k)
-                    product[r][c] += xyzToAdobe[r][k] * srgbToXyz[k][c];
-        return product;
-    }();
-    return matrix;
+// Builds a matrix-shaper RGB profile from published primaries, the D65 white and one pure gamma.
+cmsHPROFILE rgbProfile(const cmsCIExyYTRIPLE& primaries, double gamma) {
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    if (!curve)
+        return nullptr;
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE handle = cmsCreateRGBProfile(&kD65, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    return handle;
 }
 
-// Encoded Adobe RGB samples of full scale `top`, three per pixel.
-template <typename Sample> std::vector<Sample> adobeSamples(const LinearImage& image, double top) {
-    const AdobeMatrix& m = srgbToAdobe();
+cmsHPROFILE adobeRgbHandle() {
+    return rgbProfile({{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}}, kAdobeGamma);
+}
+
+// Developed pictures hold linear light on the sRGB primaries.
+cmsHPROFILE linearSrgbHandle() {
+    return rgbProfile({{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}}, 1.0);
+}
+
+// Encoded Adobe RGB samples, three per pixel, converted by lcms2 from the developed linear light;
+// empty when the transform cannot be made.
+template <typename Sample> std::vector<Sample> adobeSamples(const LinearImage& image) {
+    constexpr cmsUInt32Number outputFormat = sizeof(Sample) == 2 ? TYPE_RGB_16 : TYPE_RGB_8;
+    cmsHPROFILE source = linearSrgbHandle();
+    cmsHPROFILE target = adobeRgbHandle();
+    cmsHTRANSFORM transform = nullptr;
+    if (source && target)
+        transform = cmsCreateTransform(source, TYPE_RGB_FLT, target, outputFormat,
+                                       INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    if (source)
+        cmsCloseProfile(source);
+    if (target)
+        cmsCloseProfile(target);
+    if (!transform)
+        return {};
     const size_t count = size_t(image.width) * size_t(image.height);
     std::vector<Sample> out(count * 3);
-    for (size_t i = 0; i < count; ++i) {
-        const float* p = &image.pixels[i * 3];
-        for (int r = 0; r < 3; ++r) {
-            const double linear = std::clamp(m[r][0] * p[0] + m[r][1] * p[1] + m[r][2] * p[2], 0.0, 1.0);
-            out[i * 3 + size_t(r)] = Sample(std::lround(std::pow(linear, 1 / kAdobeGamma) * top));
-        }
-    }
+    // lcms2's float path is slow on one thread, and an uncached transform may be shared; row by row
+    // keeps each call's pixel count well inside its 32-bit counts.
+    const size_t row = size_t(image.width);
+    inRowBands(image.height, row, [&](int first, int last) {
+        for (size_t y = size_t(first); y < size_t(last); ++y)
+            cmsDoTransform(transform, &image.pixels[y * row * 3], &out[y * row * 3], cmsUInt32Number(row));
+    });
+    cmsDeleteTransform(transform);
     return out;
 }
 
@@ -86,12 +98,7 @@ void attachBlob(vips::VImage& image, const char* name, const QByteArray& bytes) 
 
 const QByteArray& adobeRgbProfile() {
     static const QByteArray profile = [] {
-        const cmsCIExyY white = {0.3127, 0.3290, 1.0};
-        const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-        cmsToneCurve* gamma = cmsBuildGamma(nullptr, kAdobeGamma);
-        cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-        cmsHPROFILE handle = cmsCreateRGBProfile(&white, &primaries, curves);
-        cmsFreeToneCurve(gamma);
+        cmsHPROFILE handle = adobeRgbHandle();
         QByteArray bytes;
         if (!handle)
             return bytes;
@@ -123,11 +130,15 @@ void writeAdobeRgbTiff(const LinearImage& image, const QString& to, bool sixteen
     detail::writeWhole(to, [&] {
         vips::VImage tiff;
         if (sixteenBits) {
-            const std::vector<quint16> samples = adobeSamples<quint16>(image, 65535);
+            const std::vector<quint16> samples = adobeSamples<quint16>(image);
+            if (samples.empty())
+                throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
             tiff = detail::imageCopiedFrom(samples.data(), samples.size() * sizeof(quint16), image.width,
                                            image.height, 3, VIPS_FORMAT_USHORT);
         } else {
-            const std::vector<quint8> samples = adobeSamples<quint8>(image, 255);
+            const std::vector<quint8> samples = adobeSamples<quint8>(image);
+            if (samples.empty())
+                throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
             tiff = detail::imageCopiedFrom(samples.data(), samples.size(), image.width, image.height, 3,
                                            VIPS_FORMAT_UCHAR);
         }

@@ -9,7 +9,8 @@ namespace tessarin {
 
 struct LinearImage;
 
-// The ICC profile of Adobe RGB (1998): its primaries, D65 white and a pure 563/256 gamma.
+// The ICC profile of Adobe RGB (1998), made from its published primaries, D65 white and pure
+// 563/256 gamma.
 const QByteArray& adobeRgbProfile();
 
 // Writes a developed picture as a TIFF in Adobe RGB (1998) with its profile, 16 bits per channel
