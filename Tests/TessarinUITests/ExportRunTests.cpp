@@ -34,16 +34,24 @@ TEST_F(ExportRunTest, RunExportsTheSelectionElseEveryObjectAndSaysSo) {
 
     const QString out = folder.path() + "/out";
     QDir().mkpath(out);
-    exports.runExport(ExportTarget::jsonLd, out);
+    // File > Export to Folder: the menu's target with the window's other choices (here the
+    // companions, so each object gets a folder of its own), through the window's run, so the run
+    // bar's marks and outcome line follow it too.
+    exports.setExportTarget(ExportTarget::jsonLd);
+    exports.runChosenExport(out);
     EXPECT_TRUE(exports.exportStep().exportBusy);
     ASSERT_TRUE(eventually([&] { return !exports.exportStep().exportBusy; }));
-    EXPECT_TRUE(QFile::exists(out + "/uid-2.jsonld"));
-    EXPECT_EQ(m.part<NoticeModel>().notice(), QString("Exported 1 object as JSON-LD to out."));
+    EXPECT_TRUE(QFile::exists(out + "/n2/uid-2.jsonld"));
+    EXPECT_EQ(m.part<NoticeModel>().notice(), QString("Exported 1 object"));
+    EXPECT_EQ(exports.exportStep().exportDone, std::set<qint64>{2});
+    EXPECT_EQ(exports.exportStep().exportOutcome->text, "Exported 1 object to " + out + ".");
 
     sort.setSelection({});
-    exports.runExport(ExportTarget::imageJpeg, out);
+    exports.setExportScope(ExportScope::all);
+    exports.setExportTarget(ExportTarget::imageJpeg);
+    exports.runChosenExport(out);
     ASSERT_TRUE(eventually([&] { return !exports.exportStep().exportBusy; }));
-    EXPECT_EQ(m.part<NoticeModel>().notice(),
-              QString("Exported 0 objects as JPEG to out. 3 could not be exported."))
+    EXPECT_EQ(m.part<NoticeModel>().failure(), QString("Exported 0 objects, 3 failed"))
         << "the originals are nowhere";
+    EXPECT_EQ(exports.exportStep().exportFailed, (std::set<qint64>{1, 2, 3}));
 }

@@ -174,6 +174,7 @@ ExportCheckStep::ExportCheckStep(ExportView& view, QWidget* parent) : QWidget(pa
             view_.changeState([pinned](ExportWindowState& s) { s.pinned = pinned; });
         }};
     summary_ = new ExportSelectionSummary(view_.model(), 0, {}, false, lighting, theme, everyCheckContent_);
+    summary_->setEased(!view_.env().isSnapshot);
     contentColumn->addWidget(summary_);
     column_->addWidget(everyCheck_);
 

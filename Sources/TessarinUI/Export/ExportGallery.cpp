@@ -4,6 +4,8 @@
 #include "TessarinUI/Export/ExportHover.h"
 #include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportPartsList.h"
+#include "TessarinUI/Export/ExportThumbLooks.h"
+#include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -215,23 +217,20 @@ private:
         const Theme& theme = gallery_.env_.colors();
         const ExportStepState& state = gallery_.model_.part<ExportModel>().exportStep();
         const QRectF sq = square(index);
-        const bool lit = in.lit && in.lit->ids.count(id);
-        const bool unlit = in.lit && !lit;
+        const ExportThumbLook look = gallery_.looks_->look(id);
         const bool finished = state.exportDone.count(id) || state.exportFailed.count(id);
         const bool waiting =
             state.exportBusy && !finished &&
             std::find(state.exportRun.begin(), state.exportRun.end(), id) != state.exportRun.end();
-        const auto plan = in.planIndex.find(id);
-        const bool pulledIn = plan != in.planIndex.end() && plan->second.pulledIn;
         const std::optional<qint64> focus = gallery_.focus_.get ? gallery_.focus_.get() : std::nullopt;
 
         painter.save();
-        painter.setOpacity((waiting ? 0.45 : 1.0) * (unlit ? 0.3 : 1.0));
-        if (lit) {
+        painter.setOpacity((waiting ? 0.45 : 1.0) * (1.0 - 0.7 * look.unlit));
+        if (look.lit > 0) {
             // A soft glow in the lighting colour, six points wide.
             for (int ring = 6; ring >= 1; --ring) {
-                QColor glow = in.lit->color;
-                glow.setAlphaF(0.55 * 0.22 * (1.0 - double(ring - 1) / 6));
+                QColor glow = look.color;
+                glow.setAlphaF(look.lit * 0.55 * 0.22 * (1.0 - double(ring - 1) / 6));
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(glow);
                 painter.drawRoundedRect(sq.adjusted(-ring, -ring, ring, ring), 4 + ring, 4 + ring);
@@ -259,33 +258,33 @@ private:
         painter.restore();
 
         painter.setBrush(Qt::NoBrush);
-        if (lit)
-            painter.setPen(QPen(in.lit->color, 3));
-        else if (focus == id)
-            painter.setPen(QPen(theme.ink, 1.5));
-        else
-            painter.setPen(QPen(theme.line, 0.5));
-        const qreal inset = painter.pen().widthF() / 2;
-        painter.drawRoundedRect(sq.adjusted(inset, inset, -inset, -inset), 4, 4);
-        if (pulledIn && !lit) {
-            QPen dashes(theme.stone, 1);
-            dashes.setDashPattern({3, 3});
-            painter.setPen(dashes);
-            painter.drawRoundedRect(sq.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        }
-        paintMark(painter, sq, id, state);
+        const auto outline = [&](const QPen& pen, double opacity) {
+            if (opacity <= 0)
+                return;
+            const double before = painter.opacity();
+            painter.setOpacity(before * opacity);
+            painter.setPen(pen);
+            const qreal inset = pen.widthF() / 2;
+            painter.drawRoundedRect(sq.adjusted(inset, inset, -inset, -inset), 4, 4);
+            painter.setOpacity(before);
+        };
+        outline(focus == id ? QPen(theme.ink, 1.5) : QPen(theme.line, 0.5), 1.0 - look.lit);
+        outline(QPen(look.color, 3), look.lit);
+        QPen dashes(theme.stone, 1);
+        dashes.setDashPattern({3, 3});
+        outline(dashes, look.border);
+        painter.save();
+        paintMark(painter, sq, id);
+        painter.restore();
         paintBadges(painter, index, theme);
         painter.restore();
     }
 
-    void paintMark(QPainter& painter, const QRectF& sq, qint64 id, const ExportStepState& state) {
-        std::optional<LightOrPending> light;
-        if (state.exportFailed.count(id))
-            light = LightOrPending::red;
-        else if (state.exportDone.count(id))
-            light = state.exportPartial.count(id) ? LightOrPending::amber : LightOrPending::green;
+    void paintMark(QPainter& painter, const QRectF& sq, qint64 id) {
+        const std::optional<LightOrPending> light = gallery_.looks_->markLight(id);
         if (!light)
             return;
+        painter.setOpacity(painter.opacity() * gallery_.looks_->markOpacity(id));
         const QRectF disc(sq.right() - 3 - 15, sq.top() + 3, 15, 15);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::color(*light));
@@ -346,8 +345,9 @@ ExportGallery::ExportGallery(AppModel& model, ExportHover& hover, Focus focus, c
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    looks_ = new ExportThumbLooks([this] { grid_->update(); }, this);
     refreshOnChange(
-        this, [this] { grid_->update(); }, model_.part<ExportModel>());
+        this, [this] { relight(); }, model_.part<ExportModel>());
     connect(&hover_, &ExportHover::changed, this, [this] { showPartsList(); });
     rebuild();
 }
@@ -364,8 +364,41 @@ void ExportGallery::setInputs(Inputs inputs) {
         updateGeometry();
         resizeEvent(nullptr);
     }
+    relight();
     grid_->update();
     showPartsList();
+}
+
+void ExportGallery::relight() {
+    const bool eased = !env_.isSnapshot && Animation::enabled();
+    std::map<qint64, ExportThumbLook> looks;
+    for (qint64 id : inputs_.ids) {
+        const bool lit = inputs_.lit && inputs_.lit->ids.count(id);
+        const auto plan = inputs_.planIndex.find(id);
+        const bool pulledIn = plan != inputs_.planIndex.end() && plan->second.pulledIn;
+        looks[id] =
+            ExportThumbLook{lit ? 1.0 : 0.0, inputs_.lit && !lit ? 1.0 : 0.0, pulledIn && !lit ? 1.0 : 0.0,
+                            inputs_.lit ? inputs_.lit->color : QColor()};
+    }
+    looks_->setLooks(looks, eased);
+
+    const ExportStepState& state = model_.part<ExportModel>().exportStep();
+    std::map<qint64, LightOrPending> marks;
+    for (qint64 id : inputs_.ids)
+        if (state.exportFailed.count(id))
+            marks[id] = LightOrPending::red;
+        else if (state.exportDone.count(id))
+            marks[id] = state.exportPartial.count(id) ? LightOrPending::amber : LightOrPending::green;
+    looks_->setMarks(marks, eased);
+    grid_->update();
+}
+
+double ExportGallery::litShare(qint64 id) const {
+    return looks_->look(id).lit;
+}
+
+double ExportGallery::markOpacity(qint64 id) const {
+    return looks_->markOpacity(id);
 }
 
 void ExportGallery::rebuild() {

@@ -19,6 +19,7 @@ namespace tessarin {
 class AppModel;
 class ExportGalleryGrid;
 class ExportHover;
+class ExportThumbLooks;
 
 // The thumbnails of the objects an export takes, in the window's order: lit in a colour while a
 // summary phrase or a check reason points at them, outlined while focused, dashed when they only
@@ -67,6 +68,10 @@ public:
     std::optional<QString> thumbPath(qint64 id) const;
     // What the thumbnail's tooltip says for an object without companions; empty for one with them.
     QString thumbTooltip(qint64 id) const;
+    // How far an object's lighting has come (0 unlit … 1 lit) and how opaque its run mark is drawn,
+    // while they ease to the current state.
+    double litShare(qint64 id) const;
+    double markOpacity(qint64 id) const;
     // "n", or "n − m/n" written as e.g. "2/3" when m of n are left out.
     static QString count(int total, int leftOut);
 
@@ -83,6 +88,8 @@ private:
     friend class ExportGalleryGrid;
     void rebuild();
     void showPartsList();
+    // Eases the thumbnails towards the current lighting and run marks.
+    void relight();
 
     AppModel& model_;
     ExportHover& hover_;
@@ -91,6 +98,7 @@ private:
     Inputs inputs_;
     QScrollArea* scroll_ = nullptr;
     ExportGalleryGrid* grid_ = nullptr;
+    ExportThumbLooks* looks_ = nullptr;
     QPointer<ExportPartsListPlate> plate_;
     QPointer<QWidget> listArea_;
 };

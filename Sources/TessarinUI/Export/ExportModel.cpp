@@ -1,36 +1,16 @@
 #include "TessarinUI/Export/ExportModel.h"
 
-#include "TessarinCatalog/Export/ExportDispatch.h"
 #include "TessarinCatalog/Export/ExportParts.h"
 #include "TessarinCatalog/Export/ExportPreset.h"
-#include "TessarinCatalog/Export/SealLog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
-#include <QFileInfo>
-
 namespace tessarin {
-
-namespace {
-
-QString summaryNotice(const ExportSummary& summary) {
-    QString text = QStringLiteral("Exported %1 %2 as %3 to %4.")
-                       .arg(summary.written())
-                       .arg(summary.written() == 1 ? QStringLiteral("object") : QStringLiteral("objects"))
-                       .arg(exportTarget::shortName(summary.target()))
-                       .arg(QFileInfo(summary.destination()).fileName());
-    if (summary.failed() > 0)
-        text += QStringLiteral(" %1 could not be exported.").arg(summary.failed());
-    return text;
-}
-
-} // namespace
 
 ExportModel::ExportModel(AppModel& model) : ModelPart(model) {
     state_.exportPresets = savedExportPresets(model.defaults());
@@ -146,39 +126,6 @@ std::vector<ExportTarget> ExportModel::fileTargets() const {
         if (target != ExportTarget::archive && (target != ExportTarget::europeana || organisation))
             targets.push_back(target);
     return targets;
-}
-
-void ExportModel::runExport(ExportTarget target, const QString& folder) {
-    if (state_.exportBusy)
-        return;
-    struct Outcome {
-        std::optional<ExportSummary> summary;
-        QString error;
-    };
-    setExportBusy(true);
-    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
-    const std::vector<qint64> ids = exportIDs();
-    runInBackground(
-        this,
-        [library, ids, target, folder] {
-            Outcome outcome;
-            library->seals().clear();
-            try {
-                outcome.summary =
-                    exportSelection(*library, ids, target, folder, false, false, std::nullopt, LidoFiles{});
-            } catch (const std::exception& error) {
-                outcome.error = QString::fromUtf8(error.what());
-            }
-            return outcome;
-        },
-        [this](Outcome outcome) {
-            setExportBusy(false);
-            NoticeModel& notices = model_.part<NoticeModel>();
-            if (outcome.summary)
-                notices.setNotice(summaryNotice(*outcome.summary));
-            else
-                notices.setFailure(QStringLiteral("The export stopped: ") + outcome.error);
-        });
 }
 
 } // namespace tessarin

@@ -63,9 +63,6 @@ public:
     // The file targets offered now: every one but the archive push, and Europeana only for an
     // organisation that names its data provider.
     std::vector<ExportTarget> fileTargets() const;
-    // Exports the objects the export takes into the folder in the background and tells the outcome
-    // in a notice; nothing while a run is going.
-    void runExport(ExportTarget target, const QString& folder);
     // The export to the web archive: the objects the export takes, less those held back, handed to the
     // push. Says so when nothing is left; does nothing while a run is under way.
     void runArchiveExport();

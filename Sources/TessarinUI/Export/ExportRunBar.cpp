@@ -29,14 +29,17 @@ const QColor kRunBarRed(0xFF, 0x45, 0x3A);
 const QColor kRunBarAmber(0xFF, 0x9F, 0x0A);
 const QColor kRunBarGreen(0x30, 0xD1, 0x58);
 
+const QString runProgressBarName = QStringLiteral("runProgressBar");
+
 // The run's share done: a capsule over the whole width, filled from the leading edge, easing out
-// from the share the bar showed before.
+// from the share the bar before it was drawing.
 class RunProgressBar : public QWidget {
 public:
-    RunProgressBar(double from, double fraction, const Theme& theme, QWidget* parent)
+    RunProgressBar(double from, double fraction, bool eased, const Theme& theme, QWidget* parent)
         : QWidget(parent), fraction_(fraction), theme_(theme) {
+        setObjectName(runProgressBarName);
         setFixedHeight(8);
-        if (!Animation::enabled() || from >= fraction)
+        if (!eased || from == fraction)
             return;
         fraction_ = from;
         auto* ease = new QVariantAnimation(this);
@@ -61,6 +64,9 @@ protected:
         painter.setBrush(theme_.selected);
         painter.drawRoundedRect(QRectF(0, 0, std::max(8.0, width() * fraction_), height()), 4, 4);
     }
+
+public:
+    double shown() const { return fraction_; }
 
 private:
     double fraction_;
@@ -276,6 +282,12 @@ void ExportRunBar::run() {
         exporting.runChosenExport(folder);
 }
 
+double ExportRunBar::progressShown() const {
+    const auto* bar =
+        dynamic_cast<RunProgressBar*>(content_ ? content_->findChild<QWidget*>(runProgressBarName) : nullptr);
+    return bar ? bar->shown() : 0;
+}
+
 void ExportRunBar::rebuild() {
     const Theme& theme = env_.colors();
     const ExportModel& exporting = model_.part<ExportModel>();
@@ -287,6 +299,8 @@ void ExportRunBar::rebuild() {
         exporting.exportIDs(), plan_, readiness_, target, state.exportSendBlocked, archive.archivePublish(),
         checking_, state.exportBusy, account ? std::optional<bool>(account->canPush) : std::nullopt);
 
+    // A new report eases on from wherever the bar it replaces has got to.
+    const double shownFraction = progressShown();
     delete content_;
     content_ = new QWidget(this);
     layout()->addWidget(content_);
@@ -347,11 +361,9 @@ void ExportRunBar::rebuild() {
         head->addWidget(exportText::make(QString::number(std::lround(fraction * 100)) + " %", 12, theme.ink,
                                          content_, QFont::DemiBold, true));
         column->addLayout(head);
-        column->addWidget(new RunProgressBar(shownFraction_, fraction, theme, content_));
-        shownFraction_ = fraction;
+        column->addWidget(new RunProgressBar(shownFraction, fraction,
+                                             !env_.isSnapshot && Animation::enabled(), theme, content_));
         column->addWidget(exportText::make(progress->step, 11, theme.stone, content_));
-    } else {
-        shownFraction_ = 0;
     }
     if (const std::optional<ExportOutcome>& outcome = state.exportOutcome; outcome && !state.exportProgress) {
         auto* row = new QHBoxLayout();

@@ -55,6 +55,8 @@ public:
     // "Object 3 of 12" (or "Starting"), and the share done.
     static QString progressHead(const ExportProgress& progress);
     static double progressFraction(const ExportProgress& progress);
+    // The share the progress bar draws now, easing towards the last report's; 0 without a bar.
+    double progressShown() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -72,8 +74,6 @@ private:
     OncePerTurn* rebuildSoon_ = nullptr;
     QWidget* content_ = nullptr;
     QPushButton* run_ = nullptr;
-    // The share the progress bar showed last, which the next one eases on from.
-    double shownFraction_ = 0;
 };
 
 } // namespace tessarin

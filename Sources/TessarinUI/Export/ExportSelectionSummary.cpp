@@ -7,6 +7,7 @@
 #include "TessarinUI/Export/ExportControls.h"
 #include "TessarinUI/Export/ExportExplanation.h"
 #include "TessarinUI/Export/ExportReading.h"
+#include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/FlowLayout.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -22,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <map>
 
@@ -229,7 +231,7 @@ std::vector<Part> standardParts(const std::vector<ExportFitness>& fitness, const
     return parts;
 }
 
-// One coloured phrase of a row.
+// One coloured phrase of a row. Its lighting eases in and out with the pointer.
 class ExportSummaryPartLabel : public QWidget {
 public:
     ExportSummaryPartLabel(ExportSelectionSummary& summary, Part part,
@@ -239,6 +241,14 @@ public:
         setCursor(Qt::PointingHandCursor);
         tooltip_ = Tooltip::attach(this, QString());
         refreshTooltip();
+        litShare_ = isLit() ? 1.0 : 0.0;
+        ease_ = new QVariantAnimation(this);
+        ease_->setDuration(100);
+        ease_->setEasingCurve(QEasingCurve::OutCubic);
+        connect(ease_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            litShare_ = value.toDouble();
+            update();
+        });
     }
     QSize sizeHint() const override {
         const QFontMetrics metrics(Fonts::system(12));
@@ -256,17 +266,35 @@ public:
         tooltip_->setText(isPinned() ? QStringLiteral("Click to let go")
                                      : QStringLiteral("Click to keep these lit and read what it means"));
     }
+    // Follows the lit flag, easing when `eased`, else at once.
+    void relight(bool eased) {
+        const double target = isLit() ? 1.0 : 0.0;
+        const double heading =
+            ease_->state() == QAbstractAnimation::Running ? ease_->endValue().toDouble() : litShare_;
+        if (target != heading) {
+            ease_->stop();
+            if (eased) {
+                ease_->setStartValue(litShare_);
+                ease_->setEndValue(target);
+                ease_->start();
+            } else {
+                litShare_ = target;
+            }
+        }
+        update();
+    }
+    // 0 unlit … 1 lit, as drawn now.
+    double litShare() const { return litShare_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const bool pinned = isPinned();
-        const bool lit = isLit();
         QColor fill = part_.color;
-        fill.setAlphaF(lit ? 0.2 : 0.07);
+        fill.setAlphaF(0.07 + (0.2 - 0.07) * litShare_);
         QColor outline = part_.color;
-        outline.setAlphaF(pinned ? 0.9 : lit ? 0.45 : 0.0);
+        outline.setAlphaF(pinned ? 0.9 : 0.45 * litShare_);
         const qreal width = pinned ? 1.5 : 1.0;
         const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
         painter.setBrush(fill);
@@ -288,6 +316,8 @@ private:
     Part part_;
     const ExportSelectionSummary::Lighting& lighting_;
     Tooltip* tooltip_;
+    QVariantAnimation* ease_;
+    double litShare_ = 0;
 };
 
 // A row title: one line, 84 points wide; a click explains the row.
@@ -442,8 +472,13 @@ void ExportSelectionSummary::showLighting() {
     for (QWidget* child : findChildren<QWidget*>())
         if (auto* label = dynamic_cast<ExportSummaryPartLabel*>(child)) {
             label->refreshTooltip();
-            label->update();
+            label->relight(eased_ && Animation::enabled());
         }
+}
+
+double ExportSelectionSummary::partLitShare(const QString& id) const {
+    const auto* label = dynamic_cast<const ExportSummaryPartLabel*>(partLabel(id));
+    return label ? label->litShare() : 0;
 }
 
 QWidget* ExportSelectionSummary::partLabel(const QString& id) const {

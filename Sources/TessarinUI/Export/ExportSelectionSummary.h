@@ -62,8 +62,12 @@ public:
                            Lighting lighting, const Theme& theme, QWidget* parent = nullptr,
                            bool showsTitle = false);
     void setInputs(qint64 total, std::vector<ExportFitness> fitness, bool reading);
-    // The lightings changed outside: the phrases show them again.
+    // The lightings changed outside: the phrases show them again, easing unless turned off.
     void showLighting();
+    // Off for snapshots, so that a picture of the card never catches a phrase half lit.
+    void setEased(bool on) { eased_ = on; }
+    // How lit a phrase is drawn now: 0 unlit … 1 lit; 0 for an unknown phrase.
+    double partLitShare(const QString& id) const;
 
     // "row:" and a row title, or a phrase's id, while its explanation is open.
     const QString& explaining() const { return explaining_; }
@@ -91,6 +95,7 @@ private:
     std::vector<ExportFitness> fitness_;
     bool reading_;
     Lighting lighting_;
+    bool eased_ = true;
     QString explaining_;
     QPointer<ExportExplanationPopover> popover_;
     QVBoxLayout* column_ = nullptr;

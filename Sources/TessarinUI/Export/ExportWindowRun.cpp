@@ -1,8 +1,11 @@
 // The export window's run: every choice of the window goes to the export pipeline, and the run's
 // progress and outcome come back to the model for the run bar.
+#include "TessarinCatalog/Export/C2PASealer.h"
 #include "TessarinCatalog/Export/ExportDispatch.h"
 #include "TessarinCatalog/Export/SealLog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Archive/ArchiveAddress.h"
+#include "TessarinCore/Archive/ArchiveTokenStore.h"
 #include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -13,6 +16,27 @@
 #include <QPointer>
 
 namespace tessarin {
+
+namespace {
+
+// How long a run waits for the archive's signing service before it goes on unsealed.
+constexpr double sealerSetUpTimeout = 20;
+
+// Puts a sealer signed by the archive into the library for the run; the reason when none could be
+// made. Nothing is tried without a token.
+std::optional<QString> armRunSealer(TessarinLibrary& library, const std::optional<QString>& token) {
+    library.setSealer(nullptr);
+    if (!token)
+        return std::nullopt;
+    C2PASealer::Made made = C2PASealer::make(
+        *token, Archive::address(QStringLiteral("api/desktop/c2pa/config")).toString(), sealerSetUpTimeout);
+    if (!made.sealer)
+        return made.reason;
+    library.setSealer(std::move(made.sealer));
+    return std::nullopt;
+}
+
+} // namespace
 
 void ExportModel::runChosenExport(const QString& folder) {
     if (state_.exportBusy)
@@ -56,13 +80,17 @@ void ExportModel::runChosenExport(const QString& folder) {
     const ExportParts parts = state_.exportParts;
     const LidoFiles lido = state_.exportLido;
     const QDateTime started = QDateTime::currentDateTime();
+    ArchiveModel& archive = model_.part<ArchiveModel>();
+    const bool signedIn = archive.archiveAccount().has_value();
+    const std::optional<QString> token = signedIn ? archive.tokens().token() : std::nullopt;
     QPointer<ExportModel> self(this);
     QPointer<QObject> guard(this);
     runInBackground(
         this,
-        [library, ids, target, folder, embed, scaleBar, parts, lido, self, guard] {
+        [library, ids, target, folder, embed, scaleBar, parts, lido, token, self, guard] {
             Outcome outcome;
             library->seals().clear();
+            outcome.sealProblem = armRunSealer(*library, token);
             const auto report = [self, guard](const ExportProgress& progress) {
                 handBack(guard, nullptr, [self, progress] {
                     if (self)
@@ -75,21 +103,16 @@ void ExportModel::runChosenExport(const QString& folder) {
             } catch (const std::exception& error) {
                 outcome.error = QString::fromUtf8(error.what());
             }
+            library->setSealer(nullptr);
             outcome.sealed = library->seals().sealedCount();
-            for (const auto& [name, seal] : library->seals().all())
-                if (!seal.isSealed()) {
-                    ++outcome.unsealed;
-                    if (!outcome.sealProblem)
-                        outcome.sealProblem = seal.reason;
-                }
+            outcome.unsealed = int(library->seals().unsealed().size());
             return outcome;
         },
-        [this, folder, started, count = qint64(ids.size())](Outcome outcome) {
+        [this, folder, started, signedIn, count = qint64(ids.size())](Outcome outcome) {
             if (!outcome.summary) {
                 failExport(folder, outcome.error, count);
                 return;
             }
-            const bool signedIn = model_.part<ArchiveModel>().archiveAccount().has_value();
             endExport(*outcome.summary,
                       sealNote(outcome.sealed, outcome.unsealed, outcome.sealProblem, signedIn), started);
         });

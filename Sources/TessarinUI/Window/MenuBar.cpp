@@ -160,11 +160,13 @@ void MenuBar::buildFile() {
                         QFileDialog::getExistingDirectory(window(), QStringLiteral("Export into a folder"));
                     if (folder.isEmpty())
                         return;
-                    // From the menu the export takes the selection, or every object when none is.
+                    // From the menu the export takes the selection, or every object when none is,
+                    // with the export window's other choices.
                     exports.setExportScope(model.part<SortModel>().grid().selection.empty()
                                                ? ExportScope::all
                                                : ExportScope::selection);
-                    exports.runExport(target, folder);
+                    exports.setExportTarget(target);
+                    exports.runChosenExport(folder);
                 });
         });
         enabling_.emplace_back(toFolder->menuAction(), [&model] {
