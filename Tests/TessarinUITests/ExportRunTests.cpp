@@ -27,16 +27,10 @@ TEST_F(ExportRunTest, RunExportsTheSelectionElseEveryObjectAndSaysSo) {
     exports.setExportScope(ExportScope::selection);
     EXPECT_EQ(exports.exportIDs(), std::vector<qint64>{2});
 
-    const std::vector<ExportTarget> offered = exports.fileTargets();
-    EXPECT_EQ(offered.size(), 10u) << "no archive push, and no Europeana without an organisation";
-    library->setEuropeanaDataProvider(QString("Museum"));
-    EXPECT_EQ(exports.fileTargets().size(), 11u);
-
     const QString out = folder.path() + "/out";
     QDir().mkpath(out);
-    // File > Export to Folder: the menu's target with the window's other choices (here the
-    // companions, so each object gets a folder of its own), through the window's run, so the run
-    // bar's marks and outcome line follow it too.
+    // A target with the window's other choices (here the companions, so each object gets a folder
+    // of its own); the run bar's marks and outcome line follow the run.
     exports.setExportTarget(ExportTarget::jsonLd);
     exports.runChosenExport(out);
     EXPECT_TRUE(exports.exportStep().exportBusy);

@@ -116,16 +116,3 @@ void ExportModel::setExportOutcome(std::optional<ExportOutcome> outcome) {
 }
 
 } // namespace tessarin
-
-namespace tessarin {
-
-std::vector<ExportTarget> ExportModel::fileTargets() const {
-    const bool organisation = model_.library().europeanaDataProvider().has_value();
-    std::vector<ExportTarget> targets;
-    for (ExportTarget target : exportTarget::allCases)
-        if (target != ExportTarget::archive && (target != ExportTarget::europeana || organisation))
-            targets.push_back(target);
-    return targets;
-}
-
-} // namespace tessarin

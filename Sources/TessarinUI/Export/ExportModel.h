@@ -60,9 +60,6 @@ public:
     // Ticks one angle view or fragment-group member, or one attachment, in or out of the export.
     void setObjectIncluded(qint64 id, bool included);
     void setAttachmentIncluded(qint64 id, bool included);
-    // The file targets offered now: every one but the archive push, and Europeana only for an
-    // organisation that names its data provider.
-    std::vector<ExportTarget> fileTargets() const;
     // The export to the web archive: the objects the export takes, less those held back, handed to the
     // push. Says so when nothing is left; does nothing while a run is under way.
     void runArchiveExport();

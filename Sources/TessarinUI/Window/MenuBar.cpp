@@ -150,29 +150,6 @@ void MenuBar::buildFile() {
         auto* exportItem = file->addAction(QStringLiteral("Export…"),
                                            [&model] { model.part<WindowState>().setStep(Step::export_); });
         exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-        QMenu* toFolder = file->addMenu(QStringLiteral("Export to Folder"));
-        connect(toFolder, &QMenu::aboutToShow, toFolder, [this, toFolder, &model] {
-            toFolder->clear();
-            ExportModel& exports = model.part<ExportModel>();
-            for (ExportTarget target : exports.fileTargets())
-                toFolder->addAction(exportTarget::label(target), [this, &model, &exports, target] {
-                    const QString folder =
-                        QFileDialog::getExistingDirectory(window(), QStringLiteral("Export into a folder"));
-                    if (folder.isEmpty())
-                        return;
-                    // From the menu the export takes the selection, or every object when none is,
-                    // with the export window's other choices.
-                    exports.setExportScope(model.part<SortModel>().grid().selection.empty()
-                                               ? ExportScope::all
-                                               : ExportScope::selection);
-                    exports.setExportTarget(target);
-                    exports.runChosenExport(folder);
-                });
-        });
-        enabling_.emplace_back(toFolder->menuAction(), [&model] {
-            return !model.part<ExportModel>().exportStep().exportBusy &&
-                   !model.part<ExportModel>().exportIDs().empty();
-        });
         file->addSeparator();
         file->addAction(QStringLiteral("Print Tile Sheet…"),
                         [this] { MarkerSheetPrinting::print(window()); });

@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
+#include "TessarinCatalog/Pictures/DisplayFile.h"
 #include "TessarinCatalog/Scale/TrueScale.h"
 #include "TessarinCore/Attachments/AttachmentKind.h"
 #include "TessarinCore/Capture/CaptureProtocol/CaptureProtocol.h"
@@ -42,19 +43,6 @@ bool isServedAttachment(const QString& filename) {
 }
 
 } // namespace
-
-std::optional<QString> displayFile(const TessarinLibrary& library, qint64 objectId) {
-    if (std::optional<QString> trueScale = trueScaleFile(library, objectId))
-        return trueScale;
-    return existingFile(
-        library,
-        storedPath(library,
-                   QStringLiteral("SELECT d.path FROM derivatives d JOIN objects o ON o.id = d.object_id\n"
-                                  " WHERE d.object_id = ? AND o.deleted_at IS NULL AND d.kind IN "
-                                  "('calibrated', 'preview')\n"
-                                  " ORDER BY d.kind = 'calibrated' DESC, d.id DESC LIMIT 1"),
-                   objectId));
-}
 
 QString displayKey(const TessarinLibrary& library, qint64 objectId) {
     if (const std::optional<LibraryTrueScale> facts = trueScaleInfo(library, objectId))

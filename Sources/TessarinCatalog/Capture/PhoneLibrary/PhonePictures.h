@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCatalog/Pictures/DisplayFile.h"
 #include <QString>
 #include <optional>
 
@@ -11,9 +12,6 @@ enum class LibraryImageKind;
 // The files that stand for an object or an attachment on the phone. None of these fail: what cannot
 // be found or read gives none.
 
-// The object's true-scale picture (made when missing), else its newest calibrated picture, else its
-// newest preview; none for an object in the trash or a missing file.
-std::optional<QString> displayFile(const TessarinLibrary& library, qint64 objectId);
 // Changes whenever the display picture changes: "t" and the true-scale key, else "p" and the id of
 // the newest calibrated or preview derivative, "p0" with neither.
 QString displayKey(const TessarinLibrary& library, qint64 objectId);
