@@ -121,22 +121,29 @@ void MeasureStage::gridLines(QPainter& painter, QSizeF area, const QRectF& frame
         const double step = u * spacing;
         if (step < 4)
             continue;
-        QPainterPath lines;
+        // Filled as rectangles without antialiasing, which takes a millisecond where a path of
+        // hundreds of lines took a third of a second at fine zooms.
+        QVector<QRect> lines;
         for (double k = std::floor(-frame.left() / step);; ++k) {
             const double x = frame.left() + k * step;
             if (x > area.width())
                 break;
             if (x >= 0)
-                lines.addRect(QRectF(x, 0, 1, area.height()));
+                lines.push_back(QRect(int(std::lround(x)), 0, 1, int(std::ceil(area.height()))));
         }
         for (double k = std::floor(-frame.top() / step);; ++k) {
             const double y = frame.top() + k * step;
             if (y > area.height())
                 break;
             if (y >= 0)
-                lines.addRect(QRectF(0, y, area.width(), 1));
+                lines.push_back(QRect(0, int(std::lround(y)), int(std::ceil(area.width())), 1));
         }
-        painter.fillPath(lines, faded(gridColor(), opacity));
+        const QColor color = faded(gridColor(), opacity);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (const QRect& line : lines)
+            painter.fillRect(line, color);
+        painter.restore();
     }
 }
 
