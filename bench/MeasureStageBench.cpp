@@ -126,6 +126,48 @@ void ZoomStep(benchmark::State& state) {
 }
 BENCHMARK(ZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The millimetre grid on, drawn over everything, while panning.
+void PanWithTheGrid(benchmark::State& state) {
+    StageBench& b = bench();
+    MeasureModel& measure = b.model->part<MeasureModel>();
+    measure.setShowGrid(true);
+    QCoreApplication::processEvents();
+    double x = 0;
+    for (auto _ : state) {
+        x = x > 200 ? -200 : x + 20;
+        measure.setMeasureZoom({1.5, x, 0});
+        b.paint();
+    }
+    measure.setShowGrid(false);
+}
+BENCHMARK(PanWithTheGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The millimetre grid on, cut away over the object by a 6000 × 4000 silhouette, while panning.
+void PanWithTheGridOffTheObject(benchmark::State& state) {
+    StageBench& b = bench();
+    MeasureModel& measure = b.model->part<MeasureModel>();
+    QImage silhouette(pictureWidth, pictureHeight, QImage::Format_ARGB32_Premultiplied);
+    silhouette.fill(Qt::transparent);
+    QPainter painter(&silhouette);
+    painter.setBrush(Qt::white);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRect(2000, 1400, 2000, 1200));
+    painter.end();
+    silhouette.save(b.library->root() + QStringLiteral("/derivatives/bench_silhouette.png"), "PNG");
+    measure.setMeasureSilhouette(QStringLiteral("derivatives/bench_silhouette.png"));
+    measure.setShowGrid(true);
+    QCoreApplication::processEvents();
+    double x = 0;
+    for (auto _ : state) {
+        x = x > 200 ? -200 : x + 20;
+        measure.setMeasureZoom({1.5, x, 0});
+        b.paint();
+    }
+    measure.setShowGrid(false);
+    measure.setMeasureSilhouette(std::nullopt);
+}
+BENCHMARK(PanWithTheGridOffTheObject)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -149,3 +149,21 @@ TEST_F(MeasureStepScreen, TheMeasureStepWithABoardPictureAMeasurementAndTheCards
     const QString path = test::outputDir("screens") + "/measure-step.png";
     ASSERT_TRUE(window->grab().save(path));
 }
+
+TEST_F(MeasureStepScreen, TheMillimetreGridKeepsOffTheSherd) {
+    model().part<SortModel>().setOpenObject(id);
+    model().part<EditModel>().setEditTab(EditTab::measure);
+    model().part<WindowState>().setStep(Step::edit);
+    test::settle();
+    ASSERT_TRUE(measureEventually([&] { return !measure().measure().detecting; }));
+    measure().detectBoard(id);
+    ASSERT_TRUE(measureEventually([&] { return !measure().measure().boardBusy; }));
+    ASSERT_TRUE(calibration(session->model()->library().catalog(), id)) << "the board sets the scale";
+    ASSERT_TRUE(measureEventually([&] { return measure().measure().measureSilhouette.has_value(); }));
+    measure().setShowGrid(true);
+    measure().setShowRuler(true);
+    test::settle(200);
+
+    const QString path = test::outputDir("screens") + "/measure-silhouette.png";
+    ASSERT_TRUE(window->grab().save(path));
+}

@@ -7,11 +7,14 @@
 #include "TessarinCatalog/Pictures/Silhouette.h"
 #include "TessarinCatalog/Scale/HeightMarginCatalog.h"
 #include "TessarinCore/Picture/PictureCache.h"
+#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Record/StoredPictures.h"
+#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/WindowState.h"
 
 #include <QFileDialog>
@@ -38,6 +41,19 @@ std::map<qint64, QString> silhouettesOf(const TessarinLibrary& library, const st
         }
     }
     return paths;
+}
+
+// The measured object's silhouette is cut from its preview, the picture the measure stage shows.
+std::optional<QString> measuredSilhouetteOf(const TessarinLibrary& library, std::optional<qint64> id,
+                                            const std::atomic<bool>& closing) {
+    if (!id || closing)
+        return std::nullopt;
+    try {
+        return ensureSilhouette(library, *id, SilhouetteSource::preview);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The measured object's silhouette could not be made:" << error.what();
+        return std::nullopt;
+    }
 }
 
 std::vector<qint64> objectIDsOf(const std::vector<CanvasPiece>& pieces) {
@@ -411,24 +427,35 @@ void CanvasModel::refreshCanvasPieces() {
 
 void CanvasModel::prepareSilhouettes(bool now) {
     const std::vector<qint64> ids = objectIDsOf(state_.pieces);
+    const bool measureShown = model_.part<WindowState>().step() == Step::edit &&
+                              model_.part<EditModel>().edit().editTab == EditTab::measure;
+    const std::optional<qint64> measured =
+        measureShown ? model_.part<SortModel>().grid().openObject : std::nullopt;
+    const auto work = [ids, measured](const TessarinLibrary& library, const std::atomic<bool>& closing) {
+        return Silhouettes{silhouettesOf(library, ids, closing),
+                           measuredSilhouetteOf(library, measured, closing)};
+    };
     if (now) {
         if (silhouettesJob_)
             silhouettesJob_->dropped = true;
-        publishSilhouettes(silhouettesOf(model_.library(), ids, *closing_));
+        publishSilhouettes(work(model_.library(), *closing_));
         return;
     }
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     runInBackground(
-        this, silhouettesJob_,
-        [library, ids, closing = closing_] { return silhouettesOf(*library, ids, *closing); },
-        [this](std::map<qint64, QString> paths) { publishSilhouettes(std::move(paths)); });
+        this, silhouettesJob_, [library, work, closing = closing_] { return work(*library, *closing); },
+        [this](Silhouettes made) { publishSilhouettes(std::move(made)); });
 }
 
-void CanvasModel::publishSilhouettes(std::map<qint64, QString> paths) {
+void CanvasModel::publishSilhouettes(Silhouettes made) {
     // A silhouette made again keeps its name, so the cached copy must go.
-    for (const auto& [id, path] : paths)
-        model_.pictures().forget(resolveStoredPath(model_.library().root(), path));
-    set(Field::silhouettes, state_.silhouettes, std::move(paths));
+    const QString root = model_.library().root();
+    for (const auto& [id, path] : made.pieces)
+        model_.pictures().forget(resolveStoredPath(root, path));
+    if (made.measured)
+        model_.pictures().forget(resolveStoredPath(root, *made.measured));
+    set(Field::silhouettes, state_.silhouettes, std::move(made.pieces));
+    model_.part<MeasureModel>().setMeasureSilhouette(made.measured);
 }
 
 void CanvasModel::loadCanvasObjectNotes() {

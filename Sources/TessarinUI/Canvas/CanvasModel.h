@@ -141,8 +141,9 @@ public:
     void keepCanvasPreview();
     void refreshCanvasPieces();
     void loadCanvasObjectNotes();
-    // Makes the white silhouettes of the pieces' objects and publishes their paths: at once with
-    // `now`, else in the background, where a newer run overtakes an older one.
+    // Makes the white silhouettes of the pieces' objects, and of the object open in Measure while
+    // the measure tab is shown, and publishes their paths: at once with `now`, else in the
+    // background, where a newer run overtakes an older one.
     void prepareSilhouettes(bool now);
 
     // Gallery state and plain display values.
@@ -254,7 +255,11 @@ private:
     CanvasPiece* piece(qint64 objectID);
     bool changeCard(const std::function<void()>& write);
     void stepChanged(Step from, Step to);
-    void publishSilhouettes(std::map<qint64, QString> paths);
+    struct Silhouettes {
+        std::map<qint64, QString> pieces;
+        std::optional<QString> measured;
+    };
+    void publishSilhouettes(Silhouettes made);
 
     CanvasState state_;
     std::vector<QString> marginKey_;

@@ -9,6 +9,7 @@
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/GeometryError.h"
 #include "TessarinCore/Text/Format.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -64,6 +65,8 @@ void MeasureModel::enterMeasure(qint64 objectId) {
         qCWarning(uiLog) << "The object's box could not be read:" << error.what();
     }
     set(Field::liveBox, state_.liveBox, box);
+    set(Field::measureSilhouette, state_.measureSilhouette, std::optional<QString>());
+    model_.part<CanvasModel>().prepareSilhouettes(false);
     if (!state_.liveBox)
         detectObject(objectId, false, state_.objectShape);
 }

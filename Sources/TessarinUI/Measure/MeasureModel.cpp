@@ -8,12 +8,15 @@
 #include "TessarinCatalog/Pictures/Previews.h"
 #include "TessarinCore/Picture/ImageSource.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Canvas/CanvasModel.h"
+#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/StoredPreferences.h"
 #include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Window/WindowState.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -35,6 +38,14 @@ void MeasureModel::subscribe() {
     connect(&model_.part<SortModel>(), &SortModel::changed, this, [this](SortModel::Field field) {
         if (field == SortModel::Field::openObject)
             openObjectChanged();
+    });
+    connect(&model_.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
+        if (field == EditModel::Field::editTab)
+            measureShownChanged();
+    });
+    connect(&model_.part<WindowState>(), &WindowState::changed, this, [this](WindowState::Field field) {
+        if (field == WindowState::Field::step)
+            measureShownChanged();
     });
     // The workspace writes its values as the settings say, and again when they change.
     MeasureDisplay& display = model_.part<MeasureDisplay>();
@@ -60,6 +71,13 @@ void MeasureModel::openObjectChanged() {
 }
 
 // Queues the missing display pictures found off the main thread.
+void MeasureModel::measureShownChanged() {
+    const bool shown = model_.part<WindowState>().step() == Step::edit &&
+                       model_.part<EditModel>().edit().editTab == EditTab::measure;
+    if (shown && openObject() && !state_.measureSilhouette)
+        model_.part<CanvasModel>().prepareSilhouettes(false);
+}
+
 void MeasureModel::start() {
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     runInBackground(
@@ -82,6 +100,8 @@ void MeasureModel::tick() {
 void MeasureModel::catalogWritten(const ChangeSet& changes) {
     if (changes.what & Change::availability)
         requeueDisplayPicturesOnline();
+    if (changes.what & Change::pictures)
+        openPicturesChanged(changes.ids);
     if (!(changes.what & Change::measure))
         return;
     const std::optional<qint64> open = openObject();
@@ -94,6 +114,16 @@ void MeasureModel::catalogWritten(const ChangeSet& changes) {
         }
     }
     tick();
+}
+
+// A new preview (a kept turn makes one) has its own size and outline.
+void MeasureModel::openPicturesChanged(const std::vector<qint64>& ids) {
+    const std::optional<qint64> open = openObject();
+    if (!open || std::find(ids.begin(), ids.end(), *open) == ids.end())
+        return;
+    set(Field::measureImageSize, state_.measureImageSize, previewPixelSize(*open));
+    set(Field::measureSilhouette, state_.measureSilhouette, std::optional<QString>());
+    measureShownChanged();
 }
 
 void MeasureModel::setObjectsLieStraight(bool on) {
@@ -162,6 +192,10 @@ void MeasureModel::setLiveBox(std::optional<AutoDims> box) {
 
 void MeasureModel::setMeasureSettings(const MeasureSettings& settings) {
     set(Field::measureSettings, state_.measureSettings, settings);
+}
+
+void MeasureModel::setMeasureSilhouette(std::optional<QString> path) {
+    set(Field::measureSilhouette, state_.measureSilhouette, std::move(path));
 }
 
 void MeasureModel::measureChanged(qint64 objectId) {

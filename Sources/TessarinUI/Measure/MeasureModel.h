@@ -47,6 +47,7 @@ public:
         cropReleased,
         measureSettings,
         measureImageSize,
+        measureSilhouette,
         autoEverythingRunning,
     };
     Q_ENUM(Field)
@@ -77,9 +78,10 @@ public:
     void setCropDraft(std::optional<CropSquare> square);
     void setLiveBox(std::optional<AutoDims> box);
     void setMeasureSettings(const MeasureSettings& settings);
+    void setMeasureSilhouette(std::optional<QString> path);
 
     // Prepares the workspace for the object: its crop, box and picture size; finds the object when
-    // it has no box yet (no undo step).
+    // it has no box yet (no undo step) and makes its silhouette in the background.
     void enterMeasure(qint64 objectId);
     // A new tool clears the reference segment; any choice clears the drawn points. The crop tool
     // starts from the stored crop, else from the automatic square.
@@ -158,6 +160,9 @@ private:
     }
     void catalogWritten(const ChangeSet& changes);
     void openObjectChanged();
+    // The measure tab came into view: the open object's silhouette is made when it has none yet.
+    void measureShownChanged();
+    void openPicturesChanged(const std::vector<qint64>& ids);
     std::optional<qint64> openObject() const;
     void requeueDisplayPicturesOnline();
     void reportDisplayPicturesTrouble();

@@ -6,11 +6,15 @@
 #include "TessarinCatalog/Pictures/Previews.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/ObjectFactor.h"
+#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/RotationControl.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureStageControls.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Record/StoredPictures.h"
 #include "TessarinUI/Undo/UndoModel.h"
 
 #include <QImageReader>
@@ -67,14 +71,12 @@ const QColor& MeasureStage::referenceColor() {
 
 MeasureStage::MeasureStage(AppModel& model, qint64 objectId, const ViewEnv& env, QImage picture,
                            QWidget* parent)
-    : QWidget(parent), model_(model), id_(objectId), env_(env),
-      picture_(picture.isNull() ? previewPicture(model, objectId) : std::move(picture)) {
+    : QWidget(parent), model_(model), id_(objectId), env_(env), picture_() {
     setObjectName(QStringLiteral("measureStage"));
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    if (!picture_.isNull())
-        levels_.push_back(picture_.convertToFormat(QImage::Format_RGB32));
+    setPicture(picture.isNull() ? previewPicture(model, objectId) : std::move(picture));
 
     auto* badge = new ZoomBadge(env_, this);
     connect(badge, &QAbstractButton::clicked, this, [this] { measure().setMeasureZoom(MeasureZoom{}); });
@@ -83,9 +85,41 @@ MeasureStage::MeasureStage(AppModel& model, qint64 objectId, const ViewEnv& env,
     connect(lock, &QAbstractButton::clicked, this, [this] { measure().setBoxLocked(!state().boxLocked); });
     padlock_ = lock;
     toolbar_ = new MeasureStageToolbar(model_, id_, env_, this);
+    turningGrid_ = new TurningGrid(this);
+    turningGrid_->hide();
+    toolbar_->raise();
     refresh_ = refreshOnChange(
-        this, [this] { refresh(); }, measure());
+        this, [this] { refresh(); }, measure(), model_.part<EditModel>());
+    connect(&model_.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet& changes) {
+        if (changes.what & Change::pictures &&
+            std::find(changes.ids.begin(), changes.ids.end(), id_) != changes.ids.end())
+            readPicture();
+    });
     refresh();
+}
+
+void MeasureStage::setPicture(QImage picture) {
+    picture_ = std::move(picture);
+    levels_.clear();
+    if (!picture_.isNull())
+        levels_.push_back(picture_.convertToFormat(QImage::Format_RGB32));
+}
+
+void MeasureStage::readPicture() {
+    QImage picture = previewPicture(model_, id_);
+    if (picture.isNull())
+        return;
+    setPicture(std::move(picture));
+    update();
+}
+
+double MeasureStage::draftTurn() const {
+    const EditStepState& edit = model_.part<EditModel>().edit();
+    return edit.rotationDraft - edit.rotationKept;
+}
+
+bool MeasureStage::isTurning() const {
+    return model_.part<EditModel>().edit().isTurning();
 }
 
 MeasureModel& MeasureStage::measure() const {
@@ -98,6 +132,7 @@ const MeasureStepState& MeasureStage::state() const {
 
 void MeasureStage::refresh() {
     readCatalog();
+    readSilhouette();
     placeControls();
     update();
 }
@@ -136,6 +171,33 @@ void MeasureStage::readCatalog() {
         crop_.reset();
         qCWarning(uiLog) << "The crop could not be read:" << error.what();
     }
+}
+
+void MeasureStage::readSilhouette() {
+    const std::optional<QString>& path = state().measureSilhouette;
+    if (path == silhouettePath_)
+        return;
+    silhouettePath_ = path;
+    silhouetteLevels_.clear();
+    const QImage silhouette = thumbnail(model_, path);
+    if (silhouette.isNull()) {
+        if (path)
+            qCWarning(uiLog) << "The silhouette could not be read:" << *path;
+        return;
+    }
+    silhouetteLevels_.push_back(silhouette.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    while (silhouetteLevels_.back().width() > 128) {
+        const QImage& last = silhouetteLevels_.back();
+        silhouetteLevels_.push_back(last.scaled(last.width() / 2, std::max(1, last.height() / 2),
+                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
+const QImage& MeasureStage::silhouetteLevel(double shownWidth) const {
+    for (auto level = silhouetteLevels_.rbegin(); level != silhouetteLevels_.rend(); ++level)
+        if (level->width() >= shownWidth)
+            return *level;
+    return silhouetteLevels_.front();
 }
 
 std::optional<double> MeasureStage::pixelsPerMm() const {
@@ -303,7 +365,9 @@ void MeasureStage::placeControls() {
         zoomBadge_->setGeometry(width() - 12 - badge.width(), height() - 12 - badge.height(), badge.width(),
                                 badge.height());
     }
-    const bool lockShown = s.measureTool == MeasureTool::calibrate && s.liveBox.has_value();
+    turningGrid_->setVisible(isTurning());
+    turningGrid_->setGeometry(rect());
+    const bool lockShown = s.measureTool == MeasureTool::calibrate && !isTurning() && s.liveBox.has_value();
     padlock_->setVisible(lockShown);
     if (lockShown) {
         static_cast<Padlock*>(padlock_)->setLocked(s.boxLocked);
@@ -334,7 +398,10 @@ void MeasureStage::paintEvent(QPaintEvent*) {
     if (frame.isEmpty())
         return;
     drawPicture(painter, frame);
-    draw(painter, size(), frame, scale());
+    // While a turn is drafted, the turning grid stands in for the drawings, which would no longer
+    // lie on the turned picture.
+    if (!isTurning())
+        draw(painter, size(), frame, scale());
 }
 
 const QImage& MeasureStage::pictureLevel(double shownWidth) {
@@ -358,6 +425,15 @@ void MeasureStage::drawPicture(QPainter& painter, const QRectF& frame) {
     if (visible.isEmpty())
         return;
     const QImage& level = pictureLevel(frame.width() * devicePixelRatioF());
+    if (const double turn = draftTurn(); std::abs(turn) >= 0.05) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(frame.center());
+        painter.rotate(turn);
+        painter.drawImage(frame.translated(-frame.center()), level);
+        painter.restore();
+        return;
+    }
     const double k = level.width() / frame.width();
     const QRectF source((visible.left() - frame.left()) * k, (visible.top() - frame.top()) * k,
                         visible.width() * k, visible.height() * k);

@@ -94,12 +94,23 @@ private:
     const MeasureStepState& state() const;
     void refresh();
     void readCatalog();
+    // The preview again, after a kept turn made a new one.
+    void readPicture();
+    void setPicture(QImage picture);
+    // Degrees the picture is turned on screen while a turn is drafted and not yet kept.
+    double draftTurn() const;
+    bool isTurning() const;
     void placeControls();
     void drawPicture(QPainter& painter, const QRectF& frame);
     const QImage& pictureLevel(double shownWidth);
     // The drawing pass over the picture.
     void draw(QPainter& painter, QSizeF area, const QRectF& frame, double s) const;
     void drawGrid(QPainter& painter, QSizeF area, const QRectF& frame, double u) const;
+    // The grid's lines, on whole millimetres from the picture's top-left corner.
+    static void gridLines(QPainter& painter, QSizeF area, const QRectF& frame, double u);
+    void readSilhouette();
+    // The smallest halving of the silhouette at least `shownWidth` pixels wide, else the largest.
+    const QImage& silhouetteLevel(double shownWidth) const;
     void drawSaved(QPainter& painter, const QRectF& frame, double s) const;
     void drawBox(QPainter& painter, const QRectF& frame, double s) const;
     void drawInProgress(QPainter& painter, const QRectF& frame, double s) const;
@@ -121,9 +132,15 @@ private:
     std::vector<MeasurementRow> saved_;
     std::optional<CropSquare> crop_;
 
+    // The open object's silhouette, halved again and again; empty while it has none.
+    std::optional<QString> silhouettePath_;
+    std::vector<QImage> silhouetteLevels_;
+    mutable QImage gridLayer_; // kept between frames so panning allocates nothing
+
     QAbstractButton* zoomBadge_ = nullptr;
     QAbstractButton* padlock_ = nullptr;
     MeasureStageToolbar* toolbar_ = nullptr;
+    QWidget* turningGrid_ = nullptr;
     OncePerTurn* refresh_ = nullptr;
 };
 

@@ -115,29 +115,68 @@ void MeasureStage::draw(QPainter& painter, QSizeF area, const QRectF& frame, dou
 
 // Lines on whole millimetres counted from the picture's top-left corner, each level only while its
 // lines lie at least 4 points apart.
-void MeasureStage::drawGrid(QPainter& painter, QSizeF area, const QRectF& frame, double u) const {
+void MeasureStage::gridLines(QPainter& painter, QSizeF area, const QRectF& frame, double u) {
     static const std::pair<double, double> levels[] = {{1, 0.055}, {10, 0.13}};
     for (const auto& [spacing, opacity] : levels) {
         const double step = u * spacing;
         if (step < 4)
             continue;
-        QPainterPath lines;
+        // Filled as rectangles without antialiasing, which takes a millisecond where a path of
+        // hundreds of lines took a third of a second at fine zooms.
+        QVector<QRect> lines;
         for (double k = std::floor(-frame.left() / step);; ++k) {
             const double x = frame.left() + k * step;
             if (x > area.width())
                 break;
             if (x >= 0)
-                lines.addRect(QRectF(x, 0, 1, area.height()));
+                lines.push_back(QRect(int(std::lround(x)), 0, 1, int(std::ceil(area.height()))));
         }
         for (double k = std::floor(-frame.top() / step);; ++k) {
             const double y = frame.top() + k * step;
             if (y > area.height())
                 break;
             if (y >= 0)
-                lines.addRect(QRectF(0, y, area.width(), 1));
+                lines.push_back(QRect(0, int(std::lround(y)), int(std::ceil(area.width())), 1));
         }
-        painter.fillPath(lines, faded(gridColor(), opacity));
+        const QColor color = faded(gridColor(), opacity);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (const QRect& line : lines)
+            painter.fillRect(line, color);
+        painter.restore();
     }
+}
+
+// With a silhouette the grid is drawn on a layer of its own, from which the object is then cut, so
+// that the grid shows round the object and never over it.
+void MeasureStage::drawGrid(QPainter& painter, QSizeF area, const QRectF& frame, double u) const {
+    if (silhouetteLevels_.empty()) {
+        gridLines(painter, area, frame, u);
+        return;
+    }
+    const double ratio = painter.device()->devicePixelRatioF();
+    const QSize pixels = (area * ratio).toSize();
+    if (pixels.isEmpty())
+        return;
+    if (gridLayer_.size() != pixels)
+        gridLayer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    gridLayer_.setDevicePixelRatio(ratio);
+    gridLayer_.fill(Qt::transparent);
+    QPainter layer(&gridLayer_);
+    layer.setRenderHint(QPainter::Antialiasing);
+    gridLines(layer, area, frame, u);
+    const QRectF visible = frame.intersected(QRectF(QPointF(0, 0), area));
+    if (!visible.isEmpty()) {
+        const QImage& level = silhouetteLevel(frame.width() * ratio);
+        const double kx = level.width() / frame.width(), ky = level.height() / frame.height();
+        const QRectF source((visible.left() - frame.left()) * kx, (visible.top() - frame.top()) * ky,
+                            visible.width() * kx, visible.height() * ky);
+        layer.setRenderHint(QPainter::SmoothPixmapTransform);
+        layer.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        layer.drawImage(visible, level, source);
+    }
+    layer.end();
+    painter.drawImage(QRectF(QPointF(0, 0), area), gridLayer_);
 }
 
 void MeasureStage::drawSaved(QPainter& painter, const QRectF& frame, double s) const {

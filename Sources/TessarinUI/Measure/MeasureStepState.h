@@ -68,6 +68,8 @@ struct MeasureStepState {
     bool cropReleased = false;
     MeasureSettings measureSettings;
     std::optional<QSize> measureImageSize;
+    // The library-relative path of the open object's silhouette (opaque where the object is).
+    std::optional<QString> measureSilhouette;
     ObjectShape objectShape = ObjectShape::box;
     bool objectsLieStraight = false;
     std::set<qint64> displayPicturesPending;

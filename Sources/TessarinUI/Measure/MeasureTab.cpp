@@ -15,6 +15,7 @@
 #include "TessarinCore/Scale/HeightMargin.h"
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Edit/RotationControl.h"
 #include "TessarinUI/Kit/BottomFlow.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -116,12 +117,27 @@ MeasureTab::MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWi
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (!env_.isSnapshot)
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     styleScrollBar(verticalScrollBar(), env_.colors());
     refMm_->setPlaceholderText(QStringLiteral("mm"));
     refMm_->setFixedWidth(90);
     panelField(refMm_, env_.colors());
     connect(refMm_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_.part<MeasureModel>().setRefMm(text); });
+    auto* whole = new QWidget;
+    whole->setObjectName(QStringLiteral("measureTabWhole"));
+    whole->setAutoFillBackground(true);
+    QPalette palette = whole->palette();
+    palette.setColor(QPalette::Window, env_.colors().plate);
+    whole->setPalette(palette);
+    column_ = new QVBoxLayout(whole);
+    column_->setContentsMargins(0, Theme::panelInset, 0, 0);
+    column_->setSpacing(0);
+    rotation_ = new RotationControl(model_, env_, whole);
+    column_->addWidget(rotation_);
+    column_->addSpacing(4);
+    setWidget(whole);
     refresh_ = refreshOnChange(
         this, [this] { rebuild(); }, model_.part<MeasureModel>(), model_.part<EditModel>());
     rebuild();
@@ -130,6 +146,20 @@ MeasureTab::MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWi
 MeasureTab::~MeasureTab() {
     if (!refMm_->parent())
         delete refMm_;
+}
+
+QSize MeasureTab::sizeHint() const {
+    QSize hint = QScrollArea::sizeHint();
+    if (widget())
+        hint.setHeight(widget()->sizeHint().height() + 2 * frameWidth());
+    return hint;
+}
+
+QSize MeasureTab::minimumSizeHint() const {
+    const QSize least = QScrollArea::minimumSizeHint();
+    if (env_.isSnapshot || !widget())
+        return least;
+    return {widget()->minimumSizeHint().width() + 2 * frameWidth(), sizeHint().height()};
 }
 
 std::pair<QString, QString> MeasureTab::sizeMeaning(const std::optional<QString>& side) {
@@ -202,7 +232,7 @@ void MeasureTab::rebuild() {
     palette.setColor(QPalette::Window, env_.colors().plate);
     content->setPalette(palette);
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, Theme::panelInset, 0, Theme::panelInset);
+    column->setContentsMargins(0, 8, 0, Theme::panelInset);
     column->setSpacing(8);
 
     const MeasureStepState& s = model_.part<MeasureModel>().measure();
@@ -232,7 +262,10 @@ void MeasureTab::rebuild() {
     measured->add(list);
     column->addWidget(measured);
     column->addStretch(1);
-    setWidget(content);
+    delete content_;
+    content_ = content;
+    column_->addWidget(content, 1);
+    updateGeometry();
     if (verticalScrollBar())
         verticalScrollBar()->setValue(scrolled);
     if (typing) {

@@ -13,15 +13,17 @@ namespace tessarin {
 
 class AppModel;
 class OncePerTurn;
+class RotationControl;
 struct Calibration;
 struct MeasurementRow;
 struct ObjectDetails;
 struct RectifyRecipe;
 struct HeightMargin;
 
-// The side panel beside the measure stage: the object's size and box shape, the board, scale and
-// crop cards, the drawing row while a length or polygon tool is chosen, and the measurements. It
-// keeps no state: it is built again from the model and fresh catalogue reads after every change.
+// The side panel beside the measure stage: the turning control, the object's size and box shape,
+// the board, scale and crop cards, the drawing row while a length or polygon tool is chosen, and
+// the measurements. It keeps no state: all below the turning control is built again from the model
+// and fresh catalogue reads after every change.
 class MeasureTab : public QScrollArea {
 public:
     MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent = nullptr);
@@ -34,6 +36,12 @@ public:
     // Builds the tab again now (it does so on its own once per turn after the model changed).
     void rebuild();
     QLineEdit* referenceField() const { return refMm_; }
+    RotationControl* rotationControl() const { return rotation_; }
+    // As tall and as wide as everything in it, so that the panel round it scrolls rather than
+    // cutting it short; a snapshot, whose panel does not scroll, may be made smaller and scrolls on
+    // its own.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
     struct Reads;
@@ -49,6 +57,10 @@ private:
     qint64 id_;
     ViewEnv env_;
     QLineEdit* refMm_; // kept across rebuilds, so typing keeps its focus
+    // Never rebuilt, so that a drag of its slider survives the rebuilds the turn itself causes.
+    RotationControl* rotation_ = nullptr;
+    QVBoxLayout* column_ = nullptr; // the turning control, then the rebuilt content
+    QWidget* content_ = nullptr;
     OncePerTurn* refresh_ = nullptr;
 };
 
