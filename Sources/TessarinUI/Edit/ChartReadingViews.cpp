@@ -72,15 +72,7 @@ ChartReadingArea::ChartReadingArea(AppModel& model, qint64 objectId, const ViewE
         if (field != EditModel::Field::exposureReading && field != EditModel::Field::exposurePointing)
             return;
         // Built again in the next turn: the change may come from one of this area's own buttons.
-        if (std::exchange(refreshPending_, true))
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                refreshPending_ = false;
-                refresh();
-            },
-            Qt::QueuedConnection);
+        refreshSoon_.request();
     });
     refresh();
 }

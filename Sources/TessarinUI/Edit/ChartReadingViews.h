@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinUI/Kit/NextTurn.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
@@ -27,7 +28,7 @@ private:
     qint64 id_;
     ViewEnv env_;
     QVBoxLayout* column_;
-    bool refreshPending_ = false;
+    NextTurn refreshSoon_{this, [this] { refresh(); }};
 };
 
 // The colour-profile lines of a card: being fitted, fitted with how much closer it brings the chart,

@@ -148,15 +148,15 @@ EditInfoTab::EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& 
     connect(&model.part<ArchiveModel>(), &ArchiveModel::changed, this, [this](ArchiveModel::Field field) {
         if (field == ArchiveModel::Field::archiveStates || field == ArchiveModel::Field::archiveSyncing ||
             field == ArchiveModel::Field::archivePinnedPublic)
-            refreshSoon();
+            refreshSoon_.request();
     });
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         if (field == EditModel::Field::recordTick)
-            refreshSoon();
+            refreshSoon_.request();
     });
     connect(&model.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
         if (field == MeasureModel::Field::measureTick)
-            refreshSoon();
+            refreshSoon_.request();
     });
     refresh();
 }
@@ -164,18 +164,6 @@ EditInfoTab::EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& 
 EditInfoTab::SpokenKey EditInfoTab::currentKey() const {
     return {id_, model_.part<EditModel>().edit().recordTick,
             model_.part<MeasureModel>().measure().measureTick};
-}
-
-void EditInfoTab::refreshSoon() {
-    if (std::exchange(refreshPending_, true))
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshPending_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
 }
 
 void EditInfoTab::describe() {
@@ -383,7 +371,7 @@ void EditInfoTab::addArchive() {
         env_.isSnapshot);
     connect(pinsPublic, &QAbstractButton::toggled, this, [this](bool on) {
         model_.part<ArchiveModel>().setArchivePinsPublic(id_, on);
-        refreshSoon();
+        refreshSoon_.request();
     });
     buttons->addWidget(pinsPublic);
     buttons->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCore/Text/Describe.h"
+#include "TessarinUI/Kit/NextTurn.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 
@@ -42,7 +43,6 @@ public:
 private:
     SpokenKey currentKey() const;
     void describe();
-    void refreshSoon();
     void addWords();
     void addChecklist();
     void addArchive();
@@ -56,7 +56,7 @@ private:
     std::optional<SpokenKey> spokenKey_;
     std::optional<ObjectDescription> spoken_;
     BackgroundJob describing_;
-    bool refreshPending_ = false;
+    NextTurn refreshSoon_{this, [this] { refresh(); }};
 };
 
 } // namespace tessarin

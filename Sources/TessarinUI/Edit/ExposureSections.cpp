@@ -358,7 +358,7 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
             field == F::matteAdd || field == F::matteBrush)
             refresh();
     });
-    connect(&model.part<UndoModel>(), &UndoModel::changed, this, [this] { scheduleHistory(); });
+    connect(&model.part<UndoModel>(), &UndoModel::changed, this, [this] { historySoon_.request(); });
     refresh();
     refreshHistory();
 }
@@ -385,20 +385,7 @@ void CorrectionSections::refresh() {
     clearMask_->setText(QStringLiteral("Clear ") + QString::number(strokes) +
                         (strokes == 1 ? QStringLiteral(" stroke") : QStringLiteral(" strokes")));
     clearMask_->setVisible(strokes > 0);
-    scheduleHistory();
-}
-
-void CorrectionSections::scheduleHistory() {
-    // Built again in the next turn: the change may come from a button of a history row.
-    if (std::exchange(historyPending_, true))
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            historyPending_ = false;
-            refreshHistory();
-        },
-        Qt::QueuedConnection);
+    historySoon_.request();
 }
 
 void CorrectionSections::refreshHistory() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCore/Picture/Presentation.h"
+#include "TessarinUI/Kit/NextTurn.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
@@ -77,8 +78,7 @@ public:
 
 private:
     void refreshHistory();
-    void scheduleHistory();
-    bool historyPending_ = false;
+    NextTurn historySoon_{this, [this] { refreshHistory(); }};
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;

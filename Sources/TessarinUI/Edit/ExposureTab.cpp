@@ -90,22 +90,10 @@ ExposureTab::ExposureTab(AppModel& model, qint64 objectId, const ViewEnv& env, Q
     // Read again in the next turn, once: the change may come from a control of the card part itself.
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         if (field == EditModel::Field::exposureCalibrated || field == EditModel::Field::profileBuilding)
-            scheduleCardRefresh();
+            cardSoon_.request();
     });
     connect(&model.part<CatalogChanges>(), &CatalogChanges::written, this,
-            [this](const ChangeSet&) { scheduleCardRefresh(); });
-}
-
-void ExposureTab::scheduleCardRefresh() {
-    if (std::exchange(cardRefreshPending_, true))
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            cardRefreshPending_ = false;
-            refreshCard();
-        },
-        Qt::QueuedConnection);
+            [this](const ChangeSet&) { cardSoon_.request(); });
 }
 
 namespace {

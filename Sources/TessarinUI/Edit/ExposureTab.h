@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinUI/Kit/NextTurn.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
@@ -37,14 +38,13 @@ public:
 
 private:
     void addSittingRow(const ReferenceCard& card);
-    void scheduleCardRefresh();
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
     RotationControl* rotation_;
     QVBoxLayout* card_;
     PresentationSection* presentation_ = nullptr;
-    bool cardRefreshPending_ = false;
+    NextTurn cardSoon_{this, [this] { refreshCard(); }};
     CorrectionSections* corrections_;
 };
 
@@ -59,8 +59,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    void addSittingRow(const ReferenceCard& card);
-    void scheduleCardRefresh();
     AppModel& model_;
     ViewEnv env_;
     struct Curves;
