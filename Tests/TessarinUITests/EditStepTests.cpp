@@ -224,6 +224,10 @@ TEST_F(EditStep, TheStageFollowsTheTabAndTheTabsOfferedAreThoseBuilt) {
     ASSERT_NE(view.panel(), nullptr);
     EXPECT_NE(dynamic_cast<ExposureStage*>(view.stage()), nullptr) << "the Exposure tab opens first";
     EXPECT_EQ(view.panel()->chip(), "non-metric — not calibrated");
+    sql("UPDATE objects SET is_metric = 1 WHERE id = ?", {bare});
+    model->part<SortModel>().reload();
+    ASSERT_TRUE(eventually([&] { return view.panel()->chip() == "metric — calibrated"; }))
+        << "a scale set while the panel shows reaches its chip";
     EXPECT_EQ(EditPanel::offeredTabs(),
               (std::vector<EditTab>{EditTab::measure, EditTab::exposure, EditTab::object, EditTab::record,
                                     EditTab::info}));

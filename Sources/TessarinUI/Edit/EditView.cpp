@@ -64,15 +64,21 @@ QLabel* centredText(const QString& text, int size, QFont::Weight weight, const Q
 // The capsule saying whether the object is measured to scale.
 class CalibrationChip : public QLabel {
 public:
-    CalibrationChip(const QString& text, bool metric, const Theme& theme) : QLabel(text), metric_(metric) {
+    CalibrationChip(const QString& text, bool metric, const Theme& theme) : theme_(theme) {
         setFont(Fonts::system(11, QFont::Medium));
         setContentsMargins(8, 3, 8, 3);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, metric ? Theme::ok : theme.muted);
-        setPalette(palette);
-        fill_ = metric ? Theme::ok : theme.stone;
-        fill_.setAlphaF(0.14);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        show(text, metric);
+    }
+
+    void show(const QString& text, bool metric) {
+        setText(text);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, metric ? Theme::ok : theme_.muted);
+        setPalette(palette);
+        fill_ = metric ? Theme::ok : theme_.stone;
+        fill_.setAlphaF(0.14);
+        update();
     }
 
 protected:
@@ -87,7 +93,7 @@ protected:
     }
 
 private:
-    bool metric_;
+    Theme theme_;
     QColor fill_;
 };
 
@@ -298,9 +304,18 @@ EditPanel::EditPanel(AppModel& model, qint64 objectId, const ObjectDetails& deta
     name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2 + 2);
     inner->addWidget(name);
     const std::optional<ObjectCard> card = cardOf(model, objectId);
-    chip_ = new CalibrationChip(chipText(card), card && card->isMetric, theme);
-    chip_->setObjectName(QStringLiteral("calibrationChip"));
-    inner->addWidget(chip_, 0, Qt::AlignLeft);
+    auto* chip = new CalibrationChip(chipText(card), card && card->isMetric, theme);
+    chip->setObjectName(QStringLiteral("calibrationChip"));
+    inner->addWidget(chip, 0, Qt::AlignLeft);
+    chip_ = chip;
+    // A scale set or cleared in the Measure tab reaches the grid's cards a moment later.
+    connect(&model.part<SortModel>(), &SortModel::changed, chip,
+            [&model, chip, objectId](SortModel::Field field) {
+                if (field != SortModel::Field::cards)
+                    return;
+                const std::optional<ObjectCard> now = cardOf(model, objectId);
+                chip->show(chipText(now), now && now->isMetric);
+            });
     if (card && !card->originalAvailable) {
         missing_ = panelNotice(missingOriginalText(), Theme::danger);
         inner->addWidget(missing_);
