@@ -59,6 +59,8 @@ TEST_F(AIAdminViewsTest, ThePromptShowsAWaitingRequestAndPassesOnTheAnswer) {
     window.show();
     EXPECT_FALSE(prompt->isVisible());
     sql("INSERT INTO metadata (object_id, field, value) VALUES (1, 'dc:rights', 'CC0 1.0')");
+    // As if signed in: the prompt is what is looked at here, not the archive.
+    admin().setArchiveActions(AIAdminModel::ArchiveActions{[] { return true; }, {}, {}, {}});
     const auto shown = admin().aiAdminWrite({"publish", {{"ids", "1"}}});
     ASSERT_TRUE(shown.ok) << shown.error.value_or("").toStdString();
     const QString code = shown.result->section("\"confirm\":\"", 1).section('"', 0, 0);

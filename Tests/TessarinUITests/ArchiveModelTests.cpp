@@ -9,6 +9,7 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
+#include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Archive/CloudModel.h"
 #include "TessarinUI/Archive/CloudView.h"
@@ -344,6 +345,24 @@ TEST_F(ArchiveModelTest, PushSyncAndWithdrawAgainstTheArchive) {
                       "were deleted."));
     EXPECT_EQ(archivePublished(*library, bowl), std::optional<bool>(false));
     EXPECT_TRUE(archive().publishedInArchive({bowl, jug}).empty());
+}
+
+TEST_F(ArchiveModelTest, AnApprovedAssistantPublicationIsPushedAsPublishedAndLeavesTheDraftChoice) {
+    const qint64 bowl = importPhoto("bowl.jpg", 1);
+    takePushes();
+    const AIAdminModel::ArchiveActions actions = AIAdminModel::archiveActionsOf(*model);
+    EXPECT_FALSE(actions.signedIn());
+    signIn();
+    EXPECT_TRUE(actions.signedIn());
+    archive().setArchivePublish(false);
+    actions.publish({bowl});
+    EXPECT_FALSE(archive().archivePublish()) << "the user's choice of drafts stays";
+    ASSERT_TRUE(eventually([&] {
+        return notices().notice().value_or("").startsWith("Pushed 1 object into the archive as published");
+    })) << notices().notice().value_or("").toStdString()
+        << notices().failure().value_or("").toStdString();
+    archive().loadArchiveStatesNow();
+    EXPECT_EQ(actions.published({bowl}), std::vector<qint64>{bowl});
 }
 
 TEST_F(ArchiveModelTest, ARunWithoutATokenPointsToTheSignIn) {

@@ -6,6 +6,7 @@
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinCore/AiAdmin/AIAdminServer.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
@@ -94,6 +95,26 @@ struct AIAdminModel::Holder {
     }
 };
 
+// The web archive of the app as the assistant's approved requests reach it. An approved publication
+// publishes whatever the user's own choice between drafts and publishing is, and leaves that choice
+// as it was.
+AIAdminModel::ArchiveActions AIAdminModel::archiveActionsOf(AppModel& model) {
+    return ArchiveActions{
+        [&model] { return model.part<ArchiveModel>().archiveAccount().has_value(); },
+        [&model](const std::vector<qint64>& ids) {
+            return model.part<ArchiveModel>().publishedInArchive(ids);
+        },
+        [&model](const std::vector<qint64>& ids) {
+            ArchiveModel& archive = model.part<ArchiveModel>();
+            const bool drafts = !archive.archivePublish();
+            archive.setArchivePublish(true);
+            archive.pushToArchive(ids);
+            if (drafts)
+                archive.setArchivePublish(false);
+        },
+        [&model](const std::vector<qint64>& ids) { model.part<ArchiveModel>().retractFromArchive(ids); }};
+}
+
 AIAdminModel::AIAdminModel(AppModel& model)
     : ModelPart(model), now_([] { return QDateTime::currentDateTime(); }) {
     const UserDefaults& defaults = model.defaults();
@@ -102,6 +123,7 @@ AIAdminModel::AIAdminModel(AppModel& model)
     if (contact.canConvert<QDateTime>() && contact.toDateTime().isValid())
         lastContact_ = contact.toDateTime();
     client_ = defaults.text(clientKey);
+    archive_ = archiveActionsOf(model);
 }
 
 AIAdminModel::~AIAdminModel() {

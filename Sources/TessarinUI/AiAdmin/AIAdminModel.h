@@ -78,8 +78,8 @@ public:
     static QString claudeRecordPath();
     static QString bundleFolder();
 
-    // What the web archive in the app offers the assistant's publication requests. Without it a
-    // request is still recorded and put before a person, and an approval starts nothing.
+    // What the web archive in the app offers the assistant's publication requests; the app's own
+    // archive unless replaced.
     struct ArchiveActions {
         std::function<bool()> signedIn;
         // Those of the objects that stand published, in the given order.
@@ -88,6 +88,7 @@ public:
         std::function<void(const std::vector<qint64>&)> retract;
     };
     void setArchiveActions(std::optional<ArchiveActions> actions) { archive_ = std::move(actions); }
+    static ArchiveActions archiveActionsOf(AppModel& model);
 
     // For tests: the clock of the per-minute limit and of the confirmation codes.
     void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
