@@ -9,6 +9,7 @@
 #include "TessarinCatalog/Objects/ObjectLookups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Pictures/DisplayFile.h"
+#include "TessarinCatalog/PlaceLabels/MillimetrePdf.h"
 #include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
 #include "TessarinCatalog/Places/LocationMetadata.h"
 #include "TessarinCatalog/Places/Places.h"
@@ -284,16 +285,11 @@ int exportContactSheet(const TessarinLibrary& library, const std::vector<qint64>
     {
         const std::lock_guard<std::mutex> drawing(PlaceLabels::drawingLock());
         QPdfWriter writer(path);
-        writer.setCreator(QString());
-        writer.setResolution(1200);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QSizeF(layout.paperW, layout.paperH), QPageSize::Millimeter),
-                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         QPainter painter;
-        if (!painter.begin(&writer))
+        if (!beginMillimetrePdf(writer, painter,
+                                QPageSize(QSizeF(layout.paperW, layout.paperH), QPageSize::Millimeter)))
             throw FileError(QStringLiteral("The file could not be written."), path);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(writer.resolution() / 25.4, writer.resolution() / 25.4);
         for (int page = 0; page < layout.pages; ++page) {
             if (page > 0)
                 writer.newPage();

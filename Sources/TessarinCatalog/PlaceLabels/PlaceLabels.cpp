@@ -1,5 +1,7 @@
 #include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
 
+#include "TessarinCatalog/PlaceLabels/MillimetrePdf.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
@@ -338,16 +340,10 @@ QByteArray pdf(const std::vector<Label>& labels, const Options& options, const S
         if (!buffer.open(QIODevice::WriteOnly))
             return {};
         QPdfWriter writer(&buffer);
-        writer.setCreator(QString());
-        writer.setTitle(QString());
-        writer.setResolution(1200);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         QPainter painter;
-        if (!painter.begin(&writer))
+        if (!beginMillimetrePdf(writer, painter, QPageSize(QPageSize::A4)))
             return {};
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(writer.resolution() / 25.4, writer.resolution() / 25.4);
         if (!drawSheets(
                 painter, [&writer] { return writer.newPage(); }, labels, options, stop))
             return {};

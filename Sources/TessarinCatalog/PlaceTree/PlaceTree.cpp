@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Objects/ObjectLookups.h"
+#include "TessarinCatalog/PlaceLabels/MillimetrePdf.h"
 #include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
 #include "TessarinCatalog/Places/Places.h"
 #include "TessarinCore/Error.h"
@@ -411,15 +412,10 @@ void exportPDF(const TessarinLibrary& library, const std::vector<qint64>& ids,
     {
         const std::lock_guard<std::mutex> drawing(PlaceLabels::drawingLock());
         QPdfWriter writer(path);
-        writer.setCreator(QString());
-        writer.setResolution(1200);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QSizeF(layout.paperW, layout.paperH), QPageSize::Millimeter),
-                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         QPainter painter;
-        if (!painter.begin(&writer))
+        if (!beginMillimetrePdf(writer, painter,
+                                QPageSize(QSizeF(layout.paperW, layout.paperH), QPageSize::Millimeter)))
             throw FileError(QStringLiteral("The file could not be written."), path);
-        painter.scale(writer.resolution() / 25.4, writer.resolution() / 25.4);
         draw(painter, library, layout, options, int(ids.size()), maxPixels);
         painter.end();
     }
