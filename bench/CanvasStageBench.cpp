@@ -4,9 +4,10 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Canvas/CanvasStage.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
+#include "TessarinUI/Window/ModelAssembly.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +54,7 @@ struct Stage {
                 "INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) "
                 "SELECT id, 12 + id % 7, 100, 10 FROM objects"));
         });
-        model = std::make_unique<AppModel>(library, defaults);
+        model = makeAppModel(library, defaults);
         std::vector<qint64> ids;
         for (int i = 1; i <= pieceCount; ++i)
             ids.push_back(i);

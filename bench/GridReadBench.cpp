@@ -6,8 +6,9 @@
 #include "TessarinCatalog/Objects/ObjectCards.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sort/GridRead.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/GridRead.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Window/ModelAssembly.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +70,7 @@ struct Fixture {
         library = TessarinLibrary::open(dir.filePath("Library"), true);
         fill(library->catalog());
         defaults = std::make_unique<UserDefaults>(dir.filePath("defaults.ini"));
-        model = std::make_unique<AppModel>(library, *defaults);
+        model = makeAppModel(library, *defaults);
         model->part<SortModel>().reloaded();
     }
 };

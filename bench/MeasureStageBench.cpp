@@ -7,10 +7,11 @@
 #include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Window/ModelAssembly.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,7 +65,7 @@ struct StageBench {
         saveBox(catalog, id, PixelBox{2000, 1400, 2000, 1200}, std::nullopt);
         saveCalibration(catalog, id, 1000, 50, std::nullopt, QStringLiteral("segment"), true);
         saveMeasurement(catalog, id, QStringLiteral("linear"), {{2100, 2000}, {3900, 2050}});
-        model = std::make_unique<AppModel>(library, defaults);
+        model = makeAppModel(library, defaults);
         model->part<SortModel>().setOpenObject(id);
         model->part<MeasureModel>().setShowRuler(true);
         stage = std::make_unique<MeasureStage>(*model, id, ViewEnv{});

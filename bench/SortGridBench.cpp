@@ -7,9 +7,10 @@
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortGrid.h"
-#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortView.h"
+#include "TessarinUI/Window/ModelAssembly.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,7 @@ struct Grid {
                            "SELECT id, 'thumb', 'derivatives/u' || (id % ?) || '_thumb.jpg' FROM objects"),
                        {thumbnails});
         });
-        model = std::make_unique<AppModel>(library, defaults);
+        model = makeAppModel(library, defaults);
         model->part<SortModel>().reloaded(120000);
         view = std::make_unique<SortView>(*model, ViewEnv{});
         view->resize(1440, 900);

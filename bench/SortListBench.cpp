@@ -8,10 +8,11 @@
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortList.h"
-#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortView.h"
+#include "TessarinUI/Window/ModelAssembly.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,7 +63,7 @@ struct List {
                            "SELECT id, 'thumb', 'derivatives/u' || (id % ?) || '_thumb.jpg' FROM objects"),
                        {thumbnails});
         });
-        model = std::make_unique<AppModel>(library, defaults);
+        model = makeAppModel(library, defaults);
         model->part<SidebarModel>().setSortAsList(true);
         model->part<SortModel>().reloaded(120000);
         view = std::make_unique<SortView>(*model, ViewEnv{});

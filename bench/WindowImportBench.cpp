@@ -8,10 +8,11 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Picture/VipsSupport.h"
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/ModelAssembly.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,7 +71,8 @@ void ImportFromTheWindow(benchmark::State& state) {
         QTemporaryDir root;
         const auto library = TessarinLibrary::open(root.path() + "/Library", true);
         UserDefaults defaults(root.filePath("defaults.ini"));
-        AppModel model(library, defaults);
+        auto made = makeAppModel(library, defaults);
+        AppModel& model = *made;
         ContentView window(model, ViewEnv{});
         window.resize(1280, 800);
         window.show();

@@ -16,6 +16,8 @@ packages=(
     pkg-config
     git
     clang-format
+    # the layering check of the libraries' folders
+    python3
     # Qt 6
     qt6-base-dev
     qt6-base-dev-tools

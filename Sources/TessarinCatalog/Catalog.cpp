@@ -2,7 +2,7 @@
 
 #include "TessarinCatalog/CatalogBackup.h"
 #include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Migrations.h"
+#include "TessarinCatalog/Schema/Migrations.h"
 #include "TessarinCatalog/Schema/ReadIndexes.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "TessarinCatalog/CatalogBackup.h"
 
 #include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Migrations.h"
+#include "TessarinCatalog/Schema/Migrations.h"
 #include "TessarinCore/Error.h"
 
 #include <QDir>

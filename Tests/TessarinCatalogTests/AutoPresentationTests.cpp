@@ -1,6 +1,6 @@
 #include "PhotoLibraryFixture.h"
 
-#include "TessarinCatalog/Pictures/AutoPresentation.h"
+#include "TessarinCatalog/ObjectPictures/AutoPresentation.h"
 #include "TessarinCore/Picture/Presentation.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Migrations.h"
+#include "TessarinCatalog/Schema/Migrations.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "PhotoLibraryFixture.h"
 
-#include "TessarinCatalog/Objects/Dimensions.h"
-#include "TessarinCatalog/Pictures/DevelopInputs.h"
+#include "TessarinCatalog/ObjectPictures/DevelopInputs.h"
 #include "TessarinCatalog/Pictures/DisplayPictures.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/Picture.h"

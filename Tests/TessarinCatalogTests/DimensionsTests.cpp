@@ -1,7 +1,7 @@
 #include "ObjectCatalogFixture.h"
 
-#include "TessarinCatalog/Objects/Dimensions.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/ObjectFactor.h"
 
 using namespace tessarin;

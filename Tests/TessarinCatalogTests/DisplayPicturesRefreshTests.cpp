@@ -1,6 +1,6 @@
 #include "PhotoLibraryFixture.h"
 
-#include "TessarinCatalog/Pictures/AutoPresentation.h"
+#include "TessarinCatalog/ObjectPictures/AutoPresentation.h"
 #include "TessarinCatalog/Pictures/DisplayPictures.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCore/Picture/Picture.h"

@@ -1,4 +1,4 @@
-#include "TessarinCatalog/Export/ExportTarget.h"
+#include "TessarinCatalog/Assessment/ExportTarget.h"
 
 #include <gtest/gtest.h>
 

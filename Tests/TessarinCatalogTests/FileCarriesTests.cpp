@@ -1,6 +1,6 @@
 #include "PhotoLibraryFixture.h"
 #include "TessarinCatalog/Export/FileCarries.h"
-#include "TessarinCatalog/Export/SealLog.h"
+#include "TessarinCatalog/Library/SealLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ObjectCatalogFixture.h"
 
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
-#include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
+#include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
 #include "TessarinCatalog/Themes/InstalledThemes.h"
 #include "TessarinCatalog/Themes/RecordForm.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"

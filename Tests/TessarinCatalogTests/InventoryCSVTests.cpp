@@ -1,11 +1,11 @@
 #include "ObjectCatalogFixture.h"
 
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
+#include "TessarinCatalog/CollectionManagement/LocationMetadata.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/InventoryCSV/InventoryCSV.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
-#include "TessarinCatalog/Places/LocationMetadata.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
 
 using namespace tessarin;

@@ -3,7 +3,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Places/LabelPayloads.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "CatalogTestSupport.h"
-#include "TessarinCatalog/CatalogError.h"
 #include "TessarinCatalog/Database/SqliteError.h"
+#include "TessarinCatalog/Schema/CatalogError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PhotoLibraryFixture.h"
+#include "TessarinCatalog/ObjectPictures/ObjectDescription.h"
 #include "TessarinCatalog/Pictures/Embeddings.h"
-#include "TessarinCatalog/Pictures/ObjectDescription.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Similarity/FeaturePrint.h"
 

@@ -3,10 +3,10 @@
 
 #include "TessarinCatalog/Database/SqliteError.h"
 #include "TessarinCatalog/ObjectFacts/ArchiveOrigin.h"
-#include "TessarinCatalog/ObjectFacts/ImageTechnicals.h"
 #include "TessarinCatalog/ObjectFacts/MeasurementsInfo.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Pictures/ImageTechnicals.h"
 #include "TessarinCore/Chart/ChartProfile.h"
 #include "TessarinCore/Chart/ICCProfile.h"
 

@@ -1,6 +1,6 @@
 #include "LogCapture.h"
 #include "PhotoLibraryFixture.h"
-#include "TessarinCatalog/Pictures/ObjectMaintenance.h"
+#include "TessarinCatalog/ObjectPictures/ObjectMaintenance.h"
 #include "TessarinCore/Corrections/StraightenError.h"
 
 #include <QFile>

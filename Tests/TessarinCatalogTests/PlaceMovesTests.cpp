@@ -5,7 +5,7 @@
 #include "TessarinCatalog/Places/FindSpotStore.h"
 #include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Places/FindSpot.h"
 
 #include <gtest/gtest.h>

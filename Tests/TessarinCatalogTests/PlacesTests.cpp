@@ -1,6 +1,6 @@
 #include "ObjectCatalogFixture.h"
 
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 
 #include <QStringList>
 

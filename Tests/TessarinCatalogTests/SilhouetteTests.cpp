@@ -1,4 +1,4 @@
-#include "TessarinCatalog/Pictures/Silhouette.h"
+#include "TessarinCatalog/ObjectPictures/Silhouette.h"
 
 #include "PhotoLibraryFixture.h"
 

@@ -1,7 +1,7 @@
-#include "TessarinCatalog/Pictures/Straightening.h"
+#include "TessarinCatalog/ObjectPictures/Straightening.h"
 
 #include "PhotoLibraryFixture.h"
-#include "TessarinCatalog/Pictures/ObjectMaintenance.h"
+#include "TessarinCatalog/ObjectPictures/ObjectMaintenance.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCore/Corrections/DustRemoval.h"
 #include "TessarinCore/Corrections/MatteEdits.h"

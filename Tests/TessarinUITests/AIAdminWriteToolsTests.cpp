@@ -5,7 +5,7 @@
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,9 +3,9 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinUI/Collections/LightboxThumb.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/AnglesSheetView.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QPushButton>
 

@@ -5,9 +5,9 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/AnglesSheetView.h"
-#include "TessarinUI/Window/WindowState.h"
 #include "TestPaths.h"
 
 #include <QDir>

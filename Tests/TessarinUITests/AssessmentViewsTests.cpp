@@ -6,9 +6,9 @@
 #include "TessarinUI/Assessment/AssessmentRows.h"
 #include "TessarinUI/Assessment/AssessmentSettingsSection.h"
 #include "TessarinUI/Assessment/FocusSection.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

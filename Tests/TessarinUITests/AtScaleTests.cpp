@@ -1,5 +1,5 @@
 #include "TessarinCatalog/Scale/ScaleInfo.h"
-#include "TessarinUI/Measure/AtScale.h"
+#include "TessarinUI/Model/Measure/AtScale.h"
 
 #include <gtest/gtest.h>
 

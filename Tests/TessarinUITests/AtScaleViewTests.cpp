@@ -2,10 +2,10 @@
 
 #include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Measure/AtScaleView.h"
-#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Sort/SortToolbar.h"
 #include "TessarinUI/Sort/ViewControls.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

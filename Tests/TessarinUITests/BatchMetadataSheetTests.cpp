@@ -2,11 +2,11 @@
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Collections/BatchMetadataSheet.h"
+#include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/CardMenu.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TestPaths.h"
 
 #include <QMenu>

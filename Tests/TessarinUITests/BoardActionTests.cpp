@@ -5,10 +5,10 @@
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
-#include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 using namespace tessarin;
 using namespace tessarin::test;

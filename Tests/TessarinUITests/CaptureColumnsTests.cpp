@@ -1,17 +1,17 @@
 #include "ModelFixture.h"
 
 #include "TessarinUI/Capture/CaptureCameraColumn.h"
-#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Capture/CaptureSittingColumn.h"
 #include "TessarinUI/Capture/CaptureStrip.h"
 #include "TessarinUI/Capture/CaptureView.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
+#include "TessarinUI/Model/Sidebar/PlacesModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Sidebar/PlaceConflictBox.h"
-#include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Window/Header.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QAbstractButton>
 #include <QLabel>

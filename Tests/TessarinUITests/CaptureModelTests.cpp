@@ -2,11 +2,11 @@
 
 #include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
 #include "TessarinCore/Capture/CaptureChecks/CaptureReadiness.h"
-#include "TessarinUI/Capture/CaptureModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sidebar/PlacesModel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Sidebar/PlacesModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QBuffer>
 #include <QPainter>

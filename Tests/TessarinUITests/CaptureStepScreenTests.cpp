@@ -5,19 +5,20 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCore/Capture/CaptureProtocol/PhoneMessages.h"
 #include "TessarinUI/Capture/CaptureCameraColumn.h"
-#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Capture/CaptureSittingColumn.h"
 #include "TessarinUI/Capture/CaptureStrip.h"
 #include "TessarinUI/Capture/CaptureView.h"
 #include "TessarinUI/Capture/FactEditorSheet.h"
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/KeyMonitor.h"
-#include "TessarinUI/Window/Lightbox.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Window/ModelAssembly.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ protected:
     const Capture::State& link() { return capture().capture().captureState; }
 
     void startModel() {
-        model = std::make_unique<AppModel>(library, *defaults);
+        model = makeAppModel(library, *defaults);
         ASSERT_TRUE(model->part<SortModel>().reloaded());
         capture().setCaptureKeys(desktopKeys);
         CaptureModel::Endpoints endpoints;

@@ -2,12 +2,12 @@
 
 #include "TessarinCore/Capture/CaptureProtocol/DesktopMessages.h"
 #include "TessarinUI/Capture/CaptureFacts.h"
-#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Capture/CaptureSittingColumn.h"
 #include "TessarinUI/Capture/CaptureStrip.h"
 #include "TessarinUI/Capture/CaptureView.h"
 #include "TessarinUI/Capture/FactEditorSheet.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 
 #include <QEventLoop>
 #include <QLabel>

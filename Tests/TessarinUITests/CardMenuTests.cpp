@@ -2,11 +2,11 @@
 
 #include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/CardMenu.h"
-#include "TessarinUI/Trash/TrashModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Trash/TrashModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QMenu>
 

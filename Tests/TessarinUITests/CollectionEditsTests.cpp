@@ -1,10 +1,10 @@
 #include "ModelFixture.h"
 #include "TessarinCatalog/Objects/Collections.h"
-#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
 
 #include <QMenu>
 

@@ -1,12 +1,12 @@
 #include "ModelFixture.h"
 #include "TessarinCatalog/Collections/FolderCards.h"
 #include "TessarinCatalog/Objects/Collections.h"
-#include "TessarinUI/Collections/CollectionActions.h"
-#include "TessarinUI/Collections/CollectionGalleryView.h"
-#include "TessarinUI/Collections/GalleryModel.h"
 #include "TessarinUI/Kit/Controls.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Collections/CollectionActions.h"
+#include "TessarinUI/Model/Collections/GalleryModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/CollectionGalleryView.h"
 #include "TestPaths.h"
 
 #include <QMenu>

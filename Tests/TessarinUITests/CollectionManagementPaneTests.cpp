@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
-#include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
+#include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
 #include "TessarinUI/Kit/CheckBox.h"

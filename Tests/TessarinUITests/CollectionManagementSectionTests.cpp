@@ -3,8 +3,8 @@
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
-#include "TessarinUI/Collections/CollectionManagementSection.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/RecordTab/CollectionManagementSection.h"
 
 #include <QLabel>
 #include <QMenu>

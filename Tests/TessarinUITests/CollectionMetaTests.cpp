@@ -5,10 +5,10 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Collections/CollectionMetaView.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
-#include "TessarinUI/Window/WindowState.h"
 #include "TestPaths.h"
 
 #include <QFile>

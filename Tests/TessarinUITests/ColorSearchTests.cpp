@@ -1,9 +1,9 @@
 #include "ModelFixture.h"
 #include "TessarinUI/Kit/SheetButton.h"
-#include "TessarinUI/Sort/ColorSearch.h"
-#include "TessarinUI/Sort/ColorWheel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Shared/ColorSearch.h"
+#include "TessarinUI/Shared/ColorWheel.h"
 #include "TestPaths.h"
 
 #include <QLabel>

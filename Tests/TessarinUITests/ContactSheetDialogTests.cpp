@@ -5,8 +5,8 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Sidebar/ContactSheetView.h"
-#include "TessarinUI/Window/WindowState.h"
 #include "TestPaths.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,7 @@
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Places/PlaceTreeChoices.h"
+#include "TessarinUI/Shared/PlaceTreeChoices.h"
 #include "TessarinUI/Sidebar/ContactSheetView.h"
 #include "TestPaths.h"
 

@@ -1,14 +1,14 @@
 #include "ModelFixture.h"
 
 #include "TessarinCatalog/Objects/Collections.h"
-#include "TessarinUI/Edit/EditModel.h"
-#include "TessarinUI/Edit/EditStepState.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Edit/EditStepState.h"
 #include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortGridState.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Trash/TrashModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Sort/SortGridState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Trash/TrashModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QDir>
 #include <QFile>

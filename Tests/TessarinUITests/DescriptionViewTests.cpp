@@ -1,11 +1,11 @@
 #include "ModelFixture.h"
 
+#include "TessarinUI/Kit/Speech.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Panels/InWordsPanel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Speech/Speech.h"
 #include "TessarinUI/Window/DescriptionView.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

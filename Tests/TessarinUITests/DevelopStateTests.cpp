@@ -1,15 +1,15 @@
 #include "ModelFixture.h"
 
 #include "TessarinCatalog/Import/PhotoImport.h"
-#include "TessarinCatalog/Pictures/DevelopInputs.h"
+#include "TessarinCatalog/ObjectPictures/DevelopInputs.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Picture/LinearImage.h"
-#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QImage>
 #include <QPainter>

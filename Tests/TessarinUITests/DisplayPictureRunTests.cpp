@@ -2,10 +2,10 @@
 
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
-#include "TessarinUI/Measure/MeasureModel.h"
-#include "TessarinUI/Measure/MeasureStepState.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Measure/MeasureStepState.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Model/Sort/SortGridState.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,14 +2,14 @@
 
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Edit/ExposureSections.h"
 #include "TessarinUI/Kit/SheetButton.h"
-#include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QApplication>
 #include <QMessageBox>

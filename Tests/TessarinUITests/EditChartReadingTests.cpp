@@ -8,14 +8,14 @@
 #include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/PictureImage.h"
 #include "TessarinUI/Edit/ChartReadingViews.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditStages.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Edit/ReferenceCardSheet.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,11 +4,11 @@
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCore/Picture/Presentation.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditStages.h"
 #include "TessarinUI/Edit/StageZoom.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QImage>
 #include <QPainter>

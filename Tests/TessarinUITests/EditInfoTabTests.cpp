@@ -4,13 +4,13 @@
 #include "TessarinCatalog/Archive/ArchiveSync.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
-#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Edit/EditInfoTab.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Panels/InWordsPanel.h"
-#include "TessarinUI/Sort/ArchiveCloud.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Shared/ArchiveCloud.h"
 
 #include <QAbstractButton>
 #include <QImage>

@@ -5,17 +5,17 @@
 #include "TessarinCatalog/Archive/ArchiveSync.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
-#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Edit/EditInfoTab.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/LaunchCard.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ModelFixture.h"
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
-#include "TessarinUI/Collections/EmbargoSection.h"
 #include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/RecordTab/EmbargoSection.h"
 
 #include <QDate>
 #include <QLabel>

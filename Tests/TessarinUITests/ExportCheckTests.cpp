@@ -2,16 +2,16 @@
 #include "ModelFixture.h"
 #include "TestPaths.h"
 
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Export/ExportCheckStep.h"
 #include "TessarinUI/Export/ExportGallery.h"
 #include "TessarinUI/Export/ExportHover.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportSelectionSummary.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Export/ValidationRows.h"
 #include "TessarinUI/Kit/Animation.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,12 +3,12 @@
 #include "TessarinCore/Assessment/Validation.h"
 #include "TessarinUI/Export/ExportGallery.h"
 #include "TessarinUI/Export/ExportHover.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Export/ExportSelectionSummary.h"
 #include "TessarinUI/Export/ExportThumbLooks.h"
 #include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 
 #include <QApplication>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "ModelFixture.h"
-#include "TessarinCatalog/Export/ExportTarget.h"
-#include "TessarinUI/Export/ExportModel.h"
+#include "TessarinCatalog/Assessment/ExportTarget.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QDir>
 #include <QFile>

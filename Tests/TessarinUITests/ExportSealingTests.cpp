@@ -1,12 +1,12 @@
 #include "../TessarinCatalogTests/Archive/ArchiveStub.h"
 #include "ModelFixture.h"
-#include "TessarinCatalog/Export/ExportTarget.h"
+#include "TessarinCatalog/Assessment/ExportTarget.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
-#include "TessarinUI/Archive/ArchiveModel.h"
-#include "TessarinUI/Export/ExportModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -3,19 +3,20 @@
 #include "TestPaths.h"
 #include "WindowTestSupport.h"
 
-#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Export/ExportAsStep.h"
 #include "TessarinUI/Export/ExportContentsList.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Export/ExportWhatStep.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/MainWindow.h"
+#include "TessarinUI/Window/ModelAssembly.h"
 #include "TessarinUI/Window/Session.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QDialog>
 #include <QDirIterator>
@@ -256,7 +257,8 @@ TEST_F(ExportPresetsTest, SavedExportsAreTrimmedReplacedSortedRemovedAndApplied)
     EXPECT_EQ(exporting.exportStep().exportPresets[1].target, "lido") << "replaced with the current choices";
 
     // A new model reads the list back from the same settings.
-    AppModel second(library, defaults);
+    auto secondModel = makeAppModel(library, defaults);
+    AppModel& second = *secondModel;
     EXPECT_EQ(second.part<ExportModel>().exportStep().exportPresets, exporting.exportStep().exportPresets);
 
     exporting.removeExportPreset("export 10", defaults);
@@ -282,7 +284,8 @@ TEST_F(ExportPresetsTest, SavedExportsAreTrimmedReplacedSortedRemovedAndApplied)
     EXPECT_TRUE(exporting.exportStep().exportSendBlocked);
 
     defaults.setValue(kExportPresetsKey, QString("[{\"name\":\"x\"}]"));
-    AppModel third(library, defaults);
+    auto thirdModel = makeAppModel(library, defaults);
+    AppModel& third = *thirdModel;
     EXPECT_TRUE(third.part<ExportModel>().exportStep().exportPresets.empty()) << "a list that does not read";
 }
 

@@ -2,11 +2,11 @@
 
 #include "TessarinCatalog/Problems.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/GridRead.h"
-#include "TessarinUI/Sort/SortGridState.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Sort/SortState.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Sort/GridRead.h"
+#include "TessarinUI/Model/Sort/SortGridState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 using namespace tessarin;
 

@@ -1,11 +1,11 @@
 #include "ModelFixture.h"
-#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Import/ImportProgressCard.h"
 #include "TessarinUI/Import/ImportSheetView.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QDir>
 #include <QImage>

@@ -4,12 +4,12 @@
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Menus/LabelPrinting.h"
+#include "TessarinUI/Menus/PlaceLabelSheet.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sidebar/LabelPrinting.h"
-#include "TessarinUI/Sidebar/PlaceLabelSheet.h"
-#include "TessarinUI/Sidebar/PlacesModel.h"
-#include "TessarinUI/Sort/ToolbarControls.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Sidebar/PlacesModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/ToolbarControls.h"
 #include "TestPaths.h"
 
 #include <QFile>

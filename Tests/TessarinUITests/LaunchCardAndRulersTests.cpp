@@ -1,6 +1,6 @@
 #include "TessarinUI/Kit/Rulers.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Window/LaunchCard.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"

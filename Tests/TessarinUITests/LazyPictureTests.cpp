@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 
 #include "TessarinCore/Picture/PictureCache.h"
-#include "TessarinUI/Sort/LazyPicture.h"
+#include "TessarinUI/Shared/LazyPicture.h"
 
 #include <QImage>
 #include <atomic>

@@ -1,5 +1,5 @@
 // The pictures of the objects map: era pins and gathering discs at their sizes.
-#include "TessarinUI/Places/MapPinArt.h"
+#include "TessarinUI/Map/MapPinArt.h"
 
 #include <gtest/gtest.h>
 

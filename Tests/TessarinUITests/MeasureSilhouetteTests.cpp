@@ -1,13 +1,13 @@
 #include "MeasureTestSupport.h"
 #include "ModelFixture.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
-#include "TessarinUI/Edit/EditModel.h"
-#include "TessarinUI/Edit/RotationControl.h"
-#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Measure/MeasureTab.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/RotationControl.h"
 
 #include <QAbstractButton>
 #include <QThreadPool>

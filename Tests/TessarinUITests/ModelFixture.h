@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Window/ModelAssembly.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
     std::unique_ptr<tessarin::AppModel> model;
 
     tessarin::AppModel& makeModel() {
-        model = std::make_unique<tessarin::AppModel>(library, defaults);
+        model = tessarin::makeAppModel(library, defaults);
         return *model;
     }
 

@@ -2,16 +2,16 @@
 #include "SortTestSupport.h"
 
 #include "TessarinCatalog/Objects/RecordValues.h"
-#include "TessarinUI/Capture/CaptureModel.h"
-#include "TessarinUI/Edit/EditModel.h"
-#include "TessarinUI/Export/ExportModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Publisher.h"
-#include "TessarinUI/Record/RecordActions.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Sort/SortGrid.h"
-#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortView.h"
-#include "TessarinUI/Window/WindowState.h"
 
 using namespace tessarin;
 

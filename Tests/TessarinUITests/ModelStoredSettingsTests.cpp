@@ -6,13 +6,13 @@
 #include "TessarinCore/Metadata/BundledSchemas.h"
 #include "TessarinCore/Text/MeasureSettings.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
-#include "TessarinUI/Capture/CaptureModel.h"
-#include "TessarinUI/Edit/EditModel.h"
-#include "TessarinUI/Export/ExportModel.h"
-#include "TessarinUI/Measure/MeasureModel.h"
-#include "TessarinUI/Record/RecordThemes.h"
-#include "TessarinUI/Settings/MeasureDisplay.h"
-#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Record/RecordThemes.h"
+#include "TessarinUI/Model/Settings/MeasureDisplay.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,10 +1,10 @@
 #include "ModelFixture.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
-#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sidebar/PlacesModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sidebar/PlacesModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Window/NamePromptView.h"
 
 #include <QAbstractButton>

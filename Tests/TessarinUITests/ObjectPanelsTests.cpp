@@ -5,15 +5,15 @@
 #include "TessarinCore/Text/MeasureSettings.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/Settings/MeasureDisplay.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Panels/BadgeSheetView.h"
 #include "TessarinUI/Panels/HistogramPanel.h"
 #include "TessarinUI/Panels/HistogramWords.h"
 #include "TessarinUI/Panels/InspectorReadings.h"
 #include "TessarinUI/Panels/InspectorView.h"
 #include "TessarinUI/Panels/LabelPicker.h"
-#include "TessarinUI/Settings/MeasureDisplay.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QAbstractButton>
 #include <QDir>

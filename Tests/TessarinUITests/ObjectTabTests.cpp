@@ -4,12 +4,12 @@
 #include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/ObjectTab/AnglePicker.h"
 #include "TessarinUI/ObjectTab/AnglesView.h"
 #include "TessarinUI/ObjectTab/ColoursView.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
-#include "TessarinUI/Record/LinkSearch.h"
-#include "TessarinUI/Record/RecordActions.h"
+#include "TessarinUI/Shared/LinkSearch.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -2,12 +2,12 @@
 // inventory sheets written as files.
 #include "ModelFixture.h"
 #include "TessarinCatalog/InventoryCSV/InventoryCSV.h"
-#include "TessarinCatalog/Places/Places.h"
-#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
+#include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Sidebar/PlacesModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Sidebar/InventoryExport.h"
-#include "TessarinUI/Sidebar/PlacesModel.h"
-#include "TessarinUI/Sort/SortModel.h"
 
 #include <QFile>
 

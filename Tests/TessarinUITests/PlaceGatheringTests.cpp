@@ -1,5 +1,5 @@
-#include "TessarinUI/Places/MapProjection.h"
-#include "TessarinUI/Places/PlaceGathering.h"
+#include "TessarinUI/Map/MapProjection.h"
+#include "TessarinUI/Map/PlaceGathering.h"
 
 #include <gtest/gtest.h>
 

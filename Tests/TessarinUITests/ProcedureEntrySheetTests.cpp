@@ -4,12 +4,12 @@
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Menus/CardMenu.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/CardMenu.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QMenu>
 

@@ -3,13 +3,13 @@
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
-#include "TessarinUI/Edit/EditModel.h"
-#include "TessarinUI/Edit/EditStepState.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Edit/EditStepState.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Record/RecordActions.h"
-#include "TessarinUI/Sort/SortGridState.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Sort/SortGridState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 using namespace tessarin;
 

@@ -5,20 +5,20 @@
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/ObjectTab/AttachmentsView.h"
 #include "TessarinUI/ObjectTab/FragmentView.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/RecordTab/RecordTab.h"
-#include "TessarinUI/Sort/SortModel.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/LaunchCard.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "TessarinCatalog/Themes/InstalledThemes.h"
 #include "TessarinCatalog/Themes/ThemeError.h"
 #include "TessarinCore/Metadata/BundledSchemas.h"
-#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Record/RecordThemes.h"
+#include "TessarinUI/Model/Record/RecordThemes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "ModelFixture.h"
 
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 using namespace tessarin;
 

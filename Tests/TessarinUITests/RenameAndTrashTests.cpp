@@ -1,14 +1,14 @@
 #include "SortStepTestSupport.h"
 
 #include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Menus/RenameManySheet.h"
+#include "TessarinUI/Menus/Renaming.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/RenameManySheet.h"
-#include "TessarinUI/Sort/Renaming.h"
+#include "TessarinUI/Model/Trash/TrashModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Sort/TrashNotice.h"
 #include "TessarinUI/Sort/TrashOriginalsAsk.h"
-#include "TessarinUI/Trash/TrashModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QDir>
 #include <QFile>

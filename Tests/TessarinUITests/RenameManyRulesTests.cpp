@@ -1,7 +1,7 @@
 // The model's rules for renaming many objects, before and after the library's own checks.
 #include "ModelFixture.h"
+#include "TessarinUI/Menus/Renaming.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/Renaming.h"
 
 using namespace tessarin;
 

@@ -3,11 +3,11 @@
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Archive/ArchiveError.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
-#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Record/RecordThemes.h"
+#include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Settings/SchemasPane.h"
 
 #include <QAction>

@@ -4,11 +4,11 @@
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Problems.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
-#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Model/Sort/SortGridState.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,14 +2,14 @@
 #include "TestPaths.h"
 
 #include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
-#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Kit/Theme.h"
-#include "TessarinUI/Settings/MeasureDisplay.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
+#include "TessarinUI/Model/Settings/MeasureDisplay.h"
+#include "TessarinUI/Model/Settings/ShortcutStore.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Settings/SettingsPanes.h"
 #include "TessarinUI/Settings/SettingsView.h"
-#include "TessarinUI/Settings/ShortcutStore.h"
 #include "TessarinUI/Settings/ShortcutsView.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "TessarinUI/Settings/ShortcutStore.h"
+#include "TessarinUI/Model/Settings/ShortcutStore.h"
 
 #include <gtest/gtest.h>
 

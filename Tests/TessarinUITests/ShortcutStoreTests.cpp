@@ -1,5 +1,5 @@
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/Settings/ShortcutStore.h"
+#include "TessarinUI/Model/Settings/ShortcutStore.h"
 
 #include <gtest/gtest.h>
 

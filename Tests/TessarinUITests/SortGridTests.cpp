@@ -3,12 +3,12 @@
 
 #include "TessarinUI/Panels/LabelPicker.h"
 
+#include "TessarinUI/Model/Sort/SortGridState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Sort/SortGrid.h"
-#include "TessarinUI/Sort/SortGridState.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Sort/SortState.h"
 #include "TessarinUI/Sort/SortView.h"
-#include "TessarinUI/Window/WindowState.h"
 #include <QAbstractButton>
 
 #include <QMenu>

@@ -1,15 +1,15 @@
 #include "SortTestSupport.h"
 
+#include "TessarinUI/Menus/TreatAsAnglesSheet.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Settings/ShortcutStore.h"
-#include "TessarinUI/Sidebar/SidebarModel.h"
-#include "TessarinUI/Sort/SortGridState.h"
+#include "TessarinUI/Model/Settings/ShortcutStore.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
+#include "TessarinUI/Model/Sort/SortGridState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Sort/SortKeys.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Sort/SortState.h"
-#include "TessarinUI/Sort/TreatAsAnglesSheet.h"
-#include "TessarinUI/Undo/UndoModel.h"
-#include "TessarinUI/Window/WindowState.h"
 
 using namespace tessarin;
 

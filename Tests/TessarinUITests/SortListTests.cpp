@@ -2,11 +2,12 @@
 #include "TestPaths.h"
 
 #include "TessarinCatalog/Objects/FragmentGroups.h"
-#include "TessarinUI/Sidebar/SidebarModel.h"
-#include "TessarinUI/Sort/GridRow.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
+#include "TessarinUI/Model/Sort/GridRow.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Sort/SortList.h"
 #include "TessarinUI/Sort/SortListRow.h"
-#include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Window/ModelAssembly.h"
 
 #include <QScrollBar>
 
@@ -67,7 +68,7 @@ protected:
         for (qint64 id : {c, d})
             sql("UPDATE objects SET fragment_group = 7, is_fragment = 1 WHERE id = ?", {id});
         sql("UPDATE objects SET rating = 3 WHERE id = ?", {a});
-        model = std::make_unique<AppModel>(library, defaults);
+        model = makeAppModel(library, defaults);
         model->part<SidebarModel>().setSortAsList(true);
         show();
     }

@@ -2,7 +2,7 @@
 
 #include "SortTestSupport.h"
 
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortView.h"
 
 #include <QMouseEvent>

@@ -1,12 +1,12 @@
 #include "SortStepTestSupport.h"
 
 #include "TessarinUI/Kit/IconToggle.h"
-#include "TessarinUI/Sidebar/SidebarModel.h"
-#include "TessarinUI/Sort/FilterBar.h"
-#include "TessarinUI/Sort/LabelFilterDots.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
+#include "TessarinUI/Shared/FilterBar.h"
+#include "TessarinUI/Shared/LabelFilterDots.h"
+#include "TessarinUI/Shared/ToolbarControls.h"
 #include "TessarinUI/Sort/SortList.h"
 #include "TessarinUI/Sort/SortToolbar.h"
-#include "TessarinUI/Sort/ToolbarControls.h"
 #include "TessarinUI/Sort/ViewControls.h"
 
 #include <QAbstractButton>

@@ -1,9 +1,9 @@
 #include "SortTestSupport.h"
 
 #include "TessarinCore/Picture/PictureCache.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Sort/SortGridState.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Model/Sort/SortGridState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <limits>
 

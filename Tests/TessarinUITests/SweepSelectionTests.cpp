@@ -1,8 +1,8 @@
 #include "SortStepTestSupport.h"
 
-#include "TessarinUI/Sort/GridRow.h"
+#include "TessarinUI/Model/Sort/GridRow.h"
+#include "TessarinUI/Shared/SweepScroller.h"
 #include "TessarinUI/Sort/SortGrid.h"
-#include "TessarinUI/Sort/SweepScroller.h"
 
 #include <QScrollBar>
 

@@ -1,11 +1,11 @@
 #include "SortTestSupport.h"
 #include "TestPaths.h"
 
+#include "TessarinUI/Menus/TreatAsAnglesSheet.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortGridState.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Sort/TreatAsAnglesSheet.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Sort/SortGridState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 using namespace tessarin;
 

@@ -4,10 +4,10 @@
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/ValueSlider.h"
-#include "TessarinUI/Settings/ShortcutStore.h"
-#include "TessarinUI/Sidebar/SidebarModel.h"
+#include "TessarinUI/Model/Settings/ShortcutStore.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
+#include "TessarinUI/Shared/ToolbarControls.h"
 #include "TessarinUI/Sort/SortToolbar.h"
-#include "TessarinUI/Sort/ToolbarControls.h"
 #include "TessarinUI/Sort/ViewControls.h"
 
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "ModelFixture.h"
 #include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/MenuBar.h"
 #include "TessarinUI/Window/WatchSettingsView.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QAction>
 #include <QCheckBox>

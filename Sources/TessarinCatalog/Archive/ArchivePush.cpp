@@ -1,10 +1,10 @@
 #include "TessarinCatalog/Archive/ArchivePush.h"
 
 #include "TessarinCatalog/Archive/ArchiveFiles.h"
-#include "TessarinCatalog/Archive/ArchiveLeftBehind.h"
 #include "TessarinCatalog/Archive/ArchivePayload.h"
 #include "TessarinCatalog/Archive/ArchivePushLog.h"
 #include "TessarinCatalog/Archive/ArchiveSync.h"
+#include "TessarinCatalog/Library/ArchiveLeftBehind.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/ObjectIdentityLookups.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"

@@ -1,9 +1,9 @@
 #include "TessarinCatalog/Archive/ArchivePushLog.h"
 
-#include "TessarinCatalog/Archive/ArchiveLeftBehind.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Export/ExportDevelopment.h"
+#include "TessarinCatalog/Library/ArchiveLeftBehind.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"

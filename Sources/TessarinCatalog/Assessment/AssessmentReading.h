@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinCatalog/Export/ExportTarget.h"
+#include "TessarinCatalog/Assessment/ExportTarget.h"
 #include "TessarinCore/Assessment/AssessmentLevels.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinCore/Assessment/Standards.h"

@@ -6,7 +6,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
-#include "TessarinCatalog/Pictures/Silhouette.h"
+#include "TessarinCatalog/ObjectPictures/Silhouette.h"
 #include "TessarinCore/Error.h"
 #include "TessarinCore/Text/Format.h"
 

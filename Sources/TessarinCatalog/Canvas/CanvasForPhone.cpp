@@ -5,7 +5,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
-#include "TessarinCatalog/Pictures/Silhouette.h"
+#include "TessarinCatalog/ObjectPictures/Silhouette.h"
 #include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCore/Text/Format.h"
 

@@ -6,7 +6,7 @@
 #include "TessarinCatalog/Canvas/CanvasPiece.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
-#include "TessarinCatalog/Objects/Dimensions.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 
 #include <QFontMetricsF>
 #include <QImageReader>

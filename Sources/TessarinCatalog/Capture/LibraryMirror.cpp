@@ -5,7 +5,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Capture/CaptureMirror/LibrarySnapshot.h"
 
 #include <QCryptographicHash>

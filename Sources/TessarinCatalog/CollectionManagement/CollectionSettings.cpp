@@ -1,9 +1,9 @@
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
 
 #include "TessarinCatalog/Catalog.h"
-#include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
+#include "TessarinCatalog/CollectionManagement/LocationMetadata.h"
 #include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Places/LocationMetadata.h"
+#include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
 

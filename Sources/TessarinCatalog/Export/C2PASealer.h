@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TessarinCatalog/Export/ExportTarget.h"
-#include "TessarinCatalog/Export/SealLog.h"
+#include "TessarinCatalog/Assessment/ExportTarget.h"
+#include "TessarinCatalog/Library/SealLog.h"
 
 #include <QByteArray>
 #include <QString>

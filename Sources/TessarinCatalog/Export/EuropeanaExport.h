@@ -1,7 +1,7 @@
 #pragma once
 
+#include "TessarinCatalog/Assessment/ExportTarget.h"
 #include "TessarinCatalog/Export/ExportCallbacks.h"
-#include "TessarinCatalog/Export/ExportTarget.h"
 #include "TessarinCore/Error.h"
 
 #include <QByteArray>

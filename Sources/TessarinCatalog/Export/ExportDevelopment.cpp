@@ -4,11 +4,12 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/ObjectPictures/DevelopInputs.h"
 #include "TessarinCatalog/Objects/ObjectIdentityLookups.h"
-#include "TessarinCatalog/Pictures/DevelopInputs.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/Previews.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/ExportScale.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCatalog/Scale/ObjectFactor.h"
 #include "TessarinCatalog/Scale/ObjectFinding.h"
@@ -161,6 +162,14 @@ std::optional<LinearImage> exportPicture(const TessarinLibrary& library, qint64 
     if (!development)
         return std::nullopt;
     return std::move(development->image);
+}
+
+std::optional<ImageScaleMetadata> imageScaleMetadata(const Catalog& catalog, qint64 objectId,
+                                                     const ExportDevelopment& development) {
+    return imageScaleMetadata(
+        catalog, objectId,
+        ScaleGeometry{development.masterPixelsPerPreviewPixel, qint64(std::round(development.extentWidth)),
+                      qint64(std::round(development.extentHeight)), development.cropOrigin});
 }
 
 } // namespace tessarin

@@ -10,7 +10,9 @@
 
 namespace tessarin {
 
+class Catalog;
 class TessarinLibrary;
+struct ImageScaleMetadata;
 struct CropSquare;
 
 // A developed export picture, and where it lies in the full-size picture relative to the preview
@@ -61,5 +63,9 @@ std::optional<LinearImage> exportPicture(const TessarinLibrary& library, qint64 
 // square that is empty or misses the picture is ignored.
 ExportDevelopment placedInCrop(LinearImage picture, const std::optional<CropSquare>& crop,
                                std::optional<double> previewWidth);
+
+// The image-scale record of the developed picture, from the geometry the development gave it.
+std::optional<ImageScaleMetadata> imageScaleMetadata(const Catalog& catalog, qint64 objectId,
+                                                     const ExportDevelopment& development);
 
 } // namespace tessarin

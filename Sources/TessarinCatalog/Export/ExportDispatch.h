@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TessarinCatalog/Assessment/ExportTarget.h"
 #include "TessarinCatalog/Export/ExportCallbacks.h"
 #include "TessarinCatalog/Export/ExportParts.h"
-#include "TessarinCatalog/Export/ExportTarget.h"
 
 #include <optional>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "TessarinCatalog/Export/ExportFitness.h"
 
 #include "TessarinCatalog/Assessment/AssessmentReading.h"
-#include "TessarinCatalog/Assessment/PpiAtObject.h"
 #include "TessarinCatalog/Assessment/StandardsInputs.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
-#include "TessarinCatalog/ObjectFacts/ImageTechnicals.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Pictures/ImageTechnicals.h"
+#include "TessarinCatalog/Scale/PpiAtObject.h"
 #include "TessarinCatalog/Themes/RecordForm.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Metadata/Metadata.h"

@@ -2,7 +2,6 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
-#include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
 #include "TessarinCatalog/Export/ExportDevelopment.h"
 #include "TessarinCatalog/Export/ExportFileNames.h"
 #include "TessarinCatalog/Export/ExportPictures.h"
@@ -14,6 +13,7 @@
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/ExportScale.h"
+#include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"

@@ -2,11 +2,11 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
-#include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
 #include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Objects/Dimensions.h"
 #include "TessarinCatalog/Objects/ObjectLookups.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/ObjectFactor.h"
+#include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Assessment/RawBitDepth.h"
 #include "TessarinCore/CollectionManagement/CollectionStatus.h"

@@ -3,7 +3,7 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Export/ExportFitness.h"
-#include "TessarinCatalog/Export/SealLog.h"
+#include "TessarinCatalog/Library/SealLog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Objects/ObjectLookups.h"

@@ -1,7 +1,7 @@
 #include "TessarinCatalog/Export/Sealing.h"
 
 #include "TessarinCatalog/Export/C2PASealer.h"
-#include "TessarinCatalog/Export/SealLog.h"
+#include "TessarinCatalog/Library/SealLog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinCatalog/Export/ExportTarget.h"
+#include "TessarinCatalog/Assessment/ExportTarget.h"
 
 #include <QString>
 #include <optional>

@@ -1,16 +1,13 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 
-#include "TessarinCatalog/Archive/ArchiveLeftBehind.h"
-#include "TessarinCatalog/Canvas/CanvasLayout.h"
-#include "TessarinCatalog/Canvas/CanvasStore.h"
-#include "TessarinCatalog/Capture/MirrorMemo.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Export/C2PASealer.h"
-#include "TessarinCatalog/Export/SealLog.h"
+#include "TessarinCatalog/Library/ArchiveLeftBehind.h"
 #include "TessarinCatalog/Library/ImportStaging.h"
 #include "TessarinCatalog/Library/LibraryFiles.h"
 #include "TessarinCatalog/Library/LibraryLocation.h"
+#include "TessarinCatalog/Library/MirrorMemo.h"
+#include "TessarinCatalog/Library/SealLog.h"
 #include "TessarinCatalog/Names.h"
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
@@ -182,10 +179,6 @@ qint64 TessarinLibrary::newCollection(const QString& name, std::optional<qint64>
         db.execute("INSERT INTO folders (name, parent_id) VALUES (?, ?)", {trimmed, parent});
         return db.lastInsertRowId();
     });
-}
-
-qint64 TessarinLibrary::newCanvas(const QString& name) const {
-    return createCanvas(*catalog_, name, CanvasLayout{});
 }
 
 void TessarinLibrary::removeOwnedFile(const QString& path) const {

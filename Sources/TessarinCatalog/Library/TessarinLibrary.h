@@ -91,7 +91,6 @@ public:
     // or SqliteError.
     void renameObject(qint64 id, const QString& name, bool onDisk) const;
     qint64 newCollection(const QString& name, std::optional<qint64> parent) const;
-    qint64 newCanvas(const QString& name) const;
     // Deletes a file or folder the library recorded by a relative path, only inside the library;
     // never fails.
     void removeOwnedFile(const QString& path) const;

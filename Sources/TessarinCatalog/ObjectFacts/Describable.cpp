@@ -4,7 +4,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
-#include "TessarinCatalog/Objects/Dimensions.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCore/Chart/Colors.h"
 #include "TessarinCore/Text/Format.h"
 

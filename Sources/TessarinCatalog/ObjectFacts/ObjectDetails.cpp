@@ -3,7 +3,7 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
-#include "TessarinCatalog/Objects/Dimensions.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCore/Json/JsonReader.h"
 #include "TessarinCore/Text/Format.h"
 

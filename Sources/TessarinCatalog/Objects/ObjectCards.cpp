@@ -7,7 +7,7 @@
 #include "TessarinCatalog/Objects/CardRelations.h"
 #include "TessarinCatalog/Objects/CatalogSearch.h"
 #include "TessarinCatalog/Objects/IdList.h"
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Chart/Colors.h"
 #include "TessarinCore/Corrections/Straighten.h"
 

@@ -4,7 +4,7 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
 #include "TessarinCatalog/Places/LabelPayloads.h"
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinCatalog/Places/PlaceImport.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 
 #include <QCryptographicHash>
 #include <algorithm>

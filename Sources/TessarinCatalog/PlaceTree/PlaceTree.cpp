@@ -7,7 +7,7 @@
 #include "TessarinCatalog/Objects/ObjectLookups.h"
 #include "TessarinCatalog/PlaceLabels/MillimetrePdf.h"
 #include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Error.h"
 #include "TessarinCore/Text/NameOrder.h"
 

@@ -1,7 +1,7 @@
 #include "TessarinCatalog/Places/LabelPayloads.h"
 
 #include "TessarinCatalog/Places/PlaceMoves.h"
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
 #include "TessarinCatalog/Places/PlaceMoves.h"
 
 #include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/CollectionManagement/LocationMetadata.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
-#include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
-#include "TessarinCatalog/Places/LocationMetadata.h"
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
+#include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
 
 #include <QRandomGenerator>

@@ -2,12 +2,11 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Export/ExportDevelopment.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
-#include "TessarinCatalog/ObjectFacts/ImageTechnicals.h"
-#include "TessarinCatalog/Objects/Dimensions.h"
+#include "TessarinCatalog/Pictures/ImageTechnicals.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/HeightMarginCatalog.h"
 #include "TessarinCatalog/Scale/ScaleBasis.h"
 #include "TessarinCore/Picture/CropSquare.h"
@@ -133,14 +132,6 @@ std::optional<ImageScaleMetadata> imageScaleMetadata(const Catalog& catalog, qin
         }
     }
     return record;
-}
-
-std::optional<ImageScaleMetadata> imageScaleMetadata(const Catalog& catalog, qint64 objectId,
-                                                     const ExportDevelopment& development) {
-    return imageScaleMetadata(
-        catalog, objectId,
-        ScaleGeometry{development.masterPixelsPerPreviewPixel, qint64(std::round(development.extentWidth)),
-                      qint64(std::round(development.extentHeight)), development.cropOrigin});
 }
 
 std::optional<ScaleGeometry> predictedScaleGeometry(const Catalog& catalog, qint64 objectId) {

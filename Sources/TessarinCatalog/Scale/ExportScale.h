@@ -9,7 +9,6 @@
 namespace tessarin {
 
 class Catalog;
-struct ExportDevelopment;
 
 // An exported picture relative to the preview its object's scale was set on.
 struct ScaleGeometry {
@@ -30,8 +29,6 @@ void setSoftwareVersion(std::optional<QString> version);
 // basis, or for a geometry without size. Catalogue errors are raised.
 std::optional<ImageScaleMetadata> imageScaleMetadata(const Catalog& catalog, qint64 objectId,
                                                      const ScaleGeometry& geometry);
-std::optional<ImageScaleMetadata> imageScaleMetadata(const Catalog& catalog, qint64 objectId,
-                                                     const ExportDevelopment& development);
 // The geometry an export of the full-size picture will have: the whole picture, or the square crop
 // carried to full-size pixels.
 std::optional<ScaleGeometry> predictedScaleGeometry(const Catalog& catalog, qint64 objectId);

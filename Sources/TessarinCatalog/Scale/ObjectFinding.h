@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinCatalog/Objects/Dimensions.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 
 #include <QRectF>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "TessarinCatalog/Scale/PrintSize.h"
 
-#include "TessarinCatalog/Assessment/PpiAtObject.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
-#include "TessarinCatalog/Objects/Dimensions.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/ObjectFactor.h"
+#include "TessarinCatalog/Scale/PpiAtObject.h"
 
 #include <cmath>
 #include <numbers>

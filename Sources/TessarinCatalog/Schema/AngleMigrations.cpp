@@ -1,7 +1,7 @@
 #include "TessarinCatalog/Schema/AngleMigrations.h"
 
 #include "TessarinCatalog/Database/Connection.h"
-#include "TessarinCatalog/Migrations.h"
+#include "TessarinCatalog/Schema/Migrations.h"
 #include "TessarinCore/Angles/AngleLetters.h"
 #include "TessarinCore/Angles/ViewSides.h"
 

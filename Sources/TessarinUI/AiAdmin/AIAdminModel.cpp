@@ -6,9 +6,9 @@
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinCore/AiAdmin/AIAdminServer.h"
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
 
 #include <QApplication>

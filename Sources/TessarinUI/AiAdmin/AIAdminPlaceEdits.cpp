@@ -12,7 +12,7 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Places/FindSpotStore.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinCore/Places/FindSpot.h"
@@ -21,7 +21,7 @@
 #include "TessarinUI/AiAdmin/AIAdminArguments.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QJsonArray>
 #include <QStringList>

@@ -1,27 +1,27 @@
 // The archive runs of the model: pushing, syncing, resending notes, public pins and withdrawing. Each
 // run goes through its objects one at a time on a worker thread; its words and results reach the
 // model through the main thread.
-#include "TessarinUI/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
 
-#include "TessarinCatalog/Archive/ArchiveLeftBehind.h"
 #include "TessarinCatalog/Archive/ArchivePayload.h"
 #include "TessarinCatalog/Archive/ArchivePushLog.h"
 #include "TessarinCatalog/Archive/ArchiveSyncRun.h"
 #include "TessarinCatalog/Export/ExportParts.h"
+#include "TessarinCatalog/Library/ArchiveLeftBehind.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/Themes/InstalledThemes.h"
 #include "TessarinCore/Archive/ArchiveError.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
-#include "TessarinUI/Archive/ArchiveCalls.h"
 #include "TessarinUI/Archive/RetractBox.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveCalls.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "TessarinUI/Archive/CloudView.h"
 
 #include "TessarinCore/Archive/ArchiveAddress.h"
-#include "TessarinUI/Archive/CloudModel.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/FlowLayout.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -11,6 +10,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/CloudModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
 
 #include <QHBoxLayout>

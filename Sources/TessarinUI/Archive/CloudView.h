@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinUI/Window/Lightbox.h"
+#include "TessarinUI/Kit/Lightbox.h"
 
 #include <QPixmap>
 #include <QWidget>

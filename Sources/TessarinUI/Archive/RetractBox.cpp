@@ -1,11 +1,11 @@
 #include "TessarinUI/Archive/RetractBox.h"
 
-#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "TessarinUI/Assessment/AssessmentSettingsSection.h"
 
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

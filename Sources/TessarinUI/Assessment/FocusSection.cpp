@@ -3,10 +3,10 @@
 #include "TessarinCatalog/Assessment/AssessmentReading.h"
 #include "TessarinCore/Assessment/Sharpness.h"
 #include "TessarinCore/Text/Format.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
 
 #include <QHBoxLayout>

@@ -2,12 +2,12 @@
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
-#include "TessarinUI/Canvas/CanvasModel.h"
-#include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
+#include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include "TessarinUI/Kit/UiLog.h"
 #include <algorithm>
@@ -169,7 +169,7 @@ void CanvasModel::placeCanvasBackground(const QRectF& frame) {
 void CanvasModel::createCanvas(const QString& name, const std::vector<qint64>& adding) {
     qint64 id = 0;
     try {
-        id = model_.library().newCanvas(name);
+        id = tessarin::createCanvas(model_.library().catalog(), name, CanvasLayout{});
     } catch (const std::exception& error) {
         fail(QStringLiteral("No canvas was made: "), error);
         return;

@@ -2,10 +2,6 @@
 
 #include "TessarinUI/Kit/ColoredLabel.h"
 
-#include "TessarinUI/Canvas/CanvasLabelMenu.h"
-#include "TessarinUI/Canvas/CanvasModel.h"
-#include "TessarinUI/Collections/CollectionActions.h"
-#include "TessarinUI/Collections/CollectionGalleryView.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
@@ -13,13 +9,17 @@
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Menus/CanvasLabelMenu.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
+#include "TessarinUI/Model/Collections/CollectionActions.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Sort/LabelFilterDots.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Sort/ToolbarControls.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/CollectionGalleryView.h"
+#include "TessarinUI/Shared/LabelFilterDots.h"
+#include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>

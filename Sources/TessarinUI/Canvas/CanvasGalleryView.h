@@ -2,7 +2,7 @@
 
 #include "TessarinCatalog/Canvas/CanvasCard.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Sort/LazyPicture.h"
+#include "TessarinUI/Shared/LazyPicture.h"
 
 #include <QWidget>
 

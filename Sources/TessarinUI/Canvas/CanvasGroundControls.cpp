@@ -1,11 +1,11 @@
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
 
-#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,12 +1,12 @@
 #include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Text/TextTrim.h"
-#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Canvas/CanvasPDFSheet.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QPointer>
 #include <QTimer>

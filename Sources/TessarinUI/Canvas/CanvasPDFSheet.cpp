@@ -2,12 +2,12 @@
 
 #include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

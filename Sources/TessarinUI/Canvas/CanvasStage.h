@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TessarinUI/Canvas/CanvasViewport.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/Canvas/CanvasViewport.h"
 
 #include <QImage>
 #include <QPointer>

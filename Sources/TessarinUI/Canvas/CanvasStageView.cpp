@@ -1,7 +1,6 @@
 #include "TessarinUI/Canvas/CanvasStageView.h"
 
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
-#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Canvas/CanvasStage.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
@@ -9,10 +8,11 @@
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Sort/ToolbarControls.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

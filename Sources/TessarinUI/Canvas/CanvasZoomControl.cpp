@@ -1,6 +1,5 @@
 #include "TessarinUI/Canvas/CanvasZoomControl.h"
 
-#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Canvas/CanvasStage.h"
 #include "TessarinUI/Canvas/DisplayScale.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -8,6 +7,7 @@
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "TessarinUI/Canvas/CanvasesStep.h"
 
 #include "TessarinUI/Canvas/CanvasGalleryView.h"
-#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Canvas/CanvasStageView.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/Subscription.h"
 
 #include <QVBoxLayout>

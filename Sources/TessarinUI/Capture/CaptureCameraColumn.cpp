@@ -4,7 +4,6 @@
 #include "TessarinCore/Capture/CaptureProtocol/DesktopMessages.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Capture/CaptureFacts.h"
-#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Capture/ColumnTitles.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hint.h"
@@ -12,6 +11,7 @@
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 
 #include "TessarinCore/Capture/CaptureProtocol/DesktopMessages.h"
 #include "TessarinCore/Text/Format.h"
-#include "TessarinUI/Capture/CaptureModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "TessarinUI/Capture/CaptureLiveView.h"
 
 #include "TessarinUI/Capture/BoardOverlay.h"
-#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 
 #include <QPainter>
 #include <QPainterPath>

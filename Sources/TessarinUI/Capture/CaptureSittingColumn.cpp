@@ -5,7 +5,6 @@
 #include <QMenu>
 
 #include "TessarinCore/Capture/CaptureChecks/CaptureReadiness.h"
-#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Capture/ColumnTitles.h"
 #include "TessarinUI/Kit/FlowLayout.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -14,8 +13,9 @@
 #include "TessarinUI/Kit/ToolButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/RecordTab/RecordPanel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

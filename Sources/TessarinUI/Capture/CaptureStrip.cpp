@@ -2,13 +2,13 @@
 
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCore/Text/Format.h"
-#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

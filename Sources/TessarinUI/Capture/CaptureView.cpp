@@ -2,14 +2,14 @@
 
 #include "TessarinUI/Capture/CaptureCameraColumn.h"
 #include "TessarinUI/Capture/CaptureLiveView.h"
-#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Capture/CaptureSittingColumn.h"
 #include "TessarinUI/Capture/CaptureStrip.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

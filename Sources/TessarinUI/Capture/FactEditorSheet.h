@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TessarinUI/Capture/CaptureStepState.h"
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Window/Lightbox.h"
+#include "TessarinUI/Model/Capture/CaptureStepState.h"
 
 #include <QWidget>
 

@@ -11,8 +11,8 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Record/RecordThemes.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Record/RecordThemes.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TessarinCore/Metadata/Metadata.h"
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Window/Lightbox.h"
 
 #include <QUuid>
 #include <QWidget>

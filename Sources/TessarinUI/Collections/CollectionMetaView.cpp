@@ -8,7 +8,7 @@
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TessarinUI/Collections/CollectionPresets.h"
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Window/Lightbox.h"
+#include "TessarinUI/Model/Collections/CollectionPresets.h"
 
 #include <QWidget>
 #include <functional>

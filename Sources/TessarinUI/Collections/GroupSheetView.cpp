@@ -1,7 +1,5 @@
 #include "TessarinUI/Collections/GroupSheetView.h"
 
-#include "TessarinUI/Canvas/CanvasModel.h"
-#include "TessarinUI/Collections/FragmentGroupActions.h"
 #include "TessarinUI/Collections/LightboxThumb.h"
 #include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -9,9 +7,11 @@
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
+#include "TessarinUI/Model/Collections/FragmentGroupActions.h"
 #include "TessarinUI/Model/OncePerTurn.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

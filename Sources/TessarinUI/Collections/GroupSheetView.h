@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Window/Lightbox.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -4,16 +4,16 @@
 
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
-#include "TessarinCatalog/CollectionManagement/StorageLevelsInUse.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "TessarinCore/CollectionManagement/Procedures.h"
-#include "TessarinUI/Collections/ProcedureForm.h"
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Window/Lightbox.h"
+#include "TessarinUI/Model/Collections/ProcedureForm.h"
 
 #include <QWidget>
 #include <map>

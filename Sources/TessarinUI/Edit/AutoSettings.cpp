@@ -1,10 +1,10 @@
-#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectIdentity.h"
-#include "TessarinCatalog/Objects/Dimensions.h"
-#include "TessarinCatalog/Pictures/DevelopInputs.h"
+#include "TessarinCatalog/ObjectPictures/DevelopInputs.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/DevelopCache.h"

@@ -5,13 +5,13 @@
 #include "TessarinCore/Chart/ColorAccuracy.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/Text/Format.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/PanelParts.h"
 #include "TessarinUI/Edit/ReferenceCardSheet.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

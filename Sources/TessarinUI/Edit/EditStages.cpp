@@ -2,15 +2,15 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/Edit/EditModel.h"
-#include "TessarinUI/Edit/RotationControl.h"
 #include "TessarinUI/Edit/StageZoom.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/RotationControl.h"
 
 #include <QMouseEvent>
 #include <QPainter>

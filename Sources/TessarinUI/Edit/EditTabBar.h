@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinUI/Edit/EditTab.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
 
 #include <QWidget>
 #include <functional>

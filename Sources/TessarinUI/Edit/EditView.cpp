@@ -9,7 +9,6 @@
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Pictures/StagePicture.h"
 #include "TessarinUI/Edit/EditInfoTab.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/EditStages.h"
 #include "TessarinUI/Edit/EditTabBar.h"
 #include "TessarinUI/Edit/ExposureTab.h"
@@ -21,9 +20,10 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/Panels/Filmstrip.h"
-#include "TessarinUI/Sort/SortModel.h"
 
 #include <QHBoxLayout>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TessarinUI/Edit/EditTab.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
 
 #include <QWidget>
 #include <functional>

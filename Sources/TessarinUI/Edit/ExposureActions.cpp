@@ -1,23 +1,23 @@
-#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectIdentity.h"
-#include "TessarinCatalog/Objects/Dimensions.h"
-#include "TessarinCatalog/Pictures/AutoPresentation.h"
+#include "TessarinCatalog/ObjectPictures/AutoPresentation.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCatalog/Scale/CropSquares.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCore/Chart/DevelopCache.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/Chart/StandardWhite.h"
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinUI/Kit/UiLog.h"
-#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <algorithm>
 #include <cmath>

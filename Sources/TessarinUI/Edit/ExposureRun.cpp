@@ -1,8 +1,8 @@
-#include "TessarinUI/Edit/EditModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectIdentity.h"
-#include "TessarinCatalog/Pictures/DevelopInputs.h"
+#include "TessarinCatalog/ObjectPictures/DevelopInputs.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/DevelopCache.h"
 #include "TessarinCore/Picture/Picture.h"
@@ -11,7 +11,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>

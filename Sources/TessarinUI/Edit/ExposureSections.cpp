@@ -1,7 +1,6 @@
 #include "TessarinUI/Edit/ExposureSections.h"
 
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/PanelParts.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -9,7 +8,8 @@
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

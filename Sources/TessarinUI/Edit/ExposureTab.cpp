@@ -6,18 +6,18 @@
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/Picture/ExposureValue.h"
 #include "TessarinUI/Edit/ChartReadingViews.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/ExposureSections.h"
 #include "TessarinUI/Edit/PanelParts.h"
 #include "TessarinUI/Edit/ReferenceCardSheet.h"
-#include "TessarinUI/Edit/RotationControl.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Shared/RotationControl.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "TessarinUI/Edit/PhotoStage.h"
 
-#include "TessarinUI/Edit/EditStepState.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Model/Edit/EditStepState.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -3,7 +3,6 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Edit/PanelParts.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
@@ -11,6 +10,7 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 
 #include <QMessageBox>
 #include <QPointer>

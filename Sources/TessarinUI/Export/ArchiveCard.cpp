@@ -1,11 +1,11 @@
 #include "TessarinUI/Export/ArchiveCard.h"
 
-#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Export/ExportControls.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
 
 #include <QDesktopServices>

@@ -1,13 +1,13 @@
 #include "TessarinUI/Export/ExportAsStep.h"
 
-#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Export/ArchiveCard.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -2,7 +2,6 @@
 
 #include "TessarinCatalog/Export/ExportFitness.h"
 #include "TessarinUI/Export/ExportControls.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportSelectionSummary.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Export/ValidationRows.h"
@@ -11,7 +10,8 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "TessarinCatalog/Assessment/ExportTarget.h"
 #include "TessarinCatalog/Export/ExportReadiness.h"
-#include "TessarinCatalog/Export/ExportTarget.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "TessarinCatalog/Assessment/ExportTarget.h"
 #include "TessarinCatalog/Export/ExportParts.h"
-#include "TessarinCatalog/Export/ExportTarget.h"
 
 #include <QWidget>
 #include <map>

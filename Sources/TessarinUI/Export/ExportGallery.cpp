@@ -1,8 +1,6 @@
 #include "TessarinUI/Export/ExportGallery.h"
 
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Export/ExportHover.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportPartsList.h"
 #include "TessarinUI/Export/ExportThumbLooks.h"
 #include "TessarinUI/Kit/Animation.h"
@@ -11,11 +9,13 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Sort/LazyPicture.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Shared/LazyPicture.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -2,7 +2,6 @@
 
 #include "TessarinCore/Angles/ViewSides.h"
 #include "TessarinUI/Export/ExportHover.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Controls.h"
@@ -11,9 +10,10 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Sort/LazyPicture.h"
+#include "TessarinUI/Shared/LazyPicture.h"
 
 #include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>

@@ -1,8 +1,8 @@
 // The model's saved exports: how an export is set up, kept under a name in the user defaults.
 #include "TessarinCatalog/Export/ExportPreset.h"
-#include "TessarinUI/Archive/ArchiveModel.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 
 #include <algorithm>

@@ -1,8 +1,6 @@
 #include "TessarinUI/Export/ExportRunBar.h"
 
-#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Export/ExportControls.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportWindowState.h"
 #include "TessarinUI/Export/FileReveal.h"
 #include "TessarinUI/Kit/Animation.h"
@@ -10,6 +8,8 @@
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
 
 #include <QFileDialog>

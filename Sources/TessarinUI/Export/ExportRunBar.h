@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TessarinCatalog/Assessment/ExportTarget.h"
 #include "TessarinCatalog/Export/ExportParts.h"
 #include "TessarinCatalog/Export/ExportReadiness.h"
-#include "TessarinCatalog/Export/ExportTarget.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>

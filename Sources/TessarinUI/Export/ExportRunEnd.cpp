@@ -1,8 +1,8 @@
 // The model's side of an export run's end: the marks that progress reports set, the outcome sentence
 // with its seal note, and the files the run made that the window can reveal.
-#include "TessarinUI/Archive/ArchiveModel.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 
 #include <QDir>

@@ -3,7 +3,6 @@
 #include "TessarinCatalog/Assessment/AssessmentReading.h"
 #include "TessarinCatalog/Export/ExportFitness.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Export/ExportControls.h"
 #include "TessarinUI/Export/ExportExplanation.h"
 #include "TessarinUI/Export/ExportReading.h"
@@ -15,6 +14,7 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Subscription.h"
 
 #include <QAbstractButton>

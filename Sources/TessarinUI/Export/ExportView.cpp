@@ -1,16 +1,16 @@
 #include "TessarinUI/Export/ExportView.h"
 
-#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Export/ExportAsStep.h"
 #include "TessarinUI/Export/ExportCheckStep.h"
 #include "TessarinUI/Export/ExportControls.h"
 #include "TessarinUI/Export/ExportGallery.h"
 #include "TessarinUI/Export/ExportHover.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Export/ExportWhatStep.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
 
 #include <QPushButton>

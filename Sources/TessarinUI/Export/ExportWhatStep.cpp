@@ -1,13 +1,13 @@
 #include "TessarinUI/Export/ExportWhatStep.h"
 
 #include "TessarinUI/Export/ExportContentsList.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,15 +7,15 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/ObjectLookups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Export/ExportGallery.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
-#include "TessarinUI/Record/RecordThemes.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Record/RecordThemes.h"
 
 #include <QHash>
 

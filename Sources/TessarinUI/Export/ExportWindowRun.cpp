@@ -2,14 +2,14 @@
 // progress and outcome come back to the model for the run bar.
 #include "TessarinCatalog/Export/C2PASealer.h"
 #include "TessarinCatalog/Export/ExportDispatch.h"
-#include "TessarinCatalog/Export/SealLog.h"
+#include "TessarinCatalog/Library/SealLog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
-#include "TessarinUI/Archive/ArchiveModel.h"
-#include "TessarinUI/Export/ExportModel.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "TessarinCatalog/Assessment/ExportTarget.h"
 #include "TessarinCatalog/Export/ExportFitness.h"
 #include "TessarinCatalog/Export/ExportParts.h"
 #include "TessarinCatalog/Export/ExportReadiness.h"
-#include "TessarinCatalog/Export/ExportTarget.h"
 // The fitness options hold the required fields, so the fitness header needs their type whole.
 #include "TessarinCore/Metadata/Metadata.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinCatalog/Export/ExportTarget.h"
+#include "TessarinCatalog/Assessment/ExportTarget.h"
 #include "TessarinCatalog/Export/FileCarries.h"
 #include "TessarinCore/Assessment/Standards.h"
 #include "TessarinCore/Assessment/Validation.h"

@@ -1,13 +1,13 @@
 #include "TessarinUI/Import/ImportOverlay.h"
 
-#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Import/ImportProgressCard.h"
 #include "TessarinUI/Import/ImportSheetView.h"
 #include "TessarinUI/Kit/FileDrop.h"
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Trash/TrashModel.h"
-#include "TessarinUI/Window/Lightbox.h"
+#include "TessarinUI/Model/Import/ImportModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Trash/TrashModel.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>

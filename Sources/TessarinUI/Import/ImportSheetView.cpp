@@ -2,14 +2,14 @@
 
 #include "TessarinUI/Kit/ColoredLabel.h"
 
-#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/FileDrop.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Import/ImportModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

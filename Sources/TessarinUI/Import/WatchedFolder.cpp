@@ -7,7 +7,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QFileInfo>
 

@@ -4,15 +4,15 @@
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Sort/CardMenu.h"
-#include "TessarinUI/Sort/LazyPicture.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Sort/SortState.h"
-#include "TessarinUI/Sort/SweepScroller.h"
+#include "TessarinUI/Shared/LazyPicture.h"
+#include "TessarinUI/Shared/SweepScroller.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -4,8 +4,8 @@
 #include "TessarinCatalog/Scale/ScaleInfo.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Measure/AtScale.h"
 #include "TessarinUI/Model/BackgroundJob.h"
+#include "TessarinUI/Model/Measure/AtScale.h"
 
 #include <QAbstractScrollArea>
 #include <map>

@@ -1,4 +1,4 @@
-#include "TessarinUI/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Pictures/DisplayPictures.h"
@@ -6,7 +6,7 @@
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QStringList>
 

@@ -12,10 +12,10 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
-#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureTabParts.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

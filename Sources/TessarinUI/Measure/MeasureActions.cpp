@@ -9,13 +9,13 @@
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/GeometryError.h"
 #include "TessarinCore/Text/Format.h"
-#include "TessarinUI/Canvas/CanvasModel.h"
 #include "TessarinUI/Kit/UiLog.h"
-#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QLocale>
 #include <cmath>

@@ -3,12 +3,12 @@
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Measure/BoardReading.h"
-#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 namespace tessarin {
 

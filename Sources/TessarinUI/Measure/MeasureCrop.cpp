@@ -3,10 +3,10 @@
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinCore/Chart/StandardWhite.h"
-#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QRectF>
 #include <algorithm>

@@ -6,16 +6,16 @@
 #include "TessarinCatalog/Pictures/Previews.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/ObjectFactor.h"
-#include "TessarinUI/Edit/EditModel.h"
-#include "TessarinUI/Edit/RotationControl.h"
 #include "TessarinUI/Kit/UiLog.h"
-#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureStageControls.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/Shared/RotationControl.h"
 
 #include <QImageReader>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "TessarinCatalog/Objects/Dimensions.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCore/Geometry/Point.h"
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Measure/MeasureStepState.h"
+#include "TessarinUI/Model/Measure/MeasureStepState.h"
 
 #include <QImage>
 #include <QWidget>

@@ -5,9 +5,9 @@
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 
 #include <QPainter>
 #include <cmath>

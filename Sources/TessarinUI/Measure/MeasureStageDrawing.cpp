@@ -2,8 +2,8 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Rulers.h"
 #include "TessarinUI/Kit/Theme.h"
-#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureStage.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,5 +1,5 @@
-#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureStage.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 
 #include <cmath>
 #include <limits>

@@ -14,8 +14,6 @@
 #include "TessarinCore/Markers/SheetGeometry.h"
 #include "TessarinCore/Scale/HeightMargin.h"
 #include "TessarinCore/Text/Format.h"
-#include "TessarinUI/Edit/EditModel.h"
-#include "TessarinUI/Edit/RotationControl.h"
 #include "TessarinUI/Kit/BottomFlow.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -25,10 +23,12 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Measure/MarginViews.h"
-#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Measure/MeasureTabParts.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Shared/RotationControl.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

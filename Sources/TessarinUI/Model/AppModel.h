@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,16 +14,19 @@ class TessarinLibrary;
 class UserDefaults;
 
 // The one model behind every window of an open library. Main thread only. It owns one part per
-// subsystem (`SortModel`, `WindowState`, `MeasureModel`, …), all made in its constructor and
-// reached as `part<T>()`. Every part announces its own changes through `changed(Field)`; all of
-// them share one publisher, whose `published()` this model passes on once per turn of the event
-// loop in which a value really changed.
+// subsystem (`SortModel`, `WindowState`, `MeasureModel`, …), made in its constructor by the
+// `PartMaker` that the program's composition gives it, and reached as `part<T>()`. Every part announces its
+// own changes through `changed(Field)`; all of them share one publisher, whose `published()` this model
+// passes on once per turn of the event loop in which a value really changed.
 class AppModel : public QObject {
     Q_OBJECT
 public:
-    // Reads its preferences from `defaults` and starts the first grid read; never fails.
-    explicit AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defaults,
-                      QObject* parent = nullptr);
+    using PartMaker = std::function<std::vector<ModelPart*>(AppModel&)>;
+
+    // Makes the parts, lets each subscribe to the others, then starts them (the first grid read
+    // among them); never fails.
+    AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defaults, const PartMaker& makeParts,
+             QObject* parent = nullptr);
     ~AppModel() override;
 
     TessarinLibrary& library() const { return *library_; }

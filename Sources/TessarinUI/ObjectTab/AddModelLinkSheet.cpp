@@ -4,10 +4,10 @@
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Record/ObjectPartsActions.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/ObjectTab/AttachmentsView.h"
-#include "TessarinUI/Record/ObjectPartsActions.h"
-#include "TessarinUI/RecordTab/RecordPanel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Sort/ToolbarControls.h"
+#include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QFile>
 #include <QMouseEvent>

@@ -6,11 +6,11 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/ObjectTab/AnglePicker.h"
-#include "TessarinUI/Record/LinkSearch.h"
-#include "TessarinUI/Record/RecordActions.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Shared/LinkSearch.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -8,10 +8,10 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Record/ObjectPartsActions.h"
-#include "TessarinUI/RecordTab/CommitField.h"
-#include "TessarinUI/RecordTab/RecordPanel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Record/ObjectPartsActions.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/CommitField.h"
+#include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

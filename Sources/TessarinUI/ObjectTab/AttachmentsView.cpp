@@ -6,13 +6,13 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Record/ObjectPartsActions.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/ObjectTab/AddModelLinkSheet.h"
-#include "TessarinUI/Record/ObjectPartsActions.h"
-#include "TessarinUI/Record/RecordActions.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Record/Thumbnail.h"
-#include "TessarinUI/RecordTab/CommitField.h"
-#include "TessarinUI/RecordTab/RecordPanel.h"
+#include "TessarinUI/Shared/CommitField.h"
+#include "TessarinUI/Shared/RecordPanel.h"
+#include "TessarinUI/Shared/Thumbnail.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

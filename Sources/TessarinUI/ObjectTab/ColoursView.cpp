@@ -6,7 +6,7 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Record/RecordActions.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -7,11 +7,11 @@
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Record/LinkSearch.h"
-#include "TessarinUI/Record/RecordActions.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Record/Thumbnail.h"
-#include "TessarinUI/RecordTab/RecordPanel.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Shared/LinkSearch.h"
+#include "TessarinUI/Shared/RecordPanel.h"
+#include "TessarinUI/Shared/Thumbnail.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

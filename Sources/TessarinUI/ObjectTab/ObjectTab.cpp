@@ -1,15 +1,15 @@
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 
-#include "TessarinUI/Edit/EditModel.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/ObjectTab/AnglesView.h"
 #include "TessarinUI/ObjectTab/AnnotationsView.h"
 #include "TessarinUI/ObjectTab/AttachmentsView.h"
 #include "TessarinUI/ObjectTab/ColoursView.h"
 #include "TessarinUI/ObjectTab/FragmentView.h"
-#include "TessarinUI/Record/RecordActions.h"
-#include "TessarinUI/RecordTab/RecordPanel.h"
+#include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Sort/SortGridState.h"
-#include "TessarinUI/Window/Lightbox.h"
+#include "TessarinUI/Model/Sort/SortGridState.h"
 
 #include <QWidget>
 #include <optional>

@@ -8,12 +8,12 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/OncePerTurn.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/StoredPreferences.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Sort/LazyPicture.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Sort/SortState.h"
+#include "TessarinUI/Shared/LazyPicture.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

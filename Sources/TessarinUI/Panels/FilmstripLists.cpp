@@ -6,7 +6,7 @@
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 namespace tessarin {
 

@@ -3,12 +3,12 @@
 #include "TessarinCatalog/Pictures/ObjectHistogram.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
-#include "TessarinUI/Measure/MeasureModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Panels/HistogramWords.h"
-#include "TessarinUI/Sort/ToolbarControls.h"
+#include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/Speech.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Speech/Speech.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

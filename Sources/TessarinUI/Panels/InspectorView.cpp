@@ -10,11 +10,11 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/ModelTypes.h"
+#include "TessarinUI/Model/Settings/MeasureDisplay.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Panels/HistogramPanel.h"
 #include "TessarinUI/Panels/InspectorReadings.h"
-#include "TessarinUI/Settings/MeasureDisplay.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,9 +6,9 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Places/PlaceSharingModel.h"
+#include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Places/PlaceSharingModel.h"
-#include "TessarinUI/Sidebar/PlacesModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

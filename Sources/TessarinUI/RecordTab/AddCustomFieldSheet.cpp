@@ -9,9 +9,9 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/RecordTab/RecordPanel.h"
-#include "TessarinUI/Sort/ToolbarControls.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/RecordPanel.h"
+#include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

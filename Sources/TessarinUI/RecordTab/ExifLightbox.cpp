@@ -6,8 +6,8 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/RecordTab/RecordPanel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

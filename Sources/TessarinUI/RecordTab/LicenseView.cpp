@@ -9,9 +9,9 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Record/RecordActions.h"
-#include "TessarinUI/RecordTab/RecordPanel.h"
-#include "TessarinUI/Sort/ToolbarControls.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Shared/RecordPanel.h"
+#include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

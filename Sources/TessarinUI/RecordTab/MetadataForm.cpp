@@ -13,13 +13,13 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
-#include "TessarinUI/Record/RecordActions.h"
-#include "TessarinUI/Record/RecordThemes.h"
-#include "TessarinUI/RecordTab/CommitField.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Record/RecordThemes.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/RecordTab/ExifLightbox.h"
-#include "TessarinUI/RecordTab/RecordPanel.h"
 #include "TessarinUI/RecordTab/YearSpanView.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Shared/CommitField.h"
+#include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -12,12 +12,12 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Record/RecordActions.h"
-#include "TessarinUI/Record/RecordFormActions.h"
-#include "TessarinUI/Record/RecordThemes.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Record/RecordFormActions.h"
+#include "TessarinUI/Model/Record/RecordThemes.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/RecordTab/AddCustomFieldSheet.h"
-#include "TessarinUI/RecordTab/RecordPanel.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

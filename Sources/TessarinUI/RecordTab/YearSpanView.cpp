@@ -3,7 +3,7 @@
 #include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
-#include "TessarinUI/RecordTab/CommitField.h"
+#include "TessarinUI/Shared/CommitField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,10 +2,10 @@
 
 #include "TessarinCatalog/Archive/ArchiveClient.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
-#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Settings/SettingsForm.h"
 
 #include <QDesktopServices>

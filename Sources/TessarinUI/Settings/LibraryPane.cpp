@@ -7,10 +7,10 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Settings/Relaunch.h"
 #include "TessarinUI/Settings/SettingsForm.h"
 #include "TessarinUI/Settings/SettingsPanes.h"
-#include "TessarinUI/Sort/SortModel.h"
 
 #include <QDesktopServices>
 #include <QDir>

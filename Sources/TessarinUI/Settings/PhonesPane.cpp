@@ -1,7 +1,7 @@
 #include "TessarinUI/Settings/PhonesPane.h"
 
-#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Settings/SettingsForm.h"
 

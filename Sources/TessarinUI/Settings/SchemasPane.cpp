@@ -3,14 +3,14 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Themes/InstalledThemes.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"
-#include "TessarinUI/Archive/ArchiveModel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Record/RecordThemes.h"
 #include "TessarinUI/Settings/SettingsForm.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinUI/Settings/SettingsPane.h"
+#include "TessarinUI/Model/Settings/SettingsPane.h"
 
 #include <functional>
 

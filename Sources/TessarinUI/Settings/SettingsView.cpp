@@ -5,8 +5,8 @@
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Settings/SettingsPanes.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

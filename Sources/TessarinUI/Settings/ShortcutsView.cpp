@@ -3,8 +3,8 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/Settings/ShortcutStore.h"
 #include "TessarinUI/Settings/SettingsForm.h"
-#include "TessarinUI/Settings/ShortcutStore.h"
 
 #include <QApplication>
 #include <QFontDatabase>

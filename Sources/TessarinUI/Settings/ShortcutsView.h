@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinUI/Settings/ShortcutAction.h"
+#include "TessarinUI/Model/Settings/ShortcutAction.h"
 
 #include <QWidget>
 #include <map>

@@ -5,10 +5,10 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Settings/MeasureDisplay.h"
 #include "TessarinUI/Model/StoredPreferences.h"
 #include "TessarinUI/Settings/AppVersion.h"
 #include "TessarinUI/Settings/MarkerSheetPrinting.h"
-#include "TessarinUI/Settings/MeasureDisplay.h"
 #include "TessarinUI/Settings/SettingsForm.h"
 #include "TessarinUI/Settings/SettingsPanes.h"
 

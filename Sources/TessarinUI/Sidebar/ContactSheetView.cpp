@@ -2,7 +2,7 @@
 
 #include "TessarinCatalog/ContactSheet/ContactSheet.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
@@ -15,10 +15,10 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Model/StoredPreferences.h"
-#include "TessarinUI/Places/PlaceTreeChoices.h"
-#include "TessarinUI/Record/RecordThemes.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/PlaceTreeChoices.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 
 #include "TessarinCatalog/ContactSheet/ContactSheetLayout.h"
 #include "TessarinCatalog/PlaceTree/PlaceTree.h"
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/BackgroundJob.h"
-#include "TessarinUI/Window/Lightbox.h"
 
 #include <QWidget>
 #include <memory>

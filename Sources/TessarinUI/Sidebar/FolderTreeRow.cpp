@@ -1,21 +1,21 @@
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
-#include "TessarinUI/Places/MapState.h"
+#include "TessarinUI/Model/Places/MapState.h"
 
-#include "TessarinUI/Canvas/CanvasLabelMenu.h"
-#include "TessarinUI/Canvas/CanvasModel.h"
-#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Menus/CanvasLabelMenu.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
+#include "TessarinUI/Model/Import/ImportModel.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Sidebar/ContactSheetView.h"
 #include "TessarinUI/Sidebar/InventoryExport.h"
-#include "TessarinUI/Sidebar/SidebarModel.h"
 #include "TessarinUI/Sidebar/SidebarRowDrawing.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

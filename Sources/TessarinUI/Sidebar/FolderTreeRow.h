@@ -1,9 +1,9 @@
 #pragma once
 
 #include "TessarinCatalog/Canvas/CanvasCard.h"
-#include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Window/WindowState.h"
+#include "TessarinUI/Model/Collections/CollectionActions.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QAbstractButton>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sidebar/PlacesModel.h"
+#include "TessarinUI/Model/Sidebar/PlacesModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

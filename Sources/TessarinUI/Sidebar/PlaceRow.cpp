@@ -1,18 +1,18 @@
 #include "TessarinUI/Sidebar/PlaceRow.h"
 
-#include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Menus/LabelPrinting.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Collections/CollectionActions.h"
+#include "TessarinUI/Model/Sidebar/PlacesModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Sidebar/ContactSheetView.h"
 #include "TessarinUI/Sidebar/InventoryExport.h"
-#include "TessarinUI/Sidebar/LabelPrinting.h"
-#include "TessarinUI/Sidebar/PlacesModel.h"
 #include "TessarinUI/Sidebar/SidebarRowDrawing.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/Collections.h"
@@ -6,8 +6,8 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Settings/ShortcutAction.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Settings/ShortcutAction.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 namespace tessarin {
 

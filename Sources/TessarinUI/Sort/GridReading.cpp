@@ -1,4 +1,4 @@
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include "TessarinCatalog/Availability.h"
 #include "TessarinCatalog/Catalog.h"

@@ -3,10 +3,10 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Sort/ToolbarControls.h"
+#include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,16 +1,16 @@
 #include "TessarinUI/Sort/SortKeys.h"
 
-#include "TessarinUI/Collections/CollectionActions.h"
+#include "TessarinUI/Menus/TreatAsAnglesSheet.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
+#include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Settings/ShortcutStore.h"
-#include "TessarinUI/Sidebar/SidebarModel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Sort/SortState.h"
-#include "TessarinUI/Sort/TreatAsAnglesSheet.h"
-#include "TessarinUI/Trash/TrashModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Settings/ShortcutStore.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Model/Trash/TrashModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QKeyEvent>
 #include <algorithm>

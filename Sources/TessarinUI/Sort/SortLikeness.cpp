@@ -2,11 +2,11 @@
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/Pictures/Embeddings.h"
 #include "TessarinUI/Kit/UiLog.h"
-#include "TessarinUI/Measure/AtScale.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Measure/AtScale.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QStringList>
 #include <algorithm>

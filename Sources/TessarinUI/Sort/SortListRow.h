@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/Objects/CardQuery.h"
-#include "TessarinCatalog/Objects/Dimensions.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 
 #include <QImage>
 #include <QRectF>

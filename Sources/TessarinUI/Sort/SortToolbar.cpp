@@ -1,14 +1,14 @@
 #include "TessarinUI/Sort/SortToolbar.h"
 
-#include "TessarinUI/Import/ImportModel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Import/ImportModel.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Sidebar/SidebarModel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Sort/ToolbarControls.h"
+#include "TessarinUI/Shared/ToolbarControls.h"
 #include "TessarinUI/Sort/ViewControls.h"
 
 #include <QHBoxLayout>
@@ -17,15 +17,6 @@
 #include <QVBoxLayout>
 
 namespace tessarin {
-
-const std::map<CardQuery::FlagFilter, QString>& SortToolbar::flagSymbols() {
-    static const std::map<CardQuery::FlagFilter, QString> symbols{
-        {CardQuery::FlagFilter::all, QStringLiteral("square.grid.2x2")},
-        {CardQuery::FlagFilter::picks, QStringLiteral("checkmark")},
-        {CardQuery::FlagFilter::rejected, QStringLiteral("xmark")},
-    };
-    return symbols;
-}
 
 const std::vector<std::pair<CardQuery::Order, QString>>& SortToolbar::orders() {
     static const std::vector<std::pair<CardQuery::Order, QString>> list{

@@ -23,7 +23,6 @@ class SortToolbar : public QWidget {
 public:
     static constexpr int height = 56;
     // The symbols of the flag filter's segments.
-    static const std::map<CardQuery::FlagFilter, QString>& flagSymbols();
     // The orders offered, in their order.
     static const std::vector<std::pair<CardQuery::Order, QString>>& orders();
 

@@ -5,8 +5,8 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Trash/TrashModel.h"
-#include "TessarinUI/Undo/UndoModel.h"
+#include "TessarinUI/Model/Trash/TrashModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

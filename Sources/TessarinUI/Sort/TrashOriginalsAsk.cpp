@@ -2,7 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Trash/TrashModel.h"
+#include "TessarinUI/Model/Trash/TrashModel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -7,10 +7,10 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/ValueSlider.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Settings/ShortcutStore.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Settings/ShortcutStore.h"
-#include "TessarinUI/Sidebar/SidebarModel.h"
-#include "TessarinUI/Sort/SortModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

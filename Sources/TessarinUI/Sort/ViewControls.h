@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Measure/AtScale.h"
+#include "TessarinUI/Model/Measure/AtScale.h"
 
 #include <QWidget>
 

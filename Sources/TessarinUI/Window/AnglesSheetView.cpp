@@ -1,16 +1,16 @@
 #include "TessarinUI/Window/AnglesSheetView.h"
 
 #include "TessarinCore/Angles/ViewSides.h"
-#include "TessarinUI/Canvas/CanvasModel.h"
-#include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Collections/LightboxThumb.h"
 #include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
+#include "TessarinUI/Model/Collections/CollectionActions.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

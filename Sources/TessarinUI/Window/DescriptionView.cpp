@@ -2,14 +2,14 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectFacts/Describable.h"
-#include "TessarinUI/Collections/CollectionActions.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Speech.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Panels/InWordsPanel.h"
-#include "TessarinUI/Sort/SortModel.h"
-#include "TessarinUI/Speech/Speech.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Window/Lightbox.h"
 
 #include <QWidget>
 

@@ -1,16 +1,16 @@
 #include "TessarinUI/Window/Header.h"
 
-#include "TessarinUI/Capture/CaptureModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Sidebar/SidebarModel.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/WindowChrome.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Window/Lightbox.h"
 
 #include <QCoreApplication>
 #include <QDir>

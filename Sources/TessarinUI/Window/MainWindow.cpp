@@ -6,13 +6,13 @@
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/LaunchCard.h"
 #include "TessarinUI/Window/MenuBar.h"
 #include "TessarinUI/Window/Session.h"
 #include "TessarinUI/Window/StartViews.h"
 #include "TessarinUI/Window/WindowChrome.h"
-#include "TessarinUI/Window/WindowState.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/NamePrompt.h"
-#include "TessarinUI/Window/Lightbox.h"
 
 #include <QWidget>
 #include <optional>

@@ -7,13 +7,14 @@
 #include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
-#include "TessarinUI/Archive/ArchiveModel.h"
-#include "TessarinUI/Capture/CaptureModel.h"
 #include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Window/ModelAssembly.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -128,7 +129,7 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
     }
     Archive::sweepLeftovers(now);
 
-    auto* model = new AppModel(library, defaults_, this);
+    auto* model = makeAppModel(library, defaults_, this).release();
     model->part<WatchedFolder>().startWatching();
     model->part<CaptureModel>().startCapture(CaptureModel::endpointsFrom(environment_));
     model->part<AIAdminModel>().refreshAIAdmin();

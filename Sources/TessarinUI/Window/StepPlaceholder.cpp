@@ -3,8 +3,8 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/ModelTypes.h"
-#include "TessarinUI/Record/StoredPictures.h"
-#include "TessarinUI/Sort/SortModel.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Sort/LazyPicture.h"
+#include "TessarinUI/Shared/LazyPicture.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "CaptureServerFixture.h"
 #include "TessarinCatalog/Capture/CaptureCatalog.h"
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Capture/CaptureMirror/LibrarySnapshot.h"
 #include "TessarinCore/Capture/CaptureProtocol/ImageAssembly.h"
 

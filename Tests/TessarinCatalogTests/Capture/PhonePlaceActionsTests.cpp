@@ -3,7 +3,7 @@
 #include "TessarinCatalog/Capture/PhonePlaceActions.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
-#include "TessarinCatalog/Places/Places.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Capture/CaptureMirror/LibrarySnapshot.h"
 #include "TessarinCore/Capture/CaptureProtocol/PlaceActions.h"
 

@@ -1,6 +1,6 @@
 #include "../PhotoLibraryFixture.h"
 #include "TessarinCatalog/ContactSheet/ContactSheet.h"
-#include "TessarinCatalog/Pictures/DisplayFile.h"
+#include "TessarinCatalog/ObjectPictures/DisplayFile.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinCore/Picture/CropSquare.h"

@@ -1,7 +1,6 @@
 #include "TessarinCatalog/Capture/PhoneLibrary/ObjectDetail.h"
 
 #include "TessarinCatalog/Assessment/AssessmentReading.h"
-#include "TessarinCatalog/Assessment/PpiAtObject.h"
 #include "TessarinCatalog/Capture/PhoneLibrary/DetailText.h"
 #include "TessarinCatalog/Capture/PhoneLibrary/PhonePictures.h"
 #include "TessarinCatalog/Catalog.h"
@@ -15,8 +14,9 @@
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Places/FindSpotStore.h"
-#include "TessarinCatalog/Places/Places.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/PpiAtObject.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Angles/ViewSides.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Capture/CaptureDetail/LibraryObjectDetail.h"

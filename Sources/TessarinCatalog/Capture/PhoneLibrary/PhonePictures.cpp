@@ -5,7 +5,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
-#include "TessarinCatalog/Pictures/DisplayFile.h"
+#include "TessarinCatalog/ObjectPictures/DisplayFile.h"
 #include "TessarinCatalog/Scale/TrueScale.h"
 #include "TessarinCore/Attachments/AttachmentKind.h"
 #include "TessarinCore/Capture/CaptureProtocol/CaptureProtocol.h"

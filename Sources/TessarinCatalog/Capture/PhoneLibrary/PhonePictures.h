@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinCatalog/Pictures/DisplayFile.h"
+#include "TessarinCatalog/ObjectPictures/DisplayFile.h"
 #include <QString>
 #include <optional>
 

@@ -1,0 +1,176 @@
+#include "TessarinCatalog/ObjectPictures/Silhouette.h"
+
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
+#include "TessarinCatalog/Scale/ObjectFinding.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureError.h"
+#include "TessarinCore/Picture/PictureIO.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace tessarin {
+
+namespace {
+
+struct SilhouetteKind {
+    QStringList tried;
+    QString kind;
+    QString fileName;
+};
+
+SilhouetteKind kindOf(SilhouetteSource source) {
+    if (source == SilhouetteSource::board)
+        return {{"adjusted", "preview"}, "silhouette", "silhouette_v2"};
+    return {{"preview"}, "silhouette-preview", "silhouette_preview_v1"};
+}
+
+std::optional<QString> sourcePicture(const TessarinLibrary& library, qint64 objectId,
+                                     const SilhouetteKind& kind) {
+    for (const QString& tried : kind.tried) {
+        const std::optional<QString> path = library.catalog().writer().read([&](Connection& db) {
+            return db
+                .fetchValue(QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = ? "
+                                           "ORDER BY id LIMIT 1"),
+                            {objectId, tried})
+                .optText();
+        });
+        if (path && QFileInfo::exists(library.url(*path)))
+            return library.url(*path);
+    }
+    return std::nullopt;
+}
+
+std::optional<QDateTime> modified(const QString& path) {
+    const QFileInfo file(path);
+    const QDateTime time = file.lastModified();
+    return file.exists() && time.isValid() ? std::optional<QDateTime>(time) : std::nullopt;
+}
+
+bool isCurrent(const QString& silhouette, const QString& source) {
+    const std::optional<QDateTime> made = modified(silhouette), changed = modified(source);
+    if (!made || !changed || *made < *changed)
+        return false;
+    const auto madeSize = pixelSize(silhouette), sourceSize = pixelSize(source);
+    return madeSize && sourceSize && *madeSize == *sourceSize;
+}
+
+void registerSilhouette(const TessarinLibrary& library, qint64 objectId, const QString& kind,
+                        const QString& path) {
+    library.catalog().writer().write([&](Connection& db) {
+        const std::optional<QString> stored =
+            db.fetchValue(QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = ? "
+                                         "ORDER BY id LIMIT 1"),
+                          {objectId, kind})
+                .optText();
+        if (stored == path)
+            return;
+        db.execute(QStringLiteral("DELETE FROM derivatives WHERE object_id = ? AND kind = ?"),
+                   {objectId, kind});
+        db.execute(QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, ?, ?)"),
+                   {objectId, kind, path});
+    });
+}
+
+} // namespace
+
+std::vector<std::uint8_t> erode(const std::vector<std::uint8_t>& mask, int width, int height, int passes) {
+    std::vector<std::uint8_t> current(mask.size());
+    std::transform(mask.begin(), mask.end(), current.begin(),
+                   [](std::uint8_t v) { return v >= 128 ? 255 : 0; });
+    const auto on = [&](const std::vector<std::uint8_t>& m, int x, int y) {
+        return x < 0 || y < 0 || x >= width || y >= height ||
+               m[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    };
+    for (int pass = 0; pass < passes; ++pass) {
+        std::vector<std::uint8_t> next(current.size(), 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (on(current, x, y) && on(current, x - 1, y) && on(current, x + 1, y) &&
+                    on(current, x, y - 1) && on(current, x, y + 1))
+                    next[std::size_t(y) * std::size_t(width) + std::size_t(x)] = 255;
+        current = std::move(next);
+    }
+    return current;
+}
+
+std::optional<SubjectMask> silhouetteAlpha(const QString& picture, const std::vector<QRectF>& within) {
+    const Picture decoded = oriented(decodedPicture(picture));
+    if (decoded.isNull())
+        return std::nullopt;
+    const std::optional<SubjectMask> found = SubjectBox::mask(decoded, within);
+    if (!found)
+        return std::nullopt;
+    SubjectMask eroded{erode(found->alpha, found->width, found->height, 2), found->width, found->height};
+    if (std::none_of(eroded.alpha.begin(), eroded.alpha.end(), [](std::uint8_t v) { return v != 0; }))
+        return std::nullopt;
+    return eroded;
+}
+
+void writeWhite(const std::vector<std::uint8_t>& mask, int width, int height, const QString& to) {
+    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull() || mask.size() != std::size_t(width) * std::size_t(height))
+        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+    for (int y = 0; y < height; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            std::fill_n(row + 4 * x, 4, mask[std::size_t(y) * std::size_t(width) + std::size_t(x)]);
+    }
+    if (!QDir().mkpath(QFileInfo(to).absolutePath()))
+        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+    QSaveFile file(to);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+}
+
+std::optional<SubjectMask> alphaChannel(const QString& picture) {
+    QImage image(picture);
+    if (image.isNull())
+        return std::nullopt;
+    image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    SubjectMask mask{{}, image.width(), image.height()};
+    mask.alpha.reserve(std::size_t(image.width()) * std::size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            mask.alpha.push_back(row[4 * x + 3]);
+    }
+    return mask;
+}
+
+std::optional<QString> ensureSilhouette(const TessarinLibrary& library, qint64 objectId,
+                                        SilhouetteSource source) {
+    const SilhouetteKind kind = kindOf(source);
+    const std::optional<QString> picture = sourcePicture(library, objectId, kind);
+    if (!picture)
+        return std::nullopt;
+    const QString uid =
+        library.catalog()
+            .writer()
+            .read([objectId](Connection& db) {
+                return db.fetchValue(QStringLiteral("SELECT uid FROM objects WHERE id = ?"), {objectId})
+                    .optText();
+            })
+            .value_or(QString());
+    const QString path =
+        "derivatives/" + (uid.isEmpty() ? QString::number(objectId) : uid) + "_" + kind.fileName + ".png";
+    const QString file = library.url(path);
+    if (!isCurrent(file, *picture)) {
+        const std::optional<SubjectMask> mask =
+            silhouetteAlpha(*picture, boardWindows(library, objectId, *picture));
+        if (!mask)
+            return std::nullopt;
+        writeWhite(mask->alpha, mask->width, mask->height, file);
+    }
+    registerSilhouette(library, objectId, kind.kind, path);
+    return path;
+}
+
+} // namespace tessarin

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "TessarinCore/Metadata/Epoch.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Map/PlaceGathering.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointF>
+#include <QSet>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QNetworkAccessManager;
+class QVariantAnimation;
+
+namespace tessarin {
+
+// A slippy map of our own: raster tiles in the Web Mercator projection from an XYZ tile address
+// ("{z}", "{x}", "{y}" stand for the tile), cached on disk. Without a reachable tile service it draws
+// a graticule and says the base map is offline. Drag pans, the wheel zooms, a click reports the
+// coordinate under the pointer; one pin can stand on it, or the pins of many places, which gather into
+// discs with their count of objects where they would cover one another.
+class MapView : public QWidget {
+public:
+    struct Coordinate {
+        double latitude = 0;
+        double longitude = 0;
+        bool operator==(const Coordinate&) const = default;
+    };
+
+    MapView(const QString& tileAddress, const QString& cacheFolder, const ViewEnv& env,
+            QWidget* parent = nullptr);
+
+    void setTileAddress(const QString& address);
+    // Centres the view on `centre` so that `spanDegrees` of latitude fit the height.
+    void showRegion(Coordinate centre, double spanDegrees);
+    // The same for a square of `metres` on each side.
+    void showMetres(Coordinate centre, double metres);
+    Coordinate centre() const { return centre_; }
+    double zoom() const { return zoom_; }
+    void setPin(const std::optional<Coordinate>& pin, const QString& title);
+    const std::optional<Coordinate>& pin() const { return pin_; }
+    bool isOffline() const { return offline_; }
+
+    // Pins of places, each with the count of objects found there.
+    struct Mark {
+        QString id;
+        Coordinate at;
+        int count = 1;
+        std::vector<Epoch> epochs;
+        bool operator==(const Mark&) const = default;
+    };
+    void setMarks(std::vector<Mark> marks, const QString& chosen);
+    const std::vector<Mark>& marks() const { return marks_; }
+    // Shows every mark: one mark in a square of 20 km around it, more fitted into view; no mark leaves
+    // the map where it is.
+    void fitMarks();
+    // A click on a mark, by its id.
+    std::function<void(const QString&)> markClicked;
+    // The marks as they gather at the present zoom; the chosen mark always stands alone, last.
+    std::vector<PlaceGathering::Gathering> gatherings() const;
+    // Zooms, animated, until the gathering's places fit into view; a click on its disc does the same.
+    void openGathering(const PlaceGathering::Gathering& gathering);
+    bool isMoving() const;
+    // A click on a gathering's disc, after which the map zooms in.
+    std::function<void()> gatheringOpened;
+    // Where a tile of an address is kept on disk: the same place in every run of the program.
+    static QString tileCachePath(const QString& folder, const QString& address, int z, int x, int y);
+
+    QPointF pointOf(Coordinate coordinate) const;
+    Coordinate coordinateAt(QPointF point) const;
+    // A click (not a drag) on the map.
+    std::function<void(Coordinate)> clicked;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QPointF world(Coordinate coordinate, double zoom) const;
+    Coordinate fromWorld(QPointF point, double zoom) const;
+    void request(int z, int x, int y);
+    QString tileKey(int z, int x, int y) const;
+    void paintGraticule(QPainter& painter);
+    void paintMarks(QPainter& painter);
+    bool isChosen(const PlaceGathering::Gathering& gathering) const;
+    // The centre and zoom that show every coordinate with room for their pins.
+    std::pair<Coordinate, double> fitting(const std::vector<Coordinate>& coordinates) const;
+
+    QString address_;
+    QString cacheFolder_;
+    ViewEnv env_;
+    QNetworkAccessManager* network_;
+    QHash<QString, QImage> tiles_;
+    QSet<QString> pending_;
+    Coordinate centre_{56.2, 14.5};
+    double zoom_ = 6;
+    std::optional<Coordinate> pin_;
+    QString pinTitle_;
+    std::vector<Mark> marks_;
+    QString chosenMark_;
+    QVariantAnimation* motion_ = nullptr;
+    bool offline_ = false;
+    QPointF pressAt_;
+    QPointF lastDrag_;
+    bool dragged_ = false;
+    // The marks are fitted again when the view gets its size, until the user moves the map.
+    bool fitWanted_ = false;
+};
+
+} // namespace tessarin

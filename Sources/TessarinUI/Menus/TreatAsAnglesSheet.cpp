@@ -1,0 +1,225 @@
+#include "TessarinUI/Menus/TreatAsAnglesSheet.h"
+
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+#include <map>
+
+namespace tessarin {
+
+void presentTreatAsAngles(AppModel& model, const std::vector<qint64>& ids, qint64 main) {
+    model.part<WindowState>().presentLightbox(
+        [&model, ids, main](const ViewEnv& env, const LightboxClose& close) {
+            return new TreatAsAnglesSheet(model, ids, main, env, close);
+        });
+}
+
+int TreatAsAnglesSheet::columnsFor(int count) {
+    return std::clamp(count, 2, 4);
+}
+
+int TreatAsAnglesSheet::gridHeightFor(int count) {
+    const int columns = columnsFor(count);
+    const int rows = (count + columns - 1) / columns;
+    return std::min(rows * rowHeight + 8, 460);
+}
+
+// The tiles, painted: the thumbnail on the stage colour, the main angle's badge and outline.
+class TreatAsAnglesSheet::Tiles : public QWidget {
+public:
+    explicit Tiles(TreatAsAnglesSheet& sheet) : QWidget(), sheet_(sheet) {
+        setMouseTracking(true);
+        const int count = int(sheet.cards_.size());
+        const int columns = columnsFor(count);
+        const int rows = (count + columns - 1) / columns;
+        setFixedSize(8 + columns * tileSide + (columns - 1) * gap,
+                     8 + std::max(0, rows * (tileSide + 6 + 16) + (rows - 1) * gap));
+        for (const ObjectCard& card : sheet.cards_)
+            pictures_[card.id] = thumbnail(sheet.model_, card);
+    }
+
+    QRect tileRect(int index) const {
+        const int columns = columnsFor(int(sheet_.cards_.size()));
+        const int x = 4 + (index % columns) * (tileSide + gap);
+        const int y = 4 + (index / columns) * (tileSide + 6 + 16 + gap);
+        return {x, y, tileSide, tileSide + 6 + 16};
+    }
+
+    std::optional<qint64> idAt(QPoint point) const {
+        for (size_t i = 0; i < sheet_.cards_.size(); ++i)
+            if (tileRect(int(i)).contains(point))
+                return sheet_.cards_[i].id;
+        return std::nullopt;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const Theme& theme = sheet_.env_.colors();
+        for (size_t i = 0; i < sheet_.cards_.size(); ++i) {
+            const ObjectCard& card = sheet_.cards_[i];
+            const bool isMain = card.id == sheet_.main_;
+            const QRectF square(tileRect(int(i)).topLeft(), QSizeF(tileSide, tileSide));
+            QPainterPath shape;
+            shape.addRoundedRect(square, 6, 6);
+            p.save();
+            p.setClipPath(shape);
+            p.fillRect(square, theme.stage);
+            const QImage& image = pictures_[card.id];
+            if (!image.isNull()) {
+                const QSizeF fitted =
+                    QSizeF(image.size()).scaled(tileSide - 16, tileSide - 16, Qt::KeepAspectRatio);
+                p.drawImage(QRectF(square.topLeft() + QPointF(8, 8), fitted), image);
+            }
+            if (isMain) {
+                QFont font = p.font();
+                font.setPixelSize(10);
+                font.setWeight(QFont::DemiBold);
+                p.setFont(font);
+                const QString badge = QStringLiteral("Main angle");
+                const QRectF text = p.fontMetrics().boundingRect(badge);
+                const QRectF capsule(square.topLeft() + QPointF(6, 6),
+                                     QSizeF(text.width() + 14, text.height() + 6));
+                p.setPen(Qt::NoPen);
+                p.setBrush(Theme::ok);
+                p.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+                p.setPen(Qt::white);
+                p.drawText(capsule, Qt::AlignCenter, badge);
+            }
+            p.restore();
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(isMain ? Theme::ok : theme.line, isMain ? 2.5 : 1));
+            p.drawPath(shape);
+            QFont font = p.font();
+            font.setPixelSize(11);
+            font.setWeight(isMain ? QFont::DemiBold : QFont::Normal);
+            p.setFont(font);
+            p.setPen(theme.ink);
+            const QRectF name(square.left(), square.bottom() + 6, tileSide, 16);
+            p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                       p.fontMetrics().elidedText(card.filename, Qt::ElideMiddle, tileSide));
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (const auto id = idAt(event->position().toPoint()))
+            sheet_.chooseMain(*id);
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            if (const auto id = idAt(help->pos()))
+                setToolTip(sheet_.tileTooltip(*id));
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    TreatAsAnglesSheet& sheet_;
+    std::map<qint64, QImage> pictures_;
+};
+
+TreatAsAnglesSheet::TreatAsAnglesSheet(AppModel& model, std::vector<qint64> ids, qint64 main,
+                                       const ViewEnv& env, LightboxClose close, QWidget* parent)
+    : QWidget(parent), model_(model), ids_(std::move(ids)), main_(main), env_(env), close_(std::move(close)) {
+    for (qint64 id : ids_)
+        for (const ObjectCard& card : model_.part<SortModel>().grid().cards)
+            if (card.id == id) {
+                cards_.push_back(card);
+                break;
+            }
+    setFocusPolicy(Qt::StrongFocus);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+
+    auto* heading = new QLabel(title(), this);
+    QFont font = heading->font();
+    font.setPixelSize(15);
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+    column->addWidget(heading);
+
+    auto* hint = new QLabel(QStringLiteral("Choose the main angle"), this);
+    font.setPixelSize(11);
+    font.setWeight(QFont::Medium);
+    hint->setFont(font);
+    hint->setStyleSheet(QStringLiteral("color: %1").arg(env_.colors().muted.name()));
+    hint->setToolTip(
+        QStringLiteral("The main angle stands for the object in Sort; the others become its views, "
+                       "each with its own scale and adjustments. Set which side each shows in Edit › "
+                       "Object."));
+    column->addWidget(hint);
+
+    tiles_ = new Tiles(*this);
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(tiles_);
+    scroller->setFixedHeight(gridHeightFor(int(cards_.size())));
+    scroller->setFixedWidth(tiles_->width() + 16);
+    column->addWidget(scroller);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* treatButton = new QPushButton(QStringLiteral("Treat as Angles"), this);
+    treatButton->setDefault(true);
+    connect(cancelButton, &QPushButton::clicked, this, [this]() { cancel(); });
+    connect(treatButton, &QPushButton::clicked, this, [this]() { treat(); });
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(treatButton);
+    column->addLayout(buttons);
+}
+
+QString TreatAsAnglesSheet::title() const {
+    return QStringLiteral("Treat %1 objects as angles").arg(qint64(cards_.size()));
+}
+
+QString TreatAsAnglesSheet::tileTooltip(qint64 id) const {
+    return id == main_ ? QStringLiteral("The main angle") : QStringLiteral("Make this the main angle");
+}
+
+void TreatAsAnglesSheet::chooseMain(qint64 id) {
+    main_ = id;
+    tiles_->update();
+}
+
+void TreatAsAnglesSheet::treat() {
+    const qint64 hero = main_;
+    AppModel& model = model_;
+    const std::set<qint64> selection(ids_.begin(), ids_.end());
+    close_();
+    model.part<SortModel>().setSelection(selection);
+    model.part<SortState>().groupSelectionAsAngles(hero);
+}
+
+void TreatAsAnglesSheet::cancel() {
+    close_();
+}
+
+void TreatAsAnglesSheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        treat();
+    else if (event->key() == Qt::Key_Escape)
+        cancel();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+} // namespace tessarin

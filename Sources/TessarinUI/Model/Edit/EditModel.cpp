@@ -1,0 +1,352 @@
+#include "TessarinUI/Model/Edit/EditModel.h"
+
+#include "TessarinCatalog/Assessment/AssessmentReading.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectPictures/Straightening.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCore/Assessment/AssessmentReadings.h"
+#include "TessarinCore/Chart/DevelopCache.h"
+#include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/StoredPreferences.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
+
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+void editLogCaught(const char* doing, const std::exception& error) {
+    qCWarning(uiLog) << doing << "failed:" << error.what();
+}
+
+} // namespace
+
+struct EditModel::FocusMapShown {
+    qint64 id = 0;
+    qint64 tick = 0;
+    std::optional<FocusMap> map;
+};
+
+EditModel::EditModel(AppModel& model)
+    : ModelPart(model), developCache_(std::make_shared<DevelopCache>(2400)), detailWait_(new QTimer(this)),
+      presentationSave_(new QTimer(this)), rotationSave_(new QTimer(this)) {
+    detailWait_->setSingleShot(true);
+    detailWait_->setInterval(250);
+    connect(detailWait_, &QTimer::timeout, this, [this] {
+        if (detailAsk_)
+            runDetail(*detailAsk_);
+    });
+    presentationSave_->setSingleShot(true);
+    presentationSave_->setInterval(400);
+    connect(presentationSave_, &QTimer::timeout, this, [this] {
+        if (const auto open = model_.part<SortModel>().grid().openObject)
+            keepPresentation(*open, std::nullopt, false);
+    });
+    rotationSave_->setSingleShot(true);
+    rotationSave_->setInterval(600);
+    connect(rotationSave_, &QTimer::timeout, this, [this] {
+        if (const auto open = model_.part<SortModel>().grid().openObject)
+            keepRotation(*open, true);
+    });
+    const UserDefaults& defaults = model.defaults();
+    state_.showClipping = boolRead(defaults, QStringLiteral("showClipping"));
+    state_.flatOriginals = AssessmentSettings::flatOriginals(defaults);
+    state_.showFocusMap = boolRead(defaults, QStringLiteral("showFocusMap"));
+
+    AssessmentReadings& readings = model.library().assessmentReadings();
+    readings.setMeasuresInBackground(true);
+    // Readings arrive on the measuring thread; the tick is raised on the main thread while this
+    // model lives.
+    QPointer<QObject> self(this);
+    readings.setOnMeasured([this, self](qint64) {
+        handBack(self, nullptr, [this] {
+            store(&EditModel::changed, Field::assessmentTick, state_.assessmentTick,
+                  state_.assessmentTick + 1);
+        });
+    });
+}
+
+EditModel::~EditModel() {
+    model_.library().assessmentReadings().setOnMeasured(nullptr);
+}
+
+void EditModel::subscribe() {
+    connect(&model_.part<CatalogChanges>(), &CatalogChanges::written, this,
+            [this](const ChangeSet& changes) { catalogWritten(changes); });
+    connect(&model_.part<SortModel>(), &SortModel::changed, this, [this](SortModel::Field field) {
+        if (field == SortModel::Field::openObject)
+            objectOpened(model_.part<SortModel>().grid().openObject);
+    });
+    // The automatic set-up and the reset rewrite the look, dust, mask and box behind this model's back.
+    connect(&model_.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
+        if (field == MeasureModel::Field::autoEverythingRunning &&
+            !model_.part<MeasureModel>().measure().autoEverythingRunning)
+            objectOpened(model_.part<SortModel>().grid().openObject);
+    });
+}
+
+void EditModel::catalogWritten(const ChangeSet& changes) {
+    if (changes.what & (Change::record | Change::name | Change::grouping))
+        store(&EditModel::changed, Field::recordTick, state_.recordTick, state_.recordTick + 1);
+}
+
+bool EditModel::isOpen(qint64 objectId) const {
+    return model_.part<SortModel>().grid().openObject == objectId;
+}
+
+void EditModel::objectOpened(std::optional<qint64> objectId) {
+    if (!objectId)
+        return;
+    const Catalog& catalog = model_.library().catalog();
+    const auto readOr = [](auto read, auto fallback, const char* what) {
+        try {
+            return read();
+        } catch (const std::exception& error) {
+            editLogCaught(what, error);
+            return fallback;
+        }
+    };
+    presentationSave_->stop();
+    rotationSave_->stop();
+    set(Field::exposureReading, state_.exposureReading, std::optional<ChartReading>());
+    set(Field::exposurePointing, state_.exposurePointing, false);
+    state_.exposurePointingStrip = false;
+    set(Field::exposureCorners, state_.exposureCorners, std::vector<QPointF>());
+    state_.exposureCalibrated = true;
+    const qint64 id = *objectId;
+    set(Field::exposurePicture, state_.exposurePicture, QImage());
+    set(Field::dustSpots, state_.dustSpots,
+        readOr([&] { return dust(catalog, id); }, std::vector<DustSpot>{}, "Reading the dust spots"));
+    set(Field::matteEdits, state_.matteEdits,
+        readOr([&] { return matteEdits(catalog, id); }, std::vector<MatteStroke>{},
+               "Reading the mask strokes"));
+    set(Field::matteTool, state_.matteTool, false);
+    const double turn = readOr([&] { return rotation(catalog, id); }, 0.0, "Reading the turn");
+    set(Field::rotationKept, state_.rotationKept, turn);
+    set(Field::rotationDraft, state_.rotationDraft, turn);
+    set(Field::dustTool, state_.dustTool, false);
+    setPresentationDraft(
+        readOr([&] { return presentation(catalog, id); }, Presentation::chartTrue(), "Reading the look"));
+    developExposure();
+}
+
+void EditModel::setPresentationDraft(const Presentation& draft) {
+    set(Field::presentationDraft, state_.presentationDraft, draft);
+}
+
+void EditModel::setShowClipping(bool on) {
+    set(Field::showClipping, state_.showClipping, on);
+    model_.defaults().setValue(QStringLiteral("showClipping"), on);
+}
+
+void EditModel::setFlatOriginals(bool on) {
+    set(Field::flatOriginals, state_.flatOriginals, on);
+    AssessmentSettings::setFlatOriginals(model_.defaults(), on);
+}
+
+void EditModel::setShowFocusMap(bool on) {
+    set(Field::showFocusMap, state_.showFocusMap, on);
+    model_.defaults().setValue(QStringLiteral("showFocusMap"), on);
+}
+
+void EditModel::setRotationDraft(double degrees) {
+    set(Field::rotationDraft, state_.rotationDraft, degrees);
+}
+
+void EditModel::setMatteTool(bool on) {
+    set(Field::matteTool, state_.matteTool, on);
+}
+
+void EditModel::setMatteAdd(bool add) {
+    set(Field::matteAdd, state_.matteAdd, add);
+}
+
+void EditModel::setMatteBrush(double radius) {
+    set(Field::matteBrush, state_.matteBrush, radius);
+}
+
+void EditModel::setWhiteBalanceTool(bool on) {
+    set(Field::whiteBalanceTool, state_.whiteBalanceTool, on);
+}
+
+void EditModel::setDustTool(bool on) {
+    set(Field::dustTool, state_.dustTool, on);
+}
+
+void EditModel::setDustSize(double radius) {
+    set(Field::dustSize, state_.dustSize, radius);
+}
+
+std::optional<FocusMap> EditModel::focusMap(qint64 objectId) {
+    if (focusMapShown_ && focusMapShown_->id == objectId && focusMapShown_->tick == state_.assessmentTick)
+        return focusMapShown_->map;
+    focusMapShown_ = std::make_shared<FocusMapShown>(FocusMapShown{
+        objectId, state_.assessmentTick, assessmentReadings(model_.sharedLibrary(), objectId, true).map});
+    return focusMapShown_->map;
+}
+
+void EditModel::picturesChanged(qint64 objectId) {
+    model_.part<MeasureModel>().refreshDisplayPictures({objectId});
+    // Developed in the next turn, once the undo or the write has set every field it changes.
+    if (isOpen(objectId))
+        QTimer::singleShot(0, this, [this] { developExposure(); });
+}
+
+void EditModel::keepPresentation(qint64 objectId, const std::optional<Presentation>& look, bool automatic) {
+    NoticeModel& notices = model_.part<NoticeModel>();
+    if (!look && !isOpen(objectId)) {
+        notices.setNotice(
+            QStringLiteral("How the photograph is shown was not kept: another photograph is open."));
+        return;
+    }
+    const Presentation kept = look.value_or(state_.presentationDraft);
+    const Catalog& catalog = model_.library().catalog();
+    try {
+        const Presentation stored = presentation(catalog, objectId);
+        if (stored.tidied() != kept.tidied())
+            model_.part<UndoModel>().remember(UndoStep{UndoStep::PresentationKept{objectId, stored}});
+    } catch (const std::exception& error) {
+        editLogCaught("Reading the stored look", error);
+    }
+    try {
+        setPresentation(catalog, objectId, kept, automatic);
+    } catch (const std::exception& error) {
+        notices.setNotice(QStringLiteral("How the photograph is shown was not kept: ") +
+                          QString::fromUtf8(error.what()));
+        return;
+    }
+    picturesChanged(objectId);
+}
+
+void EditModel::keepDust(const std::vector<DustSpot>& spots, qint64 objectId, bool remembering) {
+    try {
+        setDust(model_.library().catalog(), objectId, spots);
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure(QStringLiteral("The dust spots were not kept: ") +
+                                              QString::fromUtf8(error.what()));
+        return;
+    }
+    if (remembering && spots != state_.dustSpots)
+        model_.part<UndoModel>().remember(UndoStep{UndoStep::DustKept{objectId, state_.dustSpots}});
+    set(Field::dustSpots, state_.dustSpots, spots);
+    picturesChanged(objectId);
+}
+
+void EditModel::keepMatte(const std::vector<MatteStroke>& strokes, qint64 objectId, bool remembering) {
+    try {
+        setMatteEdits(model_.library().catalog(), objectId, strokes);
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure(QStringLiteral("The mask corrections were not kept: ") +
+                                              QString::fromUtf8(error.what()));
+        return;
+    }
+    if (remembering && strokes != state_.matteEdits)
+        model_.part<UndoModel>().remember(UndoStep{UndoStep::MatteKept{objectId, state_.matteEdits}});
+    set(Field::matteEdits, state_.matteEdits, strokes);
+    picturesChanged(objectId);
+}
+
+void EditModel::keepRotation(qint64 objectId, bool remembering) {
+    if (std::abs(state_.rotationDraft - state_.rotationKept) < 0.05)
+        return;
+    if (state_.rotationWorking) {
+        rotationAgain_ = true; // the draft is turned to once the running turn is done
+        return;
+    }
+    turnInBackground(objectId, state_.rotationDraft, remembering, state_.rotationKept);
+}
+
+void EditModel::turnInBackground(qint64 objectId, double degrees, bool remembering, double before) {
+    set(Field::rotationWorking, state_.rotationWorking, true);
+    std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    struct Turned {
+        std::optional<double> applied;
+        QString error;
+    };
+    runInBackground(
+        this,
+        [library, objectId, degrees]() -> Turned {
+            try {
+                return {setRotation(*library, objectId, degrees), {}};
+            } catch (const std::exception& error) {
+                return {std::nullopt, QString::fromUtf8(error.what())};
+            }
+        },
+        [this, objectId, remembering, before](Turned turned) {
+            set(Field::rotationWorking, state_.rotationWorking, false);
+            if (turned.applied) {
+                if (remembering)
+                    model_.part<UndoModel>().remember(UndoStep{UndoStep::RotationKept{objectId, before}});
+                model_.part<CatalogChanges>().announce({{objectId}, Change::pictures | Change::measure});
+                picturesChanged(objectId);
+            }
+            if (!isOpen(objectId))
+                return;
+            if (!turned.applied) {
+                setRotationDraft(state_.rotationKept);
+                model_.part<NoticeModel>().setFailure(QStringLiteral("The photograph was not turned: ") +
+                                                      turned.error);
+            } else {
+                set(Field::rotationKept, state_.rotationKept, *turned.applied);
+                set(Field::detailTile, state_.detailTile, std::optional<DetailTile>());
+                // The turn carried the spots and strokes to the new preview.
+                const Catalog& catalog = model_.library().catalog();
+                try {
+                    set(Field::dustSpots, state_.dustSpots, dust(catalog, objectId));
+                    set(Field::matteEdits, state_.matteEdits, matteEdits(catalog, objectId));
+                } catch (const std::exception& error) {
+                    editLogCaught("Reading the turned corrections", error);
+                }
+            }
+            if (std::exchange(rotationAgain_, false))
+                keepRotation(objectId, remembering);
+        });
+}
+
+int EditModel::offerCardToSitting(qint64 card, qint64 object, bool replace) {
+    const Catalog& catalog = model_.library().catalog();
+    try {
+        const std::optional<QString> day = captureDay(catalog, object);
+        const std::vector<qint64> sitting =
+            day ? objectsCapturedOn(catalog, *day) : std::vector<qint64>{object};
+        const std::map<qint64, qint64> links = referenceCardIDs(catalog, sitting);
+        std::vector<qint64> linked;
+        std::vector<ReferenceCardLink> before;
+        for (qint64 id : sitting) {
+            const auto link = links.find(id);
+            const std::optional<qint64> current =
+                link == links.end() ? std::nullopt : std::optional<qint64>(link->second);
+            if (current == card || (current && !replace))
+                continue;
+            linked.push_back(id);
+            before.push_back({id, current});
+        }
+        if (linked.empty())
+            return 0;
+        setReferenceCard(catalog, card, linked);
+        model_.part<UndoModel>().remember(UndoStep{UndoStep::CardLinks{std::move(before)}});
+        model_.part<CatalogChanges>().announce({linked, Change::pictures});
+        return int(linked.size());
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure(QStringLiteral("The reference card could not be given to the "
+                                                             "sitting: ") +
+                                              QString::fromUtf8(error.what()));
+        return 0;
+    }
+}
+
+void EditModel::bumpRecordTick() {
+    store(&EditModel::changed, Field::recordTick, state_.recordTick, state_.recordTick + 1);
+}
+
+} // namespace tessarin

@@ -1,0 +1,153 @@
+#include "TessarinUI/Model/Record/RecordFormActions.h"
+
+#include "TessarinCatalog/Collections/MetadataPresets.h"
+#include "TessarinCatalog/Collections/PresetFiles.h"
+#include "TessarinCatalog/CustomFields/CustomFields.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCore/Text/TextTrim.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+namespace tessarin::RecordForms {
+
+namespace {
+
+void failWith(AppModel& model, const QString& prefix, const std::exception& error) {
+    model.part<NoticeModel>().setFailure(prefix + QString::fromUtf8(error.what()));
+}
+
+QString plural(int n, const QString& word) {
+    return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+} // namespace
+
+QString objectCount(int n) {
+    return plural(n, QStringLiteral("object"));
+}
+
+void applyTemplate(AppModel& model, qint64 presetId, qint64 objectId) {
+    const Catalog& catalog = model.library().catalog();
+    UndoStep::Batch before;
+    int filled = 0;
+    try {
+        std::optional<MetadataPreset> preset;
+        for (const MetadataPreset& candidate : presets(catalog))
+            if (candidate.id == presetId)
+                preset = candidate;
+        if (!preset) {
+            model.part<NoticeModel>().setFailure(QStringLiteral("That template is no longer there"));
+            return;
+        }
+        const std::vector<QString> problems = presetProblems(catalog, preset->fields, false);
+        if (!problems.empty()) {
+            model.part<NoticeModel>().setFailure(QStringLiteral("The template was not applied: ") +
+                                                 problems.front());
+            return;
+        }
+        const std::map<QString, QString> values = metadataValues(catalog, objectId);
+        for (const auto& [field, value] : preset->fields) {
+            const auto held = values.find(field);
+            if (held == values.end() || held->second.trimmed().isEmpty())
+                before.steps.push_back(UndoStep{UndoStep::Metadata{
+                    field, {{objectId, held == values.end() ? QString() : held->second}}}});
+        }
+        filled = applyPreset(catalog, presetId, {objectId});
+    } catch (const std::exception& error) {
+        failWith(model, QStringLiteral("The template was not applied: "), error);
+        return;
+    }
+    if (filled == 0) {
+        model.part<NoticeModel>().setNotice(
+            QStringLiteral("Nothing to fill in — this record already has those fields"));
+        return;
+    }
+    model.part<UndoModel>().remember(UndoStep{before});
+    model.part<CatalogChanges>().announce({{objectId}, Change::record});
+    model.part<NoticeModel>().setNotice(QStringLiteral("Filled ") +
+                                        plural(filled, QStringLiteral("empty field")) +
+                                        QStringLiteral(" — ⌘Z empties them again"));
+}
+
+void saveTemplate(AppModel& model, qint64 objectId, const QString& name) {
+    const QString trimmed = TextTrim::trimSpacesAndTabs(name);
+    try {
+        savePreset(model.library().catalog(), objectId, trimmed);
+    } catch (const std::exception& error) {
+        failWith(model, QStringLiteral("The template could not be saved: "), error);
+        return;
+    }
+    model.part<CatalogChanges>().announce({{objectId}, Change::record});
+    model.part<NoticeModel>().setNotice(QStringLiteral("Saved “") + trimmed + QStringLiteral("”"));
+}
+
+std::optional<MetadataPreset> importPreset(AppModel& model, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        model.part<NoticeModel>().setFailure(QStringLiteral("That file could not be read."));
+        return std::nullopt;
+    }
+    const auto read = PresetFile::read(QString::fromUtf8(file.readAll()));
+    if (!read) {
+        model.part<NoticeModel>().setFailure(QStringLiteral("That is not a TESSARIN metadata template."));
+        return std::nullopt;
+    }
+    const Catalog& catalog = model.library().catalog();
+    try {
+        const std::vector<QString> problems = presetProblems(catalog, read->second, true);
+        if (!problems.empty()) {
+            model.part<NoticeModel>().setFailure(QStringLiteral("The template could not be saved: ") +
+                                                 problems.front());
+            return std::nullopt;
+        }
+        const qint64 id = savePreset(catalog, std::nullopt, read->first, read->second);
+        model.part<CatalogChanges>().announce({{}, Change::record});
+        model.part<NoticeModel>().setNotice(QStringLiteral("Read “") + read->first + QStringLiteral("”"));
+        for (const MetadataPreset& preset : presets(catalog))
+            if (preset.id == id)
+                return preset;
+    } catch (const std::exception& error) {
+        failWith(model, QStringLiteral("The template could not be saved: "), error);
+    }
+    return std::nullopt;
+}
+
+std::optional<MetadataPreset> importPresetFromDialog(AppModel& model) {
+    const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open a template"), QString(),
+                                                      QStringLiteral("Templates (*.json)"));
+    if (path.isEmpty())
+        return std::nullopt;
+    return importPreset(model, path);
+}
+
+void renameCustomField(AppModel& model, const QString& key, const QString& to) {
+    try {
+        tessarin::renameCustomField(model.library().catalog(), key, to);
+    } catch (const std::exception& error) {
+        failWith(model, QStringLiteral("The field was not renamed: "), error);
+        return;
+    }
+    model.part<CatalogChanges>().announce({{}, Change::record});
+}
+
+void removeCustomField(AppModel& model, const QString& key) {
+    int held = 0;
+    try {
+        held = tessarin::removeCustomField(model.library().catalog(), key);
+    } catch (const std::exception& error) {
+        failWith(model, QStringLiteral("The field was not removed: "), error);
+        return;
+    }
+    model.part<CatalogChanges>().announce({{}, Change::record});
+    model.part<NoticeModel>().setNotice(held > 0 ? QStringLiteral("Field removed, with its value on ") +
+                                                       objectCount(held) + QStringLiteral(".")
+                                                 : QStringLiteral("Field removed."));
+}
+
+} // namespace tessarin::RecordForms

@@ -1,0 +1,15 @@
+#include "TessarinUI/Model/Settings/MeasureDisplay.h"
+
+#include "TessarinUI/Model/AppModel.h"
+
+namespace tessarin {
+
+MeasureDisplay::MeasureDisplay(AppModel& model)
+    : ModelPart(model), settings_(MeasureSettings::stored(model.defaults())) {}
+
+void MeasureDisplay::setMeasureSettings(const MeasureSettings& settings) {
+    if (store(&MeasureDisplay::changed, Field::measureSettings, settings_, settings))
+        settings_.store(model_.defaults());
+}
+
+} // namespace tessarin

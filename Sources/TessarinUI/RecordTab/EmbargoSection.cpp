@@ -1,0 +1,127 @@
+#include "TessarinUI/RecordTab/EmbargoSection.h"
+
+#include "TessarinCatalog/CollectionManagement/DayDates.h"
+#include "TessarinCatalog/CollectionManagement/Embargoes.h"
+#include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Subscription.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+QLabel* embargoText(const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setFont(font);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+std::optional<QString> setEmbargo(AppModel& model, qint64 objectId, const std::optional<QString>& until) {
+    try {
+        setEmbargo(model.library().catalog(), objectId, until);
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    model.part<EditModel>().bumpRecordTick();
+    return std::nullopt;
+}
+
+QString EmbargoSection::inAYear() {
+    return QLocale::c().toString(QDate::currentDate().addYears(1), QStringLiteral("yyyy-MM-dd"));
+}
+
+EmbargoSection::EmbargoSection(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), objectId_(objectId), env_(env) {
+    setObjectName(QStringLiteral("embargoSection"));
+    const Theme& theme = env.colors();
+    Tooltip::attach(
+        this,
+        QString::fromUtf8("While it holds, the archive keeps the object hidden from the public and shows it "
+                          "by itself the day after; it is left out of Europeana exports."),
+        env.isSnapshot);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    box_ = new CheckBox(QStringLiteral("Under embargo"), theme, this);
+    box_->setCheckable(true);
+    connect(box_, &QAbstractButton::clicked, this, [this](bool on) {
+        if (on) {
+            const QString day = inAYear();
+            dayField_->setText(day);
+            change(day);
+        } else {
+            dayField_->clear();
+            change(std::nullopt);
+        }
+    });
+    column->addWidget(box_);
+
+    row_ = new QWidget(this);
+    auto* line = new QHBoxLayout(row_);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    auto* until = embargoText(Fonts::system(12), theme.ink, row_);
+    until->setText(QStringLiteral("Until"));
+    line->addWidget(until);
+    dayField_ = new QLineEdit(row_);
+    dayField_->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
+    dayField_->setFixedWidth(110);
+    connect(dayField_, &QLineEdit::returnPressed, this, [this] { change(dayField_->text()); });
+    line->addWidget(dayField_);
+    remark_ = embargoText(Fonts::system(11), theme.muted, row_);
+    line->addWidget(remark_, 1);
+    column->addWidget(row_);
+
+    problemLine_ = embargoText(Fonts::system(11), Theme::danger, this);
+    problemLine_->hide();
+    column->addWidget(problemLine_);
+
+    refreshOnChange(
+        this, [this] { refresh(); }, model_.part<EditModel>());
+    refresh();
+}
+
+void EmbargoSection::change(const std::optional<QString>& until) {
+    const auto problem = setEmbargo(model_, objectId_, until);
+    problemLine_->setText(problem.value_or(QString()));
+    problemLine_->setVisible(problem.has_value());
+    refresh();
+}
+
+void EmbargoSection::refresh() {
+    std::optional<QString> until;
+    try {
+        until = embargo(model_.library().catalog(), objectId_);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The embargo could not be read:" << error.what();
+    }
+    box_->setChecked(until.has_value());
+    row_->setVisible(until.has_value());
+    if (until && !rowShown_)
+        dayField_->setText(*until);
+    rowShown_ = until.has_value();
+    if (until)
+        remark_->setText(*until < DayDates::today() ? QString::fromUtf8("— ended")
+                                                    : QString::fromUtf8("— not published before then"));
+}
+
+} // namespace tessarin

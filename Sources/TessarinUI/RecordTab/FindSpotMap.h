@@ -1,0 +1,82 @@
+#pragma once
+
+#include "TessarinCore/Places/FindSpot.h"
+#include "TessarinUI/Kit/Lightbox.h"
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Map/Geocoder.h"
+#include "TessarinUI/Map/MapView.h"
+
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+
+namespace tessarin {
+
+class AppModel;
+class Segmented;
+class SheetButton;
+class UserDefaults;
+
+// Where the map's tiles and place names come from; user defaults, so that another service (or a
+// local one) can stand in.
+namespace MapServices {
+QString tileAddress(const UserDefaults& defaults);
+// Empty when no satellite imagery is set up; the map then offers no Satellite choice.
+QString satelliteAddress(const UserDefaults& defaults);
+QString geocoderAddress(const UserDefaults& defaults);
+QString tileCacheFolder();
+} // namespace MapServices
+
+// The map on which the find spot of one object is placed: a place search, a click that puts the pin
+// and names it by reverse geocoding, and Save or Cancel.
+class FindSpotMap : public QWidget {
+public:
+    FindSpotMap(AppModel& model, qint64 id, const std::optional<FindSpot::Spot>& start, const ViewEnv& env,
+                LightboxClose close, QWidget* parent = nullptr);
+    static void present(AppModel& model, qint64 id, const std::optional<FindSpot::Spot>& start);
+    // The second line of a search result.
+    static std::optional<QString> detail(const Geocoder::Place& place);
+    // The place name from a reverse-geocoded placemark: its name and locality, repeats dropped.
+    static std::optional<QString> nameOf(const Geocoder::Place& place);
+
+    QSize sizeHint() const override { return {1100, 800}; }
+    MapView* map() const { return map_; }
+    QLineEdit* query() const { return query_; }
+    const std::optional<MapView::Coordinate>& pin() const { return pin_; }
+    const std::optional<QString>& place() const { return place_; }
+    const std::vector<Geocoder::Place>& results() const { return results_; }
+    bool searching() const { return searching_; }
+    SheetButton* saveButton() const { return save_; }
+
+    void search();
+    void choose(const Geocoder::Place& place);
+    void clickAt(MapView::Coordinate coordinate);
+    void save();
+
+private:
+    void showPin();
+    void showResults();
+
+    AppModel& model_;
+    qint64 id_;
+    LightboxClose close_;
+    ViewEnv env_;
+    Geocoder* geocoder_;
+    QString streets_;
+    QString satellite_;
+    MapView* map_;
+    QLineEdit* query_;
+    SheetButton* searchButton_;
+    QWidget* resultsBox_;
+    QLabel* footer_;
+    SheetButton* save_;
+    std::optional<MapView::Coordinate> pin_;
+    std::optional<QString> place_;
+    std::vector<Geocoder::Place> results_;
+    bool searching_ = false;
+};
+
+} // namespace tessarin

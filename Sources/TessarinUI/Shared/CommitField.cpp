@@ -1,0 +1,123 @@
+#include "TessarinUI/Shared/CommitField.h"
+
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/PanelField.h"
+#include "TessarinUI/Kit/Theme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tessarin {
+
+// The editor reports Return and the loss of focus to its field; its own handlers never run while it
+// is being destroyed, so a field that goes away reports nothing.
+class CommitField::Line : public QLineEdit {
+public:
+    Line(CommitField& owner) : QLineEdit(&owner), owner_(owner) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            owner_.commitDraft();
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        owner_.commitDraft();
+    }
+
+private:
+    CommitField& owner_;
+};
+
+CommitField::CommitField(const QString& text, const QString& placeholder, Commit commit, const ViewEnv& env,
+                         QWidget* parent)
+    : QWidget(parent), text_(text), commit_(std::move(commit)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (env.isSnapshot) {
+        // The still field box: the value, or the placeholder in the quiet colour.
+        still_ = new QLabel(text.isEmpty() ? placeholder : text, this);
+        still_->setProperty("placeholder", placeholder);
+        still_->setFont(Fonts::system(13));
+        const Theme& theme = env.colors();
+        const QString fill = theme.name == QLatin1String("dark") ? QStringLiteral("rgba(255,255,255,0.045)")
+                                                                 : QStringLiteral("#FAFAFA");
+        still_->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3;"
+                           " border-radius: 6px; padding: 7px 10px; min-height: 18px; }")
+                .arg(fill, (text.isEmpty() ? theme.stone : theme.ink).name(), theme.line.name()));
+        row->addWidget(still_);
+        return;
+    }
+    editor_ = new Line(*this);
+    panelField(editor_, env.colors());
+    editor_->setPlaceholderText(placeholder);
+    editor_->setText(text);
+    editor_->setCursorPosition(0);
+    row->addWidget(editor_);
+}
+
+void CommitField::setText(const QString& text) {
+    text_ = text;
+    if (still_) {
+        still_->setText(text.isEmpty() ? still_->property("placeholder").toString() : text);
+        return;
+    }
+    if (!editor_->hasFocus())
+        editor_->setText(text);
+}
+
+QString CommitField::draft() const {
+    return editor_ ? editor_->text() : text_;
+}
+
+QString CommitField::placeholder() const {
+    return editor_ ? editor_->placeholderText() : still_->property("placeholder").toString();
+}
+
+void CommitField::commitDraft() {
+    if (!editor_ || retired_ || !commit_)
+        return;
+    const QString draft = editor_->text();
+    if (draft != text_)
+        commit_(draft);
+}
+
+std::map<QString, CommitField::Kept> CommitField::remember(QWidget* root) {
+    std::map<QString, Kept> kept;
+    for (CommitField* field : root->findChildren<CommitField*>()) {
+        field->retired_ = true;
+        if (field->objectName().isEmpty() || !field->editor_)
+            continue;
+        kept[field->objectName()] = {field->text_, field->editor_->text(), field->editor_->hasFocus(),
+                                     field->editor_->cursorPosition()};
+    }
+    return kept;
+}
+
+void CommitField::restore(QWidget* root, const std::map<QString, Kept>& kept) {
+    for (CommitField* field : root->findChildren<CommitField*>()) {
+        const auto found = kept.find(field->objectName());
+        if (found == kept.end() || !field->editor_ || field->retired_)
+            continue;
+        const Kept& was = found->second;
+        // A draft survives while the user is in the field, or while the owner's value is unchanged.
+        if ((was.focused || was.text == field->text_) && field->editor_->text() != was.draft) {
+            field->editor_->setText(was.draft);
+            field->editor_->setCursorPosition(0);
+        }
+        if (was.focused) {
+            field->editor_->setFocus(Qt::OtherFocusReason);
+            field->editor_->setCursorPosition(was.cursor);
+        }
+    }
+}
+
+} // namespace tessarin

@@ -1,0 +1,160 @@
+#include "TessarinUI/Shared/LinkSearch.h"
+
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/PanelField.h"
+#include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Shared/RecordPanel.h"
+#include "TessarinUI/Shared/Thumbnail.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tessarin {
+
+namespace {
+
+// One found object: its thumbnail and name; the whole row, its empty part too, takes the click.
+class LinkResultRow : public QWidget {
+public:
+    LinkResultRow(AppModel& model, const LinkTarget& target, std::function<void()> click, const ViewEnv& env,
+                  QWidget* parent)
+        : QWidget(parent), click_(std::move(click)), env_(env) {
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(2, 2, 2, 2);
+        line->setSpacing(6);
+        line->addWidget(new Thumbnail(picture(model, target.thumbPath), 26, env.colors().stage, env, this));
+        auto* name = new QLabel(this);
+        name->setFont(Fonts::system(11));
+        name->setStyleSheet(QStringLiteral("color: %1").arg(env.colors().ink.name()));
+        name->setText(target.filename);
+        name->setMinimumWidth(40);
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        name_ = name;
+        full_ = target.filename;
+        line->addWidget(name, 1);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        name_->setText(QFontMetrics(name_->font()).elidedText(full_, Qt::ElideMiddle, name_->width()));
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (!over_)
+            return;
+        QPainter p(this);
+        QColor plate = env_.colors().ink;
+        plate.setAlphaF(0.06);
+        p.fillRect(rect(), plate);
+    }
+    void enterEvent(QEnterEvent*) override {
+        over_ = true;
+        update();
+    }
+    void leaveEvent(QEvent*) override {
+        over_ = false;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (click_)
+            click_();
+    }
+
+private:
+    std::function<void()> click_;
+    ViewEnv env_;
+    QLabel* name_;
+    QString full_;
+    bool over_ = false;
+};
+
+} // namespace
+
+LinkSearch::LinkSearch(AppModel& model, qint64 id, const QString& placeholder, std::set<qint64> leaveOut,
+                       std::function<void(const LinkTarget&)> pick, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), id_(id), leaveOut_(std::move(leaveOut)), pick_(std::move(pick)),
+      env_(env) {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(4);
+    if (env.isSnapshot) {
+        auto* still = new QLabel(placeholder, this);
+        still->setFont(Fonts::system(12));
+        still->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 6px;"
+                                            " padding: 7px 10px; }")
+                                 .arg(env.colors().stone.name(), env.colors().line.name()));
+        column_->addWidget(still);
+        return;
+    }
+    field_ = new QLineEdit(this);
+    panelField(field_, env.colors());
+    field_->setFont(Fonts::system(12));
+    field_->setPlaceholderText(placeholder);
+    column_->addWidget(field_);
+    connect(field_, &QLineEdit::textChanged, this, [this] {
+        if (clearing_)
+            return;
+        open_ = true;
+        search();
+    });
+    connect(field_, &QLineEdit::returnPressed, this, [this] { openList(); });
+}
+
+void LinkSearch::openList() {
+    open_ = true;
+    search();
+}
+
+bool LinkSearch::showsNoMatches() const {
+    return open_ && matches_.empty();
+}
+
+void LinkSearch::search() {
+    matches_.clear();
+    delete list_;
+    list_ = nullptr;
+    if (!open_ || !field_)
+        return;
+    try {
+        for (const LinkTarget& target : searchLinkTargets(model_.library().catalog(), field_->text(), id_))
+            if (target.id != id_ && !leaveOut_.count(target.id))
+                matches_.push_back(target);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The link search could not be read:" << error.what();
+    }
+    if (matches_.size() > size_t(shownAtMost))
+        matches_.resize(size_t(shownAtMost));
+    list_ = column(4, this);
+    if (matches_.empty())
+        list_->layout()->addWidget(new Hint(QStringLiteral("No matches"), env_, std::nullopt, list_));
+    for (size_t i = 0; i < matches_.size(); ++i)
+        list_->layout()->addWidget(new LinkResultRow(
+            model_, matches_[i], [this, i] { choose(int(i)); }, env_, list_));
+    column_->addWidget(list_);
+}
+
+void LinkSearch::choose(int index) {
+    if (index < 0 || index >= int(matches_.size()))
+        return;
+    const LinkTarget chosen = matches_[size_t(index)];
+    open_ = false;
+    clearing_ = true;
+    field_->clear();
+    clearing_ = false;
+    matches_.clear();
+    if (list_) {
+        list_->hide();
+        list_->deleteLater();
+        list_ = nullptr;
+    }
+    if (pick_)
+        pick_(chosen);
+}
+
+} // namespace tessarin

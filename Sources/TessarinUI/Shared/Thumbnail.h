@@ -1,0 +1,33 @@
+#pragma once
+
+#include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Shared/LazyPicture.h"
+
+#include <QWidget>
+
+namespace tessarin {
+
+// A small square holding a stored picture, loaded lazily through the model's picture cache and
+// fitted whole on its ground; until it is there (or without one) the ground shows the placeholder
+// symbol, if any, or the placeholder text.
+class Thumbnail : public QWidget {
+public:
+    Thumbnail(const std::optional<PictureRef>& picture, int side, const QColor& ground, const ViewEnv& env,
+              QWidget* parent = nullptr);
+    void setPlaceholderSymbol(const QString& symbol, int size);
+    void setPlaceholderText(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    LazyPicture picture_;
+    int side_;
+    QColor ground_;
+    ViewEnv env_;
+    QString symbol_;
+    int symbolSize_ = 12;
+    QString text_;
+};
+
+} // namespace tessarin
