@@ -371,6 +371,32 @@ TEST_F(ArchiveModelTest, ARunWithoutATokenPointsToTheSignIn) {
               QString("Not signed in to the TESSARIN archive Sign in under Export › TESSARIN archive."));
 }
 
+// Europeana records name the organisation as their data provider: only a member of one exports them,
+// and they learn why before any folder is asked for.
+TEST_F(ArchiveModelTest, AEuropeanaExportNeedsAnOrganisationWhoseNameBecomesTheDataProvider) {
+    importPhoto("brooch.jpg", 1);
+    model->part<SortModel>().reload();
+    ASSERT_TRUE(eventually([&] { return !model->part<SortModel>().grid().cards.empty(); }));
+    ExportModel& exporting = model->part<ExportModel>();
+    exporting.setExportTarget(ExportTarget::europeana);
+
+    EXPECT_FALSE(exporting.readyToExport()) << "signed out";
+    EXPECT_EQ(
+        notices().failure(),
+        QString("Europeana EDM is for organisations: sign in to the TESSARIN archive as a member of one."));
+    EXPECT_FALSE(library->europeanaDataProvider());
+
+    keyring->setToken(token);
+    ASSERT_TRUE(run([&](auto then) { archive().refreshArchiveAccount(then); }));
+    EXPECT_TRUE(exporting.readyToExport());
+    EXPECT_EQ(library->europeanaDataProvider(), QString("Museum X"));
+
+    exporting.setExportTarget(ExportTarget::imageJpeg);
+    library->setEuropeanaDataProvider(std::nullopt);
+    EXPECT_TRUE(exporting.readyToExport());
+    EXPECT_FALSE(library->europeanaDataProvider()) << "other targets leave the provider alone";
+}
+
 TEST_F(ArchiveModelTest, RetractBoxWordsFollowTheCount) {
     EXPECT_EQ(RetractBox::question(1), "Withdraw from the public archive?");
     EXPECT_EQ(RetractBox::question(2), "Withdraw 2 objects from the public archive?");

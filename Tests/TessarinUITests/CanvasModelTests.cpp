@@ -55,7 +55,7 @@ protected:
 TEST_F(CanvasModelTest, OpeningWithObjectsAddsThemAsOneUndoStepAndSaysWhatHappened) {
     const qint64 a = scaled("a.jpg"), b = scaled("b.jpg"), c = scaled("c.jpg");
     const qint64 unscaled = addObject("loose.jpg");
-    const qint64 shelf = createCanvas(library->catalog(), "Shelf 4", CanvasLayout{});
+    const qint64 shelf = library->newCanvas("Shelf 4");
     canvases().openCanvas(shelf, {a});
     ASSERT_EQ(state().pieces.size(), 1u);
     EXPECT_EQ(notice(), QString("1 added to “Shelf 4”"));
@@ -77,7 +77,7 @@ TEST_F(CanvasModelTest, OpeningWithObjectsAddsThemAsOneUndoStepAndSaysWhatHappen
         QString("Nothing added — an object needs a scale set in Measure before it can stand at true size"));
     EXPECT_FALSE(state().canUndo);
 
-    const qint64 group = createCanvas(library->catalog(), "__group:7", CanvasLayout{});
+    const qint64 group = library->newCanvas("__group:7");
     canvases().openCanvas(group, {b});
     EXPECT_EQ(notice(), QString("1 added to “Fragments on a canvas”"));
 
@@ -88,7 +88,7 @@ TEST_F(CanvasModelTest, OpeningWithObjectsAddsThemAsOneUndoStepAndSaysWhatHappen
 
 TEST_F(CanvasModelTest, ADragIsOneChangeAndUndoPutsThePieceBack) {
     const qint64 a = scaled("a.jpg");
-    const qint64 id = createCanvas(library->catalog(), "Drag", CanvasLayout{});
+    const qint64 id = library->newCanvas("Drag");
     canvases().openCanvas(id, {a});
     const QPointF start(state().pieces[0].x, state().pieces[0].y);
     canvases().openCanvas(id);
@@ -121,7 +121,7 @@ TEST_F(CanvasModelTest, ADragIsOneChangeAndUndoPutsThePieceBack) {
 
 TEST_F(CanvasModelTest, TheHistoryKeepsFiftyChanges) {
     const qint64 a = scaled("a.jpg");
-    const qint64 id = createCanvas(library->catalog(), "Long", CanvasLayout{});
+    const qint64 id = library->newCanvas("Long");
     canvases().openCanvas(id, {a});
     canvases().openCanvas(id);
     for (int i = 1; i <= 51; ++i) {
@@ -140,7 +140,7 @@ TEST_F(CanvasModelTest, TheHistoryKeepsFiftyChanges) {
 
 TEST_F(CanvasModelTest, ItemsThatCannotBeDrawnAreKeptAndWrittenBackLast) {
     const qint64 a = scaled("a.jpg"), b = scaled("b.jpg");
-    const qint64 id = createCanvas(library->catalog(), "Held", CanvasLayout{});
+    const qint64 id = library->newCanvas("Held");
     canvases().openCanvas(id, {a, b});
     sql("UPDATE objects SET deleted_at = datetime('now') WHERE id = ?", {a});
     canvases().openCanvas(id);
@@ -190,7 +190,7 @@ TEST_F(CanvasModelTest, DisplaySwitchesActOnEachOther) {
 
 TEST_F(CanvasModelTest, TurnedPiecesAreFoundAndNotesFollowThem) {
     const qint64 a = scaled("a.jpg");
-    const qint64 id = createCanvas(library->catalog(), "Turns", CanvasLayout{});
+    const qint64 id = library->newCanvas("Turns");
     canvases().openCanvas(id, {a});
     canvases().beginCanvasEdit();
     canvases().placeCanvasPiece(a, 0, 0);
@@ -235,7 +235,7 @@ TEST_F(CanvasModelTest, TurnedPiecesAreFoundAndNotesFollowThem) {
 
 TEST_F(CanvasModelTest, NotesOnTheCanvasAndOnObjects) {
     const qint64 a = scaled("a.jpg");
-    const qint64 id = createCanvas(library->catalog(), "Notes", CanvasLayout{});
+    const qint64 id = library->newCanvas("Notes");
     canvases().openCanvas(id, {a});
     canvases().openCanvas(id);
     canvases().addCanvasAnnotation(100, 100, "   ", std::nullopt, false);
@@ -280,7 +280,7 @@ TEST_F(CanvasModelTest, NotesOnTheCanvasAndOnObjects) {
 
 TEST_F(CanvasModelTest, CaptionsBackgroundAndPieces) {
     const qint64 a = scaled("a.jpg"), b = scaled("b.jpg");
-    const qint64 id = createCanvas(library->catalog(), "Captions", CanvasLayout{});
+    const qint64 id = library->newCanvas("Captions");
     canvases().openCanvas(id, {a, b});
     canvases().setCanvasCaption(a, QString(" Front "), std::nullopt, std::nullopt);
     EXPECT_EQ(stored(id).items[0].title, "Front");
@@ -325,8 +325,8 @@ TEST_F(CanvasModelTest, CaptionsBackgroundAndPieces) {
 }
 
 TEST_F(CanvasModelTest, TheVisibleCanvasesAreReadWhenTheModelIsMade) {
-    createCanvas(library->catalog(), "Plate 7", CanvasLayout{});
-    createCanvas(library->catalog(), "__composite:3", CanvasLayout{});
+    library->newCanvas("Plate 7");
+    library->newCanvas("__composite:3");
     makeModel();
     ASSERT_EQ(state().cards.size(), 1u);
     EXPECT_EQ(state().cards[0].name, "Plate 7");
@@ -334,7 +334,7 @@ TEST_F(CanvasModelTest, TheVisibleCanvasesAreReadWhenTheModelIsMade) {
 
 TEST_F(CanvasModelTest, ATrashedObjectLeavesTheOpenCanvasWithANotice) {
     const qint64 a = scaled("a.jpg"), b = scaled("b.jpg"), c = scaled("c.jpg");
-    const qint64 id = createCanvas(library->catalog(), "Refresh", CanvasLayout{});
+    const qint64 id = library->newCanvas("Refresh");
     canvases().openCanvas(id, {a, b});
     canvases().openCanvas(id, {c});
     ASSERT_TRUE(state().canUndo);
@@ -375,7 +375,7 @@ TEST_F(CanvasModelTest, LeavingKeepsAPreviewOnlyOfAVisibleCanvasWithPieces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const qint64 id = createCanvas(library->catalog(), c.name, CanvasLayout{});
+        const qint64 id = library->newCanvas(c.name);
         canvases().openCanvas(id, c.objects);
         canvases().keepCanvasPreview();
         EXPECT_EQ(QFile::exists(library->root() + QString("/derivatives/board_%1_preview.jpg").arg(id)),
@@ -424,7 +424,7 @@ TEST_F(CanvasModelTest, CanvasesAsRowsAndTheirPDF) {
 
 TEST_F(CanvasModelTest, CtrlZStepsThroughTheCanvasHistoryInTheCanvasStep) {
     const qint64 a = scaled("a.jpg");
-    const qint64 id = createCanvas(library->catalog(), "Keys", CanvasLayout{});
+    const qint64 id = library->newCanvas("Keys");
     canvases().openCanvas(id, {a});
     canvases().openCanvas(id);
     canvases().beginCanvasEdit();

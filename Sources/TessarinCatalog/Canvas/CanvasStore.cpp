@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Canvas/CanvasLayoutError.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
 
 #include <algorithm>
 
@@ -168,6 +169,10 @@ void setCanvasNoteVisible(const Catalog& catalog, bool visible, qint64 id) {
     catalog.writer().write([&](Connection& db) {
         db.execute("UPDATE boards SET note_visible = ? WHERE id = ?", {visible, id});
     });
+}
+
+qint64 TessarinLibrary::newCanvas(const QString& name) const {
+    return createCanvas(catalog(), name, CanvasLayout{});
 }
 
 } // namespace tessarin

@@ -91,6 +91,8 @@ public:
     // or SqliteError.
     void renameObject(qint64 id, const QString& name, bool onDisk) const;
     qint64 newCollection(const QString& name, std::optional<qint64> parent) const;
+    // Defined with the canvas store, which the library itself does not reach.
+    qint64 newCanvas(const QString& name) const;
     // Deletes a file or folder the library recorded by a relative path, only inside the library;
     // never fails.
     void removeOwnedFile(const QString& path) const;

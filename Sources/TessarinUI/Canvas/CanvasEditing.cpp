@@ -169,7 +169,7 @@ void CanvasModel::placeCanvasBackground(const QRectF& frame) {
 void CanvasModel::createCanvas(const QString& name, const std::vector<qint64>& adding) {
     qint64 id = 0;
     try {
-        id = tessarin::createCanvas(model_.library().catalog(), name, CanvasLayout{});
+        id = model_.library().newCanvas(name);
     } catch (const std::exception& error) {
         fail(QStringLiteral("No canvas was made: "), error);
         return;

@@ -277,6 +277,8 @@ void ExportRunBar::run() {
         exporting.runChosenExport(QString());
         return;
     }
+    if (!exporting.readyToExport())
+        return;
     const QString folder = askForFolder(window());
     if (!folder.isEmpty())
         exporting.runChosenExport(folder);

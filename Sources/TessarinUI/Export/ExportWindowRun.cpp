@@ -1,6 +1,7 @@
 // The export window's run: every choice of the window goes to the export pipeline, and the run's
 // progress and outcome come back to the model for the run bar.
 #include "TessarinCatalog/Export/C2PASealer.h"
+#include "TessarinCatalog/Export/EuropeanaExport.h"
 #include "TessarinCatalog/Export/ExportDispatch.h"
 #include "TessarinCatalog/Library/SealLog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
@@ -14,6 +15,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <algorithm>
 
 namespace tessarin {
 
@@ -38,6 +40,29 @@ std::optional<QString> armRunSealer(TessarinLibrary& library, const std::optiona
 
 } // namespace
 
+bool ExportModel::readyToExport() {
+    const std::vector<qint64> taken = exportIDs();
+    const bool anyLeft =
+        std::any_of(taken.begin(), taken.end(), [&](qint64 id) { return !state_.exportLeftOut.count(id); });
+    if (!anyLeft) {
+        model_.part<NoticeModel>().setFailure(
+            taken.empty() ? QStringLiteral("Nothing to export")
+                          : QStringLiteral("Nothing to export: every object is held back by a check."));
+        return false;
+    }
+    if (state_.exportTarget != ExportTarget::europeana)
+        return true;
+    const std::optional<ArchiveAccount>& account = model_.part<ArchiveModel>().archiveAccount();
+    const std::optional<QString> organisation =
+        account && account->organisation ? account->organisation->name : std::nullopt;
+    if (!organisation || organisation->trimmed().isEmpty()) {
+        model_.part<NoticeModel>().setFailure(EuropeanaExportError::noOrganisation().message());
+        return false;
+    }
+    model_.library().setEuropeanaDataProvider(*organisation);
+    return true;
+}
+
 void ExportModel::runChosenExport(const QString& folder) {
     if (state_.exportBusy)
         return;
@@ -45,17 +70,12 @@ void ExportModel::runChosenExport(const QString& folder) {
         runArchiveExport();
         return;
     }
-    const std::vector<qint64> taken = exportIDs();
+    if (!readyToExport())
+        return;
     std::vector<qint64> ids;
-    for (qint64 id : taken)
+    for (qint64 id : exportIDs())
         if (!state_.exportLeftOut.count(id))
             ids.push_back(id);
-    if (ids.empty()) {
-        model_.part<NoticeModel>().setFailure(
-            taken.empty() ? QStringLiteral("Nothing to export")
-                          : QStringLiteral("Nothing to export: every object is held back by a check."));
-        return;
-    }
 
     struct Outcome {
         std::optional<ExportSummary> summary;

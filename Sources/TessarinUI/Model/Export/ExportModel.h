@@ -68,6 +68,10 @@ public:
     // the background with progress, ending in the outcome line. The archive target goes to the push.
     // Says why when nothing is left; does nothing while a run is under way.
     void runChosenExport(const QString& folder);
+    // What a run checks before it asks for a folder: that something is left to export and, for
+    // Europeana, that the signed-in account belongs to an organisation, whose name becomes the
+    // library's data provider. False, with the failure shown, when the run cannot go on.
+    bool readyToExport();
 
     // Saved exports: the current choices under a name, applied, removed. Saving drops the entries
     // of the same name (case ignored) and keeps the list in name order; a blank name saves nothing.
