@@ -89,13 +89,51 @@ TEST_F(CameraMetadata, CameraFactsAreReadBack) {
     EXPECT_EQ(facts.width, 64);
     EXPECT_EQ(facts.height, 48);
     EXPECT_EQ(facts.capturedAt, "2024-05-01T10:20:30.000Z");
-    EXPECT_EQ(facts.camera, "Canon Canon EOS R5");
+    EXPECT_EQ(facts.camera, "Canon EOS R5") << "a model that begins with the make keeps it once";
     EXPECT_EQ(
         facts.exifJson.toStdString(),
         R"({"ColorSpace":1,"CreateDate":"2024-05-02T11:00:00.000Z","DateTimeOriginal":"2024-05-01T10:20:30.000Z",)"
         R"("ExifImageHeight":48,"ExifImageWidth":64,"FocalLength":50,"FocalLengthIn35mmFilm":80,)"
         R"("LensModel":"EF24-70mm f\/2.8L II USM","Make":"Canon","Model":"Canon EOS R5",)"
         R"("ModifyDate":"2024-05-03T09:00:00.000Z","_depth":"uchar","_space":"srgb"})");
+}
+
+TEST(CameraName, TheMakeIsWrittenOnceAndBlankPartsAreLeftOut) {
+    const struct {
+        const char* make;
+        const char* model;
+        const char* name;
+    } cases[] = {
+        {"Canon", "Canon EOS 600D", "Canon EOS 600D"},
+        {"NIKON CORPORATION", "NIKON D850", "NIKON CORPORATION NIKON D850"},
+        {"FUJIFILM", "X-T5", "FUJIFILM X-T5"},
+        {"Canon", "canon eos r5", "canon eos r5"},
+        {"Leica", "LeicaQ2", "Leica LeicaQ2"},
+        {" Sony ", "  ", "Sony"},
+        {"", " NIKON D850 ", "NIKON D850"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cameraName(c.make, c.model), c.name) << c.make << " / " << c.model;
+}
+
+TEST(ExifValueText, ColourSpacesByNameAndCaptureDatesInLocalTime) {
+    LocalZone zone("Europe/Stockholm");
+    const struct {
+        const char* key;
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"ColorSpace", "1", "sRGB"},
+        {"ColorSpace", "65535", "Uncalibrated"},
+        {"ColorSpace", "2", "Adobe RGB"},
+        {"DateTimeOriginal", "2024-05-01T08:20:30.000Z", "2024-05-01 10:20:30"},
+        {"CreateDate", "2024-01-02T11:00:00.000Z", "2024-01-02 12:00:00"},
+        {"DateTimeOriginal", "not a date", "not a date"},
+        {"LensModel", "EF24-70mm f/2.8L II USM", "EF24-70mm f/2.8L II USM"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exifValueText(c.key, c.stored), c.shown) << c.key << " " << c.stored;
 }
 
 TEST_F(CameraMetadata, CaptureTimeFallsBackAndBlankMakesAreLeftOutOfTheCamera) {

@@ -12,6 +12,7 @@
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Chart/Colors.h"
 #include "TessarinCore/Metadata/Metadata.h"
+#include "TessarinCore/Picture/CameraMetadata.h"
 #include "TessarinCore/Places/FindSpot.h"
 #include "TessarinCore/Records/ExportRecord.h"
 #include "TessarinCore/Records/RecordText.h"
@@ -174,12 +175,10 @@ QJsonObject archiveFields(const TessarinLibrary& library, qint64 objectId) {
         if (const auto original = exif("DateTimeOriginal"))
             captured = original->left(10).replace(QLatin1Char(':'), QLatin1Char('-'));
     text("capture_date", captured);
-    QStringList camera;
-    for (const char* key : {"Make", "Model"})
-        if (const auto value = exif(key))
-            camera << *value;
-    if (!camera.join(QLatin1Char(' ')).isEmpty())
-        object.insert(QStringLiteral("camera"), camera.join(QLatin1Char(' ')));
+    if (const QString camera =
+            cameraName(exif("Make").value_or(QString()), exif("Model").value_or(QString()));
+        !camera.isEmpty())
+        object.insert(QStringLiteral("camera"), camera);
     text("lens", exif("LensModel"));
     number("object_width_mm", record->widthMm);
     number("object_height_mm", record->heightMm);

@@ -124,13 +124,9 @@ ExtractedImage extractMetadata(const QString& path) {
         }
 
         result.capturedAt = original ? original : digitised ? digitised : modified;
-        QStringList cameraParts;
-        for (const std::optional<QString>& part : {make, model}) {
-            if (part && !part->isEmpty())
-                cameraParts.append(*part);
-        }
-        if (!cameraParts.isEmpty())
-            result.camera = cameraParts.join(u' ');
+        if (const QString camera = cameraName(make.value_or(QString()), model.value_or(QString()));
+            !camera.isEmpty())
+            result.camera = camera;
         if (!result.width)
             result.width = integerOf(facts.value(QStringLiteral("ExifImageWidth")).toVariant());
         if (!result.height)
@@ -140,6 +136,37 @@ ExtractedImage extractMetadata(const QString& path) {
     facts.insert(QStringLiteral("_space"), source.isValid() ? spaceOf(source) : QJsonValue(QJsonValue::Null));
     result.exifJson = compactJson(facts);
     return result;
+}
+
+QString cameraName(const QString& make, const QString& model) {
+    const QString m = make.trimmed();
+    const QString name = model.trimmed();
+    if (m.isEmpty())
+        return name;
+    if (name.isEmpty())
+        return m;
+    const bool named = name.startsWith(m, Qt::CaseInsensitive) &&
+                       (name.size() == m.size() || !name.at(m.size()).isLetterOrNumber());
+    return named ? name : m + u' ' + name;
+}
+
+QString exifValueText(const QString& key, const QString& value) {
+    if (key == QLatin1String("ColorSpace")) {
+        if (value == QLatin1String("1"))
+            return QStringLiteral("sRGB");
+        if (value == QLatin1String("2"))
+            return QStringLiteral("Adobe RGB");
+        if (value == QLatin1String("65535"))
+            return QStringLiteral("Uncalibrated");
+        return value;
+    }
+    if (key == QLatin1String("DateTimeOriginal") || key == QLatin1String("CreateDate") ||
+        key == QLatin1String("ModifyDate")) {
+        const QDateTime utc = QDateTime::fromString(value, Qt::ISODateWithMs);
+        if (utc.isValid())
+            return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return value;
 }
 
 } // namespace tessarin

@@ -1,4 +1,5 @@
 #include "TessarinCore/Metadata/Metadata.h"
+#include "TessarinCore/Picture/CameraMetadata.h"
 #include "TessarinCore/Records/ExportRecord.h"
 #include "TessarinCore/Records/RecordText.h"
 #include "TessarinCore/Records/RecordWriters.h"
@@ -31,11 +32,8 @@ QString integer(const std::optional<qint64>& value) {
 }
 
 QString camera(const ExportRecord& record) {
-    QStringList parts;
-    for (const char* key : {"Make", "Model"})
-        if (const auto part = valueOf(record.exif, QLatin1String(key)); part && !part->isEmpty())
-            parts << *part;
-    return parts.join(u' ');
+    return cameraName(valueOf(record.exif, QStringLiteral("Make")).value_or(QString()),
+                      valueOf(record.exif, QStringLiteral("Model")).value_or(QString()));
 }
 
 QString lens(const ExportRecord& record) {

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCore/Picture/CameraMetadata.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -95,7 +96,7 @@ ExifLightbox::ExifLightbox(AppModel& model, qint64 id, const ViewEnv& env, Light
             keyLabel->setFixedWidth(190);
             keyLabel->setWordWrap(true);
             line->addWidget(keyLabel, 0, Qt::AlignTop);
-            auto* valueLabel = new QLabel(value, row);
+            auto* valueLabel = new QLabel(exifValueText(key, value), row);
             valueLabel->setFont(Fonts::system(12, QFont::Medium));
             valueLabel->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
             valueLabel->setWordWrap(true);

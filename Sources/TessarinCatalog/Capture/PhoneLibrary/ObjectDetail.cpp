@@ -22,6 +22,7 @@
 #include "TessarinCore/Capture/CaptureDetail/LibraryObjectDetail.h"
 #include "TessarinCore/Capture/CaptureProtocol/CaptureProtocol.h"
 #include "TessarinCore/Metadata/Metadata.h"
+#include "TessarinCore/Picture/CameraMetadata.h"
 #include "TessarinCore/Places/FindSpot.h"
 #include "TessarinCore/Records/ExportRecord.h"
 #include "TessarinCore/Records/RecordText.h"
@@ -167,19 +168,16 @@ std::optional<LibraryDetailSection> documentation(const PageFacts& f) {
     if (!date)
         if (const auto taken = r.exif("DateTimeOriginal"))
             date = taken->left(10).replace(QLatin1Char(':'), QLatin1Char('-'));
-    QStringList camera;
-    for (const char* tag : {"Make", "Model"})
-        if (const auto part = r.exif(tag))
-            camera << *part;
+    const QString camera =
+        cameraName(r.exif("Make").value_or(QString()), r.exif("Model").value_or(QString()));
     const auto lens = r.exif("LensModel") ? r.exif("LensModel") : r.exif("Lens");
     std::optional<QString> pixels;
     if (f.record.width && f.record.height)
         pixels = QStringLiteral("%1 × %2 px").arg(*f.record.width).arg(*f.record.height);
     return section(QStringLiteral("Documentation"),
                    {row("Photographer", r.v({"dc:creator"})), row("Date", date),
-                    row("Camera", camera.isEmpty() ? std::nullopt : std::optional(camera.join(u' '))),
-                    row("Lens", lens), row("Light", r.v({"light_source"})),
-                    row("Modifier", r.v({"light_modifier"})),
+                    row("Camera", camera.isEmpty() ? std::nullopt : std::optional(camera)), row("Lens", lens),
+                    row("Light", r.v({"light_source"})), row("Modifier", r.v({"light_modifier"})),
                     row("Light angle", suffixed(r.v({"light_angle"}), "°")),
                     row("Background", r.v({"background"})), row("Licence", r.v({"dc:rights"})),
                     row("Language", r.v({"dc:language"})), row("File", f.record.filename),
