@@ -130,7 +130,7 @@ TEST_F(AIAdminWriteTest, BulkChangesWaitForTheirCodeWhichServesOnceInItsSession)
               (QJsonObject{{"changed_objects", 2}, {"fields", QJsonArray{"period"}}}));
     EXPECT_EQ(field(3, "period"), "Viking Age");
     EXPECT_EQ(model->part<NoticeModel>().notice(),
-              "AI admin changed 2 objects — ⌘Z or undo_session takes it back");
+              "AI admin changed 2 objects — Ctrl+Z or undo_session takes it back");
     EXPECT_EQ(refusal("bulk_update", {{"confirm", code}}), unknown);
 
     const QString late =
@@ -148,7 +148,7 @@ TEST_F(AIAdminWriteTest, TheDailyLimitCountsEveryObjectOfTheSession) {
     const QString code = answer("bulk_update", {{"fields", R"({"site":"Birka"})"}})["confirm"].toString();
     EXPECT_EQ(answer("bulk_update", {{"confirm", code}})["changed_objects"], 4990);
     EXPECT_EQ(model->part<NoticeModel>().notice(),
-              "AI admin changed 4990 objects — ⌘Z or undo_session takes it back");
+              "AI admin changed 4990 objects — Ctrl+Z or undo_session takes it back");
     // Written in chunks of 500: one undo entry per chunk.
     EXPECT_EQ(admin->undoable(), 10);
     QStringList ten;

@@ -72,7 +72,7 @@ TEST_F(BatchMetadataSheetTest, WritesEveryRowOnEveryObjectAsOneUndoStepPerField)
         EXPECT_EQ(valueOf(year, id), "-500");
     }
     EXPECT_EQ(model->part<NoticeModel>().notice(),
-              QString::fromUtf8("2 fields set on 3 objects — ⌘Z sets them back, one field at a time"));
+              QString::fromUtf8("2 fields set on 3 objects — Ctrl+Z sets them back, one field at a time"));
     model->part<UndoModel>().undo();
     EXPECT_EQ(valueOf(year, ids[0]), QString()) << "the last field comes back first";
     EXPECT_EQ(valueOf(text, ids[0]), "Sandby borg");
@@ -97,7 +97,8 @@ TEST_F(BatchMetadataSheetTest, TheSameFieldTwiceIsRefusedOnTheSecondRow) {
     sheet.setValue(0, "Knossos");
     sheet.apply();
     EXPECT_EQ(valueOf(text, ids[0]), "Knossos");
-    EXPECT_EQ(model->part<NoticeModel>().notice(), QString::fromUtf8("Set on 1 object — ⌘Z sets them back"))
+    EXPECT_EQ(model->part<NoticeModel>().notice(),
+              QString::fromUtf8("Set on 1 object — Ctrl+Z sets them back"))
         << "with one row the write's own notice stands";
 }
 

@@ -74,7 +74,7 @@ TEST_F(CaptureColumnsTest, TheConnectCardFollowsTheLinkState) {
         {coded, "482 915", "Looking for the phone…"},
         {waiting, "“Field phone” typed the code.", "Connect your iPhone"},
         {failed, "The listener could not start.\nThe port is in use.", "Connect your iPhone"},
-        {cabled, "It connects through the cable, with or without a network", "Same Wi-Fi as this Mac"},
+        {cabled, "It connects through the cable, with or without a network", "Same Wi-Fi as this computer"},
     };
     for (const Case& c : cases) {
         state(c.state);

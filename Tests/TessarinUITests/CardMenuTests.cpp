@@ -160,7 +160,7 @@ TEST_F(CardMenuTest, ATemplateFillsOnlyBlankFieldsAndUndoEmptiesThem) {
               "Selinunte");
     EXPECT_EQ(value("SELECT value FROM metadata WHERE object_id = ? AND field = 'period'", {b}).toText(),
               "Archaic");
-    EXPECT_TRUE(model->part<NoticeModel>().notice()->endsWith("⌘Z empties them again"));
+    EXPECT_TRUE(model->part<NoticeModel>().notice()->endsWith("Ctrl+Z empties them again"));
     undo();
     EXPECT_EQ(value("SELECT coalesce(value, '') FROM metadata WHERE object_id = ? AND field = 'site'", {a})
                   .toText(),

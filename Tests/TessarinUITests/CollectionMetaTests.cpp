@@ -85,7 +85,7 @@ TEST_F(CollectionMetaTest, ApplyingFillsOnlyBlankFieldsAsOneUndoStep) {
     sheet.applyToObjects();
     ASSERT_TRUE(sheet.draft()->id) << "the draft takes the stored preset's id";
     EXPECT_EQ(model->part<NoticeModel>().notice(),
-              QString::fromUtf8("Filled 5 blank fields on 3 objects — ⌘Z empties them again"));
+              QString::fromUtf8("Filled 5 blank fields on 3 objects — Ctrl+Z empties them again"));
     EXPECT_EQ(valueOf("site", ids[0]), QString::fromUtf8("Uppåkra")) << "a held value is never overwritten";
     EXPECT_EQ(valueOf("site", ids[1]), "Sandby borg");
     EXPECT_EQ(sheet.pickerCaption(), "Trench 4");

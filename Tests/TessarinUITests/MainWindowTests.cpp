@@ -360,10 +360,10 @@ TEST_F(MainWindowTest, FragmentsToggleAndFieldsSetOnManyObjects) {
 
     CardMenu::setMetadata(model(), "site", "Sandby borg", {ids[0], ids[1]});
     EXPECT_EQ(model().part<NoticeModel>().notice(),
-              QString::fromUtf8("Set on 2 objects — ⌘Z sets them back"));
+              QString::fromUtf8("Set on 2 objects — Ctrl+Z sets them back"));
     CardMenu::setMetadata(model(), "site", "  ", {ids[0]});
     EXPECT_EQ(model().part<NoticeModel>().notice(),
-              QString::fromUtf8("Cleared on 1 object — ⌘Z brings the values back"));
+              QString::fromUtf8("Cleared on 1 object — Ctrl+Z brings the values back"));
     model().part<UndoModel>().undo();
     EXPECT_EQ(metadataValue(model().library().catalog(), "site", {ids[0]}).at(ids[0]), "Sandby borg");
 

@@ -314,7 +314,7 @@ TEST_F(MeasureActions, autoEverythingMeasuresTheObjectEndToEndAndUndoTakesItAllB
     const QString notice = *notices().notice();
     EXPECT_TRUE(notice.startsWith("Auto everything: no board · object found · cropped 1:1 · "))
         << notice.toStdString();
-    EXPECT_TRUE(notice.endsWith(". ⌘Z takes it all back.")) << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith(". Ctrl+Z takes it all back.")) << notice.toStdString();
     EXPECT_TRUE(crop(catalog(), id));
     EXPECT_EQ(state().measureCrop, crop(catalog(), id));
     EXPECT_TRUE(presentation(catalog(), id).standardWhite);
@@ -335,7 +335,7 @@ TEST_F(MeasureActions, resetEverythingClearsScaleCropAndLookAndFindsTheObjectAga
     ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
     EXPECT_EQ(notices().notice(),
               QStringLiteral("Everything reset: no scale, no crop, shown as developed, not "
-                             "turned. The object was found again. ⌘Z takes it all back."));
+                             "turned. The object was found again. Ctrl+Z takes it all back."));
     EXPECT_FALSE(calibration(catalog(), id));
     EXPECT_FALSE(crop(catalog(), id));
     ASSERT_TRUE(state().liveBox);

@@ -161,7 +161,7 @@ TEST_F(ObjectPartsTest, NotesAreEditedAndADeletedNoteComesBackWithUndo) {
 
     ObjectParts::updateNote(*model, notes[0].id, " \n ");
     EXPECT_TRUE(objectNotes(catalog(), a).empty()) << "an emptied note is deleted";
-    EXPECT_EQ(notice(), "Note deleted — ⌘Z brings it back");
+    EXPECT_EQ(notice(), "Note deleted — Ctrl+Z brings it back");
     model->part<UndoModel>().undo();
     EXPECT_EQ(objectNotes(catalog(), a).size(), 1u);
     EXPECT_EQ(notice(), "The note is back");
@@ -171,7 +171,7 @@ TEST_F(ObjectPartsTest, NotesAreEditedAndADeletedNoteComesBackWithUndo) {
     EXPECT_FALSE(view.showsNothingWritten());
     const qint64 shape = value("SELECT id FROM annotations").toInt();
     ObjectParts::deleteAnnotation(*model, shape);
-    EXPECT_EQ(notice(), "Annotation deleted — ⌘Z brings it back");
+    EXPECT_EQ(notice(), "Annotation deleted — Ctrl+Z brings it back");
     model->part<UndoModel>().undo();
     EXPECT_EQ(notice(), "The annotation is back");
     EXPECT_EQ(value("SELECT count(*) FROM annotations").toInt(), 1);

@@ -300,7 +300,7 @@ TEST_F(RecordTabTest, TemplatesFillOnlyBlankFieldsAndUndoEmptiesThem) {
     RecordForms::applyTemplate(*model, preset, a);
     EXPECT_EQ(stored(a, "title"), "Kept title");
     EXPECT_EQ(stored(a, "site"), "Sandby borg");
-    EXPECT_EQ(model->part<NoticeModel>().notice(), "Filled 1 empty field — ⌘Z empties them again");
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Filled 1 empty field — Ctrl+Z empties them again");
     RecordForms::applyTemplate(*model, preset, a);
     EXPECT_EQ(model->part<NoticeModel>().notice(),
               "Nothing to fill in — this record already has those fields");

@@ -293,7 +293,7 @@ std::optional<QString> CaptureServer::forget(const std::vector<QString>& ids) {
         } catch (const std::exception& error) {
             kept = QString::fromUtf8(error.what());
             lastError_ =
-                QStringLiteral("A phone's key could not be removed from the Keychain (%1). It can still "
+                QStringLiteral("A phone's key could not be removed from the keyring (%1). It can still "
                                "come back.")
                     .arg(*kept);
         }
@@ -313,7 +313,7 @@ void CaptureServer::allowPhone() {
         try {
             link_->end.keep(device_->deviceName);
         } catch (const std::exception& error) {
-            dropLink(QStringLiteral("The pairing could not be kept in the Keychain (%1).")
+            dropLink(QStringLiteral("The pairing could not be kept in the keyring (%1).")
                          .arg(QString::fromUtf8(error.what())),
                      QStringLiteral("keychain"));
             return;

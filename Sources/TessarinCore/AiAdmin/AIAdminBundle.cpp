@@ -94,7 +94,8 @@ QByteArray manifest(const QString& version, bool hasIcon) {
     for (const auto& [tool, description] : tools())
         toolList.append(QJsonObject{{"name", tool}, {"description", description}});
     const QString longDescription = QStringLiteral(
-        "Lets Claude reach the TESSARIN library on this Mac — not the public web archive. the TESSARIN app "
+        "Lets Claude reach the TESSARIN library on this computer — not the public web archive. the TESSARIN "
+        "app "
         "must be open, with Settings › AI admin turned on.\n\n"
         "Claude can search the library, open records and count what is missing. It can also change "
         "records, licences, collections, places, find spots and collection management. A change to "

@@ -238,7 +238,8 @@ QString AIAdminModel::bulk(const Args& args, AISession& current) {
         }
         const int count = int(shown->ids.size());
         model_.part<NoticeModel>().setNotice("AI admin changed " + QString::number(count) + " object" +
-                                             (count == 1 ? "" : "s") + " — ⌘Z or undo_session takes it back");
+                                             (count == 1 ? "" : "s") +
+                                             " — Ctrl+Z or undo_session takes it back");
         return AIAdminTools::json(
             QJsonObject{{"changed_objects", count}, {"fields", sortedKeys(shown->fields)}});
     }

@@ -322,7 +322,7 @@ QWidget* CaptureCameraColumn::connectCard(QWidget* parent) {
         rows->addWidget(connectStep(
             2,
             link.cableAttached ? QStringLiteral("It connects through the cable, with or without a network")
-                               : QStringLiteral("Same Wi-Fi as this Mac, or the cable"),
+                               : QStringLiteral("Same Wi-Fi as this computer, or the cable"),
             theme, card));
         if (link.code) {
             rows->addWidget(connectStep(3, QStringLiteral("Type this code on the phone:"), theme, card));

@@ -97,7 +97,7 @@ BatchMetadataSheet::BatchMetadataSheet(AppModel& model, std::vector<qint64> ids,
     column->addWidget(another, 0, Qt::AlignLeft);
     column->addWidget(
         batchHint(QString::fromUtf8("Written on every selected object, replacing what each holds in "
-                                    "these fields. ⌘Z sets them back, one field at a time."),
+                                    "these fields. Ctrl+Z sets them back, one field at a time."),
                   theme.muted, this));
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
@@ -228,9 +228,10 @@ void BatchMetadataSheet::apply() {
             CardMenu::setMetadata(model_, row.key, row.value, ids_);
     if (rows_.size() > 1) {
         const size_t count = ids_.size();
-        model_.part<NoticeModel>().setNotice(QString::number(rows_.size()) + " fields set on " +
-                                             QString::number(count) + (count == 1 ? " object" : " objects") +
-                                             QString::fromUtf8(" — ⌘Z sets them back, one field at a time"));
+        model_.part<NoticeModel>().setNotice(
+            QString::number(rows_.size()) + " fields set on " + QString::number(count) +
+            (count == 1 ? " object" : " objects") +
+            QString::fromUtf8(" — Ctrl+Z sets them back, one field at a time"));
     }
     model_.part<WindowState>().setBatchMetadataIDs(std::nullopt);
 }

@@ -248,24 +248,24 @@ void ExposureTab::addSittingRow(const ReferenceCard& card) {
             [this, cardId = card.id] { model_.part<EditModel>().offerCardToSitting(cardId, id_, false); });
     card_->addWidget(without);
     QLabel* replace = linkLabel(QStringLiteral("Replace on all %1…").arg(count));
-    connect(
-        replace, &QLabel::linkActivated, this,
-        [this, cardId = card.id, label = card.label(), day = *day, count] {
-            QMessageBox question(
-                QMessageBox::Question, QStringLiteral("Reference card"),
-                QStringLiteral("Use %1 for all %2 photographs taken %3, replacing the cards they have?")
-                    .arg(label)
-                    .arg(count)
-                    .arg(day),
-                QMessageBox::NoButton, this);
-            question.setInformativeText(QStringLiteral("⌘Z sets each photograph back to the card it had."));
-            QAbstractButton* yes =
-                question.addButton(QStringLiteral("Replace on all %1").arg(count), QMessageBox::AcceptRole);
-            question.addButton(QMessageBox::Cancel);
-            question.exec();
-            if (question.clickedButton() == yes)
-                model_.part<EditModel>().offerCardToSitting(cardId, id_, true);
-        });
+    connect(replace, &QLabel::linkActivated, this,
+            [this, cardId = card.id, label = card.label(), day = *day, count] {
+                QMessageBox question(
+                    QMessageBox::Question, QStringLiteral("Reference card"),
+                    QStringLiteral("Use %1 for all %2 photographs taken %3, replacing the cards they have?")
+                        .arg(label)
+                        .arg(count)
+                        .arg(day),
+                    QMessageBox::NoButton, this);
+                question.setInformativeText(
+                    QStringLiteral("Ctrl+Z sets each photograph back to the card it had."));
+                QAbstractButton* yes = question.addButton(QStringLiteral("Replace on all %1").arg(count),
+                                                          QMessageBox::AcceptRole);
+                question.addButton(QMessageBox::Cancel);
+                question.exec();
+                if (question.clickedButton() == yes)
+                    model_.part<EditModel>().offerCardToSitting(cardId, id_, true);
+            });
     card_->addWidget(replace);
 }
 

@@ -17,7 +17,7 @@ QWidget* resetEverythingButton(AppModel& model, qint64 objectId, const ViewEnv& 
     Tooltip::attach(
         button,
         QStringLiteral("Back to how the photograph came in: no scale, no crop, shown as developed, "
-                       "not turned. Measurements, notes and the record stay. ⌘Z takes it all back."),
+                       "not turned. Measurements, notes and the record stay. Ctrl+Z takes it all back."),
         env.isSnapshot);
     MeasureModel& measure = model.part<MeasureModel>();
     button->setEnabled(!measure.measure().autoEverythingRunning);
@@ -33,7 +33,7 @@ QWidget* resetEverythingButton(AppModel& model, qint64 objectId, const ViewEnv& 
             QStringLiteral(
                 "The scale and board, the object's box, the crop, the white balance, how the "
                 "photograph is shown, dust, rotation and mask corrections go back to how the "
-                "photograph came in. Measurements, notes and the record stay. ⌘Z takes it all back "
+                "photograph came in. Measurements, notes and the record stay. Ctrl+Z takes it all back "
                 "in one step."),
             QMessageBox::Cancel, button->window());
         ask->setObjectName(QStringLiteral("resetEverythingAsk"));

@@ -285,7 +285,7 @@ void MeasureModel::autoEverything(qint64 objectId) {
                                           QStringLiteral(" EV")
                                     : QStringLiteral("TESSARIN white on, no background read"));
             notices.setNotice(QStringLiteral("Auto everything: ") + parts.join(QStringLiteral(" · ")) +
-                              QStringLiteral(". ⌘Z takes it all back."));
+                              QStringLiteral(". Ctrl+Z takes it all back."));
         });
 }
 
@@ -346,7 +346,7 @@ void MeasureModel::resetEverything(qint64 objectId) {
             measureChanged(objectId);
             model_.part<NoticeModel>().setNotice(QStringLiteral(
                 "Everything reset: no scale, no crop, shown as developed, not turned. The object was "
-                "found again. ⌘Z takes it all back."));
+                "found again. Ctrl+Z takes it all back."));
         });
 }
 

@@ -60,9 +60,9 @@ private:
 ZoomBadge::ZoomBadge(const ViewEnv& env, QWidget* parent) : QAbstractButton(parent), env_(env) {
     setCursor(Qt::PointingHandCursor);
     setText(zoomText(1));
-    Tooltip::attach(this,
-                    QStringLiteral("Fit the photograph again (Z) · pinch or ⌘-scroll to zoom, scroll to pan"),
-                    env_.isSnapshot);
+    Tooltip::attach(
+        this, QStringLiteral("Fit the photograph again (Z) · pinch or Ctrl+scroll to zoom, scroll to pan"),
+        env_.isSnapshot);
 }
 
 void ZoomBadge::setZoom(double z) {

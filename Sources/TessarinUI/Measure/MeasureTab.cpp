@@ -361,7 +361,7 @@ void MeasureTab::objectSize(QVBoxLayout* column, const Reads& reads) {
     tooltipped(everything,
                QStringLiteral(
                    "Read the board, find and crop the object, balance the white from the light ground and "
-                   "put it on TESSARIN white. ⌘Z takes it all back."),
+                   "put it on TESSARIN white. Ctrl+Z takes it all back."),
                env_);
     connect(everything, &QAbstractButton::clicked, this,
             [this] { model_.part<MeasureModel>().autoEverything(id_); });
@@ -373,11 +373,12 @@ void MeasureTab::objectSize(QVBoxLayout* column, const Reads& reads) {
                env_);
     connect(reset, &QAbstractButton::clicked, this, [this] {
         // Asked without a nested event loop, so that a rebuild meanwhile cannot pull the button away.
-        auto* ask = new QMessageBox(QMessageBox::Question, QStringLiteral("Reset everything?"),
-                                    QStringLiteral("The scale, box, crop, look, dust spots and mask of this "
-                                                   "photograph are cleared and the object is found again. ⌘Z "
-                                                   "takes it all back."),
-                                    QMessageBox::Cancel, window());
+        auto* ask =
+            new QMessageBox(QMessageBox::Question, QStringLiteral("Reset everything?"),
+                            QStringLiteral("The scale, box, crop, look, dust spots and mask of this "
+                                           "photograph are cleared and the object is found again. Ctrl+Z "
+                                           "takes it all back."),
+                            QMessageBox::Cancel, window());
         ask->setAttribute(Qt::WA_DeleteOnClose);
         ask->setWindowModality(Qt::WindowModal);
         QAbstractButton* confirm = ask->addButton(QStringLiteral("Reset"), QMessageBox::AcceptRole);
@@ -426,7 +427,7 @@ QWidget* MeasureTab::boardCard(const Reads& reads) {
     Tooltip::attach(
         detect,
         QStringLiteral("Find the board's corner markers on this photograph. It becomes metric only if "
-                       "all four are found and the board reads flat. ⌘Z takes it back."),
+                       "all four are found and the board reads flat. Ctrl+Z takes it back."),
         env_.isSnapshot);
     connect(detect, &QAbstractButton::clicked, this,
             [this] { model_.part<MeasureModel>().detectBoard(id_); });
@@ -466,11 +467,11 @@ QWidget* MeasureTab::scaleCard(const Reads& reads) {
     autoTool->setObjectName(QStringLiteral("tool.auto"));
     autoTool->setActive(s.measureTool == MeasureTool::calibrate);
     autoTool->setEnabled(!s.detecting);
-    tooltipped(
-        autoTool,
-        QStringLiteral("Detect the object box again — at any time, whatever state the box is in. ⌘Z brings "
-                       "the old one back."),
-        env_);
+    tooltipped(autoTool,
+               QStringLiteral(
+                   "Detect the object box again — at any time, whatever state the box is in. Ctrl+Z brings "
+                   "the old one back."),
+               env_);
     connect(autoTool, &QAbstractButton::clicked, this, [this] {
         MeasureModel& m = model_.part<MeasureModel>();
         m.selectMeasureTool(MeasureTool::calibrate, id_);

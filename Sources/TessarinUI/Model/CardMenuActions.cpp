@@ -62,8 +62,8 @@ void setMetadata(AppModel& model, const QString& key, const QString& value, cons
     model.part<CatalogChanges>().announce({ids, Change::record});
     const qsizetype n = qsizetype(ids.size());
     model.part<NoticeModel>().setNotice(blank(value)
-                                            ? "Cleared on " + objects(n) + " — ⌘Z brings the values back"
-                                            : "Set on " + objects(n) + " — ⌘Z sets them back");
+                                            ? "Cleared on " + objects(n) + " — Ctrl+Z brings the values back"
+                                            : "Set on " + objects(n) + " — Ctrl+Z sets them back");
 }
 
 void removeSelectionFromCollection(AppModel& model) {
@@ -82,7 +82,7 @@ void removeSelectionFromCollection(AppModel& model) {
     model.part<UndoModel>().remember(UndoStep{UndoStep::CollectionMembers{*folder, ids}});
     model.part<SortModel>().setSelection({});
     model.part<NoticeModel>().setNotice("Removed " + objects(qsizetype(ids.size())) + " from “" + name +
-                                        "” — ⌘Z puts them back");
+                                        "” — Ctrl+Z puts them back");
 }
 
 void setSelectionFragment(AppModel& model, bool on) {
@@ -208,10 +208,11 @@ void applyTemplate(AppModel& model, qint64 presetId) {
     }
     model.part<UndoModel>().remember(UndoStep{before});
     model.part<CatalogChanges>().announce({ids, Change::record});
-    model.part<NoticeModel>().setNotice(QStringLiteral("Filled %1 field%2 from “%3” — ⌘Z empties them again")
-                                            .arg(filled)
-                                            .arg(filled == 1 ? QString() : QStringLiteral("s"))
-                                            .arg(preset->name));
+    model.part<NoticeModel>().setNotice(
+        QStringLiteral("Filled %1 field%2 from “%3” — Ctrl+Z empties them again")
+            .arg(filled)
+            .arg(filled == 1 ? QString() : QStringLiteral("s"))
+            .arg(preset->name));
 }
 
 void duplicateSelection(AppModel& model) {

@@ -102,7 +102,7 @@ void FindSpotSection::refresh() {
         removeButton_ = new SheetButton(QStringLiteral("Remove"), false, theme, content_);
         Tooltip::attach(
             removeButton_,
-            QStringLiteral("Removes the pin, and its words from Context / find spot. ⌘Z brings it back."),
+            QStringLiteral("Removes the pin, and its words from Context / find spot. Ctrl+Z brings it back."),
             env_.isSnapshot);
         connect(removeButton_, &QAbstractButton::clicked, this,
                 [this] { setFindSpot(model_, id_, std::nullopt); });

@@ -33,7 +33,7 @@ TrashOriginalsAsk::TrashOriginalsAsk(AppModel& model, int files, const ViewEnv& 
          QFont::Normal, theme.ink);
     line(QStringLiteral(
              "The original file is untouched so far. Moving it to the Trash takes it out of the catalog’s "
-             "reach — you can put it back from the Trash, but not with ⌘Z."),
+             "reach — you can put it back from the Trash, but not with Ctrl+Z."),
          12, QFont::Normal, theme.muted);
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(0, 4, 0, 0);

@@ -75,7 +75,7 @@ TEST(MemoryCaptureKeyStore, RefusingWritesStillAnswersReads) {
         ADD_FAILURE() << "the write went through";
     } catch (const CaptureKeyStoreError& error) {
         EXPECT_EQ(error.status(), -25293);
-        EXPECT_EQ(error.message(), "the Keychain refused it (status -25293)");
+        EXPECT_EQ(error.message(), "the keyring refused it (status -25293)");
     }
     EXPECT_THROW(store.removeKey("phone"), CaptureKeyStoreError);
     EXPECT_EQ(store.key("phone"), keyA);

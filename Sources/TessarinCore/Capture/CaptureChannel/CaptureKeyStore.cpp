@@ -3,7 +3,7 @@
 namespace tessarin {
 
 CaptureKeyStoreError::CaptureKeyStoreError(qint32 status)
-    : Error(QStringLiteral("the Keychain refused it (status %1)").arg(status)), status_(status) {}
+    : Error(QStringLiteral("the keyring refused it (status %1)").arg(status)), status_(status) {}
 
 std::vector<QString> CaptureKeyStore::allIds() {
     std::vector<QString> ids;

@@ -147,7 +147,7 @@ std::optional<qint64> applyPresetToCollection(AppModel& model, const PresetDraft
         model.part<NoticeModel>().setNotice(
             "Filled " + QString::number(fill.fields) + (fill.fields == 1 ? " blank field" : " blank fields") +
             " on " + QString::number(fill.objects) + (fill.objects == 1 ? " object" : " objects") +
-            QString::fromUtf8(" — ⌘Z empties them again"));
+            QString::fromUtf8(" — Ctrl+Z empties them again"));
     else
         model.part<NoticeModel>().setNotice(
             QString::fromUtf8("Nothing to fill in — every object here already has these fields"));

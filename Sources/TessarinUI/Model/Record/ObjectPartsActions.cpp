@@ -182,7 +182,7 @@ void updateNote(AppModel& model, qint64 noteId, const QString& text) {
 void deleteNote(AppModel& model, qint64 noteId) {
     try {
         const std::optional<KeptRow> row = deleteObjectNote(model.library().catalog(), noteId);
-        rememberDeleted(model, row, QStringLiteral("Note deleted — ⌘Z brings it back"));
+        rememberDeleted(model, row, QStringLiteral("Note deleted — Ctrl+Z brings it back"));
         changed(model, objectOfKept(row));
     } catch (const std::exception& error) {
         failWith(model, QStringLiteral("The note was not deleted"), error);
@@ -193,7 +193,7 @@ void deleteAnnotation(AppModel& model, qint64 annotationId) {
     try {
         const std::optional<KeptRow> row =
             tessarin::deleteAnnotation(model.library().catalog(), annotationId);
-        rememberDeleted(model, row, QStringLiteral("Annotation deleted — ⌘Z brings it back"));
+        rememberDeleted(model, row, QStringLiteral("Annotation deleted — Ctrl+Z brings it back"));
         changed(model, objectOfKept(row));
     } catch (const std::exception& error) {
         failWith(model, QStringLiteral("The annotation was not deleted"), error);

@@ -72,7 +72,7 @@ void applyTemplate(AppModel& model, qint64 presetId, qint64 objectId) {
     model.part<CatalogChanges>().announce({{objectId}, Change::record});
     model.part<NoticeModel>().setNotice(QStringLiteral("Filled ") +
                                         plural(filled, QStringLiteral("empty field")) +
-                                        QStringLiteral(" — ⌘Z empties them again"));
+                                        QStringLiteral(" — Ctrl+Z empties them again"));
 }
 
 void saveTemplate(AppModel& model, qint64 objectId, const QString& name) {
