@@ -1,5 +1,8 @@
 // Paints one frame of the canvas stage holding 200 pieces while one of them is dragged: the move
-// goes through the model as on screen, then the stage paints the frame.
+// goes through the model as on screen, then the stage paints the frame. Every piece's silhouette is
+// made before the model starts, so the frames are measured with no background work, and each
+// figure stands beside the frame budget of a 60 Hz screen.
+#include "BenchSupport.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
@@ -13,8 +16,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace tessarin;
 
@@ -22,6 +29,25 @@ namespace {
 
 constexpr int pieceCount = 200;
 constexpr int pictureCount = 12;
+constexpr double frameBudgetMs = 1000.0 / 60;
+
+// The silhouettes a canvas makes of its pieces in the background, written as current ones so that
+// the model finds them made: white where the object is, clear around it.
+void writeSilhouettes(const QString& root) {
+    QImage mask(900, 600, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(120, 80, 660, 440));
+    }
+    const QString first = root + QStringLiteral("/derivatives/uid-1_silhouette_v2.png");
+    mask.save(first);
+    for (int i = 2; i <= pieceCount; ++i)
+        QFile::copy(first, root + QStringLiteral("/derivatives/uid-%1_silhouette_v2.png").arg(i));
+}
 
 struct Stage {
     QTemporaryDir folder;
@@ -54,6 +80,7 @@ struct Stage {
                 "INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) "
                 "SELECT id, 12 + id % 7, 100, 10 FROM objects"));
         });
+        writeSilhouettes(library->root());
         model = makeAppModel(library, defaults);
         std::vector<qint64> ids;
         for (int i = 1; i <= pieceCount; ++i)
@@ -69,6 +96,12 @@ struct Stage {
         dragged = canvases.state().pieces.front().objectID;
         canvases.selectCanvasPiece(dragged);
         canvases.beginCanvasEdit();
+        QElapsedTimer waited;
+        waited.start();
+        while (canvases.state().silhouettes.size() < size_t(pieceCount) && waited.elapsed() < 60000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
         // Every picture at the size the stage asks for, as after the first frames on screen.
         for (int round = 0; round < 50; ++round) {
             paint();
@@ -82,25 +115,38 @@ struct Stage {
     }
 };
 
+std::unique_ptr<Stage> shared; // made on first use, ended before the application
+
+Stage& stage() {
+    if (!shared)
+        shared = std::make_unique<Stage>();
+    return *shared;
+}
+
 void DragOnePieceAndPaintAFrame(benchmark::State& state) {
-    Stage stage;
-    CanvasModel& canvases = stage.model->part<CanvasModel>();
+    Stage& s = stage();
+    CanvasModel& canvases = s.model->part<CanvasModel>();
+    const CanvasPiece start = canvases.state().pieces.front();
     double step = 0;
     for (auto _ : state) {
         step += 1;
-        canvases.placeCanvasPiece(stage.dragged, std::fmod(step, 300), std::fmod(step * 0.7, 200));
-        stage.paint();
+        canvases.placeCanvasPiece(s.dragged, std::fmod(step, 300), std::fmod(step * 0.7, 200));
+        s.paint();
     }
     state.counters["pieces"] = double(canvases.state().pieces.size());
-    state.counters["inView"] = double(
-        CanvasStage::inView(canvases.state().pieces, stage.stage->viewport(), stage.frame.size()).size());
+    state.counters["silhouettes"] = double(canvases.state().silhouettes.size());
+    state.counters["inView"] =
+        double(CanvasStage::inView(canvases.state().pieces, s.stage->viewport(), s.frame.size()).size());
+    bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
+    canvases.placeCanvasPiece(s.dragged, start.x, start.y);
 }
 BENCHMARK(DragOnePieceAndPaintAFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PaintAFrame(benchmark::State& state) {
-    Stage stage;
+    Stage& s = stage();
     for (auto _ : state)
-        stage.paint();
+        s.paint();
+    bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
 }
 BENCHMARK(PaintAFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -112,5 +158,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    shared.reset();
     return 0;
 }

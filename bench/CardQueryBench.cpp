@@ -1,6 +1,8 @@
 // The sort grid's reads on a catalogue of 100,000 objects, beside the bare reads they stand on: the
 // default card query, the card query under a common and a rare search word, and the collections with
-// their counts; as floors, the live ids alone and the full-text match alone.
+// their counts; as floors, the live ids alone and the full-text match alone, each also printed beside
+// the read it floors, with the ratio and the aim.
+#include "BenchSupport.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
@@ -92,38 +94,50 @@ CardQuery searching(const char* text) {
     return query;
 }
 
+void readLiveIds(const Catalog& catalog) {
+    auto ids = catalog.writer().read([](Connection& db) {
+        return db.fetchColumn(QStringLiteral("SELECT id FROM objects WHERE deleted_at IS NULL"));
+    });
+    benchmark::DoNotOptimize(ids);
+}
+
+void matchIds(const Catalog& catalog, const char* term) {
+    auto ids = catalog.writer().read([&](Connection& db) {
+        return db.fetchColumn(QStringLiteral("SELECT rowid FROM objects_fts WHERE objects_fts MATCH ?"),
+                              {QString::fromUtf8(term)});
+    });
+    benchmark::DoNotOptimize(ids);
+}
+
 void BM_FloorLiveIds(benchmark::State& state) {
     const Catalog& catalog = *fixture().catalog;
-    for (auto _ : state) {
-        auto ids = catalog.writer().read([](Connection& db) {
-            return db.fetchColumn(QStringLiteral("SELECT id FROM objects WHERE deleted_at IS NULL"));
-        });
-        benchmark::DoNotOptimize(ids);
-    }
+    for (auto _ : state)
+        readLiveIds(catalog);
 }
 
 void BM_CardQueryDefault(benchmark::State& state) {
     const Catalog& catalog = *fixture().catalog;
+    const double floorMs = bench::bestMs(5, [&] { readLiveIds(catalog); });
     for (auto _ : state)
         benchmark::DoNotOptimize(cards(catalog, CardQuery()));
+    bench::reportAnchor(state, "live_ids_ms", floorMs);
+    state.counters["aim_ratio"] = 3;
 }
 
 void BM_FloorMatch(benchmark::State& state, const char* term) {
     const Catalog& catalog = *fixture().catalog;
-    for (auto _ : state) {
-        auto ids = catalog.writer().read([&](Connection& db) {
-            return db.fetchColumn(QStringLiteral("SELECT rowid FROM objects_fts WHERE objects_fts MATCH ?"),
-                                  {QString::fromUtf8(term)});
-        });
-        benchmark::DoNotOptimize(ids);
-    }
+    for (auto _ : state)
+        matchIds(catalog, term);
 }
 
-void BM_CardQuerySearch(benchmark::State& state, const char* text) {
+void BM_CardQuerySearch(benchmark::State& state, const char* text, const char* term) {
     const Catalog& catalog = *fixture().catalog;
     const CardQuery query = searching(text);
+    const double floorMs = bench::bestMs(5, [&] { matchIds(catalog, term); });
     for (auto _ : state)
         benchmark::DoNotOptimize(cards(catalog, query));
+    bench::reportAnchor(state, "fts_match_ms", floorMs);
+    state.counters["aim_ratio"] = 10;
 }
 
 void BM_CollectionCounts(benchmark::State& state) {
@@ -135,11 +149,15 @@ void BM_CollectionCounts(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_FloorLiveIds)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CardQueryDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardQueryDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FloorMatch, common, "bronze*")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CardQuerySearch, common, "Bronze")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CardQuerySearch, common, "Bronze", "bronze*")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_FloorMatch, rare, "uppakra*")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CardQuerySearch, rare, "Uppåkra")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CardQuerySearch, rare, "Uppåkra", "uppakra*")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_CollectionCounts)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,8 @@
 // Exporting objects photographed at 6000 × 4000 as JPEG pictures with their XMP records: the time
-// per object and the peak memory of the run.
+// per object and the peak memory of the export, beside the anchor of libvips turning the same
+// original into an sRGB JPEG in this process.
 
+#include "BenchSupport.h"
 #include "TessarinCatalog/Export/ExportDispatch.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
@@ -12,7 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
+#include <map>
 
 using namespace tessarin;
 
@@ -41,9 +43,18 @@ QByteArray cameraJpegBytes() {
     return bytes;
 }
 
+struct Filled {
+    std::shared_ptr<TessarinLibrary> library;
+    std::vector<qint64> ids;
+    QString firstOriginal;
+};
+
 // A library of `count` objects, each its own original (bytes after the end marker make every file
-// distinct, so the import keeps them all).
-std::pair<std::shared_ptr<TessarinLibrary>, std::vector<qint64>> filledLibrary(int count) {
+// distinct, so the import keeps them all); made once per count however often a benchmark runs.
+const Filled& filledLibrary(int count) {
+    static std::map<int, Filled> made;
+    if (const auto found = made.find(count); found != made.end())
+        return found->second;
     const QString root = exportBenchFolder().filePath(QStringLiteral("library-%1").arg(count));
     const QString photos = exportBenchFolder().filePath(QStringLiteral("photos-%1").arg(count));
     QDir().mkpath(photos);
@@ -58,19 +69,25 @@ std::pair<std::shared_ptr<TessarinLibrary>, std::vector<qint64>> filledLibrary(i
     }
     auto library = TessarinLibrary::open(root, true);
     const ImportResult result = importFiles(*library, files, std::nullopt);
-    return {library, result.importedIDs};
+    return made[count] = Filled{library, result.importedIDs, files.front()};
 }
 
-double peakMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+// What libvips alone does for the same picture: decode, turn into sRGB, encode at quality 92.
+double vipsAnchorMs(const QString& original, const QString& to) {
+    return bench::bestMs(3, [&] {
+        vips::VImage::new_from_file(original.toUtf8().constData())
+            .icc_transform("srgb")
+            .jpegsave(to.toUtf8().constData(), vips::VImage::option()->set("Q", 92));
+    });
 }
 
 void ExportJpegWithRecords(benchmark::State& state) {
-    const auto [library, ids] = filledLibrary(int(state.range(0)));
+    const auto& [library, ids, firstOriginal] = filledLibrary(int(state.range(0)));
     const QString out = exportBenchFolder().filePath(QStringLiteral("out-%1").arg(state.range(0)));
     QDir().mkpath(out);
+    const double anchorMs =
+        vipsAnchorMs(firstOriginal, exportBenchFolder().filePath(QStringLiteral("vips.jpg")));
+    bench::resetPeakResident();
     for (auto _ : state) {
         const ExportSummary summary = exportSelection(*library, ids, ExportTarget::imageJpeg, out, false,
                                                       false, std::nullopt, LidoFiles{});
@@ -80,7 +97,8 @@ void ExportJpegWithRecords(benchmark::State& state) {
     state.counters["s_per_object"] =
         benchmark::Counter(double(ids.size()) * double(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["peak_MiB"] = peakMiB();
+    bench::reportAnchor(state, "vips_ms_per_object", anchorMs, double(ids.size()));
+    state.counters["peak_MiB"] = bench::peakResidentMiB();
 }
 
 } // namespace

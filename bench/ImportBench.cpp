@@ -3,6 +3,7 @@
 // same files to the thumbnail size as the floor of what libvips itself does. The number of files is
 // 200, or TESSARIN_IMPORT_BENCH_FILES.
 
+#include "BenchSupport.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
@@ -16,8 +17,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 using namespace tessarin;
 
@@ -58,12 +57,6 @@ const QStringList& cameraFolder() {
     return files;
 }
 
-double peakMemoryMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
 void ThumbnailFloorAndWholeImport(benchmark::State& state) {
     const QStringList& files = cameraFolder();
     for (auto _ : state) {
@@ -78,6 +71,7 @@ void ThumbnailFloorAndWholeImport(benchmark::State& state) {
 
         QTemporaryDir root;
         const auto library = TessarinLibrary::open(root.path(), true);
+        bench::resetPeakResident(); // the generated files are not the import's
         QElapsedTimer importTimer;
         importTimer.start();
         const ImportResult result = importFiles(*library, files, std::nullopt);
@@ -88,7 +82,7 @@ void ThumbnailFloorAndWholeImport(benchmark::State& state) {
         state.counters["floor_ms_per_file"] = floorMs;
         state.counters["import_ms_per_file"] = importMs;
         state.counters["ratio"] = importMs / floorMs;
-        state.counters["peak_MiB"] = peakMemoryMiB();
+        state.counters["peak_MiB"] = bench::peakResidentMiB();
         state.counters["files"] = double(files.size());
     }
 }

@@ -3,6 +3,7 @@
 // ArUco module is installed, its detector (DICT_4X4_50, default parameters) runs on the same pictures
 // as the reference, scored by the same code: markers found, wrong ids, corner error per marker.
 #include "../Tests/TessarinCoreTests/MarkerRendering.h"
+#include "BenchSupport.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Markers/ArucoDetector.h"
 #include "TessarinCore/Markers/SheetCalibration.h"
@@ -14,8 +15,6 @@
 #endif
 
 #include <algorithm>
-#include <fstream>
-#include <string>
 
 using namespace tessarin;
 
@@ -165,31 +164,17 @@ void detectOpenCvReference(benchmark::State& state) {
 BENCHMARK(detectOpenCvReference)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 #endif
 
-// Peak resident memory since the last reset (VmHWM), megabytes.
-double peakResidentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-
-// Starts a new peak at the present resident size.
-void resetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 void calibrateBoard(benchmark::State& state) {
     static const GrayImage picture = test::photograph(
         test::Scene::board(SheetModel::P60),
         test::cameraToPlane({300, 300}, 6.2, 6000, 4000, 7, 0.00004, -0.00003), 6000, 4000, {0.8, 3, 5});
-    resetPeakResident();
+    bench::resetPeakResident();
     bool calibrated = false;
     for (auto _ : state)
         calibrated = std::holds_alternative<RectifyRecipe>(SheetCalibration::calibrate(picture));
     state.counters["calibrated"] = calibrated;
-    state.counters["peakRssMB"] = peakResidentMb();
+    state.counters["peakRssMB"] = bench::peakResidentMiB();
+    state.counters["aim_MB"] = 512;
 }
 BENCHMARK(calibrateBoard)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <map>
+
 using namespace tessarin;
 
 namespace {
@@ -38,8 +40,19 @@ void AdobeRgbMaster(benchmark::State& state) {
 }
 BENCHMARK(AdobeRgbMaster)->Arg(0)->Arg(1)->ArgName("sixteenBits")->Unit(benchmark::kMillisecond);
 
-// A library of `count` objects sharing one 6000 × 4000 calibrated JPEG.
-std::pair<std::shared_ptr<TessarinLibrary>, std::vector<qint64>> sheetLibrary(int count) {
+struct SheetLibrary {
+    std::shared_ptr<TessarinLibrary> library;
+    std::vector<qint64> ids;
+};
+
+std::map<int, SheetLibrary> sheetLibraries; // ended before the application
+
+// A library of `count` objects sharing one 6000 × 4000 calibrated JPEG, made once per count however
+// often a benchmark runs.
+const SheetLibrary& sheetLibrary(int count) {
+    auto& made = sheetLibraries;
+    if (const auto found = made.find(count); found != made.end())
+        return found->second;
     auto library =
         TessarinLibrary::open(printBenchFolder().filePath(QStringLiteral("sheets-%1").arg(count)), true);
     QDir(library->root()).mkpath(QStringLiteral("derivatives"));
@@ -63,11 +76,11 @@ std::pair<std::shared_ptr<TessarinLibrary>, std::vector<qint64>> sheetLibrary(in
                 {ids.back(), stored});
         }
     });
-    return {library, ids};
+    return made[count] = SheetLibrary{library, ids};
 }
 
 void ContactSheetPage(benchmark::State& state) {
-    const auto [library, ids] = sheetLibrary(16);
+    const auto& [library, ids] = sheetLibrary(16);
     for (auto _ : state)
         benchmark::DoNotOptimize(contactSheetPreview(*library, ids, ContactSheetOptions{}, 0, 534));
     state.counters["objects"] = double(ids.size());
@@ -75,7 +88,7 @@ void ContactSheetPage(benchmark::State& state) {
 BENCHMARK(ContactSheetPage)->Unit(benchmark::kMillisecond);
 
 void CorrelationTreePage(benchmark::State& state) {
-    const auto [library, ids] = sheetLibrary(40);
+    const auto& [library, ids] = sheetLibrary(40);
     for (auto _ : state)
         benchmark::DoNotOptimize(PlaceTree::preview(*library, ids, PlaceTreeOptions{}, 1068));
     state.counters["objects"] = double(ids.size());
@@ -90,5 +103,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sheetLibraries.clear();
     return 0;
 }

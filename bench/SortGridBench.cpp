@@ -1,5 +1,7 @@
 // Paints the sort grid over 100,000 cards: one full viewport, and a page of scrolling. Pictures
 // come from a handful of thumbnails, so the figures show the grid's own cost once they are kept.
+// Each figure stands beside the frame budget of a 120 Hz screen.
+#include "BenchSupport.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
@@ -27,6 +29,7 @@ namespace {
 
 constexpr int objectCount = 100000;
 constexpr int thumbnails = 16;
+constexpr double frameBudgetMs = 1000.0 / 120;
 
 struct Grid {
     QTemporaryDir folder;
@@ -105,6 +108,7 @@ void PaintOneViewport(benchmark::State& state) {
         g.paint();
     state.counters["cards"] = double(g.model->part<SortModel>().grid().rows.size());
     state.counters["cellsInView"] = double(g.grid().visibleRange().second - g.grid().visibleRange().first);
+    bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
 }
 BENCHMARK(PaintOneViewport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -124,6 +128,7 @@ void ScrollAPageAndPaint(benchmark::State& state) {
     }
     state.counters["picturesHeld"] = double(g.grid().picturesHeld());
     state.counters["cacheMB"] = double(g.model->pictures().bytesHeld()) / (1 << 20);
+    bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
 }
 BENCHMARK(ScrollAPageAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -114,6 +114,43 @@ TEST_F(ScaleRecords, scaleInfoBoxesAndTrash) {
     EXPECT_FALSE(info.count(gone));
 }
 
+// Each object's latest calibration decides (an invalid or zero latest one gives no scale, however
+// good an older one), its first preview by id is the one shown, and calibrations and previews of
+// other or trashed objects never cross over.
+TEST_F(ScaleRecords, scaleInfoTakesTheLatestCalibrationAndTheFirstPreview) {
+    const qint64 newerInvalid = addObject("newer-invalid.jpg");
+    const qint64 zero = addObject("zero.jpg");
+    const qint64 bare = addObject("bare.jpg");
+    const qint64 gone = addObject("gone.jpg");
+    calibrate(obj, 3, true, "2024-01-01 00:00:00");
+    calibrate(obj, 5, true, "2024-03-01 00:00:00");
+    calibrate(obj, 4, true, "2024-02-01 00:00:00");
+    calibrate(newerInvalid, 6, true, "2024-01-01 00:00:00");
+    calibrate(newerInvalid, 7, false, "2024-05-01 00:00:00");
+    calibrate(zero, 0, true);
+    calibrate(gone, 9, true);
+    trash(gone);
+    for (const auto& [id, path] :
+         std::vector<std::pair<qint64, QString>>{{zero, "derivatives/zero-first.jpg"},
+                                                 {obj, "derivatives/obj-first.jpg"},
+                                                 {zero, "derivatives/zero-second.jpg"},
+                                                 {obj, "derivatives/obj-second.jpg"},
+                                                 {gone, "derivatives/gone.jpg"}})
+        sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {id, path});
+    sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'thumb', 'derivatives/bare-thumb.jpg')",
+        {bare});
+    box(obj, R"({"bbox":{"x":2,"y":3,"w":40,"h":20},"imgW":400,"imgH":300})");
+
+    const auto info = scaleInfo(*catalog);
+    ASSERT_EQ(info.size(), 4u);
+    EXPECT_EQ(info.at(obj),
+              (ScaleInfo{5.0, 2.0, 3.0, 40.0, 20.0, 400.0, 300.0, "derivatives/obj-first.jpg"}));
+    EXPECT_EQ(info.at(newerInvalid), ScaleInfo{});
+    EXPECT_EQ(info.at(zero).pxPerMm, std::nullopt);
+    EXPECT_EQ(info.at(zero).previewPath, "derivatives/zero-first.jpg");
+    EXPECT_EQ(info.at(bare), ScaleInfo{});
+}
+
 TEST_F(ScaleRecords, boxesWithoutAPreviewClampAndKeepTheirShape) {
     box(obj, R"({"bbox":{"x":0,"y":0,"w":10,"h":10},"imgW":400,"imgH":300,"shape":"outline"})");
     auto saved = saveBox(*catalog, obj, {-10, 20, 50, 30}, std::nullopt);

@@ -170,6 +170,54 @@ TEST_F(ModelTest, ResetKeepsTheCollectionButForgetsThePlace) {
     EXPECT_FALSE(m.part<SortModel>().sortViewChanged());
 }
 
+// An edited card is patched where it stands when its cell cannot move, and laid out again when it
+// can: either way the cards, the cells and the kept card index are what a full read gives.
+TEST_F(ModelTest, PatchedCardsAreWhatAFullReadGives) {
+    addObjects(12);
+    sql("INSERT INTO fragment_groups (primary_id, display) VALUES (2, 'replace'), (5, 'extra'), (8, "
+        "'pieces')");
+    sql("UPDATE objects SET is_fragment = 1, fragment_group = 1 WHERE id IN (2, 3)");
+    sql("UPDATE objects SET is_fragment = 1, fragment_group = 2 WHERE id IN (5, 6)");
+    sql("UPDATE objects SET is_fragment = 1, fragment_group = 3 WHERE id IN (8, 9)");
+    AppModel& m = makeModel();
+    SortModel& sort = m.part<SortModel>();
+    ASSERT_TRUE(sort.reloaded());
+    struct Edit {
+        const char* what;
+        const char* sql;
+        qint64 id;
+    };
+    const Edit edits[] = {
+        {"rating", "UPDATE objects SET rating = 4 WHERE id = ?", 10},
+        {"flag", "UPDATE objects SET flag = 'pick' WHERE id = ?", 11},
+        {"label", "UPDATE objects SET color_label = 'red' WHERE id = ?", 1},
+        {"no change", "UPDATE objects SET rating = rating WHERE id = ?", 4},
+        {"a piece shown as pieces", "UPDATE objects SET rating = 2 WHERE id = ?", 9},
+        {"a piece shown beside its group", "UPDATE objects SET rating = 3 WHERE id = ?", 6},
+        {"a piece its group stands for", "UPDATE objects SET rating = 5 WHERE id = ?", 3},
+        {"trashed", "UPDATE objects SET deleted_at = '2024-06-01 00:00:00' WHERE id = ?", 7},
+    };
+    for (const Edit& edit : edits) {
+        sort.cardIndex(); // kept before the edit, so the patch must keep it true
+        sql(edit.sql, {edit.id});
+        int cardsChanged = 0;
+        const auto connection = QObject::connect(&sort, &SortModel::changed, [&](SortModel::Field field) {
+            cardsChanged += field == SortModel::Field::cards;
+        });
+        sort.refreshCards({edit.id}, {});
+        QObject::disconnect(connection);
+        const std::vector<ObjectCard> cards = sort.grid().cards;
+        const std::vector<GridRow> rows = sort.grid().rows;
+        const std::map<qint64, ObjectCard> index = sort.cardIndex();
+        sort.reload();
+        ASSERT_TRUE(sort.reloaded());
+        EXPECT_EQ(cardsChanged, QLatin1String(edit.what) == QLatin1String("no change") ? 0 : 1) << edit.what;
+        EXPECT_EQ(cards, sort.grid().cards) << edit.what;
+        EXPECT_EQ(rows, sort.grid().rows) << edit.what;
+        EXPECT_EQ(index, sort.cardIndex()) << edit.what;
+    }
+}
+
 TEST(GridLayout, GroupsReplaceOrLeadTheirPieces) {
     const auto card = [](qint64 id, std::optional<qint64> group = std::nullopt) {
         ObjectCard c;

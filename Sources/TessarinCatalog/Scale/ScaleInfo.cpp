@@ -3,46 +3,91 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 
+#include <vector>
+
 namespace tessarin {
 
+namespace {
+
+// The first row of each object from a statement ordered by object id, its first column: the latest
+// calibration or the first preview.
+template <typename T, typename Read>
+std::vector<std::pair<qint64, T>> firstOfEachObject(Connection& db, const char* sql, Read&& read) {
+    std::vector<std::pair<qint64, T>> firsts;
+    Statement statement = db.prepare(QString::fromLatin1(sql));
+    while (statement.step()) {
+        const qint64 object = statement.integer(0);
+        if (firsts.empty() || firsts.back().first != object)
+            firsts.emplace_back(object, read(statement));
+    }
+    return firsts;
+}
+
+// Steps through `firsts` alongside ascending object ids.
+template <typename T> class Cursor {
+public:
+    explicit Cursor(const std::vector<std::pair<qint64, T>>& firsts) : firsts_(firsts) {}
+    const T* at(qint64 object) {
+        while (next_ < firsts_.size() && firsts_[next_].first < object)
+            ++next_;
+        return next_ < firsts_.size() && firsts_[next_].first == object ? &firsts_[next_].second : nullptr;
+    }
+
+private:
+    const std::vector<std::pair<qint64, T>>& firsts_;
+    size_t next_ = 0;
+};
+
+} // namespace
+
+// Three passes in object order, merged, instead of two look-ups per object: the latest calibrations
+// and the first previews come straight from their indexes.
 std::map<qint64, ScaleInfo> scaleInfo(const Catalog& catalog) {
     return catalog.writer().read([](Connection& db) {
+        const auto scales = firstOfEachObject<std::optional<double>>(
+            db,
+            "SELECT object_id, CASE WHEN is_metric_valid AND px_per_mm > 0 THEN px_per_mm END "
+            "FROM calibrations ORDER BY object_id, created_at DESC, id DESC",
+            [](const Statement& row) { return row.value(1).optDouble(); });
+        const auto previews = firstOfEachObject<std::optional<QString>>(
+            db, "SELECT object_id, path FROM derivatives WHERE kind = 'preview' ORDER BY object_id, id",
+            [](const Statement& row) { return row.value(1).optText(); });
+        Cursor<std::optional<double>> scale(scales);
+        Cursor<std::optional<QString>> preview(previews);
+
         std::map<qint64, ScaleInfo> map;
-        const auto rows = db.fetchAll(QStringLiteral(
-            "SELECT o.id,\n"
-            "       (SELECT CASE WHEN c.is_metric_valid AND c.px_per_mm > 0 THEN c.px_per_mm END FROM "
-            "calibrations c\n"
-            "         WHERE c.object_id = o.id ORDER BY c.created_at DESC, c.id DESC LIMIT 1) AS ppm,\n"
-            "       CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.bbox.x') "
-            "END AS bx,\n"
-            "       CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.bbox.y') "
-            "END AS by,\n"
-            "       CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.bbox.w') "
-            "END AS bw,\n"
-            "       CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.bbox.h') "
-            "END AS bh,\n"
-            "       CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.imgW') END "
-            "AS img_w,\n"
-            "       CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.imgH') END "
-            "AS img_h,\n"
-            "       (SELECT d.path FROM derivatives d WHERE d.object_id = o.id AND d.kind = 'preview'\n"
-            "         ORDER BY d.id LIMIT 1) AS preview_path\n"
-            "  FROM objects o WHERE o.deleted_at IS NULL"));
-        for (const Row& row : rows) {
+        // Each expression as idx_objects_scale_facts holds it, so that SQLite reads the index alone.
+        Statement objects = db.prepare(QStringLiteral(
+            "SELECT id,\n"
+            "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.x') "
+            "END),\n"
+            "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.y') "
+            "END),\n"
+            "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.w') "
+            "END),\n"
+            "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.h') "
+            "END),\n"
+            "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.imgW') END),\n"
+            "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.imgH') END)\n"
+            "  FROM objects INDEXED BY idx_objects_scale_facts WHERE deleted_at IS NULL ORDER BY id"));
+        while (objects.step()) {
+            const qint64 id = objects.integer(0);
             ScaleInfo info;
-            info.pxPerMm = row[1].optDouble();
-            const auto w = row[4].optDouble();
-            const auto h = row[5].optDouble();
+            if (const std::optional<double>* latest = scale.at(id))
+                info.pxPerMm = *latest;
+            const auto w = objects.value(3).optDouble();
+            const auto h = objects.value(4).optDouble();
             if (w && h && *w != 0 && *h != 0) {
-                info.boxX = row[2].optDouble().value_or(0);
-                info.boxY = row[3].optDouble().value_or(0);
+                info.boxX = objects.value(1).optDouble().value_or(0);
+                info.boxY = objects.value(2).optDouble().value_or(0);
                 info.boxW = w;
                 info.boxH = h;
             }
-            info.imgW = row[6].optDouble();
-            info.imgH = row[7].optDouble();
-            info.previewPath = row[8].optText();
-            map.emplace(row[0].toInt(), std::move(info));
+            info.imgW = objects.value(5).optDouble();
+            info.imgH = objects.value(6).optDouble();
+            if (const std::optional<QString>* path = preview.at(id))
+                info.previewPath = *path;
+            map.emplace_hint(map.end(), id, std::move(info));
         }
         return map;
     });

@@ -22,6 +22,17 @@ const std::vector<ReadIndex>& all() {
         // The cards' latest calibrations: each object's newest first, without a sort.
         {"idx_calibrations_object_latest", "calibrations", "object_id,created_at,id",
          "ON calibrations(object_id, created_at DESC, id DESC)"},
+        // The at-scale view's object boxes: the facts of each live object's stored box in id order,
+        // read without parsing its JSON. The expressions are the ones scaleInfo() asks for, verbatim.
+        {"idx_objects_scale_facts", "objects", "id,,,,,,",
+         "ON objects(id, "
+         "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.x') END), "
+         "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.y') END), "
+         "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.w') END), "
+         "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.h') END), "
+         "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.imgW') END), "
+         "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.imgH') END)) "
+         "WHERE deleted_at IS NULL"},
     };
     return indexes;
 }

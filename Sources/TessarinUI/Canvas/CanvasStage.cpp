@@ -392,13 +392,26 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
         const QString key =
             QStringLiteral("%1:%2x%3").arg(picture.cacheKey()).arg(pixels.width()).arg(pixels.height());
         QImage scaled;
-        if (const auto found = scaledPictures_.find(key); found != scaledPictures_.end())
+        if (const auto found = scaledPictures_.find(key); found != scaledPictures_.end()) {
             scaled = found->second;
-        else
+        } else {
             scaled = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled.setDevicePixelRatio(ratio);
+        }
         kept[key] = scaled;
+        const QPointF centre = view.screen(piece.centre());
+        if (std::fmod(piece.r, 360.0) == 0 && painter.transform().type() == QTransform::TxNone) {
+            // An upright piece is copied at whole device pixels at the size it was scaled to, so
+            // the raster engine neither resamples it nor hands its rows to a thread pool.
+            const QPointF corner = (centre - QPointF(w / 2, h / 2)) * ratio;
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(QPointF(std::round(corner.x()), std::round(corner.y())) / ratio, scaled);
+            painter.restore();
+            return;
+        }
         painter.save();
-        painter.translate(view.screen(piece.centre()));
+        painter.translate(centre);
         painter.rotate(piece.r);
         painter.drawImage(QRectF(-w / 2, -h / 2, w, h), scaled);
         painter.restore();

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <map>
 
 namespace tessarin::CardTile {
@@ -223,9 +224,21 @@ void paint(QPainter& p, const QRectF& tile, const Input& in, const QImage& pictu
         drawPlaceholder(p, square);
     } else {
         const QRectF inner = square.adjusted(8, 8, -8, -8);
-        const QSizeF fitted = picture.deviceIndependentSize().scaled(inner.size(), Qt::KeepAspectRatio);
-        p.drawImage(QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
-                    picture);
+        const QSizeF own = picture.deviceIndependentSize();
+        const QSizeF fitted = own.scaled(inner.size(), Qt::KeepAspectRatio);
+        const QPointF at = inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2);
+        const double scale = picture.devicePixelRatio();
+        if (std::abs(fitted.width() - own.width()) * scale < 0.5 &&
+            std::abs(fitted.height() - own.height()) * scale < 0.5 && p.transform().isIdentity()) {
+            // A picture already fitted to the box is copied at whole device pixels, not resampled.
+            p.save();
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.drawImage(QPointF(std::round(at.x() * scale) / scale, std::round(at.y() * scale) / scale),
+                        picture);
+            p.restore();
+        } else {
+            p.drawImage(QRectF(at, fitted), picture);
+        }
     }
 
     const bool stars = !in.clean && in.card.rating > 0;

@@ -125,8 +125,74 @@ void SortModel::runAfterRead() {
 }
 
 void SortModel::publishCards(std::vector<ObjectCard> cards) {
-    if (set(Field::cards, grid_.cards, std::move(cards)))
+    if (set(Field::cards, grid_.cards, std::move(cards))) {
         grid_.cardIndexKept.reset();
+        placesKept_.reset();
+    }
+}
+
+void SortModel::publishRows(std::vector<GridRow> rows) {
+    if (set(Field::rows, grid_.rows, std::move(rows)))
+        placesKept_.reset();
+}
+
+// Replaces the cards of `ids`, and their cells, where they stand, without copying or laying out the
+// grid: one card's edit then costs the same in any library. Answers false, changing nothing, when the
+// edit may move a cell: a card that is not shown, one that left the grid, one whose fragment group
+// changed or that a group tile stands for.
+bool SortModel::patchInPlace(const std::vector<qint64>& ids, const std::vector<ObjectCard>& fresh) {
+    if (!placesKept_) {
+        CardPlaces places;
+        places.card.reserve(grid_.cards.size());
+        for (size_t i = 0; i < grid_.cards.size(); ++i)
+            if (!places.card.emplace(grid_.cards[i].id, i).second)
+                return false; // a card shown twice: patched the long way
+        places.row.reserve(grid_.rows.size());
+        for (size_t i = 0; i < grid_.rows.size(); ++i)
+            if (!grid_.rows[i].isGroup())
+                places.row.emplace(grid_.rows[i].id(), i);
+        placesKept_ = std::move(places);
+    }
+    const CardPlaces& places = *placesKept_;
+    const auto inPieces = [&](const ObjectCard& card) {
+        if (!card.fragmentGroup)
+            return true;
+        const auto group = grid_.groups.find(*card.fragmentGroup);
+        return group == grid_.groups.end() || group->second.display == GroupDisplay::pieces;
+    };
+    std::unordered_map<qint64, const ObjectCard*> byId;
+    for (const ObjectCard& card : fresh)
+        byId.emplace(card.id, &card);
+    std::vector<std::tuple<size_t, size_t, const ObjectCard*>> replaced;
+    for (const qint64 id : std::set<qint64>(ids.begin(), ids.end())) {
+        const auto read = byId.find(id);
+        const auto card = places.card.find(id);
+        if (card == places.card.end()) {
+            if (read != byId.end())
+                return false;
+            continue;
+        }
+        const auto row = places.row.find(id);
+        if (read == byId.end() || row == places.row.end())
+            return false;
+        const ObjectCard& was = grid_.cards[card->second];
+        if (was.fragmentGroup != read->second->fragmentGroup || !inPieces(was))
+            return false;
+        if (!(was == *read->second))
+            replaced.emplace_back(card->second, row->second, read->second);
+    }
+    if (replaced.empty())
+        return true;
+    for (const auto& [cardAt, rowAt, card] : replaced) {
+        grid_.cards[cardAt] = *card;
+        grid_.rows[rowAt].payload = *card;
+        if (grid_.cardIndexKept)
+            (*grid_.cardIndexKept)[card->id] = *card;
+    }
+    emit changed(Field::cards);
+    emit changed(Field::rows);
+    touch();
+    return true;
 }
 
 void SortModel::keepShownSelection() {
@@ -152,7 +218,7 @@ void SortModel::apply(GridRead read, bool clearingFailure) {
     for (FragmentGroup& group : read.groups)
         groups.emplace(group.id, std::move(group));
     set(Field::groups, grid_.groups, std::move(groups));
-    set(Field::rows, grid_.rows, layout(grid_.cards, grid_.groups));
+    publishRows(layout(grid_.cards, grid_.groups));
     if (grid_.openGroupID && !grid_.groups.count(*grid_.openGroupID))
         setOpenGroupID(std::nullopt);
 
@@ -186,6 +252,10 @@ void SortModel::refreshCards(const std::vector<qint64>& ids, const std::set<Card
         notices().setFailure(unreadCatalog + errorText(error));
         return;
     }
+    if (patchInPlace(ids, fresh)) {
+        emit cardsPatched(ids);
+        return;
+    }
     // One pass over the grid, so a patch never builds the whole card index.
     const std::set<qint64> patched(ids.begin(), ids.end());
     std::set<qint64> shown;
@@ -211,7 +281,7 @@ void SortModel::refreshCards(const std::vector<qint64>& ids, const std::set<Card
     }
     const bool countChanged = next.size() != grid_.cards.size();
     publishCards(std::move(next));
-    set(Field::rows, grid_.rows, layout(grid_.cards, grid_.groups));
+    publishRows(layout(grid_.cards, grid_.groups));
     if (countChanged)
         keepShownSelection();
     emit cardsPatched(ids);

@@ -282,7 +282,17 @@ void SortGrid::paintCells(QPainter& p, int first, int last, double top, bool eag
             return;
         }
         if (!eager) {
-            p.drawImage(cell.topLeft() - QPointF(PaintedTile::pad, PaintedTile::pad), tileOf(i));
+            // A kept tile is drawn unscaled at whole device pixels with smooth scaling off: the raster
+            // engine then copies it straight, instead of sampling it and handing the rows to its
+            // thread pool, which costs more than the copy.
+            const QImage& tile = tileOf(i);
+            const QPointF at = cell.topLeft() - QPointF(PaintedTile::pad, PaintedTile::pad);
+            const double scale = tile.devicePixelRatio();
+            const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.drawImage(QPointF(std::round(at.x() * scale) / scale, std::round(at.y() * scale) / scale),
+                        tile);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
             return;
         }
         CardTile::Input input = tileInput(i);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 using namespace tessarin;
 using ViewfinderAids::Options;
 
@@ -109,33 +111,64 @@ TEST(ViewfinderAids, APictureGivesAnOverlayOfItsOwnSize) {
     EXPECT_FALSE(ViewfinderAids::overlay(QImage(), Options{}));
 }
 
+// Small frames are drawn in one band, large ones in several: the rule holds across band edges.
 TEST(ViewfinderAids, PeakingMarksWhatTheFiveByFiveRuleSaysOnATexturedFrame) {
-    const int width = 17, height = 13;
-    QByteArray frame(width * height * 4, '\0');
-    std::vector<float> luma(width * height);
-    for (int i = 0; i < width * height; ++i) {
-        const int level = (i * 73 + (i / width) * 29) % 256;
-        frame[i * 4] = frame[i * 4 + 1] = frame[i * 4 + 2] = char(level);
-        luma[i] = float((0.299 * level + 0.587 * level + 0.114 * level) / 255.0);
-    }
-    const QByteArray drawn = ViewfinderAids::overlay(frame, width, height, Options{true, false, false});
-    int marked = 0;
-    for (int y = 2; y <= height - 3; ++y)
-        for (int x = 2; x <= width - 3; ++x) {
-            float lo = 1, hi = 0, sum = 0;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx) {
-                    lo = std::min(lo, luma[(y + dy) * width + x + dx]);
-                    hi = std::max(hi, luma[(y + dy) * width + x + dx]);
-                }
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    sum += luma[(y + dy) * width + x + dx];
-            const double g = std::abs(double(luma[y * width + x]) - double(sum / 9.0f)) / double(hi - lo);
-            const bool marks = hi - lo >= 0.06f && g >= double(0.12f);
-            const int alpha = marks ? int(std::min(std::nearbyint((g - 0.12) * 900 + 70), 255.0)) : 0;
-            EXPECT_EQ(pixelAt(drawn, width, x, y)[3], alpha) << x << "," << y;
-            marked += marks;
+    for (const auto& [width, height] : {std::pair{17, 13}, std::pair{700, 640}}) {
+        QByteArray frame(width * height * 4, '\0');
+        std::vector<float> luma(width * height);
+        for (int i = 0; i < width * height; ++i) {
+            const int level = (i * 73 + (i / width) * 29) % 256;
+            frame[i * 4] = frame[i * 4 + 1] = frame[i * 4 + 2] = char(level);
+            luma[i] = float((0.299 * level + 0.587 * level + 0.114 * level) / 255.0);
         }
-    EXPECT_GT(marked, 0);
+        const QByteArray drawn = ViewfinderAids::overlay(frame, width, height, Options{true, false, false});
+        int marked = 0, wrong = 0;
+        for (int y = 2; y <= height - 3; ++y)
+            for (int x = 2; x <= width - 3; ++x) {
+                float lo = 1, hi = 0, sum = 0;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        lo = std::min(lo, luma[(y + dy) * width + x + dx]);
+                        hi = std::max(hi, luma[(y + dy) * width + x + dx]);
+                    }
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        sum += luma[(y + dy) * width + x + dx];
+                const double g = std::abs(double(luma[y * width + x]) - double(sum / 9.0f)) / double(hi - lo);
+                const bool marks = hi - lo >= 0.06f && g >= double(0.12f);
+                const int alpha = marks ? int(std::min(std::nearbyint((g - 0.12) * 900 + 70), 255.0)) : 0;
+                wrong += pixelAt(drawn, width, x, y)[3] != alpha;
+                marked += marks;
+            }
+        EXPECT_EQ(wrong, 0) << width << " x " << height;
+        EXPECT_GT(marked, 0) << width << " x " << height;
+    }
+}
+
+// An opaque picture is read directly; one with alpha is drawn over black first: both give what its
+// pixels over black give.
+TEST(ViewfinderAids, APictureIsJudgedAsItShowsOverBlack) {
+    QImage opaque(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x)
+            opaque.setPixel(x, y, qRgb((x * 7 + y) % 256, (x * y) % 256, 255 - (y * 3) % 256));
+    QImage translucent = opaque.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, y, (translucent.pixel(x, y) & 0xffffff) | (uint(x % 256) << 24));
+    const Options all{true, true, true};
+    for (const QImage& picture : {opaque, opaque.convertToFormat(QImage::Format_RGBX8888), translucent}) {
+        QImage overBlack(picture.size(), QImage::Format_RGBX8888);
+        overBlack.fill(Qt::black);
+        QPainter(&overBlack).drawImage(0, 0, picture);
+        QByteArray packed;
+        for (int y = 0; y < overBlack.height(); ++y)
+            packed.append(reinterpret_cast<const char*>(overBlack.constScanLine(y)), overBlack.width() * 4);
+        const QImage drawn = *ViewfinderAids::overlay(picture, all);
+        QByteArray drawnBytes;
+        for (int y = 0; y < drawn.height(); ++y)
+            drawnBytes.append(reinterpret_cast<const char*>(drawn.constScanLine(y)), drawn.width() * 4);
+        EXPECT_EQ(drawnBytes, ViewfinderAids::overlay(packed, picture.width(), picture.height(), all))
+            << picture.format();
+    }
 }

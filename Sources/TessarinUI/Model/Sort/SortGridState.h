@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <variant>
 
 namespace tessarin {
@@ -36,6 +37,12 @@ struct SortGridState {
     bool colorPanelOpen = false;
     bool filtersOpen = false;
     bool scaleFromSizeOrder = false;
+};
+
+// Where each card of the grid stands in its cards and in its cells.
+struct CardPlaces {
+    std::unordered_map<qint64, size_t> card;
+    std::unordered_map<qint64, size_t> row;
 };
 
 // How the grid is read: at once for small catalogues, in the background with a generation guard

@@ -159,12 +159,16 @@ private:
     void checkAvailabilitySoon();
     void sizeOrderShowsScale(CardQuery::Order order, CardQuery::Order was);
     void publishCards(std::vector<ObjectCard> cards);
+    void publishRows(std::vector<GridRow> rows);
+    bool patchInPlace(const std::vector<qint64>& ids, const std::vector<ObjectCard>& fresh);
     void keepShownSelection();
     void refreshAngles();
 
     SortGridState grid_;
     SortViewState sortView_;
     GridReadState reading_;
+    // Kept until the cards or the cells change.
+    std::optional<CardPlaces> placesKept_;
 };
 
 } // namespace tessarin

@@ -1,0 +1,51 @@
+#pragma once
+// Helpers the benchmarks share: peak memory from a reset high-water mark, and a figure's ratio to
+// the floor or anchor printed beside it in the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <limits>
+#include <string>
+
+namespace bench {
+
+// Peak resident memory since the last reset (VmHWM), MiB.
+inline double peakResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Starts a new peak at the present resident size, so that fixtures made before are not counted.
+inline void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The best wall-clock time of `runs` runs of `work`, milliseconds: an anchor measured in the run.
+template <typename Work> double bestMs(int runs, Work&& work) {
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(
+            best,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// Prints the anchor under `name` and the time of one iteration divided by it (`per` units of work
+// an iteration), from the benchmark's own clock.
+inline void reportAnchor(benchmark::State& state, const std::string& name, double anchorMs, double per = 1) {
+    state.counters[name] = anchorMs;
+    state.counters["ratio"] = benchmark::Counter(
+        per * anchorMs / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+} // namespace bench
