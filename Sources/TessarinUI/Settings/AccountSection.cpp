@@ -118,7 +118,7 @@ void AccountSection::rebuild() {
         column->addWidget(
             settingsNote(QStringLiteral("Sign in with your TESSARIN account in the browser — Google "
                                         "or e-mail, as on the website. The app keeps its own key in "
-                                        "the Keychain."),
+                                        "the keyring."),
                          theme_, content_));
         return;
     }
