@@ -46,8 +46,11 @@ TEST(ImportChild, ImportsTheFilesItIsGiven) {
 class ImportTwoProcesses : public test::PhotoLibrary {};
 
 TEST_F(ImportTwoProcesses, NoFileIsLostWhenTwoProgramsImportIntoOneLibrary) {
+    // Enough small files that, without waiting for each other's locks, the two programs collide in
+    // practically every run.
+    constexpr int count = 100;
     QStringList files;
-    for (unsigned seed = 1; seed <= 40; ++seed)
+    for (unsigned seed = 1; seed <= count; ++seed)
         files << photo(QStringLiteral("find%1.jpg").arg(seed), test::drawScene(seed, 96, 72));
     QStringList reversed(files.rbegin(), files.rend());
     const QString root = library->root();
@@ -67,10 +70,10 @@ TEST_F(ImportTwoProcesses, NoFileIsLostWhenTwoProgramsImportIntoOneLibrary) {
         const QStringList counts = out.mid(at).section('\n', 0, 0).split(' ');
         ASSERT_EQ(counts.size(), 4);
         imported += counts[1].toInt();
-        EXPECT_EQ(counts[1].toInt() + counts[2].toInt(), 40) << out.toStdString();
+        EXPECT_EQ(counts[1].toInt() + counts[2].toInt(), count) << out.toStdString();
         EXPECT_EQ(counts[3].toInt(), 0) << out.toStdString();
         EXPECT_FALSE(out.contains("failed ")) << out.toStdString();
     }
-    EXPECT_EQ(imported, 40);
-    EXPECT_EQ(value("SELECT count(*) FROM objects WHERE deleted_at IS NULL"), 40);
+    EXPECT_EQ(imported, count);
+    EXPECT_EQ(value("SELECT count(*) FROM objects WHERE deleted_at IS NULL"), count);
 }
