@@ -9,7 +9,21 @@
 #include <QTextStream>
 #include <exception>
 
+namespace {
+
+const char* const usage = "Usage: create-default-library\n"
+                          "Makes sure the library folder of this run holds a library.\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // The tool takes no arguments; it answers any before it looks at, or makes, a library folder.
+    if (argc > 1) {
+        const QByteArray argument(argv[1]);
+        const bool help = argc == 2 && (argument == "--help" || argument == "-h");
+        QTextStream(help ? stdout : stderr) << usage;
+        return help ? 0 : 2;
+    }
     QCoreApplication app(argc, argv);
     const QString root = tessarin::TessarinLibrary::defaultRoot();
     try {

@@ -74,3 +74,28 @@ TEST(McpProtocol, AnswersBadInputWithErrorsAndGoesOn) {
     EXPECT_EQ(call["isError"], false);
     EXPECT_EQ(QJsonDocument::fromJson(call["content"][0]["text"].toString().toUtf8())["id"], "-1e+300");
 }
+
+TEST(McpProtocol, ArgumentsAreAnsweredWithTheUsageInsteadOfRelaying) {
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        bool usageOnStandardOutput;
+    };
+    for (const Case& c : {Case{{"--help"}, 0, true}, Case{{"--bogus"}, 2, false}, Case{{"extra"}, 2, false},
+                          Case{{"-h", "extra"}, 2, false}}) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess relay;
+        relay.start(QStringLiteral(TESSARIN_MCP_PROGRAM), c.arguments);
+        ASSERT_TRUE(relay.waitForStarted());
+        relay.write("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\n");
+        relay.closeWriteChannel();
+        ASSERT_TRUE(relay.waitForFinished(60000));
+        EXPECT_EQ(relay.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(relay.exitCode(), c.exitCode);
+        const QByteArray out = relay.readAllStandardOutput();
+        const QByteArray err = relay.readAllStandardError();
+        EXPECT_TRUE((c.usageOnStandardOutput ? out : err).startsWith("Usage: tessarin-mcp\n"))
+            << out.toStdString() << err.toStdString();
+        EXPECT_TRUE((c.usageOnStandardOutput ? err : out).isEmpty()) << "no request is answered";
+    }
+}

@@ -4,8 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tessarin;
 
@@ -46,6 +50,51 @@ TEST(ArchiveLeftovers, OnlyPushFoldersOlderThanADayGo) {
     EXPECT_FALSE(QFileInfo::exists(t + "/tessarin-push-file"));
     EXPECT_TRUE(QFileInfo::exists(t + "/tessarin-push-fresh/inner/part.jpg"));
     EXPECT_TRUE(QFileInfo::exists(t + "/other-old/inner/part.jpg"));
+}
+
+// The number of a process that has ended: a child that exits at once, reaped.
+pid_t endedProcess() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+QString uuid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+TEST(ArchiveLeftovers, FoldersOfRunsThatEndedGoAtOnceAndThoseOfLiveRunsStay) {
+    QTemporaryDir temp;
+    const QString t = temp.path();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString ended = QString::number(endedProcess());
+    const QString live = QString::number(getpid());
+    const QString thisRun = QFileInfo(archiveWorkingFolder("tessarin-push-")).fileName();
+    ASSERT_TRUE(thisRun.startsWith("tessarin-push-" + live + "-")) << thisRun.toStdString();
+    struct Case {
+        QString name;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"tessarin-push-" + ended + "-" + uuid(), false},
+        {"tessarin-push-att-" + ended + "-" + uuid(), false},
+        {"tessarin-push-" + live + "-" + uuid(), true},
+        {"tessarin-push-att-" + live + "-" + uuid(), true},
+        {thisRun, true},
+        {"tessarin-push-1-" + uuid(), true},     // a process of another user, or init: still running
+        {"tessarin-push-" + uuid(), true},       // named before runs were named: the one-day rule
+        {"tessarin-push-" + ended + "-x", true}, // not a name this program makes
+    };
+    for (const Case& c : cases)
+        folder(t + "/" + c.name, now.addSecs(-60));
+
+    Archive::sweepLeftovers(now, t);
+
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(t + "/" + c.name + "/inner/part.jpg"), c.stays) << c.name.toStdString();
 }
 
 TEST(ArchiveLeftovers, AnOldLinkGoesButWhatItPointsToStays) {

@@ -518,6 +518,26 @@ TEST_F(C2PASealingTest, RefusedSigningLeavesThePictureAsWritten) {
     EXPECT_EQ(library->seals().all().at("B2.jpg").reason, "The archive would not sign: sign in again.");
 }
 
+TEST_F(C2PASealingTest, AJpegWithDamagedMarkersIsReportedUnsealedAndLeftAsWritten) {
+    const C2PASealer::Made made = C2PASealer::make("good-token", service.configuration(), 20);
+    ASSERT_TRUE(made.sealer) << made.reason.toStdString();
+    library->setSealer(made.sealer);
+    const QString path = picture("D4.jpg", ImageExportFormat::jpeg);
+    const QByteArray written = bytesOf(path);
+    ASSERT_EQ(written.left(2), QByteArray::fromHex("ffd8"));
+    // A JFIF header that claims no length at all.
+    const QByteArray damaged = written.left(2) + QByteArray::fromHex("ffe00000") + written.mid(2);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    sealWritten(*library, path, ImageExportFormat::jpeg, 1, std::nullopt);
+    EXPECT_EQ(bytesOf(path), damaged);
+    EXPECT_EQ(library->seals().unsealed(), QStringList{"D4.jpg"});
+    EXPECT_EQ(library->seals().all().at("D4.jpg").reason, "Not sealed: the JPEG's markers are damaged");
+}
+
 TEST_F(C2PASealingTest, TheTokenGoesOnlyToTheArchive) {
     qunsetenv("TESSARIN_ARCHIVE_URL");
     const C2PASealer::Made made = C2PASealer::make("good-token", service.configuration(), 5);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <sqlite3.h>
@@ -215,6 +217,28 @@ TEST(DatabasePool, manyThreadsReadAtOnce) {
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(sum.load(), 12 * 20 * 5);
+}
+
+TEST(DatabasePool, aWriteWaitsForTheWriteLockAnotherConnectionHolds) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("pool.sqlite");
+    auto db = Database::openPool(path);
+    db->write([](Connection& c) { c.executeScript("CREATE TABLE t (v INTEGER)"); });
+
+    // Another program's connection on the same file, in the middle of its own write.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread finisher([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    EXPECT_NO_THROW(db->write([](Connection& c) { c.execute("INSERT INTO t VALUES (2)"); }));
+    finisher.join();
+    sqlite3_close(other);
+    EXPECT_EQ(db->read([](Connection& c) { return c.fetchValue("SELECT group_concat(v) FROM t").toText(); }),
+              "1,2");
 }
 
 TEST(DatabasePool, aFileThatIsNotADatabaseIsAnError) {

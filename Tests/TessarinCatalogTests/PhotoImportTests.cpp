@@ -231,6 +231,10 @@ TEST_F(PhotoImport, DamagedAndForeignFilesImportNoPictures) {
 
     const ImportResult result = import({damaged, notes, photos + "/gone.jpg"});
     EXPECT_EQ(result.progress.failed, 2);
+    ASSERT_EQ(result.failures.size(), 2u) << "every failed file is listed";
+    EXPECT_EQ(result.failures[0], (ImportFailure{notes, "not a picture the app reads"}));
+    EXPECT_EQ(result.failures[1].path, photos + "/gone.jpg");
+    EXPECT_FALSE(result.failures[1].reason.isEmpty());
     // Its content can be hashed, so it is an object: without pictures, colours or print.
     EXPECT_EQ(result.progress.imported, 1);
     ASSERT_EQ(result.importedIDs.size(), 1u);
@@ -301,6 +305,9 @@ TEST_F(PhotoImport, AFailureWhileCataloguingAnObjectLeavesNoPartOfIt) {
         const ImportResult result = import({file});
         execute("DROP TRIGGER refuse");
         EXPECT_EQ(result.progress.failed, 1);
+        ASSERT_EQ(result.failures.size(), 1u);
+        EXPECT_EQ(QFileInfo(result.failures[0].path).fileName(), "sherd.jpg");
+        EXPECT_TRUE(result.failures[0].reason.contains("refused")) << result.failures[0].reason.toStdString();
         EXPECT_EQ(result.progress.imported, 0);
         EXPECT_TRUE(result.importedIDs.empty());
         for (const char* written : {"objects", "storage_refs", "derivatives", "object_colors", "embeddings"})

@@ -1,3 +1,5 @@
+#include "TessarinCatalog/Canvas/CanvasLayout.h"
+#include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Export/C2PASealer.h"
@@ -185,7 +187,7 @@ TEST_F(TessarinLibraryTest, CollectionsAndCanvases) {
     const qint64 top = library->newCollection("  Bronzes ", std::nullopt);
     const qint64 child = library->newCollection("Fibulae", top);
     EXPECT_THROW(library->newCollection("   ", std::nullopt), NameError);
-    const qint64 canvas = library->newCanvas("  ");
+    const qint64 canvas = createCanvas(library->catalog(), "  ", CanvasLayout{});
     library->catalog().writer().read([&](Connection& db) {
         EXPECT_EQ(db.fetchValue("SELECT name FROM folders WHERE id = ?", {top}).toText(), "Bronzes");
         EXPECT_TRUE(db.fetchValue("SELECT parent_id FROM folders WHERE id = ?", {top}).isNull());

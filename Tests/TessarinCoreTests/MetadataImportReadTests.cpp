@@ -74,3 +74,36 @@ TEST(MetadataImportRead, FormatRawValues) {
     EXPECT_EQ(metadataImportFormatFromString("CSV"), MetadataImportFormat::csv);
     EXPECT_FALSE(metadataImportFormatFromString("csv"));
 }
+
+TEST(MetadataImportRead, ControlCharactersNeverReachANameOrAValue) {
+    // NUL, ESC, DEL and a C1 control in a quoted value, beside a tab and a line break that stay.
+    const QString sheet = QString::fromUtf8("inventory_no,ti\x1btle\nA1,\"x") + QChar(0) +
+                          QString::fromUtf8("y\x1bz\x7f\tw\nv") + QChar(0x85) + "\"\n";
+    const QString sheetWithoutNul = QString(sheet).remove(QChar(0));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* filename;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"UTF-16LE", "\xFF\xFE" + test::encodedWithIconv(sheet, "UTF-16LE"), "sheet.csv", "title"},
+        {"UTF-16BE", "\xFE\xFF" + test::encodedWithIconv(sheet, "UTF-16BE"), "sheet.csv", "title"},
+        {"UTF-8", sheetWithoutNul.toUtf8(), "sheet.csv", "title"},
+        {"JSON-LD", R"([{"identifier": "A1", "x\u001bnote": "x\u0000y\u001bz\u007f\tw\nv\u0085"}])",
+         "records.jsonld", "xnote"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const MetadataImport::Result result = MetadataImport::read(c.bytes, c.filename);
+        ASSERT_EQ(result.records.size(), 1u);
+        for (const ImportedRecord::Field& field : result.records[0].fields)
+            for (const QString& text : {field.name, field.value})
+                for (const QChar character : text)
+                    EXPECT_TRUE(character.category() != QChar::Other_Control || character == u'\t' ||
+                                character == u'\n')
+                        << text.toStdString();
+        EXPECT_EQ(result.records[0].value(c.name), QStringLiteral("xyz\tw\nv"));
+    }
+}

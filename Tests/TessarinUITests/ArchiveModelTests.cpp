@@ -9,6 +9,7 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
+#include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Archive/CloudView.h"
 #include "TessarinUI/Archive/RetractBox.h"
@@ -237,6 +238,58 @@ TEST_F(ArchiveModelTest, AccountRefreshForgetsARefusedTokenAndReportsAnUnreachab
     const std::size_t before = stub.requestsTo("/api/desktop/vocabulary").size();
     ASSERT_TRUE(run([&](auto then) { archive().refreshArchiveAccount(then); }));
     EXPECT_EQ(stub.requestsTo("/api/desktop/vocabulary").size(), before + 1);
+}
+
+// A keyring that is locked or gone: it answers a stale token but keeps and forgets nothing.
+class RefusingTokenStore : public ArchiveTokenStore {
+public:
+    std::optional<QString> token() override { return QStringLiteral("stale"); }
+    void setToken(const QString&) override { throw CaptureKeyStoreError(CaptureKeyStoreError::notAvailable); }
+    void forget() override { throw CaptureKeyStoreError(CaptureKeyStoreError::notAvailable); }
+};
+
+// Signing in, signing out and a refused token with such a keyring: each ends as it should instead of
+// ending the program.
+class ArchiveKeyringRefusal : public ModelTest {
+protected:
+    ArchiveStub stub;
+
+    void SetUp() override {
+        stub.on("GET", "/api/desktop/vocabulary", StubAnswer{200, R"({"vocabularies":{}})"});
+        stub.on("GET", "/api/desktop/me", StubAnswer::json({{"error", "unknown token"}}, 401));
+        stub.on("GET", "/api/desktop/schema", StubAnswer{204, ""});
+        stub.on("POST", "/api/desktop/signout", StubAnswer::json({}));
+        stub.on("POST", "/api/desktop/token", StubAnswer::json({{"token", token}}));
+        makeModel();
+        archive().setTokenStore(std::make_shared<RefusingTokenStore>());
+    }
+
+    ArchiveModel& archive() { return model->part<ArchiveModel>(); }
+
+    bool run(const std::function<void(std::function<void()>)>& action) {
+        bool done = false;
+        action([&done] { done = true; });
+        return eventually([&] { return done; });
+    }
+};
+
+TEST_F(ArchiveKeyringRefusal, SignInSignOutAndARefusedTokenEndAsTheyShould) {
+    ASSERT_TRUE(run([&](auto then) {
+        const QString state = QUrlQuery(archive().beginArchiveSignIn()).queryItemValue("state");
+        archive().finishArchiveSignIn(QUrl("tessarin://auth?code=c0de&state=" + state), then);
+    }));
+    EXPECT_EQ(model->part<NoticeModel>().failure(),
+              QString("Signed in, but the keyring would not keep the key — the app would have to sign in "
+                      "again every time. Check the keyring."));
+    EXPECT_FALSE(archive().archiveBusy());
+
+    ASSERT_TRUE(run([&](auto then) { archive().signOutOfArchive(then); }));
+    EXPECT_EQ(stub.requestsTo("/api/desktop/signout").size(), 1u);
+    EXPECT_FALSE(archive().archiveAccount());
+
+    ASSERT_TRUE(run([&](auto then) { archive().refreshArchiveAccount(then); }));
+    EXPECT_FALSE(stub.requestsTo("/api/desktop/me").empty());
+    EXPECT_FALSE(archive().archiveAccount());
 }
 
 TEST_F(ArchiveModelTest, SchemaCheckWithoutASchemaOrASignIn) {

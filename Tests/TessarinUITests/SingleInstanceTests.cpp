@@ -138,6 +138,30 @@ TEST_F(SingleInstanceTest, TheLibraryToolSaysTheLibraryIsInUse) {
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("Not made yet"))) << "nothing is made beside the holder";
 }
 
+TEST_F(SingleInstanceTest, TheLibraryToolAnswersArgumentsWithItsUsageAndMakesNothing) {
+    const QString root = folder.filePath("Not made");
+    environment.insert(LibraryLocation::environmentKey, root);
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        bool usageOnStandardOutput;
+    };
+    for (const Case& c : {Case{{"--help"}, 0, true}, Case{{"-h"}, 0, true}, Case{{"--bogus"}, 2, false},
+                          Case{{"extra"}, 2, false}, Case{{"--help", "extra"}, 2, false}}) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess tool;
+        start(tool, TESSARIN_CREATE_LIBRARY_PROGRAM, c.arguments);
+        ASSERT_TRUE(tool.waitForFinished(waitMs));
+        EXPECT_EQ(tool.exitCode(), c.exitCode);
+        const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        EXPECT_TRUE((c.usageOnStandardOutput ? out : err).startsWith("Usage: create-default-library"))
+            << out.toStdString() << err.toStdString();
+        EXPECT_TRUE((c.usageOnStandardOutput ? err : out).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(root)) << "an argument makes no library";
+    }
+}
+
 TEST_F(SingleInstanceTest, ASessionOpensOnlyALibraryNoOtherProgramHolds) {
     {
         const LibraryLock held = LibraryLock::acquire(library);

@@ -1,4 +1,5 @@
 #include "TessarinCatalog/Archive/ArchiveFiles.h"
+#include "TessarinCatalog/Archive/ArchiveLeftovers.h"
 #include "TessarinCatalog/Archive/ArchivePush.h"
 #include "TessarinCatalog/Archive/ArchivePushLog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"

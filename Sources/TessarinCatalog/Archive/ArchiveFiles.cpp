@@ -1,5 +1,6 @@
 #include "TessarinCatalog/Archive/ArchiveFiles.h"
 
+#include "TessarinCatalog/Archive/ArchiveLeftovers.h"
 #include "TessarinCatalog/Assessment/StandardsInputs.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
@@ -21,7 +22,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <cmath>
 
@@ -105,11 +105,6 @@ std::optional<ArchiveFiles::Scale> scalePacket(const Catalog& catalog, qint64 ob
 }
 
 } // namespace
-
-QString archiveWorkingFolder(const QString& prefix) {
-    return QDir(QDir::tempPath())
-        .filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-}
 
 ArchiveFiles archiveFiles(const TessarinLibrary& library, qint64 objectId) {
     const Catalog& catalog = library.catalog();

@@ -53,7 +53,4 @@ inline constexpr char archiveScaleRef[] = "archive";
 // pass through and leave no folder behind.
 ArchiveFiles archiveFiles(const TessarinLibrary& library, qint64 objectId);
 
-// A fresh "tessarin-push-" (or "tessarin-push-att-") folder name in the temporary folder.
-QString archiveWorkingFolder(const QString& prefix);
-
 } // namespace tessarin

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Canvas/CanvasPieces.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/LibraryFiles.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/ObjectPictures/Silhouette.h"
@@ -105,7 +106,8 @@ std::optional<CutoutFiles> cutoutFiles(const TessarinLibrary& library, qint64 ob
             return db.fetchValue(QStringLiteral("SELECT uid FROM objects WHERE id = ?"), {objectID})
                 .optText();
         });
-        if (!uid || uid->isEmpty())
+        // The name becomes part of a file name in the library: one that would lead out of it is refused.
+        if (!uid || !LibraryFiles::isPlainFileName(*uid))
             return std::nullopt;
         const CutoutFiles files{library.url("derivatives/" + *uid + "_ar_v1.jpg"),
                                 library.url("derivatives/" + *uid + "_ar_mask_v1.png")};

@@ -44,6 +44,11 @@ private:
     throw SqliteError(code, message + " (" + path + ")");
 }
 
+// How long a connection waits for another process's lock on the file (a second program on a shared
+// library, the relay, a tool) before its statement fails as busy: far longer than any one write
+// holds it, short enough that a stuck holder is reported.
+constexpr int busyWaitMs = 5000;
+
 sqlite3* openConnection(const QString& path, int flags) {
     sqlite3* db = nullptr;
     const int rc =
@@ -51,6 +56,7 @@ sqlite3* openConnection(const QString& path, int flags) {
     if (rc != SQLITE_OK)
         throwOpenError(db, rc, path);
     sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyWaitMs);
     return db;
 }
 

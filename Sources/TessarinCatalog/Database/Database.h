@@ -24,7 +24,8 @@ public:
     static constexpr int defaultMaxReaders = 5;
 
     // Opens (creating when missing) the database file as a pool: WAL, synchronous NORMAL, foreign
-    // keys on for every connection, no busy timeout.
+    // keys on for every connection. Every file connection waits a bounded time for a lock another
+    // process holds before it fails as busy.
     static std::shared_ptr<Database> openPool(const QString& path, int maxReaders = defaultMaxReaders);
     // A single-connection in-memory database with foreign keys on.
     static std::shared_ptr<Database> openInMemory();

@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Database/SqliteError.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/ObjectPictures/ObjectDescription.h"
@@ -14,6 +15,10 @@
 
 #include <QFileInfo>
 #include <QUuid>
+
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
 
 namespace tessarin {
 
@@ -39,6 +44,24 @@ std::optional<ImportProgress::Phase> phaseFromString(const QString& text) {
 
 namespace {
 
+// Tries a catalogue access again when another process still held the catalogue's lock after the
+// connection's own wait; any other failure, or the last busy one, passes through.
+template <typename Access> auto retryingWhileBusy(Access&& access) {
+    constexpr int attempts = 3;
+    constexpr std::chrono::milliseconds pause(250);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return access();
+        } catch (const SqliteError& error) {
+            const bool busy = error.primaryCode() == SQLITE_BUSY || error.primaryCode() == SQLITE_LOCKED;
+            if (!busy || attempt == attempts)
+                throw;
+            qCInfo(logImport) << "The catalogue is busy; trying again:" << error.what();
+            std::this_thread::sleep_for(pause);
+        }
+    }
+}
+
 struct KnownObject {
     qint64 id = 0;
     QString originalPath;
@@ -53,17 +76,17 @@ public:
 
     void importFile(const QString& path) {
         if (!ImportFormats::isSupported(path)) {
-            ++counts().failed;
+            fail(path, QStringLiteral("not a picture the app reads"));
             return;
         }
         ExtractedImage facts;
         std::optional<KnownObject> known;
         try {
             facts = extractMetadata(path);
-            known = lookUp(facts.sha256);
+            known = retryingWhileBusy([&] { return lookUp(facts.sha256); });
         } catch (const std::exception& error) {
             logCaught(logImport, "Reading a file to import", error);
-            ++counts().failed;
+            fail(path, error);
             return;
         }
         const QString absolute = QFileInfo(path).absoluteFilePath();
@@ -75,6 +98,15 @@ public:
 
 private:
     ImportProgress& counts() { return result_.progress; }
+
+    void fail(const QString& path, const QString& reason) {
+        ++counts().failed;
+        result_.failures.push_back({path, reason});
+    }
+
+    void fail(const QString& path, const std::exception& error) {
+        fail(path, QString::fromUtf8(error.what()));
+    }
 
     void accept(qint64 id) {
         ++counts().imported;
@@ -102,17 +134,19 @@ private:
         const bool originalPresent = QFileInfo::exists(known.originalPath);
         bool previewPresent = false;
         try {
-            const std::optional<QString> preview = db_.read([&](Connection& db) {
-                return db
-                    .fetchValue(QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = "
-                                               "'preview' LIMIT 1"),
-                                {known.id})
-                    .optText();
+            const std::optional<QString> preview = retryingWhileBusy([&] {
+                return db_.read([&](Connection& db) {
+                    return db
+                        .fetchValue(QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND "
+                                                   "kind = 'preview' LIMIT 1"),
+                                    {known.id})
+                        .optText();
+                });
             });
             previewPresent = preview && QFileInfo::exists(library_.url(*preview));
         } catch (const std::exception& error) {
             logCaught(logImport, "Looking up a known object's preview", error);
-            ++counts().failed;
+            fail(path, error);
             return;
         }
         if (!known.inTrash && originalPresent && previewPresent) {
@@ -120,20 +154,24 @@ private:
             return;
         }
         try {
-            db_.write([&](Connection& db) {
-                db.execute(
-                    QStringLiteral("UPDATE objects SET original_path = ?, deleted_at = NULL, width = ?, "
-                                   "height = ?, exif_json = ? WHERE id = ?"),
-                    {path, facts.width, facts.height, facts.exifJson, known.id});
-                db.execute(QStringLiteral("DELETE FROM storage_refs WHERE object_id = ? AND kind = 'local'"),
-                           {known.id});
-                db.execute(QStringLiteral("INSERT INTO storage_refs (object_id, kind, locator, is_available) "
-                                          "VALUES (?, 'local', ?, 1)"),
-                           {known.id, path});
+            retryingWhileBusy([&] {
+                db_.write([&](Connection& db) {
+                    db.execute(
+                        QStringLiteral("UPDATE objects SET original_path = ?, deleted_at = NULL, width = ?, "
+                                       "height = ?, exif_json = ? WHERE id = ?"),
+                        {path, facts.width, facts.height, facts.exifJson, known.id});
+                    db.execute(
+                        QStringLiteral("DELETE FROM storage_refs WHERE object_id = ? AND kind = 'local'"),
+                        {known.id});
+                    db.execute(
+                        QStringLiteral("INSERT INTO storage_refs (object_id, kind, locator, is_available) "
+                                       "VALUES (?, 'local', ?, 1)"),
+                        {known.id, path});
+                });
             });
         } catch (const std::exception& error) {
             logCaught(logImport, "Relinking a known object", error);
-            ++counts().failed;
+            fail(path, error);
             return;
         }
         if (!previewPresent) {
@@ -162,30 +200,35 @@ private:
         }
         std::pair<qint64, bool> answer;
         try {
-            answer = db_.write([&](Connection& db) -> std::pair<qint64, bool> {
-                const SqlValue existing = db.fetchValue(
-                    QStringLiteral("SELECT id FROM objects WHERE sha256 = ? LIMIT 1"), {facts.sha256});
-                if (!existing.isNull())
-                    return {existing.toInt(), false};
-                db.execute(QStringLiteral(
-                               "INSERT INTO objects (uid, sha256, original_path, filename, width, "
-                               "height, captured_at, camera, exif_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {uid, facts.sha256, path, QFileInfo(path).fileName(), facts.width, facts.height,
-                            facts.capturedAt, facts.camera, facts.exifJson});
-                const qint64 id = db.lastInsertRowId();
-                db.execute(QStringLiteral("INSERT INTO storage_refs (object_id, kind, locator, is_available) "
-                                          "VALUES (?, 'local', ?, 1)"),
-                           {id, path});
-                if (paths)
-                    db.execute(QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, "
-                                              "'preview', ?), (?, 'thumb', ?)"),
-                               {id, paths->preview, id, paths->thumb});
-                return {id, true};
+            answer = retryingWhileBusy([&] {
+                return db_.write([&](Connection& db) -> std::pair<qint64, bool> {
+                    const SqlValue existing = db.fetchValue(
+                        QStringLiteral("SELECT id FROM objects WHERE sha256 = ? LIMIT 1"), {facts.sha256});
+                    if (!existing.isNull())
+                        return {existing.toInt(), false};
+                    db.execute(
+                        QStringLiteral(
+                            "INSERT INTO objects (uid, sha256, original_path, filename, width, "
+                            "height, captured_at, camera, exif_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {uid, facts.sha256, path, QFileInfo(path).fileName(), facts.width, facts.height,
+                         facts.capturedAt, facts.camera, facts.exifJson});
+                    const qint64 id = db.lastInsertRowId();
+                    db.execute(
+                        QStringLiteral("INSERT INTO storage_refs (object_id, kind, locator, is_available) "
+                                       "VALUES (?, 'local', ?, 1)"),
+                        {id, path});
+                    if (paths)
+                        db.execute(
+                            QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, "
+                                           "'preview', ?), (?, 'thumb', ?)"),
+                            {id, paths->preview, id, paths->thumb});
+                    return {id, true};
+                });
             });
         } catch (const std::exception& error) {
             logCaught(logImport, "Adding an imported object", error);
             removePictures(uid);
-            ++counts().failed;
+            fail(path, error);
             return;
         }
         const auto [id, isNew] = answer;

@@ -34,11 +34,21 @@ struct ImportProgress {
 QString toString(ImportProgress::Phase phase);
 std::optional<ImportProgress::Phase> phaseFromString(const QString& text);
 
+// A file an import could not take, and why.
+struct ImportFailure {
+    QString path;
+    QString reason;
+
+    bool operator==(const ImportFailure&) const = default;
+};
+
 struct ImportResult {
     ImportProgress progress;
     // Per file, in order, the object it ended as: new, relinked or skipped as a duplicate.
     std::vector<qint64> importedIDs;
     std::vector<AngleGroup> angleGroups;
+    // Every file counted as failed, in order.
+    std::vector<ImportFailure> failures;
 
     bool operator==(const ImportResult&) const = default;
 };
@@ -48,7 +58,8 @@ struct ImportResult {
 // original or preview), else makes a new object with its preview, thumbnail, colours and feature
 // print. Then puts the objects into `into` with its metadata preset, and proposes angle groups.
 // Originals are never moved or copied. Synchronous; `progress` and `stop` run on the calling thread,
-// `stop` is asked before each file. Never throws: every failure is counted per file.
+// `stop` is asked before each file. Never throws: every failure is counted and listed per file. A
+// catalogue that another process keeps locked is waited for and tried again before a file fails.
 ImportResult importFiles(const TessarinLibrary& library, const QStringList& files, std::optional<qint64> into,
                          const std::function<void(const ImportProgress&)>& progress = {},
                          const std::function<bool()>& stop = {});

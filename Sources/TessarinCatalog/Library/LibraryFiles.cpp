@@ -96,4 +96,19 @@ void removeInside(const QString& root, const QString& item) {
     removeItem(realParent + "/" + QFileInfo(clean).fileName());
 }
 
+std::optional<QString> fileInside(const QString& root, const QString& path) {
+    if (root.isEmpty() || path.isEmpty())
+        return std::nullopt;
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    const QFileInfo real(QFileInfo(path).canonicalFilePath());
+    if (realRoot.isEmpty() || !real.filePath().startsWith(realRoot + QLatin1Char('/')) || !real.isFile())
+        return std::nullopt;
+    return real.filePath();
+}
+
+bool isPlainFileName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
 } // namespace tessarin::LibraryFiles

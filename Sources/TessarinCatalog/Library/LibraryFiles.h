@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // File-system helpers shared by the library's own operations (rename, move, trash, import).
 namespace tessarin::LibraryFiles {
@@ -23,5 +24,10 @@ bool renameNoReplace(const QString& from, const QString& to, QString* reason = n
 void removeInside(const QString& root, const QString& item);
 // Deletes a file, a symbolic link or a folder with its contents; returns whether it is gone.
 bool removeItem(const QString& path);
+// The real path of a regular file that lies inside the real `root`, links resolved on both; none
+// for anything else, wherever a stored path, a "..", or a link on the way points.
+std::optional<QString> fileInside(const QString& root, const QString& path);
+// True for a name that stays one file name when put into a path: no separator, not "." or "..".
+bool isPlainFileName(const QString& name);
 
 } // namespace tessarin::LibraryFiles

@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/LibraryFiles.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
@@ -53,7 +54,8 @@ std::optional<TrueScaleSource> trueScaleSource(const TessarinLibrary& library, q
                     .optText();
             return std::pair(uid, path);
         });
-        if (!found.first || !found.second)
+        // The name becomes part of a file name in the library: one that would lead out of it is refused.
+        if (!found.first || !found.second || !LibraryFiles::isPlainFileName(*found.first))
             return std::nullopt;
         double factor = 1;
         std::optional<CropSquare> square;

@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
 #include "TessarinCore/Logging/CoreLogging.h"
+#include "TessarinCore/Text/TextDecoding.h"
 
 // GLib's headers use "signals" as a name, which Qt may have defined as a keyword.
 #pragma push_macro("signals")
@@ -49,9 +50,13 @@ std::optional<QString> KeychainArchiveTokenStore::token() {
     }
     if (!secret)
         return std::nullopt;
-    const QString token = QString::fromUtf8(secret);
+    const std::optional<QString> token = TextDecoding::utf8(QByteArray(secret));
     secret_password_free(secret);
-    return token.isEmpty() ? std::nullopt : std::optional<QString>(token);
+    if (!token) {
+        qCWarning(logArchive) << "The archive token in the keyring is not text";
+        return std::nullopt;
+    }
+    return token->isEmpty() ? std::nullopt : token;
 }
 
 void KeychainArchiveTokenStore::setToken(const QString& token) {
@@ -68,7 +73,7 @@ void KeychainArchiveTokenStore::forget() {
     secret_password_clear_sync(tokenSchema(), nullptr, &error, "service", service_.toUtf8().constData(),
                                nullptr);
     if (error)
-        throw CaptureKeyStoreError(tokenStoreStatus(error, "forget the archive token"));
+        tokenStoreStatus(error, "forget the archive token");
 }
 
 std::optional<QString> MemoryArchiveTokenStore::token() {

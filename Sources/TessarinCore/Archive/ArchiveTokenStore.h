@@ -7,13 +7,15 @@
 namespace tessarin {
 
 // Where this computer's web-archive token is kept between runs. Reads never fail: an unreadable
-// store answers no token. Writes throw CaptureKeyStoreError with the store's status.
+// store, or a kept token that is not text, answers no token. Keeping throws CaptureKeyStoreError
+// with the store's status.
 class ArchiveTokenStore {
 public:
     virtual ~ArchiveTokenStore() = default;
     virtual std::optional<QString> token() = 0;
     virtual void setToken(const QString& token) = 0;
-    // Forgetting when no token is kept is no error.
+    // Forgetting when no token is kept is no error. The keyring's store logs a refusal and returns:
+    // whoever forgets is signing out and has nothing better to do with it.
     virtual void forget() = 0;
 };
 

@@ -23,6 +23,26 @@ bool isPlain(const QString& text) {
     return true;
 }
 
+// The text without control characters (C0, DEL and C1) other than tab, line feed and carriage
+// return: whatever the file's encoding, such a character is never part of a value worth keeping.
+QString withoutControls(const QString& text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Control || c == u'\t' || c == u'\n' || c == u'\r')
+            kept.append(c);
+    return kept;
+}
+
+MetadataImport::Result withoutControls(MetadataImport::Result result) {
+    for (ImportedRecord& record : result.records)
+        for (ImportedRecord::Field& field : record.fields) {
+            field.name = withoutControls(field.name);
+            field.value = withoutControls(field.value);
+        }
+    return result;
+}
+
 QChar firstSignificant(const QString& text) {
     for (const QChar c : text)
         if (!c.isSpace() && c != QChar(0xFEFF))
@@ -75,17 +95,17 @@ MetadataImport::Result MetadataImport::read(const QByteArray& bytes, const QStri
     const QString declared = QStringLiteral("as the file declares");
     const QString extension = extensionOf(filename);
     if (extension == QLatin1String("jsonld") || extension == QLatin1String("json"))
-        return {MetadataImportFormat::jsonLd, jsonLd(bytes), declared};
+        return withoutControls({MetadataImportFormat::jsonLd, jsonLd(bytes), declared});
     if (extension == QLatin1String("xml"))
-        return {MetadataImportFormat::dublinCore, dublinCore(bytes), declared};
+        return withoutControls({MetadataImportFormat::dublinCore, dublinCore(bytes), declared});
 
     const Decoded decoded = decode(bytes);
     const QChar first = firstSignificant(decoded.text);
     if (first == u'{' || first == u'[')
-        return {MetadataImportFormat::jsonLd, jsonLd(bytes), decoded.encoding};
+        return withoutControls({MetadataImportFormat::jsonLd, jsonLd(bytes), decoded.encoding});
     if (first == u'<')
-        return {MetadataImportFormat::dublinCore, dublinCore(bytes), decoded.encoding};
-    return {MetadataImportFormat::csv, csv(decoded.text), decoded.encoding};
+        return withoutControls({MetadataImportFormat::dublinCore, dublinCore(bytes), decoded.encoding});
+    return withoutControls({MetadataImportFormat::csv, csv(decoded.text), decoded.encoding});
 }
 
 } // namespace tessarin

@@ -134,9 +134,14 @@ qsizetype jpegInsertion(const QByteArray& jpeg) {
     if (!jpeg.startsWith(QByteArray("\xFF\xD8", 2)))
         throw Error(QStringLiteral("The picture is not a JPEG."));
     qsizetype at = 2;
-    // A JFIF header stays first.
-    if (jpeg.size() >= 6 && quint8(jpeg[2]) == 0xFF && quint8(jpeg[3]) == 0xE0)
-        at += 2 + ((quint8(jpeg[4]) << 8) | quint8(jpeg[5]));
+    // A JFIF header stays first. Its length must land on the next marker: a store put anywhere else
+    // would sit inside a segment, or past the end, where no reader finds it.
+    if (jpeg.size() >= 6 && quint8(jpeg[2]) == 0xFF && quint8(jpeg[3]) == 0xE0) {
+        const qsizetype length = (quint8(jpeg[4]) << 8) | quint8(jpeg[5]);
+        at += 2 + length;
+        if (length < 2 || at + 2 > jpeg.size() || quint8(jpeg[at]) != 0xFF)
+            throw Error(QStringLiteral("the JPEG's markers are damaged"));
+    }
     return at;
 }
 
@@ -277,9 +282,13 @@ QByteArray sealed(const QByteArray& picture, Container container, const QJsonObj
             continue;
         }
         const QByteArray store = builder.build(hash, layout, signedBytes).bytes;
-        return container == Container::jpeg
-                   ? picture.left(layout.start) + app11Segments(store) + picture.mid(layout.start)
-                   : tiffWithStore(picture, store, layout.start);
+        QByteArray result = container == Container::jpeg ? picture.left(layout.start) + app11Segments(store) +
+                                                               picture.mid(layout.start)
+                                                         : tiffWithStore(picture, store, layout.start);
+        // A seal is reported only once a reader finds it in the file as written.
+        if (manifestStore(result, container) != store)
+            throw Error(QStringLiteral("the seal could not be read back from the file"));
+        return result;
     }
     throw Error(QStringLiteral("The signature's length kept changing."));
 }
@@ -305,7 +314,9 @@ std::optional<QByteArray> manifestStore(const QByteArray& file, Container contai
             if (marker == 0xDA || marker == 0xD9)
                 break;
             const qsizetype length = (quint8(file[at + 2]) << 8) | quint8(file[at + 3]);
-            if (marker == 0xEB && file.mid(at + 4, 2) == "JP") {
+            if (length < 2 || at + 2 + length > file.size())
+                break;
+            if (marker == 0xEB && length >= 10 && file.mid(at + 4, 2) == "JP") {
                 const QByteArray payload = file.mid(at + 12, length - 10);
                 store += store.isEmpty() ? payload : payload.mid(8);
             }

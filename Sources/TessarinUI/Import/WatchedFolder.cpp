@@ -6,6 +6,7 @@
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 
@@ -78,8 +79,10 @@ void WatchedFolder::importBatch() {
     const std::optional<qint64> into = watch_.targetFolderID;
     std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     runInBackground(
-        this, [library, batch, into] { return importFiles(*library, batch, into).progress; },
-        [this, batch](const ImportProgress& done) {
+        this, [library, batch, into] { return importFiles(*library, batch, into); },
+        [this, batch](const ImportResult& result) {
+            const ImportProgress& done = result.progress;
+            noteImportFailures(result.failures);
             model_.part<SortModel>().reloadInBackground();
             if (done.imported >= 1) {
                 const QString what = done.imported == 1 && batch.size() == 1

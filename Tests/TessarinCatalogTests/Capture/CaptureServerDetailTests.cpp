@@ -262,6 +262,55 @@ TEST_F(CaptureServerDetailTests, AttachmentsAreServedOnlyFromInsideTheLibrary) {
     }
 }
 
+TEST_F(CaptureServerDetailTests, PicturesAreServedOnlyFromInsideTheLibrary) {
+    const qint64 id = importPhotograph("coin.jpg");
+    const QString derivatives = library->root() + "/derivatives";
+    QDir().mkpath(derivatives);
+    const QString outside = dir.filePath("outside.jpg");
+    const QByteArray secret("bytes that are not the library's");
+    const QByteArray inside("a picture of the library");
+    for (const auto& [path, bytes] :
+         {std::pair(outside, secret), std::pair(derivatives + "/in.jpg", inside)}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ASSERT_TRUE(QFile::link(outside, derivatives + "/link.jpg"));
+    const QString climbing = "derivatives/" + QDir(derivatives).relativeFilePath(outside);
+    ASSERT_TRUE(climbing.startsWith("derivatives/../"));
+    execute("INSERT INTO boards (name, layout_json) VALUES ('Board', '{}')", {});
+    const qint64 board = catalog.writer().read(
+        [](Connection& db) { return db.fetchValue("SELECT max(id) FROM boards").toInt(); });
+    struct Case {
+        const char* what;
+        LibraryImageKind kind;
+        QString stored;
+        std::optional<QByteArray> served;
+    };
+    const Case cases[] = {
+        {"a thumbnail stored as a path outside", LibraryImageKind::thumb, outside, std::nullopt},
+        {"a thumbnail stored as a path that climbs out", LibraryImageKind::thumb, climbing, std::nullopt},
+        {"a thumbnail that is a link to a file outside", LibraryImageKind::thumb, "derivatives/link.jpg",
+         std::nullopt},
+        {"a display picture stored as a path outside", LibraryImageKind::display, outside, std::nullopt},
+        {"a canvas preview stored as a path outside", LibraryImageKind::canvas, outside, std::nullopt},
+        {"a thumbnail inside", LibraryImageKind::thumb, "derivatives/in.jpg", inside},
+        {"a canvas preview inside", LibraryImageKind::canvas, "derivatives/in.jpg", inside},
+    };
+    pairPhone();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execute("DELETE FROM derivatives WHERE object_id = ? AND kind IN ('display-thumb', 'calibrated')",
+                {id});
+        if (c.kind == LibraryImageKind::canvas)
+            execute("UPDATE boards SET preview_path = ? WHERE id = ?", {c.stored, board});
+        else
+            execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, ?, ?)",
+                    {id, c.kind == LibraryImageKind::thumb ? "display-thumb" : "calibrated", c.stored});
+        EXPECT_EQ(askPicture(c.kind, c.kind == LibraryImageKind::canvas ? board : id), c.served);
+    }
+}
+
 TEST_F(CaptureServerDetailTests, APhoneThatIsNotPairedGetsNeitherPageNorPicture) {
     const qint64 id = importPhotograph("blade.jpg");
     saveCalibration(catalog, id, 100, 10, std::nullopt, "segment", true);

@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+
+// GLib's headers use "signals" as a name, which Qt may have defined as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <libsecret/secret.h>
+#pragma pop_macro("signals")
 
 namespace tessarin {
 namespace {
@@ -40,6 +47,38 @@ TEST_P(TokenStore, KeepsOneTokenAndForgetsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, TokenStore, ::testing::Values("memory", "keyring"));
+
+TEST(KeyringTokenStore, WithoutAKeyringForgettingIsNoErrorAndThereIsNoToken) {
+    // A process of its own, so that the keyring library has no connection yet and finds no bus.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessarin-test-bus");
+            KeychainArchiveTokenStore store("org.tessarin.archive.token.test");
+            store.forget();
+            std::exit(store.token() ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(KeyringTokenStore, AKeptTokenThatIsNotTextIsNoToken) {
+    SecretServiceSession& session = SecretServiceSession::shared();
+    if (!session.failure().isEmpty())
+        GTEST_SKIP() << "no Secret Service for the test: " << session.failure().toStdString();
+    // The same item the store keeps, written with bytes that are not UTF-8.
+    SecretSchema schema{};
+    schema.name = "org.tessarin.ArchiveToken";
+    schema.flags = SECRET_SCHEMA_NONE;
+    schema.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    const char* const service = "org.tessarin.archive.token.test";
+    GError* error = nullptr;
+    ASSERT_TRUE(secret_password_store_sync(&schema, SECRET_COLLECTION_DEFAULT, "test", "tok\xff\xfe", nullptr,
+                                           &error, "service", service, nullptr))
+        << (error ? error->message : "");
+    KeychainArchiveTokenStore store(service);
+    EXPECT_FALSE(store.token());
+    store.forget();
+}
 
 } // namespace
 } // namespace tessarin

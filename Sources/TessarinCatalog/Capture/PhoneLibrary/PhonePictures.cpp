@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Canvas/CanvasForPhone.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/LibraryFiles.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/ObjectPictures/DisplayFile.h"
@@ -11,19 +12,17 @@
 #include "TessarinCore/Capture/CaptureProtocol/CaptureProtocol.h"
 #include "TessarinCore/Capture/CaptureProtocol/LibraryRequests.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace tessarin {
 
 namespace {
 
-// A stored path as a file that exists, or none.
-std::optional<QString> existingFile(const TessarinLibrary& library, const std::optional<QString>& stored) {
+// A stored path as it lies in the library, or none.
+std::optional<QString> libraryPath(const TessarinLibrary& library, const std::optional<QString>& stored) {
     if (!stored || stored->isEmpty())
         return std::nullopt;
-    const QString path = library.url(*stored);
-    return QFileInfo(path).isFile() ? std::optional(path) : std::nullopt;
+    return library.url(*stored);
 }
 
 // One stored path read by a statement over one id; a failed read is logged and gives none.
@@ -86,27 +85,26 @@ std::optional<QString> attachmentFile(const TessarinLibrary& library, qint64 att
     }
     if (!stored || stored->first.isEmpty() || !isServedAttachment(stored->second))
         return std::nullopt;
-    // Only files inside the library are handed out, whatever the stored path or a link on the way says.
-    const QString root = QFileInfo(library.root()).canonicalFilePath();
-    const QFileInfo info(QFileInfo(library.url(stored->first)).canonicalFilePath());
-    if (root.isEmpty() || !info.filePath().startsWith(root + QLatin1Char('/')))
+    const std::optional<QString> file = LibraryFiles::fileInside(library.root(), library.url(stored->first));
+    if (!file || QFileInfo(*file).size() > CaptureProtocol::maxLibraryImageBytes)
         return std::nullopt;
-    if (!info.isFile() || info.size() > CaptureProtocol::maxLibraryImageBytes)
-        return std::nullopt;
-    return info.filePath();
+    return file;
 }
 
-std::optional<QString> libraryImageURL(const TessarinLibrary& library, LibraryImageKind kind, qint64 id) {
+namespace {
+
+// Where the picture of a kind lies, before it is known to be inside the library.
+std::optional<QString> pictureFile(const TessarinLibrary& library, LibraryImageKind kind, qint64 id) {
     switch (kind) {
     case LibraryImageKind::thumb:
-        return existingFile(
+        return libraryPath(
             library, storedPath(library,
                                 QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind IN "
                                                "('display-thumb', 'thumb') ORDER BY kind = 'display-thumb' "
                                                "DESC, id DESC LIMIT 1"),
                                 id));
     case LibraryImageKind::canvas:
-        return existingFile(
+        return libraryPath(
             library, storedPath(library, QStringLiteral("SELECT preview_path FROM boards WHERE id = ?"), id));
     case LibraryImageKind::cutout:
     case LibraryImageKind::cutoutMask: {
@@ -123,6 +121,15 @@ std::optional<QString> libraryImageURL(const TessarinLibrary& library, LibraryIm
         return attachmentFile(library, id);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> libraryImageURL(const TessarinLibrary& library, LibraryImageKind kind, qint64 id) {
+    // Only files inside the library go to the phone, whatever a stored path, an object's name or a
+    // link on the way says.
+    const std::optional<QString> file = pictureFile(library, kind, id);
+    return file ? LibraryFiles::fileInside(library.root(), *file) : std::nullopt;
 }
 
 } // namespace tessarin

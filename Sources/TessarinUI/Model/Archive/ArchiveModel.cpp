@@ -61,8 +61,16 @@ void ArchiveModel::setTokenStore(std::shared_ptr<ArchiveTokenStore> store) {
     tokens_ = std::move(store);
 }
 
+void ArchiveModel::forgetToken() {
+    try {
+        tokens_->forget();
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The archive token was not forgotten:" << error.what();
+    }
+}
+
 bool ArchiveModel::writeToken(const QString& token) {
-    tokens_->forget();
+    forgetToken();
     try {
         tokens_->setToken(token);
         return true;
@@ -255,7 +263,7 @@ void ArchiveModel::finishArchiveSignIn(const std::optional<QUrl>& callback, std:
 
 void ArchiveModel::signOutOfArchive(std::function<void()> then) {
     auto forget = [this, then] {
-        tokens_->forget();
+        forgetToken();
         setAccount(std::nullopt);
         // Without a token the store map is no longer shared from here.
         model_.part<PlaceSharingModel>().syncPlaceMap(true);
@@ -299,7 +307,7 @@ void ArchiveModel::refreshArchiveAccount(std::function<void()> then) {
             [this, finish](ArchiveCallResult<ArchiveAccount> result) {
                 if (result.error) {
                     if (archiveServerStatus(result.error) == 401)
-                        tokens_->forget();
+                        forgetToken();
                     else
                         setArchiveProblem("The archive could not be reached: " +
                                           archiveFailureText(result.error));

@@ -124,6 +124,9 @@ private:
     void tell(const QString& text);
     // The stored token; a failure naming the missing sign-in when there is none.
     std::optional<QString> tokenOrFail(const QString& failureText);
+    // Forgets the token; a store that refuses is logged, never thrown out of a completion, where it
+    // would end the program.
+    void forgetToken();
     void installSchema(const OrganisationSchema& schema, bool quietly);
 
     std::shared_ptr<ArchiveTokenStore> tokens_;

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Pictures/OrganizeOnDisk.h"
+#include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Picture/ImportFormats.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -11,6 +12,7 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -71,6 +73,13 @@ QString importNotice(const ImportProgress& progress, const std::optional<QString
         notice += " into " + *collection;
     return notice + ". Skipped " + QString::number(progress.skipped) + " duplicate(s). Failed " +
            QString::number(progress.failed) + ".";
+}
+
+void noteImportFailures(const std::vector<ImportFailure>& failures) {
+    for (const ImportFailure& failure : failures)
+        Problems::shared().note(
+            QStringLiteral("import"),
+            QFileInfo(failure.path).fileName() + " could not be imported: " + failure.reason, failure.path);
 }
 
 ImportModel::ImportModel(AppModel& model) : ModelPart(model), dragClose_(new QTimer(this)) {
@@ -158,6 +167,7 @@ void ImportModel::finish(bool stoppedBeforeStart, std::optional<ImportResult> re
     }
     model_.part<SortModel>().reloadInBackground();
     notices.setNotice(importNotice(result->progress, collectionName(model_, into)));
+    noteImportFailures(result->failures);
     setAngleProposals(result->angleGroups);
 }
 

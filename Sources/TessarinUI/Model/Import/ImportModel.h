@@ -109,5 +109,7 @@ private:
 
 // The closing notice of an import that ran.
 QString importNotice(const ImportProgress& progress, const std::optional<QString>& collection);
+// Notes each file an import could not take, with why, in the problems list under "import".
+void noteImportFailures(const std::vector<ImportFailure>& failures);
 
 } // namespace tessarin
