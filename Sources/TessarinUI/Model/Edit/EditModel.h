@@ -118,9 +118,13 @@ public:
     // One click while pointing (fractions of the picture); the last one needed reads the chart.
     void exposurePoint(QPointF at, qint64 objectId);
     void cancelChartReading();
-    // Keeps the reading as a new card that the photograph uses. False with a notice when it was not kept.
+    // Keeps the reading as a new card that the photograph uses, as one undo step. The photograph
+    // stays among the finds unless it shows the chart alone (`chartOnly`), which moves it to
+    // Reference cards. False with a notice when it was not kept.
     bool keepReading(qint64 objectId, const QString& name, const QString& sessionDate,
-                     const QString& description);
+                     const QString& description, bool chartOnly);
+    // Takes back a kept card: the photograph uses its earlier card again and the new one is deleted.
+    void takeBackKeptCard(const UndoStep& step);
     // Shows the card's ICC profile file in the file manager, writing it first when it is missing.
     void revealProfile(qint64 card);
     // Deletes a card; the photographs that used it use none and are developed again.
@@ -198,6 +202,8 @@ private:
     void catalogWritten(const ChangeSet& changes);
     void objectOpened(std::optional<qint64> objectId);
     bool isOpen(qint64 objectId) const;
+    // Whether the card is still in the catalogue; true when that cannot be read.
+    bool cardStillKept(qint64 card) const;
     // Publishes an automatic change of the draft, shows it through the card and keeps it at once.
     void keepAutomaticDraft(qint64 objectId, const Presentation& look);
     void picturesChanged(qint64 objectId);
