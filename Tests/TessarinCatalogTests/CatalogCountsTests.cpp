@@ -1,6 +1,8 @@
 #include "ObjectCatalogFixture.h"
 
+#include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Objects/CatalogCounts.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
 #include "TessarinCore/Chart/Colors.h"
 
 using namespace tessarin;
@@ -55,4 +57,36 @@ TEST_F(CatalogCountsTest, ReferenceCardSourcesSumFindsUnderTheLatestDatedCard) {
     const auto sources = referenceCardSources(*catalog);
     ASSERT_EQ(sources.size(), 1u);
     EXPECT_EQ(sources.at(chart), (ReferenceCardSource{"Dated", QString("2024-03-01"), 3}));
+}
+
+TEST_F(CatalogCountsTest, AChartPhotographedBesideAnObjectLeavesItAFind) {
+    const qint64 other = addObject("other.jpg");
+    const qint64 photograph = addObject("sherd-and-chart.jpg");
+    const qint64 card = addReferenceCard("Card", "2024-03-01", photograph);
+    setColumn(photograph, "reference_card_id", card);
+    setColumn(other, "reference_card_id", card);
+    sql("UPDATE objects SET created_at = datetime('now')");
+    struct Case {
+        int sourceIsFind;
+        int live;
+        bool amongAllObjects;
+        int findsUsingTheCard;
+    };
+    for (const Case& c : {Case{0, 1, false, 1}, Case{1, 2, true, 2}}) {
+        SCOPED_TRACE(c.sourceIsFind);
+        sql("UPDATE reference_cards SET source_is_find = ?", {c.sourceIsFind});
+        EXPECT_EQ(liveObjectCount(*catalog), c.live);
+        EXPECT_EQ(recentObjectCount(*catalog, 24), c.live);
+        std::vector<qint64> all;
+        for (const ObjectCard& shown : cards(*catalog, CardQuery{}))
+            all.push_back(shown.id);
+        EXPECT_EQ(std::count(all.begin(), all.end(), photograph), c.amongAllObjects ? 1 : 0);
+        CardQuery chartPhotographs;
+        chartPhotographs.referenceCards = true;
+        const std::vector<ObjectCard> listed = cards(*catalog, chartPhotographs);
+        ASSERT_EQ(listed.size(), 1u) << "Reference cards lists every card's photograph";
+        EXPECT_EQ(listed.front().id, photograph);
+        EXPECT_EQ(referenceCardPhotographCount(*catalog), 1);
+        EXPECT_EQ(referenceCardSources(*catalog).at(photograph).findCount, c.findsUsingTheCard);
+    }
 }

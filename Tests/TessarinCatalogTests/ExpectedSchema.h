@@ -2,7 +2,7 @@
 
 #include <vector>
 
-// The catalogue at version 23, as its documentation lists it, written out independently of the
+// The catalogue at version 24, as its documentation lists it, written out independently of the
 // migrations that build it.
 namespace tessarin::test::expected {
 

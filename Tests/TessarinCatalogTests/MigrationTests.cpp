@@ -9,7 +9,7 @@ using namespace tessarin::test;
 
 namespace {
 
-std::vector<qint64> all22() {
+std::vector<qint64> everyVersion() {
     std::vector<qint64> versions;
     for (const Migration& m : Migrations::all())
         versions.push_back(m.version);
@@ -23,17 +23,17 @@ TEST(Migrations, theListGrowsAndSkipsEleven) {
         EXPECT_NE(m.version, 11);
         previous = m.version;
     }
-    EXPECT_EQ(Migrations::newestVersion(), 23);
-    EXPECT_EQ(Migrations::all().size(), 22u);
+    EXPECT_EQ(Migrations::newestVersion(), 24);
+    EXPECT_EQ(Migrations::all().size(), 23u);
 }
 
 TEST(Migrations, anEmptyDatabaseGetsEveryMigration) {
     auto db = Database::openInMemory();
     db->writeWithoutTransaction([](Connection& c) { Migrations::migrate(c); });
-    EXPECT_EQ(recordedVersions(*db), all22());
+    EXPECT_EQ(recordedVersions(*db), everyVersion());
     db->read([](Connection& c) {
-        EXPECT_EQ(c.fetchValue("SELECT name FROM schema_migrations WHERE version = 23").toText(),
-                  "views-as-on-the-board");
+        EXPECT_EQ(c.fetchValue("SELECT name FROM schema_migrations WHERE version = 24").toText(),
+                  "reference-card-source-find");
     });
 }
 
@@ -56,7 +56,7 @@ TEST(Migrations, aMissingVersionBelowTheHighestIsStillApplied) {
         c.execute("UPDATE objects SET view_angle = 'left'");
         Migrations::migrate(c);
     });
-    EXPECT_EQ(recordedVersions(*db), all22());
+    EXPECT_EQ(recordedVersions(*db), everyVersion());
     // 17 gave the letter, 23 kept it (left stays left).
     EXPECT_EQ(db->read([](Connection& c) { return c.fetchValue("SELECT filename FROM objects").toText(); }),
               "find12_L.jpg");
@@ -66,17 +66,17 @@ TEST(Migrations, aNewerCatalogueIsRefusedBeforeAnyChange) {
     auto db = Database::openInMemory();
     db->writeWithoutTransaction([](Connection& c) {
         migrateOnly(c, {1});
-        c.execute("INSERT INTO schema_migrations (version, name) VALUES (24, 'later')");
+        c.execute("INSERT INTO schema_migrations (version, name) VALUES (25, 'later')");
     });
     try {
         db->writeWithoutTransaction([](Connection& c) { Migrations::migrate(c); });
         FAIL();
     } catch (const CatalogError& error) {
         EXPECT_EQ(error.kind(), CatalogError::Case::newerThanApp);
-        EXPECT_EQ(error.fileVersion(), 24);
-        EXPECT_EQ(error.appVersion(), 23);
+        EXPECT_EQ(error.fileVersion(), 25);
+        EXPECT_EQ(error.appVersion(), 24);
     }
-    EXPECT_EQ(recordedVersions(*db), (std::vector<qint64>{1, 24}));
+    EXPECT_EQ(recordedVersions(*db), (std::vector<qint64>{1, 25}));
 }
 
 TEST(Migrations, aFailingMigrationIsRolledBackAndStopsTheRun) {
@@ -99,7 +99,23 @@ TEST(Migrations, aFailingMigrationIsRolledBackAndStopsTheRun) {
         c.execute("DROP TABLE schemas");
         Migrations::migrate(c);
     });
-    EXPECT_EQ(recordedVersions(*db), all22());
+    EXPECT_EQ(recordedVersions(*db), everyVersion());
+}
+
+TEST(Migrations, cardsKeptBeforeLeaveTheirPhotographsInReferenceCards) {
+    auto db = Database::openInMemory();
+    db->writeWithoutTransaction([](Connection& c) {
+        migrateOnly(c, versionsUpTo(23));
+        const qint64 chart = insertObject(c, "chart", "chart.jpg");
+        c.execute("INSERT INTO reference_cards (name, source_object_id, found, squares_json, gain, lift, "
+                  "balance_r, balance_g, balance_b) VALUES ('Card', ?, 'vision', '[]', 1, 0, 1, 1, 1)",
+                  {chart});
+        Migrations::migrate(c);
+    });
+    EXPECT_EQ(db->read([](Connection& c) {
+                    return c.fetchValue("SELECT source_is_find FROM reference_cards");
+                }).toInt(),
+              0);
 }
 
 TEST(Migrations, loanStatusReplacesHolding) {

@@ -2,6 +2,7 @@
 #include "TestPaths.h"
 
 #include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/Pictures/ReferenceCardProfile.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Chart/ColorAccuracy.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
@@ -15,8 +16,11 @@
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
+#include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -119,13 +123,16 @@ TEST_F(EditChart, ClicksOnTheStageReadTheChartAndTheReadingIsKeptAsACardWithItsP
               "Found where you pointed — the classic chart.");
 
     // Without a name nothing is kept and the reading stays.
-    EXPECT_FALSE(edit().keepReading(id, "  ", "2024-05-03", ""));
+    EXPECT_FALSE(edit().keepReading(id, "  ", "2024-05-03", "", true));
     EXPECT_EQ(notice(), "A card needs a name, so it can be told from the next sitting's.");
     ASSERT_TRUE(edit().edit().exposureReading);
 
     ReferenceCardSheet sheet(*model, ReferenceCardSheet::KeepReading{id}, ViewEnv{});
     EXPECT_EQ(sheet.windowTitle(), "Keep the reference card");
     sheet.name()->setText("Studio, north light");
+    ASSERT_NE(sheet.chartOnly(), nullptr);
+    EXPECT_FALSE(sheet.chartOnly()->isChecked()) << "the photograph stays a find unless told otherwise";
+    sheet.chartOnly()->setChecked(true);
     sheet.saveAndClose();
     EXPECT_EQ(notice(), "Kept. The chart photograph has moved to Reference cards in the sidebar.");
     EXPECT_FALSE(edit().edit().exposureReading);
@@ -147,6 +154,50 @@ TEST_F(EditChart, ClicksOnTheStageReadTheChartAndTheReadingIsKeptAsACardWithItsP
     EXPECT_LE(view.panel()->findChild<QWidget*>("exposureTab")->minimumSizeHint().width(), 340 - 2 * 18)
         << "the tab fits the panel";
     EXPECT_TRUE(view.grab().save(test::outputDir("screens") + "/edit-card-kept.png"));
+}
+
+TEST_F(EditChart, KeepingACardLeavesTheObjectAFindUnlessItShowsTheChartAloneAndIsOneUndoStep) {
+    SortModel& sort = model->part<SortModel>();
+    const auto shown = [&] {
+        for (const ObjectCard& card : sort.grid().cards)
+            if (card.id == id)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(sort.reloaded());
+    ASSERT_TRUE(shown());
+    const int objects = sort.grid().libraryCount;
+    for (const bool chartOnly : {false, true}) {
+        SCOPED_TRACE(chartOnly ? "the chart alone" : "a chart beside the object");
+        edit().pointAtChart(id, false);
+        for (QPointF at : {QPointF(170.0 / 900, 170.0 / 700), QPointF(720.0 / 900, 170.0 / 700),
+                           QPointF(720.0 / 900, 500.0 / 700), QPointF(170.0 / 900, 500.0 / 700)})
+            edit().exposurePoint(at, id);
+        ASSERT_TRUE(edit().edit().exposureReading);
+        ReferenceCardSheet sheet(*model, ReferenceCardSheet::KeepReading{id}, ViewEnv{});
+        sheet.name()->setText("Studio");
+        sheet.chartOnly()->setChecked(chartOnly);
+        sheet.saveAndClose();
+        const std::optional<qint64> card = referenceCardID(catalog(), id);
+        ASSERT_TRUE(card);
+        ASSERT_TRUE(sort.reloaded());
+        EXPECT_EQ(shown(), !chartOnly);
+        EXPECT_EQ(sort.grid().libraryCount, chartOnly ? objects - 1 : objects);
+        EXPECT_EQ(notice(), chartOnly
+                                ? "Kept. The chart photograph has moved to Reference cards in the sidebar."
+                                : "Kept. The photograph stays among the objects and is developed with "
+                                  "its new card.");
+
+        model->part<UndoModel>().undo();
+        EXPECT_FALSE(model->part<UndoModel>().canUndo()) << "keeping the card was one step";
+        EXPECT_TRUE(referenceCards(catalog()).empty());
+        EXPECT_FALSE(referenceCardID(catalog(), id));
+        ASSERT_TRUE(sort.reloaded());
+        EXPECT_TRUE(shown());
+        EXPECT_EQ(sort.grid().libraryCount, objects);
+        ASSERT_TRUE(eventually([&] { return !edit().edit().profileBuilding; }, objectFindingWaitMs));
+        EXPECT_FALSE(QFile::exists(profileURL(*library, *card))) << "no profile is left of the card";
+    }
 }
 
 TEST_F(EditChart, AChartIsNotReadOnATurnedPhotographAndCancelGoesBackToTheCard) {

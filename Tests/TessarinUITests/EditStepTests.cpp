@@ -307,6 +307,41 @@ TEST_F(EditStep, TheRotationControlTurnsOnceAfterTheLastPressAndUndoTurnsBack) {
     EXPECT_EQ(edit().edit().rotationDraft, 45) << "clamped";
 }
 
+TEST_F(EditStep, ALookAndTurnDraftedJustBeforeLeavingAreKeptOnTheirOwnPhotograph) {
+    const qint64 first = importPhotograph("first.jpg");
+    const qint64 second = importPhotograph("second.jpg", {600, 900});
+    const std::optional<qint64> leavingTo[] = {second, std::nullopt};
+    for (const std::optional<qint64>& next : leavingTo) {
+        SCOPED_TRACE(next ? "the next photograph opens" : "the photograph closes");
+        ASSERT_EQ(presentation(catalog(), first), Presentation::chartTrue());
+        makeModel();
+        open(first);
+        Presentation brighter = Presentation::chartTrue();
+        brighter.exposure = 0.7;
+        edit().draftPresentation(brighter);
+        edit().draftRotation(1.5);
+        // Left, Right or leaving the object inside the pause before the keep.
+        model->part<SortModel>().setOpenObject(next);
+        EXPECT_NEAR(presentation(catalog(), first).exposure, 0.7, 1e-6);
+        ASSERT_TRUE(eventually([&] { return !edit().edit().rotationWorking; }));
+        EXPECT_NEAR(rotation(catalog(), first), 1.5, 1e-9);
+        if (next) {
+            EXPECT_EQ(edit().edit().presentationDraft, Presentation::chartTrue())
+                << "the next photograph shows its own look";
+            EXPECT_EQ(edit().edit().rotationDraft, 0);
+        }
+        eventually([] { return false; }, 800); // past both pauses: nothing more is kept
+        EXPECT_EQ(presentation(catalog(), second), Presentation::chartTrue());
+        EXPECT_EQ(rotation(catalog(), second), 0);
+        model->part<UndoModel>().undo();
+        ASSERT_TRUE(eventually([&] { return rotation(catalog(), first) == 0; }));
+        model->part<UndoModel>().undo();
+        EXPECT_EQ(presentation(catalog(), first), Presentation::chartTrue()) << "each keep is one step";
+        ASSERT_TRUE(eventually([&] { return !edit().edit().rotationWorking; }));
+        model.reset();
+    }
+}
+
 TEST_F(EditStep, AMaskStrokePaintedOnTheStageIsKeptAndCleared) {
     const qint64 photo = importPhotograph("sherd.jpg");
     makeModel();

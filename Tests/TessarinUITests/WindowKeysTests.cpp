@@ -38,10 +38,77 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QTest>
+#include <map>
 
 using namespace tessarin;
 
 namespace {
+
+// Every key a press in the window may go to, with who holds it: the enabled items of the menu bar,
+// the enabled actions of shown widgets, the shown enabled buttons with a key, and the enabled
+// shortcuts of shown widgets (those of a widget and its children only while the focus is inside).
+std::multimap<QString, QString> liveKeys(MainWindow& window) {
+    std::multimap<QString, QString> keys;
+    const auto hold = [&](const QList<QKeySequence>& sequences, const QString& owner) {
+        for (const QKeySequence& key : sequences)
+            if (!key.isEmpty())
+                keys.emplace(key.toString(QKeySequence::PortableText), owner);
+    };
+    window.menuBar()->refresh();
+    std::function<void(QMenu*, const QString&)> menu = [&](QMenu* shown, const QString& path) {
+        for (QAction* action : shown->actions()) {
+            if (action->menu())
+                menu(action->menu(), path + " › " + action->text());
+            else if (action->isEnabled() && action->shortcutContext() != Qt::WidgetShortcut)
+                hold(action->shortcuts(), path + " › " + action->text());
+        }
+    };
+    for (QAction* top : window.menuBar()->actions())
+        if (top->menu())
+            menu(top->menu(), top->text());
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || qobject_cast<QMenu*>(widget) || widget == window.menuBar())
+            continue;
+        for (QAction* action : widget->actions())
+            if (action->isEnabled() && action->shortcutContext() != Qt::WidgetShortcut)
+                hold(action->shortcuts(),
+                     QString::fromLatin1(widget->metaObject()->className()) + " action " + action->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isEnabled())
+            hold({button->shortcut()},
+                 QString::fromLatin1(button->metaObject()->className()) + " \"" + button->text() + "\"");
+    }
+    for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
+        const QWidget* owner = qobject_cast<QWidget*>(shortcut->parent());
+        if (!shortcut->isEnabled() || !owner || !owner->isVisible())
+            continue;
+        const QWidget* focus = QApplication::focusWidget();
+        if (shortcut->context() == Qt::WidgetWithChildrenShortcut && !(focus && owner->isAncestorOf(focus)) &&
+            focus != owner)
+            continue;
+        if (shortcut->context() == Qt::WidgetShortcut && focus != owner)
+            continue;
+        hold(shortcut->keys(), QString::fromLatin1(owner->metaObject()->className()) + " shortcut");
+    }
+    return keys;
+}
+
+// The keys held by more than one owner, each with its owners: Qt calls such a key ambiguous and
+// gives it to none of them.
+QStringList keysHeldTwice(MainWindow& window) {
+    const std::multimap<QString, QString> keys = liveKeys(window);
+    QStringList twice;
+    for (auto at = keys.begin(); at != keys.end(); at = keys.upper_bound(at->first)) {
+        if (keys.count(at->first) < 2)
+            continue;
+        QStringList owners;
+        for (auto [from, to] = keys.equal_range(at->first); from != to; ++from)
+            owners << from->second;
+        twice << at->first + ": " + owners.join(", ");
+    }
+    return twice;
+}
 
 class WindowKeysTest : public ::testing::Test, protected test::WindowFixture {
 protected:
@@ -70,6 +137,12 @@ protected:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
         QKeyEvent event(QEvent::KeyPress, key, mods, text);
         QApplication::sendEvent(target, &event);
+        test::settle();
+    }
+    // The same through Qt's whole key path, where shortcuts and menu keys are matched first.
+    void click(int key, Qt::KeyboardModifiers mods) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                        Qt::Key(key), mods);
         test::settle();
     }
 
@@ -195,6 +268,47 @@ TEST_F(WindowKeysTest, ThePrivateNoteKeyOpensThePromptAndReturnSavesTheNote) {
     prompt = dynamic_cast<NamePromptView*>(content().lightbox()->content());
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->field()->text(), "rim");
+}
+
+TEST_F(WindowKeysTest, NoKeyBelongsToTwoLiveActionsInAnyStep) {
+    open(3);
+    const auto noKeyTwice = [&](const char* state) {
+        test::settle();
+        const QStringList twice = keysHeldTwice(*window);
+        EXPECT_TRUE(twice.isEmpty()) << state << ": " << twice.join("; ").toStdString();
+    };
+    ASSERT_TRUE(liveKeys(*window).count("Ctrl+Z")) << "the walk sees the menu bar's keys";
+    noKeyTwice("Sort");
+    model().part<SortModel>().setSelection({ids[0]});
+    model().part<TrashModel>().trashSelection();
+    if (model().part<TrashModel>().trash().trashAsk)
+        model().part<TrashModel>().keepOriginals();
+    ASSERT_EQ(model().part<TrashModel>().trash().lastTrashed, std::vector<qint64>{ids[0]});
+    noKeyTwice("the trash notice shows");
+    model().part<WindowState>().setBatchMetadataIDs(std::vector<qint64>{ids[1], ids[2]});
+    noKeyTwice("a sheet is open");
+    content().closeLightbox();
+    model().part<SortModel>().setOpenObject(ids[1]);
+    for (const Step step : {Step::canvases, Step::edit, Step::capture, Step::export_}) {
+        model().part<WindowState>().setStep(step);
+        noKeyTwice(toString(step).toUtf8().constData());
+    }
+}
+
+TEST_F(WindowKeysTest, CtrlZTakesBackATrashByCtrlBackspace) {
+    open(2);
+    model().part<SortModel>().setSelection({ids[0]});
+    test::settle();
+    click(Qt::Key_Backspace, Qt::ControlModifier);
+    if (model().part<TrashModel>().trash().trashAsk)
+        model().part<TrashModel>().keepOriginals();
+    test::settle();
+    ASSERT_EQ(model().part<TrashModel>().trash().lastTrashed, std::vector<qint64>{ids[0]});
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    EXPECT_EQ(model().part<SortModel>().grid().libraryCount, 1);
+    click(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    EXPECT_EQ(model().part<SortModel>().grid().libraryCount, 2) << "the trashed object is back";
 }
 
 TEST_F(WindowKeysTest, CtrlBackspaceTrashesTheSelectionInSortOnly) {

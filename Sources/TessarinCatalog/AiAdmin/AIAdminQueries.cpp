@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/Objects/CatalogSearch.h"
+#include "TessarinCatalog/Objects/ChartPhotographs.h"
 #include "TessarinCatalog/Objects/IdList.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
@@ -41,8 +42,8 @@ const std::map<QString, std::vector<QString>>& groups() {
 // The live-object condition over alias o.
 const QString& live() {
     static const QString condition =
-        QStringLiteral("o.deleted_at IS NULL AND o.view_of IS NULL AND o.id NOT IN "
-                       "(SELECT source_object_id FROM reference_cards WHERE source_object_id IS NOT NULL)");
+        QStringLiteral("o.deleted_at IS NULL AND o.view_of IS NULL AND o.id NOT IN ") +
+        chartOnlyPhotographs();
     return condition;
 }
 

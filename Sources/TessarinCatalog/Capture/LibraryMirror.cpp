@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/ChartPhotographs.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Capture/CaptureMirror/LibrarySnapshot.h"
@@ -66,9 +67,8 @@ MirrorRows readRows(const Catalog& catalog) {
                                        "IN ('display-thumb', 'thumb') "
                                        " ORDER BY d.kind = 'display-thumb' DESC, d.id DESC LIMIT 1) "
                                        "FROM objects o WHERE o.deleted_at IS NULL AND o.view_of IS NULL "
-                                       "AND o.id NOT IN (SELECT source_object_id FROM reference_cards WHERE "
-                                       "source_object_id IS NOT NULL) "
-                                       "ORDER BY o.id"));
+                                       "AND o.id NOT IN ") +
+                        chartOnlyPhotographs() + QStringLiteral(" ORDER BY o.id"));
         rows.memberships = db.fetchAll(QStringLiteral("SELECT folder_id, object_id FROM folder_members"));
         QStringList marks;
         SqlArgs fields;
@@ -80,11 +80,11 @@ MirrorRows readRows(const Catalog& catalog) {
             db.fetchAll(QStringLiteral("SELECT object_id, field, value FROM metadata WHERE field IN (%1)")
                             .arg(marks.join(", ")),
                         fields);
-        rows.folders = db.fetchAll(QStringLiteral(
-            "SELECT f.id, f.name, f.parent_id, (SELECT COUNT(*) FROM folder_members m WHERE m.folder_id = "
-            "f.id "
-            "AND m.object_id NOT IN (SELECT source_object_id FROM reference_cards "
-            "WHERE source_object_id IS NOT NULL)) FROM folders f ORDER BY f.name COLLATE NOCASE"));
+        rows.folders = db.fetchAll(QStringLiteral("SELECT f.id, f.name, f.parent_id, (SELECT COUNT(*) FROM "
+                                                  "folder_members m WHERE m.folder_id = f.id "
+                                                  "AND m.object_id NOT IN ") +
+                                   chartOnlyPhotographs() +
+                                   QStringLiteral(") FROM folders f ORDER BY f.name COLLATE NOCASE"));
         rows.canvases =
             db.fetchAll(QStringLiteral("SELECT id, name, updated_at, preview_path IS NOT NULL FROM boards "
                                        "WHERE name NOT LIKE '\\_\\_composite:%' ESCAPE '\\' AND name NOT "

@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/ChartPhotographs.h"
 #include "TessarinCore/Chart/Colors.h"
 
 #include <algorithm>
@@ -10,8 +11,9 @@ namespace tessarin {
 
 namespace {
 
-const char* const notReferencePhoto =
-    " AND id NOT IN (SELECT source_object_id FROM reference_cards WHERE source_object_id IS NOT NULL)";
+QString notReferencePhoto() {
+    return QStringLiteral(" AND id NOT IN ") + chartOnlyPhotographs();
+}
 
 qint64 readCount(const Catalog& catalog, const QString& sql, const SqlArgs& args = {}) {
     return catalog.writer().read([&](Connection& db) { return db.fetchValue(sql, args).toInt(); });
@@ -26,7 +28,7 @@ qint64 objectCountCeiling(const Catalog& catalog) {
 int liveObjectCount(const Catalog& catalog) {
     return int(readCount(catalog, QStringLiteral("SELECT count(*) FROM objects WHERE deleted_at IS NULL "
                                                  "AND view_of IS NULL") +
-                                      notReferencePhoto));
+                                      notReferencePhoto()));
 }
 
 int referenceCardPhotographCount(const Catalog& catalog) {
@@ -40,7 +42,7 @@ int recentObjectCount(const Catalog& catalog, int hours) {
         readCount(catalog,
                   QStringLiteral("SELECT count(*) FROM objects WHERE deleted_at IS NULL AND view_of IS NULL "
                                  "AND created_at >= datetime('now', ?)") +
-                      notReferencePhoto,
+                      notReferencePhoto(),
                   {QStringLiteral("-%1 hours").arg(std::max(hours, 1))}));
 }
 
@@ -49,7 +51,8 @@ std::map<qint64, ReferenceCardSource> referenceCardSources(const Catalog& catalo
         return db.fetchAll(QStringLiteral(
             "SELECT r.source_object_id, r.name, r.session_date, (SELECT count(*) FROM objects f "
             "WHERE f.reference_card_id = r.id AND f.deleted_at IS NULL AND f.view_of IS NULL "
-            "AND f.id <> r.source_object_id) FROM reference_cards r WHERE r.source_object_id IS NOT NULL "
+            "AND (f.id <> r.source_object_id OR r.source_is_find = 1)) FROM reference_cards r WHERE "
+            "r.source_object_id IS NOT NULL "
             "ORDER BY r.session_date IS NULL, r.session_date DESC, r.id DESC"));
     });
     std::map<qint64, ReferenceCardSource> sources;

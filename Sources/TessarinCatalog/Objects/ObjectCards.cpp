@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Objects/CardRelations.h"
 #include "TessarinCatalog/Objects/CatalogSearch.h"
+#include "TessarinCatalog/Objects/ChartPhotographs.h"
 #include "TessarinCatalog/Objects/IdList.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Chart/Colors.h"
@@ -413,7 +414,7 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
     if (query.referenceCards)
         sql += " AND o.id IN " + referenceCardPhotos;
     else if (!query.folderID)
-        sql += " AND o.id NOT IN " + referenceCardPhotos;
+        sql += " AND o.id NOT IN " + chartOnlyPhotographs();
 
     using FF = CardQuery::FlagFilter;
     switch (query.flags) {

@@ -133,7 +133,8 @@ std::optional<ReferenceCard> cardFrom(const Row& row) {
 qint64 addReferenceCard(const Catalog& catalog, const ChartReading& reading, const QString& name,
                         const std::optional<QString>& sessionDate, const std::optional<QString>& description,
                         std::optional<qint64> sourceObjectID,
-                        const std::optional<std::vector<Point>>& corners, std::optional<double> exposureEV) {
+                        const std::optional<std::vector<Point>>& corners, std::optional<double> exposureEV,
+                        bool sourceIsFind) {
     const QString trimmedName = name.trimmed();
     if (trimmedName.isEmpty())
         throw ReferenceCardError(ReferenceCardError::Kind::noName);
@@ -159,12 +160,13 @@ qint64 addReferenceCard(const Catalog& catalog, const ChartReading& reading, con
     }
     return catalog.writer().write([&](Connection& db) {
         db.execute(
-            QStringLiteral("INSERT INTO reference_cards (name, session_date, description, source_object_id, "
-                           "found, corners_json, squares_json, gain, lift, balance_r, balance_g, balance_b, "
-                           "exposure_ev, target) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            QStringLiteral(
+                "INSERT INTO reference_cards (name, session_date, description, source_object_id, "
+                "found, corners_json, squares_json, gain, lift, balance_r, balance_g, balance_b, "
+                "exposure_ev, target, source_is_find) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {trimmedName, trimmedOrNone(sessionDate), trimmedOrNone(description), sourceObjectID,
              toString(reading.found), cornersJson, compactJson(squares), tone.gain, tone.lift, balance->r,
-             balance->g, balance->b, exposureEV, toString(reading.target)});
+             balance->g, balance->b, exposureEV, toString(reading.target), sourceIsFind});
         return db.lastInsertRowId();
     });
 }

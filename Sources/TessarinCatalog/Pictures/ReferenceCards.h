@@ -19,11 +19,13 @@ struct ReferenceCard;
 
 // Keeps a chart reading as a new card and returns its id. Throws ReferenceCardError::noName for a
 // name that is empty once trimmed, ::notCalibrated when the reading gives no balance (or, for a
-// classic chart, no tone).
+// classic chart, no tone). The source photograph moves to Reference cards unless it is kept as a
+// find, the chart having been photographed beside an object.
 qint64 addReferenceCard(const Catalog& catalog, const ChartReading& reading, const QString& name,
                         const std::optional<QString>& sessionDate, const std::optional<QString>& description,
                         std::optional<qint64> sourceObjectID,
-                        const std::optional<std::vector<Point>>& corners, std::optional<double> exposureEV);
+                        const std::optional<std::vector<Point>>& corners, std::optional<double> exposureEV,
+                        bool sourceIsFind = false);
 // Every card that reads, dated sittings first (latest date first), then the newest card first.
 std::vector<ReferenceCard> referenceCards(const Catalog& catalog);
 // One card as stored; none when the row is missing or does not read.

@@ -229,4 +229,12 @@ CREATE INDEX idx_objects_original_path ON objects(original_path);
 )SQL");
 }
 
+// Whether a card's source photograph stays among the finds: a chart photographed beside an object.
+// The cards kept before it were read from photographs that moved to Reference cards.
+QString referenceCardSourceFind() {
+    return QStringLiteral(R"SQL(
+ALTER TABLE reference_cards ADD COLUMN source_is_find INTEGER NOT NULL DEFAULT 0;
+)SQL");
+}
+
 } // namespace tessarin::SchemaSql

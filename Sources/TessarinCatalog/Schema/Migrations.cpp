@@ -36,6 +36,7 @@ std::vector<Migration> makeAll() {
         {21, "from-the-archive", fromTheArchive(), {}},
         {22, "lookup-indexes", lookupIndexes(), {}},
         {23, "views-as-on-the-board", {}, AngleMigrations::viewsAsOnTheBoard},
+        {24, "reference-card-source-find", referenceCardSourceFind(), {}},
     };
 }
 

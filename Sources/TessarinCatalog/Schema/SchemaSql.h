@@ -25,5 +25,6 @@ QString physicalArchive();                // 19
 QString anglesAsAPerson();                // 20
 QString fromTheArchive();                 // 21
 QString lookupIndexes();                  // 22
+QString referenceCardSourceFind();        // 24
 
 } // namespace tessarin::SchemaSql

@@ -58,7 +58,7 @@ struct SharpenReading {
 } // namespace
 
 void EditModel::keepAutomaticDraft(qint64 objectId, const Presentation& look) {
-    presentationSave_->stop();
+    keepPendingLook();
     setPresentationDraft(look);
     set(Field::exposureCalibrated, state_.exposureCalibrated, true);
     developExposure();
@@ -77,7 +77,7 @@ void EditModel::autoBackground(qint64 objectId) {
         return;
     }
     set(Field::backgroundAutoRunning, state_.backgroundAutoRunning, true);
-    presentationSave_->stop();
+    keepPendingLook();
     CalibratedDevelop::Development d;
     d.original = inputs->original;
     d.card = inputs->card;
@@ -133,7 +133,7 @@ void EditModel::autoSharpen(qint64 objectId) {
                                  .arg(inputs->card ? inputs->card->id : 0)
                                  .arg(turn, 0, 'f', 1);
     set(Field::sharpenAutoRunning, state_.sharpenAutoRunning, true);
-    presentationSave_->stop();
+    keepPendingLook();
     std::shared_ptr<DevelopCache> cache = developCache_;
     runInBackground(
         this,

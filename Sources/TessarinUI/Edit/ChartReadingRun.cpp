@@ -15,10 +15,14 @@
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace tessarin {
 
@@ -78,7 +82,10 @@ void EditModel::buildMissingProfiles() {
             }
         },
         [this, card](ProfileOutcome outcome) {
-            if (outcome.built) {
+            if (outcome.built && !cardStillKept(card)) {
+                // Taken back or deleted while its profile was fitted: the file has no card.
+                QFile::remove(profileURL(model_.library(), card));
+            } else if (outcome.built) {
                 state_.profileProblems.erase(card);
                 std::vector<qint64> users;
                 try {
@@ -185,8 +192,17 @@ void EditModel::cancelChartReading() {
     set(Field::exposureCalibrated, state_.exposureCalibrated, true);
 }
 
+bool EditModel::cardStillKept(qint64 card) const {
+    try {
+        return referenceCard(model_.library().catalog(), card).has_value();
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the reference card failed:" << error.what();
+        return true;
+    }
+}
+
 bool EditModel::keepReading(qint64 objectId, const QString& name, const QString& sessionDate,
-                            const QString& description) {
+                            const QString& description, bool chartOnly) {
     if (!state_.exposureReading)
         return false;
     const ChartReading reading = *state_.exposureReading;
@@ -196,12 +212,19 @@ bool EditModel::keepReading(qint64 objectId, const QString& name, const QString&
     const Catalog& catalog = model_.library().catalog();
     NoticeModel& notices = model_.part<NoticeModel>();
     try {
+        const std::optional<qint64> before = referenceCardID(catalog, objectId);
         std::optional<double> ev;
         if (const std::optional<QString> original = originalPath(catalog, objectId))
             ev = ExposureValue::of(*original);
-        const qint64 card =
-            addReferenceCard(catalog, reading, name, sessionDate, description, objectId, corners, ev);
-        setReferenceCard(catalog, card, {objectId});
+        const qint64 card = addReferenceCard(catalog, reading, name, sessionDate, description, objectId,
+                                             corners, ev, !chartOnly);
+        try {
+            setReferenceCard(catalog, card, {objectId});
+        } catch (...) {
+            tessarin::deleteReferenceCard(catalog, card); // no card the photograph does not use
+            throw;
+        }
+        model_.part<UndoModel>().remember(UndoStep{UndoStep::CardKept{card, objectId, before}});
     } catch (const ReferenceCardError& error) {
         notices.setNotice(
             error.kind() == ReferenceCardError::Kind::noName
@@ -216,11 +239,35 @@ bool EditModel::keepReading(qint64 objectId, const QString& name, const QString&
     cancelChartReading();
     developExposure();
     picturesChanged(objectId);
-    model_.part<CatalogChanges>().announce({{objectId}, Change::pictures});
+    model_.part<CatalogChanges>().announce(
+        {{objectId}, chartOnly ? Change::pictures | Change::presence : Change::pictures});
     model_.part<SortModel>().reload();
     notices.setNotice(
-        QStringLiteral("Kept. The chart photograph has moved to Reference cards in the sidebar."));
+        chartOnly ? QStringLiteral("Kept. The chart photograph has moved to Reference cards in the sidebar.")
+                  : QStringLiteral("Kept. The photograph stays among the objects and is developed with its "
+                                   "new card."));
     return true;
+}
+
+void EditModel::takeBackKeptCard(const UndoStep& step) {
+    const auto& kept = std::get<UndoStep::CardKept>(step.kind);
+    const Catalog& catalog = model_.library().catalog();
+    // Photographs given the card since, without a step of their own, are left with none.
+    std::vector<qint64> users = objectsUsingCard(catalog, kept.card);
+    restoreReferenceCards(catalog, {{kept.object, kept.before}});
+    tessarin::deleteReferenceCard(catalog, kept.card);
+    QFile::remove(profileURL(model_.library(), kept.card));
+    state_.profileProblems.erase(kept.card);
+    if (std::find(users.begin(), users.end(), kept.object) == users.end())
+        users.push_back(kept.object);
+    model_.part<MeasureModel>().refreshDisplayPictures(users);
+    // Developed in the next turn, once the undo has set every field it changes.
+    if (std::any_of(users.begin(), users.end(), [this](qint64 id) { return isOpen(id); }))
+        QTimer::singleShot(0, this, [this] { developExposure(); });
+    model_.part<CatalogChanges>().announce({users, Change::pictures | Change::presence});
+    model_.part<SortModel>().reload();
+    bumpRecordTick();
+    model_.part<NoticeModel>().setNotice(QStringLiteral("The reference card is taken back."));
 }
 
 void EditModel::revealProfile(qint64 cardId) {

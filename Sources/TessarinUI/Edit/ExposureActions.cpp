@@ -54,6 +54,7 @@ void EditModel::autoPresentation(qint64 objectId) {
             look.blackPoint = found->blackPoint;
             look.contrast = found->contrast;
             look = look.tidied();
+            keepPendingLook(); // the change made while Auto ran is its own step, kept before it
             setPresentationDraft(look);
             keepPresentation(objectId, look, true);
         });

@@ -41,12 +41,14 @@ bool safetyZoneOn(const UserDefaults& defaults) {
 void EditModel::draftPresentation(const Presentation& draft) {
     setPresentationDraft(draft);
     developExposure();
+    lookPendingFor_ = model_.part<SortModel>().grid().openObject;
     presentationSave_->start();
 }
 
 void EditModel::draftRotation(double degrees) {
     // Not a number counts as the lower end.
     setRotationDraft(degrees >= -45 ? std::min(std::round(degrees * 10) / 10, 45.0) : -45.0);
+    turnPendingFor_ = model_.part<SortModel>().grid().openObject;
     rotationSave_->start();
 }
 

@@ -12,6 +12,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +95,13 @@ ReferenceCardSheet::ReferenceCardSheet(AppModel& model, std::optional<qint64> ca
     column->addWidget(cardSheetField(QStringLiteral("Description"), description_, theme));
     column->addWidget(PanelParts::text(
         QStringLiteral("So that later it is plain which sitting this card belongs to."), theme.stone));
+    if (keepFor) {
+        // Most charts are photographed beside the object, which stays a find unless this is ticked.
+        chartOnly_ = new QCheckBox(
+            QStringLiteral("Only the chart is in this photograph — move it to Reference cards"), this);
+        chartOnly_->setFont(Fonts::system(12));
+        column->addWidget(chartOnly_);
+    }
 
     auto* buttons = new QHBoxLayout;
     auto* remove = new SheetButton(QStringLiteral("Delete…"), false, theme, [this] {
@@ -127,7 +135,8 @@ ReferenceCardSheet::ReferenceCardSheet(AppModel& model, std::optional<qint64> ca
 void ReferenceCardSheet::saveAndClose() {
     EditModel& edit = model_.part<EditModel>();
     if (keepFor_)
-        edit.keepReading(*keepFor_, name_->text(), date_->text(), description_->toPlainText());
+        edit.keepReading(*keepFor_, name_->text(), date_->text(), description_->toPlainText(),
+                         chartOnly_->isChecked());
     else if (card_)
         edit.updateReferenceCard(*card_, name_->text(), date_->text(), description_->toPlainText());
     accept();

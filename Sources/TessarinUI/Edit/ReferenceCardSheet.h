@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <optional>
 
+class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QAbstractButton;
@@ -27,6 +28,9 @@ public:
     QLineEdit* date() const { return date_; }
     QPlainTextEdit* description() const { return description_; }
     QAbstractButton* save() const { return save_; }
+    // In keep mode, whether the photograph shows the chart alone and moves to Reference cards;
+    // off, it stays among the finds. None in edit mode.
+    QCheckBox* chartOnly() const { return chartOnly_; }
     // Saves the texts as typed and closes.
     void saveAndClose();
     // Deletes the card and closes; the question before it is the caller's.
@@ -43,6 +47,7 @@ private:
     QLineEdit* date_;
     QPlainTextEdit* description_;
     QAbstractButton* save_;
+    QCheckBox* chartOnly_ = nullptr;
 };
 
 } // namespace tessarin

@@ -31,7 +31,6 @@ TrashNotice::TrashNotice(AppModel& model, const ViewEnv& env, QWidget* parent)
     undo_->setCursor(Qt::PointingHandCursor);
     undo_->setFont(Fonts::system(12, QFont::DemiBold));
     undo_->setStyleSheet(QStringLiteral("color: %1; border: none; padding: 0").arg(theme.accent.name()));
-    undo_->setShortcut(QKeySequence::Undo);
     row->addWidget(undo_);
     row->addStretch(1);
     close_ = new SymbolButton(QStringLiteral("xmark"), 10, QSize(20, 20), theme, this);

@@ -48,16 +48,10 @@ EditModel::EditModel(AppModel& model)
     });
     presentationSave_->setSingleShot(true);
     presentationSave_->setInterval(400);
-    connect(presentationSave_, &QTimer::timeout, this, [this] {
-        if (const auto open = model_.part<SortModel>().grid().openObject)
-            keepPresentation(*open, std::nullopt, false);
-    });
+    connect(presentationSave_, &QTimer::timeout, this, [this] { keepPendingLook(); });
     rotationSave_->setSingleShot(true);
     rotationSave_->setInterval(600);
-    connect(rotationSave_, &QTimer::timeout, this, [this] {
-        if (const auto open = model_.part<SortModel>().grid().openObject)
-            keepRotation(*open, true);
-    });
+    connect(rotationSave_, &QTimer::timeout, this, [this] { keepPendingTurn(); });
     const UserDefaults& defaults = model.defaults();
     state_.showClipping = boolRead(defaults, QStringLiteral("showClipping"));
     state_.flatOriginals = AssessmentSettings::flatOriginals(defaults);
@@ -84,14 +78,20 @@ void EditModel::subscribe() {
     connect(&model_.part<CatalogChanges>(), &CatalogChanges::written, this,
             [this](const ChangeSet& changes) { catalogWritten(changes); });
     connect(&model_.part<SortModel>(), &SortModel::changed, this, [this](SortModel::Field field) {
-        if (field == SortModel::Field::openObject)
-            objectOpened(model_.part<SortModel>().grid().openObject);
+        if (field != SortModel::Field::openObject)
+            return;
+        // The drafts still hold the photograph being left: what waits for the pause is kept on it.
+        keepPendingLook();
+        keepPendingTurn();
+        objectOpened(model_.part<SortModel>().grid().openObject);
     });
     // The automatic set-up and the reset rewrite the look, dust, mask and box behind this model's back.
     connect(&model_.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
         if (field == MeasureModel::Field::autoEverythingRunning &&
-            !model_.part<MeasureModel>().measure().autoEverythingRunning)
+            !model_.part<MeasureModel>().measure().autoEverythingRunning) {
+            dropPendingKeeps();
             objectOpened(model_.part<SortModel>().grid().openObject);
+        }
     });
 }
 
@@ -116,8 +116,6 @@ void EditModel::objectOpened(std::optional<qint64> objectId) {
             return fallback;
         }
     };
-    presentationSave_->stop();
-    rotationSave_->stop();
     set(Field::exposureReading, state_.exposureReading, std::optional<ChartReading>());
     set(Field::exposurePointing, state_.exposurePointing, false);
     state_.exposurePointingStrip = false;
@@ -138,6 +136,25 @@ void EditModel::objectOpened(std::optional<qint64> objectId) {
     setPresentationDraft(
         readOr([&] { return presentation(catalog, id); }, Presentation::chartTrue(), "Reading the look"));
     developExposure();
+}
+
+void EditModel::keepPendingLook() {
+    presentationSave_->stop();
+    if (const std::optional<qint64> objectId = std::exchange(lookPendingFor_, std::nullopt))
+        keepPresentation(*objectId, state_.presentationDraft, false);
+}
+
+void EditModel::keepPendingTurn() {
+    rotationSave_->stop();
+    if (const std::optional<qint64> objectId = std::exchange(turnPendingFor_, std::nullopt))
+        keepRotation(*objectId, true);
+}
+
+void EditModel::dropPendingKeeps() {
+    presentationSave_->stop();
+    rotationSave_->stop();
+    lookPendingFor_.reset();
+    turnPendingFor_.reset();
 }
 
 void EditModel::setPresentationDraft(const Presentation& draft) {
@@ -260,7 +277,8 @@ void EditModel::keepRotation(qint64 objectId, bool remembering) {
     if (std::abs(state_.rotationDraft - state_.rotationKept) < 0.05)
         return;
     if (state_.rotationWorking) {
-        rotationAgain_ = true; // the draft is turned to once the running turn is done
+        // Turned once the running turn is done, on this object even when another is open by then.
+        turnsWaiting_[objectId] = {state_.rotationDraft, remembering};
         return;
     }
     turnInBackground(objectId, state_.rotationDraft, remembering, state_.rotationKept);
@@ -290,27 +308,45 @@ void EditModel::turnInBackground(qint64 objectId, double degrees, bool rememberi
                 model_.part<CatalogChanges>().announce({{objectId}, Change::pictures | Change::measure});
                 picturesChanged(objectId);
             }
-            if (!isOpen(objectId))
-                return;
-            if (!turned.applied) {
-                setRotationDraft(state_.rotationKept);
-                model_.part<NoticeModel>().setFailure(QStringLiteral("The photograph was not turned: ") +
-                                                      turned.error);
-            } else {
-                set(Field::rotationKept, state_.rotationKept, *turned.applied);
-                set(Field::detailTile, state_.detailTile, std::optional<DetailTile>());
-                // The turn carried the spots and strokes to the new preview.
-                const Catalog& catalog = model_.library().catalog();
-                try {
-                    set(Field::dustSpots, state_.dustSpots, dust(catalog, objectId));
-                    set(Field::matteEdits, state_.matteEdits, matteEdits(catalog, objectId));
-                } catch (const std::exception& error) {
-                    editLogCaught("Reading the turned corrections", error);
-                }
-            }
-            if (std::exchange(rotationAgain_, false))
-                keepRotation(objectId, remembering);
+            if (isOpen(objectId))
+                turnedOpenObject(objectId, turned.applied, turned.error);
+            turnNextWaiting();
         });
+}
+
+void EditModel::turnedOpenObject(qint64 objectId, std::optional<double> applied, const QString& failure) {
+    if (!applied) {
+        setRotationDraft(state_.rotationKept);
+        model_.part<NoticeModel>().setFailure(QStringLiteral("The photograph was not turned: ") + failure);
+        return;
+    }
+    set(Field::rotationKept, state_.rotationKept, *applied);
+    set(Field::detailTile, state_.detailTile, std::optional<DetailTile>());
+    // The turn carried the spots and strokes to the new preview.
+    const Catalog& catalog = model_.library().catalog();
+    try {
+        set(Field::dustSpots, state_.dustSpots, dust(catalog, objectId));
+        set(Field::matteEdits, state_.matteEdits, matteEdits(catalog, objectId));
+    } catch (const std::exception& error) {
+        editLogCaught("Reading the turned corrections", error);
+    }
+}
+
+void EditModel::turnNextWaiting() {
+    while (!turnsWaiting_.empty()) {
+        const auto [objectId, waiting] = *turnsWaiting_.begin();
+        turnsWaiting_.erase(turnsWaiting_.begin());
+        try {
+            // What the running turn left is what this one is taken back to.
+            const double before = rotation(model_.library().catalog(), objectId);
+            if (std::abs(waiting.degrees - before) < 0.05)
+                continue;
+            turnInBackground(objectId, waiting.degrees, waiting.remembering, before);
+            return;
+        } catch (const std::exception& error) {
+            editLogCaught("Reading the turn", error);
+        }
+    }
 }
 
 int EditModel::offerCardToSitting(qint64 card, qint64 object, bool replace) {

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QString>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -83,9 +84,9 @@ public:
 
     void setPresentationDraft(const Presentation& draft);
     // A change of the look from the panel: drafted, developed at once and kept in the catalogue
-    // 0.4 seconds after the last change.
+    // 0.4 seconds after the last change, or at once when another photograph opens or this one closes.
     void draftPresentation(const Presentation& draft);
-    // A change of the turn from the panel: kept 0.6 seconds after the last change.
+    // A change of the turn from the panel: kept 0.6 seconds after the last change, or at once as above.
     void draftRotation(double degrees);
     void setEditTab(EditTab tab);
     // Shows the photograph through its card or as it was taken, and develops it again.
@@ -117,9 +118,13 @@ public:
     // One click while pointing (fractions of the picture); the last one needed reads the chart.
     void exposurePoint(QPointF at, qint64 objectId);
     void cancelChartReading();
-    // Keeps the reading as a new card that the photograph uses. False with a notice when it was not kept.
+    // Keeps the reading as a new card that the photograph uses, as one undo step. The photograph
+    // stays among the finds unless it shows the chart alone (`chartOnly`), which moves it to
+    // Reference cards. False with a notice when it was not kept.
     bool keepReading(qint64 objectId, const QString& name, const QString& sessionDate,
-                     const QString& description);
+                     const QString& description, bool chartOnly);
+    // Takes back a kept card: the photograph uses its earlier card again and the new one is deleted.
+    void takeBackKeptCard(const UndoStep& step);
     // Shows the card's ICC profile file in the file manager, writing it first when it is missing.
     void revealProfile(qint64 card);
     // Deletes a card; the photographs that used it use none and are developed again.
@@ -197,10 +202,20 @@ private:
     void catalogWritten(const ChangeSet& changes);
     void objectOpened(std::optional<qint64> objectId);
     bool isOpen(qint64 objectId) const;
+    // Whether the card is still in the catalogue; true when that cannot be read.
+    bool cardStillKept(qint64 card) const;
     // Publishes an automatic change of the draft, shows it through the card and keeps it at once.
     void keepAutomaticDraft(qint64 objectId, const Presentation& look);
     void picturesChanged(qint64 objectId);
     void turnInBackground(qint64 objectId, double degrees, bool remembering, double before);
+    void turnedOpenObject(qint64 objectId, std::optional<double> applied, const QString& failure);
+    // Starts the turn that waited for the running one, if any.
+    void turnNextWaiting();
+    // Keep at once what waits for the pause after the last change, on the object it was drafted on.
+    void keepPendingLook();
+    void keepPendingTurn();
+    // Forgets what waits for the pause: the catalogue was rewritten behind the drafts.
+    void dropPendingKeeps();
     void turnClosedObject(const UndoStep& step, qint64 objectId, double degrees);
     template <typename T> void set(Field field, T& slot, T value) {
         store(&EditModel::changed, field, slot, std::move(value));
@@ -215,7 +230,15 @@ private:
     bool detailRunning_ = false;
     bool detailAgain_ = false;
     std::set<qint64> profileTried_;
-    bool rotationAgain_ = false;
+    struct WaitingTurn {
+        double degrees = 0;
+        bool remembering = false;
+    };
+    // Turns asked for while one runs, by object: each is started when the running one ends.
+    std::map<qint64, WaitingTurn> turnsWaiting_;
+    // The objects whose look and turn wait for the pause before they are kept.
+    std::optional<qint64> lookPendingFor_;
+    std::optional<qint64> turnPendingFor_;
     bool exposureAgain_ = false;
     QTimer* presentationSave_;
     QTimer* rotationSave_;

@@ -186,6 +186,7 @@ void UndoModel::takeBack(const UndoStep& step) {
                         QTimer::singleShot(0, &edit, [&edit] { edit.developExposure(); });
                     model_.part<NoticeModel>().setNotice(QStringLiteral("The cards are back as they were"));
                 },
+                [&](const UndoStep::CardKept&) { model_.part<EditModel>().takeBackKeptCard(step); },
                 [&](const UndoStep::Scale& scale) {
                     restoreScale(catalog, scale.object, scale.before);
                     if (sort.grid().openObject == scale.object)

@@ -91,6 +91,14 @@ struct UndoStep {
         std::vector<ReferenceCardLink> before; // the objects' links before the change
         bool operator==(const CardLinks&) const = default;
     };
+    // A chart reading kept as a new card that its photograph uses; `before` is the card the
+    // photograph used until then.
+    struct CardKept {
+        qint64 card = 0;
+        qint64 object = 0;
+        std::optional<qint64> before;
+        bool operator==(const CardKept&) const = default;
+    };
     // An object's scale before a board reading replaced it.
     struct Scale {
         qint64 object = 0;
@@ -127,7 +135,7 @@ struct UndoStep {
 
     std::variant<Trash, Cull, PresentationKept, DustKept, RotationKept, MatteKept, Original,
                  CollectionMembers, CollectionAdded, CollectionParent, Metadata, PlacesMoved, CardLinks,
-                 Scale, Box, Crop, Measurement, DeletedRows, Batch>
+                 CardKept, Scale, Box, Crop, Measurement, DeletedRows, Batch>
         kind;
 
     bool operator==(const UndoStep&) const = default;
