@@ -128,7 +128,7 @@ std::vector<Point> shapeOf(Kind kind, double length, double breadth, unsigned se
         const int corners = kind == Kind::sherd ? 11 : 9;
         for (int i = 0; i < corners; ++i) {
             const double a = 2 * M_PI * i / corners;
-            const double r = 0.8 + 0.2 * hash(i, 3, seed);
+            const double r = 0.9 + 0.1 * hash(i, 3, seed);
             points.push_back({std::cos(a) * r, std::sin(a) * r});
         }
         break;
@@ -543,7 +543,8 @@ const std::vector<Shot>& standardSet() {
                   .breadthMm = 24,
                   .centreMm = {0, 12}};
         coin.board = SheetModel::PMINI, coin.boardAtMm = {-50, -75};
-        coin.pxPerMm = 4, coin.rollDeg = 8, coin.tiltPct = 5, coin.height = 900, coin.seed = 3;
+        coin.pxPerMm = 5.5, coin.rollDeg = 8, coin.tiltPct = 5, coin.width = 1000, coin.height = 1100,
+        coin.seed = 3;
         coin.shadowMm = {2, 1.5}, coin.shadowBlurMm = 1.5;
         s.push_back(coin);
 
