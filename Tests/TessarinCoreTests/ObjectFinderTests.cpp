@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <random>
+
 namespace tessarin {
 namespace {
 
@@ -85,6 +87,25 @@ void keep(const Photograph& photo, const SubjectMask* mask, int index) {
     QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT_DIR "/object-finding"));
     image.save(QStringLiteral(TESSARIN_TEST_OUTPUT_DIR "/object-finding/shot-%1.png")
                    .arg(index + 1, 2, 10, QChar('0')));
+}
+
+// A plain dark object on a plain, noisy ground, in a picture larger than the search's working copy:
+// its box is the object's to the pixel.
+TEST(ObjectFinder, BoxesAPlainObjectToThePixel) {
+    constexpr int width = 1600, height = 1100;
+    const QRect object(420, 300, 640, 260);
+    QImage image(width, height, QImage::Format_RGB888);
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0, 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int v =
+                std::clamp(int(std::lround((object.contains(x, y) ? 80 : 235) + noise(random))), 0, 255);
+            image.setPixel(x, y, qRgb(v, v, v));
+        }
+    const SubjectBox::Finding found = SubjectBox::find(pictureOf(image), {});
+    ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+    EXPECT_EQ(SubjectBox::bounds(std::get<SubjectMask>(found)), (MaskBox{420, 300, 640, 260}));
 }
 
 // The set of photographs: the object's longest side within 2 % of the truth on nearly all, no box

@@ -328,4 +328,9 @@ std::vector<Point> outline(const ChartReading& reading, int width, int height) {
     return out;
 }
 
+std::vector<Point> outline(const Picture& picture) {
+    const std::optional<ChartReading> reading = read(picture);
+    return reading ? outline(*reading, picture.width(), picture.height()) : std::vector<Point>();
+}
+
 } // namespace tessarin::ChartReader

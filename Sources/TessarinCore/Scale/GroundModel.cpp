@@ -116,8 +116,8 @@ GroundFeatures GroundFeatures::of(const cv::Mat& linear) {
     cv::blur(r - g, f.red, {3, 3});
     cv::blur(b - g, f.blue, {3, 3});
     cv::Mat smooth;
-    cv::GaussianBlur(f.luminance, smooth, {0, 0}, 1.5);
-    cv::blur(cv::abs(f.luminance - smooth), f.texture, {7, 7});
+    cv::GaussianBlur(f.luminance, smooth, {0, 0}, 1.0);
+    cv::blur(cv::abs(f.luminance - smooth), f.texture, {5, 5});
     return f;
 }
 

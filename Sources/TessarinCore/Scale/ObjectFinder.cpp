@@ -32,6 +32,8 @@ const double deepestShadow = std::log(0.25);
 constexpr double quietZone = 0.15, paperMarginMm = 3;
 // The tile sheet's cut frame round a marker: white round it, and below it the label.
 constexpr double tileMarginMm = 6;
+// How far the texture measure reaches round a pixel, working pixels.
+constexpr int textureReach = 3;
 
 std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     std::vector<cv::Point> out;
@@ -191,7 +193,7 @@ Zones zonesOf(const cv::Size size, const std::vector<DetectedMarker>& markers, c
 
 // How unlike the ground each pixel of a zone is, and where it looks like the ground in shadow.
 void judge(const GroundFeatures& f, const GroundModel& g, const cv::Mat& zone, cv::Mat& unlike,
-           cv::Mat& shadow, cv::Mat& darker) {
+           cv::Mat& textured, cv::Mat& shadow, cv::Mat& darker) {
     const double shadowStep = -std::max(3 * g.luminanceSpread, 0.08);
     for (int y = 0; y < zone.rows; ++y)
         for (int x = 0; x < zone.cols; ++x) {
@@ -204,11 +206,11 @@ void judge(const GroundFeatures& f, const GroundModel& g, const cv::Mat& zone, c
                          db = f.blue.at<float>(y, x) - g.blueAt(x, y);
             const double dc = std::hypot(dr, db) / (g.chromaSpread * dim);
             const double dt = (f.texture.at<float>(y, x) - g.texture * dim) / (g.textureSpread * dim);
-            const double d =
-                std::max({dc, dt, l / g.luminanceSpread, (deepestShadow - l) / g.luminanceSpread});
+            const double d = std::max({dc, l / g.luminanceSpread, (deepestShadow - l) / g.luminanceSpread});
             unlike.at<float>(y, x) = float(d);
+            textured.at<float>(y, x) = float(dt);
             darker.at<float>(y, x) = float(l);
-            if (l < shadowStep && d < weakUnlike)
+            if (l < shadowStep && std::max(d, dt) < weakUnlike)
                 shadow.at<std::uint8_t>(y, x) = 255;
         }
 }
@@ -258,13 +260,17 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& 
     cv::Mat unlike(small.size(), CV_32F, cv::Scalar(0));
     cv::Mat shadow = cv::Mat::zeros(small.size(), CV_8U);
     cv::Mat darker(small.size(), CV_32F, cv::Scalar(0));
+    cv::Mat textured(small.size(), CV_32F, cv::Scalar(0));
     const cv::Mat open = ~zones.known;
     const cv::Mat ground = open & ~zones.board;
     for (const cv::Mat& zone : {ground, zones.board})
         if (cv::countNonZero(zone) > 0)
             if (const std::optional<GroundModel> model = GroundModel::fit(features, zone))
-                judge(features, *model, zone, unlike, shadow, darker);
+                judge(features, *model, zone, unlike, textured, shadow, darker);
 
+    // Texture is measured over a few pixels, so it reaches past an edge: pulled back by as much.
+    cv::erode(textured, textured, disc(textureReach));
+    unlike = cv::max(unlike, textured);
     const int longSide = std::max(small.cols, small.rows);
     const int leastArea = std::max(60, int(0.0008 * small.total()));
     // Seeds on the strong level, grown over the weak one.
