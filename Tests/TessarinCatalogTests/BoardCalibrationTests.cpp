@@ -1,7 +1,7 @@
 #include "TessarinCatalog/Scale/BoardCalibration.h"
 
-#include "../TessarinCoreTests/MarkerRendering.h"
 #include "PhotoLibraryFixture.h"
+#include "Pictures/MarkerRendering.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"

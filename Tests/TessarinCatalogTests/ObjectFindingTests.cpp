@@ -1,7 +1,7 @@
 #include "TessarinCatalog/Scale/ObjectFinding.h"
 
-#include "../TessarinCoreTests/MarkerRendering.h"
 #include "PhotoLibraryFixture.h"
+#include "Pictures/MarkerRendering.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/CropSquares.h"

@@ -1,6 +1,6 @@
 #include "TessarinCore/Markers/ArucoDetector.h"
 
-#include "MarkerRendering.h"
+#include "Pictures/MarkerRendering.h"
 #include "TessarinCore/Geometry/Geometry.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TessarinCore/Markers/SheetCalibration.h"
 
-#include "MarkerRendering.h"
+#include "Pictures/MarkerRendering.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Markers/SheetGeometry.h"
 

@@ -1,6 +1,6 @@
 #include "TessarinCore/Markers/SheetLive.h"
 
-#include "MarkerRendering.h"
+#include "Pictures/MarkerRendering.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Markers/ArucoDetector.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"

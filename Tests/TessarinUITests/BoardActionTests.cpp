@@ -1,5 +1,5 @@
-#include "../TessarinCoreTests/MarkerRendering.h"
 #include "ModelFixture.h"
+#include "Pictures/MarkerRendering.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"

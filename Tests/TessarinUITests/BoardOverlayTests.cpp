@@ -1,6 +1,6 @@
 #include "TessarinUI/Capture/BoardOverlay.h"
 
-#include "../TessarinCoreTests/MarkerRendering.h"
+#include "Pictures/MarkerRendering.h"
 #include "TestPaths.h"
 
 #include <QImage>

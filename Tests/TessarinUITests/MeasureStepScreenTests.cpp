@@ -1,5 +1,5 @@
-#include "../TessarinCoreTests/MarkerRendering.h"
 #include "MeasureTestSupport.h"
+#include "Pictures/MarkerRendering.h"
 #include "TestPaths.h"
 #include "WindowTestSupport.h"
 

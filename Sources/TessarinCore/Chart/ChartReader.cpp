@@ -4,6 +4,7 @@
 #include "TessarinCore/Chart/ChartPictures.h"
 #include "TessarinCore/Chart/GreyStrip.h"
 #include "TessarinCore/ColorSpace/SRGB.h"
+#include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/GrayImage.h"
 #include "TessarinCore/Geometry/Quadrilaterals.h"
 #include "TessarinCore/Picture/LinearImage.h"
@@ -286,6 +287,50 @@ std::optional<std::vector<Triple>> linearSquares(const LinearImage& picture, con
             {double(float((*linear)[0])), double(float((*linear)[1])), double(float((*linear)[2]))});
     }
     return out;
+}
+
+std::vector<Point> outline(const ChartReading& reading, int width, int height) {
+    std::vector<Point> centres;
+    for (const Point& c : reading.centres)
+        centres.push_back({c.x * width, c.y * height});
+    if (centres.size() < 3)
+        return {};
+    // The pitch: the median distance from a square to its nearest neighbour.
+    std::vector<double> nearest;
+    for (size_t i = 0; i < centres.size(); ++i) {
+        double d = INFINITY;
+        for (size_t j = 0; j < centres.size(); ++j)
+            if (i != j)
+                d = std::min(d, Geometry::pixelDistance(centres[i], centres[j]));
+        nearest.push_back(d);
+    }
+    std::nth_element(nearest.begin(), nearest.begin() + std::ptrdiff_t(nearest.size() / 2), nearest.end());
+    const double pitch = nearest[nearest.size() / 2];
+    const std::vector<Point> hull = Geometry::convexHull(centres);
+    Point middle{0, 0};
+    for (const Point& p : hull)
+        middle = {middle.x + p.x / double(hull.size()), middle.y + p.y / double(hull.size())};
+    double inner = INFINITY;
+    for (size_t i = 0; i < hull.size(); ++i) {
+        const Point a = hull[i], b = hull[(i + 1) % hull.size()];
+        const double length = Geometry::pixelDistance(a, b);
+        if (length > 0)
+            inner = std::min(
+                inner, std::abs((b.x - a.x) * (a.y - middle.y) - (a.x - middle.x) * (b.y - a.y)) / length);
+    }
+    if (!std::isfinite(inner) || inner <= 0)
+        return {};
+    // Grown so that its nearest side moves out by most of a pitch: the outer squares and the frame.
+    const double grow = 1 + 0.9 * pitch / inner;
+    std::vector<Point> out;
+    for (const Point& p : hull)
+        out.push_back({middle.x + (p.x - middle.x) * grow, middle.y + (p.y - middle.y) * grow});
+    return out;
+}
+
+std::vector<Point> outline(const Picture& picture) {
+    const std::optional<ChartReading> reading = read(picture);
+    return reading ? outline(*reading, picture.width(), picture.height()) : std::vector<Point>();
 }
 
 } // namespace tessarin::ChartReader

@@ -46,5 +46,11 @@ std::optional<ChartReading::RGB> mean(const LinearImage& picture, Point centre, 
 // The linear-light means of a reading's squares, measured again in the picture it was read from.
 std::optional<std::vector<Triple>> linearSquares(const LinearImage& picture, const ChartReading& reading);
 
+// The chart with its frame in a picture of width × height pixels: the hull of its squares grown by
+// about one square pitch; empty for fewer than three squares.
+std::vector<Point> outline(const ChartReading& reading, int width, int height);
+// The outline of the chart found in the picture, in its pixels; empty when none is found.
+std::vector<Point> outline(const Picture& picture);
+
 } // namespace ChartReader
 } // namespace tessarin

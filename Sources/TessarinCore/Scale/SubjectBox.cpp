@@ -1,5 +1,7 @@
 #include "TessarinCore/Scale/SubjectBox.h"
 
+#include "TessarinCore/Scale/MaskEdges.h"
+
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
@@ -24,57 +26,6 @@ QRect widened(const QRectF& r) {
     return QRect(left, top, right - left, bottom - top);
 }
 
-// The largest 8-connected piece of a binary mask; empty when there is none.
-cv::Mat largestPiece(const cv::Mat& binary) {
-    cv::Mat components, stats, centroids;
-    const int count = cv::connectedComponentsWithStats(binary, components, stats, centroids, 8);
-    int largest = 0;
-    for (int k = 1; k < count; ++k)
-        if (largest == 0 || stats.at<int>(k, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA))
-            largest = k;
-    if (largest == 0)
-        return {};
-    return components == largest;
-}
-
-// grabCut's colour models are sharp, so a soft or blurred rim is pulled into the object. Near the
-// edge each pixel goes to the side whose local colour it is nearer: the edge lies where the pixel is
-// half object, half ground.
-cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band) {
-    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1});
-    cv::Mat inner, outer;
-    cv::erode(object, inner, kernel);
-    cv::dilate(object, outer, kernel);
-    cv::Mat colours;
-    region.convertTo(colours, CV_32FC3);
-    const cv::Size window(4 * band + 1, 4 * band + 1);
-    const auto localSum = [&](const cv::Mat& sure, cv::Mat& sum, cv::Mat& count) {
-        cv::Mat weight;
-        sure.convertTo(weight, CV_32F, 1 / 255.0);
-        cv::Mat weights;
-        cv::merge(std::vector<cv::Mat>{weight, weight, weight}, weights);
-        cv::boxFilter(colours.mul(weights), sum, -1, window, {-1, -1}, false);
-        cv::boxFilter(weight, count, -1, window, {-1, -1}, false);
-    };
-    cv::Mat objectSum, objectCount, groundSum, groundCount;
-    localSum(inner, objectSum, objectCount);
-    localSum(255 - outer, groundSum, groundCount);
-    cv::Mat settled = object.clone();
-    for (int y = 0; y < object.rows; ++y)
-        for (int x = 0; x < object.cols; ++x) {
-            if (inner.at<std::uint8_t>(y, x) || !outer.at<std::uint8_t>(y, x))
-                continue;
-            const float n = objectCount.at<float>(y, x), m = groundCount.at<float>(y, x);
-            if (n < 1 || m < 1)
-                continue;
-            const cv::Vec3f c = colours.at<cv::Vec3f>(y, x);
-            const cv::Vec3f toObject = c - objectSum.at<cv::Vec3f>(y, x) / n;
-            const cv::Vec3f toGround = c - groundSum.at<cv::Vec3f>(y, x) / m;
-            settled.at<std::uint8_t>(y, x) = toObject.dot(toObject) < toGround.dot(toGround) ? 255 : 0;
-        }
-    return settled;
-}
-
 // The foreground of the region: its border is taken as background, its inside as probably the
 // object, and grabCut settles the rest on a reduced copy; the largest piece is kept and its edge
 // settled at full size.
@@ -93,7 +44,7 @@ std::optional<cv::Mat> foreground(const cv::Mat& region) {
     cv::grabCut(small, labels, seed, background, object, 5, cv::GC_INIT_WITH_RECT);
     cv::Mat found = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
     cv::morphologyEx(found, found, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, {3, 3}));
-    cv::Mat kept = largestPiece(found);
+    cv::Mat kept = MaskEdges::largestPiece(found);
     if (kept.empty())
         return std::nullopt;
     if (shrink < 1) {
@@ -102,7 +53,7 @@ std::optional<cv::Mat> foreground(const cv::Mat& region) {
         kept = full >= 128;
     }
     const int band = std::max(3, int(std::ceil(1.5 / shrink)) + 1);
-    cv::Mat settled = largestPiece(settleEdge(region, kept, band));
+    cv::Mat settled = MaskEdges::largestPiece(MaskEdges::settleEdge(region, kept, band));
     if (settled.empty())
         return std::nullopt;
     return settled;

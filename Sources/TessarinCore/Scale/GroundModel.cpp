@@ -1,0 +1,194 @@
+#include "TessarinCore/Scale/GroundModel.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace tessarin {
+
+namespace {
+
+constexpr int blockSide = 16;
+constexpr double epsilon = 0.004;
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+double spread(const std::vector<double>& values) {
+    const double centre = median(values);
+    std::vector<double> deviations;
+    deviations.reserve(values.size());
+    for (double v : values)
+        deviations.push_back(std::abs(v - centre));
+    return 1.4826 * median(deviations);
+}
+
+template <size_t N> std::array<double, N> basis(double x, double y) {
+    if constexpr (N == 3)
+        return {1, x, y};
+    else
+        return {1, x, y, x * x, x * y, y * y};
+}
+
+template <size_t N> double evaluate(const std::array<double, N>& c, double x, double y) {
+    const std::array<double, N> b = basis<N>(x, y);
+    double sum = 0;
+    for (size_t i = 0; i < N; ++i)
+        sum += c[i] * b[i];
+    return sum;
+}
+
+// Weighted least squares by the normal equations; false when they are singular.
+template <size_t N>
+bool solve(const std::vector<std::array<double, 2>>& at, const std::vector<double>& values,
+           const std::vector<double>& weights, std::array<double, N>& out) {
+    double a[N][N + 1] = {};
+    for (size_t k = 0; k < values.size(); ++k) {
+        if (weights[k] <= 0)
+            continue;
+        const std::array<double, N> b = basis<N>(at[k][0], at[k][1]);
+        for (size_t i = 0; i < N; ++i) {
+            for (size_t j = 0; j < N; ++j)
+                a[i][j] += weights[k] * b[i] * b[j];
+            a[i][N] += weights[k] * b[i] * values[k];
+        }
+    }
+    for (size_t col = 0; col < N; ++col) {
+        size_t pivot = col;
+        for (size_t r = col + 1; r < N; ++r)
+            if (std::abs(a[r][col]) > std::abs(a[pivot][col]))
+                pivot = r;
+        if (std::abs(a[pivot][col]) < 1e-12)
+            return false;
+        std::swap(a[col], a[pivot]);
+        for (size_t r = 0; r < N; ++r) {
+            if (r == col)
+                continue;
+            const double f = a[r][col] / a[col][col];
+            for (size_t c = col; c <= N; ++c)
+                a[r][c] -= f * a[col][c];
+        }
+    }
+    for (size_t i = 0; i < N; ++i)
+        out[i] = a[i][N] / a[i][i];
+    return true;
+}
+
+// Iteratively reweighted with Tukey's biweight; the weights left say which blocks are ground.
+template <size_t N>
+bool robustFit(const std::vector<std::array<double, 2>>& at, const std::vector<double>& values,
+               std::array<double, N>& out, std::vector<double>& weights) {
+    weights.assign(values.size(), 1.0);
+    for (int round = 0; round < 6; ++round) {
+        if (!solve<N>(at, values, weights, out))
+            return false;
+        std::vector<double> residuals;
+        for (size_t k = 0; k < values.size(); ++k)
+            residuals.push_back(values[k] - evaluate<N>(out, at[k][0], at[k][1]));
+        const double scale = std::max(spread(residuals), 1e-4) * 4.685;
+        for (size_t k = 0; k < values.size(); ++k) {
+            const double u = residuals[k] / scale;
+            weights[k] = std::abs(u) < 1 ? (1 - u * u) * (1 - u * u) : 0;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+GroundFeatures GroundFeatures::of(const cv::Mat& linear) {
+    GroundFeatures f;
+    std::vector<cv::Mat> channels;
+    cv::split(linear, channels);
+    cv::Mat y = 0.2126 * channels[0] + 0.7152 * channels[1] + 0.0722 * channels[2];
+    cv::log(y + 0.002, f.luminance);
+    cv::Mat r, g, b;
+    cv::log(channels[0] + epsilon, r);
+    cv::log(channels[1] + epsilon, g);
+    cv::log(channels[2] + epsilon, b);
+    cv::blur(r - g, f.red, {3, 3});
+    cv::blur(b - g, f.blue, {3, 3});
+    cv::Mat smooth;
+    cv::GaussianBlur(f.luminance, smooth, {0, 0}, 1.0);
+    cv::blur(cv::abs(f.luminance - smooth), f.texture, {5, 5});
+    return f;
+}
+
+std::optional<GroundModel> GroundModel::fit(const GroundFeatures& features, const cv::Mat& zone) {
+    GroundModel model;
+    model.width = zone.cols;
+    model.height = zone.rows;
+    std::vector<std::array<double, 2>> at;
+    std::vector<double> lum, red, blue, tex;
+    std::vector<std::array<int, 2>> blocks;
+    std::vector<double> l, r, b, t;
+    for (int by = 0; by + blockSide <= zone.rows; by += blockSide)
+        for (int bx = 0; bx + blockSide <= zone.cols; bx += blockSide) {
+            l.clear(), r.clear(), b.clear(), t.clear();
+            for (int y = by; y < by + blockSide; ++y)
+                for (int x = bx; x < bx + blockSide; ++x)
+                    if (zone.at<std::uint8_t>(y, x)) {
+                        l.push_back(features.luminance.at<float>(y, x));
+                        r.push_back(features.red.at<float>(y, x));
+                        b.push_back(features.blue.at<float>(y, x));
+                        t.push_back(features.texture.at<float>(y, x));
+                    }
+            if (l.size() < size_t(0.7 * blockSide * blockSide))
+                continue;
+            at.push_back(
+                {2.0 * (bx + blockSide / 2.0) / zone.cols - 1, 2.0 * (by + blockSide / 2.0) / zone.rows - 1});
+            lum.push_back(median(l));
+            red.push_back(median(r));
+            blue.push_back(median(b));
+            tex.push_back(median(t));
+            blocks.push_back({bx, by});
+        }
+    if (at.size() < 12)
+        return std::nullopt;
+    std::vector<double> wl, wr, wb;
+    if (!robustFit<6>(at, lum, model.luminance, wl) || !robustFit<3>(at, red, model.red, wr) ||
+        !robustFit<3>(at, blue, model.blue, wb))
+        return std::nullopt;
+    std::vector<double> groundTexture, lres, cres;
+    for (size_t k = 0; k < at.size(); ++k) {
+        if (wl[k] <= 0 || wr[k] <= 0 || wb[k] <= 0)
+            continue;
+        groundTexture.push_back(tex[k]);
+        const auto [bx, by] = blocks[k];
+        for (int y = by; y < by + blockSide; y += 2)
+            for (int x = bx; x < bx + blockSide; x += 2)
+                if (zone.at<std::uint8_t>(y, x)) {
+                    lres.push_back(features.luminance.at<float>(y, x) - model.luminanceAt(x, y));
+                    cres.push_back(features.red.at<float>(y, x) - model.redAt(x, y));
+                    cres.push_back(features.blue.at<float>(y, x) - model.blueAt(x, y));
+                }
+    }
+    if (groundTexture.size() < 6)
+        return std::nullopt;
+    model.texture = median(groundTexture);
+    model.textureSpread = std::max(spread(groundTexture), 0.1 * model.texture + 0.002);
+    model.luminanceSpread = std::max(spread(lres), 0.03);
+    model.chromaSpread = std::max(spread(cres), 0.02);
+    return model;
+}
+
+double GroundModel::luminanceAt(int x, int y) const {
+    return evaluate<6>(luminance, 2.0 * (x + 0.5) / width - 1, 2.0 * (y + 0.5) / height - 1);
+}
+
+double GroundModel::redAt(int x, int y) const {
+    return evaluate<3>(red, 2.0 * (x + 0.5) / width - 1, 2.0 * (y + 0.5) / height - 1);
+}
+
+double GroundModel::blueAt(int x, int y) const {
+    return evaluate<3>(blue, 2.0 * (x + 0.5) / width - 1, 2.0 * (y + 0.5) / height - 1);
+}
+
+} // namespace tessarin

@@ -1,0 +1,463 @@
+#include "TessarinCore/Scale/ObjectFinder.h"
+
+#include "TessarinCore/ColorSpace/SRGB.h"
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Geometry/GrayImage.h"
+#include "TessarinCore/Geometry/Homography.h"
+#include "TessarinCore/Logging/CoreLogging.h"
+#include "TessarinCore/Markers/MarkerPlane.h"
+#include "TessarinCore/Markers/SheetGeometry.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Scale/GroundModel.h"
+#include "TessarinCore/Scale/MaskEdges.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tessarin::SubjectBox {
+
+namespace {
+
+// The search runs on a reduced copy; the edge is settled at full size.
+constexpr int workingSide = 1024;
+// Unlikeness to the ground, in the ground's own spreads: a region is seeded from the strong level and
+// grown over the weak one.
+constexpr double strongUnlike = 6, weakUnlike = 3;
+// No shadow darkens the ground below a quarter of its light.
+const double deepestShadow = std::log(0.25);
+// A marker's white quiet zone, as a share of its side; the margin kept round a tile's paper, mm.
+constexpr double quietZone = 0.15, paperMarginMm = 3;
+// The tile sheet's cut frame round a marker: white round it, and below it the label.
+constexpr double tileMarginMm = 6;
+// How far the texture measure reaches round a pixel, working pixels.
+constexpr int textureReach = 3;
+
+std::vector<cv::Point> pixels(const std::vector<Point>& points) {
+    std::vector<cv::Point> out;
+    for (const Point& p : points)
+        out.emplace_back(int(std::lround(p.x)), int(std::lround(p.y)));
+    return out;
+}
+
+std::vector<Point> grown(const std::array<Point, 4>& quad, double factor) {
+    Point centre{0, 0};
+    for (const Point& p : quad)
+        centre = {centre.x + p.x / 4, centre.y + p.y / 4};
+    std::vector<Point> out;
+    for (const Point& p : quad)
+        out.push_back({centre.x + (p.x - centre.x) * factor, centre.y + (p.y - centre.y) * factor});
+    return out;
+}
+
+void fill(cv::Mat& mask, const std::vector<Point>& polygon) {
+    if (polygon.size() >= 3)
+        cv::fillConvexPoly(mask, pixels(polygon), cv::Scalar(255), cv::LINE_8);
+}
+
+cv::Mat linearOf(const cv::Mat& srgb) {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = float(SRGB::toLinear(i));
+        return t;
+    }();
+    cv::Mat out(srgb.size(), CV_32FC3);
+    for (int y = 0; y < srgb.rows; ++y) {
+        const std::uint8_t* in = srgb.ptr<std::uint8_t>(y);
+        float* o = out.ptr<float>(y);
+        for (int x = 0; x < 3 * srgb.cols; ++x)
+            o[x] = table[in[x]];
+    }
+    return out;
+}
+
+// The markers known and those read here, each once.
+std::vector<DetectedMarker> allMarkers(const cv::Mat& small, const KnownThings& known) {
+    std::vector<DetectedMarker> markers = known.markers;
+    std::vector<std::uint8_t> rgb(small.datastart, small.dataend);
+    const std::optional<GrayImage> gray =
+        GrayImage::fromRgb(small.cols, small.rows, rgb.data(), std::ptrdiff_t(small.step), 3);
+    if (!gray)
+        return markers;
+    const auto centre = [](const DetectedMarker& m) {
+        return Point{(m.corners[0].x + m.corners[2].x) / 2, (m.corners[0].y + m.corners[2].y) / 2};
+    };
+    for (const DetectedMarker& read : ArucoDetector::detect(*gray)) {
+        const Point c = centre(read);
+        const double side = Geometry::pixelDistance(read.corners[0], read.corners[1]);
+        const bool seen = std::any_of(markers.begin(), markers.end(), [&](const DetectedMarker& m) {
+            return m.id == read.id && Geometry::pixelDistance(centre(m), c) < side / 2;
+        });
+        if (!seen)
+            markers.push_back(read);
+    }
+    return markers;
+}
+
+// The board read from its own markers when no reading was handed in: its outline and interior.
+void boardFromMarkers(const std::vector<DetectedMarker>& markers, KnownThings& known) {
+    std::vector<int> ids;
+    for (const DetectedMarker& m : markers)
+        ids.push_back(m.id);
+    const std::optional<SheetModel> model = SheetGeometry::modelFromIds(ids);
+    if (!model)
+        return;
+    const SheetGeometry& g = SheetGeometry::of(*model);
+    std::vector<Correspondence> pairs;
+    for (const DetectedMarker& m : markers)
+        if (const auto corners = g.markerCornersMm(m.id); corners && corners->size() == 4)
+            for (size_t i = 0; i < 4; ++i)
+                pairs.push_back({(*corners)[i], m.corners[i]});
+    if (pairs.size() < 8)
+        return;
+    try {
+        const Homography toPicture = findHomography(pairs, std::numeric_limits<double>::infinity());
+        const auto map = [&](double x, double y) { return Geometry::applyHomography(toPicture, {x, y}); };
+        const double w = g.boardMm.width, h = g.boardMm.height, inset = g.markerSizeMm;
+        double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+        for (const auto& [id, c] : g.markerCentresMm) {
+            left = std::min(left, c.x), right = std::max(right, c.x);
+            top = std::min(top, c.y), bottom = std::max(bottom, c.y);
+        }
+        known.board = std::array<Point, 4>{map(0, 0), map(w, 0), map(w, h), map(0, h)};
+        known.boardInterior =
+            std::array<Point, 4>{map(left + inset, top + inset), map(right - inset, top + inset),
+                                 map(right - inset, bottom - inset), map(left + inset, bottom - inset)};
+    } catch (const std::exception& error) {
+        qCDebug(logGeometry) << "The board round its markers could not be placed:" << error.what();
+    }
+}
+
+// A tile's paper, with the label under its marker, from the marker's own corners.
+std::optional<std::vector<Point>> tilePaper(const DetectedMarker& marker) {
+    const double s = MarkerPlane::sizeMm(marker.id).value_or(Tiles::nominalSizeMm(marker.id)), h = s / 2;
+    std::vector<Correspondence> pairs;
+    const Point local[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    for (size_t i = 0; i < 4; ++i)
+        pairs.push_back({local[i], marker.corners[i]});
+    try {
+        const Homography toPicture = findHomography(pairs, std::numeric_limits<double>::infinity());
+        const double m = tileMarginMm + paperMarginMm;
+        return Geometry::applyHomographyAll(toPicture, {{-h - m, -h - m},
+                                                        {h + m, -h - m},
+                                                        {h + m, h + tileMarginMm + m},
+                                                        {-h - m, h + tileMarginMm + m}});
+    } catch (const std::exception& error) {
+        qCDebug(logGeometry) << "A tile's paper could not be placed:" << error.what();
+        return std::nullopt;
+    }
+}
+
+// Where the known things lie, and the board's paper and interior, at working size.
+struct Zones {
+    cv::Mat known, board, interior;
+};
+
+Zones zonesOf(const cv::Size size, const std::vector<DetectedMarker>& markers, const KnownThings& known) {
+    Zones z{cv::Mat::zeros(size, CV_8U), cv::Mat::zeros(size, CV_8U), cv::Mat::zeros(size, CV_8U)};
+    for (const DetectedMarker& marker : markers) {
+        fill(z.known, grown(marker.corners, 1 + 2 * quietZone));
+        if (Tiles::isTile(marker.id))
+            if (const auto paper = tilePaper(marker))
+                fill(z.known, *paper);
+    }
+    if (known.board) {
+        fill(z.board, {known.board->begin(), known.board->end()});
+        double side = 0;
+        for (size_t i = 0; i < 4; ++i)
+            side = std::max(side, Geometry::pixelDistance((*known.board)[i], (*known.board)[(i + 1) % 4]));
+        const int band = std::max(4, int(std::lround(0.015 * side)));
+        cv::polylines(z.known, pixels({known.board->begin(), known.board->end()}), true, cv::Scalar(255),
+                      2 * band + 1);
+    }
+    if (known.boardInterior)
+        fill(z.interior, {known.boardInterior->begin(), known.boardInterior->end()});
+    if (known.chart && known.chart->size() >= 3) {
+        cv::Mat chart = cv::Mat::zeros(size, CV_8U);
+        const std::vector<Point> hull = Geometry::convexHull(*known.chart);
+        fill(chart, hull);
+        double diagonal = 0;
+        for (const Point& a : hull)
+            for (const Point& b : hull)
+                diagonal = std::max(diagonal, Geometry::pixelDistance(a, b));
+        const int r = std::max(2, int(std::lround(0.04 * diagonal)));
+        cv::dilate(chart, chart, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * r + 1, 2 * r + 1}));
+        z.known |= chart;
+    }
+    z.board &= ~z.known;
+    return z;
+}
+
+// How unlike the ground each pixel of a zone is, and where it looks like the ground in shadow.
+void judge(const GroundFeatures& f, const GroundModel& g, const cv::Mat& zone, cv::Mat& unlike,
+           cv::Mat& textured, cv::Mat& shadow, cv::Mat& darker) {
+    const double shadowStep = -std::max(3 * g.luminanceSpread, 0.08);
+    for (int y = 0; y < zone.rows; ++y)
+        for (int x = 0; x < zone.cols; ++x) {
+            if (!zone.at<std::uint8_t>(y, x))
+                continue;
+            const double l = f.luminance.at<float>(y, x) - g.luminanceAt(x, y);
+            // Noise in log light grows as the light falls.
+            const double dim = std::sqrt(std::max(1.0, std::exp(-l)));
+            const double dr = f.red.at<float>(y, x) - g.redAt(x, y),
+                         db = f.blue.at<float>(y, x) - g.blueAt(x, y);
+            const double dc = std::hypot(dr, db) / (g.chromaSpread * dim);
+            const double dt = (f.texture.at<float>(y, x) - g.texture * dim) / (g.textureSpread * dim);
+            const double d = std::max({dc, l / g.luminanceSpread, (deepestShadow - l) / g.luminanceSpread});
+            unlike.at<float>(y, x) = float(d);
+            textured.at<float>(y, x) = float(dt);
+            darker.at<float>(y, x) = float(l);
+            if (l < shadowStep && std::max(d, dt) < weakUnlike)
+                shadow.at<std::uint8_t>(y, x) = 255;
+        }
+}
+
+cv::Mat disc(int r) {
+    return cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * r + 1, 2 * r + 1});
+}
+
+// The mask with every hole closed.
+cv::Mat filled(const cv::Mat& mask) {
+    cv::Mat padded;
+    cv::copyMakeBorder(mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::floodFill(padded, cv::Point(0, 0), cv::Scalar(128));
+    return mask | (padded(cv::Rect(1, 1, mask.cols, mask.rows)) != 128);
+}
+
+// Share of a dark region's edge with the ground where the light changes within a few pixels: an
+// object's outline is sharp, a shadow's penumbra soft. Edges shared with the object found or with
+// other dark regions are left out.
+double sharpShare(const cv::Mat& region, const cv::Mat& fences, const cv::Mat& sharp) {
+    cv::Mat eroded;
+    cv::erode(region, eroded, disc(1));
+    const cv::Mat rim = region & ~eroded;
+    cv::Mat nearFences;
+    cv::dilate(fences & ~region, nearFences, disc(3));
+    const int edge = cv::countNonZero(rim & ~nearFences);
+    if (edge == 0)
+        return 0;
+    return double(cv::countNonZero(rim & ~nearFences & sharp)) / edge;
+}
+
+struct Candidate {
+    cv::Mat mask;
+    double score = 0;
+    int area = 0;
+    cv::Rect box;
+};
+
+// What the search found at working size, or why nothing.
+std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& handedIn) {
+    KnownThings known = handedIn;
+    const std::vector<DetectedMarker> markers = allMarkers(small, known);
+    if (!known.board)
+        boardFromMarkers(markers, known);
+    const Zones zones = zonesOf(small.size(), markers, known);
+    const GroundFeatures features = GroundFeatures::of(linearOf(small));
+    cv::Mat unlike(small.size(), CV_32F, cv::Scalar(0));
+    cv::Mat shadow = cv::Mat::zeros(small.size(), CV_8U);
+    cv::Mat darker(small.size(), CV_32F, cv::Scalar(0));
+    cv::Mat textured(small.size(), CV_32F, cv::Scalar(0));
+    const cv::Mat open = ~zones.known;
+    const cv::Mat ground = open & ~zones.board;
+    for (const cv::Mat& zone : {ground, zones.board})
+        if (cv::countNonZero(zone) > 0)
+            if (const std::optional<GroundModel> model = GroundModel::fit(features, zone))
+                judge(features, *model, zone, unlike, textured, shadow, darker);
+
+    // Texture is measured over a few pixels, so it reaches past an edge: pulled back by as much.
+    cv::erode(textured, textured, disc(textureReach));
+    unlike = cv::max(unlike, textured);
+    const int longSide = std::max(small.cols, small.rows);
+    const int leastArea = std::max(60, int(0.0008 * small.total()));
+    // Seeds on the strong level, grown over the weak one.
+    cv::Mat weak = (unlike >= weakUnlike) & open, strong = (unlike >= strongUnlike) & open;
+    cv::Mat labels;
+    const int count = cv::connectedComponents(weak, labels, 8);
+    std::vector<bool> seeded(size_t(count), false);
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            if (strong.at<std::uint8_t>(y, x))
+                seeded[size_t(labels.at<int>(y, x))] = true;
+    cv::Mat found = cv::Mat::zeros(small.size(), CV_8U);
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            if (const int l = labels.at<int>(y, x); l > 0 && seeded[size_t(l)])
+                found.at<std::uint8_t>(y, x) = 255;
+    cv::morphologyEx(found, found, cv::MORPH_OPEN, disc(1));
+
+    // A dark region of the ground's hue is the object's own dark part when its outline is sharp. Dark
+    // regions are cut along sharp steps first, so an object and its own shadow part.
+    cv::Mat smooth, gx, gy, gradient;
+    cv::GaussianBlur(features.luminance, smooth, {0, 0}, 0.8);
+    cv::Sobel(smooth, gx, CV_32F, 1, 0, 3, 1.0 / 8);
+    cv::Sobel(smooth, gy, CV_32F, 0, 1, 3, 1.0 / 8);
+    cv::magnitude(gx, gy, gradient);
+    const double usualStep = cv::mean(gradient, ground & ~shadow & ~found)[0];
+    const cv::Mat steep = gradient > std::max(0.04, 3 * usualStep);
+    cv::Mat sharp;
+    cv::dilate(steep, sharp, disc(2));
+    cv::Mat dark = shadow & ~found & ~steep;
+    cv::morphologyEx(dark, dark, cv::MORPH_OPEN, disc(1));
+    cv::Mat darkLabels, darkStats, darkCentres;
+    const int darkCount = cv::connectedComponentsWithStats(dark, darkLabels, darkStats, darkCentres, 8);
+    cv::Mat nearFound;
+    cv::dilate(found, nearFound, disc(3));
+    const cv::Mat fences = found | zones.known | dark;
+    cv::Mat darkParts = cv::Mat::zeros(small.size(), CV_8U);
+    for (int k = 1; k < darkCount; ++k) {
+        const int area = darkStats.at<int>(k, cv::CC_STAT_AREA);
+        if (area < leastArea / 4)
+            continue;
+        const cv::Mat region = darkLabels == k;
+        const bool touches = cv::countNonZero(region & nearFound) > 0;
+        if (sharpShare(region, fences, sharp) >= 0.6 && (touches || area >= leastArea))
+            darkParts |= region;
+    }
+    // Back over the sharp steps that cut them.
+    cv::dilate(darkParts, darkParts, disc(2));
+    found |= darkParts & (shadow | steep) & ~zones.known;
+
+    const int closeRadius = std::max(2, int(std::lround(0.006 * longSide)));
+    cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
+    found = filled(found) & open;
+
+    cv::Mat nearKnown;
+    cv::dilate(zones.known, nearKnown, disc(2));
+    cv::Mat stats, centres;
+    const int pieces = cv::connectedComponentsWithStats(found, labels, stats, centres, 8);
+    const double searched = std::max(1, cv::countNonZero(open));
+    const bool onBoard = cv::countNonZero(zones.interior) > 0;
+    std::vector<Candidate> candidates;
+    int rejectedKnown = 0, rejectedFrame = 0;
+    for (int k = 1; k < pieces; ++k) {
+        const int area = stats.at<int>(k, cv::CC_STAT_AREA);
+        if (area < leastArea)
+            continue;
+        const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
+                           stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Mat piece = labels == k;
+        if (cv::countNonZero(piece & nearKnown) > area / 2) {
+            ++rejectedKnown;
+            continue;
+        }
+        cv::Mat rim;
+        cv::erode(piece, rim, disc(1));
+        rim = piece & ~rim;
+        const int perimeter = std::max(1, cv::countNonZero(rim));
+        int onFrame = 0;
+        for (int x = 0; x < piece.cols; ++x)
+            onFrame += (piece.at<std::uint8_t>(0, x) != 0) + (piece.at<std::uint8_t>(piece.rows - 1, x) != 0);
+        for (int y = 0; y < piece.rows; ++y)
+            onFrame += (piece.at<std::uint8_t>(y, 0) != 0) + (piece.at<std::uint8_t>(y, piece.cols - 1) != 0);
+        if (area > 0.6 * searched || onFrame > 0.25 * perimeter) {
+            ++rejectedFrame;
+            continue;
+        }
+        const bool inBoard = cv::countNonZero(piece & zones.board) > area / 2;
+        const bool inInterior = cv::countNonZero(piece & zones.interior) > 0;
+        // The board's own printing outside its interior is never an object.
+        if (inBoard && !inInterior) {
+            ++rejectedKnown;
+            continue;
+        }
+        cv::Mat capped;
+        cv::min(unlike, 10, capped);
+        const double score = area * cv::mean(capped, piece)[0] * (onBoard && inInterior ? 10 : 1);
+        candidates.push_back({piece, score, area, box});
+    }
+    if (candidates.empty()) {
+        if (rejectedFrame > 0)
+            return NoObject::fillsTheFrame;
+        return rejectedKnown > 0 ? NoObject::onlyKnownThings : NoObject::nothingStandsOut;
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    cv::Mat chosen = candidates.front().mask.clone();
+    // An object broken by a highlight or a thin part: near pieces of some size belong to it.
+    cv::Mat reach;
+    cv::dilate(chosen, reach, disc(std::max(2, int(std::lround(0.015 * longSide)))));
+    for (size_t k = 1; k < candidates.size(); ++k)
+        if (candidates[k].area >= 0.05 * candidates.front().area &&
+            cv::countNonZero(candidates[k].mask & reach) > 0)
+            chosen |= candidates[k].mask;
+    return chosen;
+}
+
+// The working mask at full size with its edge settled on the photograph's own pixels, near the
+// object only.
+std::optional<cv::Mat> fullSize(const cv::Mat& picture, const cv::Mat& small, double shrink) {
+    cv::Mat up;
+    cv::resize(small, up, picture.size(), 0, 0, cv::INTER_LINEAR);
+    up = up >= 128;
+    const cv::Rect box = cv::boundingRect(up);
+    if (box.empty())
+        return std::nullopt;
+    // The search's edge lies at the outer tail of the blur, a few working pixels out.
+    const int band = std::max(3, int(std::ceil(3 / shrink)) + 1);
+    const cv::Rect around = (box + cv::Size(8 * band, 8 * band) - cv::Point(4 * band, 4 * band)) &
+                            cv::Rect(0, 0, picture.cols, picture.rows);
+    cv::Mat settled = MaskEdges::largestPiece(MaskEdges::settleEdge(picture(around), up(around), band));
+    if (settled.empty())
+        return std::nullopt;
+    cv::Mat out = cv::Mat::zeros(picture.size(), CV_8U);
+    settled.copyTo(out(around));
+    return out;
+}
+
+} // namespace
+
+QString toString(NoObject reason) {
+    switch (reason) {
+    case NoObject::nothingStandsOut:
+        return QStringLiteral("nothing stands out from the ground");
+    case NoObject::onlyKnownThings:
+        return QStringLiteral("only markers, tiles, the board or a chart stand out");
+    case NoObject::fillsTheFrame:
+        return QStringLiteral("what stands out fills the frame");
+    }
+    return {};
+}
+
+Finding find(const Picture& picture, const KnownThings& known) {
+    const int width = picture.width(), height = picture.height();
+    if (picture.isNull() || width <= 0 || height <= 0)
+        return NoObject::nothingStandsOut;
+    std::vector<std::uint8_t> rgb = picture.srgb8Pixels();
+    if (rgb.size() != size_t(width) * size_t(height) * 3)
+        return NoObject::nothingStandsOut;
+    const cv::Mat full(height, width, CV_8UC3, rgb.data());
+    const double shrink = std::min(1.0, double(workingSide) / std::max(width, height));
+    cv::Mat small;
+    if (shrink < 1)
+        cv::resize(full, small, cv::Size(), shrink, shrink, cv::INTER_AREA);
+    else
+        small = full.clone();
+    try {
+        std::variant<cv::Mat, NoObject> found = search(small, known.scaled(double(small.cols) / width));
+        if (const NoObject* none = std::get_if<NoObject>(&found))
+            return *none;
+        const std::optional<cv::Mat> settled = fullSize(full, std::get<cv::Mat>(found), shrink);
+        if (!settled)
+            return NoObject::nothingStandsOut;
+        SubjectMask mask{std::vector<std::uint8_t>(size_t(width) * size_t(height)), width, height};
+        for (int y = 0; y < height; ++y)
+            std::copy_n(settled->ptr<std::uint8_t>(y), width, mask.alpha.data() + size_t(y) * size_t(width));
+        return mask;
+    } catch (const cv::Exception& error) {
+        qCWarning(logGeometry) << "The object search failed:" << error.what();
+        return NoObject::nothingStandsOut;
+    }
+}
+
+std::optional<SubjectMask> mask(const Picture& picture, const KnownThings& known) {
+    Finding found = find(picture, known);
+    if (SubjectMask* m = std::get_if<SubjectMask>(&found))
+        return std::move(*m);
+    return std::nullopt;
+}
+
+} // namespace tessarin::SubjectBox

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "TessarinCore/Scale/KnownThings.h"
+#include "TessarinCore/Scale/SubjectBox.h"
+
+#include <QString>
+#include <optional>
+#include <variant>
+
+namespace tessarin {
+
+class Picture;
+
+namespace SubjectBox {
+
+// Why a picture has no object to box.
+enum class NoObject { nothingStandsOut, onlyKnownThings, fillsTheFrame };
+QString toString(NoObject reason);
+
+// The object, or why none can be told from the ground.
+using Finding = std::variant<SubjectMask, NoObject>;
+
+// Finds the object as the region that differs from the ground, never a marker, a tile's paper, the
+// board or a chart (those known, and markers and boards the search reads itself), and keeps a soft
+// shadow (darker ground of the ground's hue and texture) out of it.
+Finding find(const Picture& picture, const KnownThings& known);
+// The object's mask, or none.
+std::optional<SubjectMask> mask(const Picture& picture, const KnownThings& known);
+
+} // namespace SubjectBox
+} // namespace tessarin

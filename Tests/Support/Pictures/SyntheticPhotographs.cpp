@@ -1,0 +1,652 @@
+#include "Pictures/SyntheticPhotographs.h"
+
+#include "Pictures/MarkerRendering.h"
+#include "TessarinCore/Chart/ColorAccuracy.h"
+#include "TessarinCore/ColorSpace/SRGB.h"
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Geometry/GrayImage.h"
+#include "TessarinCore/Geometry/Outline.h"
+#include "TessarinCore/Markers/SheetFrame.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+namespace tessarin::test::Synthetic {
+
+namespace {
+
+using RGB = std::array<double, 3>;
+
+// The tile sheet's cut frame round a marker of side s, in the marker's own millimetres: white round
+// the marker, and below it the label.
+constexpr double tileMargin = 6;
+// The chart: 6 × 4 patches of 10 mm on a 12 mm pitch inside a 4 mm dark frame.
+constexpr double chartPitch = 12, chartPatch = 10, chartFrame = 4;
+constexpr double chartWidth = 2 * chartFrame + 5 * chartPitch + chartPatch;
+constexpr double chartHeight = 2 * chartFrame + 3 * chartPitch + chartPatch;
+// Paper reflects 85 %, ink 3 %.
+constexpr double paperWhite = 0.85, inkBlack = 0.03;
+
+double hash(int x, int y, unsigned seed) {
+    std::uint32_t h = std::uint32_t(x) * 0x8da6b343u ^ std::uint32_t(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return (h & 0xffffff) / double(0x1000000);
+}
+
+// Smooth value noise in 0 … 1 with one lattice step per unit.
+double valueNoise(double x, double y, unsigned seed) {
+    const int ix = int(std::floor(x)), iy = int(std::floor(y));
+    const double fx = x - ix, fy = y - iy;
+    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const double a = hash(ix, iy, seed), b = hash(ix + 1, iy, seed);
+    const double c = hash(ix, iy + 1, seed), d = hash(ix + 1, iy + 1, seed);
+    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
+}
+
+// Octaves of value noise from `scaleMm` down, centred on 0, within about ±0.5.
+double fractal(Point mm, double scaleMm, int octaves, unsigned seed) {
+    double sum = 0, amplitude = 0.5, total = 0;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amplitude * (valueNoise(mm.x / scaleMm, mm.y / scaleMm, seed + unsigned(o)) - 0.5);
+        total += amplitude;
+        scaleMm /= 2.3;
+        amplitude /= 2;
+    }
+    return sum / total;
+}
+
+RGB groundAt(Ground ground, Point mm, unsigned seed) {
+    switch (ground) {
+    case Ground::greyCard: {
+        const double v = 0.18 * (1 + 0.04 * fractal(mm, 25, 2, seed));
+        return {v, v, v};
+    }
+    case Ground::blackVelvet: {
+        const double v = 0.018 * (1 + 0.6 * fractal(mm, 0.6, 2, seed) + 0.2 * fractal(mm, 8, 1, seed + 9));
+        return {v, v * 0.97, v * 1.02};
+    }
+    case Ground::wood: {
+        const double grain = mm.y + 6 * fractal({mm.x * 0.15, mm.y}, 6, 2, seed);
+        const double ring = 0.5 + 0.5 * std::sin(grain * 2 * M_PI / 4.5);
+        const double fibre = 1 + 0.12 * fractal({mm.x * 0.1, mm.y * 3}, 2, 2, seed + 5);
+        const double t = std::pow(ring, 3) * fibre;
+        return {(0.26 - 0.11 * t) * fibre, (0.135 - 0.06 * t) * fibre, (0.06 - 0.028 * t) * fibre};
+    }
+    case Ground::soil: {
+        double v = 1 + 0.9 * fractal(mm, 6, 4, seed);
+        // Grit: small light grains a millimetre or two across.
+        const int cx = int(std::floor(mm.x / 3)), cy = int(std::floor(mm.y / 3));
+        if (hash(cx, cy, seed + 77) < 0.18) {
+            const Point c{(cx + 0.2 + 0.6 * hash(cx, cy, seed + 78)) * 3,
+                          (cy + 0.2 + 0.6 * hash(cx, cy, seed + 79)) * 3};
+            const double r = 0.35 + 0.5 * hash(cx, cy, seed + 80);
+            if (std::hypot(mm.x - c.x, mm.y - c.y) < r)
+                v = 1.7;
+        }
+        return {0.105 * v, 0.075 * v, 0.05 * v};
+    }
+    }
+    return {0, 0, 0};
+}
+
+// The object's outline, long axis along x, centred on the origin, exactly length × breadth.
+std::vector<Point> shapeOf(Kind kind, double length, double breadth, unsigned seed) {
+    std::vector<Point> points;
+    const double half = length / 2, b = breadth / 2;
+    switch (kind) {
+    case Kind::blade:
+        for (int i = 0; i <= 40; ++i) {
+            const double t = i / 40.0;
+            points.push_back({-half + length * t, -b * std::pow(std::sin(M_PI * t), 0.6) * (1 - 0.15 * t)});
+        }
+        for (int i = 39; i > 0; --i) {
+            const double t = i / 40.0;
+            points.push_back({-half + length * t, b * std::pow(std::sin(M_PI * t), 0.8)});
+        }
+        break;
+    case Kind::nail: {
+        const double shaft = breadth / 3, head = 3.5;
+        points = {{-half, -b}, {-half + head, -b},    {-half + head, -shaft / 2}, {half - 8, -shaft / 2},
+                  {half, 0},   {half - 8, shaft / 2}, {-half + head, shaft / 2},  {-half + head, b},
+                  {-half, b}};
+        break;
+    }
+    case Kind::coin:
+        for (int i = 0; i < 72; ++i)
+            points.push_back({half * std::cos(i * M_PI / 36), half * std::sin(i * M_PI / 36)});
+        break;
+    case Kind::sherd:
+    case Kind::ironFragment: {
+        const int corners = kind == Kind::sherd ? 11 : 9;
+        for (int i = 0; i < corners; ++i) {
+            const double a = 2 * M_PI * i / corners;
+            const double r = 0.9 + 0.1 * hash(i, 3, seed);
+            points.push_back({std::cos(a) * r, std::sin(a) * r});
+        }
+        break;
+    }
+    case Kind::bone:
+        for (int i = 0; i <= 30; ++i) {
+            const double t = i / 30.0, x = -half + length * t;
+            const double end = std::exp(-std::pow((t < 0.5 ? t : 1 - t) / 0.12, 2));
+            const double w = b * (0.45 + 0.55 * end) * std::sqrt(std::sin(M_PI * (0.02 + 0.96 * t)));
+            points.push_back({x, -w});
+        }
+        for (int i = 29; i > 0; --i) {
+            const double t = i / 30.0, x = -half + length * t;
+            const double end = std::exp(-std::pow((t < 0.5 ? t : 1 - t) / 0.12, 2));
+            points.push_back({x, b * (0.4 + 0.6 * end) * std::sqrt(std::sin(M_PI * (0.02 + 0.96 * t)))});
+        }
+        break;
+    }
+    // Stretch to the exact size along the axes.
+    double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (const Point& p : points) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    for (Point& p : points)
+        p = {(p.x - (minX + maxX) / 2) * length / (maxX - minX),
+             (p.y - (minY + maxY) / 2) * breadth / (maxY - minY)};
+    return points;
+}
+
+RGB colourOf(Kind kind) {
+    switch (kind) {
+    case Kind::blade:
+        return {0.075, 0.068, 0.06};
+    case Kind::nail:
+        return {0.11, 0.055, 0.03};
+    case Kind::coin:
+        return {0.42, 0.26, 0.11};
+    case Kind::sherd:
+        return {0.36, 0.15, 0.07};
+    case Kind::bone:
+        return {0.55, 0.47, 0.34};
+    case Kind::ironFragment:
+        return {0.075, 0.075, 0.075};
+    }
+    return {0, 0, 0};
+}
+
+std::array<Point, 4> turned(Point centre, double angleDeg, const std::array<Point, 4>& local) {
+    const double a = angleDeg * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    std::array<Point, 4> out;
+    for (size_t i = 0; i < 4; ++i)
+        out[i] = {centre.x + c * local[i].x - s * local[i].y, centre.y + s * local[i].x + c * local[i].y};
+    return out;
+}
+
+std::array<Point, 4> rectangle(Point at, double width, double height) {
+    return {at, Point{at.x + width, at.y}, Point{at.x + width, at.y + height}, Point{at.x, at.y + height}};
+}
+
+// A raster of the plane: linear RGB at `scale` px per mm from `origin`.
+struct Canvas {
+    Point origin;
+    double scale = 1;
+    int width = 0, height = 0;
+    std::vector<float> rgb;
+
+    Point toCanvas(Point mm) const { return {(mm.x - origin.x) * scale, (mm.y - origin.y) * scale}; }
+    Point toPlane(double x, double y) const {
+        return {origin.x + (x + 0.5) / scale, origin.y + (y + 0.5) / scale};
+    }
+    QTransform painterTransform() const {
+        return QTransform::fromScale(scale, scale) *
+               QTransform::fromTranslate(-origin.x * scale, -origin.y * scale);
+    }
+};
+
+// Three passes of a box of the given radius: close to a Gaussian of sigma ≈ radius.
+void blur(std::vector<float>& values, int width, int height, int radius) {
+    if (radius < 1)
+        return;
+    std::vector<float> line;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int dir = 0; dir < 2; ++dir) {
+            const int n = dir == 0 ? width : height, lines = dir == 0 ? height : width;
+            const size_t step = dir == 0 ? 1 : size_t(width);
+            line.resize(size_t(n));
+            for (int l = 0; l < lines; ++l) {
+                float* first = values.data() + (dir == 0 ? size_t(l) * size_t(width) : size_t(l));
+                for (int i = 0; i < n; ++i)
+                    line[size_t(i)] = first[size_t(i) * step];
+                double sum = 0;
+                for (int i = -radius; i <= radius; ++i)
+                    sum += line[size_t(std::clamp(i, 0, n - 1))];
+                for (int i = 0; i < n; ++i) {
+                    first[size_t(i) * step] = float(sum / (2 * radius + 1));
+                    sum +=
+                        line[size_t(std::min(i + radius + 1, n - 1))] - line[size_t(std::max(i - radius, 0))];
+                }
+            }
+        }
+    }
+}
+
+// The polygon's coverage of each canvas pixel, 0 … 1.
+std::vector<float> coverage(const Canvas& canvas, const std::vector<Point>& polygonMm) {
+    QImage image(canvas.width, canvas.height, QImage::Format_Grayscale8);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(canvas.painterTransform());
+    QPolygonF polygon;
+    for (const Point& p : polygonMm)
+        polygon << QPointF(p.x, p.y);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(polygon);
+    painter.end();
+    std::vector<float> out(size_t(canvas.width) * size_t(canvas.height));
+    for (int y = 0; y < canvas.height; ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < canvas.width; ++x)
+            out[size_t(y) * size_t(canvas.width) + size_t(x)] = row[x] / 255.0f;
+    }
+    return out;
+}
+
+QColor srgb(const RGB& linear) {
+    return QColor::fromRgbF(float(SRGB::toLevel(linear[0]) / 255), float(SRGB::toLevel(linear[1]) / 255),
+                            float(SRGB::toLevel(linear[2]) / 255));
+}
+
+// A tile as cut from the marker sheet: white paper round the marker, the label below it and the
+// dashed cut line at its edge. The marker is the program's own board art; the label's letters are
+// stand-in strokes, as text needs a font the core test programs do not load.
+void drawTile(QPainter& painter, const PlacedMarker& tile, double scale) {
+    const double s = tile.sizeMm, m = tileMargin;
+    const Size paper{s + 2 * m, s + 3 * m};
+    const int w = int(std::ceil(paper.width * scale)), h = int(std::ceil(paper.height * scale));
+    const std::optional<GrayImage> art = SheetArt::render(
+        SheetModel::PMINI, w, h, Homography{w / paper.width, 0, 0, 0, h / paper.height, 0, 0, 0, 1},
+        std::vector<PlacedMarker>{{tile.id, s, m + s / 2, m + s / 2, 0}});
+    if (!art)
+        return;
+    painter.save();
+    painter.translate(tile.x, tile.y);
+    painter.rotate(tile.angleDeg);
+    const QRectF frame(-s / 2 - m, -s / 2 - m, paper.width, paper.height);
+    const QImage image(art->pixels.data(), art->width, art->height, art->width, QImage::Format_Grayscale8);
+    painter.drawImage(frame, image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 40, 40));
+    for (int letter = 0; letter < 8; ++letter)
+        if (letter != 2 && letter != 5)
+            painter.drawRect(QRectF(frame.left() + 2 + 1.6 * letter, frame.bottom() - 3.8, 1.1, 2));
+    QPen cut(QColor::fromRgbF(0.55f, 0.55f, 0.55f), 0.2, Qt::CustomDashLine, Qt::FlatCap);
+    cut.setDashPattern({1.5 / 0.2, 1.2 / 0.2});
+    painter.setPen(cut);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame.adjusted(0.1, 0.1, -0.1, -0.1));
+    painter.restore();
+}
+
+void drawBoard(QPainter& painter, SheetModel model, Point at, double scale) {
+    const Size size = SheetGeometry::of(model).boardMm;
+    const int w = int(std::ceil(size.width * scale)), h = int(std::ceil(size.height * scale));
+    const std::optional<GrayImage> art =
+        SheetArt::render(model, w, h, Homography{w / size.width, 0, 0, 0, h / size.height, 0, 0, 0, 1});
+    if (!art)
+        return;
+    const QImage image(art->pixels.data(), art->width, art->height, art->width, QImage::Format_Grayscale8);
+    painter.drawImage(QRectF(at.x, at.y, size.width, size.height), image);
+}
+
+void drawChart(QPainter& painter, Point at) {
+    painter.fillRect(QRectF(at.x, at.y, chartWidth, chartHeight), srgb({0.035, 0.035, 0.035}));
+    const std::vector<Triple>& reference = ColorAccuracy::colorChecker2005();
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 6; ++column) {
+            RGB colour = ColorAccuracy::linearSRGB(reference[size_t(row * 6 + column)]);
+            for (double& c : colour)
+                c = std::clamp(c, 0.0, 1.0);
+            painter.fillRect(QRectF(at.x + chartFrame + column * chartPitch,
+                                    at.y + chartFrame + row * chartPitch, chartPatch, chartPatch),
+                             srgb(colour));
+        }
+}
+
+// Tiles, board and chart painted over the ground: paper and ink as they reflect.
+void paintReferences(Canvas& canvas, const Shot& shot) {
+    QImage layer(canvas.width, canvas.height, QImage::Format_ARGB32);
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(canvas.painterTransform());
+    if (shot.board)
+        drawBoard(painter, *shot.board, shot.boardAtMm, canvas.scale);
+    for (const PlacedMarker& tile : shot.tiles)
+        drawTile(painter, tile, canvas.scale);
+    if (shot.chartAtMm)
+        drawChart(painter, *shot.chartAtMm);
+    painter.end();
+    for (int y = 0; y < canvas.height; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        for (int x = 0; x < canvas.width; ++x) {
+            const double alpha = qAlpha(row[x]) / 255.0;
+            if (alpha <= 0)
+                continue;
+            float* p = canvas.rgb.data() + 3 * (size_t(y) * size_t(canvas.width) + size_t(x));
+            const int levels[3] = {qRed(row[x]), qGreen(row[x]), qBlue(row[x])};
+            for (int c = 0; c < 3; ++c) {
+                const double ink = inkBlack + (paperWhite - inkBlack) * SRGB::toLinear(levels[c]);
+                p[c] = float(p[c] * (1 - alpha) + ink * alpha);
+            }
+        }
+    }
+}
+
+void castShadow(Canvas& canvas, const std::vector<Point>& outlineMm, const Shot& shot) {
+    std::vector<Point> moved = outlineMm;
+    for (Point& p : moved)
+        p = {p.x + shot.shadowMm.x, p.y + shot.shadowMm.y};
+    std::vector<float> shade = coverage(canvas, moved);
+    blur(shade, canvas.width, canvas.height, int(std::lround(shot.shadowBlurMm * canvas.scale)));
+    for (size_t i = 0; i < shade.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            canvas.rgb[3 * i + size_t(c)] *= float(1 - shot.shadowDepth * shade[i]);
+}
+
+// The object in its colour, with a fine surface texture and relief lit from the top left.
+void paintObject(Canvas& canvas, const std::vector<Point>& outlineMm, const Shot& shot) {
+    const std::vector<float> cover = coverage(canvas, outlineMm);
+    std::vector<float> relief = cover;
+    const int radius = std::max(1, int(std::lround(std::min(shot.breadthMm / 5, 3.0) * canvas.scale)));
+    blur(relief, canvas.width, canvas.height, radius);
+    const RGB base = colourOf(shot.kind);
+    const double grain = shot.kind == Kind::coin ? 1.2 : 0.8;
+    for (int y = 1; y + 1 < canvas.height; ++y)
+        for (int x = 1; x + 1 < canvas.width; ++x) {
+            const size_t i = size_t(y) * size_t(canvas.width) + size_t(x);
+            if (cover[i] <= 0)
+                continue;
+            const double gx = (relief[i + 1] - relief[i - 1]) / 2,
+                         gy = (relief[i + size_t(canvas.width)] - relief[i - size_t(canvas.width)]) / 2;
+            const double light = std::clamp(1 + 1.2 * radius * (gx + gy), 0.55, 1.45);
+            const Point mm = canvas.toPlane(x, y);
+            const double texture = 1 + 0.5 * fractal(mm, grain, 3, shot.seed + 31);
+            for (int c = 0; c < 3; ++c) {
+                float& p = canvas.rgb[3 * i + size_t(c)];
+                p = float(p * (1 - cover[i]) + base[size_t(c)] * light * texture * cover[i]);
+            }
+        }
+}
+
+// The photograph of the canvas through the camera, with lens blur, light, sRGB and noise.
+QImage expose(const Canvas& canvas, const Homography& toPlane, const Shot& shot) {
+    const int w = shot.width, h = shot.height;
+    std::vector<float> planes[3];
+    for (auto& p : planes)
+        p.assign(size_t(w) * size_t(h), 0);
+    const auto sample = [&](Point mm, int c) {
+        const Point q = canvas.toCanvas(mm);
+        const double u = std::clamp(q.x - 0.5, 0.0, canvas.width - 1.001);
+        const double v = std::clamp(q.y - 0.5, 0.0, canvas.height - 1.001);
+        const int x = int(u), y = int(v);
+        const double fx = u - x, fy = v - y;
+        const auto at = [&](int xx, int yy) {
+            return canvas.rgb[3 * (size_t(yy) * size_t(canvas.width) + size_t(xx)) + size_t(c)];
+        };
+        return (at(x, y) * (1 - fx) + at(x + 1, y) * fx) * (1 - fy) +
+               (at(x, y + 1) * (1 - fx) + at(x + 1, y + 1) * fx) * fy;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int sy = 0; sy < 2; ++sy)
+                for (int sx = 0; sx < 2; ++sx) {
+                    const Point mm =
+                        Geometry::applyHomography(toPlane, {x + 0.25 + 0.5 * sx, y + 0.25 + 0.5 * sy});
+                    for (int c = 0; c < 3; ++c)
+                        planes[c][size_t(y) * size_t(w) + size_t(x)] += float(sample(mm, c) / 4);
+                }
+    if (shot.blurPx > 0)
+        for (auto& p : planes)
+            blur(p, w, h, std::max(1, int(std::lround(shot.blurPx * 0.8))));
+    QImage image(w, h, QImage::Format_RGB888);
+    std::mt19937 random(shot.seed);
+    std::normal_distribution<double> noise(0, shot.noise);
+    for (int y = 0; y < h; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const double across = 1 - (1 - shot.falloff) * double(x) / w;
+            for (int c = 0; c < 3; ++c) {
+                const double linear =
+                    planes[c][size_t(y) * size_t(w) + size_t(x)] * shot.lightGains[size_t(c)] * across;
+                const double level = SRGB::toLevel(linear) + (shot.noise > 0 ? noise(random) : 0);
+                row[3 * x + c] = uchar(std::clamp(std::lround(level), 0L, 255L));
+            }
+        }
+    }
+    return image;
+}
+
+std::array<Point, 4> toPicture(const Homography& h, const std::array<Point, 4>& quad) {
+    std::array<Point, 4> out;
+    for (size_t i = 0; i < 4; ++i)
+        out[i] = Geometry::applyHomography(h, quad[i]);
+    return out;
+}
+
+} // namespace
+
+Photograph take(const Shot& shot) {
+    Photograph photo;
+    const double tilt = shot.tiltPct / 100 / (shot.width / shot.pxPerMm);
+    photo.toPlane = cameraToPlane(shot.viewCentreMm, shot.pxPerMm, shot.width, shot.height, shot.rollDeg,
+                                  tilt * 0.8, tilt * 0.6);
+    photo.toPicture = Geometry::invertHomography(photo.toPlane);
+
+    Canvas canvas;
+    canvas.scale = 1.1 * shot.pxPerMm;
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const Point corner :
+         {Point{0, 0}, Point{double(shot.width), 0}, Point{double(shot.width), double(shot.height)},
+          Point{0, double(shot.height)}}) {
+        const Point mm = Geometry::applyHomography(photo.toPlane, corner);
+        minX = std::min(minX, mm.x), maxX = std::max(maxX, mm.x);
+        minY = std::min(minY, mm.y), maxY = std::max(maxY, mm.y);
+    }
+    canvas.origin = {minX - 3, minY - 3};
+    canvas.width = int(std::ceil((maxX - minX + 6) * canvas.scale));
+    canvas.height = int(std::ceil((maxY - minY + 6) * canvas.scale));
+    canvas.rgb.resize(size_t(canvas.width) * size_t(canvas.height) * 3);
+    for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x) {
+            const RGB g = groundAt(shot.ground, canvas.toPlane(x, y), shot.seed);
+            for (int c = 0; c < 3; ++c)
+                canvas.rgb[3 * (size_t(y) * size_t(canvas.width) + size_t(x)) + size_t(c)] =
+                    float(g[size_t(c)]);
+        }
+    paintReferences(canvas, shot);
+
+    if (shot.withObject) {
+        const double a = shot.angleDeg * M_PI / 180;
+        for (const Point& p : shapeOf(shot.kind, shot.lengthMm, shot.breadthMm, shot.seed))
+            photo.outlineMm.push_back({shot.centreMm.x + std::cos(a) * p.x - std::sin(a) * p.y,
+                                       shot.centreMm.y + std::sin(a) * p.x + std::cos(a) * p.y});
+        const std::optional<Outline::Size> size = Outline::size(photo.outlineMm);
+        photo.lengthMm = size ? size->length : 0;
+        photo.breadthMm = size ? size->width : 0;
+        castShadow(canvas, photo.outlineMm, shot);
+        paintObject(canvas, photo.outlineMm, shot);
+    }
+    photo.image = expose(canvas, photo.toPlane, shot);
+
+    if (shot.board) {
+        const SheetGeometry& g = SheetGeometry::of(*shot.board);
+        photo.boardPx =
+            toPicture(photo.toPicture, rectangle(shot.boardAtMm, g.boardMm.width, g.boardMm.height));
+        for (int id : g.idRange) {
+            const Point c = g.markerCentresMm.at(id);
+            const double h = g.markerSizeMm / 2;
+            photo.markersPx.push_back(
+                toPicture(photo.toPicture,
+                          rectangle({shot.boardAtMm.x + c.x - h, shot.boardAtMm.y + c.y - h}, 2 * h, 2 * h)));
+        }
+    }
+    for (const PlacedMarker& tile : shot.tiles) {
+        const double h = tile.sizeMm / 2, m = tileMargin;
+        const Point centre{tile.x, tile.y};
+        photo.markersPx.push_back(toPicture(
+            photo.toPicture, turned(centre, tile.angleDeg, {Point{-h, -h}, {h, -h}, {h, h}, {-h, h}})));
+        photo.tilePapersPx.push_back(toPicture(
+            photo.toPicture,
+            turned(centre, tile.angleDeg,
+                   {Point{-h - m, -h - m}, {h + m, -h - m}, {h + m, h + 2 * m}, {-h - m, h + 2 * m}})));
+    }
+    if (shot.chartAtMm)
+        photo.chartPx = toPicture(photo.toPicture, rectangle(*shot.chartAtMm, chartWidth, chartHeight));
+    return photo;
+}
+
+const std::vector<Shot>& standardSet() {
+    static const std::vector<Shot> shots = [] {
+        std::vector<Shot> s;
+        const auto tile = [](int id, double x, double y, double angle) {
+            return PlacedMarker{id, Tiles::nominalSizeMm(id), x, y, angle};
+        };
+        Shot blade{.name = QStringLiteral("blade on grey card, two tiles"),
+                   .kind = Kind::blade,
+                   .lengthMm = 95.9,
+                   .breadthMm = 38,
+                   .angleDeg = 12};
+        blade.tiles = {tile(12, -80, -40, 4), tile(13, 78, 38, -7)};
+        blade.rollDeg = 3, blade.tiltPct = 4, blade.seed = 1;
+        s.push_back(blade);
+
+        Shot nail{.name = QStringLiteral("nail on wood, tiles at its ends"),
+                  .ground = Ground::wood,
+                  .kind = Kind::nail,
+                  .lengthMm = 142,
+                  .breadthMm = 18,
+                  .angleDeg = 3};
+        nail.tiles = {tile(12, -100, 5, 0), tile(13, 100, -5, 0)};
+        nail.pxPerMm = 4, nail.rollDeg = -5, nail.tiltPct = 3, nail.seed = 2;
+        s.push_back(nail);
+
+        Shot coin{.name = QStringLiteral("coin on Panel Mini, black velvet"),
+                  .ground = Ground::blackVelvet,
+                  .kind = Kind::coin,
+                  .lengthMm = 24,
+                  .breadthMm = 24,
+                  .centreMm = {0, 12}};
+        coin.board = SheetModel::PMINI, coin.boardAtMm = {-50, -75};
+        coin.pxPerMm = 5.5, coin.rollDeg = 8, coin.tiltPct = 5, coin.width = 1000, coin.height = 1100,
+        coin.seed = 3;
+        coin.shadowMm = {2, 1.5}, coin.shadowBlurMm = 1.5;
+        s.push_back(coin);
+
+        Shot sherd{.name = QStringLiteral("sherd on Panel 40 over soil, chart beside"),
+                   .ground = Ground::soil,
+                   .kind = Kind::sherd,
+                   .lengthMm = 70,
+                   .breadthMm = 52,
+                   .angleDeg = 20,
+                   .centreMm = {-30, 40}};
+        sherd.board = SheetModel::P40, sherd.boardAtMm = {-200, -200}, sherd.chartAtMm = Point{215, -30};
+        sherd.viewCentreMm = {45, 0}, sherd.pxPerMm = 2.5, sherd.tiltPct = 4, sherd.width = 1600,
+        sherd.height = 1100, sherd.seed = 4;
+        s.push_back(sherd);
+
+        Shot bone{.name = QStringLiteral("bone on Panel 40, chart, wide shadow"),
+                  .kind = Kind::bone,
+                  .lengthMm = 120,
+                  .breadthMm = 30,
+                  .angleDeg = -25,
+                  .centreMm = {10, -20}};
+        bone.board = SheetModel::P40, bone.boardAtMm = {-200, -200}, bone.chartAtMm = Point{-90, 215};
+        bone.viewCentreMm = {0, 30}, bone.pxPerMm = 2.5, bone.rollDeg = 12, bone.tiltPct = 6,
+        bone.width = 1600, bone.height = 1250, bone.seed = 5;
+        bone.shadowMm = {8, 6}, bone.shadowBlurMm = 5, bone.shadowDepth = 0.5;
+        s.push_back(bone);
+
+        Shot pebble{.name = QStringLiteral("sherd on black velvet, small tiles and chart"),
+                    .ground = Ground::blackVelvet,
+                    .kind = Kind::sherd,
+                    .lengthMm = 55,
+                    .breadthMm = 40,
+                    .angleDeg = 40,
+                    .centreMm = {-10, 0}};
+        pebble.tiles = {tile(20, -75, -45, 10), tile(21, 70, 45, -20)};
+        pebble.chartAtMm = Point{20, -72};
+        pebble.rollDeg = -10, pebble.tiltPct = 2, pebble.seed = 6;
+        s.push_back(pebble);
+
+        Shot bare{.name = QStringLiteral("blade on wood, nothing beside"),
+                  .ground = Ground::wood,
+                  .kind = Kind::blade,
+                  .lengthMm = 95.9,
+                  .breadthMm = 38,
+                  .angleDeg = -8};
+        bare.rollDeg = 20, bare.tiltPct = 3, bare.seed = 7;
+        s.push_back(bare);
+
+        Shot soilNail{.name = QStringLiteral("nail on soil, two tile sizes"),
+                      .ground = Ground::soil,
+                      .kind = Kind::nail,
+                      .lengthMm = 142,
+                      .breadthMm = 18,
+                      .angleDeg = -10};
+        soilNail.tiles = {tile(14, -60, -55, 0), tile(22, 60, 52, 15)};
+        soilNail.pxPerMm = 4, soilNail.rollDeg = 30, soilNail.tiltPct = 6, soilNail.seed = 8;
+        s.push_back(soilNail);
+
+        Shot iron{.name = QStringLiteral("dark grey iron on grey card"),
+                  .kind = Kind::ironFragment,
+                  .lengthMm = 60,
+                  .breadthMm = 25,
+                  .angleDeg = 30};
+        iron.tiles = {tile(15, -80, 40, 0), tile(16, 80, -40, 0)};
+        iron.tiltPct = 4, iron.seed = 9;
+        s.push_back(iron);
+
+        Shot lit{.name = QStringLiteral("sherd on grey card, chart only, strong fall-off"),
+                 .kind = Kind::sherd,
+                 .lengthMm = 70,
+                 .breadthMm = 52,
+                 .angleDeg = -15,
+                 .centreMm = {-25, 0}};
+        lit.chartAtMm = Point{35, -30};
+        lit.tiltPct = 3, lit.falloff = 0.7, lit.seed = 10;
+        s.push_back(lit);
+
+        Shot empty{.name = QStringLiteral("grey card with tiles and chart, no object"), .withObject = false};
+        empty.tiles = {tile(17, -70, -35, 0), tile(18, 75, 40, 5)};
+        empty.chartAtMm = Point{-30, 10};
+        empty.tiltPct = 4, empty.seed = 11;
+        s.push_back(empty);
+
+        Shot grain{.name = QStringLiteral("Panel Mini on wood, no object"),
+                   .ground = Ground::wood,
+                   .withObject = false};
+        grain.board = SheetModel::PMINI, grain.boardAtMm = {-50, -75};
+        grain.pxPerMm = 4, grain.tiltPct = 3, grain.height = 900, grain.seed = 12;
+        s.push_back(grain);
+        return s;
+    }();
+    return shots;
+}
+
+const std::vector<Photograph>& standardPhotographs() {
+    static const std::vector<Photograph> photographs = [] {
+        std::vector<Photograph> out;
+        for (const Shot& shot : standardSet())
+            out.push_back(take(shot));
+        return out;
+    }();
+    return photographs;
+}
+
+} // namespace tessarin::test::Synthetic

@@ -1,0 +1,71 @@
+#pragma once
+
+// Photographs of museum objects made by the tests: a textured object with a soft shadow on a ground
+// (grey card, black velvet, wood, soil), beside marker tiles, a board and a colour chart drawn by the
+// program's own drawing code, seen by a slightly tilted camera under warm, uneven light, with noise.
+// Every photograph carries its truth: the plane it shows and the object's outline on it.
+
+#include "TessarinCore/Geometry/Homography.h"
+#include "TessarinCore/Geometry/Point.h"
+#include "TessarinCore/Markers/RectifyRecipe.h"
+#include "TessarinCore/Markers/SheetGeometry.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace tessarin::test::Synthetic {
+
+enum class Ground { greyCard, blackVelvet, wood, soil };
+enum class Kind { blade, nail, coin, sherd, bone, ironFragment };
+
+struct Shot {
+    QString name;
+    Ground ground = Ground::greyCard;
+    Kind kind = Kind::blade;
+    // The object's printed size and pose on the plane, mm; its long axis turned by angleDeg.
+    double lengthMm = 60, breadthMm = 30, angleDeg = 0;
+    Point centreMm;
+    bool withObject = true;
+    // A board whose top-left corner lies at boardAtMm, square to the plane.
+    std::optional<SheetModel> board;
+    Point boardAtMm;
+    // Loose tiles cut from the marker sheet: id, marker side, marker centre and turn on the plane.
+    std::vector<PlacedMarker> tiles;
+    // The top-left corner of a 24-patch colour chart, square to the plane.
+    std::optional<Point> chartAtMm;
+    // The camera: the plane point seen at the picture's centre, its scale there, roll and tilt.
+    Point viewCentreMm;
+    double pxPerMm = 5, rollDeg = 0, tiltPct = 0;
+    int width = 1200, height = 800;
+    // Warm light falling off from left to right, a soft shadow cast down-right, lens blur and noise.
+    std::array<double, 3> lightGains{1.0, 0.86, 0.64};
+    double falloff = 0.85;
+    Point shadowMm{4, 3};
+    double shadowBlurMm = 3, shadowDepth = 0.45;
+    double blurPx = 0.7, noise = 3;
+    unsigned seed = 1;
+};
+
+struct Photograph {
+    QImage image;                       // RGB888, sRGB
+    Homography toPlane;                 // picture px → plane mm
+    Homography toPicture;               // plane mm → picture px
+    std::vector<Point> outlineMm;       // the object's outline on the plane; empty without an object
+    double lengthMm = 0, breadthMm = 0; // the smallest rectangle round the outline
+    // What is not the object, in picture pixels: marker squares, the paper of each tile, the board and
+    // the chart with its frame.
+    std::vector<std::array<Point, 4>> markersPx, tilePapersPx;
+    std::optional<std::array<Point, 4>> boardPx, chartPx;
+};
+
+Photograph take(const Shot& shot);
+// Ten photographs of one object each, then two of the ground and references alone.
+const std::vector<Shot>& standardSet();
+// The set's photographs, taken once per test program.
+const std::vector<Photograph>& standardPhotographs();
+
+} // namespace tessarin::test::Synthetic

@@ -1,0 +1,161 @@
+#include "Pictures/SyntheticPhotographs.h"
+
+#include "TessarinCore/Chart/ChartReader.h"
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Geometry/Outline.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Scale/ObjectFinder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <random>
+
+namespace tessarin {
+namespace {
+
+using namespace test::Synthetic;
+
+Picture pictureOf(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < rgb.height(); ++y)
+        bytes.insert(bytes.end(), rgb.constScanLine(y), rgb.constScanLine(y) + 3 * rgb.width());
+    return Picture::fromSrgb8(rgb.width(), rgb.height(), bytes.data());
+}
+
+// What the program knows before it looks for the object: the chart, when it can be read.
+KnownThings chartRead(const Picture& picture) {
+    KnownThings known;
+    if (const std::optional<ChartReading> chart = ChartReader::read(picture))
+        if (std::vector<Point> outline = ChartReader::outline(*chart, picture.width(), picture.height());
+            !outline.empty())
+            known.chart = std::move(outline);
+    return known;
+}
+
+QRectF boxOf(const std::vector<Point>& points) {
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const Point& p : points) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    return QRectF(minX, minY, maxX - minX, maxY - minY);
+}
+
+double overlap(const QRectF& a, const QRectF& b) {
+    const QRectF both = a.intersected(b);
+    const double inter = both.isEmpty() ? 0 : both.width() * both.height();
+    return inter / (a.width() * a.height() + b.width() * b.height() - inter);
+}
+
+// The photograph with the known things in blue and the found object and its box in red, for a person to look
+// at.
+void keep(const Photograph& photo, const SubjectMask* mask, int index) {
+    QImage image = photo.image.convertToFormat(QImage::Format_RGB32);
+    const std::optional<MaskBox> box = mask ? SubjectBox::bounds(*mask) : std::nullopt;
+    for (int y = 0; mask && y < mask->height; ++y)
+        for (int x = 0; x < mask->width; ++x)
+            if (mask->alpha[size_t(y) * size_t(mask->width) + size_t(x)] >= 128) {
+                const QColor c = image.pixelColor(x, y);
+                image.setPixelColor(x, y, QColor((c.red() + 255) / 2, c.green() / 2, c.blue() / 2));
+            }
+    QPainter painter(&image);
+    const auto quad = [&](const std::array<Point, 4>& q) {
+        QPolygonF polygon;
+        for (const Point& p : q)
+            polygon << QPointF(p.x, p.y);
+        painter.drawPolygon(polygon);
+    };
+    painter.setPen(QPen(Qt::blue, 2));
+    for (const auto& q : photo.markersPx)
+        quad(q);
+    for (const auto& q : photo.tilePapersPx)
+        quad(q);
+    if (photo.boardPx)
+        quad(*photo.boardPx);
+    if (photo.chartPx)
+        quad(*photo.chartPx);
+    if (box) {
+        painter.setPen(QPen(Qt::red, 2));
+        painter.drawRect(QRectF(box->x, box->y, box->w, box->h));
+    }
+    painter.end();
+    QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT_DIR "/object-finding"));
+    image.save(QStringLiteral(TESSARIN_TEST_OUTPUT_DIR "/object-finding/shot-%1.png")
+                   .arg(index + 1, 2, 10, QChar('0')));
+}
+
+// A plain dark object on a plain, noisy ground, in a picture larger than the search's working copy:
+// its box is the object's to the pixel.
+TEST(ObjectFinder, BoxesAPlainObjectToThePixel) {
+    constexpr int width = 1600, height = 1100;
+    const QRect object(420, 300, 640, 260);
+    QImage image(width, height, QImage::Format_RGB888);
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0, 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int v =
+                std::clamp(int(std::lround((object.contains(x, y) ? 80 : 235) + noise(random))), 0, 255);
+            image.setPixel(x, y, qRgb(v, v, v));
+        }
+    const SubjectBox::Finding found = SubjectBox::find(pictureOf(image), {});
+    ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+    EXPECT_EQ(SubjectBox::bounds(std::get<SubjectMask>(found)), (MaskBox{420, 300, 640, 260}));
+}
+
+// The set of photographs: the object's longest side within 2 % of the truth on nearly all, no box
+// ever on a marker, a tile, the chart or the board, and no box where there is no object.
+TEST(ObjectFinder, FindsTheObjectNotTheReferences) {
+    int withinTwoPercent = 0, withObject = 0;
+    const std::vector<Photograph>& photos = standardPhotographs();
+    for (size_t k = 0; k < photos.size(); ++k) {
+        const Shot& shot = standardSet()[k];
+        const Photograph& photo = photos[k];
+        const Picture picture = pictureOf(photo.image);
+        const SubjectBox::Finding found = SubjectBox::find(picture, chartRead(picture));
+        const SubjectMask* mask = std::get_if<SubjectMask>(&found);
+        keep(photo, mask, int(k));
+        if (!shot.withObject) {
+            EXPECT_FALSE(mask) << shot.name.toStdString() << ": a box where there is no object";
+            continue;
+        }
+        ++withObject;
+        if (!mask) {
+            ADD_FAILURE() << shot.name.toStdString() << ": no object found, "
+                          << SubjectBox::toString(std::get<SubjectBox::NoObject>(found)).toStdString();
+            continue;
+        }
+        const std::vector<Point> onPlane =
+            Geometry::applyHomographyAll(photo.toPlane, Outline::hull(SubjectBox::edgePoints(*mask)));
+        const double length = Outline::size(onPlane)->length;
+        const double error = 100 * (length - photo.lengthMm) / photo.lengthMm;
+        std::printf("%-50s %7.2f mm for %7.2f: %+6.2f %%\n", qPrintable(shot.name), length, photo.lengthMm,
+                    error);
+        withinTwoPercent += std::abs(error) <= 2;
+
+        const std::optional<MaskBox> b = SubjectBox::bounds(*mask);
+        const QRectF box(b->x, b->y, b->w, b->h);
+        std::vector<std::array<Point, 4>> references = photo.markersPx;
+        references.insert(references.end(), photo.tilePapersPx.begin(), photo.tilePapersPx.end());
+        if (photo.chartPx)
+            references.push_back(*photo.chartPx);
+        if (photo.boardPx)
+            references.push_back(*photo.boardPx);
+        for (const auto& reference : references) {
+            const QRectF known = boxOf({reference.begin(), reference.end()});
+            EXPECT_LT(overlap(box, known), 0.3) << shot.name.toStdString() << ": the box is a reference";
+            if (!photo.boardPx || reference != *photo.boardPx)
+                EXPECT_FALSE(known.contains(box.center()))
+                    << shot.name.toStdString() << ": the box centres on a reference";
+        }
+    }
+    EXPECT_GE(withinTwoPercent, withObject - 1) << "of " << withObject << " photographs within 2 %";
+}
+
+} // namespace
+} // namespace tessarin
