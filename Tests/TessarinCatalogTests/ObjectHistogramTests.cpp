@@ -1,7 +1,10 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/Pictures/ObjectHistogram.h"
+#include "TessarinCatalog/ObjectPictures/ObjectHistogram.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/CropSquares.h"
+#include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/Picture.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +46,34 @@ TEST(ObjectHistogram, CountsTheBestPictureAndGivesNothingWithoutOne) {
     EXPECT_DOUBLE_EQ(counts->whiteShare(), 1);
     EXPECT_FALSE(objectHistogram(*library, missing));
     EXPECT_FALSE(objectHistogram(*library, 999));
+}
+
+TEST(ObjectHistogram, AnObjectWithAScaleIsCountedFromItsTrueScalePicture) {
+    QTemporaryDir dir;
+    const auto library = TessarinLibrary::open(dir.filePath("lib"), true);
+    const qint64 id = library->catalog().writer().write([&](Connection& db) {
+        db.execute(
+            "INSERT INTO objects (uid, sha256, original_path, filename) VALUES ('u', 'h', '/x', 'x.jpg')");
+        return db.lastInsertRowId();
+    });
+    QDir(library->root()).mkpath("derivatives");
+    // The object stands on the dark left half; the preview's right half is white ground.
+    QImage preview(1200, 600, QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    QPainter(&preview).fillRect(0, 0, 600, 600, Qt::black);
+    ASSERT_TRUE(preview.save(library->root() + "/derivatives/u-preview.png"));
+    library->catalog().writer().write([&](Connection& db) {
+        db.execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)",
+                   {id, "derivatives/u-preview.png"});
+    });
+    ASSERT_NEAR(objectHistogram(*library, id)->whiteShare(), 0.5, 0.01) << "no scale: the preview";
+
+    saveCalibration(library->catalog(), id, 100, 10, std::nullopt, "segment", true);
+    setCrop(library->catalog(), id, CropSquare{0, 0, 600});
+    const auto counts = objectHistogram(*library, id);
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->counted, 600 * 600) << "the true-scale picture is the cropped square";
+    EXPECT_LT(counts->whiteShare(), 0.01);
 }
 
 Picture pictureOf(const QImage& image) {

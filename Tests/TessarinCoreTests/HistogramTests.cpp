@@ -56,7 +56,7 @@ TEST(Histogram, AMaskIsSampledByNearestNeighbour) {
         << "a mask that keeps no pixel gives nothing";
 }
 
-TEST(Overlays, ClippingMarksOnlyBlownPixelsWithinTheMask) {
+TEST(Overlays, ClippingRampsInAtTheBlownLevelOnlyWithinTheMask) {
     QImage picture(4, 1, QImage::Format_RGB32);
     picture.setPixel(0, 0, qRgb(252, 10, 10));
     picture.setPixel(1, 0, qRgb(10, 254, 10));
@@ -66,7 +66,7 @@ TEST(Overlays, ClippingMarksOnlyBlownPixelsWithinTheMask) {
     EXPECT_EQ(qAlpha(overlay.pixel(0, 0)), 0) << "252 is not blown";
     EXPECT_EQ(qAlpha(overlay.pixel(1, 0)), 230);
     EXPECT_GT(qRed(overlay.pixel(1, 0)), 200);
-    EXPECT_EQ(qAlpha(overlay.pixel(2, 0)), 230);
+    EXPECT_NEAR(qAlpha(overlay.pixel(2, 0)), 115, 1) << "253 sits half way up the ramp";
 
     QImage mask(4, 1, QImage::Format_Grayscale8);
     mask.fill(0);

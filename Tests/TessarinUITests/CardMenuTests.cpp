@@ -1,13 +1,18 @@
 #include "SortStepTestSupport.h"
 
 #include "TessarinCatalog/Collections/MetadataPresets.h"
+#include "TessarinCatalog/ObjectPictures/ObjectMaintenance.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinUI/Menus/CardMenu.h"
+#include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Trash/TrashModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/Model/Undo/UndoStep.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QMenu>
 
 using namespace tessarin;
@@ -161,6 +166,14 @@ TEST_F(CardMenuTest, ATemplateFillsOnlyBlankFieldsAndUndoEmptiesThem) {
     EXPECT_EQ(value("SELECT value FROM metadata WHERE object_id = ? AND field = 'period'", {b}).toText(),
               "Archaic");
     EXPECT_TRUE(model->part<NoticeModel>().notice()->endsWith("Ctrl+Z empties them again"));
+    // One step per field in key order, each holding only the objects the field was blank on.
+    const UndoStep& step = model->part<UndoModel>().undoState().undoSteps.back();
+    const auto* batch = std::get_if<UndoStep::Batch>(&step.kind);
+    ASSERT_NE(batch, nullptr);
+    ASSERT_EQ(batch->steps.size(), 2u);
+    EXPECT_EQ(std::get<UndoStep::Metadata>(batch->steps[0].kind),
+              (UndoStep::Metadata{"period", {{a, ""}, {b, ""}}}));
+    EXPECT_EQ(std::get<UndoStep::Metadata>(batch->steps[1].kind), (UndoStep::Metadata{"site", {{a, ""}}}));
     undo();
     EXPECT_EQ(value("SELECT coalesce(value, '') FROM metadata WHERE object_id = ? AND field = 'site'", {a})
                   .toText(),
@@ -255,4 +268,44 @@ TEST_F(CardMenuTest, DuplicateCopiesTheSelectionAndAnglesOfferTheOtherViews) {
     settle();
     EXPECT_TRUE(value("SELECT view_of FROM objects WHERE id = ?", {d}).isNull()) << "d leads its angles now";
     EXPECT_EQ(value("SELECT view_of FROM objects WHERE id = ?", {c}).toInt(), d);
+}
+
+TEST(CardMenuTexts, ARebuildTellsWhatWasRebuiltSkippedAndFailed) {
+    struct Case {
+        RegenerateCounts counts;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {{1, 0, 0}, "1 preview rebuilt"},
+        {{3, 0, 0}, "3 previews rebuilt"},
+        {{0, 0, 1}, "0 previews rebuilt · 1 skipped (original offline — connect the drive)"},
+        {{2, 1, 2}, "2 previews rebuilt · 2 skipped (original offline — connect the drive) · 1 failed"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CardMenu::rebuiltNotice(c.counts), QString::fromUtf8(c.notice)) << c.notice;
+}
+
+TEST_F(CardMenuTest, AMovedOriginalIsRelinkedOnlyToTheSameFile) {
+    const QString moved = folder.path() + "/moved.jpg";
+    QFile file(moved);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the photograph's bytes");
+    file.close();
+    QFile other(folder.path() + "/other.jpg");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("another photograph");
+    other.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    sql("UPDATE objects SET sha256 = ? WHERE id = ?",
+        {QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()),
+         a});
+
+    CardMenu::relinkOriginalTo(*model, a, other.fileName());
+    ASSERT_TRUE(model->part<NoticeModel>().failure());
+    EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("Not relinked: "));
+    EXPECT_EQ(value("SELECT original_path FROM objects WHERE id = ?", {a}).toText(), "/nowhere/a.jpg");
+
+    CardMenu::relinkOriginalTo(*model, a, moved);
+    EXPECT_EQ(model->part<NoticeModel>().notice(), QString::fromUtf8("Original relinked — moved.jpg"));
+    EXPECT_EQ(value("SELECT original_path FROM objects WHERE id = ?", {a}).toText(), moved);
 }

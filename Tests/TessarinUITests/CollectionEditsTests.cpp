@@ -84,14 +84,20 @@ TEST_F(CollectionEditsTest, DeletingTheOpenCollectionTakesSortBackToAllObjects) 
         << "another collection's deletion leaves Sort";
 }
 
-TEST_F(CollectionEditsTest, TheRowMenuOffersDeleting) {
-    FolderTreeRow row(*model, TreeRow{folders(catalog()).front(), 0, false}, ViewEnv{});
+TEST_F(CollectionEditsTest, TheRowMenuListsTheCollectionsCommandsInTheirGroups) {
+    const FolderSummary folder = folders(catalog()).front();
+    FolderTreeRow row(*model, TreeRow{folder, 0, false}, ViewEnv{});
     std::unique_ptr<QMenu> menu(row.makeMenu(nullptr));
     QStringList titles;
     for (QAction* action : menu->actions())
-        if (!action->isSeparator())
-            titles << action->text();
-    EXPECT_EQ(titles.last(), QString::fromUtf8("Delete…"));
+        titles << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    EXPECT_EQ(
+        titles,
+        (QStringList{QString::fromUtf8("Edit Metadata…"), "Show on Map", "|", QString::fromUtf8("Rename…"),
+                     QString::fromUtf8("New Sub-collection…"), "|",
+                     QString::fromUtf8("Import into “") + folder.name + QString::fromUtf8("”…"),
+                     QString::fromUtf8("Organize on Disk…"), QString::fromUtf8("Export Inventory as CSV…"),
+                     QString::fromUtf8("Export Contact Sheet…"), "|", QString::fromUtf8("Delete…")}));
 }
 
 } // namespace

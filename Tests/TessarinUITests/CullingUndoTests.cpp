@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditStepState.h"
 #include "TessarinUI/Model/ModelTypes.h"
@@ -190,6 +191,26 @@ TEST_F(ModelTest, TrashAsksAboutOriginalsOnlyTheyAreUnshared) {
     EXPECT_EQ(*m.part<TrashModel>().trash().trashAsk, (TrashAsk{{a}, 1}));
     m.part<UndoModel>().undo();
     EXPECT_FALSE(m.part<TrashModel>().trash().trashAsk) << "undoing the move closes the question";
+}
+
+TEST_F(ModelTest, AnImportArrivingAfterATrashLeavesTheNoticeAndTheQuestion) {
+    const QString own = folder.path() + "/own.jpg";
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("jpeg");
+    file.close();
+    const qint64 a = addObject("own.jpg", own);
+    AppModel& m = makeModel();
+    m.part<SortModel>().setSelection({a});
+    m.part<TrashModel>().trashSelection();
+    // A photograph imported or captured while the count of originals runs.
+    const qint64 arrived = addObject("arrived.jpg");
+    m.part<CatalogChanges>().announce({{arrived}, Change::presence});
+    EXPECT_EQ(m.part<TrashModel>().trash().lastTrashed, (std::vector<qint64>{a})) << "the notice stays";
+    ASSERT_TRUE(eventually([&] { return m.part<TrashModel>().trash().trashAsk.has_value(); }))
+        << "the question about the originals still comes";
+    m.part<CatalogChanges>().announce({{arrived}, Change::presence});
+    EXPECT_TRUE(m.part<TrashModel>().trash().trashAsk);
 }
 
 TEST_F(ModelTest, ConfirmedOriginalsGoToTheSystemTrash) {

@@ -8,6 +8,7 @@
 #include "TessarinUI/Edit/StageZoom.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QImage>
@@ -143,6 +144,19 @@ TEST_F(EditDetail, NoTileIsPublishedForAnObjectNoLongerOpen) {
     model->part<SortModel>().setOpenObject(std::nullopt);
     ASSERT_TRUE(eventually([&] { return !edit().detailRunning(); }));
     EXPECT_FALSE(edit().edit().detailTile);
+}
+
+TEST_F(EditDetail, OpeningAnotherPhotographDropsTheTileAndTheWaitingAsk) {
+    edit().developDetail(id, DetailStage::exposure, QRectF(0, 0, 0.5, 0.5), 600);
+    ASSERT_TRUE(tileArrives());
+    edit().askDetail(id, DetailStage::exposure, QRectF(0.5, 0.5, 0.5, 0.5), 600, true);
+    ASSERT_TRUE(edit().detailAsk());
+    const qint64 other = addObject("other.jpg");
+    model->part<SortState>().open(other);
+    EXPECT_FALSE(edit().edit().detailTile);
+    EXPECT_FALSE(edit().detailAsk());
+    EXPECT_FALSE(eventually([&] { return edit().detailRunning(); }, 400))
+        << "the ask of the last photograph is not developed";
 }
 
 TEST_F(EditDetail, AZoomedExposureStageDrawsTheSharperDetailOverItsPicture) {

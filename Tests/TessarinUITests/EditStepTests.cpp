@@ -3,6 +3,7 @@
 
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
+#include "TessarinCatalog/ObjectPictures/Straightening.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
@@ -23,6 +24,7 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/Model/Undo/UndoStep.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/Shared/RotationControl.h"
@@ -342,6 +344,23 @@ TEST_F(EditStep, ALookAndTurnDraftedJustBeforeLeavingAreKeptOnTheirOwnPhotograph
     }
 }
 
+TEST_F(EditStep, UndoingABatchWithATurnOfTheOpenPhotographTurnsItBackFirst) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    ASSERT_TRUE(developed());
+    // As "Auto everything" leaves it: a turn among the steps of one batch, made on the open object.
+    setRotation(*library, photo, 5);
+    UndoStep::Batch batch;
+    batch.steps.push_back(UndoStep{UndoStep::RotationKept{photo, 0}});
+    model->part<UndoModel>().remember(UndoStep{batch});
+    model->part<UndoModel>().undo();
+    EXPECT_NEAR(rotation(catalog(), photo), 0, 1e-9) << "written before the older steps are taken back";
+    EXPECT_NEAR(edit().edit().rotationKept, 0, 1e-9);
+    EXPECT_NEAR(edit().edit().rotationDraft, 0, 1e-9);
+    EXPECT_FALSE(edit().edit().rotationWorking);
+}
+
 TEST_F(EditStep, AMaskStrokePaintedOnTheStageIsKeptAndCleared) {
     const qint64 photo = importPhotograph("sherd.jpg");
     makeModel();
@@ -368,6 +387,42 @@ TEST_F(EditStep, AMaskStrokePaintedOnTheStageIsKeptAndCleared) {
     EXPECT_EQ(matteEdits(catalog(), photo).size(), 1u);
     edit().clearMatteEdits(photo);
     EXPECT_TRUE(matteEdits(catalog(), photo).empty());
+}
+
+TEST_F(EditStep, BlownHighlightsAndTheMaskAreLaidOverTheDevelopedPicture) {
+    // A sherd photographed with a burnt-out reflection on the ground at the top left.
+    QImage scene = drawnSherd(900, 600);
+    QPainter(&scene).fillRect(QRect(40, 40, 120, 80), Qt::white);
+    const QString path = folder.path() + "/glare.jpg";
+    ASSERT_TRUE(scene.save(path, "JPEG", 95));
+    const qint64 photo = importFiles(*library, {path}, std::nullopt).importedIDs.front();
+    makeModel();
+    open(photo);
+    ASSERT_TRUE(developed());
+    EXPECT_TRUE(edit().edit().clippingOverlay.isNull());
+
+    edit().setShowClipping(true);
+    ASSERT_TRUE(eventually([&] { return !edit().edit().clippingOverlay.isNull(); }));
+    const QImage clipping = edit().edit().clippingOverlay;
+    EXPECT_EQ(clipping.size(), edit().edit().exposurePicture.size());
+    const auto alphaAt = [](const QImage& overlay, double x, double y) {
+        return qAlpha(overlay.pixel(int(x * overlay.width()), int(y * overlay.height())));
+    };
+    EXPECT_GT(alphaAt(clipping, 0.11, 0.13), 200) << "the burnt-out patch is marked";
+    EXPECT_EQ(alphaAt(clipping, 0.5, 0.5), 0) << "the sherd is not";
+    EXPECT_EQ(alphaAt(clipping, 0.9, 0.9), 0) << "nor the grey ground";
+
+    edit().setMatteTool(true);
+    ASSERT_TRUE(eventually([&] { return !edit().edit().matteOverlay.isNull(); }));
+    const QImage mask = edit().edit().matteOverlay;
+    EXPECT_GT(alphaAt(mask, 0.5, 0.48), alphaAt(mask, 0.95, 0.05)) << "the object is tinted, the ground not";
+    EXPECT_GT(qBlue(mask.pixel(mask.width() / 2, mask.height() * 48 / 100)),
+              qRed(mask.pixel(mask.width() / 2, mask.height() * 48 / 100)));
+
+    edit().setShowClipping(false);
+    edit().setMatteTool(false);
+    EXPECT_TRUE(edit().edit().clippingOverlay.isNull()) << "gone as soon as the switch is off";
+    EXPECT_TRUE(edit().edit().matteOverlay.isNull());
 }
 
 TEST_F(EditStep, ADevelopmentForAnotherObjectIsNeverShown) {

@@ -1,3 +1,4 @@
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/Rulers.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -64,6 +65,27 @@ TEST_F(LaunchCardTest, GreetsOverTheWholeWindowAndGoesOnAClick) {
     QApplication::sendEvent(card, &click);
     EXPECT_TRUE(card->fading());
     EXPECT_TRUE(test::waitUntil([&] { return card.isNull(); }));
+}
+
+TEST_F(LaunchCardTest, CountsFromItsFirstShowingAndTakesTheBackdropOnce) {
+    window->hide();
+    QPointer<LaunchCard> card = new LaunchCard(*session->model(), window.get());
+    test::settle();
+    EXPECT_FALSE(card->fadeScheduled()) << "a card made before the window shows waits for it";
+    window->show();
+    test::settle();
+    EXPECT_TRUE(card->fadeScheduled());
+    auto* blur = card->findChild<WindowBlur*>();
+    ASSERT_NE(blur, nullptr);
+    const qint64 taken = blur->backdrop().cacheKey();
+    EXPECT_FALSE(blur->backdrop().isNull());
+    // The window finding its size as it maps and restores its geometry.
+    for (int i = 0; i < 5; ++i) {
+        window->resize(1000 + 40 * i, 700 + 20 * i);
+        test::settle();
+    }
+    EXPECT_EQ(blur->backdrop().cacheKey(), taken) << "stretched, not grabbed again";
+    EXPECT_EQ(card->geometry(), window->rect());
 }
 
 // A drawn find on a grey ground, photographed at 4 points per millimetre, with the rulers over it.

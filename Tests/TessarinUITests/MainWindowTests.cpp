@@ -5,12 +5,14 @@
 #include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Lightbox.h"
+#include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sort/SortGridState.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -20,6 +22,7 @@
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/PlaceRow.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
+#include "TessarinUI/Sort/TrashOriginalsAsk.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/MenuBar.h"
@@ -35,11 +38,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 
 using namespace tessarin;
 
@@ -111,6 +121,141 @@ TEST_F(MainWindowTest, TheFiveStepsSwitchTheWindow) {
     test::settle();
     EXPECT_EQ(model().part<WindowState>().step(), Step::edit);
     EXPECT_FALSE(content().sidebar()->isVisibleTo(window.get()));
+}
+
+TEST_F(MainWindowTest, TheMapGivesWayToAnotherCollectionOrderOrStepButNotToASearch) {
+    open({"brooch.jpg"});
+    MapState& map = model().part<MapState>();
+    SortModel& sort = model().part<SortModel>();
+    map.openMap(std::nullopt);
+
+    CardQuery searched = sort.grid().query;
+    searched.search = "brooch";
+    searched.minRating = 2;
+    sort.setQuery(searched);
+    EXPECT_TRUE(map.mapOpen()) << "a search or a filter keeps the map";
+
+    CardQuery reordered = sort.grid().query;
+    reordered.order = CardQuery::Order::name;
+    sort.setQuery(reordered);
+    EXPECT_FALSE(map.mapOpen()) << "another order shows the grid";
+
+    map.openMap(std::nullopt);
+    CardQuery collection = sort.grid().query;
+    collection.folderID = model().library().newCollection("Brooches", std::nullopt);
+    sort.setQuery(collection);
+    EXPECT_FALSE(map.mapOpen()) << "another collection shows the grid";
+
+    map.openMap(std::nullopt);
+    content().header()->stepButtons()[0]->click();
+    EXPECT_FALSE(map.mapOpen()) << "the Sort step button, even while on Sort";
+}
+
+TEST_F(MainWindowTest, SortingByAppearanceAsksToDescribeTheCollectionFirst) {
+    open({"a.jpg", "b.jpg", "c.jpg"});
+    SortModel& sort = model().part<SortModel>();
+    sort.setAskToDescribe(1);
+    test::settle();
+    QMessageBox* question = content().describeQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), "Describe the collection first?");
+    EXPECT_TRUE(question->informativeText().contains("look at 1 object now"));
+    EXPECT_TRUE(question->informativeText().contains("entirely on this computer"));
+    const auto buttonOf = [](QMessageBox* box, const QString& title) -> QAbstractButton* {
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == title)
+                return button;
+        return nullptr;
+    };
+    ASSERT_NE(buttonOf(question, "Cancel"), nullptr);
+    buttonOf(question, "Cancel")->click();
+    EXPECT_FALSE(sort.sortView().askToDescribe) << "Cancel answers the question";
+    EXPECT_FALSE(sort.sortView().describing);
+    test::settle();
+    EXPECT_EQ(content().describeQuestion(), nullptr);
+
+    sort.setAskToDescribe(3);
+    test::settle();
+    question = content().describeQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->informativeText().contains("look at 3 objects now"));
+    QAbstractButton* describe = buttonOf(question, "Describe 3");
+    ASSERT_NE(describe, nullptr);
+    describe->click();
+    EXPECT_FALSE(sort.sortView().askToDescribe);
+    EXPECT_TRUE(sort.sortView().describing) << "the description run starts";
+    ASSERT_TRUE(test::waitUntil([&] { return !sort.sortView().describing; }));
+}
+
+TEST_F(MainWindowTest, TheOriginalsQuestionComesInAnyStepAndEscapeKeepsTheFiles) {
+    open({"a.jpg"});
+    const QString original = folder.filePath("only.jpg");
+    QFile file(original);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    model().library().catalog().writer().write([&](Connection& db) {
+        db.execute("UPDATE objects SET original_path = ? WHERE id = ?", {original, ids.front()});
+    });
+    model().part<SortModel>().setSelection({ids.front()});
+    model().part<TrashModel>().trashSelection();
+    // The user goes on to the Canvas step before the files are counted.
+    content().header()->stepButtons()[1]->click();
+    ASSERT_TRUE(test::waitUntil([&] { return model().part<TrashModel>().trash().trashAsk.has_value(); }));
+    test::settle();
+    ASSERT_TRUE(content().findChild<TrashOriginalsAsk*>()) << "asked over the Canvas step";
+    EXPECT_TRUE(content().findChild<TrashOriginalsAsk*>()->isVisibleTo(window.get()));
+    model().part<WindowState>().closeSheets(); // a click beside the card, or Escape
+    ASSERT_TRUE(test::waitUntil([&] { return !model().part<TrashModel>().trash().trashAsk.has_value(); }));
+    EXPECT_TRUE(QFile::exists(original));
+}
+
+TEST_F(MainWindowTest, AllObjectsTakesACollectionToTheTopAndThePlusButtonsLightUpUnderADrag) {
+    open({"a.jpg"});
+    const qint64 site = createFolder(model().library().catalog(), "Site", std::nullopt);
+    const qint64 trench = createFolder(model().library().catalog(), "Trench 4", site);
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    const auto parentOf = [&](qint64 id) {
+        for (const FolderSummary& folder : folders(model().library().catalog()))
+            if (folder.id == id)
+                return folder.parentID;
+        return std::optional<qint64>(-1);
+    };
+    // A sidebar of its own: the window here is a snapshot, which takes no drops.
+    auto own = std::make_unique<Sidebar>(model(), ViewEnv{});
+    Sidebar* sidebar = own.get();
+    const auto drag = [](QWidget* target, const QString& text, bool drop) {
+        std::unique_ptr<QMimeData> data(TextDrop::payload(text));
+        QDragEnterEvent enter(QPoint(4, 4), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (drop) {
+            QDropEvent dropped(QPointF(4, 4), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &dropped);
+        }
+        test::settle();
+    };
+    drag(sidebar->allObjectsRow(), "tessarin-objects:" + QString::number(ids.front()), false);
+    EXPECT_TRUE(sidebar->allObjectsRow()->dropHover());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(sidebar->allObjectsRow(), &leave);
+    EXPECT_FALSE(sidebar->allObjectsRow()->dropHover());
+    for (const QString& nothing : {"tessarin-objects:" + QString::number(ids.front()),
+                                   QStringLiteral("tessarin-folder:"), QStringLiteral("tessarin-folder:x")}) {
+        drag(sidebar->allObjectsRow(), nothing, true);
+        EXPECT_EQ(parentOf(trench), site) << nothing.toStdString();
+    }
+    drag(sidebar->allObjectsRow(), "tessarin-folder:" + QString::number(trench), true);
+    EXPECT_EQ(parentOf(trench), std::nullopt) << "moved to the top level";
+
+    for (SymbolButton* plus :
+         {sidebar->newCollectionButton(), sidebar->newCanvasButton(), sidebar->newPlaceButton()}) {
+        drag(plus, "tessarin-objects:" + QString::number(ids.front()), false);
+        EXPECT_TRUE(plus->dropHighlight());
+        QDragLeaveEvent away;
+        QApplication::sendEvent(plus, &away);
+        EXPECT_FALSE(plus->dropHighlight());
+    }
 }
 
 TEST_F(MainWindowTest, TheSidebarToggleHidesTheSidebarAndRemembersIt) {
@@ -306,6 +451,8 @@ TEST(DraggedObjects, ReadsIdsInTheirOrderAndSkipsTheRest) {
     EXPECT_EQ(draggedObjects("tessarin-objects:12,7,305,4,4"), (std::vector<qint64>{12, 7, 305, 4, 4}));
     EXPECT_EQ(draggedObjects("tessarin-objects:,1, 2,3 ,+4,-5,9223372036854775808,6"),
               (std::vector<qint64>{1, 4, -5, 6}));
+    EXPECT_EQ(draggedObjects("tessarin-objects:7\n,8"), (std::vector<qint64>{8})) << "a line feed";
+    EXPECT_EQ(draggedObjects("tessarin-objects:\t7,8"), (std::vector<qint64>{8}));
     for (const char* other : {"TESSARIN-OBJECTS:1", " tessarin-objects:1", "tessarin-folder:3"})
         EXPECT_TRUE(draggedObjects(other).empty()) << other;
 }
@@ -373,6 +520,32 @@ TEST_F(MainWindowTest, FragmentsToggleAndFieldsSetOnManyObjects) {
         << "the whole library shows no collection to take them out of";
 }
 
+TEST_F(MainWindowTest, RevealLibraryAsksTheFileManagerToSelectTheLibraryFolder) {
+    open({"a.jpg"});
+    // A stand-in for the desktop's message sender that writes down what it was asked.
+    const QString bin = folder.filePath("bin");
+    QDir().mkpath(bin);
+    const QString said = folder.filePath("said.txt");
+    QFile sender(bin + "/dbus-send");
+    ASSERT_TRUE(sender.open(QIODevice::WriteOnly));
+    sender.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(said).toUtf8());
+    sender.close();
+    sender.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ':' + path);
+    QAction* reveal = item("File", "Reveal Library in the File Manager");
+    ASSERT_NE(reveal, nullptr);
+    reveal->trigger();
+    qputenv("PATH", path);
+    ASSERT_TRUE(test::waitUntil([&] { return QFileInfo(said).size() > 0; }));
+    QFile written(said);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QStringList arguments = QString::fromUtf8(written.readAll()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(arguments.contains("org.freedesktop.FileManager1.ShowItems"));
+    EXPECT_TRUE(arguments.contains("array:string:" + QUrl::fromLocalFile(root).toString(QUrl::FullyEncoded)))
+        << arguments.join(' ').toStdString();
+}
+
 // Walks every item of every menu on a filled library with a selection: each one is offered only
 // when it can act, and none leads to a failure of its own making.
 TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
@@ -382,7 +555,7 @@ TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
     ASSERT_TRUE(model().part<SortModel>().reloaded());
     // Not walked: the items that leave the program or the window for another program,
     // and those that ask for a file through the platform's modal file dialog.
-    const QStringList outside{"Quit TESSARIN", "Reveal Library in Files",
+    const QStringList outside{"Quit TESSARIN", "Reveal Library in the File Manager",
                               QString::fromUtf8("Print Tile Sheet…"), QString::fromUtf8("Import Places…"),
                               QString::fromUtf8("Import Metadata…")};
     // The open panels of importing answer as if cancelled.
@@ -455,18 +628,35 @@ TEST_F(MainWindowTest, ThePhysicalArchiveShowsThePlacesTreeAndItsCommands) {
     EXPECT_EQ(row->text(), "Shelf 2");
     EXPECT_EQ(row->leadingPadding(), 14 + 4);
     EXPECT_EQ(Tooltip::textOf(row),
-              QString::fromUtf8("No. 000002 · Store › Shelf 2 · shows the objects kept here"));
+              QString::fromUtf8("No. 000002 · Store › Shelf 2 · drop objects here to move them here"));
 
     std::unique_ptr<QMenu> menu(row->makeMenu(nullptr));
-    QStringList titles;
-    for (QAction* action : menu->actions())
-        titles << action->text();
+    const auto titlesOf = [](QMenu* each) {
+        QStringList titles;
+        for (QAction* action : each->actions())
+            titles << action->text();
+        return titles;
+    };
+    const QStringList editing{QString::fromUtf8("New Place Inside…"), QString::fromUtf8("Rename…"), ""};
+    const QStringList exporting{"", QString::fromUtf8("Export Inventory as CSV…"),
+                                QString::fromUtf8("Export Contact Sheet…"), "", "Remove"};
+    const QString label = QString::fromUtf8("Print Label…");
+    const QString inside = QString::fromUtf8("Print Labels for Everything Inside…");
+    const QString objects = QString::fromUtf8("Print Labels for the Objects Inside…");
     // An empty shelf without places inside: no labels for them, and it can be removed.
-    EXPECT_EQ(titles,
-              (QStringList{QString::fromUtf8("New Place Inside…"), QString::fromUtf8("Rename…"), "",
-                           QString::fromUtf8("Print Label…"), QString::fromUtf8("Export Contact Sheet…"),
-                           QString::fromUtf8("Export Inventory as CSV…"), "", "Remove"}));
+    EXPECT_EQ(titlesOf(menu.get()), (editing + QStringList{label} + exporting));
     EXPECT_TRUE(menu->actions().back()->isEnabled());
+    {
+        model().part<PlacesModel>().moveObjects({ids.front()}, shelf);
+        test::settle();
+        std::unique_ptr<QMenu> filled(sidebar->placeRows()[1]->makeMenu(nullptr));
+        EXPECT_EQ(titlesOf(filled.get()), (editing + QStringList{label, objects} + exporting));
+        EXPECT_FALSE(filled->actions().back()->isEnabled()) << "a shelf holding objects stays";
+        std::unique_ptr<QMenu> parent(sidebar->placeRows()[0]->makeMenu(nullptr));
+        EXPECT_EQ(titlesOf(parent.get()), (editing + QStringList{label, inside, objects} + exporting));
+        EXPECT_FALSE(parent->actions().back()->isEnabled());
+    }
+    EXPECT_FALSE(sidebar->sharePlacesButton()->isVisibleTo(window.get())) << "shown only while shared";
     menu->actions()[1]->trigger();
     ASSERT_TRUE(model().part<WindowState>().namePrompt());
     EXPECT_EQ(std::get<NamePrompts::RenamePlace>(*model().part<WindowState>().namePrompt()),

@@ -2,6 +2,7 @@
 // inventory sheets written as files.
 #include "ModelFixture.h"
 #include "TessarinCatalog/InventoryCSV/InventoryCSV.h"
+#include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -51,6 +52,23 @@ TEST_F(PhysicalArchive, DroppedObjectsMoveIntoThePlaceWithANotice) {
     EXPECT_EQ(notice(), "1 object moved to Tray.");
     places().moveObjects({3}, 99);
     EXPECT_EQ(failure(), "Not moved: No such place");
+}
+
+TEST_F(PhysicalArchive, SortNamesTheShownPlaceAndAGridReadRecountsThePlaces) {
+    SortModel& sort = model->part<SortModel>();
+    for (const auto& [place, name] : std::vector<std::pair<qint64, QString>>{{2, "Shelf B"}, {99, "Place"}}) {
+        CardQuery query = sort.grid().query;
+        query.placeID = place;
+        sort.setQuery(query);
+        EXPECT_EQ(sort.folderName(), name) << place;
+    }
+    // A move that reaches the catalogue from elsewhere (a phone, a store-map sync) announces nothing.
+    moveObjects(catalog(), {1, 2}, 7, QStringLiteral("phone"), std::nullopt, QStringLiteral("2026-05-03"),
+                std::nullopt);
+    EXPECT_FALSE(places().placeCounts().contains(7));
+    sort.reload();
+    ASSERT_TRUE(sort.reloaded());
+    EXPECT_EQ(places().placeCounts().at(7), 2);
 }
 
 TEST_F(PhysicalArchive, DroppedPlacesMoveInTheTreeButNeverUnderThemselves) {

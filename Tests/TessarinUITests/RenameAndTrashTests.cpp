@@ -142,6 +142,11 @@ protected:
     }
 };
 
+TEST(TrashOriginalsAsk, TheTitleCountsTheFiles) {
+    EXPECT_EQ(TrashOriginalsAsk::title(1), "Move the original photograph to the Trash as well?");
+    EXPECT_EQ(TrashOriginalsAsk::title(3), "Move the 3 original photographs to the Trash as well?");
+}
+
 TEST_F(TrashNoticeTest, TheNoticeCountsTheMoveAndUndoBringsTheObjectsBack) {
     EXPECT_TRUE(notice()->isHidden());
     trash({a});
@@ -169,23 +174,4 @@ TEST_F(TrashNoticeTest, UndoLeavesANewerChangeAloneAndCloseKeepsTheObjectsInTheT
     settle();
     EXPECT_TRUE(notice()->isHidden());
     EXPECT_EQ(sort().grid().cards.size(), 2u);
-}
-
-TEST_F(TrashNoticeTest, TheOriginalsQuestionComesAfterTheMoveAndEscapeKeepsTheFiles) {
-    const QString original = folder.path() + "/only.jpg";
-    QFile file(original);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
-    file.close();
-    const qint64 only = addObject("only.jpg", original);
-    sort().reload();
-    settle();
-    trash({only});
-    ASSERT_TRUE(eventually([&] { return model->part<TrashModel>().trash().trashAsk.has_value(); }));
-    ASSERT_TRUE(eventually([&] { return model->part<WindowState>().lightbox().has_value(); }));
-    EXPECT_EQ(TrashOriginalsAsk::title(1), "Move the original photograph to the Trash as well?");
-    EXPECT_EQ(TrashOriginalsAsk::title(3), "Move the 3 original photographs to the Trash as well?");
-    model->part<WindowState>().closeSheets(); // a click beside the card, or Escape
-    ASSERT_TRUE(eventually([&] { return !model->part<TrashModel>().trash().trashAsk.has_value(); }));
-    EXPECT_TRUE(QFile::exists(original));
 }

@@ -61,6 +61,9 @@ TEST_F(TreatAsAngles, TreatGroupsWithTheChosenMainAngle) {
     EXPECT_FALSE(viewOf(c));
     EXPECT_EQ(model->part<SortModel>().grid().selection, (std::set<qint64>{c}));
     EXPECT_EQ(model->part<SortModel>().grid().cards.size(), 1u); // the views stand behind their hero
+    EXPECT_EQ(model->part<SortModel>().sortView().openAnglesID, c) << "the sheet opens on the new group";
+    ASSERT_TRUE(model->part<SortModel>().sortView().openAngles);
+    EXPECT_EQ(model->part<SortModel>().sortView().openAngles->views.size(), 3u);
 }
 
 TEST_F(TreatAsAngles, CancelAndEscapeCloseWithoutChange) {

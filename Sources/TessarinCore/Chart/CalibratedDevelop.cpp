@@ -167,7 +167,7 @@ std::optional<Developed> developed(const Development& d) {
 
     const bool sharpen = p.sharpen > 0.0005;
     const bool needsMatte =
-        sharpen ||
+        d.wantsMatte || sharpen ||
         (p.standardWhite ? d.box.has_value() : isSet(p.backgroundExposure) || isSet(p.objectExposure));
     std::shared_ptr<const Matte> matte = needsMatte ? matteOf(d, look) : nullptr;
     if (sharpen && matte)
@@ -175,23 +175,23 @@ std::optional<Developed> developed(const Development& d) {
 
     if (p.standardWhite) {
         if (!d.box)
-            return Developed{std::move(look), std::nullopt, std::nullopt};
+            return Developed{std::move(look), std::nullopt, std::nullopt, matte};
         if (!matte)
             if (const std::optional<Matte> ground = StandardWhite::matte(look, 1600, {}))
                 matte = std::make_shared<const Matte>(*ground);
         if (!matte)
-            return Developed{std::move(look), std::nullopt, std::nullopt};
+            return Developed{std::move(look), std::nullopt, std::nullopt, nullptr};
         const std::optional<StandardWhite::Prepared> prepared =
             StandardWhite::prepare(look, *matte, inPixels(*d.box, look), p.backgroundExposure);
         if (!prepared)
-            return Developed{std::move(look), std::nullopt, std::nullopt};
+            return Developed{std::move(look), std::nullopt, std::nullopt, matte};
         return Developed{
             StandardWhite::compose(std::move(look), *prepared, p.backgroundExposure, p.objectExposure),
-            prepared->circle, prepared};
+            prepared->circle, prepared, matte};
     }
     if (matte && (isSet(p.backgroundExposure) || isSet(p.objectExposure)))
         look = StandardWhite::exposed(std::move(look), *matte, p.backgroundExposure, p.objectExposure);
-    return Developed{std::move(look), std::nullopt, std::nullopt};
+    return Developed{std::move(look), std::nullopt, std::nullopt, matte};
 }
 
 std::optional<LinearImage> image(const Development& development) {

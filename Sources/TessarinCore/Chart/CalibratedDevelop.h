@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct Development {
     // With a cache: develop from its picture brought down to this many pixels on the long side, for a
     // quick first showing. Only for a look that needs no matte (`needsMatte`).
     std::optional<int> quickLongest;
+    // Find the object's matte even when the look does not use it, and hand it back (for the overlays
+    // that show the mask or the blown highlights within it).
+    bool wantsMatte = false;
 };
 
 // Whether the look needs the object's matte: sharpening, the standard white, or the ground and the
@@ -54,6 +58,8 @@ struct Developed {
     std::optional<StandardWhite::Circle> circle;
     // The ground prepared for the standard white, for a magnified detail developed with the same look.
     std::optional<StandardWhite::Prepared> prepared;
+    // The object's matte the development used or was asked for; null when none was found.
+    std::shared_ptr<const Matte> matte;
 };
 
 // Each channel through the card's correction with the given gain and lift (the card's own tone

@@ -4,6 +4,10 @@
 #include <QRect>
 #include <optional>
 
+namespace tessarin {
+struct Matte;
+}
+
 namespace tessarin::Overlays {
 
 // The sRGB level (253/255) from which a channel counts as blown.
@@ -16,5 +20,8 @@ QImage clipping(const QImage& srgb, const std::optional<QImage>& within = std::n
 
 // Blue (0.15, 0.45, 1) at 40 % through the mask's grey level, the mask fitted to `extent`.
 QImage tint(const QImage& mask, const QRect& extent);
+
+// A matte as a grey picture of its own size (white on the object), the mask the overlays take.
+QImage maskPicture(const Matte& matte);
 
 } // namespace tessarin::Overlays

@@ -3,38 +3,56 @@
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/AppModel.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QWidget>
 
 namespace tessarin {
 
-AIArchiveRequestPrompt::AIArchiveRequestPrompt(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), question_(new QLabel(this)), approve_(new QPushButton(this)) {
-    setObjectName(QStringLiteral("ai-archive-request"));
-    auto* row = new QHBoxLayout(this);
-    question_->setWordWrap(true);
-    row->addWidget(question_, 1);
-    auto* decline = new QPushButton(QStringLiteral("Decline"), this);
-    row->addWidget(decline);
-    row->addWidget(approve_);
-    AIAdminModel& admin = model.part<AIAdminModel>();
-    connect(approve_, &QPushButton::clicked, this, [&admin] { admin.answerAIArchiveRequest(true); });
-    connect(decline, &QPushButton::clicked, this, [&admin] { admin.answerAIArchiveRequest(false); });
+AIArchiveRequestPrompt::AIArchiveRequestPrompt(AppModel& model, QWidget* window)
+    : QObject(window), model_(model), window_(window) {
     connect(&model, &AppModel::published, this, &AIArchiveRequestPrompt::refresh);
     refresh();
 }
 
 void AIArchiveRequestPrompt::refresh() {
-    const auto& request = model_.part<AIAdminModel>().archiveRequest();
-    setVisible(request.has_value());
-    if (!request)
+    AIAdminModel& admin = model_.part<AIAdminModel>();
+    const auto& request = admin.archiveRequest();
+    if (!request) {
+        // Answered or gone by another way: the alert has nothing left to ask.
+        if (question_)
+            question_->reject();
+        return;
+    }
+    if (question_)
         return;
     const int count = int(request->objects.size());
-    const QString objects = QString::number(count) + " object" + (count == 1 ? "" : "s");
-    question_->setText(request->publish ? "AI admin asks to publish " + objects + " in the web archive."
-                                        : "AI admin asks to withdraw " + objects + " from the web archive.");
-    approve_->setText(request->publish ? QStringLiteral("Publish") : QStringLiteral("Withdraw"));
+    const bool publish = request->publish;
+    const QString title = QStringLiteral("AI admin asks to ") +
+                          (publish ? QStringLiteral("publish ") : QStringLiteral("withdraw ")) +
+                          QString::number(count) +
+                          (count == 1 ? QStringLiteral(" object") : QStringLiteral(" objects"));
+    question_ = new QMessageBox(QMessageBox::Question, title, title, QMessageBox::NoButton, window_);
+    question_->setInformativeText(
+        publish
+            ? QStringLiteral(
+                  "Your AI tool asks to publish them in the TESSARIN archive, where anyone can see "
+                  "them. Nothing goes until you press Publish.")
+            : QStringLiteral("Your AI tool asks to withdraw them from the TESSARIN archive. Nothing changes "
+                             "until you press Withdraw."));
+    QPushButton* approve = question_->addButton(
+        publish ? QStringLiteral("Publish") : QStringLiteral("Withdraw"), QMessageBox::AcceptRole);
+    QPushButton* decline = question_->addButton(QStringLiteral("Decline"), QMessageBox::RejectRole);
+    question_->setEscapeButton(decline);
+    question_->setWindowModality(Qt::WindowModal);
+    connect(question_, &QMessageBox::finished, this, [this, approve, &admin] {
+        // Any answer but the approving button declines, the window's close and Escape included.
+        const bool approved = question_->clickedButton() == approve;
+        question_->deleteLater();
+        question_ = nullptr;
+        admin.answerAIArchiveRequest(approved);
+    });
+    question_->open();
 }
 
 } // namespace tessarin

@@ -29,10 +29,11 @@ ExposureStage::ExposureStage(AppModel& model, qint64 objectId, const ViewEnv& en
     grid_ = new TurningGrid(this);
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         using F = EditModel::Field;
-        if (field == F::exposurePicture || field == F::showClipping || field == F::exposureDeveloping ||
-            field == F::rotationDraft || field == F::rotationWorking || field == F::rotationKept)
+        if (field == F::exposurePicture || field == F::exposureDeveloping || field == F::rotationDraft ||
+            field == F::rotationWorking || field == F::rotationKept)
             refresh();
-        else if (field == F::exposureCorners || field == F::exposurePointing || field == F::exposureReading)
+        else if (field == F::exposureCorners || field == F::exposurePointing || field == F::exposureReading ||
+                 field == F::clippingOverlay || field == F::matteOverlay)
             update();
         else if (field == F::detailTile)
             update();
@@ -44,7 +45,6 @@ void ExposureStage::refresh() {
     const EditStepState& state = model_.part<EditModel>().edit();
     if (state.exposurePicture.cacheKey() != picture().cacheKey())
         setPicture(state.exposurePicture);
-    clipping_ = state.showClipping ? clippingOverlay(picture()) : QImage();
     grid_->setVisible(state.isTurning());
     update();
 }
@@ -61,33 +61,17 @@ void ExposureStage::viewChanged() {
     model_.part<EditModel>().askDetail(id_, DetailStage::exposure, shown.rect, shown.width, shown.needed);
 }
 
-QImage ExposureStage::clippingOverlay(const QImage& picture) {
-    if (picture.isNull())
-        return {};
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    QImage overlay(rgb.size(), QImage::Format_ARGB32_Premultiplied);
-    overlay.fill(Qt::transparent);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(overlay.scanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) {
-            const QRgb p = in[x];
-            if (qRed(p) == 255 || qGreen(p) == 255 || qBlue(p) == 255)
-                out[x] = qRgba(230, 40, 40, 255);
-            else if (qRed(p) == 0 && qGreen(p) == 0 && qBlue(p) == 0)
-                out[x] = qRgba(40, 90, 230, 255);
-        }
-    }
-    return overlay;
-}
-
 void ExposureStage::paintOver(QPainter& painter) {
     EditModel& edit = model_.part<EditModel>();
     paintDetail(painter, edit.edit().detailTile, edit.detailKey(id_, DetailStage::exposure));
     const QRectF shown = pictureRect();
-    if (!clipping_.isNull())
-        painter.drawImage(shown, clipping_);
     const EditStepState& state = model_.part<EditModel>().edit();
+    if (!picture().isNull()) {
+        if (!state.matteOverlay.isNull())
+            painter.drawImage(shown, state.matteOverlay);
+        if (!state.clippingOverlay.isNull())
+            painter.drawImage(shown, state.clippingOverlay);
+    }
     if (state.safetyCircle && safetyZoneOn(model_.defaults())) {
         const QPointF centre = widgetPointOf(state.safetyCircle->centre);
         const double radius = state.safetyCircle->radius * shown.width();

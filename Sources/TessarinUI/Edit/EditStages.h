@@ -9,15 +9,13 @@ namespace tessarin {
 
 class AppModel;
 
-// The open object developed as it will be exported, with the safety circle and the clipped pixels
-// over it; a click picks the white balance while that tool is on, a drag paints the mask while the
-// brush is on.
+// The open object developed as it will be exported, with the safety circle, the blown highlights and
+// the mask's tint over it; a click picks the white balance while that tool is on, a drag paints the mask
+// while the brush is on.
 class ExposureStage : public PhotoStage {
 public:
     ExposureStage(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent = nullptr);
     void refresh();
-    // Pixels at pure black or pure white, tinted blue and red.
-    static QImage clippingOverlay(const QImage& picture);
 
 protected:
     void paintOver(QPainter& painter) override;
@@ -33,7 +31,6 @@ private:
     void paintChartPoints(QPainter& painter);
     AppModel& model_;
     qint64 id_;
-    QImage clipping_;
     QWidget* grid_;
     std::vector<QPointF> stroke_;
 };

@@ -5,6 +5,7 @@
 #include "TessarinCatalog/ObjectPictures/DevelopInputs.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/DevelopCache.h"
+#include "TessarinCore/Picture/Overlays.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureImage.h"
 #include "TessarinCore/Settings/UserDefaults.h"
@@ -29,7 +30,22 @@ constexpr int exposureQuickLongest = 1200;
 struct ExposureDeveloped {
     QImage picture;
     std::optional<EditStepState::SafetyCircle> circle;
+    QImage clipping;
+    QImage mask;
 };
+
+// What the Exposure stage lays over the developed picture: the blown highlights (within the object
+// when it stands on the standard white) and the tint of the object's mask.
+void addOverlays(ExposureDeveloped& result, const CalibratedDevelop::Developed& developed, bool standardWhite,
+                 bool showClipping, bool matteTool) {
+    const QImage mask =
+        developed.matte && !developed.matte->isEmpty() ? Overlays::maskPicture(*developed.matte) : QImage();
+    if (showClipping)
+        result.clipping = Overlays::clipping(
+            result.picture, standardWhite && !mask.isNull() ? std::optional<QImage>(mask) : std::nullopt);
+    if (matteTool && !mask.isNull())
+        result.mask = Overlays::tint(mask, result.picture.rect());
+}
 
 } // namespace
 
@@ -70,6 +86,8 @@ QString EditModel::exposureKeyFor(qint64 objectId) const {
     hash.addData(QByteArray::number(qulonglong(state_.dustSpots.size())));
     hash.addData(QByteArray::number(qulonglong(state_.matteEdits.size())));
     hash.addData(state_.exposureCalibrated ? "calibrated" : "as taken");
+    hash.addData(state_.showClipping ? "clip" : "no clip");
+    hash.addData(state_.matteTool ? "mask" : "no mask");
     return QString::number(objectId) + QLatin1Char('-') + QString::fromLatin1(hash.result().toHex().left(16));
 }
 
@@ -101,6 +119,8 @@ void EditModel::developExposure() {
     if (!state_.exposureCalibrated)
         development.card.reset();
     development.scale = exposureScale;
+    const bool showClipping = state_.showClipping, matteTool = state_.matteTool;
+    development.wantsMatte = showClipping || matteTool;
     development.cache = developCache_.get();
     development.matteKey = QStringLiteral("%1-%2-turn%3")
                                .arg(id)
@@ -117,10 +137,12 @@ void EditModel::developExposure() {
     QPointer<QObject> self(this);
     runInBackground(
         this,
-        [development, longest, cacheAlive, key, quickFirst, self, this, id]() -> ExposureDeveloped {
+        [development, longest, cacheAlive, key, quickFirst, showClipping, matteTool, self, this,
+         id]() -> ExposureDeveloped {
             if (quickFirst) {
                 CalibratedDevelop::Development quick = development;
                 quick.quickLongest = exposureQuickLongest;
+                quick.wantsMatte = false;
                 if (const std::optional<CalibratedDevelop::Developed> shown =
                         CalibratedDevelop::developed(quick)) {
                     QImage picture = toImage(CalibratedDevelop::bitmap(shown->image, longest));
@@ -137,7 +159,9 @@ void EditModel::developExposure() {
                 CalibratedDevelop::developed(development);
             if (!developed)
                 return {};
-            ExposureDeveloped result{toImage(CalibratedDevelop::bitmap(developed->image, longest)), {}};
+            ExposureDeveloped result{
+                toImage(CalibratedDevelop::bitmap(developed->image, longest)), {}, {}, {}};
+            addOverlays(result, *developed, development.presentation.standardWhite, showClipping, matteTool);
             // A magnified detail of this development composes its ground from the same preparation.
             if (developed->prepared)
                 cacheAlive->keep(*developed->prepared, key);
@@ -153,6 +177,8 @@ void EditModel::developExposure() {
                 state_.exposureKey = key;
                 state_.safetyCircle = result.circle;
                 set(Field::exposurePicture, state_.exposurePicture, std::move(result.picture));
+                set(Field::clippingOverlay, state_.clippingOverlay, std::move(result.clipping));
+                set(Field::matteOverlay, state_.matteOverlay, std::move(result.mask));
                 if (detailAsk_ && detailAsk_->stage == DetailStage::exposure)
                     runDetail(*detailAsk_);
             }

@@ -2,8 +2,8 @@
 
 #include "TessarinUI/Export/ExportControls.h"
 #include "TessarinUI/Export/ExportWindowState.h"
-#include "TessarinUI/Export/FileReveal.h"
 #include "TessarinUI/Kit/Animation.h"
+#include "TessarinUI/Kit/FileReveal.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"

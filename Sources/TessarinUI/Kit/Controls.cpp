@@ -54,7 +54,8 @@ void paintDropHighlight(QPainter& painter, const QRectF& area, const Theme& them
 
 SymbolButton::SymbolButton(const QString& symbol, int pointSize, QSize frame, const Theme& theme,
                            QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol), pointSize_(pointSize), frame_(frame), color_(theme.stone) {
+    : QAbstractButton(parent), theme_(theme), symbol_(symbol), pointSize_(pointSize), frame_(frame),
+      color_(theme.stone) {
     setFixedSize(frame_);
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);
@@ -75,12 +76,27 @@ void SymbolButton::setRotation(qreal degrees) {
     update();
 }
 
+void SymbolButton::setDropHighlight(bool on) {
+    dropHighlight_ = on;
+    update();
+}
+
 QSize SymbolButton::sizeHint() const {
     return frame_;
 }
 
 void SymbolButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (dropHighlight_) {
+        const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        fillRounded(painter, area, theme_.chosen, 3);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(theme_.accent, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(area, 3, 3);
+        painter.restore();
+    }
     const QPixmap symbol = Symbols::pixmap(symbol_, pointSize_, color_, devicePixelRatioF());
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(rotation_);

@@ -26,17 +26,22 @@ public:
     void setColor(const QColor& color);
     // Turns the symbol about its centre, in degrees.
     void setRotation(qreal degrees);
+    // The accent outline on the chosen fill while a drag hovers over the button.
+    void setDropHighlight(bool on);
+    bool dropHighlight() const { return dropHighlight_; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    const Theme& theme_;
     QString symbol_;
     int pointSize_;
     QSize frame_;
     QColor color_;
     qreal rotation_ = 0;
+    bool dropHighlight_ = false;
 };
 
 // One of the five step buttons of the header.
@@ -89,6 +94,7 @@ public:
     void setIndent(int indent) { indent_ = indent; }
     // A soft background while a drag hovers over the row.
     void setDropHover(bool on);
+    bool dropHover() const { return dropHover_; }
     int count() const { return count_; }
     bool isActive() const { return active_; }
     QString title() const { return text(); }

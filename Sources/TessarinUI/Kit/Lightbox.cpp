@@ -76,11 +76,6 @@ void WindowBlur::showEvent(QShowEvent*) {
         refresh();
 }
 
-void WindowBlur::resizeEvent(QResizeEvent*) {
-    if (isVisible())
-        refresh();
-}
-
 void WindowBlur::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setOpacity(backdropOpacity);

@@ -35,11 +35,13 @@ public:
     explicit WindowBlur(QWidget* parent);
     // Takes a new picture of what lies behind.
     void refresh();
+    // The blurred picture taken when the layer first showed; a resize stretches it rather than
+    // taking another, as grabbing the whole window stalls the window while it is laid out.
+    const QImage& backdrop() const { return backdrop_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
 
 private:
     QImage backdrop_;

@@ -1,5 +1,6 @@
 #include "TessarinUI/Model/CardMenuActions.h"
 
+#include "TessarinCatalog/Availability.h"
 #include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectIdentity.h"
@@ -8,11 +9,16 @@
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCore/Picture/ImportFormats.h"
+#include "TessarinCore/Picture/PictureCache.h"
+#include "TessarinUI/Kit/FileReveal.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
+#include "TessarinUI/Model/Collections/CollectionPresets.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
@@ -140,9 +146,8 @@ void revealOriginal(AppModel& model, qint64 id) {
         return;
     const QString path = model.library().url(*recorded);
     const QFileInfo file(path);
-    // The desktop's file manager opens the folder; selecting one file in it has no portable way.
     if (file.exists()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
+        revealInFileManager({file.absoluteFilePath()}, file.absolutePath());
         return;
     }
     if (QFileInfo(file.absolutePath()).isDir())
@@ -151,18 +156,33 @@ void revealOriginal(AppModel& model, qint64 id) {
 }
 
 void relinkOriginal(AppModel& model, qint64 id) {
-    const QString chosen =
-        QFileDialog::getOpenFileName(nullptr, QStringLiteral("Find the moved original"), QString());
-    if (chosen.isEmpty())
-        return;
+    QStringList patterns;
+    for (const QString& extension : ImportFormats::supported())
+        patterns << "*." + extension << "*." + extension.toUpper();
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Locate the moved original"),
+                                                        QString(), "Images (" + patterns.join(' ') + ")");
+    if (!chosen.isEmpty())
+        relinkOriginalTo(model, id, chosen);
+}
+
+void relinkOriginalTo(AppModel& model, qint64 id, const QString& chosen) {
+    const Catalog& catalog = model.library().catalog();
     try {
-        relink(model.library().catalog(), id, chosen);
+        relink(catalog, id, chosen);
     } catch (const std::exception& error) {
-        model.part<NoticeModel>().setFailure("The original was not relinked: " + describe(error));
+        model.part<NoticeModel>().setFailure("Not relinked: " + describe(error));
         return;
     }
+    try {
+        refreshAvailability(catalog);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Availability was not read again after a relink:" << error.what();
+    }
     model.part<CatalogChanges>().announce({{id}, Change::availability});
-    model.part<NoticeModel>().setNotice("Found again: " + QFileInfo(chosen).fileName());
+    model.part<MeasureModel>().refreshDisplayPictures({id});
+    model.part<SortModel>().reload();
+    model.part<NoticeModel>().setNotice(QString::fromUtf8("Original relinked — ") +
+                                        QFileInfo(chosen).fileName());
 }
 
 void linkSelectionAsFragments(AppModel& model) {
@@ -194,8 +214,20 @@ void applyTemplate(AppModel& model, qint64 presetId) {
             model.part<NoticeModel>().setFailure(QStringLiteral("That template is no longer there"));
             return;
         }
-        for (const auto& [field, value] : preset->fields)
-            before.steps.push_back(UndoStep{UndoStep::Metadata{field, metadataValue(catalog, field, ids)}});
+        // An unsound template (a field its theme does not know, a value of the wrong kind) is
+        // refused with its problems on the failure line.
+        if (!templateIsSound(model, preset->fields, preset->name, false))
+            return;
+        // Only the blank fields are filled, so only they are emptied again by undo: one step per
+        // field, in key order, holding just the objects it was blank on.
+        for (const auto& [field, value] : preset->fields) {
+            std::map<qint64, QString> blankBefore;
+            for (const auto& [id, earlier] : metadataValue(catalog, field, ids))
+                if (earlier.trimmed().isEmpty())
+                    blankBefore.emplace(id, earlier);
+            if (!blankBefore.empty())
+                before.steps.push_back(UndoStep{UndoStep::Metadata{field, std::move(blankBefore)}});
+        }
         filled = applyPreset(catalog, presetId, ids);
     } catch (const std::exception& error) {
         model.part<NoticeModel>().setFailure("The template was not applied: " + describe(error));
@@ -206,7 +238,8 @@ void applyTemplate(AppModel& model, qint64 presetId) {
             QStringLiteral("Nothing to fill in — those fields are already written"));
         return;
     }
-    model.part<UndoModel>().remember(UndoStep{before});
+    if (!before.steps.empty())
+        model.part<UndoModel>().remember(UndoStep{before});
     model.part<CatalogChanges>().announce({ids, Change::record});
     model.part<NoticeModel>().setNotice(
         QStringLiteral("Filled %1 field%2 from “%3” — Ctrl+Z empties them again")
@@ -224,8 +257,8 @@ void duplicateSelection(AppModel& model) {
             duplicateObject(model.library(), id);
             ++made;
         } catch (const std::exception& error) {
-            if (!failure)
-                failure = describe(error);
+            // The last failure is the one told.
+            failure = describe(error);
         }
     }
     model.part<SortModel>().reload();
@@ -238,6 +271,17 @@ void duplicateSelection(AppModel& model) {
             QStringLiteral("Created %1 %2")
                 .arg(made)
                 .arg(made == 1 ? QStringLiteral("copy") : QStringLiteral("copies")));
+}
+
+QString rebuiltNotice(const RegenerateCounts& counts) {
+    QString text =
+        QString::number(counts.rebuilt) +
+        (counts.rebuilt == 1 ? QStringLiteral(" preview rebuilt") : QStringLiteral(" previews rebuilt"));
+    if (counts.missing > 0)
+        text += QString::fromUtf8(" · %1 skipped (original offline — connect the drive)").arg(counts.missing);
+    if (counts.failed > 0)
+        text += QString::fromUtf8(" · %1 failed").arg(counts.failed);
+    return text;
 }
 
 void regenerateSelection(AppModel& model) {
@@ -253,12 +297,12 @@ void regenerateSelection(AppModel& model) {
     runInBackground(
         &model, [library, ids] { return regeneratePreviews(*library, ids); },
         [&model, ids](RegenerateCounts counts) {
+            // The rebuilt files keep their names: the decoded pictures held for them are stale.
+            model.pictures().removeAll();
             model.part<CatalogChanges>().announce({ids, Change::pictures});
+            model.part<MeasureModel>().refreshDisplayPictures(ids);
             model.part<SortModel>().reload();
-            model.part<NoticeModel>().setNotice(QStringLiteral("Rebuilt %1 · %2 offline · %3 failed")
-                                                    .arg(counts.rebuilt)
-                                                    .arg(counts.missing)
-                                                    .arg(counts.failed));
+            model.part<NoticeModel>().setNotice(rebuiltNotice(counts));
         });
 }
 

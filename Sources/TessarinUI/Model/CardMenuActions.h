@@ -7,6 +7,7 @@
 namespace tessarin {
 
 class AppModel;
+struct RegenerateCounts;
 
 // What the card menu and the Object menu do to the selection. Each reports through the model's
 // notice and failure lines and leaves an undo step where the change can be taken back.
@@ -26,6 +27,10 @@ void markHeroFragment(AppModel& model, qint64 id);
 void revealOriginal(AppModel& model, qint64 id);
 // Asks for the moved original and points the object at it when it is the same file.
 void relinkOriginal(AppModel& model, qint64 id);
+// The same with the file chosen: its display pictures are made again, and the notice names the file.
+void relinkOriginalTo(AppModel& model, qint64 id, const QString& chosen);
+// What a rebuild of previews tells: how many were rebuilt, skipped for an offline original, failed.
+QString rebuiltNotice(const RegenerateCounts& counts);
 // Links two or more selected objects as the pieces of one group and opens the group.
 void linkSelectionAsFragments(AppModel& model);
 // Fills the blank fields of the selection with the template's values, as one undo step.

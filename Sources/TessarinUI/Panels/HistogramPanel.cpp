@@ -1,6 +1,6 @@
 #include "TessarinUI/Panels/HistogramPanel.h"
 
-#include "TessarinCatalog/Pictures/ObjectHistogram.h"
+#include "TessarinCatalog/ObjectPictures/ObjectHistogram.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"

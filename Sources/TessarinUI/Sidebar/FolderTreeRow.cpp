@@ -89,6 +89,9 @@ QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
     menu->addAction(QString::fromUtf8("Edit Metadata…"), [&model, id, name] {
         model.part<WindowState>().setMetaFolder(FolderRef{id, name});
     });
+    menu->addAction(QStringLiteral("Show on Map"), [&model, id, name] {
+        model.part<MapState>().openMap(MapState::Folder{id, name});
+    });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Rename…"), [&model, id, name] {
         model.part<WindowState>().setNamePrompt(NamePrompts::RenameCollection{id, name});
@@ -96,20 +99,16 @@ QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
     menu->addAction(QStringLiteral("New Sub-collection…"), [&model, id, name] {
         model.part<WindowState>().setNamePrompt(NamePrompts::NewSubCollection{id, name});
     });
-    menu->addAction(QStringLiteral("Show on Map"), [&model, id, name] {
-        model.part<MapState>().openMap(MapState::Folder{id, name});
-    });
     menu->addSeparator();
+    QWidget* window = this->window();
     menu->addAction(QString::fromUtf8("Import into “") + name + QString::fromUtf8("”…"),
                     [&model, id] { model.part<ImportModel>().pickAndImport(id); });
     menu->addAction(QString::fromUtf8("Organize on Disk…"),
                     [&model, id] { model.part<ImportModel>().organizeOnDisk(id); });
-    menu->addSeparator();
-    QWidget* window = this->window();
-    menu->addAction(QStringLiteral("Export Contact Sheet…"),
-                    [&model, id, name] { presentContactSheetForFolder(model, id, name); });
     menu->addAction(QStringLiteral("Export Inventory as CSV…"),
                     [&model, id, name, window] { InventoryExport::exportFolder(model, id, name, window); });
+    menu->addAction(QStringLiteral("Export Contact Sheet…"),
+                    [&model, id, name] { presentContactSheetForFolder(model, id, name); });
     menu->addSeparator();
     menu->addAction(QString::fromUtf8("Delete…"),
                     [this, id, name] { confirmDeleteCollection(model_, id, name, this); });

@@ -74,7 +74,7 @@ void PlaceRow::mouseMoveEvent(QMouseEvent* event) {
 
 QString PlaceRow::tooltipText(const Place& place) {
     return "No. " + place.numberLabel() + " · " + place.pathText() +
-           QStringLiteral(" · shows the objects kept here");
+           QStringLiteral(" · drop objects here to move them here");
 }
 
 bool PlaceRow::isActive() const {
@@ -119,17 +119,18 @@ QMenu* PlaceRow::makeMenu(QWidget* parent) {
     menu->addAction(QStringLiteral("Print Label…"),
                     [&model, id] { LabelPrinting::printLabels(model, id, false); });
     const PlacesModel& places = model.part<PlacesModel>();
-    QWidget* window = this->window();
-    menu->addAction(QStringLiteral("Export Contact Sheet…"),
-                    [&model, id, name] { presentContactSheetForPlace(model, id, name); });
-    menu->addAction(QStringLiteral("Export Inventory as CSV…"),
-                    [&model, id, name, window] { InventoryExport::exportPlace(model, id, name, window); });
     if (places.placeHasChildren(id))
         menu->addAction(QStringLiteral("Print Labels for Everything Inside…"),
                         [&model, id] { LabelPrinting::printLabels(model, id, true); });
     if (places.placeCounts().contains(id))
-        menu->addAction(QStringLiteral("Print Labels for Its Objects…"),
+        menu->addAction(QStringLiteral("Print Labels for the Objects Inside…"),
                         [&model, id] { LabelPrinting::printObjectLabelsInPlace(model, id); });
+    menu->addSeparator();
+    QWidget* window = this->window();
+    menu->addAction(QStringLiteral("Export Inventory as CSV…"),
+                    [&model, id, name, window] { InventoryExport::exportPlace(model, id, name, window); });
+    menu->addAction(QStringLiteral("Export Contact Sheet…"),
+                    [&model, id, name] { presentContactSheetForPlace(model, id, name); });
     menu->addSeparator();
     QAction* remove = menu->addAction(QStringLiteral("Remove"),
                                       [&model, id] { model.part<PlacesModel>().removePlace(id); });

@@ -112,6 +112,9 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
         allObjects_,
         QStringLiteral("Every object in the catalog · drop a collection here to move it to the top level"),
         env.isSnapshot);
+    TextDrop::accept(
+        allObjects_, env.isSnapshot, [this](bool on) { allObjects_->setDropHover(on); },
+        [this](const QString& text) { dropOnFolder(model_, text, std::nullopt); });
     lists_->addWidget(inset(allObjects_, content));
 
     recent_ = new SidebarRow(QStringLiteral("Recent"), theme, content);
@@ -143,7 +146,7 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     connect(newCollection_, &QAbstractButton::clicked, this,
             [this] { model_.part<WindowState>().setNamePrompt(NamePrompts::NewCollection{}); });
     TextDrop::accept(
-        newCollection_, env.isSnapshot, [](bool) {},
+        newCollection_, env.isSnapshot, [this](bool on) { newCollection_->setDropHighlight(on); },
         [this](const QString& text) { dropOnNewCollection(text); });
     lists_->addWidget(inset(header(collectionsFold_, collectionsCaption_, newCollection_), content, 18));
 
@@ -163,23 +166,39 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     placesCaption->setEnabled(false);
     Tooltip::attach(placesCaption,
                     QStringLiteral("Where the objects are kept: rooms, shelves and boxes, as your "
-                                   "organisation's storage levels have them."),
+                                   "organisation's storage levels have them. Drop objects on a place to move "
+                                   "them there."),
                     env.isSnapshot);
     newPlace_ = new SymbolButton(QStringLiteral("plus"), 11, {20, 18}, theme, content);
     connect(newPlace_, &QAbstractButton::clicked, this, [this] {
         model_.part<WindowState>().setNamePrompt(NamePrompts::NewPlace{std::nullopt, std::nullopt});
     });
-    Tooltip::attach(newPlace_, QStringLiteral("New place at the top"), env.isSnapshot);
+    Tooltip::attach(newPlace_,
+                    QStringLiteral("New place at the top · drop a place here to take it out of its parent"),
+                    env.isSnapshot);
     TextDrop::accept(
-        newPlace_, env.isSnapshot, [](bool) {},
+        newPlace_, env.isSnapshot, [this](bool on) { newPlace_->setDropHighlight(on); },
         [this](const QString& text) { model_.part<PlacesModel>().dropOnPlace(text, std::nullopt); });
-    auto* sharePlaces = new SymbolButton(QStringLiteral("cloud"), 11, {20, 18}, theme, content);
-    sharePlaces->setObjectName(QStringLiteral("sharePlaces"));
-    connect(sharePlaces, &QAbstractButton::clicked, this,
+    // Shown only while the store map is shared, as a reminder of it.
+    sharePlaces_ = new SymbolButton(QStringLiteral("cloud"), 10, {18, 18}, theme, content);
+    sharePlaces_->setObjectName(QStringLiteral("sharePlaces"));
+    sharePlaces_->setColor(theme.reading);
+    connect(sharePlaces_, &QAbstractButton::clicked, this,
             [this] { model_.part<PlaceSharingModel>().openPlaceSharing(); });
-    Tooltip::attach(sharePlaces, QStringLiteral("The organisation's store map"), env.isSnapshot);
+    Tooltip::attach(
+        sharePlaces_,
+        QStringLiteral("This map is shared with your organisation: the names of the places, how they "
+                       "sit inside each other, which object stands in which — and every change to "
+                       "them, sent a couple of seconds after it is made. Click to see what that "
+                       "means."),
+        env.isSnapshot);
+    const auto showSharing = [this] {
+        sharePlaces_->setVisible(model_.part<PlaceSharingModel>().placeSharing().isOn());
+    };
+    showSharing();
+    connect(&model_.part<PlaceSharingModel>(), &PlaceSharingModel::changed, this, showSharing);
     QWidget* placesHeader = header(placesFold_, placesCaption, newPlace_);
-    static_cast<QHBoxLayout*>(placesHeader->layout())->insertWidget(3, sharePlaces, 0, Qt::AlignTop);
+    static_cast<QHBoxLayout*>(placesHeader->layout())->insertWidget(3, sharePlaces_, 0, Qt::AlignTop);
     lists_->addWidget(inset(placesHeader, content, 6));
 
     placeBox_ = new QWidget(content);
@@ -189,10 +208,6 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     noPlaces_ =
         hint(QStringLiteral("No places yet. Add a room, an aisle or a shelf with +."), 11, theme, placeBox_);
     placeLayout_->addWidget(noPlaces_);
-    // A place dropped beside the rows goes to the top of the tree.
-    TextDrop::accept(
-        placeBox_, env.isSnapshot, [](bool) {},
-        [this](const QString& text) { model_.part<PlacesModel>().dropOnPlace(text, std::nullopt); });
     lists_->addWidget(inset(placeBox_, content));
 
     lists_->addWidget(new SidebarRule(theme, content));
@@ -208,7 +223,8 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
         model_.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model_)});
     });
     TextDrop::accept(
-        newCanvas_, env.isSnapshot, [](bool) {}, [this](const QString& text) { dropOnNewCanvas(text); });
+        newCanvas_, env.isSnapshot, [this](bool on) { newCanvas_->setDropHighlight(on); },
+        [this](const QString& text) { dropOnNewCanvas(text); });
     lists_->addWidget(inset(header(canvasesFold_, canvasesCaption_, newCanvas_), content));
 
     canvasBox_ = new QWidget(content);

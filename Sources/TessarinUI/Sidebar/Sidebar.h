@@ -38,6 +38,7 @@ public:
     const std::vector<FolderTreeRow*>& folderRows() const { return folderRows_; }
     QLabel* noCollectionsText() const { return noCollections_; }
     SymbolButton* newPlaceButton() const { return newPlace_; }
+    SymbolButton* sharePlacesButton() const { return sharePlaces_; }
     const std::vector<PlaceRow*>& placeRows() const { return placeRows_; }
     QLabel* noPlacesText() const { return noPlaces_; }
     InspectorView* inspector() const { return inspector_; }
@@ -73,6 +74,7 @@ private:
     QLabel* noCollections_;
     QLabel* canvasHint_;
     SymbolButton* newPlace_;
+    SymbolButton* sharePlaces_;
     QLabel* noPlaces_;
     QWidget* placeBox_;
     QVBoxLayout* placeLayout_;

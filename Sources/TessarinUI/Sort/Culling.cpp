@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/Culling.h"
+#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -102,9 +103,15 @@ bool SortModel::addToCollection(qint64 toFolder, const std::vector<qint64>& ids)
     if (ids.empty())
         return false;
     const Catalog& catalog = model_.library().catalog();
+    // The new members are what undo takes out again; when they cannot be read, the objects are
+    // still added, with no step to take them back.
     std::vector<qint64> fresh;
     try {
         fresh = notMembers(catalog, toFolder, ids);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The collection's new members could not be read:" << error.what();
+    }
+    try {
         addToFolder(catalog, toFolder, ids);
     } catch (const std::exception& error) {
         notices().setFailure(QStringLiteral("Not added to the collection: ") + errorText(error));

@@ -17,7 +17,6 @@
 #include "TessarinUI/Sort/SortList.h"
 #include "TessarinUI/Sort/SortToolbar.h"
 #include "TessarinUI/Sort/TrashNotice.h"
-#include "TessarinUI/Sort/TrashOriginalsAsk.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -86,10 +85,6 @@ SortView::SortView(AppModel& model, const ViewEnv& env, QWidget* parent)
     refreshOnChange(
         this, [this] { refresh(); }, model_.part<SortModel>(), model_.part<SidebarModel>(),
         model_.part<TrashModel>(), model_.part<ImportModel>());
-    connect(&model_.part<WindowState>(), &WindowState::changed, this, [this](WindowState::Field field) {
-        if (field == WindowState::Field::lightbox)
-            askAboutOriginals();
-    });
     refresh();
 }
 
@@ -129,7 +124,6 @@ void SortView::refresh() {
     angleBar_->setVisible(proposing);
     angleRule_->setVisible(proposing);
     trashNotice_->setVisible(!model_.part<TrashModel>().trash().lastTrashed.empty());
-    askAboutOriginals();
 }
 
 bool SortView::showsList() const {
@@ -138,32 +132,6 @@ bool SortView::showsList() const {
 
 bool SortView::showsAtScale() const {
     return stack_->currentWidget() == atScale_;
-}
-
-void SortView::askAboutOriginals() {
-    WindowState& window = model_.part<WindowState>();
-    const auto& ask = model_.part<TrashModel>().trash().trashAsk;
-    const bool shown = window.lightbox() && window.lightbox()->id == askShown_;
-    if (ask && !shown && askShown_.isNull()) {
-        const int files = ask->files;
-        AppModel& model = model_;
-        LightboxItem item;
-        item.view = [&model, files](const ViewEnv& env, const LightboxClose& close) {
-            return new TrashOriginalsAsk(model, files, env, close);
-        };
-        askShown_ = item.id;
-        window.setLightbox(item);
-        return;
-    }
-    if (!askShown_.isNull() && !shown) {
-        // Closed beside the card or by Escape: the files stay.
-        askShown_ = QUuid();
-        if (ask)
-            model_.part<TrashModel>().keepOriginals();
-    } else if (shown && !ask) {
-        askShown_ = QUuid();
-        window.setLightbox(std::nullopt);
-    }
 }
 
 void SortView::keyPressEvent(QKeyEvent* event) {

@@ -2,7 +2,6 @@
 
 #include "TessarinUI/Kit/ViewEnv.h"
 
-#include <QUuid>
 #include <QWidget>
 
 class QLabel;
@@ -45,8 +44,6 @@ protected:
 
 private:
     void refresh();
-    // Lays the originals question over the window while the model asks it.
-    void askAboutOriginals();
 
     AppModel& model_;
     ViewEnv env_;
@@ -65,7 +62,6 @@ private:
     AngleProposalBar* angleBar_;
     QWidget* angleRule_;
     TrashNotice* trashNotice_;
-    QUuid askShown_;
 };
 
 } // namespace tessarin

@@ -30,6 +30,7 @@
 #include "TessarinUI/Shared/CollectionGalleryView.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
 #include "TessarinUI/Sort/SortView.h"
+#include "TessarinUI/Sort/TrashOriginalsAsk.h"
 #include "TessarinUI/Window/AnglesSheetView.h"
 #include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/KeyMonitor.h"
@@ -77,7 +78,7 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     notice_ = new NoticeBar(model, env, this);
     column->addWidget(notice_);
-    column->addWidget(new AIArchiveRequestPrompt(model, this));
+    new AIArchiveRequestPrompt(model, this);
 
     refresh_ = refreshOnChange(
         this, [this] { refresh(); }, model.part<WindowState>(), model.part<SortModel>(),
@@ -152,8 +153,68 @@ void ContentView::refresh() {
     }
     notice_->refresh();
     refreshImportOverlay();
+    askAboutOriginals();
     refreshLightbox();
     askAboutCanvasDeletion();
+    askToDescribe();
+}
+
+void ContentView::askToDescribe() {
+    SortModel& sort = model_.part<SortModel>();
+    const std::optional<int> count = sort.sortView().askToDescribe;
+    if (!count || describeQuestion_)
+        return;
+    const QString objects =
+        QString::number(*count) + (*count == 1 ? QStringLiteral(" object") : QStringLiteral(" objects"));
+    describeQuestion_ =
+        new QMessageBox(QMessageBox::Question, QStringLiteral("Describe the collection first?"),
+                        QStringLiteral("Describe the collection first?"), QMessageBox::NoButton, this);
+    describeQuestion_->setInformativeText(
+        QStringLiteral(
+            "Nothing else has been described yet, so there is nothing to compare with. TESSARIN can "
+            "look at ") +
+        objects +
+        QStringLiteral(" now and note how each one appears — a few seconds each, entirely on this computer, "
+                       "and only once. Nothing is sent anywhere and no file is changed."));
+    QPushButton* describe = describeQuestion_->addButton(
+        QStringLiteral("Describe ") + QString::number(*count), QMessageBox::AcceptRole);
+    describeQuestion_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    describeQuestion_->setDefaultButton(describe);
+    describeQuestion_->setWindowModality(Qt::WindowModal);
+    connect(describeQuestion_, &QMessageBox::finished, this, [this, describe, &sort] {
+        if (describeQuestion_->clickedButton() == describe)
+            sort.describeCollection();
+        sort.setAskToDescribe(std::nullopt);
+        describeQuestion_->deleteLater();
+        describeQuestion_ = nullptr;
+    });
+    describeQuestion_->open();
+}
+
+void ContentView::askAboutOriginals() {
+    WindowState& window = model_.part<WindowState>();
+    const auto& ask = model_.part<TrashModel>().trash().trashAsk;
+    const bool shown = window.lightbox() && window.lightbox()->id == askShown_;
+    if (ask && !shown && askShown_.isNull()) {
+        const int files = ask->files;
+        AppModel& model = model_;
+        LightboxItem item;
+        item.view = [&model, files](const ViewEnv& env, const LightboxClose& close) {
+            return new TrashOriginalsAsk(model, files, env, close);
+        };
+        askShown_ = item.id;
+        window.setLightbox(item);
+        return;
+    }
+    if (!askShown_.isNull() && !shown) {
+        // Closed beside the card or by Escape: the files stay.
+        askShown_ = QUuid();
+        if (ask)
+            model_.part<TrashModel>().keepOriginals();
+    } else if (shown && !ask) {
+        askShown_ = QUuid();
+        window.setLightbox(std::nullopt);
+    }
 }
 
 void ContentView::askAboutCanvasDeletion() {

@@ -6,6 +6,7 @@
 
 class QMessageBox;
 #include <QString>
+#include <QUuid>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -56,9 +57,14 @@ protected:
 public:
     // The question shown while a canvas waits to be deleted; none otherwise.
     QMessageBox* canvasQuestion() const { return canvasQuestion_; }
+    // The question shown while "Sort by appearance" waits for the library to be described first.
+    QMessageBox* describeQuestion() const { return describeQuestion_; }
 
 private:
     void askAboutCanvasDeletion();
+    void askToDescribe();
+    // Lays the originals question over the window, in every step, while the model asks it.
+    void askAboutOriginals();
     void scheduleRefresh();
     void refreshLightbox();
     void refreshImportOverlay();
@@ -80,6 +86,8 @@ private:
     OncePerTurn* refresh_ = nullptr;
     QPointer<QWidget> focusBeforeLightbox_;
     QMessageBox* canvasQuestion_ = nullptr;
+    QMessageBox* describeQuestion_ = nullptr;
+    QUuid askShown_;
 };
 
 } // namespace tessarin

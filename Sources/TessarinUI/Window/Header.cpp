@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -69,7 +70,7 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
     for (Step step : allSteps) {
         auto* button = new StepButton(stepTitle(step), theme, this);
         connect(button, &QAbstractButton::clicked, this, [this, step] {
-            model_.part<SidebarModel>().setMapOpen(false);
+            model_.part<MapState>().setMapOpen(false);
             model_.part<WindowState>().setStep(step);
         });
         steps_.push_back(button);

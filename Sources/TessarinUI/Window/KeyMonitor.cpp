@@ -8,6 +8,7 @@
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Settings/ShortcutStore.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
@@ -58,12 +59,12 @@ bool KeyMonitor::goToSort(const QKeyEvent& press, AppModel& model) {
     const Step step = model.part<WindowState>().step();
     switch (*action) {
     case ShortcutAction::goToSort:
-        model.part<SidebarModel>().setMapOpen(false);
+        model.part<MapState>().setMapOpen(false);
         model.part<WindowState>().setStep(Step::sort);
         openFolder(model, std::nullopt);
         return true;
     case ShortcutAction::goToCanvas:
-        model.part<SidebarModel>().setMapOpen(false);
+        model.part<MapState>().setMapOpen(false);
         model.part<WindowState>().setStep(Step::canvases);
         return true;
     case ShortcutAction::toggleSidebar: {

@@ -120,10 +120,26 @@ LaunchCard::LaunchCard(AppModel& model, QWidget* window, bool fadesByItself)
     backdrop_->setGeometry(rect());
     plate_->setGeometry(rect());
     window->installEventFilter(this);
+    if (fadesByItself) {
+        fadeTimer_ = new QTimer(this);
+        fadeTimer_->setSingleShot(true);
+        fadeTimer_->setInterval(showMilliseconds);
+        connect(fadeTimer_, &QTimer::timeout, this, [this] { fade(); });
+    }
     raise();
     show();
-    if (fadesByItself)
-        QTimer::singleShot(showMilliseconds, this, [this] { fade(); });
+}
+
+bool LaunchCard::fadeScheduled() const {
+    return fadeTimer_ && fadeTimer_->isActive();
+}
+
+void LaunchCard::showEvent(QShowEvent*) {
+    // Started once: a later showing does not put the fade off again.
+    if (fadeTimer_ && !fadeStarted_) {
+        fadeStarted_ = true;
+        fadeTimer_->start();
+    }
 }
 
 QString LaunchCard::version() {

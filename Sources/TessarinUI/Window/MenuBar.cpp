@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Assessment/ExportTarget.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinUI/Kit/FileReveal.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/TextFocus.h"
 #include "TessarinUI/Menus/LabelPrinting.h"
@@ -142,8 +143,8 @@ void MenuBar::buildFile() {
         file->addAction(QStringLiteral("Share the Store Map…"),
                         [&model] { model.part<PlaceSharingModel>().openPlaceSharing(); });
         file->addSeparator();
-        file->addAction(QStringLiteral("Reveal Library in Files"),
-                        [&model] { QDesktopServices::openUrl(QUrl::fromLocalFile(model.library().root())); });
+        file->addAction(QStringLiteral("Reveal Library in the File Manager"),
+                        [&model] { revealInFileManager({model.library().root()}, model.library().root()); });
         file->addSeparator();
         file->addAction(QString::fromUtf8("Import Metadata…"),
                         [&model] { model.part<RecordThemes>().importMetadataFromFiles(); });

@@ -147,8 +147,10 @@ std::vector<qint64> draggedObjects(const QString& text) {
     if (!text.startsWith(objectsPrefix))
         return {};
     std::vector<qint64> ids;
-    // Only plain decimal pieces: Qt's reading would also let surrounding spaces through.
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    // Only plain decimal pieces, whole: Qt's reading would also let surrounding spaces through, and
+    // "$" alone would let a trailing line feed through.
+    static const QRegularExpression decimal(
+        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
     for (const QString& piece : text.mid(objectsPrefix.size()).split(',')) {
         if (!decimal.match(piece).hasMatch())
             continue;

@@ -129,10 +129,16 @@ void EditModel::objectOpened(std::optional<qint64> objectId) {
         readOr([&] { return matteEdits(catalog, id); }, std::vector<MatteStroke>{},
                "Reading the mask strokes"));
     set(Field::matteTool, state_.matteTool, false);
+    set(Field::matteOverlay, state_.matteOverlay, QImage());
+    set(Field::clippingOverlay, state_.clippingOverlay, QImage());
     const double turn = readOr([&] { return rotation(catalog, id); }, 0.0, "Reading the turn");
     set(Field::rotationKept, state_.rotationKept, turn);
     set(Field::rotationDraft, state_.rotationDraft, turn);
     set(Field::dustTool, state_.dustTool, false);
+    // A detail of the last object is neither shown nor developed for this one.
+    detailWait_->stop();
+    detailAsk_.reset();
+    set(Field::detailTile, state_.detailTile, std::optional<DetailTile>());
     setPresentationDraft(
         readOr([&] { return presentation(catalog, id); }, Presentation::chartTrue(), "Reading the look"));
     developExposure();
@@ -162,8 +168,13 @@ void EditModel::setPresentationDraft(const Presentation& draft) {
 }
 
 void EditModel::setShowClipping(bool on) {
+    const bool changed = state_.showClipping != on;
     set(Field::showClipping, state_.showClipping, on);
     model_.defaults().setValue(QStringLiteral("showClipping"), on);
+    if (!on)
+        set(Field::clippingOverlay, state_.clippingOverlay, QImage());
+    if (changed)
+        developExposure();
 }
 
 void EditModel::setFlatOriginals(bool on) {
@@ -181,7 +192,12 @@ void EditModel::setRotationDraft(double degrees) {
 }
 
 void EditModel::setMatteTool(bool on) {
+    const bool changed = state_.matteTool != on;
     set(Field::matteTool, state_.matteTool, on);
+    if (!on)
+        set(Field::matteOverlay, state_.matteOverlay, QImage());
+    if (changed)
+        developExposure();
 }
 
 void EditModel::setMatteAdd(bool add) {
@@ -282,6 +298,22 @@ void EditModel::keepRotation(qint64 objectId, bool remembering) {
         return;
     }
     turnInBackground(objectId, state_.rotationDraft, remembering, state_.rotationKept);
+}
+
+void EditModel::turnTakenBack(qint64 objectId, double applied) {
+    if (!isOpen(objectId))
+        return;
+    set(Field::rotationKept, state_.rotationKept, applied);
+    setRotationDraft(applied);
+    set(Field::detailTile, state_.detailTile, std::optional<DetailTile>());
+    const Catalog& catalog = model_.library().catalog();
+    try {
+        set(Field::dustSpots, state_.dustSpots, dust(catalog, objectId));
+        set(Field::matteEdits, state_.matteEdits, matteEdits(catalog, objectId));
+    } catch (const std::exception& error) {
+        editLogCaught("Reading the turned corrections", error);
+    }
+    picturesChanged(objectId);
 }
 
 void EditModel::turnInBackground(qint64 objectId, double degrees, bool remembering, double before) {

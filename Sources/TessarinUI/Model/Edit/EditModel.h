@@ -53,6 +53,8 @@ public:
         dustSize,
         editTab,
         exposurePicture,
+        clippingOverlay,
+        matteOverlay,
         exposureDeveloping,
         presentationAutoRunning,
         exposureCalibrated,
@@ -177,6 +179,9 @@ public:
     void keepDust(const std::vector<DustSpot>& spots, qint64 objectId, bool remembering);
     // Turns the open object to the drafted angle in the background.
     void keepRotation(qint64 objectId, bool remembering);
+    // A turn of the open object written by an undo: kept and drafted, with the spots and strokes the
+    // turn carried to the new preview.
+    void turnTakenBack(qint64 objectId, double applied);
     void keepMatte(const std::vector<MatteStroke>& strokes, qint64 objectId, bool remembering);
     void addMatteStroke(const std::vector<QPointF>& points, qint64 objectId);
     void clearMatteEdits(qint64 objectId);

@@ -90,6 +90,11 @@ struct EditStepState {
         bool operator==(const SafetyCircle&) const = default;
     };
     std::optional<SafetyCircle> safetyCircle;
+    // Laid over exposurePicture at its size: red on the blown highlights while the clipping is shown
+    // (within the object on the standard white), and the blue tint of the object's mask while the
+    // mask brush is on. Null when off or not found.
+    QImage clippingOverlay;
+    QImage matteOverlay;
     // A colour chart read on the open photograph, which may be kept as a card; while the user points
     // at one by hand, the points clicked so far (fractions of the picture) and whether they are the
     // two ends of a grey strip rather than four corner squares.

@@ -64,10 +64,14 @@ void MeasureModel::openObjectChanged() {
     if (open == shownObject_)
         return;
     shownObject_ = open;
-    set(Field::measureZoom, state_.measureZoom, MeasureZoom{});
-    set(Field::cropReleased, state_.cropReleased, false);
+    objectReopened();
     if (open)
         enterMeasure(*open);
+}
+
+void MeasureModel::objectReopened() {
+    set(Field::measureZoom, state_.measureZoom, MeasureZoom{});
+    set(Field::cropReleased, state_.cropReleased, false);
 }
 
 // Queues the missing display pictures found off the main thread.

@@ -83,6 +83,8 @@ public:
     // Prepares the workspace for the object: its crop, box and picture size; finds the object when
     // it has no box yet (no undo step) and makes its silhouette in the background.
     void enterMeasure(qint64 objectId);
+    // The open object opened again: its whole picture fitted, the crop held again.
+    void objectReopened();
     // A new tool clears the reference segment; any choice clears the drawn points. The crop tool
     // starts from the stored crop, else from the automatic square.
     void selectMeasureTool(MeasureTool tool, qint64 objectId);

@@ -7,6 +7,23 @@
 
 namespace tessarin {
 
+void MapState::subscribe() {
+    SortModel& sort = model_.part<SortModel>();
+    unfiltered_ = sort.grid().query.clearingFilters();
+    connect(&sort, &SortModel::changed, this, [this](SortModel::Field field) {
+        if (field == SortModel::Field::query)
+            queryChanged();
+    });
+}
+
+void MapState::queryChanged() {
+    CardQuery unfiltered = model_.part<SortModel>().grid().query.clearingFilters();
+    if (unfiltered == unfiltered_)
+        return;
+    unfiltered_ = std::move(unfiltered);
+    setMapOpen(false);
+}
+
 void MapState::setMapOpen(bool open) {
     store(&MapState::changed, Field::mapOpen, mapOpen_, open);
 }

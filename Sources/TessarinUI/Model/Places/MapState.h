@@ -8,7 +8,9 @@
 
 namespace tessarin {
 
-// Whether the Sort step shows the objects map in place of the grid, and for which collection.
+// Whether the Sort step shows the objects map in place of the grid, and for which collection. The map
+// closes when the grid turns to another collection, place or order; a change of its search or
+// filters leaves it open.
 class MapState : public ModelPart {
     Q_OBJECT
 public:
@@ -22,6 +24,7 @@ public:
     };
 
     explicit MapState(AppModel& model) : ModelPart(model) {}
+    void subscribe() override;
 
     bool mapOpen() const { return mapOpen_; }
     void setMapOpen(bool open);
@@ -38,7 +41,10 @@ signals:
     void changed(tessarin::MapState::Field field);
 
 private:
+    void queryChanged();
+
     bool mapOpen_ = false;
+    CardQuery unfiltered_; // the grid's query without its filters, as last seen
     std::optional<Folder> mapFolder_;
 };
 

@@ -43,6 +43,9 @@ void PlacesModel::subscribe() {
         if (changes.what & (Change::record | Change::presence))
             reload();
     });
+    // Every grid read reads the places too: a store-map sync or a phone's move changes the counts
+    // without announcing it here.
+    connect(&model_.part<SortModel>(), &SortModel::gridApplied, this, [this] { reload(); });
 }
 
 void PlacesModel::start() {

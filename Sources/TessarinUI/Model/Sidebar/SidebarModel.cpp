@@ -2,7 +2,6 @@
 
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
 
 namespace tessarin {
@@ -10,27 +9,6 @@ namespace tessarin {
 SidebarModel::SidebarModel(AppModel& model) : ModelPart(model) {
     state_.sidebarShown = storedBool(model.defaults(), QStringLiteral("sidebarShown"), true);
     state_.sortAsList = boolRead(model.defaults(), QStringLiteral("sortAsList"));
-}
-
-void SidebarModel::subscribe() {
-    SortModel& sort = model_.part<SortModel>();
-    unfiltered_ = sort.grid().query.clearingFilters();
-    connect(&sort, &SortModel::changed, this, [this](SortModel::Field field) {
-        if (field == SortModel::Field::query)
-            queryChanged();
-    });
-}
-
-void SidebarModel::queryChanged() {
-    const CardQuery unfiltered = model_.part<SortModel>().grid().query.clearingFilters();
-    if (unfiltered == unfiltered_)
-        return;
-    unfiltered_ = unfiltered;
-    setMapOpen(false);
-}
-
-void SidebarModel::setMapOpen(bool open) {
-    set(Field::mapOpen, state_.mapOpen, open);
 }
 
 void SidebarModel::setSidebarShown(bool shown) {

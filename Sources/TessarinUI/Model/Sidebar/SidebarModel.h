@@ -1,24 +1,20 @@
 #pragma once
 
-#include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/Sidebar/SidebarState.h"
 
 namespace tessarin {
 
-// The sidebar of collections and how the sort step shows its objects. The map closes when the
-// grid turns to another collection, place or order.
+// The sidebar of collections and how the sort step shows its objects.
 class SidebarModel : public ModelPart {
     Q_OBJECT
 public:
-    enum class Field { collapsedFolders, mapOpen, sidebarShown, sortAsList };
+    enum class Field { collapsedFolders, sidebarShown, sortAsList };
     Q_ENUM(Field)
 
     explicit SidebarModel(AppModel& model);
-    void subscribe() override;
 
     const SidebarState& sidebar() const { return state_; }
-    void setMapOpen(bool open);
     // Also remembered in the user defaults under "sidebarShown".
     void setSidebarShown(bool shown);
     // Also remembered in the user defaults under "sortAsList".
@@ -32,10 +28,7 @@ private:
     template <typename T> bool set(Field field, T& slot, T value) {
         return store(&SidebarModel::changed, field, slot, std::move(value));
     }
-    void queryChanged();
-
     SidebarState state_;
-    CardQuery unfiltered_; // the grid's query without its filters, as last seen
 };
 
 } // namespace tessarin

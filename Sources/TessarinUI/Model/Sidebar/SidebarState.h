@@ -8,7 +8,6 @@ namespace tessarin {
 // The sidebar of collections and how the sort step shows its objects.
 struct SidebarState {
     std::set<qint64> collapsedFolders;
-    bool mapOpen = false;
     bool sidebarShown = true;
     bool sortAsList = false;
 };

@@ -6,6 +6,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Sidebar/PlacesModel.h"
 
 namespace tessarin {
 
@@ -170,8 +171,12 @@ QString SortModel::folderName() const {
     const CardQuery& q = grid_.query;
     if (q.referenceCards)
         return QStringLiteral("Reference cards");
-    if (q.placeID)
+    if (q.placeID) {
+        for (const Place& place : model_.part<PlacesModel>().places())
+            if (place.id == *q.placeID)
+                return place.name;
         return QStringLiteral("Place");
+    }
     if (q.folderID) {
         for (const FolderSummary& folder : grid_.folders)
             if (folder.id == *q.folderID)

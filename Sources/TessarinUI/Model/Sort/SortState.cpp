@@ -130,28 +130,33 @@ QString SortState::dragPayload(qint64 id) const {
 }
 
 void SortState::open(qint64 id) {
+    // A reference-card photograph opens where its card is read; every other one where it is measured.
+    openOn(id, sort().grid().referenceCardSources.count(id) ? EditTab::exposure : EditTab::measure);
+}
+
+void SortState::openOn(qint64 id, EditTab tab) {
+    MeasureModel& measure = model_.part<MeasureModel>();
+    const bool again = sort().grid().openObject == id;
     sort().setSelection({id});
-    model_.part<SortModel>().setOpenObject(id);
+    sort().setOpenObject(id);
     model_.part<WindowState>().setStep(Step::edit);
+    model_.part<EditModel>().setEditTab(tab);
+    // Opening the open object again prepares it as a first opening does: its whole picture fitted
+    // and the measuring tools set up afresh.
+    if (again) {
+        measure.objectReopened();
+        if (tab == EditTab::measure)
+            measure.enterMeasure(id);
+    }
 }
 
 void SortState::stepTo(qint64 id) {
     if (model_.part<SortModel>().grid().openObject == id)
         return;
-    EditModel& edit = model_.part<EditModel>();
     MeasureModel& measure = model_.part<MeasureModel>();
-    const EditTab tab = edit.edit().editTab;
     const MeasureZoom zoom = measure.measure().measureZoom;
-    open(id);
-    edit.setEditTab(tab);
+    openOn(id, model_.part<EditModel>().edit().editTab);
     measure.setMeasureZoom(zoom);
-}
-
-void SortState::openOn(qint64 id, EditTab tab) {
-    open(id);
-    model_.part<EditModel>().setEditTab(tab);
-    if (tab == EditTab::measure)
-        model_.part<MeasureModel>().enterMeasure(id);
 }
 
 void SortState::groupSelectionAsAngles(std::optional<qint64> hero) {
@@ -162,6 +167,8 @@ void SortState::groupSelectionAsAngles(std::optional<qint64> hero) {
         const qint64 chosen = groupAsAngles(model_.library().catalog(), ids, hero);
         model_.part<CatalogChanges>().announce({ids, Change::grouping});
         sort().setSelection({chosen});
+        // The sheet opens on the new group.
+        sort().showAngles(chosen);
     } catch (const std::exception& error) {
         model_.part<NoticeModel>().setFailure(QStringLiteral("Not treated as angles: ") +
                                               QString::fromUtf8(error.what()));

@@ -52,7 +52,8 @@ public:
     std::set<qint64> objectIDs(int first, int last) const;
     // "tessarin-objects:" and the ids: the whole selection in grid order when `id` is selected.
     QString dragPayload(qint64 id) const;
-    // Opens the object in the edit step as the only selection.
+    // Opens the object in the edit step as the only selection: a reference-card photograph on the
+    // Exposure tab, any other on the Measure tab.
     void open(qint64 id);
     // Opens another object while keeping the edit tab and the measure stage's zoom and pan, so that the
     // user walks through objects looking at the same place; the open object is not opened again.

@@ -10,6 +10,7 @@
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <set>
 
 namespace tessarin {
@@ -33,19 +34,19 @@ void TrashModel::subscribe() {
             [this](const ChangeSet& changes) { catalogWritten(changes); });
 }
 
-// Objects coming back from the trash end the question about their originals and the notice.
+// The last trashed objects coming back (the move undone) end the question about their originals
+// and the notice; objects arriving otherwise (an import, a capture) leave both.
 void TrashModel::catalogWritten(const ChangeSet& changes) {
     if (!(changes.what & Change::presence))
         return;
-    if (state_.trashAsk) {
-        const std::set<qint64> restored(changes.ids.begin(), changes.ids.end());
-        for (qint64 id : state_.trashAsk->ids)
-            if (restored.count(id)) {
-                set(Field::trashAsk, state_.trashAsk, std::optional<TrashAsk>());
-                break;
-            }
-    }
-    set(Field::lastTrashed, state_.lastTrashed, std::vector<qint64>());
+    const std::set<qint64> back(changes.ids.begin(), changes.ids.end());
+    const auto anyBack = [&back](const std::vector<qint64>& ids) {
+        return std::any_of(ids.begin(), ids.end(), [&back](qint64 id) { return back.count(id) > 0; });
+    };
+    if (state_.trashAsk && anyBack(state_.trashAsk->ids))
+        set(Field::trashAsk, state_.trashAsk, std::optional<TrashAsk>());
+    if (anyBack(state_.lastTrashed))
+        set(Field::lastTrashed, state_.lastTrashed, std::vector<qint64>());
 }
 
 void TrashModel::trashSelection() {

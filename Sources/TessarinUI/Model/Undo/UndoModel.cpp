@@ -201,12 +201,15 @@ void UndoModel::takeBack(const UndoStep& step) {
                 [&](const UndoStep::Batch& batch) {
                     for (auto inner = batch.steps.rbegin(); inner != batch.steps.rend(); ++inner) {
                         const auto* turn = std::get_if<UndoStep::RotationKept>(&inner->kind);
-                        if (turn && !(sort.grid().openObject == turn->object)) {
+                        if (turn) {
                             // The older steps were made on the turned picture: the turn is
-                            // written before them, and a turn that cannot be written stops them.
-                            setRotation(model_.library(), turn->object, turn->degrees);
+                            // written before them, also for the open object, and a turn that
+                            // cannot be written stops them.
+                            const double applied = setRotation(model_.library(), turn->object, turn->degrees);
                             changes.announce({{turn->object}, Change::pictures | Change::measure});
                             model_.part<MeasureModel>().refreshDisplayPictures({turn->object});
+                            if (sort.grid().openObject == turn->object)
+                                model_.part<EditModel>().turnTakenBack(turn->object, applied);
                         } else {
                             takeBack(*inner);
                         }

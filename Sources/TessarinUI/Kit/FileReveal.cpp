@@ -1,4 +1,4 @@
-#include "TessarinUI/Export/FileReveal.h"
+#include "TessarinUI/Kit/FileReveal.h"
 
 #include "TessarinUI/Kit/UiLog.h"
 
@@ -29,7 +29,7 @@ void revealInFileManager(const std::vector<QString>& files, const QString& folde
                                          QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
                                          "array:string:" + uris.join(','), QStringLiteral("string:")}))
         return;
-    qCWarning(uiLog) << "No file-manager service; opening the export folder instead";
+    qCWarning(uiLog) << "No file-manager service; opening the folder instead";
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
