@@ -135,9 +135,16 @@ void EditModel::objectOpened(std::optional<qint64> objectId) {
     set(Field::rotationKept, state_.rotationKept, turn);
     set(Field::rotationDraft, state_.rotationDraft, turn);
     set(Field::dustTool, state_.dustTool, false);
+    set(Field::detailTile, state_.detailTile, std::optional<DetailTile>());
     setPresentationDraft(
         readOr([&] { return presentation(catalog, id); }, Presentation::chartTrue(), "Reading the look"));
     developExposure();
+}
+
+void EditModel::cancelPendingSaves(bool turn) {
+    presentationSave_->stop();
+    if (turn)
+        rotationSave_->stop();
 }
 
 void EditModel::setPresentationDraft(const Presentation& draft) {

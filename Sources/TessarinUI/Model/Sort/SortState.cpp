@@ -149,9 +149,8 @@ void SortState::stepTo(qint64 id) {
 
 void SortState::openOn(qint64 id, EditTab tab) {
     open(id);
+    // The Measure tab enters its workspace on its own, once, whether it was showing or is chosen now.
     model_.part<EditModel>().setEditTab(tab);
-    if (tab == EditTab::measure)
-        model_.part<MeasureModel>().enterMeasure(id);
 }
 
 void SortState::groupSelectionAsAngles(std::optional<qint64> hero) {
