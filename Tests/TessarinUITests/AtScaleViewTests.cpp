@@ -237,3 +237,15 @@ TEST_F(AtScaleViewTest, AStillPictureIsLaidOutAtOnceWithoutAScrollBar) {
     EXPECT_EQ(still.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(picture.pixelColor(2, 2), QColor(Qt::white));
 }
+
+// A sweep starts once the pointer has gone 4 points from the press, in any direction.
+TEST_F(AtScaleViewTest, ASweepStartsFourPointsFromThePress) {
+    turnOn();
+    const QPointF empty = inView({5, 5});
+    mouse(canvas(), QEvent::MouseButtonPress, empty, Qt::LeftButton);
+    mouse(canvas(), QEvent::MouseMove, empty + QPointF(2.5, 2.5), Qt::LeftButton);
+    EXPECT_FALSE(atScale()->sweepBand()) << "about 3.5 points away";
+    mouse(canvas(), QEvent::MouseMove, empty + QPointF(3, 3), Qt::LeftButton);
+    EXPECT_TRUE(atScale()->sweepBand()) << "about 4.2 points away";
+    mouse(canvas(), QEvent::MouseButtonRelease, empty + QPointF(3, 3), Qt::NoButton);
+}

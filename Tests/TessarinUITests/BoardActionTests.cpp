@@ -5,6 +5,7 @@
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -20,6 +21,12 @@ constexpr int kHeight = 900;
 
 class BoardAction : public ModelTest {
 protected:
+    // The model with the Measure tab showing, whose workspace follows the open object.
+    AppModel& measuring() {
+        AppModel& m = makeModel();
+        m.part<EditModel>().setEditTab(EditTab::measure);
+        return m;
+    }
     Homography truth = cameraToPlane({200, 200}, 2.0, kWidth, kHeight, 6, 0.00004, 0.00002);
 
     // Imports a photograph of the P40 board, or of the board's paper with no marker on it.
@@ -55,7 +62,7 @@ protected:
 
 TEST_F(BoardAction, storesTheBoardOfAnImportedPhotographWithOneUndoStep) {
     const qint64 id = importPhotograph("board.png");
-    AppModel& m = makeModel();
+    AppModel& m = measuring();
     m.part<SortModel>().setOpenObject(id);
     measure().selectMeasureTool(MeasureTool::calibrate, id);
     measure().detectBoard(id);
@@ -98,7 +105,7 @@ TEST_F(BoardAction, aSecondRequestWhileOneRunsIsDropped) {
 
 TEST_F(BoardAction, anObjectWithoutAPreviewGivesTheFailureLine) {
     const qint64 id = addObject("bare.jpg");
-    AppModel& m = makeModel();
+    AppModel& m = measuring();
     measure().detectBoard(id);
     ASSERT_TRUE(idle());
     EXPECT_EQ(
@@ -111,7 +118,7 @@ TEST_F(BoardAction, anObjectWithoutAPreviewGivesTheFailureLine) {
 TEST_F(BoardAction, aRefusalReachesOnlyTheObjectStillOpen) {
     const qint64 id = importPhotograph("paper.png", false);
     const qint64 other = addObject("other.jpg");
-    AppModel& m = makeModel();
+    AppModel& m = measuring();
     m.part<SortModel>().setOpenObject(id);
     measure().detectBoard(id);
     ASSERT_TRUE(idle());
@@ -128,7 +135,7 @@ TEST_F(BoardAction, aRefusalReachesOnlyTheObjectStillOpen) {
 TEST_F(BoardAction, aReadingThatEndsAfterAnotherObjectWasOpenedStillCounts) {
     const qint64 id = importPhotograph("board.png");
     const qint64 other = addObject("other.jpg");
-    AppModel& m = makeModel();
+    AppModel& m = measuring();
     m.part<SortModel>().setOpenObject(id);
     measure().detectBoard(id);
     m.part<SortModel>().setOpenObject(other);

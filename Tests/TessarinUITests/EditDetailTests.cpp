@@ -5,7 +5,7 @@
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCore/Picture/Presentation.h"
 #include "TessarinUI/Edit/EditStages.h"
-#include "TessarinUI/Edit/StageZoom.h"
+#include "TessarinUI/Kit/StageZoom.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"

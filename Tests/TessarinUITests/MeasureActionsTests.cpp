@@ -1,13 +1,17 @@
 #include "MeasureTestSupport.h"
 #include "ModelFixture.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/ObjectPictures/Straightening.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/Measurements.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QThreadPool>
@@ -27,6 +31,7 @@ protected:
                            objectOnGround(600, 400, QRect(200, 125, 180, 110)));
         ASSERT_NE(id, 0);
         makeModel();
+        edit().setEditTab(EditTab::measure);
         model->part<SortModel>().setOpenObject(id);
         ASSERT_TRUE(eventually([&] { return !measure().measure().detecting; }, objectFindingWaitMs));
     }
@@ -38,7 +43,17 @@ protected:
     }
 
     MeasureModel& measure() { return model->part<MeasureModel>(); }
+    EditModel& edit() { return model->part<EditModel>(); }
     const MeasureStepState& state() { return measure().measure(); }
+    // How often an exposure development starts from now on.
+    std::shared_ptr<int> countDevelopments() {
+        auto count = std::make_shared<int>(0);
+        QObject::connect(&edit(), &EditModel::changed, &edit(), [this, count](EditModel::Field field) {
+            if (field == EditModel::Field::exposureDeveloping && edit().edit().exposureDeveloping)
+                ++*count;
+        });
+        return count;
+    }
     NoticeModel& notices() { return model->part<NoticeModel>(); }
     size_t undoSteps() const { return model->part<UndoModel>().undoState().undoSteps.size(); }
     void undo() { model->part<UndoModel>().undo(); }
@@ -350,6 +365,9 @@ TEST_F(MeasureActions, resetEverythingClearsScaleCropAndLookAndFindsTheObjectAga
 
 TEST_F(MeasureActions, resetEverythingTurnsThePhotographBackAndUndoTurnsItAgain) {
     setRotation(model->library(), id, 3.0);
+    // Opened again, so that the edit step holds the turn as a person who turned it would see it.
+    model->part<SortModel>().setOpenObject(std::nullopt);
+    model->part<SortModel>().setOpenObject(id);
     measure().resetEverything(id);
     ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
     EXPECT_FALSE(notices().failure()) << notices().failure()->toStdString();
@@ -358,4 +376,122 @@ TEST_F(MeasureActions, resetEverythingTurnsThePhotographBackAndUndoTurnsItAgain)
     undo();
     ASSERT_TRUE(eventually([&] { return rotation(catalog(), id) != 0.0; }, objectFindingWaitMs));
     EXPECT_DOUBLE_EQ(rotation(catalog(), id), 3.0);
+}
+
+TEST_F(MeasureActions, theWorkspaceIsEnteredWhenTheMeasureTabIsChosenAndOnlyThen) {
+    // Drafts left on the Exposure tab are gone when Measure is chosen again.
+    edit().setEditTab(EditTab::exposure);
+    measure().selectMeasureTool(MeasureTool::polygon, id);
+    measure().setMeasurePoints({{1, 1}, {40, 1}, {40, 40}});
+    measure().setCropDraft(CropSquare{0, 0, 100});
+    edit().setEditTab(EditTab::measure);
+    EXPECT_EQ(state().measureTool, MeasureTool::calibrate);
+    EXPECT_TRUE(state().measurePoints.empty());
+    EXPECT_FALSE(state().cropDraft);
+    // Choosing the tab that shows already changes nothing.
+    measure().selectMeasureTool(MeasureTool::linear, id);
+    edit().setEditTab(EditTab::measure);
+    EXPECT_EQ(state().measureTool, MeasureTool::linear);
+
+    // An object without a box opened on the Record tab is not searched until Measure shows.
+    const qint64 other = importPicture(*library, folder.path(), "second.png",
+                                       objectOnGround(600, 400, QRect(100, 100, 200, 120)));
+    edit().setEditTab(EditTab::record);
+    model->part<SortModel>().setOpenObject(other);
+    EXPECT_FALSE(state().detecting);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(autoDims(catalog(), other));
+    edit().setEditTab(EditTab::measure);
+    EXPECT_TRUE(state().detecting);
+    ASSERT_TRUE(eventually([&] { return !state().detecting; }, objectFindingWaitMs));
+    EXPECT_TRUE(autoDims(catalog(), other));
+
+    // Opened straight on the Measure tab from another tab, it is entered too.
+    restoreBox(catalog(), id, std::nullopt);
+    edit().setEditTab(EditTab::object);
+    model->part<SortState>().openOn(id, EditTab::measure);
+    EXPECT_TRUE(state().detecting);
+    ASSERT_TRUE(eventually([&] { return !state().detecting; }, objectFindingWaitMs));
+    EXPECT_TRUE(state().liveBox);
+}
+
+TEST_F(MeasureActions, findingTheObjectOnTheExposureTabServesTheStandardWhite) {
+    const qint64 bare = addObject("bare.jpg");
+    struct Case {
+        EditTab tab;
+        bool findable;
+        bool developsAgain;
+        bool notice;
+    };
+    for (const Case& c :
+         {Case{EditTab::exposure, true, true, false}, Case{EditTab::exposure, false, false, true},
+          Case{EditTab::measure, false, false, false}}) {
+        SCOPED_TRACE(int(c.tab) * 10 + c.findable);
+        const qint64 object = c.findable ? id : bare;
+        edit().setEditTab(c.tab);
+        model->part<SortModel>().setOpenObject(object);
+        ASSERT_TRUE(eventually([&] { return !state().detecting && !edit().edit().exposureDeveloping; },
+                               objectFindingWaitMs));
+        restoreBox(catalog(), object, std::nullopt);
+        notices().setNotice(std::nullopt);
+        const auto developments = countDevelopments();
+        const qint64 tick = state().measureTick;
+        measure().detectObject(object, false, std::nullopt);
+        ASSERT_TRUE(eventually([&] { return !state().detecting; }, objectFindingWaitMs));
+        EXPECT_EQ(*developments > 0, c.developsAgain);
+        EXPECT_EQ(notices().notice() ==
+                      QStringLiteral("No object found in this photograph, so TESSARIN white has nothing "
+                                     "to whiten around."),
+                  c.notice);
+        // Its display pictures are made again, which ticks once more.
+        if (c.developsAgain) {
+            EXPECT_TRUE(eventually([&] { return state().measureTick >= tick + 2; }, objectFindingWaitMs));
+        }
+        model->part<SortModel>().setOpenObject(std::nullopt);
+    }
+}
+
+TEST_F(MeasureActions, aMovedNoteIsStoredAndTicksWithoutAnUndoStep) {
+    const qint64 note = addObjectNote(catalog(), id, "chip", 0.2, 0.3, std::nullopt, false);
+    const size_t steps = undoSteps();
+    const qint64 tick = state().measureTick;
+    measure().moveNote(note, 0.6, 0.7);
+    EXPECT_EQ(state().measureTick, tick + 1);
+    const std::optional<ObjectNote> moved = objectNote(catalog(), note);
+    ASSERT_TRUE(moved);
+    EXPECT_DOUBLE_EQ(moved->x, 0.6);
+    EXPECT_DOUBLE_EQ(moved->y, 0.7);
+    EXPECT_EQ(moved->text, "chip");
+    EXPECT_EQ(undoSteps(), steps);
+}
+
+TEST_F(MeasureActions, autoEverythingStartsFromTheDraftedLookAndDevelopsOnce) {
+    // A look drafted a moment ago, its keeping still pending.
+    Presentation look = edit().edit().presentationDraft;
+    look.exposure = 0.5;
+    edit().draftPresentation(look);
+    ASSERT_TRUE(eventually([&] { return !edit().edit().exposureDeveloping; }, objectFindingWaitMs));
+    const size_t steps = undoSteps();
+    measure().autoEverything(id);
+    const auto developments = countDevelopments();
+    ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
+    ASSERT_TRUE(eventually([&] { return !edit().edit().exposureDeveloping; }, objectFindingWaitMs));
+    EXPECT_EQ(*developments, 1) << "the new look is developed once";
+    EXPECT_EQ(undoSteps(), steps + 1) << "the pending keeping did not add a step of its own";
+    EXPECT_DOUBLE_EQ(presentation(catalog(), id).exposure, 0.5) << "the drafted look was the start";
+    EXPECT_TRUE(presentation(catalog(), id).standardWhite);
+    undo();
+    EXPECT_EQ(presentation(catalog(), id), Presentation::chartTrue());
+}
+
+TEST_F(MeasureActions, resetEverythingShowsTheTurnedBackPictureAtOnce) {
+    setRotation(model->library(), id, -2.0);
+    model->part<SortModel>().setOpenObject(std::nullopt);
+    model->part<SortModel>().setOpenObject(id);
+    ASSERT_TRUE(eventually([&] { return !state().detecting; }, objectFindingWaitMs));
+    measure().setMeasureSilhouette(QStringLiteral("silhouettes/turned.png"));
+    measure().resetEverything(id);
+    ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
+    EXPECT_FALSE(state().measureSilhouette) << "the outline of the turned preview is not kept";
+    EXPECT_DOUBLE_EQ(edit().edit().rotationKept, 0.0);
 }

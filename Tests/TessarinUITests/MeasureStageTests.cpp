@@ -6,6 +6,7 @@
 #include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Measure/MeasureStageControls.h"
 #include "TessarinUI/Measure/MeasureTab.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
@@ -34,6 +35,7 @@ protected:
                            objectOnGround(600, 400, QRect(200, 125, 180, 110)));
         ASSERT_NE(id, 0);
         makeModel();
+        model->part<EditModel>().setEditTab(EditTab::measure);
         model->part<SortModel>().setOpenObject(id);
         ASSERT_TRUE(eventually([&] { return !measure().measure().detecting; }, objectFindingWaitMs));
         stage = std::make_unique<MeasureStage>(*model, id, ViewEnv{&Theme::light(), true});
@@ -288,4 +290,20 @@ TEST_F(MeasureStageTest, aKeptCropFillsTheStageUntilItIsReleasedAndZoomGoesOnFro
     measure().selectMeasureTool(MeasureTool::crop, id);
     settle();
     EXPECT_FALSE(release->isVisibleTo(stage.get())) << "not offered with the crop tool";
+}
+
+TEST_F(MeasureStageTest, aMagnifiedStageAsksForASharperDetailAndGetsIt) {
+    EditModel& edit = model->part<EditModel>();
+    measure().setMeasureZoom({4, 0, 0});
+    settle();
+    ASSERT_TRUE(edit.detailAsk());
+    EXPECT_EQ(edit.detailAsk()->stage, DetailStage::measure);
+    EXPECT_EQ(edit.detailAsk()->id, id);
+    EXPECT_LT(edit.detailAsk()->rect.width(), 0.5) << "only the part the stage shows";
+    ASSERT_TRUE(eventually(
+        [&] {
+            return edit.edit().detailTile &&
+                   edit.edit().detailTile->key == edit.detailKey(id, DetailStage::measure);
+        },
+        objectFindingWaitMs));
 }

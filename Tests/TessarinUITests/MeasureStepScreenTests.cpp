@@ -19,9 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QThreadPool>
 
 using namespace tessarin;
@@ -130,10 +132,7 @@ TEST_F(MeasureStepScreen, TheMeasureStepWithABoardPictureAMeasurementAndTheCards
     measure().setShowRuler(true);
     test::settle(200);
 
-    MeasureTab* tab = nullptr;
-    for (QScrollArea* area : edit->findChildren<QScrollArea*>())
-        if (auto* measureTab = dynamic_cast<MeasureTab*>(area))
-            tab = measureTab;
+    auto* tab = dynamic_cast<MeasureTab*>(edit->findChild<QWidget*>("measureTab"));
     ASSERT_NE(tab, nullptr);
     QStringList texts;
     for (const QLabel* label : tab->findChildren<QLabel*>())
@@ -166,4 +165,41 @@ TEST_F(MeasureStepScreen, TheMillimetreGridKeepsOffTheSherd) {
 
     const QString path = test::outputDir("screens") + "/measure-silhouette.png";
     ASSERT_TRUE(window->grab().save(path));
+}
+
+// A click on "Detect board" is taken at once, and the tab then shows its cards whole, not just the
+// turning control until another tab is chosen.
+TEST_F(MeasureStepScreen, DetectBoardIsTakenOnTheFirstClickAndTheTabKeepsItsHeight) {
+    model().part<EditModel>().setEditTab(EditTab::measure);
+    model().part<SortModel>().setOpenObject(id);
+    model().part<WindowState>().setStep(Step::edit);
+    test::settle();
+    auto* edit = dynamic_cast<EditView*>(window->content()->stepView());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(measureEventually([&] { return !measure().measure().detecting; }));
+    test::settle();
+    auto* tab = dynamic_cast<MeasureTab*>(edit->findChild<QWidget*>("measureTab"));
+    ASSERT_NE(tab, nullptr);
+    auto* detect = tab->findChild<QAbstractButton*>("detectBoard");
+    ASSERT_NE(detect, nullptr);
+    const QPointF at(detect->width() / 2.0, detect->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, detect->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, detect->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(detect, &press);
+    QApplication::sendEvent(detect, &release);
+    EXPECT_TRUE(measure().measure().boardBusy) << "the first click reads the board";
+    ASSERT_TRUE(measureEventually([&] { return !measure().measure().boardBusy; }));
+    test::settle(100);
+    ASSERT_TRUE(calibration(model().library().catalog(), id));
+
+    tab = dynamic_cast<MeasureTab*>(edit->findChild<QWidget*>("measureTab"));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_GE(tab->height(), tab->sizeHint().height());
+    auto* card = tab->findChild<QWidget*>("boardCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    const QRect placed(card->mapTo(tab, QPoint(0, 0)), card->size());
+    EXPECT_TRUE(tab->rect().contains(placed)) << "the board card lies within the tab";
 }

@@ -186,9 +186,16 @@ SheetCalibration::Outcome detectBoard(const TessarinLibrary& library, qint64 obj
         return outcome;
     applyBoard(library.catalog(), objectId, *recipe);
     forgetCutouts(library, objectId);
-    // A box drawn by hand stays; a found one is found again on the new plane.
+    // A box drawn by hand stays; a found one, or one that cannot be read, is found again on the new
+    // plane.
+    std::optional<AutoDims> stored;
     try {
-        const std::optional<AutoDims> stored = autoDims(library.catalog(), objectId);
+        stored = autoDims(library.catalog(), objectId);
+    } catch (const std::exception& error) {
+        qCWarning(logCatalog) << "The object's box could not be read after the board reading:"
+                              << error.what();
+    }
+    try {
         if (!stored || !stored->manual)
             detectObject(library, objectId, std::nullopt);
     } catch (const std::exception& error) {

@@ -2,13 +2,13 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/Edit/StageZoom.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/StageZoom.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
-#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Shared/RotationControl.h"
 
@@ -203,6 +203,11 @@ PreviewStage::PreviewStage(AppModel& model, qint64 objectId, const QImage& previ
         else if (field == EditModel::Field::detailTile)
             update();
     });
+    // A moved note raises the measure tick.
+    connect(&model.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
+        if (field == MeasureModel::Field::measureTick)
+            refresh();
+    });
     refresh();
 }
 
@@ -281,14 +286,8 @@ void PreviewStage::released(QPointF fraction) {
                 model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNoteEdit{each.id, each.text});
         return;
     }
-    try {
-        updateObjectNote(model_.library().catalog(), *note, std::nullopt, std::clamp(fraction.x(), 0.0, 1.0),
-                         std::clamp(fraction.y(), 0.0, 1.0), std::nullopt, std::nullopt);
-    } catch (const std::exception& error) {
-        model_.part<NoticeModel>().setFailure(QStringLiteral("The note was not moved: ") +
-                                              QString::fromUtf8(error.what()));
-    }
-    refresh();
+    model_.part<MeasureModel>().moveNote(*note, std::clamp(fraction.x(), 0.0, 1.0),
+                                         std::clamp(fraction.y(), 0.0, 1.0));
 }
 
 void PreviewStage::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -12,6 +12,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QCryptographicHash>
@@ -72,6 +73,11 @@ void EditModel::setEditTab(EditTab tab) {
     set(Field::editTab, state_.editTab, tab);
 }
 
+void EditModel::developExposureAnew() {
+    state_.exposureKey.clear();
+    developExposure();
+}
+
 void EditModel::setExposureCalibrated(bool calibrated) {
     if (state_.exposureCalibrated == calibrated)
         return;
@@ -111,6 +117,10 @@ void EditModel::developExposure() {
         qCWarning(uiLog) << "Reading what the exposure development needs failed:" << error.what();
         return;
     }
+    // The standard white needs the object's box; the development goes on without it, and finding
+    // the object develops again.
+    if (!development.box && state_.presentationDraft.standardWhite)
+        model_.part<MeasureModel>().detectObject(id, false, std::nullopt);
     // The look being drafted and the corrections as this model holds them, not as stored.
     development.presentation = state_.presentationDraft;
     development.dust = state_.dustSpots;

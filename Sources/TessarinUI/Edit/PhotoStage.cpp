@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/Edit/EditStepState.h"
+#include "TessarinUI/Shared/DetailOverlay.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,16 +39,7 @@ void PhotoStage::resizeEvent(QResizeEvent* event) {
 
 void PhotoStage::paintDetail(QPainter& painter, const std::optional<DetailTile>& tile,
                              const QString& key) const {
-    if (!tile || tile->key != key || tile->image.isNull())
-        return;
-    const QRectF frame = pictureRect();
-    const QRectF target(frame.left() + tile->rect.left() * frame.width(),
-                        frame.top() + tile->rect.top() * frame.height(), tile->rect.width() * frame.width(),
-                        tile->rect.height() * frame.height());
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, tile->image);
-    painter.restore();
+    tessarin::paintDetail(painter, tile, key, pictureRect());
 }
 
 QRectF PhotoStage::pictureRect() const {

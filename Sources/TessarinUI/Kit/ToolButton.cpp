@@ -1,21 +1,32 @@
 #include "TessarinUI/Kit/ToolButton.h"
 
+#include "TessarinUI/Kit/ControlFace.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace tessarin {
 
 namespace {
-constexpr int toolSymbolSize = 12;
+
+constexpr int toolSymbolSize = 11;
+constexpr int toolGap = 4;
+constexpr int toolPadX = 9;
+constexpr int toolPadY = 5;
+
+QFont titleFont(bool active) {
+    return Fonts::system(12, active ? QFont::DemiBold : QFont::Normal);
 }
+
+} // namespace
 
 ToolButton::ToolButton(const QString& title, const QString& symbol, const Theme& theme, QWidget* parent)
     : QAbstractButton(parent), theme_(theme), symbol_(symbol) {
     setText(title);
-    setFont(Fonts::system(12));
+    setFont(titleFont(false));
     setCursor(Qt::PointingHandCursor);
     // Clicked, not focused: the keys stay with the window (Space takes a photograph in Capture).
     setFocusPolicy(Qt::NoFocus);
@@ -25,22 +36,25 @@ void ToolButton::setActive(bool active) {
     if (active_ == active)
         return;
     active_ = active;
+    setFont(titleFont(active));
+    updateGeometry();
     update();
 }
 
+// The semibold title of an active button may make it a little wider; the height stays.
 QSize ToolButton::sizeHint() const {
-    return {QFontMetrics(font()).horizontalAdvance(text()) + toolSymbolSize + 5 + 18, 26};
+    const QFontMetrics metrics(titleFont(active_));
+    const int content = std::max(metrics.height(), toolSymbolSize);
+    return {toolPadX + toolSymbolSize + toolGap + metrics.horizontalAdvance(text()) + toolPadX,
+            toolPadY + content + toolPadY};
 }
 
 void ToolButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(active_ ? theme_.accent : theme_.line, 1));
-    painter.setBrush(active_ ? theme_.accentSoft : QColor(Qt::transparent));
-    painter.drawRoundedRect(face, 5, 5);
-    const QColor ink = active_ ? theme_.accent : theme_.ink;
-    const QRectF mark(9, (height() - toolSymbolSize) / 2.0, toolSymbolSize, toolSymbolSize);
+    controlFace(painter, QRectF(rect()), active_, 4, theme_);
+    const QColor& ink = theme_.ink;
+    const QRectF mark(toolPadX, (height() - toolSymbolSize) / 2.0, toolSymbolSize, toolSymbolSize);
     const QPixmap symbol = Symbols::pixmap(symbol_, toolSymbolSize, ink, devicePixelRatioF());
     if (!symbol.isNull()) {
         painter.drawPixmap(mark.topLeft(), symbol);
@@ -51,8 +65,8 @@ void ToolButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(ink);
     painter.setFont(font());
-    painter.drawText(QRectF(mark.right() + 5, 0, width() - mark.right() - 5, height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, text());
+    const double left = mark.right() + toolGap;
+    painter.drawText(QRectF(left, 0, width() - left, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
 } // namespace tessarin

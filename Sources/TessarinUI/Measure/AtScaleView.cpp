@@ -403,7 +403,8 @@ void AtScaleView::mouseMoveEvent(QMouseEvent* event) {
     if (backgroundPress_ && (event->buttons() & Qt::LeftButton)) {
         const QPointF canvas(event->position().x(), event->position().y() + scrollOffset());
         if (!sweepBase_) {
-            if ((canvas - *backgroundPress_).manhattanLength() < sweepThreshold)
+            const QPointF moved = canvas - *backgroundPress_;
+            if (std::hypot(moved.x(), moved.y()) < sweepThreshold)
                 return;
             const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers() | event->modifiers();
             const bool adding = mods & (Qt::ShiftModifier | Qt::ControlModifier);

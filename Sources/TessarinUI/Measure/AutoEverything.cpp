@@ -16,6 +16,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -39,6 +40,15 @@ struct AutoSnapshot {
     std::optional<AutoDims> box;
     std::optional<CropSquare> crop;
     Presentation presentation;
+    std::vector<DustSpot> dust;
+    std::vector<MatteStroke> matte;
+    double rotation = 0;
+};
+
+// What the model holds for the open object and the catalogue holds for any other: the look being
+// drafted, its dust spots, mask strokes and turn.
+struct AutoWorking {
+    Presentation draft;
     std::vector<DustSpot> dust;
     std::vector<MatteStroke> matte;
     double rotation = 0;
@@ -68,13 +78,6 @@ AutoSnapshot takeAutoSnapshot(const Catalog& catalog, qint64 id) {
         snapshot.presentation = presentation(catalog, id);
     } catch (const std::exception& error) {
         logged("The look could not be kept for undo:", error);
-    }
-    try {
-        snapshot.dust = dust(catalog, id);
-        snapshot.matte = matteEdits(catalog, id);
-        snapshot.rotation = rotation(catalog, id);
-    } catch (const std::exception& error) {
-        logged("The corrections could not be kept for undo:", error);
     }
     return snapshot;
 }
@@ -144,7 +147,7 @@ struct AutoOutcome {
 AutoOutcome measureEverything(const TessarinLibrary& library, qint64 id, const QString& original,
                               std::optional<SheetModel> boardSize, ObjectShape shape, double cropFill,
                               std::optional<QSize> size, const std::optional<ReferenceCard>& card,
-                              const AutoSnapshot& snapshot) {
+                              const AutoWorking& working, const std::shared_ptr<DevelopCache>& cache) {
     AutoOutcome outcome;
     try {
         outcome.boardRead = std::holds_alternative<RectifyRecipe>(detectBoard(library, id, boardSize));
@@ -169,9 +172,8 @@ AutoOutcome measureEverything(const TessarinLibrary& library, qint64 id, const Q
         const AutoDims& f = *outcome.found;
         box = QRectF(f.bbox.x / f.imgW, f.bbox.y / f.imgH, f.bbox.w / f.imgW, f.bbox.h / f.imgH);
     }
-    const Presentation draft = snapshot.presentation.tidied();
-    DevelopCache cache(4096);
-    if (auto developed = cache.developed(original, autoWorkingScale, snapshot.rotation)) {
+    const Presentation draft = working.draft.tidied();
+    if (auto developed = cache->developed(original, autoWorkingScale, working.rotation)) {
         Presentation neutral = draft;
         neutral.contrast = 0;
         neutral.standardWhite = false;
@@ -180,7 +182,7 @@ AutoOutcome measureEverything(const TessarinLibrary& library, qint64 id, const Q
         neutral.whiteRed = 1;
         neutral.whiteBlue = 1;
         const LinearImage shown =
-            CalibratedDevelop::shown(DustRemoval::heal(*developed, snapshot.dust), original, card, neutral);
+            CalibratedDevelop::shown(DustRemoval::heal(*developed, working.dust), original, card, neutral);
         for (const QPointF& sample : groundSamples(windows, box))
             if ((outcome.balance = CalibratedDevelop::whiteBalance(sample, shown)))
                 break;
@@ -193,14 +195,32 @@ AutoOutcome measureEverything(const TessarinLibrary& library, qint64 id, const Q
     }
     const QString matteKey = QString::number(id) + QStringLiteral("-") +
                              QString::number(card ? card->id : 0) + QStringLiteral("-turn") +
-                             autoKeyNumber(snapshot.rotation);
-    outcome.level = CalibratedDevelop::autoBackground({original, card, whitened, box, autoWorkingScale,
-                                                       &cache, snapshot.dust, snapshot.rotation, matteKey,
-                                                       snapshot.matte, windows});
+                             autoKeyNumber(working.rotation);
+    outcome.level =
+        CalibratedDevelop::autoBackground({original, card, whitened, box, autoWorkingScale, cache.get(),
+                                           working.dust, working.rotation, matteKey, working.matte, windows});
     outcome.presentation = whitened;
     outcome.presentation.backgroundExposure =
         outcome.level ? std::round(*outcome.level * 100) / 100 : draft.backgroundExposure;
     return outcome;
+}
+
+AutoWorking workingState(AppModel& model, std::optional<qint64> open, qint64 objectId) {
+    AutoWorking working;
+    if (open == objectId) {
+        const EditStepState& edit = model.part<EditModel>().edit();
+        return {edit.presentationDraft, edit.dustSpots, edit.matteEdits, edit.rotationKept};
+    }
+    const Catalog& catalog = model.library().catalog();
+    try {
+        working.draft = presentation(catalog, objectId);
+        working.dust = dust(catalog, objectId);
+        working.matte = matteEdits(catalog, objectId);
+        working.rotation = rotation(catalog, objectId);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The object's corrections could not be read:" << error.what();
+    }
+    return working;
 }
 
 } // namespace
@@ -221,7 +241,11 @@ void MeasureModel::autoEverything(qint64 objectId) {
         return;
     }
     set(Field::autoEverythingRunning, state_.autoEverythingRunning, true);
+    // A look drafted a moment ago is part of what the run starts from, not a step of its own inside it.
+    EditModel& edit = model_.part<EditModel>();
+    edit.cancelPendingSaves(false);
     const AutoSnapshot snapshot = takeAutoSnapshot(catalog, objectId);
+    const AutoWorking working = workingState(model_, openObject(), objectId);
     std::optional<ReferenceCard> card;
     try {
         if (const auto cardId = referenceCardID(catalog, objectId))
@@ -234,15 +258,18 @@ void MeasureModel::autoEverything(qint64 objectId) {
     const ObjectShape shape = state_.objectShape;
     const double fill = state_.cropFill;
     const std::optional<QSize> size = previewPixelSize(objectId);
+    // The edit step's own cache: the original it already developed is not developed again.
+    const std::shared_ptr<DevelopCache> cache = edit.sharedDevelopCache();
     runInBackground(
         this,
         [=, path = *original] {
-            return measureEverything(*library, objectId, path, boardSize, shape, fill, size, card, snapshot);
+            return measureEverything(*library, objectId, path, boardSize, shape, fill, size, card, working,
+                                     cache);
         },
         [this, objectId, snapshot](AutoOutcome outcome) {
-            set(Field::autoEverythingRunning, state_.autoEverythingRunning, false);
             const Catalog& catalog = model_.library().catalog();
             NoticeModel& notices = model_.part<NoticeModel>();
+            // Stored before the flag falls: the edit step then reads and develops the new look once.
             try {
                 if (outcome.crop)
                     setCrop(catalog, objectId, *outcome.crop);
@@ -251,6 +278,9 @@ void MeasureModel::autoEverything(qint64 objectId) {
                 notices.setFailure(QStringLiteral("Auto everything was not kept: ") +
                                    QString::fromUtf8(error.what()));
             }
+            if (openObject() == objectId)
+                model_.part<EditModel>().setPresentationDraft(outcome.presentation);
+            set(Field::autoEverythingRunning, state_.autoEverythingRunning, false);
             model_.part<UndoModel>().remember(autoBatch(objectId, snapshot, false));
             if (openObject() != objectId)
                 return;
@@ -268,7 +298,6 @@ void MeasureModel::autoEverything(qint64 objectId) {
             set(Field::measureCrop, state_.measureCrop, readOr([&] { return crop(catalog, objectId); }));
             set(Field::cropDraft, state_.cropDraft,
                 state_.measureTool == MeasureTool::crop ? state_.measureCrop : std::optional<CropSquare>());
-            model_.part<EditModel>().setPresentationDraft(outcome.presentation);
             measureChanged(objectId);
             refreshDisplayPictures({objectId});
             QStringList parts{outcome.boardRead ? QStringLiteral("board read") : QStringLiteral("no board"),
@@ -293,7 +322,12 @@ void MeasureModel::resetEverything(qint64 objectId) {
     if (state_.autoEverythingRunning)
         return;
     set(Field::autoEverythingRunning, state_.autoEverythingRunning, true);
-    const AutoSnapshot snapshot = takeAutoSnapshot(model_.library().catalog(), objectId);
+    model_.part<EditModel>().cancelPendingSaves(true);
+    AutoSnapshot snapshot = takeAutoSnapshot(model_.library().catalog(), objectId);
+    const AutoWorking working = workingState(model_, openObject(), objectId);
+    snapshot.dust = working.dust;
+    snapshot.matte = working.matte;
+    snapshot.rotation = working.rotation;
     const ObjectShape shape = state_.objectShape;
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     runInBackground(
@@ -327,6 +361,9 @@ void MeasureModel::resetEverything(qint64 objectId) {
                                                       *failure);
             model_.part<UndoModel>().remember(autoBatch(objectId, snapshot, true));
             refreshDisplayPictures({objectId});
+            // Turned back, the preview was made anew: the stage and the outline follow it at once.
+            if (resetTurnsBack(snapshot.rotation))
+                model_.part<CatalogChanges>().announce({{objectId}, Change::pictures});
             if (openObject() != objectId)
                 return;
             std::optional<AutoDims> box;

@@ -106,7 +106,8 @@ QString marginLabel(HeightMargin::State state) {
 
 } // namespace
 
-QWidget* sizeMarginView(AppModel& model, qint64 objectId, double length, double width, const ViewEnv& env) {
+QWidget* sizeMarginView(AppModel& model, qint64 objectId, double length, double width, const ViewEnv& env,
+                        MarginPromptView::Drafts* drafts) {
     const Catalog& catalog = model.library().catalog();
     std::optional<HeightMargin> margin;
     try {
@@ -127,7 +128,8 @@ QWidget* sizeMarginView(AppModel& model, qint64 objectId, double length, double 
     switch (margin->state) {
     case HeightMargin::State::needsDepth:
     case HeightMargin::State::needsDistance:
-        return new MarginPromptView(model, objectId, margin->state, QStringLiteral("No margin yet"), env);
+        return new MarginPromptView(model, objectId, margin->state, QStringLiteral("No margin yet"), env,
+                                    drafts);
     case HeightMargin::State::angle:
         return MeasureTabText::hint(
             QStringLiteral("No margin: an angle looks down at 45°, so its measures are foreshortened."), env);
@@ -143,16 +145,20 @@ QWidget* sizeMarginView(AppModel& model, qint64 objectId, double length, double 
     auto* lines = new QVBoxLayout(column);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(1);
-    lines->addWidget(MeasureTabText::text(QStringLiteral("± ") + len(*a) + QStringLiteral(" × ") + len(*b),
-                                          13, env.colors().ink, false));
+    QLabel* figure = MeasureTabText::text(QStringLiteral("± ") + len(*a) + QStringLiteral(" × ") + len(*b),
+                                          13, env.colors().ink);
+    figure->setFont(Fonts::system(13, QFont::Medium));
+    lines->addWidget(figure);
     lines->addWidget(MeasureTabText::text(marginLabel(margin->state), 10, env.colors().stone));
     Tooltip::attach(column, MarginText::help(*margin, estimated, len), env.isSnapshot);
     return column;
 }
 
 MarginPromptView::MarginPromptView(AppModel& model, qint64 objectId, HeightMargin::State missing,
-                                   const QString& lead, const ViewEnv& env, QWidget* parent)
+                                   const QString& lead, const ViewEnv& env, Drafts* drafts, QWidget* parent)
     : QWidget(parent), model_(model), id_(objectId), missing_(missing) {
+    if (drafts)
+        draft_ = &(*drafts)[{lead, int(missing)}];
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -201,8 +207,11 @@ MarginPromptView::MarginPromptView(AppModel& model, qint64 objectId, HeightMargi
     auto* set = new CardButton(QStringLiteral("Set"), false, env);
     set->setEnabled(false);
     set_ = set;
-    connect(entry_, &QLineEdit::textChanged, set_,
-            [this](const QString& text) { set_->setEnabled(isUsable(text)); });
+    connect(entry_, &QLineEdit::textChanged, set_, [this](const QString& text) {
+        set_->setEnabled(isUsable(text));
+        if (draft_)
+            draft_->entry = text;
+    });
     connect(set_, &QAbstractButton::clicked, this, [this] { store(); });
     column->addLayout(MeasureTabText::row({entry_, set_}));
     if (missing == HeightMargin::State::needsDistance && sitting_.size() >= 2) {
@@ -210,10 +219,32 @@ MarginPromptView::MarginPromptView(AppModel& model, qint64 objectId, HeightMargi
                                          QString::number(sitting_.size()) + QStringLiteral(" pictures)"),
                                      env.colors());
         wholeSitting_->setCheckable(true);
-        wholeSitting_->setChecked(true);
+        wholeSitting_->setChecked(draft_ ? draft_->wholeSitting : true);
         wholeSitting_->setFont(Fonts::system(11));
+        connect(wholeSitting_, &QAbstractButton::toggled, this, [this](bool on) {
+            if (draft_)
+                draft_->wholeSitting = on;
+        });
         column->addWidget(wholeSitting_);
     }
+    if (draft_ && !draft_->entry.isEmpty()) {
+        entry_->setText(draft_->entry);
+        entry_->setCursorPosition(draft_->cursor);
+    }
+}
+
+void MarginPromptView::noteFocus() {
+    if (!draft_ || !entry_)
+        return;
+    draft_->focused = entry_->hasFocus();
+    draft_->cursor = entry_->cursorPosition();
+}
+
+void MarginPromptView::restoreFocus() {
+    if (!draft_ || !entry_ || !draft_->focused)
+        return;
+    entry_->setFocus(Qt::OtherFocusReason);
+    entry_->setCursorPosition(draft_->cursor);
 }
 
 bool MarginPromptView::isUsable(const QString& text) {

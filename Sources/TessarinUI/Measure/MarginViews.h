@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <map>
 
 class QLineEdit;
 class QAbstractButton;
@@ -22,15 +23,28 @@ QString help(const HeightMargin& margin, bool estimatedDistance,
 QString percent(double value);
 } // namespace MarginText
 
-// The 95 % margin line under the object's length and width, or the ask for what it needs.
-QWidget* sizeMarginView(AppModel& model, qint64 objectId, double length, double width, const ViewEnv& env);
-
 // Asks for the object's thickness or the camera distance that a margin needs, and stores it in
 // the object's record.
 class MarginPromptView : public QWidget {
 public:
+    // What the user has typed and chosen in a prompt; it outlives the prompt, so that a view built
+    // again in its place goes on where the user was.
+    struct Draft {
+        QString entry;
+        bool wholeSitting = true;
+        bool focused = false;
+        int cursor = 0;
+    };
+    // The drafts of a view's prompts, by lead and missing state.
+    using Drafts = std::map<std::pair<QString, int>, Draft>;
+
+    // With `drafts`, the prompt starts from its draft there and keeps it up to date.
     MarginPromptView(AppModel& model, qint64 objectId, HeightMargin::State missing, const QString& lead,
-                     const ViewEnv& env, QWidget* parent = nullptr);
+                     const ViewEnv& env, Drafts* drafts = nullptr, QWidget* parent = nullptr);
+    // Notes whether the entry has the focus, before the prompt goes.
+    void noteFocus();
+    // Gives the entry the focus back when it had it when the prompt it replaces went.
+    void restoreFocus();
     QLineEdit* entry() const { return entry_; }
     QAbstractButton* setButton() const { return set_; }
     CheckBox* wholeSitting() const { return wholeSitting_; }
@@ -47,6 +61,11 @@ private:
     QLineEdit* entry_ = nullptr;
     QAbstractButton* set_ = nullptr;
     CheckBox* wholeSitting_ = nullptr;
+    Draft* draft_ = nullptr;
 };
+
+// The 95 % margin line under the object's length and width, or the ask for what it needs.
+QWidget* sizeMarginView(AppModel& model, qint64 objectId, double length, double width, const ViewEnv& env,
+                        MarginPromptView::Drafts* drafts = nullptr);
 
 } // namespace tessarin

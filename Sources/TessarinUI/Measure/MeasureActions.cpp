@@ -1,5 +1,6 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
@@ -13,6 +14,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
@@ -135,11 +137,21 @@ void MeasureModel::detectObject(qint64 objectId, bool remember, std::optional<Ob
             set(Field::detecting, state_.detecting, false);
             if (openObject() != objectId)
                 return;
+            EditModel& edit = model_.part<EditModel>();
+            // On the Exposure tab the standard white is what waits for the box.
+            const bool exposureShown = edit.edit().editTab == EditTab::exposure;
             if (found) {
                 set(Field::liveBox, state_.liveBox, found);
                 boxChanged();
                 if (remember)
                     model_.part<UndoModel>().remember({UndoStep::Box{objectId, before}});
+                if (exposureShown) {
+                    edit.developExposureAnew();
+                    refreshDisplayPictures({objectId});
+                }
+            } else if (exposureShown) {
+                model_.part<NoticeModel>().setNotice(QStringLiteral(
+                    "No object found in this photograph, so TESSARIN white has nothing to whiten around."));
             }
             tick();
         });
@@ -338,6 +350,16 @@ void MeasureModel::takeBackMeasurement(const UndoStep::Measurement& step) {
     if (step.replaced)
         tessarin::saveMeasurement(catalog, step.object, step.replaced->type, step.replaced->coords);
     measureChanged(step.object);
+}
+
+void MeasureModel::moveNote(qint64 noteId, double x, double y) {
+    try {
+        updateObjectNote(model_.library().catalog(), noteId, std::nullopt, x, y, std::nullopt, std::nullopt);
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure(QStringLiteral("The note was not moved: ") + errorText(error));
+        return;
+    }
+    tick();
 }
 
 } // namespace tessarin

@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Pictures/Previews.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/ObjectFactor.h"
+#include "TessarinUI/Kit/StageZoom.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Measure/MeasureStageControls.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -15,6 +16,7 @@
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/Shared/DetailOverlay.h"
 #include "TessarinUI/Shared/RotationControl.h"
 
 #include <QImageReader>
@@ -134,7 +136,20 @@ void MeasureStage::refresh() {
     readCatalog();
     readSilhouette();
     placeControls();
+    askDetail();
     update();
+}
+
+void MeasureStage::askDetail() {
+    if (picture_.isNull())
+        return;
+    const MeasureStepState& s = state();
+    const DetailView view{size(), s.measureZoom, s.measureTick};
+    if (askedView_ == view)
+        return;
+    askedView_ = view;
+    const StageZoom::Visible shown = StageZoom::visible(size(), fit(size()), picture_.width());
+    model_.part<EditModel>().askDetail(id_, DetailStage::measure, shown.rect, shown.width, shown.needed);
 }
 
 // The stage's catalogue values follow the measure tick, so that a redraw while panning reads nothing.
@@ -354,6 +369,7 @@ void MeasureStage::mouseReleaseEvent(QMouseEvent* event) {
 
 void MeasureStage::resizeEvent(QResizeEvent*) {
     placeControls();
+    askDetail();
 }
 
 void MeasureStage::placeControls() {
@@ -398,6 +414,10 @@ void MeasureStage::paintEvent(QPaintEvent*) {
     if (frame.isEmpty())
         return;
     drawPicture(painter, frame);
+    const EditModel& edit = model_.part<EditModel>();
+    // The stored look is read only while there is a tile to check against it.
+    if (edit.edit().detailTile && !isTurning())
+        paintDetail(painter, edit.edit().detailTile, edit.detailKey(id_, DetailStage::measure), frame);
     // While a turn is drafted, the turning grid stands in for the drawings, which would no longer
     // lie on the turned picture.
     if (!isTurning())

@@ -101,6 +101,8 @@ private:
     double draftTurn() const;
     bool isTurning() const;
     void placeControls();
+    // Asks for a sharper detail of what the stage shows, once per change of its size, zoom or tick.
+    void askDetail();
     void drawPicture(QPainter& painter, const QRectF& frame);
     const QImage& pictureLevel(double shownWidth);
     // The drawing pass over the picture.
@@ -128,6 +130,13 @@ private:
 
     // Catalogue values, read again whenever the measure tick moves.
     qint64 readTick_ = -1;
+    struct DetailView {
+        QSize size;
+        MeasureZoom zoom;
+        qint64 tick = 0;
+        bool operator==(const DetailView&) const = default;
+    };
+    std::optional<DetailView> askedView_;
     std::optional<double> ppm_;
     std::vector<MeasurementRow> saved_;
     std::optional<CropSquare> crop_;

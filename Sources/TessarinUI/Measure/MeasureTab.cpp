@@ -27,15 +27,18 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
-#include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Shared/RotationControl.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -111,35 +114,100 @@ struct MeasureTab::Reads {
     bool estimated = false;
 };
 
+namespace {
+
+// The margin prompts in the tab's content; a prompt has no meta-object of its own to find it by.
+std::vector<MarginPromptView*> promptsIn(QWidget* content) {
+    std::vector<MarginPromptView*> prompts;
+    for (QWidget* widget : content->findChildren<QWidget*>())
+        if (auto* prompt = dynamic_cast<MarginPromptView*>(widget))
+            prompts.push_back(prompt);
+    return prompts;
+}
+
+// The fields of the measure state that the tab or its cards show.
+bool shown(MeasureModel::Field field) {
+    using F = MeasureModel::Field;
+    switch (field) {
+    case F::liveBox:
+    case F::refSegment:
+    case F::measureTick:
+    case F::boardRefusal:
+    case F::boardBusy:
+    case F::boardSize:
+    case F::measureTool:
+    case F::measurePoints:
+    case F::editingMeasurement:
+    case F::smoothPolygon:
+    case F::refMm:
+    case F::cropFill:
+    case F::cropDraft:
+    case F::measureCrop:
+    case F::detecting:
+    case F::objectShape:
+    case F::objectsLieStraight:
+    case F::measureSettings:
+    case F::autoEverythingRunning:
+        return true;
+    case F::measureZoom:
+    case F::boxLocked:
+    case F::showRuler:
+    case F::showGrid:
+    case F::cropReleased:
+    case F::measureImageSize:
+    case F::measureSilhouette:
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 MeasureTab::MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent)
-    : QScrollArea(parent), model_(model), id_(objectId), env_(env), refMm_(new QLineEdit) {
+    : QWidget(parent), model_(model), id_(objectId), env_(env), refMm_(new QLineEdit) {
     setObjectName(QStringLiteral("measureTab"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (!env_.isSnapshot)
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    styleScrollBar(verticalScrollBar(), env_.colors());
     refMm_->setPlaceholderText(QStringLiteral("mm"));
     refMm_->setFixedWidth(90);
     panelField(refMm_, env_.colors());
     connect(refMm_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_.part<MeasureModel>().setRefMm(text); });
-    auto* whole = new QWidget;
-    whole->setObjectName(QStringLiteral("measureTabWhole"));
-    whole->setAutoFillBackground(true);
-    QPalette palette = whole->palette();
+    whole_ = new QWidget;
+    whole_->setObjectName(QStringLiteral("measureTabWhole"));
+    whole_->setAutoFillBackground(true);
+    QPalette palette = whole_->palette();
     palette.setColor(QPalette::Window, env_.colors().plate);
-    whole->setPalette(palette);
-    column_ = new QVBoxLayout(whole);
+    whole_->setPalette(palette);
+    column_ = new QVBoxLayout(whole_);
     column_->setContentsMargins(0, Theme::panelInset, 0, 0);
     column_->setSpacing(0);
-    rotation_ = new RotationControl(model_, env_, whole);
+    rotation_ = new RotationControl(model_, env_, whole_);
     column_->addWidget(rotation_);
     column_->addSpacing(4);
-    setWidget(whole);
-    refresh_ = refreshOnChange(
-        this, [this] { rebuild(); }, model_.part<MeasureModel>(), model_.part<EditModel>());
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    if (env_.isSnapshot) {
+        scroll_ = new QScrollArea;
+        scroll_->setWidgetResizable(true);
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        styleScrollBar(scroll_->verticalScrollBar(), env_.colors());
+        scroll_->setWidget(whole_);
+        outer->addWidget(scroll_);
+    } else {
+        outer->addWidget(whole_);
+    }
+    refresh_ = new OncePerTurn(this, [this] { rebuild(); });
+    connect(&model_.part<MeasureModel>(), &MeasureModel::changed, refresh_,
+            [this](MeasureModel::Field field) {
+                if (shown(field))
+                    refresh_->schedule();
+            });
+    connect(&model_.part<EditModel>(), &EditModel::changed, refresh_, [this](EditModel::Field field) {
+        if (field == EditModel::Field::recordTick)
+            refresh_->schedule();
+    });
+    qApp->installEventFilter(this);
     rebuild();
 }
 
@@ -148,18 +216,35 @@ MeasureTab::~MeasureTab() {
         delete refMm_;
 }
 
+// Presses and releases anywhere inside the tab; a rebuild asked for meanwhile follows the release.
+bool MeasureTab::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return false;
+    if (type == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+            pressed_ = false;
+            if (std::exchange(rebuildWaiting_, false))
+                refresh_->schedule();
+        }
+    } else {
+        pressed_ = true;
+    }
+    return false;
+}
+
 QSize MeasureTab::sizeHint() const {
-    QSize hint = QScrollArea::sizeHint();
-    if (widget())
-        hint.setHeight(widget()->sizeHint().height() + 2 * frameWidth());
-    return hint;
+    if (!scroll_)
+        return QWidget::sizeHint();
+    return {QWidget::sizeHint().width(), whole_->sizeHint().height()};
 }
 
 QSize MeasureTab::minimumSizeHint() const {
-    const QSize least = QScrollArea::minimumSizeHint();
-    if (env_.isSnapshot || !widget())
-        return least;
-    return {widget()->minimumSizeHint().width() + 2 * frameWidth(), sizeHint().height()};
+    return QWidget::minimumSizeHint();
 }
 
 std::pair<QString, QString> MeasureTab::sizeMeaning(const std::optional<QString>& side) {
@@ -205,6 +290,10 @@ QString MeasureTab::referenceLabel() const {
 }
 
 void MeasureTab::rebuild() {
+    if (pressed_) {
+        rebuildWaiting_ = true;
+        return;
+    }
     const Catalog& catalog = model_.library().catalog();
     Reads reads;
     reads.calibration = readOrNone([&] { return calibration(catalog, id_); }, "The scale could not be read:");
@@ -221,7 +310,9 @@ void MeasureTab::rebuild() {
                                  "The camera distance could not be read:")
                           .value_or(false);
 
-    const int scrolled = verticalScrollBar() ? verticalScrollBar()->value() : 0;
+    if (content_)
+        for (MarginPromptView* prompt : promptsIn(content_))
+            prompt->noteFocus();
     const bool typing = refMm_->hasFocus();
     const int cursor = refMm_->cursorPosition();
     refMm_->setParent(nullptr);
@@ -253,25 +344,31 @@ void MeasureTab::rebuild() {
         card->add(drawingRow(!reads.ppm));
         column->addWidget(card);
     }
-    auto* measured = new Card(env_);
-    measured->add(heading(QStringLiteral("Measurements"), env_));
+    // A section of the tab like the object size, not a card: no rule above it.
+    auto* measured = new QVBoxLayout;
+    measured->setContentsMargins(Theme::panelInset, 8, Theme::panelInset, 0);
+    measured->setSpacing(8);
+    measured->addWidget(heading(QStringLiteral("Measurements"), env_));
     auto* list = new QVBoxLayout;
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
     results(list, reads);
-    measured->add(list);
-    column->addWidget(measured);
+    measured->addLayout(list);
+    column->addLayout(measured);
     column->addStretch(1);
     delete content_;
     content_ = content;
     column_->addWidget(content, 1);
+    // Shown now rather than in the next turn, so that the panel's layout measures it at once.
+    if (whole_->isVisible())
+        content->show();
     updateGeometry();
-    if (verticalScrollBar())
-        verticalScrollBar()->setValue(scrolled);
     if (typing) {
         refMm_->setFocus(Qt::OtherFocusReason);
         refMm_->setCursorPosition(cursor);
     }
+    for (MarginPromptView* prompt : promptsIn(content))
+        prompt->restoreFocus();
 }
 
 void MeasureTab::objectSize(QVBoxLayout* column, const Reads& reads) {
@@ -294,7 +391,7 @@ void MeasureTab::objectSize(QVBoxLayout* column, const Reads& reads) {
         lines->addWidget(text(caption, 11, env_.colors().muted));
         Tooltip::attach(block, help, env_.isSnapshot);
         column->addWidget(block);
-        if (QWidget* margin = sizeMarginView(model_, id_, size->length, size->width, env_))
+        if (QWidget* margin = sizeMarginView(model_, id_, size->length, size->width, env_, &promptDrafts_))
             column->addWidget(margin);
     } else {
         column->addWidget(text(reads.ppm ? QStringLiteral("—") : QStringLiteral("— set a scale —"), 13,
@@ -774,7 +871,8 @@ void MeasureTab::results(QVBoxLayout* column, const Reads& reads) {
         return;
     column->addSpacing(6);
     column->addWidget(new MarginPromptView(model_, id_, reads.margin->state,
-                                           QStringLiteral("No margin for the measurements yet"), env_));
+                                           QStringLiteral("No margin for the measurements yet"), env_,
+                                           &promptDrafts_));
 }
 
 QWidget* MeasureTab::measurementLine(const MeasurementRow& m, const Reads& reads) {

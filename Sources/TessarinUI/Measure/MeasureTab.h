@@ -1,12 +1,14 @@
 #pragma once
 
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Measure/MarginViews.h"
 
-#include <QScrollArea>
+#include <QWidget>
 #include <optional>
 #include <vector>
 
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -22,9 +24,9 @@ struct HeightMargin;
 
 // The side panel beside the measure stage: the turning control, the object's size and box shape,
 // the board, scale and crop cards, the drawing row while a length or polygon tool is chosen, and
-// the measurements. It keeps no state: all below the turning control is built again from the model
-// and fresh catalogue reads after every change.
-class MeasureTab : public QScrollArea {
+// the measurements. All below the turning control is built again from the model and fresh catalogue
+// reads after a change of what it shows; only what the user is typing is kept across the rebuilds.
+class MeasureTab : public QWidget {
 public:
     MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent = nullptr);
     ~MeasureTab() override;
@@ -37,11 +39,13 @@ public:
     void rebuild();
     QLineEdit* referenceField() const { return refMm_; }
     RotationControl* rotationControl() const { return rotation_; }
-    // As tall and as wide as everything in it, so that the panel round it scrolls rather than
-    // cutting it short; a snapshot, whose panel does not scroll, may be made smaller and scrolls on
-    // its own.
+    // A snapshot, whose panel does not scroll, may be made smaller than the tab and scrolls on its
+    // own; otherwise the tab is as tall as everything in it and the panel round it scrolls.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Reads;
@@ -60,8 +64,14 @@ private:
     // Never rebuilt, so that a drag of its slider survives the rebuilds the turn itself causes.
     RotationControl* rotation_ = nullptr;
     QVBoxLayout* column_ = nullptr; // the turning control, then the rebuilt content
+    QWidget* whole_ = nullptr;
+    QScrollArea* scroll_ = nullptr; // snapshots only
     QWidget* content_ = nullptr;
     OncePerTurn* refresh_ = nullptr;
+    // A button of the tab is held down: the rebuild waits for its release, so the click lands.
+    bool pressed_ = false;
+    bool rebuildWaiting_ = false;
+    MarginPromptView::Drafts promptDrafts_;
 };
 
 } // namespace tessarin

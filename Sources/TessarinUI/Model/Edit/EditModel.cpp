@@ -163,6 +163,15 @@ void EditModel::dropPendingKeeps() {
     turnPendingFor_.reset();
 }
 
+void EditModel::cancelPendingSaves(bool turn) {
+    presentationSave_->stop();
+    lookPendingFor_.reset();
+    if (turn) {
+        rotationSave_->stop();
+        turnPendingFor_.reset();
+    }
+}
+
 void EditModel::setPresentationDraft(const Presentation& draft) {
     set(Field::presentationDraft, state_.presentationDraft, draft);
 }

@@ -83,6 +83,10 @@ public:
     const EditStepState& edit() const { return state_; }
     // The model's one cache of the photograph being worked on, 2400 pixels on its long side.
     DevelopCache& developCache() const { return *developCache_; }
+    // The same cache for work that may outlive this model; it guards itself.
+    std::shared_ptr<DevelopCache> sharedDevelopCache() const { return developCache_; }
+    // Drops the delayed keeping of the drafted look and, with `turn`, of the drafted turn.
+    void cancelPendingSaves(bool turn);
 
     void setPresentationDraft(const Presentation& draft);
     // A change of the look from the panel: drafted, developed at once and kept in the catalogue
@@ -96,6 +100,9 @@ public:
     // Develops the open object with the drafted look for the Exposure stage: one development at a
     // time, and at most one more for the state when it ends.
     void developExposure();
+    // The shown picture is stale in a way its key does not name (the object's box changed): the key
+    // is dropped and the picture developed again.
+    void developExposureAnew();
     // The automatic look (exposure, black point, contrast) from the object's tones, worked out in the
     // background and kept as one step.
     void autoPresentation(qint64 objectId);

@@ -39,9 +39,10 @@ void MeasureModel::subscribe() {
         if (field == SortModel::Field::openObject)
             openObjectChanged();
     });
+    shownTab_ = model_.part<EditModel>().edit().editTab;
     connect(&model_.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         if (field == EditModel::Field::editTab)
-            measureShownChanged();
+            editTabChanged();
     });
     connect(&model_.part<WindowState>(), &WindowState::changed, this, [this](WindowState::Field field) {
         if (field == WindowState::Field::step)
@@ -58,15 +59,29 @@ std::optional<qint64> MeasureModel::openObject() const {
     return model_.part<SortModel>().grid().openObject;
 }
 
-// Opening an object shows its whole picture fitted, and the workspace prepared for it.
+// Opening an object shows its whole picture fitted, and the workspace prepared for it when the
+// Measure tab shows; another tab leaves the workspace to be entered when the Measure tab is chosen.
 void MeasureModel::openObjectChanged() {
     const std::optional<qint64> open = openObject();
     if (open == shownObject_)
         return;
     shownObject_ = open;
     objectReopened();
-    if (open)
+    if (open && model_.part<EditModel>().edit().editTab == EditTab::measure)
         enterMeasure(*open);
+}
+
+// Coming to the Measure tab from another one enters the workspace afresh for the open object.
+void MeasureModel::editTabChanged() {
+    const EditTab tab = model_.part<EditModel>().edit().editTab;
+    const EditTab before = std::exchange(shownTab_, tab);
+    if (tab == EditTab::measure && before != EditTab::measure) {
+        if (const std::optional<qint64> open = openObject()) {
+            enterMeasure(*open);
+            return;
+        }
+    }
+    measureShownChanged();
 }
 
 void MeasureModel::objectReopened() {

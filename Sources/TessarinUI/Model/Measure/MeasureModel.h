@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCore/Geometry/Outline.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Measure/MeasureStepState.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/Undo/UndoStep.h"
@@ -122,6 +123,8 @@ public:
     // Keeps the box as dragged on the stage; `before` is the box when the drag began.
     void keepBox(qint64 objectId, const std::optional<AutoDims>& before);
     void drawBox(qint64 objectId, const PixelBox& box);
+    // Moves a pinned note to x, y (fractions of the picture); no undo step.
+    void moveNote(qint64 noteId, double x, double y);
 
     // Reads the board, finds and crops the object, balances the white from the light ground and
     // turns on the standard white with a background read from the picture, in the background; one
@@ -162,6 +165,7 @@ private:
     }
     void catalogWritten(const ChangeSet& changes);
     void openObjectChanged();
+    void editTabChanged();
     // The measure tab came into view: the open object's silhouette is made when it has none yet.
     void measureShownChanged();
     void openPicturesChanged(const std::vector<qint64>& ids);
@@ -176,7 +180,8 @@ private:
     void boardRead(qint64 objectId, const std::optional<ScaleState>& before, const BoardReading& reading);
 
     MeasureStepState state_;
-    std::optional<qint64> shownObject_; // the open object the workspace was last entered for
+    std::optional<qint64> shownObject_;    // the open object the workspace was last entered for
+    EditTab shownTab_ = EditTab::exposure; // the edit tab before its latest change
 };
 
 } // namespace tessarin

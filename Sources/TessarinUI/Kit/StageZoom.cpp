@@ -1,4 +1,4 @@
-#include "TessarinUI/Edit/StageZoom.h"
+#include "TessarinUI/Kit/StageZoom.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,0 +1,135 @@
+#include "MeasureTestSupport.h"
+#include "ModelFixture.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ToolButton.h"
+#include "TessarinUI/Measure/MarginViews.h"
+#include "TessarinUI/Measure/MeasureTab.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QThreadPool>
+
+using namespace tessarin;
+using namespace tessarin::test;
+
+namespace {
+
+// The measure tab of an imported photograph whose object has been found, shown on its own.
+class MeasureTabTest : public ModelTest {
+protected:
+    qint64 id = 0;
+    std::unique_ptr<MeasureTab> tab;
+
+    void SetUp() override {
+        id = importPicture(*library, folder.path(), "sherd.png",
+                           objectOnGround(600, 400, QRect(200, 125, 180, 110)));
+        ASSERT_NE(id, 0);
+        makeModel();
+        model->part<EditModel>().setEditTab(EditTab::measure);
+        model->part<SortModel>().setOpenObject(id);
+        ASSERT_TRUE(eventually([&] { return !measure().measure().detecting; }, objectFindingWaitMs));
+    }
+
+    void TearDown() override {
+        tab.reset();
+        model.reset();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    MeasureModel& measure() { return model->part<MeasureModel>(); }
+
+    void showTab() {
+        tab = std::make_unique<MeasureTab>(*model, id, ViewEnv{&Theme::light(), false});
+        tab->resize(340, 900);
+        tab->show();
+        QApplication::setActiveWindow(tab.get());
+        settle();
+    }
+    static void settle() {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+    QWidget* content() const { return tab->findChild<QWidget*>("measureTabContent"); }
+    MarginPromptView* prompt() const {
+        for (QWidget* widget : tab->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<MarginPromptView*>(widget))
+                return found;
+        return nullptr;
+    }
+    static void mouse(QWidget* widget, QEvent::Type type) {
+        const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+};
+
+} // namespace
+
+TEST_F(MeasureTabTest, theTabIsBuiltAgainOnlyForWhatItShowsAndNeverUnderAHeldButton) {
+    showTab();
+    QPointer<QWidget> before = content();
+    ASSERT_NE(before, nullptr);
+    // The stage's own switches and zoom are not the tab's: it stays as it is.
+    measure().setMeasureZoom({2, 10, 0});
+    measure().setShowGrid(true);
+    measure().setShowRuler(true);
+    settle();
+    EXPECT_EQ(content(), before.data());
+
+    // A press on "Length", then a change the tab shows before the release: the click still lands.
+    QPointer<QAbstractButton> length = tab->findChild<QAbstractButton*>("tool.length");
+    ASSERT_NE(length, nullptr);
+    mouse(length, QEvent::MouseButtonPress);
+    measure().setCropFill(50);
+    settle();
+    ASSERT_FALSE(length.isNull()) << "the pressed button outlived the change";
+    mouse(length, QEvent::MouseButtonRelease);
+    EXPECT_EQ(measure().measure().measureTool, MeasureTool::linear);
+    settle();
+    EXPECT_NE(content(), before.data()) << "built again once the button was let go";
+    auto* chosen = tab->findChild<ToolButton*>("tool.length");
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->isActive());
+    EXPECT_GE(tab->height(), tab->sizeHint().height()) << "the new content has its full height at once";
+}
+
+TEST_F(MeasureTabTest, whatIsTypedInTheMarginPromptOutlivesTheRebuilds) {
+    // A board scale and a thickness, no camera distance: the margin asks for the distance, for the
+    // whole sitting of two pictures that share a card.
+    const qint64 card = catalog().writer().write([&](Connection& db) {
+        db.execute(
+            QStringLiteral("INSERT INTO reference_cards (name, found, squares_json, gain, lift, balance_r, "
+                           "balance_g, balance_b) VALUES ('Card', 'vision', '[]', 1, 0, 1, 1, 1)"));
+        return db.lastInsertRowId();
+    });
+    const qint64 other = addObject("other.jpg");
+    sql("UPDATE objects SET reference_card_id = ? WHERE id IN (?, ?)", {card, id, other});
+    saveCalibration(catalog(), id, 200, 100, std::nullopt, "sheet", true);
+    setMetadata(catalog(), id, "thickness_mm", "40");
+    showTab();
+    MarginPromptView* shown = prompt();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->wholeSitting(), nullptr);
+    shown->entry()->setFocus();
+    shown->entry()->setText("400");
+    shown->wholeSitting()->setChecked(false);
+
+    measure().measureChanged(id);
+    settle();
+    MarginPromptView* again = prompt();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->entry()->text(), "400");
+    EXPECT_FALSE(again->wholeSitting()->isChecked());
+    EXPECT_TRUE(again->setButton()->isEnabled());
+    EXPECT_TRUE(again->entry()->hasFocus());
+}
