@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -49,5 +50,8 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Background work that a test left running ends before the application and the statics go.
+    QThreadPool::globalInstance()->waitForDone(30000);
+    return result;
 }

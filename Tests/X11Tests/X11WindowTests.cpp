@@ -57,8 +57,8 @@ TEST_F(X11Window, TypingInAFreshNamePromptNamesTheCollection) {
     const Layout& layout = app->layout();
     app->click(layout.folderRow(0), 3);
     ASSERT_TRUE(eventually([&] { return app->visibleWindows() >= 2; })) << "no context menu";
-    // Edit Metadata… leads the row's menu; Rename… follows it.
-    app->key("Down Down Return");
+    // Edit Metadata… and Show on Map lead the row's menu; Rename… follows them.
+    app->key("Down Down Down Return");
     app->key("ctrl+a");
     app->type("Bowls");
     app->key("Return");
