@@ -71,7 +71,7 @@ void ArchiveCard::rebuild() {
         column->addWidget(
             cardText(QStringLiteral("Sign in with your TESSARIN account in the browser — Google or "
                                     "e-mail, as on the website. The app keeps its own key in the "
-                                    "Keychain."),
+                                    "keyring."),
                      11, theme_.stone, content_));
         auto* signIn = new QPushButton(archive.archiveBusy() ? QStringLiteral("Signing in…")
                                                              : QStringLiteral("Sign in to TESSARIN…"),

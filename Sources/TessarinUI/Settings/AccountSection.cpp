@@ -6,7 +6,7 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
-#include "TessarinUI/Settings/SettingsForm.h"
+#include "TessarinUI/Shared/SettingsForm.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -118,7 +118,7 @@ void AccountSection::rebuild() {
         column->addWidget(
             settingsNote(QStringLiteral("Sign in with your TESSARIN account in the browser — Google "
                                         "or e-mail, as on the website. The app keeps its own key in "
-                                        "the Keychain."),
+                                        "the keyring."),
                          theme_, content_));
         return;
     }

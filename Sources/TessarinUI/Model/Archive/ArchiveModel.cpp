@@ -27,8 +27,8 @@ namespace tessarin {
 namespace {
 
 const QString keychainRefused = QStringLiteral(
-    "Signed in, but the Keychain would not keep the key — the app would have to sign in again every "
-    "time. Check Keychain Access.");
+    "Signed in, but the keyring would not keep the key — the app would have to sign in again every "
+    "time. Check the keyring.");
 
 QString notSignedIn() {
     return QString::fromUtf8(ArchiveError::notSignedIn().what());
