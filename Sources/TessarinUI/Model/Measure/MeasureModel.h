@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCore/Geometry/Outline.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/Measure/MeasureStepState.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/Undo/UndoStep.h"
@@ -49,6 +50,8 @@ public:
         measureImageSize,
         measureSilhouette,
         autoEverythingRunning,
+        exposureHistogram,
+        histogramBusy,
     };
     Q_ENUM(Field)
 
@@ -151,6 +154,11 @@ public:
     // first; a call while one is being made leaves the rest to the running chain.
     void runDisplayPictures();
 
+    // Reads the object's histogram in the background (the object alone or the whole frame) into
+    // `exposureHistogram`; a newer reading or a cancel drops the result, leaving the last one shown.
+    void loadHistogram(qint64 objectId, bool objectOnly);
+    void cancelHistogram();
+
 signals:
     void changed(tessarin::MeasureModel::Field field);
 
@@ -175,6 +183,7 @@ private:
 
     MeasureStepState state_;
     std::optional<qint64> shownObject_; // the open object the workspace was last entered for
+    BackgroundJob histogramReading_;
 };
 
 } // namespace tessarin
