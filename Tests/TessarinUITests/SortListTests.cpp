@@ -163,7 +163,8 @@ TEST_F(SortListTest, TheArrowKeysScrollTheListToTheMovedToRow) {
     const int row = indexOf(*sort().grid().selection.begin());
     EXPECT_EQ(row, 40);
     EXPECT_GE(row * SortList::pitch, list()->scrollOffset());
-    EXPECT_LE((row + 1) * SortList::pitch, list()->scrollOffset() + list()->viewport()->height());
+    EXPECT_LE(row * SortList::pitch + SortListRow::height,
+              list()->scrollOffset() + list()->viewport()->height());
 
     const qint64 target = sort().grid().rows[250].id();
     model->part<SortState>().setScrollTarget(target);
