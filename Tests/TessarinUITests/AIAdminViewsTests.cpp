@@ -2,16 +2,22 @@
 #include "ModelFixture.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
-#include "TessarinUI/AiAdmin/AIAdminPane.h"
+#include "TessarinUI/AiAdmin/AIAdminSection.h"
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Kit/Theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 
 using namespace tessarin;
 
@@ -28,6 +34,14 @@ protected:
 
     AIAdminModel& admin() { return model->part<AIAdminModel>(); }
 
+    // The texts the section shows, top to bottom as built.
+    static QStringList texts(QWidget& view) {
+        QStringList shown;
+        for (QLabel* label : view.findChildren<QLabel*>())
+            if (!label->text().isEmpty() && label->isVisibleTo(&view))
+                shown << label->text();
+        return shown;
+    }
     static QPushButton* button(QWidget& view, const QString& text) {
         for (QPushButton* each : view.findChildren<QPushButton*>())
             if (each->text() == text)
@@ -36,26 +50,95 @@ protected:
     }
 };
 
-TEST_F(AIAdminViewsTest, ThePaneSwitchesTheServerAndTakesEverythingBack) {
-    AIAdminPane pane(*model);
-    pane.findChild<QCheckBox*>()->setChecked(true);
+TEST(AIAdminTexts, LastUsedNamesTheToolAndSaysWhen) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        std::optional<qint64> secondsAgo;
+        std::optional<QString> client;
+        QString shown;
+    } cases[] = {
+        {std::nullopt, QString("claude-ai"), "Not yet"},
+        {59, QString("claude-ai"), "Claude · just now"},
+        {60, QString("Cursor"), "Cursor · 1 minute ago"},
+        {-300, QString(""), "An AI tool · just now"},
+        {2 * 3600 + 5, QString("Claude Desktop"), "Claude · 2 hours ago"},
+        {3 * 86400, std::nullopt, "An AI tool · 3 days ago"},
+    };
+    for (const auto& each : cases) {
+        const std::optional<QDateTime> contact =
+            each.secondsAgo ? std::optional(now.addSecs(-*each.secondsAgo)) : std::nullopt;
+        EXPECT_EQ(AIAdminSection::lastUsed(contact, each.client, now), each.shown)
+            << each.shown.toStdString();
+    }
+    EXPECT_EQ(AIAdminSection::takeBackTitle(1), "Take Back 1 Change");
+    EXPECT_EQ(AIAdminSection::takeBackTitle(3), "Take Back 3 Changes");
+}
+
+TEST_F(AIAdminViewsTest, OffTheSectionSaysSoAndNothingElse) {
+    admin().setEnabled(false);
+    AIAdminSection section(*model, Theme::light());
+    const QStringList shown = texts(section);
+    EXPECT_EQ(shown, (QStringList{"Let an AI tool work on this library",
+                                  "Off. Nothing outside this app can read the library."}));
+}
+
+TEST_F(AIAdminViewsTest, OnTheSectionSwitchesTheServerOffersClaudeAndTakesEverythingBack) {
+    AIAdminSection section(*model, Theme::light());
+    section.findChild<QAbstractButton*>(QStringLiteral("aiAdminEnabled"))->click();
     EXPECT_TRUE(admin().enabled());
-    EXPECT_TRUE(eventually([&] { return admin().listening(); }));
+    EXPECT_TRUE(eventually([&] { return texts(section).contains("Listening on this computer"); }));
+    EXPECT_TRUE(texts(section).contains("Not yet"));
+    EXPECT_FALSE(texts(section).contains("Try asking")) << "no contact yet";
+    ASSERT_TRUE(section.findChild<QLabel*>(QStringLiteral("getClaude"))) << "Claude Desktop is not installed";
+    EXPECT_FALSE(button(section, "Add to Claude"));
+
+    // Installed: the row offers the extension.
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    QDir().mkpath(applications);
+    QFile entry(applications + "/claude-desktop.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nName=Claude\nExec=claude-desktop\nType=Application\n");
+    entry.close();
+    AIAdminSection installed(*model, Theme::light());
+    EXPECT_TRUE(button(installed, "Add to Claude"));
+    EXPECT_FALSE(installed.findChild<QLabel*>(QStringLiteral("getClaude")));
+    entry.remove();
 
     EXPECT_TRUE(
         admin()
             .aiAdminWrite({"update_metadata", {{"id", "1"}, {"fields", R"({"title":"A","site":"B"})"}}})
             .ok);
     QPushButton* takeBack = nullptr;
-    EXPECT_TRUE(eventually([&] { return (takeBack = button(pane, "Take Back 2 Changes")) != nullptr; }));
+    EXPECT_TRUE(eventually([&] { return (takeBack = button(section, "Take Back 2 Changes")) != nullptr; }));
     ASSERT_TRUE(takeBack);
     takeBack->click();
     EXPECT_EQ(admin().undoable(), 0);
-    EXPECT_TRUE(eventually([&] {
-        return button(pane, "Take Back 0 Changes") && !button(pane, "Take Back 0 Changes")->isEnabled();
-    }));
-    pane.findChild<QCheckBox*>()->setChecked(false);
+    EXPECT_TRUE(eventually([&] { return !texts(section).contains("Changed by AI admin"); }));
+    section.findChild<QAbstractButton*>(QStringLiteral("aiAdminEnabled"))->click();
     EXPECT_FALSE(admin().listening());
+}
+
+TEST_F(AIAdminViewsTest, CopyButtonsPutTheBareTextOnTheClipboardAndOnlyTheLastReadsCopied) {
+    admin().setEnabled(true);
+    admin().noteAIContact(QString("claude-ai"));
+    AIAdminSection section(*model, Theme::light());
+    ASSERT_TRUE(texts(section).contains("Try asking"));
+    const QString second = AIAdminModel::examples()[1];
+    EXPECT_TRUE(texts(section).contains(QString::fromUtf8("“") + second + QString::fromUtf8("”")));
+    std::vector<QPushButton*> copies;
+    for (QPushButton* each : section.findChildren<QPushButton*>())
+        if (each->text() == "Copy")
+            copies.push_back(each);
+    ASSERT_EQ(copies.size(), 3u);
+    copies[1]->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), second) << "without the quotes";
+    EXPECT_EQ(copies[1]->text(), "Copied");
+    QPushButton* entry = button(section, "Copy the Entry");
+    ASSERT_TRUE(entry);
+    entry->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), AIAdminModel::claudeConfig(AIAdminModel::relayPath()));
+    EXPECT_EQ(entry->text(), "Copied");
+    EXPECT_EQ(copies[1]->text(), "Copy");
 }
 
 TEST_F(AIAdminViewsTest, AWaitingRequestIsAskedOverTheWindowAndEscapeDeclinesIt) {

@@ -5,6 +5,8 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/CardMenuActions.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Trash/TrashModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
@@ -74,7 +76,13 @@ TEST_F(CardMenuTest, AnUnselectedCardSpeaksForItselfAndASelectedOneForTheSelecti
     sort().setSelection({a, b, c});
     std::unique_ptr<QMenu> lone(CardMenu::build(*model, card(d), nullptr));
     const QStringList one = titles(lone.get());
-    EXPECT_EQ(one.mid(0, 4), (QStringList{"Open", "Export…", "Record", "—"}));
+    EXPECT_EQ(one.mid(0, 5), (QStringList{"Open", "Open In", "Export…", "Record", "—"}));
+    EXPECT_EQ(titles(find(lone.get(), {"Open In"})->menu()),
+              (QStringList{"Measure", "Exposure", "Object", "Record", "Info"}));
+    const int similar = int(one.indexOf("Find Similar"));
+    EXPECT_EQ(one.mid(similar - 1, 5),
+              (QStringList{"—", "Find Similar", "Duplicate", "Print Label…", "Regenerate Preview"}));
+    EXPECT_LT(one.indexOf("Edit Metadata…"), similar);
     for (const QString& title :
          {"Rename…", "Edit Metadata…", "Duplicate", "Regenerate Preview", "Mark as Fragment",
           "Select Several to Treat as Angles", "Show in Files", "Find Missing File…", "Move to Trash"})
@@ -92,7 +100,8 @@ TEST_F(CardMenuTest, AnUnselectedCardSpeaksForItselfAndASelectedOneForTheSelecti
           "Duplicate 4 Objects", "Regenerate 4 Previews", "Mark as Fragments", "Link 4 as Fragments",
           "Mark as Hero Fragment", "Treat 4 as Angles…", "Move 4 Objects to Trash"})
         EXPECT_TRUE(four.contains(title)) << title.toStdString();
-    for (const QString& title : {"Show in Files", "Find Missing File…", "Select Several to Treat as Angles"})
+    for (const QString& title : {"Show in Files", "Find Missing File…", "Select Several to Treat as Angles",
+                                 "Find Similar", "Show Angles…"})
         EXPECT_FALSE(four.contains(title)) << title.toStdString();
     EXPECT_EQ(titles(find(many.get(), {"Rating"})->menu()),
               (QStringList{"No Stars", "★", "★★", "★★★", "★★★★", "★★★★★"}));
@@ -247,6 +256,21 @@ TEST_F(CardMenuTest, RowsThatOpenSomethingOpenItForTheRightObjects) {
     choose(c, {"Open"});
     EXPECT_EQ(model->part<WindowState>().step(), Step::edit);
     EXPECT_EQ(sort().grid().selection, (std::set<qint64>{c}));
+
+    for (const auto& [title, tab] : {std::pair{"Record", EditTab::record}, std::pair{"Info", EditTab::info},
+                                     std::pair{"Exposure", EditTab::exposure}}) {
+        model->part<WindowState>().setStep(Step::sort);
+        choose(d, {"Open In", title});
+        EXPECT_EQ(model->part<WindowState>().step(), Step::edit) << title;
+        EXPECT_EQ(model->part<EditModel>().edit().editTab, tab) << title;
+        EXPECT_EQ(sort().grid().selection, (std::set<qint64>{d})) << title;
+    }
+
+    model->part<WindowState>().setStep(Step::sort);
+    choose(a, {"Find Similar"});
+    EXPECT_EQ(model->part<NoticeModel>().failure(),
+              "That picture could not be described, so it has nothing to compare")
+        << "the likeness search ran for the card, which has no picture to describe";
 }
 
 TEST_F(CardMenuTest, DuplicateCopiesTheSelectionAndAnglesOfferTheOtherViews) {
@@ -263,6 +287,11 @@ TEST_F(CardMenuTest, DuplicateCopiesTheSelectionAndAnglesOfferTheOtherViews) {
     QAction* hero = find(menu.get(), {"Change Main Angle"});
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(titles(hero->menu()), (QStringList{"c.jpg (main)", "d.jpg"}));
+    ASSERT_NE(find(menu.get(), {"Show Angles…"}), nullptr);
+    find(menu.get(), {"Show Angles…"})->trigger();
+    EXPECT_EQ(sort().sortView().openAnglesID, c);
+    ASSERT_TRUE(sort().sortView().openAngles.has_value()) << "the angles sheet shows both views";
+    EXPECT_EQ(sort().sortView().openAngles->views.size(), 2u);
     EXPECT_FALSE(hero->menu()->actions().front()->isEnabled());
     hero->menu()->actions().back()->trigger();
     settle();

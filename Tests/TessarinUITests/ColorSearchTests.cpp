@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Shared/ColorSearch.h"
@@ -64,6 +65,11 @@ TEST_F(ColorSearchTest, TheWheelAndTheHexFieldSetTheColourAndItsShade) {
     EXPECT_EQ(colorQuery(), "#d90000");
     EXPECT_DOUBLE_EQ(brightness(), 217.0 / 255.0);
     EXPECT_EQ(panel.hexField()->text(), "#d90000");
+    QCoreApplication::processEvents();
+    // The marker: a white ring 12 across round the picked point, at the disc's right edge for pure red.
+    const QImage drawn = wheel->grab().toImage();
+    const QColor ring = drawn.pixelColor(168 - 6, 84);
+    EXPECT_GT(std::min({ring.red(), ring.green(), ring.blue()}), 220) << ring.name().toStdString();
 
     panel.hexField()->setText("#A1B2C3");
     panel.hexEdited("#A1B2C3");
@@ -108,6 +114,7 @@ TEST_F(ColorSearchTest, OpeningTakesTheSearchedColoursShade) {
     EXPECT_NEAR(brightness(), 195.0 / 255.0, 1e-12);
 
     ColorSearchButton button(*model, ViewEnv{});
+    EXPECT_EQ(Tooltip::of(&button)->text(), "Search by the object's colour");
     button.click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(model->part<SortState>().colorPanelOpen());

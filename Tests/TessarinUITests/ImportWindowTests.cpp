@@ -153,6 +153,11 @@ TEST_F(ImportWindowTest, FilesDroppedOnTheWindowAreImportedWithTheSheetAndShowIn
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->rows()[1]->look().selected);
     EXPECT_EQ(sheet->rows()[1]->look().name, "Kiln deposit");
+    // The footer's hint is shown whole at the window's size, never cut.
+    auto* hint = sheet->findChild<QLabel*>("importHint");
+    ASSERT_TRUE(hint);
+    EXPECT_GT(hint->width(), 0);
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << hint->text().toStdString();
     const QString sheetShot = test::outputDir("screens") + "/import-sheet.png";
     ASSERT_TRUE(window->grab().save(sheetShot));
 

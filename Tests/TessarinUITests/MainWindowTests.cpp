@@ -13,6 +13,8 @@
 #include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Places/MapState.h"
+#include "TessarinUI/Model/Settings/ShortcutAction.h"
+#include "TessarinUI/Model/Settings/ShortcutStore.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sort/SortGridState.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -329,6 +331,53 @@ TEST_F(MainWindowTest, WithoutALibraryOnlyTheModelFreeItemsAreThere) {
     EXPECT_TRUE(menus->item("Edit", "Redo")->isEnabled());
     EXPECT_NE(menus->item("Help", "Keyboard Shortcuts"), nullptr);
     EXPECT_NE(menus->item("Help", QString::fromUtf8("Report a Problem…")), nullptr);
+    EXPECT_NE(menus->item("Edit", QString::fromUtf8("Preferences…")), nullptr) << "settings need no library";
+}
+
+TEST_F(MainWindowTest, PreferencesOpensTheSettingsWindowAndEscapeOrCtrlWCloseIt) {
+    open();
+    QAction* preferences = item("Edit", QString::fromUtf8("Preferences…"));
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(preferences->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QStringList library;
+    for (QAction* each : window->menuBar()->menu("Library")->actions())
+        if (!each->isSeparator())
+            library << each->text();
+    EXPECT_EQ(library, (QStringList{"Show Objects on Map", QString::fromUtf8("Collection Management…"),
+                                    QString::fromUtf8("Markers…"), QString::fromUtf8("Schemas…"),
+                                    QString::fromUtf8("AI admin…")}))
+        << "every other pane is reached through Preferences";
+    auto shownSettings = []() -> QWidget* {
+        for (QWidget* each : QApplication::topLevelWidgets())
+            if (each->objectName() == "settings" && each->isVisible())
+                return each;
+        return nullptr;
+    };
+    const std::pair<int, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Escape, Qt::NoModifier},
+                                                          {Qt::Key_W, Qt::ControlModifier}};
+    for (const auto& [key, mods] : keys) {
+        preferences->trigger();
+        test::settle();
+        QWidget* settings = shownSettings();
+        ASSERT_NE(settings, nullptr) << key;
+        // The key goes where the window system sends it: the focused view, from which it rises.
+        QWidget* target = settings->focusWidget() ? settings->focusWidget() : settings;
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(target, &press);
+        test::settle();
+        EXPECT_EQ(shownSettings(), nullptr) << key;
+    }
+}
+
+// A key changed in the settings shows in the menu titles at once, without a restart.
+TEST_F(MainWindowTest, MenuTitlesFollowAChangedShortcut) {
+    open();
+    ASSERT_NE(window->menuBar()->item("View", QString::fromUtf8("Canvas  (C)")), nullptr);
+    ShortcutStore::shared().set(KeyCombo::plain("k"), ShortcutAction::goToCanvas);
+    EXPECT_NE(window->menuBar()->item("View", QString::fromUtf8("Canvas  (K)")), nullptr);
+    EXPECT_EQ(window->menuBar()->item("View", QString::fromUtf8("Canvas  (C)")), nullptr);
+    ShortcutStore::shared().reset(ShortcutAction::goToCanvas);
+    EXPECT_NE(window->menuBar()->item("View", QString::fromUtf8("Canvas  (C)")), nullptr);
 }
 
 TEST_F(MainWindowTest, ANamePromptCommitsANewCollectionFromTheSelection) {

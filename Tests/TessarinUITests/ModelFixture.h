@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Window/ModelAssembly.h"
 
@@ -22,6 +23,9 @@ protected:
         tessarin::TessarinLibrary::open(folder.path() + "/Library", true);
     tessarin::UserDefaults defaults{folder.path() + "/defaults.ini"};
     std::unique_ptr<tessarin::AppModel> model;
+
+    // Changes show at once: what a test looks at is where an animation would end.
+    ModelTest() { tessarin::Animation::setEnabled(false); }
 
     tessarin::AppModel& makeModel() {
         model = tessarin::makeAppModel(library, defaults);

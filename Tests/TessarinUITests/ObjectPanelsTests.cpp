@@ -5,6 +5,8 @@
 #include "TessarinCore/Text/MeasureSettings.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Settings/MeasureDisplay.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -297,6 +300,7 @@ TEST_F(ObjectPanelsTest, InspectorFoldHoldsForANewView) {
 
 TEST_F(ObjectPanelsTest, HistogramPanelReadsTheObjectAndKeepsItsModeChoice) {
     HistogramPanel panel(*model, ViewEnv{});
+    panel.show();
     EXPECT_TRUE(panel.objectOnly()) << "the object alone by default";
     panel.setObject(sherd);
     ASSERT_TRUE(eventually([&] { return panel.histogram().has_value() && !panel.busy(); }));
@@ -311,11 +315,42 @@ TEST_F(ObjectPanelsTest, HistogramPanelReadsTheObjectAndKeepsItsModeChoice) {
     EXPECT_FALSE(panel.histogram()->objectOnly);
     EXPECT_TRUE(panel.wordsText().contains("clipped: ")) << panel.wordsText().toStdString();
 
+    panel.hide();
     HistogramPanel later(*model, ViewEnv{});
+    later.show();
     EXPECT_FALSE(later.objectOnly()) << "the choice is kept";
     later.setObject(other);
     ASSERT_TRUE(eventually([&] { return !later.busy(); }));
     EXPECT_FALSE(later.histogram());
+}
+
+// The model keeps the last reading: leaving the Exposure tab and coming back shows it at once; turning
+// the calibrated view on or off reads the picture again.
+TEST_F(ObjectPanelsTest, TheHistogramOutlivesThePanelAndReadsAgainForTheCalibratedView) {
+    QString words;
+    {
+        HistogramPanel panel(*model, ViewEnv{});
+        panel.setObject(sherd);
+        EXPECT_FALSE(panel.busy()) << "nothing is read while the panel is not on screen";
+        panel.show();
+        ASSERT_TRUE(eventually([&] { return panel.histogram().has_value() && !panel.busy(); }));
+        words = panel.wordsText();
+    }
+    HistogramPanel again(*model, ViewEnv{});
+    again.setObject(sherd);
+    EXPECT_EQ(again.findChild<QLabel*>("histogramWords")->text(), words) << "shown before a new reading";
+    again.show();
+    ASSERT_TRUE(eventually([&] { return !again.busy(); }));
+    int readings = 0;
+    QObject::connect(&model->part<MeasureModel>(), &MeasureModel::changed, [&](MeasureModel::Field field) {
+        if (field == MeasureModel::Field::histogramBusy &&
+            model->part<MeasureModel>().measure().histogramBusy)
+            ++readings;
+    });
+    model->part<EditModel>().setExposureCalibrated(!model->part<EditModel>().edit().exposureCalibrated);
+    EXPECT_TRUE(eventually([&] { return readings == 1 && !again.busy(); }))
+        << "the calibrated view is another picture to count";
+    EXPECT_EQ(again.wordsText(), words) << "the same picture, counted again";
 }
 
 TEST_F(ObjectPanelsTest, BadgeSheetsOpenFromTheModelAndCloseWithEscape) {
@@ -330,6 +365,12 @@ TEST_F(ObjectPanelsTest, BadgeSheetsOpenFromTheModelAndCloseWithEscape) {
     note.show();
     EXPECT_EQ(note.findChild<QLabel*>("badgeTitle")->text(), "Note");
     EXPECT_TRUE(note.findChild<QLabel*>("badgeNote")->text().contains("Second find"));
+    auto* closeButton = note.findChild<QPushButton*>("badgeClose");
+    ASSERT_NE(closeButton, nullptr);
+    closeButton->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(closeButton, &enter);
+    EXPECT_FALSE(closed) << "Return does not close the sheet";
     const QList<QShortcut*> shortcuts = note.findChildren<QShortcut*>();
     ASSERT_EQ(shortcuts.size(), 1);
     EXPECT_EQ(shortcuts.front()->key(), QKeySequence(Qt::Key_Escape));
@@ -363,7 +404,6 @@ TEST_F(ObjectPanelsTest, ScreenshotOfTheInspectorAndHistogram) {
     select({sherd});
     inspector->refresh();
     sidebar.show();
-    ASSERT_TRUE(eventually([&] { return inspector->histogram()->histogram().has_value(); }));
     QCoreApplication::processEvents();
     sidebar.resize(260, sidebar.sizeHint().height());
     QCoreApplication::processEvents();

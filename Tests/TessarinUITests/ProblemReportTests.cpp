@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -42,6 +44,26 @@ TEST_F(ProblemReportTest, RefreshShowsNewProblemsAndCopiedStays) {
     view.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.grab().save(test::outputDir("screens") + "/problem-report.png"));
+}
+
+// "Write the email" is the window's default: Return pressed in the report writes it, once.
+TEST_F(ProblemReportTest, ReturnWritesTheEmail) {
+    ProblemReportView view;
+    std::vector<QUrl> opened;
+    view.openUrl = [&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    };
+    view.show();
+    auto* report = view.findChild<QPlainTextEdit*>();
+    ASSERT_NE(report, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(report, &press);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front().scheme(), "mailto");
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(report, &other);
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(ProblemReportTest, FileNameUsesTheUtcTime) {

@@ -7,6 +7,7 @@
 #include "TessarinUI/Model/Settings/MeasureDisplay.h"
 #include "TessarinUI/Model/Settings/ShortcutStore.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Settings/AppVersion.h"
 #include "TessarinUI/Settings/SettingsPanes.h"
 #include "TessarinUI/Settings/SettingsView.h"
 #include "TessarinUI/Settings/ShortcutsView.h"
@@ -152,4 +153,24 @@ TEST_F(SettingsWindowTest, SavesAPictureOfEveryPane) {
             ASSERT_TRUE(view->grab().save(test::outputDir("screens") + "/" + name + ".png"))
                 << name.toStdString();
         }
+}
+
+// A build without an updater shows its version and the one sentence that says so, nothing else.
+TEST_F(SettingsWindowTest, TheUpdatesPaneShowsTheVersionAndThatThisBuildHasNoUpdater) {
+    const struct {
+        QString shortVersion, build, label;
+    } versions[] = {{"1.2", "57", "1.2 (57)"}, {"1.2", "", "1.2"}, {"", "57", "Development build"}};
+    for (const auto& each : versions)
+        EXPECT_EQ(AppVersion::label(each.shortVersion, each.build), each.label) << each.label.toStdString();
+
+    auto view = open();
+    view->select(SettingsPane::updates);
+    QStringList texts;
+    for (QLabel* label : view->paneContent()->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            texts << label->text();
+    EXPECT_EQ(texts,
+              (QStringList{"This version", AppVersion::label(),
+                           "Updates are looked for by the installed app; this build has no updater."}));
+    EXPECT_TRUE(view->paneContent()->findChildren<QPushButton*>().isEmpty());
 }

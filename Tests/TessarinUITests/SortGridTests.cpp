@@ -1,12 +1,19 @@
 #include "SortTestSupport.h"
 #include "TestPaths.h"
 
+#include "TessarinCatalog/Archive/ArchivePushLog.h"
+#include "TessarinCatalog/Archive/ArchiveSync.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCore/Archive/ArchiveTokenStore.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Panels/LabelPicker.h"
 
 #include "TessarinUI/Model/Sort/SortGridState.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Sort/CardTile.h"
 #include "TessarinUI/Sort/SortGrid.h"
 #include "TessarinUI/Sort/SortView.h"
 #include <QAbstractButton>
@@ -40,6 +47,55 @@ TEST(SortGridGeometry, TilesGrowToFillTheLineAndNeverShrink) {
     EXPECT_EQ(g.rowCount, 2);
     EXPECT_DOUBLE_EQ(g.contentHeight, 40 + 2 * (g.tile + 52) + 14);
     EXPECT_DOUBLE_EQ(SortGrid::geometry(1000, 176, false, 0).contentHeight, 0);
+}
+
+TEST(CardTileTexts, TheArchiveBadgeAndTheReferenceCardCaption) {
+    CardTile::Input in;
+    in.card.filename = "bowl.jpg";
+    EXPECT_EQ(CardTile::tooltip(in, CardTile::Part::archive), "Not in the archive");
+    ArchiveSyncState state;
+    state.objectID = "obj-1";
+    in.archive = state;
+    EXPECT_EQ(CardTile::tooltip(in, CardTile::Part::archive), "In the archive: " + state.words());
+    state.changed = {ArchiveSyncPart::metadata};
+    in.archive = state;
+    const QString changed = CardTile::tooltip(in, CardTile::Part::archive);
+    EXPECT_TRUE(changed.startsWith("In the archive: " + state.words())) << changed.toStdString();
+    EXPECT_TRUE(changed.endsWith(" — click to sync")) << changed.toStdString();
+
+    const std::pair<std::optional<QString>, QString> dates[] = {{std::nullopt, "Undated sitting"},
+                                                                {"2024-03-07", "7 March 2024"},
+                                                                {"March 2024", "March 2024"},
+                                                                {"2024-02-30", "2024-02-30"}};
+    for (const auto& [stored, shown] : dates)
+        EXPECT_EQ(CardTile::sittingDate(stored), shown) << stored.value_or("none").toStdString();
+    EXPECT_EQ(CardTile::cardUse(0), "No objects use this card");
+    EXPECT_EQ(CardTile::cardUse(1), "1 object uses this card");
+    EXPECT_EQ(CardTile::cardUse(5), "5 objects use this card");
+
+    // A reference-card photograph has no badges and no marks: its corners and caption act as its picture.
+    in.referenceCard = ReferenceCardSource{"Card A", "2024-03-07", 2};
+    EXPECT_EQ(CardTile::partAt(in, {17, 16}), CardTile::Part::picture);
+    EXPECT_EQ(CardTile::partAt(in, {in.size - 16, 16}), CardTile::Part::picture);
+    EXPECT_EQ(CardTile::partAt(in, {20, in.size + 30}), CardTile::Part::caption);
+    EXPECT_EQ(CardTile::tooltip(in, CardTile::Part::caption), "Reference card Card A");
+}
+
+// The fragment mark grows with its count and pushes the later marks along: each mark stays itself.
+TEST(CardTileMarks, APieceCountWidensItsMarkWithoutCoveringTheNext) {
+    CardTile::Input in;
+    in.card.isFragment = true;
+    in.card.fragmentCount = 12;
+    const double y = in.size + 9 + 13 + 6 + 7;
+    std::vector<CardTile::Part> seen;
+    for (double x = 0; x < in.size; x += 0.5) {
+        const CardTile::Part part = CardTile::partAt(in, {x, y});
+        if (part != CardTile::Part::picture && (seen.empty() || seen.back() != part))
+            seen.push_back(part);
+    }
+    using P = CardTile::Part;
+    EXPECT_EQ(seen, (std::vector<P>{P::scale, P::fragment, P::notes, P::pick, P::reject, P::label}));
+    EXPECT_EQ(CardTile::partAt(in, {9 + 20 + 12 + 4, y}), P::fragment) << "the count belongs to its mark";
 }
 
 class SortGridTest : public SortTest {
@@ -223,4 +279,94 @@ TEST_F(SortGridTest, TheLabelDotAndTheFileNameActOnTheirOwn) {
     const auto& prompt = model->part<WindowState>().namePrompt();
     ASSERT_TRUE(prompt);
     EXPECT_EQ(std::get<NamePrompts::RenameObject>(*prompt).id, b);
+}
+
+// The tile hears what the model knows of each card: its archive state, its likeness words and whether it
+// is a reference-card photograph; the views and archive badges act, the scale mark only with a scale.
+TEST_F(SortGridTest, TilesShowTheModelsStatesAndTheirBadgesAct) {
+    const qint64 a = addObject("a.jpg");
+    const qint64 b = addObject("b.jpg");
+    const qint64 c = addObject("c.jpg");
+    const qint64 d = addObject("d.jpg");
+    sql("UPDATE objects SET view_of = ? WHERE id = ?", {c, d});
+    makeModel();
+    model->part<ArchiveModel>().setTokenStore(std::make_shared<MemoryArchiveTokenStore>());
+    for (qint64 id : {a, b}) {
+        logArchivePush(*library, id, "obj-" + QString::number(id), "sha", true);
+        recordArchiveSync(*library, id, {allArchiveSyncParts().begin(), allArchiveSyncParts().end()},
+                          std::nullopt, std::nullopt, std::nullopt);
+    }
+    setMetadata(library->catalog(), b, "title", "changed here");
+    model->part<ArchiveModel>().loadArchiveStatesNow();
+    show();
+    QCoreApplication::processEvents();
+    SortGrid* grid = view->grid();
+    auto indexOf = [&](qint64 id) {
+        const auto& rows = model->part<SortModel>().grid().rows;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].id() == id)
+                return int(i);
+        return -1;
+    };
+    auto clickAt = [&](qint64 id, QPointF inTile) {
+        const QPointF at = grid->cellRect(indexOf(id)).topLeft() + inTile - QPointF(0, grid->scrollOffset());
+        QMouseEvent event(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &event);
+    };
+    const CardTile::Input inStep = grid->tileInput(indexOf(a));
+    ASSERT_TRUE(inStep.archive);
+    EXPECT_TRUE(inStep.archive->changed.empty());
+    const CardTile::Input changed = grid->tileInput(indexOf(b));
+    ASSERT_TRUE(changed.archive);
+    EXPECT_TRUE(CardTile::tooltip(changed, CardTile::Part::archive).endsWith(" — click to sync"));
+    EXPECT_FALSE(grid->tileInput(indexOf(c)).archive) << "never sent";
+
+    const QPointF archiveBadge(17, 16);
+    clickAt(a, archiveBadge);
+    EXPECT_FALSE(model->part<NoticeModel>().failure()) << "an object in step has nothing to sync";
+    clickAt(b, archiveBadge);
+    ASSERT_TRUE(model->part<NoticeModel>().failure()) << "the sync ran, and asks for a sign-in";
+    EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("Not signed in"));
+    EXPECT_TRUE(model->part<SortModel>().grid().selection.empty()) << "a badge click selects nothing";
+
+    const double tile = grid->layout().tile;
+    clickAt(c, QPointF(tile - 16, 16));
+    EXPECT_EQ(model->part<SortModel>().sortView().openAnglesID, c) << "the views badge shows the angles";
+    model->part<SortModel>().showAngles(std::nullopt);
+    clickAt(a, QPointF(tile - 16, 16));
+    EXPECT_FALSE(model->part<SortModel>().sortView().openAnglesID) << "photographed once: nothing to show";
+
+    clickAt(a, QPointF(9 + 6, tile + 9 + 13 + 6 + 7));
+    EXPECT_FALSE(model->part<SortModel>().sortView().badgeSheet) << "no scale, no measurements sheet";
+
+    model->part<SortModel>().sortByAppearance(a);
+    for (qint64 id : {a, b, c})
+        EXPECT_EQ(grid->tileInput(indexOf(id)).similarityNote, model->part<SortModel>().similarityNote(id));
+}
+
+// Hovering a piece's picture lights nothing; its fragment mark lights every piece of its group.
+TEST_F(SortGridTest, OnlyTheFragmentMarkLightsTheOtherPieces) {
+    const qint64 a = addObject("a.jpg");
+    const qint64 b = addObject("b.jpg");
+    sql("INSERT INTO fragment_groups (id, name, display) VALUES (7, NULL, 'pieces')");
+    for (qint64 id : {a, b})
+        sql("UPDATE objects SET fragment_group = 7, is_fragment = 1 WHERE id = ?", {id});
+    makeModel();
+    show();
+    SortGrid* grid = view->grid();
+    const double tile = grid->layout().tile;
+    auto hover = [&](QPointF inTile) {
+        const QPointF at = grid->cellRect(0).topLeft() + inTile;
+        QMouseEvent move(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &move);
+    };
+    hover(QPointF(tile / 2, tile / 2));
+    EXPECT_FALSE(model->part<SortState>().hoveredGroup()) << "the picture lights nothing";
+    hover(QPointF(9 + 20 + 6, tile + 9 + 13 + 6 + 7));
+    EXPECT_EQ(model->part<SortState>().hoveredGroup(), 7) << "the fragment mark lights the group";
+    EXPECT_TRUE(grid->tileInput(1).lit);
+    hover(QPointF(tile / 2, tile / 2));
+    EXPECT_FALSE(model->part<SortState>().hoveredGroup());
 }

@@ -2,8 +2,13 @@
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Pictures/Embeddings.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Sort/SimilarBar.h"
+
+#include <QLabel>
 
 using namespace tessarin;
 
@@ -65,6 +70,25 @@ TEST_F(SortLikeness, OrdersByLikenessWithTheReferenceFirstAndTurnsReversalOff) {
     const auto hidden = sort().similarHidden();
     ASSERT_TRUE(hidden);
     EXPECT_EQ(int(shown().size()), 1 + hidden->total - hidden->hidden);
+}
+
+// The bar offers to describe the objects that likeness cannot use yet, and only those.
+TEST_F(SortLikeness, TheSimilarBarOffersToDescribeTheRest) {
+    sort().sortByAppearance(1);
+    ASSERT_TRUE(sort().reloaded());
+    SimilarBar bar(*model, ViewEnv{});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar.describingText()->isHidden()) << "no description run";
+    ASSERT_TRUE(bar.describeButton()->isVisibleTo(&bar));
+    EXPECT_EQ(bar.describeButton()->text(), "Describe the other 1");
+    EXPECT_EQ(Tooltip::of(bar.describeButton())->text(),
+              "1 objects have not been described yet, so they cannot take part");
+
+    storeEmbedding(catalog(), 6, 1, {0.1f, 0.1f, 0.98f}, std::nullopt, std::nullopt);
+    sort().sortByAppearance(1);
+    ASSERT_TRUE(sort().reloaded());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar.describeButton()->isVisibleTo(&bar)) << "every object is described";
 }
 
 TEST_F(SortLikeness, AReferenceWithNothingToCompareAsksToDescribeTheRest) {

@@ -1,7 +1,13 @@
 #include "SortStepTestSupport.h"
 #include "TestPaths.h"
 
+#include "TessarinCatalog/Archive/ArchivePushLog.h"
+#include "TessarinCatalog/Archive/ArchiveSync.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCore/Archive/ArchiveTokenStore.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/GridRow.h"
 #include "TessarinUI/Model/Sort/SortState.h"
@@ -139,4 +145,74 @@ TEST_F(SortListTest, ShowingTheListSetsOneColumnAndReadsRowsOnlyWhenShown) {
     EXPECT_EQ(in.notes, (std::vector<QString>{"keep", "Rim sherd\nburnt"}));
     EXPECT_EQ(in.card.rating, 3);
     EXPECT_LE(list()->rowsHeld(), 3u);
+}
+
+// The arrow keys walk the rows and the list follows them, even though the hidden grid hears the same
+// target; a target set again to the row it already names moves nothing.
+TEST_F(SortListTest, TheArrowKeysScrollTheListToTheMovedToRow) {
+    addObjects(300);
+    sort().reload();
+    settle();
+    ASSERT_GT(list()->verticalScrollBar()->maximum(), 0);
+    sort().setSelection({sort().grid().rows.front().id()});
+    for (int i = 0; i < 40; ++i) {
+        QKeyEvent down = press(Qt::Key_Down);
+        QCoreApplication::sendEvent(view.get(), &down);
+    }
+    ASSERT_TRUE(eventually([&] { return list()->scrollOffset() > 0; }));
+    const int row = indexOf(*sort().grid().selection.begin());
+    EXPECT_EQ(row, 40);
+    EXPECT_GE(row * SortList::pitch, list()->scrollOffset());
+    EXPECT_LE(row * SortList::pitch + SortListRow::height,
+              list()->scrollOffset() + list()->viewport()->height());
+
+    const qint64 target = sort().grid().rows[250].id();
+    model->part<SortState>().setScrollTarget(target);
+    ASSERT_TRUE(eventually([&] { return list()->scrollOffset() >= int(250 * SortList::pitch) - 640; }));
+    list()->scrollToOffset(0);
+    model->part<SortState>().setScrollTarget(target);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list()->scrollOffset(), 0);
+}
+
+// The archive cell, the views mark and the notes cell act on their own and never select the row.
+TEST_F(SortListTest, TheArchiveCellTheViewsMarkAndTheNotesCellActWithoutSelecting) {
+    const qint64 view = addObject("a-side.jpg");
+    const qint64 unsent = addObject("e.jpg");
+    sql("UPDATE objects SET view_of = ? WHERE id = ?", {a, view});
+    sql("INSERT INTO object_notes (object_id, text, x, y) VALUES (?, 'Rim sherd', 0.5, 0.5)", {b});
+    model->part<ArchiveModel>().setTokenStore(std::make_shared<MemoryArchiveTokenStore>());
+    for (qint64 id : {a, b}) {
+        logArchivePush(*library, id, "obj-" + QString::number(id), "sha", false);
+        recordArchiveSync(*library, id, {allArchiveSyncParts().begin(), allArchiveSyncParts().end()},
+                          std::nullopt, std::nullopt, std::nullopt);
+    }
+    setMetadata(library->catalog(), b, "title", "changed here");
+    model->part<ArchiveModel>().loadArchiveStatesNow();
+    sort().reload();
+    settle();
+    sort().setSelection({});
+    const SortListRow::Columns columns = SortListRow::columns(list()->viewport()->width());
+    const double archiveX = columns.archive + 10;
+
+    EXPECT_EQ(SortListRow::tooltip(list()->input(indexOf(a)), list()->viewport()->width(), {archiveX, 26}),
+              "In the archive: " + model->part<ArchiveModel>().archiveStates().at(a).words());
+    EXPECT_EQ(
+        SortListRow::tooltip(list()->input(indexOf(unsent)), list()->viewport()->width(), {archiveX, 26}),
+        "Not in the archive");
+
+    click(list()->viewport(), rowPoint(indexOf(a), archiveX));
+    EXPECT_FALSE(model->part<NoticeModel>().failure()) << "in step: nothing to sync";
+    click(list()->viewport(), rowPoint(indexOf(b), archiveX));
+    ASSERT_TRUE(model->part<NoticeModel>().failure()) << "changed: the sync ran and asks for a sign-in";
+    EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("Not signed in"));
+
+    // a's marks: the colour label, then the views mark.
+    click(list()->viewport(), rowPoint(indexOf(a), columns.marks + 20 + 6));
+    EXPECT_EQ(sort().sortView().openAnglesID, a);
+
+    click(list()->viewport(), rowPoint(indexOf(b), columns.notes + 10));
+    ASSERT_TRUE(sort().sortView().badgeSheet) << "the notes cell shows the notes";
+    EXPECT_TRUE(sort().grid().selection.empty());
 }

@@ -1,12 +1,20 @@
 #include "SortStepTestSupport.h"
 
+#include "TessarinCatalog/Archive/ArchivePushLog.h"
+#include "TessarinCatalog/Archive/ArchiveSync.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCore/Archive/ArchiveTokenStore.h"
 #include "TessarinUI/Kit/IconToggle.h"
+#include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Shared/FilterBar.h"
 #include "TessarinUI/Shared/LabelFilterDots.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
 #include "TessarinUI/Sort/SortList.h"
 #include "TessarinUI/Sort/SortToolbar.h"
+#include "TessarinUI/Sort/SyncButton.h"
 #include "TessarinUI/Sort/ViewControls.h"
 
 #include <QAbstractButton>
@@ -171,4 +179,42 @@ TEST_F(SortToolbarTest, TheLabelDotsChooseOneLabelOrNoneAndClearTakesEveryFilter
     EXPECT_EQ(sort().grid().query.search, QString());
     EXPECT_DOUBLE_EQ(sort().grid().query.colorSpan, 0.35) << "the colour closeness stays";
     EXPECT_TRUE(filters->clearButton()->isHidden());
+}
+
+// The sync button offers the objects changed here since they were sent: the selected ones when any
+// are, else all; with nothing changed it takes no room.
+TEST_F(SortToolbarTest, TheSyncButtonOffersTheChangedObjectsAndSendsThem) {
+    ArchiveModel& archive = model->part<ArchiveModel>();
+    archive.setTokenStore(std::make_shared<MemoryArchiveTokenStore>());
+    for (qint64 id : {a, b, c}) {
+        logArchivePush(*library, id, "obj-" + QString::number(id), "sha", false);
+        recordArchiveSync(*library, id, {allArchiveSyncParts().begin(), allArchiveSyncParts().end()},
+                          std::nullopt, std::nullopt, std::nullopt);
+    }
+    archive.loadArchiveStatesNow();
+    settle();
+    SyncButton* sync = bar()->syncButton();
+    EXPECT_FALSE(sync->isVisible()) << "everything in step: no sync control";
+
+    for (qint64 id : {a, b, c})
+        setMetadata(library->catalog(), id, "title", "changed here");
+    archive.loadArchiveStatesNow();
+    settle();
+    ASSERT_TRUE(sync->isVisible());
+    EXPECT_TRUE(sync->button()->isVisible());
+    EXPECT_FALSE(sync->syncingLabel()->isVisible());
+    EXPECT_EQ(sync->button()->text(), "Sync 3");
+    EXPECT_TRUE(
+        Tooltip::of(sync->button())->text().startsWith("3 objects in the archive changed here since sent"));
+
+    sort().setSelection({b});
+    settle();
+    EXPECT_EQ(sync->button()->text(), "Sync 1");
+    EXPECT_EQ(
+        Tooltip::of(sync->button())->text(),
+        "1 object in the archive changed here since sent — send the changes: record, notes, attachments, "
+        "picture. What was changed on the web is replaced by what is here.");
+    sync->button()->click();
+    ASSERT_TRUE(model->part<NoticeModel>().failure()) << "the click ran the sync, which asks for a sign-in";
+    EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("Not signed in"));
 }

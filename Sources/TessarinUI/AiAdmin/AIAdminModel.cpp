@@ -260,6 +260,17 @@ QString AIAdminModel::claudeConfig(const QString& relayPath) {
     return "{\n  \"mcpServers\": {\n    \"tessarin\": { \"command\": " + quoted + " }\n  }\n}";
 }
 
+std::optional<QString> AIAdminModel::claudeApp() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("claude-desktop"));
+    if (!program.isEmpty())
+        return program;
+    const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
+                                                 QStringLiteral("claude-desktop.desktop"));
+    if (!entry.isEmpty())
+        return entry;
+    return std::nullopt;
+}
+
 QString AIAdminModel::relayPath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tessarin-mcp"));
 }

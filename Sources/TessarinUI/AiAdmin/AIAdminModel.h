@@ -71,6 +71,9 @@ public:
     // The snippet for the assistant's configuration, naming the relay at `relayPath`.
     static QString claudeConfig(const QString& relayPath);
     static QString relayPath();
+    // Where Claude Desktop is installed: its program on the search path or its desktop entry among
+    // the applications; none when it is not installed.
+    static std::optional<QString> claudeApp();
     static const std::vector<QString>& examples();
     static const std::set<QString>& writeTools();
 

@@ -178,8 +178,11 @@ ImportSheetView::ImportSheetView(AppModel& model, const ViewEnv& env, QWidget* p
     footer->setSpacing(8);
     const QString hint = waiting ? QStringLiteral("Click where they should go, then Import.")
                                  : QStringLiteral("Folders are opened and their images imported.");
-    footer->addWidget(coloredLabel(hint, Fonts::system(11), theme.stone, this));
-    footer->addStretch(1);
+    // The hint wraps beside the buttons rather than being cut where the card is narrow.
+    QLabel* hintLabel = coloredLabel(hint, Fonts::system(11), theme.stone, this);
+    hintLabel->setObjectName(QStringLiteral("importHint"));
+    hintLabel->setWordWrap(true);
+    footer->addWidget(hintLabel, 1, Qt::AlignVCenter);
     AppModel* app = &model_;
     if (waiting) {
         auto* cancel = new SheetButton(QStringLiteral("Cancel"), false, theme, this);

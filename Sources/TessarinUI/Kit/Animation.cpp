@@ -19,16 +19,19 @@ void setEnabled(bool on) {
     animationsOn.store(on);
 }
 
-void ease(QObject* target, const QByteArray& property, const QVariant& to, int milliseconds) {
+void ease(QObject* target, const QByteArray& property, const QVariant& to, int milliseconds, Curve curve) {
     if (!target)
         return;
+    for (auto* running : target->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly))
+        if (running->targetObject() == target && running->propertyName() == property)
+            running->stop();
     if (!enabled() || milliseconds <= 0) {
         target->setProperty(property.constData(), to);
         return;
     }
     auto* animation = new QPropertyAnimation(target, property, target);
     animation->setDuration(milliseconds);
-    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setEasingCurve(curve == Curve::easeOut ? QEasingCurve::OutQuad : QEasingCurve::InOutQuad);
     animation->setEndValue(to);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -11,8 +11,11 @@ namespace tessarin::Animation {
 bool enabled();
 void setEnabled(bool on);
 
-// Animates one property of `target` to `to` with an ease-in-out curve, or sets it at once while
-// animations are off.
-void ease(QObject* target, const QByteArray& property, const QVariant& to, int milliseconds);
+enum class Curve { easeInOut, easeOut };
+
+// Animates one property of `target` to `to`, or sets it at once while animations are off. A newer
+// animation of the same property takes over from one still running, so quick repeats never fight.
+void ease(QObject* target, const QByteArray& property, const QVariant& to, int milliseconds,
+          Curve curve = Curve::easeInOut);
 
 } // namespace tessarin::Animation

@@ -1,5 +1,6 @@
 #include "TessarinUI/Kit/ScrollBars.h"
 
+#include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/Theme.h"
 
 #include <QScrollBar>
@@ -20,6 +21,10 @@ void styleScrollBar(QScrollBar* bar, const Theme& theme) {
                        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
                        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
             .arg(color(theme.plate), color(theme.lineStrong), color(theme.stone)));
+}
+
+void glideScrollBar(QScrollBar* bar, int value) {
+    Animation::ease(bar, "value", value, 150, Animation::Curve::easeOut);
 }
 
 } // namespace tessarin

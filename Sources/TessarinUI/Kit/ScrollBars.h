@@ -10,4 +10,7 @@ struct Theme;
 // colour that darkens under the pointer. The platform's own bar stays light in the dark theme.
 void styleScrollBar(QScrollBar* bar, const Theme& theme);
 
+// Moves the bar to `value` with a short ease-out, as a row brought into view does.
+void glideScrollBar(QScrollBar* bar, int value);
+
 } // namespace tessarin

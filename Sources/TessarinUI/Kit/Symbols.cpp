@@ -40,6 +40,7 @@ const QHash<QString, QString>& table() {
         {"shippingbox", "mimetypes/package-x-generic-symbolic.svg"},
         {"doc.text", "mimetypes/x-office-document-symbolic.svg"},
         {"icloud.and.arrow.up", "actions/send-to-symbolic.svg"},
+        {"arrow.triangle.2.circlepath.icloud", "emblems/emblem-synchronizing-symbolic.svg"},
         {"square.and.arrow.up", "actions/document-send-symbolic.svg"},
         {"checkmark.seal", "status/security-high-symbolic.svg"},
         {"checkmark.circle.fill", "emblems/emblem-ok-symbolic.svg"},

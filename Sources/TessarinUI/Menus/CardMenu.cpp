@@ -18,6 +18,7 @@
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Collections/FragmentGroupActions.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/NamePrompt.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -82,6 +83,15 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
     };
 
     menu->addAction(QStringLiteral("Open"), menu, [&model, id] { model.part<SortState>().open(id); });
+    QMenu* openIn = menu->addMenu(QStringLiteral("Open In"));
+    const std::pair<const char*, EditTab> tabs[] = {{"Measure", EditTab::measure},
+                                                    {"Exposure", EditTab::exposure},
+                                                    {"Object", EditTab::object},
+                                                    {"Record", EditTab::record},
+                                                    {"Info", EditTab::info}};
+    for (const auto& [title, tab] : tabs)
+        openIn->addAction(QString::fromLatin1(title), menu,
+                          [&model, id, tab = tab] { model.part<SortState>().openOn(id, tab); });
     menu->addAction(titled(count, QStringLiteral("Export…"), QStringLiteral("Export %1 Objects…")), menu,
                     targeted([&model] { model.part<WindowState>().setStep(Step::export_); }));
     std::vector<Procedure> procedures;
@@ -194,11 +204,6 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
                 [&model, actedOn, placeId] { model.part<PlacesModel>().moveObjects(actedOn, placeId); });
         }
     }
-    menu->addAction(titled(count, QStringLiteral("Print Label…"), QStringLiteral("Print %1 Labels…")), menu,
-                    [&model, selected, id] {
-                        LabelPrinting::printObjectLabels(model, selected ? selectionInGridOrder(model)
-                                                                         : std::vector<qint64>{id});
-                    });
     std::vector<MetadataPreset> templates;
     try {
         templates = presets(model.library().catalog());
@@ -215,8 +220,16 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
     }
     menu->addSeparator();
 
+    if (!several)
+        menu->addAction(QStringLiteral("Find Similar"), menu,
+                        [&model, id] { model.part<SortModel>().sortByAppearance(id); });
     menu->addAction(titled(count, QStringLiteral("Duplicate"), QStringLiteral("Duplicate %1 Objects")), menu,
                     targeted([&model] { duplicateSelection(model); }));
+    menu->addAction(titled(count, QStringLiteral("Print Label…"), QStringLiteral("Print %1 Labels…")), menu,
+                    [&model, selected, id] {
+                        LabelPrinting::printObjectLabels(model, selected ? selectionInGridOrder(model)
+                                                                         : std::vector<qint64>{id});
+                    });
     menu->addAction(
         titled(count, QStringLiteral("Regenerate Preview"), QStringLiteral("Regenerate %1 Previews")), menu,
         targeted([&model] { regenerateSelection(model); }));
@@ -253,6 +266,8 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         menu->addAction(QStringLiteral("Treat %1 as Angles…").arg(count), menu,
                         [&model, id] { presentTreatAsAngles(model, selectionInGridOrder(model), id); });
     if (card.viewCount >= 1) {
+        menu->addAction(QString::fromUtf8("Show Angles…"), menu,
+                        [&model, id] { model.part<SortModel>().showAngles(id); });
         QMenu* hero = menu->addMenu(QStringLiteral("Change Main Angle"));
         try {
             for (const AngleView& view : angles(model.library().catalog(), id).views) {

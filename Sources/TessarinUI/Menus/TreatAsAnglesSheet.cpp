@@ -1,5 +1,7 @@
 #include "TessarinUI/Menus/TreatAsAnglesSheet.h"
 
+#include "TessarinUI/Kit/Tooltip.h"
+
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -121,17 +123,17 @@ protected:
             sheet_.chooseMain(*id);
     }
 
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::ToolTip) {
-            const auto* help = static_cast<QHelpEvent*>(event);
-            if (const auto id = idAt(help->pos()))
-                setToolTip(sheet_.tileTooltip(*id));
-        }
-        return QWidget::event(event);
+    // The tile under the pointer explains itself, through the window's own tooltip so that the
+    // choice to show no tooltips holds here too.
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const auto id = sheet_.env_.isSnapshot ? std::nullopt : idAt(event->position().toPoint());
+        tooltip_.show(id ? sheet_.tileTooltip(*id) : QString());
     }
+    void leaveEvent(QEvent*) override { tooltip_.clear(); }
 
 private:
     TreatAsAnglesSheet& sheet_;
+    PointedTooltip tooltip_;
     std::map<qint64, QImage> pictures_;
 };
 
@@ -161,10 +163,12 @@ TreatAsAnglesSheet::TreatAsAnglesSheet(AppModel& model, std::vector<qint64> ids,
     font.setWeight(QFont::Medium);
     hint->setFont(font);
     hint->setStyleSheet(QStringLiteral("color: %1").arg(env_.colors().muted.name()));
-    hint->setToolTip(
+    Tooltip::attach(
+        hint,
         QStringLiteral("The main angle stands for the object in Sort; the others become its views, "
                        "each with its own scale and adjustments. Set which side each shows in Edit › "
-                       "Object."));
+                       "Object."),
+        env_.isSnapshot);
     column->addWidget(hint);
 
     tiles_ = new Tiles(*this);

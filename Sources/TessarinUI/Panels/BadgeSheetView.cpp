@@ -1,6 +1,7 @@
 #include "TessarinUI/Panels/BadgeSheetView.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Settings/MeasureDisplay.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -117,10 +118,10 @@ BadgeSheetView::BadgeSheetView(AppModel& model, BadgeSheet sheet, const ViewEnv&
     column->addSpacing(4);
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
-    auto* closeButton = new QPushButton(QStringLiteral("Close"));
+    // Escape closes the sheet; Return is left alone, so it never closes it by accident.
+    auto* closeButton = new SheetButton(QStringLiteral("Close"), true, env.colors());
     closeButton->setObjectName(QStringLiteral("badgeClose"));
-    closeButton->setDefault(true);
-    closeButton->setFont(Fonts::system(13));
+    closeButton->setAutoDefault(false);
     footer->addWidget(closeButton);
     column->addLayout(footer);
     const auto closeSheet = [&model, close] {

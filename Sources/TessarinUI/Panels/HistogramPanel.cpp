@@ -1,10 +1,9 @@
 #include "TessarinUI/Panels/HistogramPanel.h"
 
-#include "TessarinCatalog/ObjectPictures/ObjectHistogram.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Panels/HistogramWords.h"
@@ -132,10 +131,24 @@ HistogramPanel::HistogramPanel(AppModel& model, const ViewEnv& env, QWidget* par
     words_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(words_);
 
-    // A new measure changes the mask that the object is counted under.
+    // A new measure changes the mask that the object is counted under; the calibrated view the
+    // picture that is counted.
     refreshOnChange(
-        this, [this] { load(); }, model.part<MeasureModel>());
+        this,
+        [this] {
+            load();
+            redraw();
+        },
+        model.part<MeasureModel>(), model.part<EditModel>());
     redraw();
+}
+
+const std::optional<Histogram>& HistogramPanel::histogram() const {
+    return model_.part<MeasureModel>().measure().exposureHistogram;
+}
+
+bool HistogramPanel::busy() const {
+    return model_.part<MeasureModel>().measure().histogramBusy;
 }
 
 void HistogramPanel::setObject(std::optional<qint64> id) {
@@ -152,38 +165,44 @@ void HistogramPanel::setObjectOnly(bool objectOnly) {
     load();
 }
 
+void HistogramPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    loaded_.reset();
+    load();
+    redraw();
+}
+
+void HistogramPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (loaded_)
+        model_.part<MeasureModel>().cancelHistogram();
+    loaded_.reset();
+}
+
 void HistogramPanel::load() {
-    if (!id_) {
-        if (reading_)
-            reading_->dropped = true;
+    if (!id_ || !isVisible()) {
+        if (loaded_)
+            model_.part<MeasureModel>().cancelHistogram();
         loaded_.reset();
         return;
     }
-    const Key key{*id_, objectOnly_, qint64(model_.part<MeasureModel>().measure().measureTick)};
+    const Key key{*id_, objectOnly_, qint64(model_.part<MeasureModel>().measure().measureTick),
+                  model_.part<EditModel>().edit().exposureCalibrated};
     if (loaded_ == key)
         return;
     loaded_ = key;
-    busy_ = true;
-    redraw();
-    runInBackground(
-        this, reading_,
-        [library = model_.sharedLibrary(), key] { return objectHistogram(*library, key.id, key.objectOnly); },
-        [this](std::optional<Histogram> result) {
-            histogram_ = std::move(result);
-            busy_ = false;
-            redraw();
-        });
+    model_.part<MeasureModel>().loadHistogram(key.id, key.objectOnly);
 }
 
 QString HistogramPanel::wordsText() const {
-    return histogram_ ? HistogramWords::words(*histogram_, objectOnly_) : QString();
+    return histogram() ? HistogramWords::words(*histogram(), objectOnly_) : QString();
 }
 
 void HistogramPanel::redraw() {
-    plot_->setContent(&histogram_, busy_ && !histogram_ ? QStringLiteral("Reading the picture…")
-                                                        : QStringLiteral("No picture to read yet"));
+    plot_->setContent(&histogram(), busy() && !histogram() ? QStringLiteral("Reading the picture…")
+                                                           : QStringLiteral("No picture to read yet"));
     words_->setText(wordsText());
-    words_->setVisible(histogram_.has_value());
+    words_->setVisible(histogram().has_value());
 }
 
 } // namespace tessarin

@@ -2,7 +2,6 @@
 
 #include "TessarinCore/Picture/Histogram.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Model/BackgroundJob.h"
 
 #include <QWidget>
 #include <optional>
@@ -17,7 +16,9 @@ class Segmented;
 
 // How one object's picture is exposed: its brightness distribution with the colour curves over it,
 // and a sentence on the pixels counted, the middle brightness and the clipping. A switch chooses
-// the object alone or the whole frame; the choice holds for every object.
+// the object alone or the whole frame; the choice holds for every object. While shown, it has the
+// model read the histogram again whenever the object, the switch, the measure or the calibrated view
+// changes; the model keeps the last reading, so it is there again when the panel comes back.
 class HistogramPanel : public QWidget {
 public:
     static inline const QString objectOnlyKey = QStringLiteral("histogram.objectOnly");
@@ -30,16 +31,21 @@ public:
     void setObjectOnly(bool objectOnly);
 
     // The last reading that completed; kept on screen while a newer one runs.
-    const std::optional<Histogram>& histogram() const { return histogram_; }
-    bool busy() const { return busy_; }
+    const std::optional<Histogram>& histogram() const;
+    bool busy() const;
     QString wordsText() const;
     Segmented* modeSwitch() const { return switch_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct Key {
         qint64 id = 0;
         bool objectOnly = true;
         qint64 tick = 0;
+        bool calibrated = true;
         bool operator==(const Key&) const = default;
     };
     void load();
@@ -49,10 +55,7 @@ private:
     ViewEnv env_;
     bool objectOnly_;
     std::optional<qint64> id_;
-    std::optional<Key> loaded_;
-    std::optional<Histogram> histogram_;
-    bool busy_ = false;
-    BackgroundJob reading_;
+    std::optional<Key> loaded_; // of the reading asked for while shown
     Segmented* switch_;
     HistogramPlot* plot_;
     QLabel* words_;

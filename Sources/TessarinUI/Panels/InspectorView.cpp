@@ -13,7 +13,6 @@
 #include "TessarinUI/Model/Settings/MeasureDisplay.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
-#include "TessarinUI/Panels/HistogramPanel.h"
 #include "TessarinUI/Panels/InspectorReadings.h"
 
 #include <QHBoxLayout>
@@ -116,10 +115,6 @@ InspectorView::InspectorView(AppModel& model, const ViewEnv& env, QWidget* paren
     readingsLayout_ = new QVBoxLayout(readingsBox_);
     readingsLayout_->setContentsMargins(10, 12, 10, 0);
     column_->addWidget(readingsBox_);
-    // The edit step has no exposure tab yet, so the selected object's histogram is read here.
-    histogram_ = new HistogramPanel(model, env);
-    readingsLayout_->addWidget(histogram_);
-    readingsLayout_->addSpacing(16);
 
     connect(&model, &AppModel::published, this, [this] { refresh(); });
     setFolded(folded_);
@@ -163,7 +158,6 @@ void InspectorView::refresh() {
         }
     }
     setVisible(details.has_value());
-    histogram_->setObject(details ? shown() : std::nullopt);
     const QString box = details ? InspectorReadings::box(details->boxWidthMm, details->boxHeightMm,
                                                          model_.part<MeasureDisplay>().measureSettings())
                                       .value_or(QString())

@@ -12,12 +12,10 @@ class QVBoxLayout;
 namespace tessarin {
 
 class AppModel;
-class HistogramPanel;
 class SymbolButton;
 
 // The readings of the one object selected in the sort grid, at the foot of the sidebar: its file
-// name with a fold button, then its histogram and what its camera metadata, sizes, dates and
-// private note say. Takes
+// name with a fold button, then what its camera metadata, sizes, dates and private note say. Takes
 // no room while no single object is selected there.
 class InspectorView : public QWidget {
 public:
@@ -36,7 +34,6 @@ public:
 
     SymbolButton* foldButton() const { return foldButton_; }
     QWidget* readings() const { return readings_; }
-    HistogramPanel* histogram() const { return histogram_; }
 
 private:
     void rebuild();
@@ -54,7 +51,6 @@ private:
     QWidget* readingsBox_;
     QVBoxLayout* readingsLayout_;
     QWidget* readings_ = nullptr;
-    HistogramPanel* histogram_;
 };
 
 } // namespace tessarin

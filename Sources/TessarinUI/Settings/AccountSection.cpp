@@ -6,7 +6,7 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
-#include "TessarinUI/Settings/SettingsForm.h"
+#include "TessarinUI/Shared/SettingsForm.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

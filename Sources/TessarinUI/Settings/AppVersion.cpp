@@ -3,7 +3,15 @@
 namespace tessarin::AppVersion {
 
 QString label() {
-    return QStringLiteral(TESSARIN_VERSION);
+    return label(QStringLiteral(TESSARIN_SHORT_VERSION), QStringLiteral(TESSARIN_BUILD_NUMBER));
+}
+
+QString label(const QString& shortVersion, const QString& buildNumber) {
+    if (shortVersion.isEmpty())
+        return QStringLiteral("Development build");
+    if (buildNumber.isEmpty())
+        return shortVersion;
+    return shortVersion + QStringLiteral(" (") + buildNumber + QStringLiteral(")");
 }
 
 } // namespace tessarin::AppVersion

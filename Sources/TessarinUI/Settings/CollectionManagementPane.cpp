@@ -18,7 +18,7 @@
 #include "TessarinUI/Model/Places/PlaceSharingModel.h"
 #include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Settings/SettingsForm.h"
+#include "TessarinUI/Shared/SettingsForm.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -9,8 +9,8 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Settings/Relaunch.h"
-#include "TessarinUI/Settings/SettingsForm.h"
 #include "TessarinUI/Settings/SettingsPanes.h"
+#include "TessarinUI/Shared/SettingsForm.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Settings/SettingsForm.h"
+#include "TessarinUI/Shared/SettingsForm.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -137,8 +138,21 @@ QUrl ProblemReportView::mailto(const QString& text) {
 
 void ProblemReportView::email() {
     const QUrl url = mailto(text_);
-    if (url.isValid())
+    if (!url.isValid())
+        return;
+    if (openUrl)
+        openUrl(url);
+    else
         QDesktopServices::openUrl(url);
+}
+
+void ProblemReportView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        emailButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString ProblemReportView::withoutSecrets(const QString& report) {

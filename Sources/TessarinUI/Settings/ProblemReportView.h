@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -43,6 +44,12 @@ public:
 
     QPushButton* copyButton() const { return copyButton_; }
     QPushButton* emailButton() const { return emailButton_; }
+    // Hands a mail address to the desktop; the desktop's own unless replaced (tests).
+    std::function<bool(const QUrl&)> openUrl;
+
+protected:
+    // Return writes the email, the window's default action.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString text_;

@@ -11,7 +11,7 @@
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Settings/SettingsForm.h"
+#include "TessarinUI/Shared/SettingsForm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "TessarinUI/Settings/SettingsPanes.h"
 
-#include "TessarinUI/AiAdmin/AIAdminPane.h"
+#include "TessarinUI/AiAdmin/AIAdminSection.h"
 #include "TessarinUI/Assessment/AssessmentSettingsSection.h"
 #include "TessarinUI/Settings/AccountSection.h"
 #include "TessarinUI/Settings/CollectionManagementPane.h"
@@ -33,7 +33,7 @@ void addPaneContent(SettingsPane pane, const PaneContext& context, QVBoxLayout& 
         column.addWidget(new ShortcutsView(context.theme));
         return;
     case P::aiAdmin:
-        column.addWidget(new AIAdminPane(context.model));
+        column.addWidget(new AIAdminSection(context.model, context.theme));
         return;
     case P::assessment:
         column.addWidget(new AssessmentSettingsSection(context.model));

@@ -3,8 +3,9 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/Settings/ShortcutStore.h"
-#include "TessarinUI/Settings/SettingsForm.h"
+#include "TessarinUI/Shared/SettingsForm.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -86,7 +87,7 @@ ShortcutsView::ShortcutsView(const Theme& theme, QWidget* parent) : QWidget(pare
             auto* reset = new QPushButton(controls);
             reset->setFlat(true);
             reset->setIcon(Symbols::pixmap(QStringLiteral("arrow.counterclockwise"), 14, theme.ink));
-            reset->setToolTip(QStringLiteral("Back to ") + label(standardKeys(action)));
+            Tooltip::attach(reset, QStringLiteral("Back to ") + label(standardKeys(action)));
             line->addWidget(combo);
             line->addWidget(reset);
             section->addRow(title(action), controls);

@@ -9,8 +9,8 @@
 #include "TessarinUI/Model/StoredPreferences.h"
 #include "TessarinUI/Settings/AppVersion.h"
 #include "TessarinUI/Settings/MarkerSheetPrinting.h"
-#include "TessarinUI/Settings/SettingsForm.h"
 #include "TessarinUI/Settings/SettingsPanes.h"
+#include "TessarinUI/Shared/SettingsForm.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -169,8 +169,8 @@ void help(const PaneContext& context, QVBoxLayout& column) {
 void updates(const PaneContext& context, QVBoxLayout& column) {
     auto* section = new SettingsSection(context.theme);
     section->addRow(QStringLiteral("This version"), value(AppVersion::label(), context.theme));
-    section->addNote(QStringLiteral("Updates are looked for by the installed app; this build has no updater. "
-                                    "On this system the package manager brings new versions."));
+    section->addNote(
+        QStringLiteral("Updates are looked for by the installed app; this build has no updater."));
     column.addWidget(section);
 }
 

@@ -25,12 +25,20 @@ QPainterPath archiveCloudPath(const QRectF& box) {
 
 } // namespace
 
+ArchiveCloud::Look ArchiveCloud::lookOf(const std::optional<ArchiveSyncState>& state) {
+    return !state ? Look::absent : state->changed.empty() ? Look::inStep : Look::changed;
+}
+
+QString ArchiveCloud::tooltip(const std::optional<ArchiveSyncState>& state, bool offerSync) {
+    if (!state)
+        return QStringLiteral("Not in the archive");
+    return QStringLiteral("In the archive: ") + state->words() +
+           (!offerSync || state->changed.empty() ? QString() : QStringLiteral(" — click to sync"));
+}
+
 ArchiveCloud::ArchiveCloud(const std::optional<ArchiveSyncState>& state, double size, const Theme& theme,
                            QWidget* parent)
-    : QWidget(parent), look_(!state                   ? Look::absent
-                             : state->changed.empty() ? Look::inStep
-                                                      : Look::changed),
-      size_(size), theme_(theme) {
+    : QWidget(parent), look_(lookOf(state)), size_(size), theme_(theme) {
     setObjectName(QStringLiteral("archiveCloud"));
     setFixedSize(int(std::ceil(size * 1.5)), int(std::ceil(size * 1.1)));
 }
@@ -38,25 +46,31 @@ ArchiveCloud::ArchiveCloud(const std::optional<ArchiveSyncState>& state, double 
 void ArchiveCloud::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double h = size_ * 0.9;
-    const QRectF box((width() - h * 1.4) / 2, (height() - h) / 2, h * 1.4, h);
+    paint(painter, rect(), look_, size_, theme_);
+}
+
+void ArchiveCloud::paint(QPainter& painter, const QRectF& frame, Look look, double size, const Theme& theme) {
+    painter.save();
+    const double h = size * 0.9;
+    const QRectF box(frame.center().x() - h * 0.7, frame.center().y() - h / 2, h * 1.4, h);
     const QPainterPath cloud = archiveCloudPath(box);
-    if (look_ == Look::absent) {
-        QColor faint = theme_.stone;
+    if (look == Look::absent) {
+        QColor faint = theme.stone;
         faint.setAlphaF(0.3);
-        painter.setPen(QPen(faint, std::max(1.0, size_ / 12)));
+        painter.setPen(QPen(faint, std::max(1.0, size / 12)));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(cloud);
+        painter.restore();
         return;
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(look_ == Look::inStep ? Theme::ok : QColor(0xFF, 0x9F, 0x0A));
+    painter.setBrush(look == Look::inStep ? Theme::ok : QColor(0xFF, 0x9F, 0x0A));
     painter.drawPath(cloud);
     const QPointF c(box.center().x(), box.top() + h * 0.62);
     const double r = h * 0.2;
-    painter.setPen(QPen(Qt::white, std::max(1.2, size_ / 10), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(Qt::white, std::max(1.2, size / 10), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    if (look_ == Look::inStep) {
+    if (look == Look::inStep) {
         QPainterPath tick(c + QPointF(-r, 0));
         tick.lineTo(c + QPointF(-r * 0.3, r * 0.7));
         tick.lineTo(c + QPointF(r * 1.1, -r * 0.8));
@@ -66,6 +80,7 @@ void ArchiveCloud::paintEvent(QPaintEvent*) {
         painter.drawArc(ring, 30 * 16, 130 * 16);
         painter.drawArc(ring, 210 * 16, 130 * 16);
     }
+    painter.restore();
 }
 
 } // namespace tessarin

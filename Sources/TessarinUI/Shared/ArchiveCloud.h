@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <optional>
 
+class QPainter;
+
 namespace tessarin {
 
 struct ArchiveSyncState;
@@ -16,6 +18,12 @@ public:
                  QWidget* parent = nullptr);
     enum class Look { absent, changed, inStep };
     Look look() const { return look_; }
+    static Look lookOf(const std::optional<ArchiveSyncState>& state);
+    // The cloud of `size` points centred in `frame`, for views that paint their cells themselves.
+    static void paint(QPainter& painter, const QRectF& frame, Look look, double size, const Theme& theme);
+    // "Not in the archive", or "In the archive: " and the state's words; with `offerSync`, followed by
+    // " — click to sync" while something changed since it was sent.
+    static QString tooltip(const std::optional<ArchiveSyncState>& state, bool offerSync);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -110,7 +110,7 @@ void ColorWheelView::paintEvent(QPaintEvent*) {
                              size_ / 2.0 + std::sin(radians) * at->saturation * size_ / 2.0);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(Qt::white, 2));
-        painter.drawEllipse(centre, 5, 5);
+        painter.drawEllipse(centre, 6, 6);
         painter.setPen(QPen(QColor(0, 0, 0, 102), 1));
         painter.drawEllipse(centre, 7, 7);
     }
@@ -282,7 +282,7 @@ ColorSearchButton::ColorSearchButton(AppModel& model, const ViewEnv& env, QWidge
     : QAbstractButton(parent), model_(model), env_(env) {
     setFixedHeight(24);
     setCursor(Qt::PointingHandCursor);
-    Tooltip::attach(this, QStringLiteral("Find objects by their own colours"), env.isSnapshot);
+    Tooltip::attach(this, QStringLiteral("Search by the object's colour"), env.isSnapshot);
     SortState& state = model_.part<SortState>();
     connect(this, &QAbstractButton::clicked, this,
             [&state] { state.setColorPanelOpen(!state.colorPanelOpen()); });

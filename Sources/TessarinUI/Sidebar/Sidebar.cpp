@@ -312,8 +312,8 @@ void Sidebar::rebuildRows() {
 
 void Sidebar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The readings may take up to half the column, so the lists above stay in reach.
-    inspector_->setMaxReadingsHeight(event->size().height() / 2);
+    // The readings may take the whole column; beyond that they scroll.
+    inspector_->setMaxReadingsHeight(event->size().height());
 }
 
 void Sidebar::refresh() {

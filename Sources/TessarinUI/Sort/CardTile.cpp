@@ -1,6 +1,10 @@
 #include "TessarinUI/Sort/CardTile.h"
 
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Shared/ArchiveCloud.h"
+
+#include <QDate>
+#include <QLocale>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -49,10 +53,21 @@ double radius(bool clean) {
     return clean ? 0 : 3;
 }
 
-// The six marks of the caption, left to right, in tile coordinates.
+// The width of a mark: the fragment mark grows by its piece count, written after the symbol.
+double markWidthOf(const ObjectCard& card, int index) {
+    if (index != 1 || !card.isFragment || card.fragmentCount <= 1)
+        return markWidth;
+    return markWidth + 1 +
+           tileMetrics(tileFont(9, QFont::DemiBold)).horizontalAdvance(QString::number(card.fragmentCount));
+}
+
+// The six marks of the caption, left to right and 8 apart, in tile coordinates.
 QRectF markRect(const Input& input, int index) {
     const double top = input.size + 9 + 13 + 6;
-    return {9 + index * (markWidth + markGap), top, markWidth, markHeight};
+    double left = 9;
+    for (int i = 0; i < index; ++i)
+        left += markWidthOf(input.card, i) + markGap;
+    return {left, top, markWidthOf(input.card, index), markHeight};
 }
 
 QRectF filenameRect(const Input& input) {
@@ -92,16 +107,18 @@ void drawMark(QPainter& p, Part part, const QRectF& r, const QColor& color, cons
                        QPointF(body.left() + i * 2.75, body.top() + 2));
         break;
     }
-    case Part::fragment:
-        p.drawRect(QRectF(c.x() - 5, c.y() - 5, 7, 7));
-        p.drawRect(QRectF(c.x() - 2, c.y() - 2, 7, 7));
+    case Part::fragment: {
+        // The symbol keeps the mark's first 12 points; the count follows it inside the mark.
+        const QPointF s(r.left() + markWidth / 2, c.y());
+        p.drawRect(QRectF(s.x() - 5, s.y() - 5, 7, 7));
+        p.drawRect(QRectF(s.x() - 2, s.y() - 2, 7, 7));
         if (card.isFragment && card.fragmentCount > 1) {
-            const QFont& font = tileFont(9, QFont::DemiBold);
-            p.setFont(font);
-            p.drawText(QRectF(r.right() + 1, r.top(), 12, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                       QString::number(card.fragmentCount));
+            p.setFont(tileFont(9, QFont::DemiBold));
+            p.drawText(QRectF(r.left() + markWidth + 1, r.top(), r.width() - markWidth - 1, r.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, QString::number(card.fragmentCount));
         }
         break;
+    }
     case Part::notes: {
         QPainterPath bubble;
         bubble.addRoundedRect(QRectF(c.x() - 5.5, c.y() - 4.5, 11, 7.5), 2, 2);
@@ -172,22 +189,26 @@ void fillRounded(QPainter& p, const QRectF& rect, double r, const QColor& color,
     p.restore();
 }
 
-// The outline of the three puffs, merged once: merging paths is the dearest thing a tile could do.
-const QPainterPath& cloudOutline() {
-    static const QPainterPath outline = [] {
-        QPainterPath puffs;
-        puffs.addEllipse(QRectF(-7, -1, 7, 6));
-        puffs.addEllipse(QRectF(-3.5, -5, 8, 8));
-        puffs.addEllipse(QRectF(1, -1, 6.5, 6));
-        return puffs.simplified();
-    }();
-    return outline;
+QRectF captionRect(const Input& input) {
+    return {0, input.size, input.size, captionHeight};
 }
 
-void drawCloud(QPainter& p, const QRectF& frame, const Theme& theme) {
-    p.setPen(QPen(faded(theme.stone, 0.3), 1.2));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(cloudOutline().translated(frame.center()));
+// The caption of a reference-card photograph: its file name, the day of the sitting and how many
+// objects measure their colours against the card.
+void drawReferenceCaption(QPainter& p, const QRectF& caption, const Input& in, const Theme& theme) {
+    const double width = caption.width() - 18;
+    double y = caption.top() + 5;
+    const auto line = [&](const QFont& font, const QColor& color, const QString& text) {
+        const double h = tileMetrics(font).height();
+        p.setFont(font);
+        p.setPen(color);
+        p.drawText(QRectF(caption.left() + 9, y, width, h), Qt::AlignLeft | Qt::AlignVCenter,
+                   tileMetrics(font).elidedText(text, Qt::ElideMiddle, width));
+        y += h + 2;
+    };
+    line(tileFont(11, QFont::Normal), theme.ink, in.card.filename);
+    line(tileFont(12, QFont::DemiBold), theme.ink, sittingDate(in.referenceCard->sessionDate));
+    line(tileFont(10, QFont::Normal), theme.stone, cardUse(in.referenceCard->findCount));
 }
 
 } // namespace
@@ -265,8 +286,11 @@ void paint(QPainter& p, const QRectF& tile, const Input& in, const QImage& pictu
                           size.height() + 12),
                    Qt::AlignCenter, text);
     }
-    if (!in.clean) {
-        drawCloud(p, archiveRect().translated(tile.topLeft()), theme);
+    if (!in.clean && in.referenceCard) {
+        drawReferenceCaption(p, captionRect(in).translated(tile.topLeft()), in, theme);
+    } else if (!in.clean) {
+        ArchiveCloud::paint(p, archiveRect().translated(tile.topLeft()), ArchiveCloud::lookOf(in.archive), 15,
+                            theme);
         drawGlobe(p, viewsRect(in).translated(tile.topLeft()), in.card.viewCount > 0, theme);
 
         const QFont& font = tileFont(11, QFont::Normal);
@@ -317,6 +341,8 @@ Part partAt(const Input& in, QPointF point) {
         return Part::none;
     if (in.clean)
         return Part::picture;
+    if (in.referenceCard)
+        return captionRect(in).contains(point) ? Part::caption : Part::picture;
     if (archiveRect().contains(point))
         return Part::archive;
     if (viewsRect(in).contains(point)) {
@@ -363,11 +389,30 @@ QString tooltip(const Input& in, Part part) {
                    ? QStringLiteral("Photographed once")
                    : QStringLiteral("%1 pictures of this object — click to see them").arg(c.viewCount + 1);
     case Part::archive:
-        return QStringLiteral("Not in the archive");
+        return ArchiveCloud::tooltip(in.archive, true);
+    case Part::caption:
+        return in.referenceCard ? QStringLiteral("Reference card ") + in.referenceCard->name : QString();
     case Part::none:
         break;
     }
     return {};
+}
+
+QString sittingDate(const std::optional<QString>& stored) {
+    if (!stored)
+        return QStringLiteral("Undated sitting");
+    const QDate date = QDate::fromString(*stored, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return *stored;
+    return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(date, QStringLiteral("d MMMM yyyy"));
+}
+
+QString cardUse(int findCount) {
+    if (findCount == 0)
+        return QStringLiteral("No objects use this card");
+    if (findCount == 1)
+        return QStringLiteral("1 object uses this card");
+    return QStringLiteral("%1 objects use this card").arg(findCount);
 }
 
 } // namespace tessarin::CardTile

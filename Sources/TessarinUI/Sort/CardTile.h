@@ -1,6 +1,8 @@
 #pragma once
 
+#include "TessarinCatalog/Archive/ArchiveSync.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCore/Chart/Colors.h"
 
 #include <QImage>
 #include <QRectF>
@@ -11,7 +13,6 @@ class QPainter;
 
 namespace tessarin {
 
-struct ArchiveSyncState;
 struct Theme;
 
 // One card of the sort grid, painted into the grid's own widget: the picture on its stage with the
@@ -27,12 +28,28 @@ struct Input {
     bool lit = false;
     bool hovering = false;
     std::optional<QString> similarityNote;
+    std::optional<ArchiveSyncState> archive;          // absent when the object was never sent
+    std::optional<ReferenceCardSource> referenceCard; // set for a reference-card photograph
 
     bool operator==(const Input&) const = default;
 };
 
 // The parts of a tile that take a click of their own.
-enum class Part { none, picture, filename, scale, fragment, notes, pick, reject, label, views, archive };
+// `caption` is the caption of a reference-card photograph, which acts as the picture does.
+enum class Part {
+    none,
+    picture,
+    filename,
+    scale,
+    fragment,
+    notes,
+    pick,
+    reject,
+    label,
+    views,
+    archive,
+    caption
+};
 
 constexpr double captionHeight = 52;
 double height(double size, bool clean);
@@ -43,6 +60,11 @@ void paint(QPainter& painter, const QRectF& tile, const Input& input, const QIma
 Part partAt(const Input& input, QPointF point);
 // The explanation shown for a part; empty when it has none.
 QString tooltip(const Input& input, Part part);
+// The date line of a reference card's caption: "7 March 2024" for a stored "2024-03-07", "Undated
+// sitting" without a date, and any other stored text as it stands.
+QString sittingDate(const std::optional<QString>& stored);
+// "No objects use this card", "1 object uses this card" or "n objects use this card".
+QString cardUse(int findCount);
 
 } // namespace CardTile
 } // namespace tessarin

@@ -1,6 +1,7 @@
 #include "TessarinUI/Sort/SimilarBar.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
@@ -53,7 +54,16 @@ SimilarBar::SimilarBar(AppModel& model, const ViewEnv& env, QWidget* parent)
             "How closely they have to match. Measured against this collection, not against a fixed number."),
         env_.isSnapshot);
     row->addWidget(tightness_);
-    auto* clearButton = new QPushButton(QStringLiteral("Clear"), this);
+    describing_ = new QLabel(this);
+    describing_->setFont(Fonts::system(11));
+    describing_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+    row->addWidget(describing_);
+    SortModel& describer = model_.part<SortModel>();
+    describe_ = new SheetButton(
+        QString(), false, theme, [&describer] { describer.describeCollection(); }, this);
+    Tooltip::attach(describe_, QString(), env_.isSnapshot);
+    row->addWidget(describe_);
+    auto* clearButton = new SheetButton(QStringLiteral("Clear"), false, theme, this);
     row->addWidget(clearButton);
     column->addLayout(row);
     caveat_ = new QLabel(this);
@@ -119,8 +129,25 @@ void SimilarBar::clear() {
     model_.part<SortModel>().reload();
 }
 
+QString SimilarBar::describeTooltip(int count) {
+    return QString::number(count) +
+           QStringLiteral(" objects have not been described yet, so they cannot take part");
+}
+
 void SimilarBar::refresh() {
     const SortModel& sort = model_.part<SortModel>();
+    const auto& running = sort.sortView().describing;
+    const auto& status = sort.sortView().similarityStatus;
+    describing_->setVisible(running.has_value());
+    if (running)
+        describing_->setText(QStringLiteral("Describing %1/%2").arg(running->processed).arg(running->total) +
+                             QString::fromUtf8("…"));
+    const int undescribed = status ? status->objects - status->described : 0;
+    describe_->setVisible(!running && undescribed > 0);
+    if (describe_->isVisibleTo(this)) {
+        describe_->setText(QStringLiteral("Describe the other ") + QString::number(undescribed));
+        Tooltip::of(describe_)->setText(describeTooltip(undescribed));
+    }
     heading_->setText(heading());
     caveat_->setText(caveat());
     tightness_->setSelection(int(sort.sortView().tightness));

@@ -12,6 +12,7 @@ namespace tessarin {
 
 class AppModel;
 class Segmented;
+class SheetButton;
 struct SimilarState;
 
 // The bar over the grid while it is ordered by likeness: the reference object, how tight the match
@@ -25,6 +26,11 @@ public:
     QString heading() const;
     QString caveat() const;
     Segmented* tightnessControl() const { return tightness_; }
+    // "Describing 12/120…" while a description run goes; the Describe button otherwise, while some
+    // objects lack the description that likeness needs.
+    QLabel* describingText() const { return describing_; }
+    SheetButton* describeButton() const { return describe_; }
+    static QString describeTooltip(int count);
     void clear();
 
 protected:
@@ -37,6 +43,8 @@ private:
     QLabel* thumb_;
     QLabel* heading_;
     Segmented* tightness_;
+    QLabel* describing_;
+    SheetButton* describe_;
     QLabel* caveat_;
 };
 

@@ -8,6 +8,7 @@
 #include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Menus/Renaming.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Collections/FragmentGroupActions.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/ModelTypes.h"
@@ -75,14 +76,17 @@ SortGrid::SortGrid(AppModel& model, const ViewEnv& env, QWidget* parent)
         this,
         [this] {
             relayout();
-            SortState& state = model_.part<SortState>();
-            if (const auto target = state.scrollTarget()) {
+            if (const auto target = std::exchange(pendingTarget_, std::nullopt);
+                target && isVisible() && !env_.isSnapshot)
                 reveal(*target);
-                state.setScrollTarget(std::nullopt);
-            }
             viewport()->update();
         },
-        model_.part<SortModel>(), model_.part<SortState>(), model_.part<ImportModel>());
+        model_.part<SortModel>(), model_.part<SortState>(), model_.part<ImportModel>(),
+        model_.part<ArchiveModel>());
+    connect(&model_.part<SortState>(), &SortState::changed, this, [this](SortState::Field field) {
+        if (field == SortState::Field::scrollTarget)
+            pendingTarget_ = model_.part<SortState>().scrollTarget();
+    });
 }
 
 SortGrid::~SortGrid() = default;
@@ -146,9 +150,9 @@ void SortGrid::reveal(qint64 rowId) {
         const int top = scrollOffset();
         const int height = viewport()->height();
         if (cell.top() - geometry_.margin < top)
-            scrollToOffset(int(cell.top() - geometry_.margin));
+            glideScrollBar(verticalScrollBar(), int(cell.top() - geometry_.margin));
         else if (cell.bottom() + geometry_.margin > top + height)
-            scrollToOffset(int(std::ceil(cell.bottom() + geometry_.margin - height)));
+            glideScrollBar(verticalScrollBar(), int(std::ceil(cell.bottom() + geometry_.margin - height)));
         return;
     }
 }
@@ -239,6 +243,13 @@ CardTile::Input SortGrid::tileInput(int i) const {
     input.lit = isLit(row);
     input.hovering = hovered_ == i;
     input.proposed = model_.part<ImportModel>().proposedIDs().count(input.card.id) > 0;
+    input.similarityNote = model_.part<SortModel>().similarityNote(input.card.id);
+    const auto& states = model_.part<ArchiveModel>().archiveStates();
+    if (const auto found = states.find(input.card.id); found != states.end())
+        input.archive = found->second;
+    const auto& sources = model_.part<SortModel>().grid().referenceCardSources;
+    if (const auto found = sources.find(input.card.id); found != sources.end())
+        input.referenceCard = found->second;
     return input;
 }
 
@@ -464,11 +475,8 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
         FragmentGroupActions::showGroup(model_, group->id);
         return;
     }
-    const ObjectCard card = *row.card();
-    CardTile::Input input;
-    input.card = card;
-    input.size = geometry_.tile;
-    input.clean = model_.part<SortModel>().sortView().cleanView;
+    const CardTile::Input input = tileInput(*index);
+    const ObjectCard& card = input.card;
     const QPointF local =
         QPointF(event->position().x(), event->position().y() + scrollOffset()) - cellRect(*index).topLeft();
     const CardTile::Part part = CardTile::partAt(input, local);
@@ -488,7 +496,7 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
         }
         break;
     case CardTile::Part::scale:
-        if (!twice) {
+        if (!twice && card.isMetric) {
             model_.part<SortModel>().showMeasurements(card.id);
             presentBadgeSheet(model_);
         }
@@ -499,10 +507,17 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
             presentBadgeSheet(model_);
         }
         return;
+    case CardTile::Part::views:
+        if (!twice && card.viewCount > 0)
+            model_.part<SortModel>().showAngles(card.id);
+        return;
+    case CardTile::Part::archive:
+        // Only an object with changes not yet sent has something to sync.
+        if (!twice && input.archive && !input.archive->changed.empty())
+            model_.part<ArchiveModel>().syncWithArchive({card.id});
+        return;
     case CardTile::Part::pick:
     case CardTile::Part::reject:
-    case CardTile::Part::views:
-    case CardTile::Part::archive:
         return; // these marks act on themselves only
     default:
         break;
@@ -565,28 +580,28 @@ void SortGrid::mouseMoveEvent(QMouseEvent* event) {
     const auto index = indexAt(at);
     if (index != hovered_) {
         hovered_ = index;
-        std::optional<qint64> group;
-        if (index) {
-            const GridRow& row = model_.part<SortModel>().grid().rows[size_t(*index)];
-            group = row.group() ? std::optional<qint64>(row.group()->id) : row.card()->fragmentGroup;
-        }
-        model_.part<SortState>().setHoveredGroup(group);
         viewport()->update();
     }
+    // A group tile lights its pieces wherever the pointer is on it; a card only from its fragment mark.
+    std::optional<qint64> group;
     QString help;
-    if (index && !env_.isSnapshot) {
+    if (index) {
         const GridRow& row = model_.part<SortModel>().grid().rows[size_t(*index)];
-        if (const ObjectCard* card = row.card()) {
-            CardTile::Input input;
-            input.card = *card;
-            input.size = geometry_.tile;
-            input.clean = model_.part<SortModel>().sortView().cleanView;
+        if (row.card()) {
+            const CardTile::Input input = tileInput(*index);
             const QPointF local = QPointF(at.x(), at.y() + scrollOffset()) - cellRect(*index).topLeft();
-            help = CardTile::tooltip(input, CardTile::partAt(input, local));
-        } else if (const FragmentGroup* group = row.group()) {
-            help = GroupTile::tooltip(*group);
+            const CardTile::Part part = CardTile::partAt(input, local);
+            if (part == CardTile::Part::fragment)
+                group = input.card.fragmentGroup;
+            if (!env_.isSnapshot)
+                help = CardTile::tooltip(input, part);
+        } else if (const FragmentGroup* shown = row.group()) {
+            group = shown->id;
+            if (!env_.isSnapshot)
+                help = GroupTile::tooltip(*shown);
         }
     }
+    model_.part<SortState>().setHoveredGroup(group);
     tooltip_.show(help);
 }
 

@@ -53,6 +53,8 @@ public:
     std::size_t picturesHeld() const { return pictures_.size(); }
     int scrollOffset() const;
     void scrollToOffset(int y);
+    // What the card cell at `index` shows now: its card, the model's states for it and the pointer.
+    CardTile::Input tileInput(int index) const;
     // Brings the row of `id` into view with the least scrolling.
     void reveal(qint64 rowId);
     // Paints every row at once, with pictures decoded on the spot, for a still picture.
@@ -86,7 +88,6 @@ private:
                       bool eager);
     void dropPicturesOutside(int first, int last);
     // A card cell's tile as it shows now, painted again only when what it shows changed.
-    CardTile::Input tileInput(int index) const;
     const QImage& tileOf(int index);
     // The cells kept made around the view: a page above and a page below it.
     std::pair<int, int> aheadRange(int first, int last) const;
@@ -101,6 +102,9 @@ private:
 
     AppModel& model_;
     ViewEnv env_;
+    // The row a change of the model's scroll target asked for, revealed in the next refresh while
+    // this form shows; the target itself stays, so that setting the same id again moves nothing.
+    std::optional<qint64> pendingTarget_;
     Geometry geometry_;
     struct CellPicture {
         std::unique_ptr<LazyPicture> lazy;

@@ -12,6 +12,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Collections/FragmentGroupActions.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Sort/GridRow.h"
@@ -115,15 +116,17 @@ SortList::SortList(AppModel& model, const ViewEnv& env, QWidget* parent)
         this,
         [this] {
             relayout();
-            SortState& state = model_.part<SortState>();
-            if (const auto target = state.scrollTarget(); target && isVisible()) {
+            if (const auto target = std::exchange(pendingTarget_, std::nullopt);
+                target && isVisible() && !env_.isSnapshot)
                 reveal(*target);
-                state.setScrollTarget(std::nullopt);
-            }
             header_->update();
             viewport()->update();
         },
-        model_.part<SortModel>(), model_.part<SortState>());
+        model_.part<SortModel>(), model_.part<SortState>(), model_.part<ArchiveModel>());
+    connect(&model_.part<SortState>(), &SortState::changed, this, [this](SortState::Field field) {
+        if (field == SortState::Field::scrollTarget)
+            pendingTarget_ = model_.part<SortState>().scrollTarget();
+    });
     relayout();
 }
 
@@ -199,9 +202,10 @@ void SortList::reveal(qint64 rowId) {
             continue;
         const double top = double(i) * pitch;
         if (top < scrollOffset())
-            scrollToOffset(int(top));
+            glideScrollBar(verticalScrollBar(), int(top));
         else if (top + SortListRow::height > scrollOffset() + viewport()->height())
-            scrollToOffset(int(std::ceil(top + SortListRow::height - viewport()->height())));
+            glideScrollBar(verticalScrollBar(),
+                           int(std::ceil(top + SortListRow::height - viewport()->height())));
         return;
     }
 }
@@ -248,6 +252,9 @@ SortListRow::Input SortList::input(int index) {
     in.notes = row.notes;
     in.size = row.size;
     in.sizeRead = row.sizeRead;
+    const auto& states = model_.part<ArchiveModel>().archiveStates();
+    if (const auto found = states.find(card.id); found != states.end())
+        in.archive = found->second;
     return in;
 }
 
@@ -374,20 +381,27 @@ void SortList::mousePressEvent(QMouseEvent* event) {
     const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers() | event->modifiers();
     const bool shift = mods.testFlag(Qt::ShiftModifier);
     const QPointF local(event->position().x(), event->position().y() + scrollOffset() - *index * pitch);
-    switch (SortListRow::partAt(input(*index), viewport()->width(), local)) {
+    const SortListRow::Input in = input(*index);
+    switch (SortListRow::partAt(in, viewport()->width(), local)) {
     case SortListRow::Part::check:
         model_.part<SortState>().select(id, true, shift);
         return;
     case SortListRow::Part::label:
         pickLabel(id, event->globalPosition().toPoint());
         return;
+    case SortListRow::Part::notes:
     case SortListRow::Part::notesMark:
         model_.part<SortModel>().showNote(id);
         presentBadgeSheet(model_);
         return;
     case SortListRow::Part::viewsMark:
+        model_.part<SortModel>().showAngles(id);
+        return;
     case SortListRow::Part::archive:
-        return; // these act on themselves only
+        // Only an object with changes not yet sent has something to sync.
+        if (in.archive && !in.archive->changed.empty())
+            model_.part<ArchiveModel>().syncWithArchive({id});
+        return;
     default:
         model_.part<SortState>().select(id, mods.testFlag(Qt::ControlModifier), shift);
     }

@@ -77,6 +77,9 @@ private:
 
     AppModel& model_;
     ViewEnv env_;
+    // The row a change of the model's scroll target asked for, revealed in the next refresh while
+    // this form shows; the target itself stays, so that setting the same id again moves nothing.
+    std::optional<qint64> pendingTarget_;
     Header* header_;
     std::map<qint64, RowLocal> local_;
     std::optional<int> hovered_;

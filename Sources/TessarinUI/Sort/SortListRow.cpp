@@ -5,11 +5,13 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Shared/ArchiveCloud.h"
 
 #include <QDate>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace tessarin::SortListRow {
 
@@ -48,6 +50,13 @@ std::vector<PlacedMark> placed(const ObjectCard& card, const Theme* theme) {
 
 QRectF markRect(const Columns& c, size_t index) {
     return QRectF(c.marks + double(index) * (markWidth + markGap), (height - 14) / 2, markWidth, 14);
+}
+
+// The archive cell: 60 wide, as high as its cloud; the cloud stands at its leading edge.
+constexpr double cloudSize = 15;
+QRectF archiveRect(const Columns& c) {
+    const double h = std::ceil(cloudSize * 1.1);
+    return QRectF(c.archive, (height - h) / 2, 60, h);
 }
 
 void paintMark(QPainter& p, const QRectF& r, const PlacedMark& mark, const ObjectCard& card,
@@ -221,6 +230,9 @@ void paint(QPainter& p, const QRectF& row, const Input& in, const QImage& thumbn
     const auto list = placed(in.card, &theme);
     for (size_t i = 0; i < list.size(); ++i)
         paintMark(p, markRect(c, i), list[i], in.card, theme);
+    const QRectF cell = archiveRect(c);
+    ArchiveCloud::paint(p, QRectF(cell.topLeft(), QSizeF(std::ceil(cloudSize * 1.5), cell.height())),
+                        ArchiveCloud::lookOf(in.archive), cloudSize, theme);
     if (in.selected)
         p.fillRect(QRectF(0, 0, 2, height), Theme::selection);
     if (!in.card.originalAvailable) {
@@ -256,7 +268,7 @@ Part partAt(const Input& in, double width, QPointF point) {
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].part != Part::row && markRect(c, i).adjusted(-2, -4, 2, 4).contains(point))
             return list[i].part;
-    if (point.x() >= c.archive && point.x() < c.archive + 60)
+    if (archiveRect(c).contains(point))
         return Part::archive;
     return Part::row;
 }
@@ -275,8 +287,8 @@ QString tooltip(const Input& in, double width, QPointF point) {
     for (size_t i = 0; i < list.size(); ++i)
         if (markRect(c, i).adjusted(-2, -4, 2, 4).contains(point))
             return list[i].help;
-    if (point.x() >= c.archive && point.x() < c.archive + 60)
-        return QStringLiteral("Not in the archive");
+    if (archiveRect(c).contains(point))
+        return ArchiveCloud::tooltip(in.archive, false);
     if (!in.card.originalAvailable)
         return QStringLiteral("The original file is not where the catalog says it is");
     return {};

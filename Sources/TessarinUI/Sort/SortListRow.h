@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCatalog/Archive/ArchiveSync.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
 
@@ -38,6 +39,7 @@ struct Input {
     std::vector<QString> notes;
     std::optional<ObjectSizeMm> size;
     bool sizeRead = false;
+    std::optional<ArchiveSyncState> archive; // absent when the object was never sent
     bool operator==(const Input&) const = default;
 };
 

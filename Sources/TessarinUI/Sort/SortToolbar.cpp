@@ -9,6 +9,7 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
+#include "TessarinUI/Sort/SyncButton.h"
 #include "TessarinUI/Sort/ViewControls.h"
 
 #include <QHBoxLayout>
@@ -59,6 +60,8 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
     reset_ = new ToolbarButton(QStringLiteral("arrow.counterclockwise"), QStringLiteral("Reset view"), theme,
                                this);
     row->addWidget(reset_);
+    sync_ = new SyncButton(model_, env_, this);
+    row->addWidget(sync_);
     ImportModel& imports = model_.part<ImportModel>();
     // Opens the sheet fresh, or starts it over while it is open; it never closes it.
     import_ = new IconToggle(

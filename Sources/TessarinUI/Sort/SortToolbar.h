@@ -13,12 +13,13 @@ namespace tessarin {
 class AppModel;
 class IconToggle;
 class Segmented;
+class SyncButton;
 class TileSizeControl;
 class ToolbarButton;
 class ViewControls;
 
-// The strip above the Sort grid: the title and counts, Reset view, the card size, the filter
-// toggle, the order and its reversal, and the view switches.
+// The strip above the Sort grid: the title and counts, Reset view, the archive sync, the card size, the
+// filter toggle, the order and its reversal, and the view switches.
 class SortToolbar : public QWidget {
 public:
     static constexpr int height = 56;
@@ -43,6 +44,7 @@ public:
     ToolbarButton* reverseButton() const { return reverse_; }
     TileSizeControl* tileSizeControl() const { return tileSize_; }
     ViewControls* viewControls() const { return views_; }
+    SyncButton* syncButton() const { return sync_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -55,6 +57,7 @@ private:
     QLabel* title_;
     QLabel* count_;
     ToolbarButton* reset_;
+    SyncButton* sync_;
     IconToggle* import_;
     TileSizeControl* tileSize_;
     IconToggle* filters_;

@@ -4,6 +4,7 @@
 #include "TessarinUI/Settings/SettingsView.h"
 
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/CloseKeys.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -144,6 +145,7 @@ void MainWindow::openSettings() {
             window->resize(560, 420);
         }
         window->setAttribute(Qt::WA_DeleteOnClose);
+        closeOnKeys(window);
         settings_ = window;
     }
     settings_->show();
@@ -154,6 +156,7 @@ void MainWindow::openProblemReport() {
     if (!problemReport_) {
         auto* window = new ProblemReportView;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        closeOnKeys(window);
         problemReport_ = window;
     }
     problemReport_->show();

@@ -61,6 +61,7 @@ MenuBar::MenuBar(AppModel* model, Actions actions, QWidget* parent)
     if (model_) {
         connect(model_, &AppModel::published, this, [this] { refresh(); });
     }
+    connect(&ShortcutStore::shared(), &ShortcutStore::changed, this, [this] { refresh(); });
     refresh();
 }
 
@@ -173,6 +174,14 @@ void MenuBar::buildEdit() {
     // The model keeps no redo of its own: Redo reaches the text being typed, and nothing else.
     auto* redo = edit->addAction(QStringLiteral("Redo"), [] { TextFocus::redo(); });
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    edit->addSeparator();
+    // The settings window's own item, where this desktop's programs keep it; it opens without a
+    // library too, showing why none is open.
+    auto* preferences = edit->addAction(QString::fromUtf8("Preferences…"), [this] {
+        if (actions_.openSettings)
+            actions_.openSettings();
+    });
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
 }
 
 void MenuBar::buildObject() {
@@ -186,8 +195,8 @@ void MenuBar::buildObject() {
                !model.part<SortModel>().grid().selection.empty();
     };
 
-    auto* all = object->addAction("Select All Objects" + keyHint(ShortcutAction::selectAll),
-                                  [&model] { selectEverythingInView(model); });
+    auto* all = addHinted(object, "Select All Objects", ShortcutAction::selectAll,
+                          [&model] { selectEverythingInView(model); });
     enabling_.emplace_back(all, inSort);
     trash_ = object->addAction(QString(), [&model] { model.part<TrashModel>().trashSelection(); });
     enabling_.emplace_back(trash_, withSelection);
@@ -205,7 +214,7 @@ void MenuBar::buildObject() {
             if (separateLast && ++index == int(items.size()))
                 sub->addSeparator();
             const ShortcutAction action = item.action;
-            auto* each = sub->addAction(QString::fromUtf8(item.title) + keyHint(action), [&model, action] {
+            auto* each = addHinted(sub, QString::fromUtf8(item.title), action, [&model, action] {
                 if (const auto cull = cullOf(action))
                     model.part<SortModel>().cull(*cull);
             });
@@ -233,22 +242,21 @@ void MenuBar::buildObject() {
               {"None", ShortcutAction::labelNone}},
              true);
     object->addSeparator();
-    auto* fragments = object->addAction("Mark or Unmark as Fragments" + keyHint(ShortcutAction::fragment),
-                                        [&model] { CardMenu::toggleSelectionFragments(model); });
+    auto* fragments = addHinted(object, "Mark or Unmark as Fragments", ShortcutAction::fragment,
+                                [&model] { CardMenu::toggleSelectionFragments(model); });
     enabling_.emplace_back(fragments, withSelection);
-    auto* angles =
-        object->addAction("Treat as Angles of One Object" + keyHint(ShortcutAction::angles), [&model] {
-            const std::vector<qint64> ids = selectionInGridOrder(model);
-            if (ids.size() == 1)
-                model.part<NoticeModel>().setNotice(
-                    QStringLiteral("Select two or more pictures of one object to treat them as its angles."));
-            else if (ids.size() >= 2)
-                presentTreatAsAngles(model, ids, ids.front());
-        });
+    auto* angles = addHinted(object, "Treat as Angles of One Object", ShortcutAction::angles, [&model] {
+        const std::vector<qint64> ids = selectionInGridOrder(model);
+        if (ids.size() == 1)
+            model.part<NoticeModel>().setNotice(
+                QStringLiteral("Select two or more pictures of one object to treat them as its angles."));
+        else if (ids.size() >= 2)
+            presentTreatAsAngles(model, ids, ids.front());
+    });
     enabling_.emplace_back(angles, withSelection);
     object->addSeparator();
-    auto* note = object->addAction("Private Note…" + keyHint(ShortcutAction::cullingNote),
-                                   [&model] { model.part<SortState>().promptCullingNote(); });
+    auto* note = addHinted(object, "Private Note…", ShortcutAction::cullingNote,
+                           [&model] { model.part<SortState>().promptCullingNote(); });
     enabling_.emplace_back(note, withSelection);
     auto* angleViews =
         object->addAction(QStringLiteral("Show Views of This Object…"), [&model] { presentAngles(model); });
@@ -276,12 +284,12 @@ void MenuBar::buildView() {
     QMenu* view = addMenu(QStringLiteral("View"));
     if (model_) {
         AppModel& model = *model_;
-        view->addAction("All Objects" + keyHint(ShortcutAction::goToSort), [&model] {
+        addHinted(view, "All Objects", ShortcutAction::goToSort, [&model] {
             model.part<WindowState>().setStep(Step::sort);
             openFolder(model, std::nullopt);
         });
-        view->addAction("Canvas" + keyHint(ShortcutAction::goToCanvas),
-                        [&model] { model.part<WindowState>().setStep(Step::canvases); });
+        addHinted(view, "Canvas", ShortcutAction::goToCanvas,
+                  [&model] { model.part<WindowState>().setStep(Step::canvases); });
         view->addAction(QStringLiteral("Capture"),
                         [&model] { model.part<WindowState>().setStep(Step::capture); });
         auto* edit = view->addAction(QStringLiteral("Edit"),
@@ -291,8 +299,8 @@ void MenuBar::buildView() {
         view->addAction(QStringLiteral("Export"),
                         [&model] { model.part<WindowState>().setStep(Step::export_); });
         view->addSeparator();
-        auto* fit = view->addAction("Fit the Photograph Again" + keyHint(ShortcutAction::resetView),
-                                    [&model] { model.part<MeasureModel>().fitPhotographAgain(); });
+        auto* fit = addHinted(view, "Fit the Photograph Again", ShortcutAction::resetView,
+                              [&model] { model.part<MeasureModel>().fitPhotographAgain(); });
         enabling_.emplace_back(fit, [&model] {
             return model.part<WindowState>().step() == Step::edit &&
                    model.part<SortModel>().grid().openObject.has_value();
@@ -301,11 +309,10 @@ void MenuBar::buildView() {
                                       [&model] { model.part<SortModel>().resetSortView(); });
         enabling_.emplace_back(reset, [&model] { return model.part<WindowState>().step() == Step::sort; });
         view->addSeparator();
-        auto* sidebar =
-            view->addAction("Show or Hide Sidebar" + keyHint(ShortcutAction::toggleSidebar), [&model] {
-                auto& sidebar = model.part<SidebarModel>();
-                sidebar.setSidebarShown(!sidebar.sidebar().sidebarShown);
-            });
+        auto* sidebar = addHinted(view, "Show or Hide Sidebar", ShortcutAction::toggleSidebar, [&model] {
+            auto& sidebar = model.part<SidebarModel>();
+            sidebar.setSidebarShown(!sidebar.sidebar().sidebarShown);
+        });
         sidebar->setShortcut(QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
         view->addSeparator();
     }
@@ -356,7 +363,17 @@ void MenuBar::buildHelp() {
     });
 }
 
+QAction* MenuBar::addHinted(QMenu* menu, const QString& title, ShortcutAction action,
+                            std::function<void()> run) {
+    QAction* item = menu->addAction(title + keyHint(action), this, std::move(run));
+    hinted_.push_back({item, title, action});
+    return item;
+}
+
 void MenuBar::refresh() {
+    // A shortcut changed in the settings shows in the menus at once.
+    for (const Hinted& each : hinted_)
+        each.item->setText(each.title + keyHint(each.action));
     if (trash_ && model_) {
         const auto count = model_->part<SortModel>().grid().selection.size();
         const QString hint = "  (" + trashKeyText() + ")";

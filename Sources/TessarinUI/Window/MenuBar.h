@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -43,11 +44,19 @@ private:
     void buildView();
     void buildLibrary();
     void buildHelp();
+    // An item whose title ends with the key of `action`, kept up to date as the key is changed.
+    QAction* addHinted(QMenu* menu, const QString& title, ShortcutAction action, std::function<void()> run);
 
     AppModel* model_;
     Actions actions_;
     QAction* trash_ = nullptr;
     std::vector<std::pair<QAction*, std::function<bool()>>> enabling_;
+    struct Hinted {
+        QAction* item;
+        QString title;
+        ShortcutAction action;
+    };
+    std::vector<Hinted> hinted_;
 };
 
 // The text a menu title ends with to show an action's key ("  (Ctrl+A)"); empty for an action without one.

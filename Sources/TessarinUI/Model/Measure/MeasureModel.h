@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Geometry/Outline.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/Measure/MeasureStepState.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/Undo/UndoStep.h"
@@ -50,6 +51,8 @@ public:
         measureImageSize,
         measureSilhouette,
         autoEverythingRunning,
+        exposureHistogram,
+        histogramBusy,
     };
     Q_ENUM(Field)
 
@@ -156,6 +159,11 @@ public:
     // first; a call while one is being made leaves the rest to the running chain.
     void runDisplayPictures();
 
+    // Reads the object's histogram in the background (the object alone or the whole frame) into
+    // `exposureHistogram`; a newer reading or a cancel drops the result, leaving the last one shown.
+    void loadHistogram(qint64 objectId, bool objectOnly);
+    void cancelHistogram();
+
 signals:
     void changed(tessarin::MeasureModel::Field field);
 
@@ -182,6 +190,7 @@ private:
     MeasureStepState state_;
     std::optional<qint64> shownObject_;    // the open object the workspace was last entered for
     EditTab shownTab_ = EditTab::exposure; // the edit tab before its latest change
+    BackgroundJob histogramReading_;
 };
 
 } // namespace tessarin

@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCore/Geometry/Point.h"
 #include "TessarinCore/Picture/CropSquare.h"
+#include "TessarinCore/Picture/Histogram.h"
 #include "TessarinCore/Text/MeasureSettings.h"
 
 #include <QSize>
@@ -70,6 +71,9 @@ struct MeasureStepState {
     std::optional<QSize> measureImageSize;
     // The library-relative path of the open object's silhouette (opaque where the object is).
     std::optional<QString> measureSilhouette;
+    // The last histogram reading of the Exposure tab that completed, and whether one is under way.
+    std::optional<Histogram> exposureHistogram;
+    bool histogramBusy = false;
     ObjectShape objectShape = ObjectShape::box;
     bool objectsLieStraight = false;
     std::set<qint64> displayPicturesPending;

@@ -34,7 +34,7 @@ const PaneText paneTexts[] = {
     {"library", "Library", "books.vertical",
      "Where the catalog, previews and measurements are kept on this computer, and how much they hold."},
     {"phones", "Phones", "iphone",
-     "The phones paired with this computer for capture. A paired phone comes back without a code."},
+     "The iPhones paired with this computer for capture. A paired phone comes back without a code."},
     {"schemas", "Schemas", "square.stack.3d.up",
      "The metadata schemas a record can follow, the library's default, and adding one from a file or your "
      "organisation."},
@@ -107,7 +107,7 @@ const std::vector<SettingsGroup>& settingsGroups() {
 const std::vector<SettingsPane>& libraryMenuPanes() {
     using P = SettingsPane;
     static const std::vector<SettingsPane> panes = {P::collectionManagement, P::markers, P::schemas,
-                                                    P::aiAdmin, P::assessment};
+                                                    P::aiAdmin};
     return panes;
 }
 

@@ -1,4 +1,4 @@
-#include "TessarinUI/Settings/SettingsForm.h"
+#include "TessarinUI/Shared/SettingsForm.h"
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
