@@ -34,6 +34,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -218,6 +219,41 @@ TEST_F(ArchiveModelTest, SignInAnswersThatAreNotForThisAttempt) {
     EXPECT_EQ(notices().failure(), QString("Sign-in was cancelled"));
     EXPECT_FALSE(keyring->token());
     EXPECT_TRUE(stub.requestsTo("/api/desktop/token").empty());
+}
+
+TEST_F(ArchiveModelTest, ASignInWithoutANetworkOrABrowserSaysWhyInTheSettingsToo) {
+    const QString state = QUrlQuery(archive().beginArchiveSignIn()).queryItemValue("state");
+    const QByteArray address = qgetenv("TESSARIN_ARCHIVE_URL");
+    qputenv("TESSARIN_ARCHIVE_URL", "http://127.0.0.1:9/");
+    ASSERT_TRUE(run([&](auto then) {
+        archive().finishArchiveSignIn(QUrl("tessarin://auth?code=c0de&state=" + state), then);
+    }));
+    qputenv("TESSARIN_ARCHIVE_URL", address);
+    ASSERT_TRUE(notices().failure());
+    EXPECT_TRUE(notices().failure()->startsWith("The archive could not be reached: "))
+        << notices().failure()->toStdString();
+    EXPECT_EQ(archive().archiveProblem(), notices().failure()) << "the export's archive card reads it";
+
+    AccountSection account(*model, Theme::light());
+    const auto shownProblem = [&] {
+        auto* label = account.findChild<QLabel*>(QStringLiteral("signInProblem"));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(shownProblem(), *notices().failure());
+
+    QTemporaryDir nothing;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", nothing.path().toUtf8());
+    archive().startArchiveSignIn();
+    qputenv("PATH", path);
+    EXPECT_EQ(notices().failure(), QString("No web browser was found to sign in with."));
+    EXPECT_FALSE(archive().archiveBusy());
+    EXPECT_EQ(shownProblem(), "No web browser was found to sign in with.");
+
+    archive().beginArchiveSignIn();
+    EXPECT_FALSE(archive().archiveProblem()) << "a new attempt starts clean";
+    EXPECT_EQ(shownProblem(), "");
+    ASSERT_TRUE(run([&](auto then) { archive().finishArchiveSignIn(std::nullopt, then); }));
 }
 
 TEST_F(ArchiveModelTest, AccountRefreshForgetsARefusedTokenAndReportsAnUnreachableArchive) {

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/ObjectPictures/ObjectMaintenance.h"
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -139,6 +140,19 @@ TEST_F(CardMenuTest, CullingRowsTargetTheCardFirstAndUndoPutsThemBack) {
         EXPECT_EQ(intValue("SELECT rating FROM objects WHERE id = ?", id), 0);
     undo();
     EXPECT_TRUE(value("SELECT flag FROM objects WHERE id = ?", {c}).isNull());
+}
+
+TEST_F(CardMenuTest, NamesWithAnAmpersandShowItAsWrittenAndMakeNoMnemonic) {
+    library->newCollection("Bowls & Plates", std::nullopt);
+    sort().reload();
+    settle();
+    std::unique_ptr<QMenu> menu(CardMenu::build(*model, card(a), nullptr));
+    QAction* collection = find(menu.get(), {"Add to Collection", "Bowls && Plates"});
+    ASSERT_NE(collection, nullptr);
+    EXPECT_EQ(shownText(collection->text()), "Bowls & Plates");
+    QAction* movements = find(menu.get(), {"Record", QString::fromUtf8("Location && movements…")});
+    ASSERT_NE(movements, nullptr) << titles(find(menu.get(), {"Record"})->menu()).join(", ").toStdString();
+    EXPECT_EQ(shownText(movements->text()), QString::fromUtf8("Location & movements…"));
 }
 
 TEST_F(CardMenuTest, CollectionRowsAddAndRemoveAndUndoTakesEachBack) {

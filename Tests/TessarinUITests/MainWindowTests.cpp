@@ -569,30 +569,65 @@ TEST_F(MainWindowTest, FragmentsToggleAndFieldsSetOnManyObjects) {
         << "the whole library shows no collection to take them out of";
 }
 
-TEST_F(MainWindowTest, RevealLibraryAsksTheFileManagerToSelectTheLibraryFolder) {
+TEST_F(MainWindowTest, RevealLibraryAsksTheFileManagerAndSaysSoWhenNothingAnswers) {
     open({"a.jpg"});
-    // A stand-in for the desktop's message sender that writes down what it was asked.
+    const QString root = model().library().root();
+    // Stand-ins for the desktop's message sender and opener: each writes down what it was asked
+    // and ends as the case says.
     const QString bin = folder.filePath("bin");
     QDir().mkpath(bin);
-    const QString said = folder.filePath("said.txt");
-    QFile sender(bin + "/dbus-send");
-    ASSERT_TRUE(sender.open(QIODevice::WriteOnly));
-    sender.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(said).toUtf8());
-    sender.close();
-    sender.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto standIn = [&](const QString& name, int exitCode) {
+        QFile program(bin + '/' + name);
+        EXPECT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexit %2\n")
+                          .arg(folder.filePath(name + ".txt"))
+                          .arg(exitCode)
+                          .toUtf8());
+        program.close();
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const auto said = [&](const QString& name) {
+        QFile written(folder.filePath(name + ".txt"));
+        return written.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(written.readAll()).split('\n', Qt::SkipEmptyParts)
+                   : QStringList();
+    };
+    struct Case {
+        int serviceExit;
+        int openerExit;
+        bool openerAsked;
+        bool told;
+    };
+    const Case cases[] = {{0, 0, false, false}, {1, 0, true, false}, {1, 3, true, true}};
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.toUtf8() + ':' + path);
-    QAction* reveal = item("File", "Reveal Library in the File Manager");
-    ASSERT_NE(reveal, nullptr);
-    reveal->trigger();
+    for (const Case& c : cases) {
+        QFile::remove(folder.filePath("dbus-send.txt"));
+        QFile::remove(folder.filePath("xdg-open.txt"));
+        standIn("dbus-send", c.serviceExit);
+        standIn("xdg-open", c.openerExit);
+        model().part<NoticeModel>().setFailure(std::nullopt);
+        QAction* reveal = item("File", "Reveal Library in the File Manager");
+        ASSERT_NE(reveal, nullptr);
+        reveal->trigger();
+        ASSERT_TRUE(test::waitUntil([&] { return !said("dbus-send").isEmpty(); }));
+        const QStringList asked = said("dbus-send");
+        EXPECT_TRUE(asked.contains("org.freedesktop.FileManager1.ShowItems"));
+        EXPECT_TRUE(asked.contains("array:string:" + QUrl::fromLocalFile(root).toString(QUrl::FullyEncoded)))
+            << asked.join(' ').toStdString();
+        if (c.openerAsked) {
+            ASSERT_TRUE(test::waitUntil([&] { return !said("xdg-open").isEmpty(); }));
+            EXPECT_EQ(said("xdg-open"), QStringList{QUrl::fromLocalFile(root).toString()});
+        }
+        const QString expected = QStringLiteral("No file manager answered to show “%1”.").arg(root);
+        if (c.told)
+            EXPECT_TRUE(test::waitUntil([&] { return model().part<NoticeModel>().failure() == expected; }));
+        else
+            EXPECT_FALSE(
+                test::waitUntil([&] { return model().part<NoticeModel>().failure().has_value(); }, 300));
+        EXPECT_EQ(said("xdg-open").isEmpty(), !c.openerAsked) << c.serviceExit << " " << c.openerExit;
+    }
     qputenv("PATH", path);
-    ASSERT_TRUE(test::waitUntil([&] { return QFileInfo(said).size() > 0; }));
-    QFile written(said);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QStringList arguments = QString::fromUtf8(written.readAll()).split('\n', Qt::SkipEmptyParts);
-    EXPECT_TRUE(arguments.contains("org.freedesktop.FileManager1.ShowItems"));
-    EXPECT_TRUE(arguments.contains("array:string:" + QUrl::fromLocalFile(root).toString(QUrl::FullyEncoded)))
-        << arguments.join(' ').toStdString();
 }
 
 // Walks every item of every menu on a filled library with a selection: each one is offered only

@@ -52,11 +52,11 @@ TEST_F(SortKeys, RatingsAndLabels) {
     EXPECT_TRUE(key(Qt::Key_3, "3")); // every one has three stars: back to none
     EXPECT_EQ(card(a).rating, 0);
     EXPECT_TRUE(key(Qt::Key_5, "5"));
-    EXPECT_TRUE(key(Qt::Key_paragraph, QString(QChar(0xA7)))); // "§" always clears
+    EXPECT_TRUE(key(Qt::Key_0, "0")); // always clears
     EXPECT_EQ(card(b).rating, 0);
     EXPECT_TRUE(key(Qt::Key_8, "8"));
     EXPECT_EQ(card(a).colorLabel, ColorLabel::green);
-    EXPECT_TRUE(key(Qt::Key_0, "0"));
+    EXPECT_TRUE(key(Qt::Key_Minus, "-"));
     EXPECT_FALSE(card(a).colorLabel);
 }
 

@@ -1,5 +1,7 @@
 #include "X11Desktop.h"
 
+#include "TessarinUI/Kit/MenuText.h"
+
 #include "Pictures/PictureFixtures.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
@@ -153,7 +155,7 @@ QPoint Layout::allObjectsRow() const {
 QPoint Layout::menuTitle(const QString& title) const {
     MenuBar* bar = window_->menuBar();
     for (QAction* action : bar->actions())
-        if (action->text() == title)
+        if (shownText(action->text()) == title)
             return bar->mapTo(window_.get(), bar->actionGeometry(action).center());
     return {};
 }
@@ -200,6 +202,8 @@ RunningApp::RunningApp(const TestLibrary& library) : library_(library) {
                              xdotool({"search", "--all", "--pid", pid, "--name", "."}).simplified();
         return;
     }
+    // A pointer left resting over the window would raise a tooltip a few seconds in.
+    xdotool({"mousemove", "0", "0"});
     xdotool({"windowactivate", window_});
     eventually([&] { return xdotool({"getactivewindow"}).trimmed() == window_; });
     // The launch card lies over the window for its first three seconds and takes the first click.

@@ -2,7 +2,8 @@
 
 #include "TessarinCore/Archive/SignInCallback.h"
 
-#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -11,7 +12,7 @@ namespace tessarin {
 WebAuthenticationSession::WebAuthenticationSession(Opener opener, int waitMs, QObject* parent)
     : QObject(parent), opener_(std::move(opener)) {
     if (!opener_)
-        opener_ = [](const QUrl& page) { return QDesktopServices::openUrl(page); };
+        opener_ = [this](const QUrl& page) { return openInBrowser(page); };
     wait_.setSingleShot(true);
     wait_.setInterval(waitMs);
     connect(&wait_, &QTimer::timeout, this, [this] { finish(std::nullopt); });
@@ -31,7 +32,7 @@ void WebAuthenticationSession::start(const QUrl& page, Completion completion) {
     SignInCallback::shared().take();
     completion_ = std::move(completion);
     if (!opener_(page)) {
-        finish(std::nullopt);
+        finish(std::nullopt, noBrowser());
         return;
     }
     wait_.start();
@@ -42,11 +43,27 @@ void WebAuthenticationSession::cancel() {
         finish(std::nullopt);
 }
 
-void WebAuthenticationSession::finish(const std::optional<QUrl>& callback) {
+bool WebAuthenticationSession::openInBrowser(const QUrl& page) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return false;
+    auto* process = new QProcess(this);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A browser that opens may keep xdg-open running; only an xdg-open that gives up found none.
+    connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if ((status != QProcess::NormalExit || code != 0) && completion_)
+            finish(std::nullopt, noBrowser());
+    });
+    process->start(opener, {page.toString(QUrl::FullyEncoded)});
+    return process->waitForStarted(5000);
+}
+
+void WebAuthenticationSession::finish(const std::optional<QUrl>& callback, const QString& problem) {
     wait_.stop();
     Completion completion = std::exchange(completion_, nullptr);
     if (completion)
-        completion(callback);
+        completion(callback, problem);
 }
 
 } // namespace tessarin

@@ -12,29 +12,34 @@ namespace tessarin {
 // come back with an address of the callback scheme, which the desktop hands to this program (its
 // desktop entry opens "tessarin:" addresses; a later start forwards them to the running one, into
 // SignInCallback). Completes once: with the callback, or with nothing when cancelled, replaced by a
-// newer session, or when no answer came within the wait. Main thread only.
+// newer session, or when no answer came within the wait; with nothing and a sentence for the user
+// when no browser could be opened. Main thread only.
 class WebAuthenticationSession : public QObject {
     Q_OBJECT
 public:
-    using Completion = std::function<void(const std::optional<QUrl>&)>;
+    using Completion = std::function<void(const std::optional<QUrl>& callback, const QString& problem)>;
     using Opener = std::function<bool(const QUrl&)>;
 
     // The longest wait for the browser's answer.
     static constexpr int defaultWaitMs = 10 * 60 * 1000;
 
-    // `opener` opens the page (the desktop's browser unless given).
+    static QString noBrowser() { return QStringLiteral("No web browser was found to sign in with."); }
+
+    // `opener` opens the page (the desktop's browser through xdg-open unless given).
     explicit WebAuthenticationSession(Opener opener = {}, int waitMs = defaultWaitMs,
                                       QObject* parent = nullptr);
     ~WebAuthenticationSession() override;
 
     // Opens the page; an answer for an earlier start no longer completes it. A page that cannot be
-    // opened completes with nothing at once.
+    // opened completes with nothing and noBrowser().
     void start(const QUrl& page, Completion completion);
     void cancel();
     bool isWaiting() const { return static_cast<bool>(completion_); }
 
 private:
-    void finish(const std::optional<QUrl>& callback);
+    void finish(const std::optional<QUrl>& callback, const QString& problem = {});
+    // Starts xdg-open on the page; an xdg-open that ends in failure found no browser.
+    bool openInBrowser(const QUrl& page);
 
     Opener opener_;
     QTimer wait_;

@@ -10,6 +10,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/Hint.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/ToolButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -277,7 +278,7 @@ QWidget* CaptureSittingColumn::choices() {
         saveToTitle(),
         [this, places](QMenu& menu) {
             for (const auto& [name, id] : places)
-                menu.addAction(name, [this, id = id] { capture_.setCaptureFolderID(id); });
+                menu.addAction(menuText(name), [this, id = id] { capture_.setCaptureFolderID(id); });
         },
         env_, saveTo);
     destination->setObjectName(QStringLiteral("saveTo"));

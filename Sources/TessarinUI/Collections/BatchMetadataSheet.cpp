@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Themes/RecordForm.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -45,7 +46,7 @@ QString fieldTitle(const MetadataField& field) {
 
 // A button that opens a menu of choices, titled with what is chosen.
 QPushButton* choiceBox(const QString& title, QWidget* parent) {
-    auto* box = new QPushButton(title, parent);
+    auto* box = new QPushButton(menuText(title), parent);
     box->setFont(Fonts::system(12));
     box->setMenu(new QMenu(box));
     box->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 8px;"));
@@ -265,7 +266,7 @@ QWidget* BatchMetadataSheet::rowView(int index) {
         chooser->menu()->addSection(group.title);
         for (const MetadataField& each : group.fields) {
             const QString key = each.key;
-            chooser->menu()->addAction(fieldTitle(each), this,
+            chooser->menu()->addAction(menuText(fieldTitle(each)), this,
                                        [this, index, key] { chooseField(index, key); });
         }
     }
@@ -299,7 +300,7 @@ QWidget* BatchMetadataSheet::rowView(int index) {
             rebuild();
         });
         for (const QString& choice : choices)
-            value->menu()->addAction(choice, this, [this, index, choice] {
+            value->menu()->addAction(menuText(choice), this, [this, index, choice] {
                 setValue(index, choice);
                 rebuild();
             });

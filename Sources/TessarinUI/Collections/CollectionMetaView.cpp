@@ -6,6 +6,7 @@
 #include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -184,10 +185,10 @@ void CollectionMetaView::refillPicker() {
     QMenu* menu = picker_->menu();
     menu->clear();
     const QStringList entries = pickerEntries();
-    menu->addAction(entries.front(), this, [this] { setDraft(std::nullopt); });
+    menu->addAction(menuText(entries.front()), this, [this] { setDraft(std::nullopt); });
     for (size_t i = 0; i < presets_.size(); ++i) {
         const MetadataPreset preset = presets_[i];
-        menu->addAction(entries[qsizetype(i) + 1], this, [this, preset] {
+        menu->addAction(menuText(entries[qsizetype(i) + 1]), this, [this, preset] {
             setDraft(PresetDraft{preset.id, preset.name, preset.fields});
         });
     }

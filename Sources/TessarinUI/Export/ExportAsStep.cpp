@@ -3,6 +3,7 @@
 #include "TessarinUI/Export/ArchiveCard.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -343,7 +344,8 @@ void ExportAsStep::fillPresetsMenu(QMenu* menu) {
     ExportModel& exporting = view_.model().part<ExportModel>();
     const std::vector<ExportPreset>& presets = exporting.exportStep().exportPresets;
     for (const ExportPreset& preset : presets)
-        menu->addAction(preset.name, this, [&exporting, preset] { exporting.applyExportPreset(preset); });
+        menu->addAction(menuText(preset.name), this,
+                        [&exporting, preset] { exporting.applyExportPreset(preset); });
     if (!presets.empty())
         menu->addSeparator();
     menu->addAction(QStringLiteral("Save This Export As…"), this, [this] { askPresetName(); });
@@ -351,7 +353,7 @@ void ExportAsStep::fillPresetsMenu(QMenu* menu) {
         return;
     QMenu* remove = menu->addMenu(QStringLiteral("Remove"));
     for (const ExportPreset& preset : presets)
-        remove->addAction(preset.name, this, [this, name = preset.name] {
+        remove->addAction(menuText(preset.name), this, [this, name = preset.name] {
             AppModel& model = view_.model();
             model.part<ExportModel>().removeExportPreset(name, model.defaults());
         });

@@ -3,7 +3,6 @@
 #include "TessarinUI/Export/ExportControls.h"
 #include "TessarinUI/Export/ExportWindowState.h"
 #include "TessarinUI/Kit/Animation.h"
-#include "TessarinUI/Kit/FileReveal.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -11,6 +10,7 @@
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
+#include "TessarinUI/Model/ShowInFiles.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -140,7 +140,9 @@ ExportRunBar::ExportRunBar(AppModel& model, const ViewEnv& env, QWidget* parent)
                    ? dialog.selectedFiles().front()
                    : QString();
     };
-    reveal = revealInFileManager;
+    reveal = [this](const std::vector<QString>& files, const QString& folder) {
+        showInFiles(model_, files, folder);
+    };
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 12, 24, 12);
     rebuildSoon_ = new OncePerTurn(this, [this] { rebuild(); });

@@ -2,15 +2,55 @@
 
 #include "TessarinUI/Kit/UiLog.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
 namespace tessarin {
+namespace {
 
-void revealInFileManager(const std::vector<QString>& files, const QString& folder) {
+using Unanswered = std::function<void(const QString&)>;
+
+// Runs the program without a shell and calls `done` with whether it ended well.
+void runThen(const QString& program, const QStringList& arguments, std::function<void(bool)> done) {
+    const QString found = QStandardPaths::findExecutable(program);
+    if (found.isEmpty()) {
+        done(false);
+        return;
+    }
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, done](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         done(status == QProcess::NormalExit && code == 0);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, done](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         process->deleteLater();
+                         done(false);
+                     });
+    process->start(found, arguments);
+}
+
+void openFolder(const QString& folder, const Unanswered& unanswered) {
+    runThen(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(folder).toString()},
+            [folder, unanswered](bool ok) {
+                if (ok)
+                    return;
+                qCWarning(uiLog) << "Neither the file-manager service nor xdg-open answered for" << folder;
+                if (unanswered)
+                    unanswered(QStringLiteral("No file manager answered to show “%1”.")
+                                   .arg(QDir::toNativeSeparators(folder)));
+            });
+}
+
+} // namespace
+
+void revealInFileManager(const std::vector<QString>& files, const QString& folder, Unanswered unanswered) {
     QStringList uris;
     // The list is comma-separated, so a comma inside a name is escaped as a URI allows.
     const auto uriOf = [](const QString& path) {
@@ -20,17 +60,17 @@ void revealInFileManager(const std::vector<QString>& files, const QString& folde
         uris << uriOf(file);
     if (uris.isEmpty())
         uris << uriOf(folder);
-    const QString sender = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
     // The paths travel as arguments of their own, never through a shell.
-    if (!sender.isEmpty() &&
-        QProcess::startDetached(sender, {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                                         QStringLiteral("--dest=org.freedesktop.FileManager1"),
-                                         QStringLiteral("/org/freedesktop/FileManager1"),
-                                         QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
-                                         "array:string:" + uris.join(','), QStringLiteral("string:")}))
-        return;
-    qCWarning(uiLog) << "No file-manager service; opening the folder instead";
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    runThen(QStringLiteral("dbus-send"),
+            {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+             QStringLiteral("--reply-timeout=3000"), QStringLiteral("--dest=org.freedesktop.FileManager1"),
+             QStringLiteral("/org/freedesktop/FileManager1"),
+             QStringLiteral("org.freedesktop.FileManager1.ShowItems"), "array:string:" + uris.join(','),
+             QStringLiteral("string:")},
+            [folder, unanswered](bool ok) {
+                if (!ok)
+                    openFolder(folder, unanswered);
+            });
 }
 
 } // namespace tessarin

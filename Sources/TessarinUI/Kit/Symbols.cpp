@@ -1,9 +1,11 @@
 #include "TessarinUI/Kit/Symbols.h"
 
 #include "TessarinUI/Kit/DrawnSymbols.h"
+#include "TessarinUI/Kit/UiLog.h"
 
 #include <QFile>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -113,11 +115,34 @@ QString fileOf(const QString& name) {
     return {};
 }
 
+QMutex unresolvedLock;
+QStringList& unresolvedNames() {
+    static QStringList names;
+    return names;
+}
+
+void noteUnresolved(const QString& name) {
+    const QMutexLocker locked(&unresolvedLock);
+    if (unresolvedNames().contains(name))
+        return;
+    unresolvedNames() << name;
+    qCWarning(uiLog) << "No symbol is drawn for" << name;
+}
+
 } // namespace
+
+QStringList unresolved() {
+    const QMutexLocker locked(&unresolvedLock);
+    return unresolvedNames();
+}
 
 QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
     const QString file = fileOf(name);
-    if ((file.isEmpty() && !DrawnSymbols::has(name)) || size <= 0)
+    if (file.isEmpty() && !DrawnSymbols::has(name)) {
+        noteUnresolved(name);
+        return {};
+    }
+    if (size <= 0)
         return {};
     const int side = qRound(size * devicePixelRatio);
     QPixmap picture(side, side);

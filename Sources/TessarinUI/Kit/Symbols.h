@@ -3,11 +3,15 @@
 #include <QColor>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 namespace tessarin::Symbols {
 
 // A symbol of the window by its name ("chevron.down", "magnifyingglass", …), drawn `size` logical
-// pixels square in one colour. Unknown names give an empty picture.
+// pixels square in one colour. Unknown names give an empty picture and are noted.
 QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio = 1.0);
+
+// The names asked for so far that resolved to nothing, so that a missing symbol can fail a test.
+QStringList unresolved();
 
 } // namespace tessarin::Symbols

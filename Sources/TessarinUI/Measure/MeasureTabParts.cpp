@@ -1,6 +1,7 @@
 #include "TessarinUI/Measure/MeasureTabParts.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -67,7 +68,7 @@ void CardChoice::openMenu() {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const std::function<void(int)> onPick = picked;
     for (size_t i = 0; i < entries_.size(); ++i)
-        menu->addAction(entries_[i], menu, [onPick, i] {
+        menu->addAction(menuText(entries_[i]), menu, [onPick, i] {
             if (onPick)
                 onPick(int(i));
         });

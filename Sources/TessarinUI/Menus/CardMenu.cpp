@@ -8,6 +8,7 @@
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Menus/LabelPrinting.h"
 #include "TessarinUI/Menus/Renaming.h"
@@ -110,13 +111,14 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
             menu->addMenu(titled(count, QStringLiteral("Record"), QStringLiteral("Record for %1 Objects")));
         for (const Procedure& procedure : procedures) {
             const QString procedureId = procedure.id;
-            record->addAction(procedure.name + QString::fromUtf8("…"), menu, [&model, id, procedureId] {
-                const auto& chosen = model.part<SortModel>().grid().selection;
-                const std::vector<qint64> ids = chosen.count(id)
-                                                    ? std::vector<qint64>(chosen.begin(), chosen.end())
-                                                    : std::vector<qint64>{id};
-                model.part<WindowState>().setProcedureForm(ProcedureForm{procedureId, ids, std::nullopt});
-            });
+            record->addAction(
+                menuText(procedure.name) + QString::fromUtf8("…"), menu, [&model, id, procedureId] {
+                    const auto& chosen = model.part<SortModel>().grid().selection;
+                    const std::vector<qint64> ids = chosen.count(id)
+                                                        ? std::vector<qint64>(chosen.begin(), chosen.end())
+                                                        : std::vector<qint64>{id};
+                    model.part<WindowState>().setProcedureForm(ProcedureForm{procedureId, ids, std::nullopt});
+                });
         }
     }
     addArchiveRows(model, card, menu);
@@ -147,7 +149,7 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         QMenu* folders = menu->addMenu(QStringLiteral("Add to Collection"));
         for (const auto& folder : sort.grid().folders) {
             const qint64 folderId = folder.id;
-            folders->addAction(folder.name, menu, targeted([&model, folderId] {
+            folders->addAction(menuText(folder.name), menu, targeted([&model, folderId] {
                                    model.part<SortModel>().addSelection(folderId);
                                }));
         }
@@ -159,7 +161,7 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
     const std::vector<CanvasCard>& canvases = model.part<CanvasModel>().state().cards;
     for (const CanvasCard& card : canvases) {
         const qint64 canvasID = card.id;
-        canvas->addAction(card.name, menu,
+        canvas->addAction(menuText(card.name), menu,
                           targeted([&model, canvasID] { model.part<CanvasModel>().addSelection(canvasID); }));
     }
     if (!canvases.empty())
@@ -180,7 +182,7 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
     }
     for (const ReferenceCard& card : cards) {
         const qint64 cardId = card.id;
-        reference->addAction(card.label(), menu,
+        reference->addAction(menuText(card.label()), menu,
                              [&model, cardId, actedOn] { chooseReferenceCard(model, cardId, actedOn); });
     }
     if (!cards.empty())
@@ -200,7 +202,7 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         for (const Place& place : places) {
             const qint64 placeId = place.id;
             moveTo->addAction(
-                QString(place.depth * 3, QChar(0x2002)) + place.name, menu,
+                QString(place.depth * 3, QChar(0x2002)) + menuText(place.name), menu,
                 [&model, actedOn, placeId] { model.part<PlacesModel>().moveObjects(actedOn, placeId); });
         }
     }
@@ -214,7 +216,7 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         QMenu* apply = menu->addMenu(QStringLiteral("Apply Template"));
         for (const MetadataPreset& preset : templates) {
             const qint64 presetId = preset.id;
-            apply->addAction(preset.name, menu,
+            apply->addAction(menuText(preset.name), menu,
                              targeted([&model, presetId] { applyTemplate(model, presetId); }));
         }
     }
@@ -272,8 +274,9 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         try {
             for (const AngleView& view : angles(model.library().catalog(), id).views) {
                 const qint64 viewId = view.id;
-                QAction* row = hero->addAction(view.id == id ? view.filename + " (main)" : view.filename,
-                                               menu, [&model, viewId] { chooseHero(model, viewId); });
+                QAction* row =
+                    hero->addAction(menuText(view.id == id ? view.filename + " (main)" : view.filename), menu,
+                                    [&model, viewId] { chooseHero(model, viewId); });
                 row->setEnabled(view.id != id);
             }
         } catch (const std::exception& error) {

@@ -11,7 +11,6 @@
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Picture/ImportFormats.h"
 #include "TessarinCore/Picture/PictureCache.h"
-#include "TessarinUI/Kit/FileReveal.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -20,11 +19,11 @@
 #include "TessarinUI/Model/Collections/CollectionPresets.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/ShowInFiles.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 #include "TessarinUI/Model/Undo/UndoStep.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -147,11 +146,11 @@ void revealOriginal(AppModel& model, qint64 id) {
     const QString path = model.library().url(*recorded);
     const QFileInfo file(path);
     if (file.exists()) {
-        revealInFileManager({file.absoluteFilePath()}, file.absolutePath());
+        showInFiles(model, {file.absoluteFilePath()}, file.absolutePath());
         return;
     }
     if (QFileInfo(file.absolutePath()).isDir())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
+        showInFiles(model, {}, file.absolutePath());
     model.part<NoticeModel>().setFailure("The original is not where it was recorded: " + *recorded);
 }
 

@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Themes/RecordForm.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -150,7 +151,7 @@ QWidget* MetadataForm::input(const MetadataField& field, const QString& value, Q
             QObject::connect(menu.addAction(QStringLiteral("—")), &QAction::triggered, this,
                              [this, field] { save(field, QString()); });
             for (const QString& choice : choices)
-                QObject::connect(menu.addAction(choice), &QAction::triggered, this,
+                QObject::connect(menu.addAction(menuText(choice)), &QAction::triggered, this,
                                  [this, field, choice] { save(field, choice); });
         },
         env_, nullptr);

@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Themes/ValuesOutsideTheme.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -44,7 +45,7 @@ QWidget* MetadataForm::templateRow(const RecordTheme& theme, QWidget* parent) {
         QStringLiteral("Apply a template…"),
         [this, templates, themeId = theme.id()](QMenu& menu) {
             auto item = [this, &menu](const MetadataPreset& preset) {
-                connect(menu.addAction(preset.name), &QAction::triggered, this,
+                connect(menu.addAction(menuText(preset.name)), &QAction::triggered, this,
                         [this, id = preset.id] { RecordForms::applyTemplate(model_, id, id_); });
             };
             std::vector<const MetadataPreset*> elsewhere;

@@ -68,7 +68,7 @@ AccountSection::AccountSection(AppModel& model, const Theme& theme, QWidget* par
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     connect(&model_.part<ArchiveModel>(), &ArchiveModel::changed, this, [this](ArchiveModel::Field field) {
-        if (field == ArchiveModel::Field::archiveAccount)
+        if (field == ArchiveModel::Field::archiveAccount || field == ArchiveModel::Field::archiveProblem)
             rebuild();
     });
     // Back from the website's deletion page: read the account again, once.
@@ -115,6 +115,13 @@ void AccountSection::rebuild() {
         auto* signInButton = new QPushButton(QStringLiteral("Sign In…"));
         connect(signInButton, &QPushButton::clicked, this, [this] { signIn(); });
         section->addRow(QStringLiteral("Not signed in"), signInButton);
+        // Why the last sign-in did not end signed in.
+        if (const std::optional<QString>& problem = model_.part<ArchiveModel>().archiveProblem()) {
+            auto* why = settingsNote(*problem, theme_, content_);
+            why->setObjectName(QStringLiteral("signInProblem"));
+            why->setStyleSheet(QStringLiteral("color: %1").arg(Theme::danger.name()));
+            column->addWidget(why);
+        }
         column->addWidget(
             settingsNote(QStringLiteral("Sign in with your TESSARIN account in the browser — Google "
                                         "or e-mail, as on the website. The app keeps its own key in "

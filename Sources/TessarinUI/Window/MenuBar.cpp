@@ -2,7 +2,7 @@
 
 #include "TessarinCatalog/Assessment/ExportTarget.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinUI/Kit/FileReveal.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/TextFocus.h"
 #include "TessarinUI/Menus/LabelPrinting.h"
@@ -19,6 +19,7 @@
 #include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Model/Settings/ShortcutAction.h"
 #include "TessarinUI/Model/Settings/ShortcutStore.h"
+#include "TessarinUI/Model/ShowInFiles.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -32,7 +33,6 @@
 #include "TessarinUI/Window/WatchSettingsView.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QUrl>
@@ -94,7 +94,7 @@ bool MenuBar::eventFilter(QObject* watched, QEvent* event) {
 
 QMenu* MenuBar::menu(const QString& title) const {
     for (QAction* action : actions())
-        if (action->menu() && action->text() == title)
+        if (action->menu() && shownText(action->text()) == title)
             return action->menu();
     return nullptr;
 }
@@ -108,7 +108,7 @@ QAction* MenuBar::item(const QString& menuTitle, const QString& title) const {
         const QMenu* each = menus.back();
         menus.pop_back();
         for (QAction* action : each->actions()) {
-            if (action->text() == title)
+            if (shownText(action->text()) == title)
                 return action;
             if (action->menu())
                 menus.push_back(action->menu());
@@ -118,7 +118,7 @@ QAction* MenuBar::item(const QString& menuTitle, const QString& title) const {
 }
 
 void MenuBar::buildFile() {
-    QMenu* file = addMenu(QStringLiteral("File"));
+    QMenu* file = addMenu(QStringLiteral("&File"));
     if (model_) {
         AppModel& model = *model_;
         auto* newCollection = file->addAction(QStringLiteral("New Collection…"), [&model] {
@@ -145,7 +145,7 @@ void MenuBar::buildFile() {
                         [&model] { model.part<PlaceSharingModel>().openPlaceSharing(); });
         file->addSeparator();
         file->addAction(QStringLiteral("Reveal Library in the File Manager"),
-                        [&model] { revealInFileManager({model.library().root()}, model.library().root()); });
+                        [&model] { showInFiles(model, {model.library().root()}, model.library().root()); });
         file->addSeparator();
         file->addAction(QString::fromUtf8("Import Metadata…"),
                         [&model] { model.part<RecordThemes>().importMetadataFromFiles(); });
@@ -162,7 +162,7 @@ void MenuBar::buildFile() {
 }
 
 void MenuBar::buildEdit() {
-    QMenu* edit = addMenu(QStringLiteral("Edit"));
+    QMenu* edit = addMenu(QStringLiteral("&Edit"));
     AppModel* model = model_;
     auto* undo = edit->addAction(QStringLiteral("Undo"), [model] {
         // Text being typed keeps its own undo.
@@ -185,7 +185,7 @@ void MenuBar::buildEdit() {
 }
 
 void MenuBar::buildObject() {
-    QMenu* object = addMenu(QStringLiteral("Object"));
+    QMenu* object = addMenu(QStringLiteral("&Object"));
     if (!model_)
         return;
     AppModel& model = *model_;
@@ -281,7 +281,7 @@ void MenuBar::buildObject() {
 }
 
 void MenuBar::buildView() {
-    QMenu* view = addMenu(QStringLiteral("View"));
+    QMenu* view = addMenu(QStringLiteral("&View"));
     if (model_) {
         AppModel& model = *model_;
         addHinted(view, "All Objects", ShortcutAction::goToSort, [&model] {
@@ -330,7 +330,7 @@ void MenuBar::buildView() {
 }
 
 void MenuBar::buildLibrary() {
-    QMenu* library = addMenu(QStringLiteral("Library"));
+    QMenu* library = addMenu(QStringLiteral("&Library"));
     if (!model_)
         return;
     AppModel& model = *model_;
@@ -350,7 +350,7 @@ void MenuBar::buildLibrary() {
 }
 
 void MenuBar::buildHelp() {
-    QMenu* help = addMenu(QStringLiteral("Help"));
+    QMenu* help = addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("Keyboard Shortcuts"), [this] {
         if (model_)
             model_->part<WindowState>().setSettingsFocus(SettingsPane::shortcuts);

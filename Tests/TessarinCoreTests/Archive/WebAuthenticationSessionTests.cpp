@@ -7,16 +7,30 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace tessarin {
 namespace {
 
 struct Answers {
     std::vector<std::optional<QUrl>> received;
+    QStringList problems;
     WebAuthenticationSession::Completion completion() {
-        return [this](const std::optional<QUrl>& callback) { received.push_back(callback); };
+        return [this](const std::optional<QUrl>& callback, const QString& problem) {
+            received.push_back(callback);
+            problems << problem;
+        };
     }
 };
+
+bool waitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
 
 TEST(WebAuthenticationSession, TheBrowsersAnswerCompletesTheAttemptOnce) {
     std::vector<QUrl> opened;
@@ -48,20 +62,56 @@ TEST(WebAuthenticationSession, CancelledReplacedOrUnopenedAttemptsEndWithNothing
     EXPECT_EQ(first.received, (std::vector<std::optional<QUrl>>{std::nullopt}));
     session.cancel();
     EXPECT_EQ(second.received, (std::vector<std::optional<QUrl>>{std::nullopt}));
+    EXPECT_EQ(first.problems + second.problems, (QStringList{"", ""})) << "cancelled is no failure";
 
     WebAuthenticationSession refused([](const QUrl&) { return false; });
     Answers third;
     refused.start(QUrl("https://archive.tessarin.app/connect/desktop"), third.completion());
     EXPECT_EQ(third.received.size(), 1u);
+    EXPECT_EQ(third.problems, QStringList{WebAuthenticationSession::noBrowser()});
 
     WebAuthenticationSession brief([](const QUrl&) { return true; }, 50);
     Answers fourth;
     brief.start(QUrl("https://archive.tessarin.app/connect/desktop"), fourth.completion());
-    QElapsedTimer clock;
-    clock.start();
-    while (fourth.received.empty() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitFor([&] { return !fourth.received.empty(); });
     EXPECT_EQ(fourth.received, (std::vector<std::optional<QUrl>>{std::nullopt}));
+}
+
+// The desktop's opener: none on the path, or one that finds no browser, is a failure the user reads;
+// one that keeps running with the browser is a sign-in that waits.
+TEST(WebAuthenticationSession, WithoutABrowserTheAttemptSaysSo) {
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8());
+    const auto standIn = [&](const QByteArray& script) {
+        QFile opener(bin.filePath("xdg-open"));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\n" + script);
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QUrl page("https://archive.tessarin.app/connect/desktop");
+
+    WebAuthenticationSession none;
+    Answers missing;
+    none.start(page, missing.completion());
+    EXPECT_EQ(missing.problems, QStringList{WebAuthenticationSession::noBrowser()}) << "no xdg-open";
+
+    standIn("exit 3\n");
+    WebAuthenticationSession failing;
+    Answers failed;
+    failing.start(page, failed.completion());
+    EXPECT_TRUE(waitFor([&] { return !failed.problems.isEmpty(); }));
+    EXPECT_EQ(failed.problems, QStringList{WebAuthenticationSession::noBrowser()});
+
+    standIn("sleep 2\n");
+    WebAuthenticationSession opening;
+    Answers waiting;
+    opening.start(page, waiting.completion());
+    EXPECT_TRUE(opening.isWaiting());
+    opening.cancel();
+    EXPECT_EQ(waiting.problems, QStringList{""});
+    qputenv("PATH", path);
 }
 
 } // namespace

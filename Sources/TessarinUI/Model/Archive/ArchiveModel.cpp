@@ -208,6 +208,7 @@ QString ArchiveModel::deviceName() {
 
 QUrl ArchiveModel::beginArchiveSignIn() {
     signIn_ = std::make_unique<ArchiveSignIn>();
+    setArchiveProblem(std::nullopt);
     setBusy(true);
     return signIn_->url(deviceName());
 }
@@ -216,7 +217,14 @@ void ArchiveModel::startArchiveSignIn() {
     const QUrl page = beginArchiveSignIn();
     if (!browser_)
         browser_ = new WebAuthenticationSession({}, WebAuthenticationSession::defaultWaitMs, this);
-    browser_->start(page, [this](const std::optional<QUrl>& callback) { finishArchiveSignIn(callback); });
+    browser_->start(page, [this](const std::optional<QUrl>& callback, const QString& problem) {
+        if (problem.isEmpty())
+            return finishArchiveSignIn(callback);
+        signIn_.reset();
+        setBusy(false);
+        setArchiveProblem(problem);
+        failWith(problem);
+    });
 }
 
 void ArchiveModel::finishArchiveSignIn(const std::optional<QUrl>& callback, std::function<void()> then) {
@@ -248,8 +256,9 @@ void ArchiveModel::finishArchiveSignIn(const std::optional<QUrl>& callback, std:
                     std::rethrow_exception(result.error);
                 } catch (const ArchiveError&) {
                 } catch (...) {
-                    text = "Sign-in failed: " + text;
+                    text = "The archive could not be reached: " + text;
                 }
+                setArchiveProblem(text);
                 failWith(text);
                 return done();
             }
@@ -314,6 +323,7 @@ void ArchiveModel::refreshArchiveAccount(std::function<void()> then) {
                     setAccount(std::nullopt);
                     return finish();
                 }
+                setArchiveProblem(std::nullopt);
                 setAccount(std::move(result.value));
                 refreshOrganisationSchema(true, [this, finish] {
                     // The store map follows the account: one pass now, then the watch.

@@ -14,12 +14,12 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/ShowInFiles.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
 
@@ -145,7 +145,7 @@ void CaptureModel::revealCaptureFolder() {
     const QString folder = CaptureServer::defaultFolder();
     if (!QDir().mkpath(folder))
         qCWarning(uiLog) << "The capture folder could not be made:" << folder;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    showInFiles(model_, {}, folder);
 }
 
 void CaptureModel::setCaptureFormat(CaptureFormat format) {

@@ -12,6 +12,7 @@
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
+#include "TessarinUI/Model/ShowInFiles.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QDesktopServices>
@@ -124,13 +125,12 @@ void revealAttachment(AppModel& model, const AttachmentRow& row) {
     const QString file = attachmentFile(model, row);
     if (file.isEmpty())
         return;
-    // The desktop's file manager opens the folder; selecting one file in it has no portable way.
     const QFileInfo info(file);
     if (!info.exists()) {
         model.part<NoticeModel>().setFailure(QStringLiteral("That file could not be found in the library"));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+    showInFiles(model, {info.absoluteFilePath()}, info.absolutePath());
 }
 
 std::optional<QString> addAttachmentLink(AppModel& model, qint64 objectId, ModelPlatform platform,

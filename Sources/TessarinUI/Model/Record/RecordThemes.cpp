@@ -13,9 +13,9 @@
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/ShowInFiles.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -257,8 +257,8 @@ void RecordThemes::exportThemeToFile(const RecordTheme& theme) {
 void RecordThemes::openSchemasFolder() {
     if (!writeExampleSchemas())
         return;
-    // The file manager opens the Schemas folder; selecting "Examples" in it has no portable way.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(examplesFolder()).absolutePath()));
+    const QFileInfo examples(examplesFolder());
+    showInFiles(model_, {examples.absoluteFilePath()}, examples.absolutePath());
 }
 
 void RecordThemes::importMetadataFromFiles() {
