@@ -17,7 +17,8 @@ const QSet<QString>& drawnNames() {
                                      "lock.open.fill", "rectangle",
                                      "octagon",        "pentagon",
                                      "viewfinder",     "arrow.up.and.down",
-                                     "arrow.up.right", "arrow.down.right.and.arrow.up.left"};
+                                     "arrow.up.right", "arrow.down.right.and.arrow.up.left",
+                                     "line.diagonal"};
     return names;
 }
 
@@ -93,6 +94,8 @@ void paint(QPainter& p, const QString& name, const QRectF& box, const QColor& co
             const double x = bar.left() + bar.width() * k / 6.0;
             p.drawLine(QPointF(x, bar.top()), QPointF(x, bar.top() + bar.height() * (k % 2 ? 0.35 : 0.55)));
         }
+    } else if (name == QLatin1String("line.diagonal")) {
+        p.drawLine(b.bottomLeft(), b.topRight());
     } else if (name == QLatin1String("grid")) {
         p.drawRect(b);
         for (int k = 1; k < 3; ++k) {
