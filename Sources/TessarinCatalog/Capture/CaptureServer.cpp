@@ -21,6 +21,12 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace tessarin {
 
 using namespace Capture;
@@ -140,8 +146,23 @@ void CaptureServer::startNow(std::function<void(const State&)> completion) {
         while (QTcpSocket* socket = listener_->nextPendingConnection()) {
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+            // A phone that vanished from the network is noticed after seconds, not the system's hours.
+            const int idleSeconds = 10;
+            if (setsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds,
+                           sizeof idleSeconds) != 0)
+                qCWarning(logCapture) << "The keep-alive time could not be set:" << strerror(errno);
             accept(socket, Transport::network, socket->peerAddress().toString());
         }
+    });
+    // Qt stops accepting after such an error: the listener is as good as gone.
+    connect(listener_, &QTcpServer::acceptError, this, [this] {
+        error_ = QStringLiteral("The listener failed: ") + listener_->errorString();
+        listener_->deleteLater();
+        listener_ = nullptr;
+        announcement_.reset();
+        announcementNotice_.reset();
+        port_.reset();
+        emitState();
     });
     if (!listener_->listen(options_.listenAddress, 0)) {
         error_ = QStringLiteral("The listener could not be created: ") + listener_->errorString();
