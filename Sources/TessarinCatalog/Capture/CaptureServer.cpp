@@ -54,12 +54,13 @@ template <typename Work> auto CaptureServer::sync(Work work) {
 CaptureServer::CaptureServer(std::shared_ptr<TessarinLibrary> library, Options options,
                              std::function<void(const Event&)> onEvent)
     : library_(std::move(library)), options_(std::move(options)), onEvent_(std::move(onEvent)),
-      mirrorWork_(std::make_unique<QThreadPool>()), pictureWork_(std::make_unique<QThreadPool>()),
-      importWork_(std::make_unique<QThreadPool>()) {
+      mirrorWork_(std::make_unique<QThreadPool>()), mirrorWarm_(std::make_unique<QThreadPool>()),
+      pictureWork_(std::make_unique<QThreadPool>()), importWork_(std::make_unique<QThreadPool>()) {
     deliveries_ = std::make_unique<QObject>();
     if (options_.eventContext)
         deliveries_->moveToThread(options_.eventContext->thread());
     mirrorWork_->setMaxThreadCount(1);
+    mirrorWarm_->setMaxThreadCount(1);
     pictureWork_->setMaxThreadCount(1);
     thread_.setObjectName(QStringLiteral("capture"));
     thread_.start();
@@ -75,6 +76,7 @@ CaptureServer::~CaptureServer() {
     });
     thread_.quit();
     thread_.wait();
+    mirrorWarm_->waitForDone();
     mirrorWork_->waitForDone();
     pictureWork_->waitForDone();
     importWork_->waitForDone();
