@@ -120,7 +120,7 @@ MirrorRows readRows(const Catalog& catalog) {
                         memoColumn() +
                         QStringLiteral(" FROM objects o WHERE o.deleted_at IS NULL AND o.view_of IS NULL "
                                        "AND o.id NOT IN ") +
-                        chartOnlyPhotographs() + QStringLiteral(" ORDER BY o.id"));
+                        chartOnlyPhotographs() + QStringLiteral(" ORDER BY o.created_at DESC, o.id DESC"));
         rows.memberships = db.fetchAll(QStringLiteral("SELECT folder_id, object_id FROM folder_members"));
         QStringList marks;
         SqlArgs fields;

@@ -95,7 +95,7 @@ TEST_F(LibraryMirrorTest, MeasuredObjectsCarryTheirSizeAndGetTheirPiecesAfterThe
 TEST_F(LibraryMirrorTest, AWarmUpStopsWhenAskedAndDropsPicturesOfAChangedObject) {
     measured("a");
     const qint64 b = measured("b");
-    librarySnapshot(*library);
+    EXPECT_EQ(librarySnapshot(*library).objects.front().id, b) << "the phone lists the newest first";
     MirrorMemo& memo = library->mirrorMemo();
     EXPECT_EQ(warmMirror(*library, [] { return true; }), 0);
     EXPECT_EQ(memo.advanced(), 0);
