@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -386,7 +387,7 @@ TEST_F(CaptureServerTests, AListenerThatFailsLaterIsReportedAndAStartTriesAgain)
     // A phone's socket made first; then no descriptor is left for the service to accept it with.
     const int phone = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(phone, 0);
-    const int lowestFree = dup(0);
+    const int lowestFree = open("/dev/null", O_RDONLY);
     ASSERT_GE(lowestFree, 0);
     close(lowestFree);
     rlimit saved{};
