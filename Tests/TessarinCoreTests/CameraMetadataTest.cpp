@@ -1,4 +1,5 @@
 #include "TessarinCore/Picture/CameraMetadata.h"
+#include "LocalZone.h"
 #include "Pictures/PictureFixtures.h"
 #include "TessarinCore/Error.h"
 #include "TessarinCore/Picture/FileHash.h"
@@ -9,32 +10,11 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <cstdlib>
-#include <ctime>
-
 using namespace tessarin;
 
 namespace {
 
-// Runs the test in a fixed local time zone, restoring the machine's afterwards.
-class LocalZone {
-public:
-    explicit LocalZone(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone() {
-        if (had_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray old_;
-    bool had_;
-};
+using test::LocalZone;
 
 class CameraMetadata : public ::testing::Test {
 protected:

@@ -68,6 +68,9 @@ TEST_F(CaptureColumnsTest, TheConnectCardFollowsTheLinkState) {
     failed.error = "The port is in use.";
     Capture::State cabled = listening;
     cabled.cableAttached = true;
+    Capture::State unannounced = listening;
+    unannounced.announcement = "The network announcement is off (Daemon not running). Phones can still "
+                               "connect by cable or at this computer's address, 192.168.1.20 port 50123.";
     const Case cases[] = {
         {Capture::State{}, "The listener is off.", "Looking for the phone…"},
         {listening, "Looking for the phone…", "Type this code on the phone:"},
@@ -75,6 +78,7 @@ TEST_F(CaptureColumnsTest, TheConnectCardFollowsTheLinkState) {
         {waiting, "“Field phone” typed the code.", "Connect your iPhone"},
         {failed, "The listener could not start.\nThe port is in use.", "Connect your iPhone"},
         {cabled, "It connects through the cable, with or without a network", "Same Wi-Fi as this computer"},
+        {unannounced, "192.168.1.20 port 50123.\nLooking for the phone…", "The listener is off."},
     };
     for (const Case& c : cases) {
         state(c.state);

@@ -21,6 +21,12 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace tessarin {
 
 using namespace Capture;
@@ -48,12 +54,13 @@ template <typename Work> auto CaptureServer::sync(Work work) {
 CaptureServer::CaptureServer(std::shared_ptr<TessarinLibrary> library, Options options,
                              std::function<void(const Event&)> onEvent)
     : library_(std::move(library)), options_(std::move(options)), onEvent_(std::move(onEvent)),
-      mirrorWork_(std::make_unique<QThreadPool>()), pictureWork_(std::make_unique<QThreadPool>()),
-      importWork_(std::make_unique<QThreadPool>()) {
+      mirrorWork_(std::make_unique<QThreadPool>()), mirrorWarm_(std::make_unique<QThreadPool>()),
+      pictureWork_(std::make_unique<QThreadPool>()), importWork_(std::make_unique<QThreadPool>()) {
     deliveries_ = std::make_unique<QObject>();
     if (options_.eventContext)
         deliveries_->moveToThread(options_.eventContext->thread());
     mirrorWork_->setMaxThreadCount(1);
+    mirrorWarm_->setMaxThreadCount(1);
     pictureWork_->setMaxThreadCount(1);
     thread_.setObjectName(QStringLiteral("capture"));
     thread_.start();
@@ -69,6 +76,7 @@ CaptureServer::~CaptureServer() {
     });
     thread_.quit();
     thread_.wait();
+    mirrorWarm_->waitForDone();
     mirrorWork_->waitForDone();
     pictureWork_->waitForDone();
     importWork_->waitForDone();
@@ -140,8 +148,23 @@ void CaptureServer::startNow(std::function<void(const State&)> completion) {
         while (QTcpSocket* socket = listener_->nextPendingConnection()) {
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+            // A phone that vanished from the network is noticed after seconds, not the system's hours.
+            const int idleSeconds = 10;
+            if (setsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds,
+                           sizeof idleSeconds) != 0)
+                qCWarning(logCapture) << "The keep-alive time could not be set:" << strerror(errno);
             accept(socket, Transport::network, socket->peerAddress().toString());
         }
+    });
+    // Qt stops accepting after such an error: the listener is as good as gone.
+    connect(listener_, &QTcpServer::acceptError, this, [this] {
+        error_ = QStringLiteral("The listener failed: ") + listener_->errorString();
+        listener_->deleteLater();
+        listener_ = nullptr;
+        announcement_.reset();
+        announcementNotice_.reset();
+        port_.reset();
+        emitState();
     });
     if (!listener_->listen(options_.listenAddress, 0)) {
         error_ = QStringLiteral("The listener could not be created: ") + listener_->errorString();

@@ -147,7 +147,10 @@ private:
     void receiveFile(const FileMessage& message, const QByteArray& data, qint64 tookMs,
                      Capture::Transport via);
 
-    void sendLibrary(const std::optional<QString>& have);
+    // Unasked, a fresh view goes only to a phone that holds an older one on this link.
+    void sendLibrary(const std::optional<QString>& have, bool unasked = false);
+    // On the mirror queue: makes the pictures the memo waits for, then offers the phone the new view.
+    void warmMirror();
     std::optional<std::pair<QString, QByteArray>> snapshot();
     void sendLibraryImage(LibraryImageKind kind, qint64 id);
     void sendLibraryDetail(qint64 id);
@@ -163,6 +166,7 @@ private:
     std::unique_ptr<QObject> deliveries_;
     QThread thread_;
     std::unique_ptr<QThreadPool> mirrorWork_;
+    std::unique_ptr<QThreadPool> mirrorWarm_;
     std::unique_ptr<QThreadPool> pictureWork_;
     std::unique_ptr<QThreadPool> importWork_;
 
@@ -197,6 +201,7 @@ private:
         QDateTime at;
     };
     std::optional<CachedSnapshot> cached_;
+    bool warming_ = false;
     // Bounded: a phone could otherwise grow it without end with fresh ids.
     Remembered<AnsweredAction> answeredActions_{400};
     CableBridge* bridge_ = nullptr;

@@ -17,22 +17,42 @@ namespace tessarin {
 
 using namespace Capture;
 
-void CaptureServer::sendLibrary(const std::optional<QString>& have) {
+void CaptureServer::sendLibrary(const std::optional<QString>& have, bool unasked) {
     if (!link_)
         return;
+    // A phone that has not asked for the library on this link is never pushed one.
+    if (unasked && !link_->mirrored)
+        return;
     std::weak_ptr<Link> asking = link_;
-    mirrorWork_->start([this, asking, have] {
+    mirrorWork_->start([this, asking, have, unasked] {
         const auto built = snapshot();
         if (!built)
             return;
-        QMetaObject::invokeMethod(this, [this, asking, have, built] {
+        QMetaObject::invokeMethod(this, [this, asking, have, unasked, built] {
             // The answer goes only to the link that asked, and only while it is paired.
             if (!paired_ || !link_ || link_ != asking.lock())
                 return;
+            if (unasked && link_->mirrored == built->first)
+                return;
             link_->mirrored = built->first;
-            if (have == built->first)
+            if (!unasked && have == built->first)
                 return sendMessage(DesktopMessages::libraryUnchanged(built->first));
             sendFrame(FrameKind::library, built->second);
+        });
+    });
+}
+
+void CaptureServer::warmMirror() {
+    if (warming_)
+        return;
+    warming_ = true;
+    mirrorWarm_->start([this] {
+        const int count = tessarin::warmMirror(*library_);
+        mirrorWork_->start([this, count] {
+            warming_ = false;
+            // The new pictures reach a phone that holds the library view already.
+            if (count > 0)
+                QMetaObject::invokeMethod(this, [this] { sendLibrary(std::nullopt, true); });
         });
     });
 }
@@ -48,6 +68,8 @@ std::optional<std::pair<QString, QByteArray>> CaptureServer::snapshot() {
     try {
         LibraryMessage message = libraryMessage(*library_);
         cached_ = CachedSnapshot{message.revision, message.payload, changes, generation, options_.clock()};
+        if (!library_->mirrorMemo().waiting().empty())
+            warmMirror();
         return std::pair(std::move(message.revision), std::move(message.payload));
     } catch (const std::exception& error) {
         qCWarning(logCapture) << "The library view for the phone could not be built:" << error.what();

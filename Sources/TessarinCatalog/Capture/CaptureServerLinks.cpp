@@ -21,12 +21,14 @@ constexpr int maxCandidates = 8;
 constexpr qsizetype maxUnagreedBytes = 256 * 1024;
 const QString busy = QStringLiteral("busy");
 
-template <typename Socket>
-void watchSocket(Socket* socket, QObject* context, const std::function<void()>& readable,
-                 const std::function<void()>& gone) {
+// `gone` learns whether the connection failed, rather than being closed by the phone.
+template <typename Socket, typename Error>
+void watchSocket(Socket* socket, QObject* context, Error closedByPeer, const std::function<void()>& readable,
+                 const std::function<void(bool)>& gone) {
     QObject::connect(socket, &Socket::readyRead, context, readable);
-    QObject::connect(socket, &Socket::disconnected, context, gone);
-    QObject::connect(socket, &Socket::errorOccurred, context, gone);
+    QObject::connect(socket, &Socket::disconnected, context, [gone] { gone(false); });
+    QObject::connect(socket, &Socket::errorOccurred, context,
+                     [gone, closedByPeer](Error error) { gone(error != closedByPeer); });
 }
 
 } // namespace
@@ -51,7 +53,7 @@ void CaptureServer::accept(QIODevice* connection, Transport transport, const QSt
         if (LinkPtr l = weak.lock())
             receive(l);
     };
-    const auto gone = [this, weak] {
+    const auto gone = [this, weak](bool failed) {
         LinkPtr l = weak.lock();
         if (!l)
             return;
@@ -59,16 +61,18 @@ void CaptureServer::accept(QIODevice* connection, Transport transport, const QSt
             // Bytes that came with the close still count.
             receive(l);
             if (l == link_)
-                dropLink(std::nullopt, std::nullopt);
+                dropLink(failed ? std::optional(QStringLiteral("The connection to the phone dropped."))
+                                : std::nullopt,
+                         std::nullopt);
         } else if (isCandidate(l)) {
             candidates_.erase(std::find(candidates_.begin(), candidates_.end(), l));
             l->cancel();
         }
     };
     if (auto* tcp = qobject_cast<QTcpSocket*>(connection))
-        watchSocket(tcp, this, readable, gone);
+        watchSocket(tcp, this, QAbstractSocket::RemoteHostClosedError, readable, gone);
     else if (auto* local = qobject_cast<QLocalSocket*>(connection))
-        watchSocket(local, this, readable, gone);
+        watchSocket(local, this, QLocalSocket::PeerClosedError, readable, gone);
     if (!link_)
         take(link);
     if (connection->bytesAvailable() > 0)

@@ -3,9 +3,12 @@
 #include "TessarinCatalog/Canvas/CanvasForPhone.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Library/MirrorMemo.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/ChartPhotographs.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
+#include "TessarinCatalog/Scale/TrueScale.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Capture/CaptureMirror/LibrarySnapshot.h"
 
@@ -16,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <map>
+#include <set>
 
 namespace tessarin {
 
@@ -42,7 +46,8 @@ enum ObjectColumn {
     isMetric,
     isCertified,
     thumbPath,
-    thumbKey
+    thumbKey,
+    memo
 };
 
 struct MirrorRows {
@@ -52,6 +57,52 @@ struct MirrorRows {
     std::vector<Row> folders;
     std::vector<Row> canvases;
 };
+
+// Everything a measured object's size and pictures are worked out from, as one text: the object's
+// stamp is its hash. NULL for objects that are not measured.
+QString memoColumn() {
+    return QStringLiteral(
+        "CASE WHEN o.is_metric THEN coalesce(o.modified_at, '') || '|' || coalesce(o.auto_dims_json, '') || "
+        "'|' || coalesce(o.rectify_json, '') || '|' || coalesce(o.sheet_id, '') || '|' || "
+        "coalesce((SELECT c.id || ':' || coalesce(c.px_per_mm, '') || ':' || c.is_metric_valid || ':' || "
+        "coalesce(c.ref_type, '') || ':' || coalesce(c.ref_coords_json, '') FROM calibrations c "
+        "WHERE c.object_id = o.id ORDER BY c.created_at DESC, c.id DESC LIMIT 1), '') || '|' || "
+        "coalesce((SELECT a.recipe_json FROM adjustments a WHERE a.object_id = o.id), '') || '|' || "
+        "coalesce((SELECT group_concat(d.id || d.kind || d.path, ',') FROM derivatives d "
+        "WHERE d.object_id = o.id), '') || '|' || coalesce(o.view_angle, '') || ';' || "
+        "coalesce((SELECT group_concat(m.field || '=' || m.value, ';') FROM metadata m WHERE "
+        "m.object_id = o.id AND m.field IN ('thickness_mm', 'camera_distance_mm')), '') END");
+}
+
+quint64 stampOf(const QString& memoText) {
+    const QByteArray digest = QCryptographicHash::hash(memoText.toUtf8(), QCryptographicHash::Sha256);
+    quint64 stamp = 0;
+    for (int i = 0; i < 8; ++i)
+        stamp = (stamp << 8) | quint8(digest[i]);
+    return stamp;
+}
+
+MirrorMemo::Pictures picturesOf(const TessarinLibrary& library, qint64 objectID) {
+    MirrorMemo::Pictures pictures;
+    pictures.trueScale = trueScaleInfo(library, objectID);
+    if (auto ar = arPiecePicture(library, objectID))
+        pictures.ar = std::pair(std::move(ar->piece), std::move(ar->picture));
+    return pictures;
+}
+
+// The memo's entry for a measured object: made with its size when missing or stale; pictures are
+// left to the warm-up.
+MirrorMemo::Entry memoEntry(const TessarinLibrary& library, qint64 objectID, quint64 stamp) {
+    MirrorMemo& memo = library.mirrorMemo();
+    if (auto known = memo.entry(objectID, stamp))
+        return *known;
+    MirrorMemo::Entry made;
+    made.stamp = stamp;
+    if (const auto size = objectSizeMm(library.catalog(), objectID))
+        made.sizeMm = std::pair(size->widthMm, size->heightMm);
+    memo.store(objectID, made);
+    return made;
+}
 
 MirrorRows readRows(const Catalog& catalog) {
     return catalog.writer().read([](Connection& db) {
@@ -65,10 +116,11 @@ MirrorRows readRows(const Catalog& catalog) {
                                        " ORDER BY d.kind = 'display-thumb' DESC, d.id DESC LIMIT 1), "
                                        "(SELECT d.id FROM derivatives d WHERE d.object_id = o.id AND d.kind "
                                        "IN ('display-thumb', 'thumb') "
-                                       " ORDER BY d.kind = 'display-thumb' DESC, d.id DESC LIMIT 1) "
-                                       "FROM objects o WHERE o.deleted_at IS NULL AND o.view_of IS NULL "
+                                       " ORDER BY d.kind = 'display-thumb' DESC, d.id DESC LIMIT 1), ") +
+                        memoColumn() +
+                        QStringLiteral(" FROM objects o WHERE o.deleted_at IS NULL AND o.view_of IS NULL "
                                        "AND o.id NOT IN ") +
-                        chartOnlyPhotographs() + QStringLiteral(" ORDER BY o.id"));
+                        chartOnlyPhotographs() + QStringLiteral(" ORDER BY o.created_at DESC, o.id DESC"));
         rows.memberships = db.fetchAll(QStringLiteral("SELECT folder_id, object_id FROM folder_members"));
         QStringList marks;
         SqlArgs fields;
@@ -118,6 +170,20 @@ LibraryObject objectOf(const TessarinLibrary& library, const Row& row,
         object.thumbKey = row[thumbKey].optInt();
     if (const auto meta = metadata.find(object.id); meta != metadata.end())
         object.meta = meta->second;
+    if (const auto memoText = row[memo].optText()) {
+        const MirrorMemo::Entry entry = memoEntry(library, object.id, stampOf(*memoText));
+        if (entry.sizeMm) {
+            object.widthMm = entry.sizeMm->first;
+            object.heightMm = entry.sizeMm->second;
+        }
+        if (entry.pictures) {
+            object.trueScale = entry.pictures->trueScale;
+            if (entry.pictures->ar) {
+                object.arPiece = entry.pictures->ar->first;
+                object.arPiece->imageKey = pictureKey(entry.pictures->ar->second);
+            }
+        }
+    }
     return object;
 }
 
@@ -139,8 +205,13 @@ MirrorParts mirrorParts(const TessarinLibrary& library) {
     }
     LibrarySnapshot snapshot;
     snapshot.libraryName = QFileInfo(QDir::cleanPath(library.root())).fileName();
-    for (const Row& row : rows.objects)
+    std::set<qint64> measured;
+    for (const Row& row : rows.objects) {
         snapshot.objects.push_back(objectOf(library, row, memberships, metadata));
+        if (!row[memo].isNull())
+            measured.insert(snapshot.objects.back().id);
+    }
+    library.mirrorMemo().keepOnly(measured);
     for (const Row& row : rows.folders)
         snapshot.folders.push_back({row[0].toInt(), row[1].toText(), row[2].optInt(), row[3].toInt()});
     for (const Row& row : rows.canvases)
@@ -176,6 +247,20 @@ LibraryPhysicalArchive physicalArchiveForPhone(const TessarinLibrary& library) {
         archive.objectPlaces.emplace(QString::number(object), place);
     archive.libraryUid = libraryUID(catalog);
     return archive;
+}
+
+int warmMirror(const TessarinLibrary& library, const std::function<bool()>& until) {
+    MirrorMemo& memo = library.mirrorMemo();
+    int count = 0;
+    for (const auto& [id, stamp] : memo.waiting()) {
+        if (until && until())
+            break;
+        if (memo.fill(id, stamp, picturesOf(library, id)))
+            ++count;
+    }
+    if (count > 0)
+        memo.advance();
+    return count;
 }
 
 LibrarySnapshot librarySnapshot(const TessarinLibrary& library) {

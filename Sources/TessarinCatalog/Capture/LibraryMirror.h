@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace tessarin {
 
@@ -17,10 +18,14 @@ struct LibraryMessage {
 
 // The phone's view of the library: collections with their counts, live objects that are neither
 // views of another nor reference-card sources, canvases, and the physical archive when the library
-// keeps one. The revision hashes everything but the time of building, so it stays the same while
-// nothing the phone can see changes. Throws on a catalogue error.
+// keeps one. Measured objects carry their size, and what the mirror memo holds of their pictures. The
+// revision hashes everything but the time of building, so it stays the same while nothing the phone can see
+// changes. Throws on a catalogue error.
 LibrarySnapshot librarySnapshot(const TessarinLibrary& library);
 LibraryMessage libraryMessage(const TessarinLibrary& library);
 LibraryPhysicalArchive physicalArchiveForPhone(const TessarinLibrary& library);
+// Makes the true-scale summary and the true-size piece of the measured objects still waiting in the
+// mirror memo, newest first, asking `until` before each; the count of objects that got them.
+int warmMirror(const TessarinLibrary& library, const std::function<bool()>& until = {});
 
 } // namespace tessarin

@@ -96,10 +96,14 @@ NetworkAnnouncement::NetworkAnnouncement(QString name, QString type, quint16 por
         avahi_->client = avahi_client_new(avahi_threaded_poll_get(avahi_->poll), AvahiClientFlags(0),
                                           &Avahi::clientChanged, avahi_.get(), &error);
     if (!avahi_->client || avahi_threaded_poll_start(avahi_->poll) < 0) {
+        // The phone then needs the address typed in: say which.
+        const QString address = avahi_->text.count("ip") ? avahi_->text.at("ip") : QString();
         notice_ =
-            QStringLiteral("The network announcement is off (%1). Phones can still connect by cable or by "
-                           "this computer's address.")
-                .arg(QString::fromUtf8(avahi_strerror(error)));
+            QStringLiteral("The network announcement is off (%1). Phones can still connect by cable")
+                .arg(QString::fromUtf8(avahi_strerror(error))) +
+            (address.isEmpty()
+                 ? QStringLiteral(".")
+                 : QStringLiteral(" or at this computer's address, %1 port %2.").arg(address).arg(port));
         avahi_.reset();
     }
 }

@@ -324,6 +324,9 @@ QWidget* CaptureCameraColumn::connectCard(QWidget* parent) {
             link.cableAttached ? QStringLiteral("It connects through the cable, with or without a network")
                                : QStringLiteral("Same Wi-Fi as this computer, or the cable"),
             theme, card));
+        // Without the announcement the phone cannot find this computer by itself: say how to reach it.
+        if (link.announcement && link.running)
+            rows->addWidget(makeHint(*link.announcement, theme, std::nullopt, card));
         if (link.code) {
             rows->addWidget(connectStep(3, QStringLiteral("Type this code on the phone:"), theme, card));
             QFont digits = Fonts::system(26, QFont::DemiBold);

@@ -7,6 +7,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace tessarin::test {
 
 namespace {
@@ -328,14 +335,86 @@ TEST_F(CaptureServerTests, TheServiceSaysWhenItIsNotAnnounced) {
     events.clear();
     // Without an Avahi daemon (as in a test run) the announcement is off and says so.
     startServer();
-    if (latestState()->announcement)
-        EXPECT_TRUE(latestState()->announcement->startsWith("The network announcement is off"));
+    // It tells the user where a phone can reach this computer instead.
+    if (const auto notice = latestState()->announcement) {
+        EXPECT_TRUE(notice->startsWith("The network announcement is off"));
+        const QString port = QString::number(*latestState()->port);
+        EXPECT_TRUE(notice->endsWith(" port " + port + ".") || notice->endsWith("connect by cable."))
+            << notice->toStdString();
+    }
     std::optional<Capture::State> again;
     server->start([&](const Capture::State& s) { again = s; });
     ASSERT_TRUE(waitUntil([&] { return again.has_value(); }));
     EXPECT_EQ(again->port, latestState()->port);
     server->stop();
     ASSERT_TRUE(waitForState([](const Capture::State& s) { return !s.running; }));
+}
+
+TEST_F(CaptureServerTests, APhoneHoldingTheLibraryIsSentTheTrueSizePiecesOnceTheyAreMade) {
+    // One measured object, at 10 pixels a millimetre.
+    const QString picture = photo("measured.jpg", drawScene(2));
+    const qint64 object = importFiles(*library, {picture}, std::nullopt).importedIDs.at(0);
+    execute("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm, is_metric_valid, "
+            "ref_type, ref_coords_json) VALUES (?, 10, 100, 10, 1, 'box', ?)",
+            {object, QStringLiteral(R"([{"x":0,"y":0},{"x":200,"y":100}])")});
+    execute("UPDATE objects SET is_metric = 1 WHERE id = ?", {object});
+    startServer();
+    PhoneDriver phone(connectPhone(), QStringLiteral("PHONE-A"), phoneKeys);
+    ASSERT_TRUE(pairNew(phone));
+
+    phone.sendMessage(LibraryRequestMessage(std::nullopt).toJson());
+    const auto asked = phone.nextOpened();
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(asked->kind, rawValue(FrameKind::library));
+    const LibrarySnapshot first = LibrarySnapshot::decode(asked->payload);
+    ASSERT_EQ(first.objects.size(), 1u);
+    EXPECT_TRUE(first.objects.front().widthMm);
+    EXPECT_FALSE(first.objects.front().arPiece);
+
+    // Unasked: the view with the piece the warm-up made.
+    const auto pushed = phone.nextOpened();
+    ASSERT_TRUE(pushed);
+    ASSERT_EQ(pushed->kind, rawValue(FrameKind::library));
+    const LibrarySnapshot warmed = LibrarySnapshot::decode(pushed->payload);
+    EXPECT_NE(warmed.revision, first.revision);
+    ASSERT_TRUE(warmed.objects.front().arPiece);
+    EXPECT_EQ(warmed.objects.front().arPiece->objectId, object);
+}
+
+TEST_F(CaptureServerTests, AListenerThatFailsLaterIsReportedAndAStartTriesAgain) {
+    startServer();
+    const quint16 port = *latestState()->port;
+    // A phone's socket made first; then no descriptor is left for the service to accept it with.
+    const int phone = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(phone, 0);
+    const int lowestFree = open("/dev/null", O_RDONLY);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int connected = ::connect(phone, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    const bool failed = waitForState([](const Capture::State& s) { return s.error.has_value(); });
+    setrlimit(RLIMIT_NOFILE, &saved);
+    close(phone);
+    ASSERT_EQ(connected, 0);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(latestState()->error->startsWith("The listener failed: "))
+        << latestState()->error->toStdString();
+    EXPECT_FALSE(latestState()->running);
+    EXPECT_FALSE(latestState()->port);
+
+    std::optional<Capture::State> again;
+    server->start([&](const Capture::State& s) { again = s; });
+    ASSERT_TRUE(waitUntil([&] { return again.has_value(); }));
+    EXPECT_TRUE(again->running);
+    EXPECT_FALSE(again->error);
 }
 
 TEST_F(CaptureServerTests, WhatThePhoneSaysIsWrittenWhenThePhotographIsCatalogued) {

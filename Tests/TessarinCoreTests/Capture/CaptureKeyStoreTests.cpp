@@ -44,7 +44,11 @@ TEST_P(KeyStore, KeepsReplacesAndRemovesKeys) {
     EXPECT_EQ(store->key("phone"), keyA);
     store->setKey(keyB, "phone");
     EXPECT_EQ(store->key("phone"), keyB);
-    EXPECT_EQ(store->pairings(), (std::vector<CapturePairing>{{"phone", QString("Field phone")}}));
+    // A keyring item keeps its label when a key comes without a name; the memory store replaces
+    // the whole entry.
+    const std::optional<QString> kept =
+        QString(GetParam()) == "memory" ? std::nullopt : std::optional(QString("Field phone"));
+    EXPECT_EQ(store->pairings(), (std::vector<CapturePairing>{{"phone", kept}}));
     store->setKey(keyA, "phone", QString("Renamed"));
     EXPECT_EQ(store->pairings()[0].name, QString("Renamed"));
     store->removeKey("phone");

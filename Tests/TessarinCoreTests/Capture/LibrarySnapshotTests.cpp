@@ -1,3 +1,4 @@
+#include "LocalZone.h"
 #include "TessarinCore/Capture/CaptureMirror/LibraryDate.h"
 #include "TessarinCore/Capture/CaptureMirror/LibrarySnapshot.h"
 #include "TessarinCore/Capture/CaptureProtocol/CaptureJson.h"
@@ -101,6 +102,12 @@ TEST(LibraryDate, ReadsTheCatalogueFormAndZonedIsoForms) {
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(LibraryDate::parse(text), expected) << text.toStdString();
     EXPECT_EQ(LibraryDate::parse(std::nullopt), std::nullopt);
+}
+
+TEST(LibraryDate, ACatalogueTimeInsideTheLocalClocksSkippedHourIsKept) {
+    const test::LocalZone berlin("Europe/Berlin");
+    EXPECT_EQ(LibraryDate::parse(QStringLiteral("2025-03-30 02:30:00")),
+              QDateTime(QDate(2025, 3, 30), QTime(2, 30), QTimeZone::utc()));
 }
 
 } // namespace tessarin

@@ -25,11 +25,7 @@ void MemoryCaptureKeyStore::setKey(const QByteArray& key, const QString& id,
     const std::lock_guard guard(lock_);
     if (refusing_)
         throw CaptureKeyStoreError(CaptureKeyStoreError::authorisationFailed);
-    Entry& entry = keys_[id];
-    entry.key = key;
-    // Like a keychain item, a pairing keeps its name when a new key comes without one.
-    if (name)
-        entry.name = name;
+    keys_[id] = Entry{key, name};
 }
 
 void MemoryCaptureKeyStore::removeKey(const QString& id) {

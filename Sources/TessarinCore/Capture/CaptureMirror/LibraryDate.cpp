@@ -13,11 +13,13 @@ std::optional<QDateTime> catalogueTime(const QString& text) {
         QRegularExpression::anchoredPattern(QStringLiteral(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")));
     if (!form.match(text).hasMatch())
         return std::nullopt;
-    QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!time.isValid())
+    // Read as UTC from the start: read as local time first, an hour the local clock skips would be
+    // lost.
+    const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime clock = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!day.isValid() || !clock.isValid())
         return std::nullopt;
-    time.setTimeZone(QTimeZone::utc());
-    return time;
+    return QDateTime(day, clock, QTimeZone::utc());
 }
 
 // Qt's ISO reader also takes forms without a zone or with a comma; only the two zoned forms count.
