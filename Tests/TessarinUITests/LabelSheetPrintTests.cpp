@@ -69,7 +69,45 @@ std::multiset<QString> readQRCodes(const QByteArray& pdf, const QString& keptAs)
     return found;
 }
 
+// Runs a poppler tool over the PDF and returns what it printed.
+QString popplerOutput(const QString& tool, const QByteArray& pdf, QStringList arguments) {
+    const QString program = QStandardPaths::findExecutable(tool);
+    EXPECT_FALSE(program.isEmpty()) << tool.toStdString() << " (poppler-utils) is needed";
+    QTemporaryDir dir;
+    QFile file(dir.filePath("labels.pdf"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    QProcess process;
+    process.start(program, arguments << file.fileName() << "-");
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 } // namespace
+
+TEST(PlaceLabelSheets, AnEmptyListGivesNoBlankSheet) {
+    EXPECT_TRUE(PlaceLabels::pdf({}, {}, {}).isEmpty());
+}
+
+TEST(PlaceLabelSheets, CoordinatesArePrintedWhole) {
+    // Imported records can hold more decimals than the six a find spot is kept with.
+    for (const QString coordinates :
+         {QStringLiteral("56.178565, 14.438312"), QStringLiteral("-33.8567841234, -151.2152973456")})
+        for (const PlaceLabels::Size size : PlaceLabels::allSizes) {
+            SCOPED_TRACE((PlaceLabels::facts(size).rawValue + " " + coordinates).toStdString());
+            const PlaceLabels::Label label{"TESSARIN-OBJECT:L:O", "KM 1234:5", "Brooch, Bronze",
+                                           "Hill fort · Layer 3", coordinates};
+            PlaceLabels::Options options;
+            options.size = size;
+            options.name = options.path = options.coordinates = true;
+            options.cutPathAtStart = false;
+            const QString text = popplerOutput("pdftotext", PlaceLabels::pdf({label}, options, {}), {"-raw"});
+            for (const QString& part : coordinates.split(", "))
+                EXPECT_TRUE(text.contains(part)) << text.toStdString();
+            EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+        }
+}
 
 TEST(PlaceLabelSheets, WrappingFillsGreedilyAndTheLastLineTakesTheRest) {
     const double wide = PlaceLabels::textWidth("aaaa bbbb", false, 2.5);
