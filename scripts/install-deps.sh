@@ -65,6 +65,8 @@ packages=(
     poppler-utils
     # board serials are read from the QR code printed on a board
     libzxing-dev
+    # the label tests read the printed QR codes back with zbarimg, a reader apart from the writer
+    zbar-tools
     # object finding: the foreground mask comes from OpenCV's grabCut
     libopencv-imgproc-dev
     # the pairing key store tests run against a Secret Service of their own

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "TestPaths.h"
 
+#include "TessarinCatalog/Canvas/CanvasArrangement.h"
 #include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
@@ -84,6 +85,31 @@ TEST_F(CanvasModelTest, OpeningWithObjectsAddsThemAsOneUndoStepAndSaysWhatHappen
     canvases().openCanvas(9999);
     EXPECT_EQ(failure(), QString("Canvas not found"));
     EXPECT_EQ(state().openCanvasID, group) << "the open canvas stays";
+}
+
+TEST_F(CanvasModelTest, ANewCanvasFromASelectionLaysTheObjectsSideBySide) {
+    const std::vector<qint64> ids{scaled("a.jpg"), scaled("b.jpg", 300, 120), scaled("c.jpg", 150, 150),
+                                  scaled("d.jpg")};
+    canvases().createCanvas("Side by side", ids);
+    ASSERT_EQ(state().pieces.size(), 4u);
+    const auto noneOverlap = [&] {
+        for (size_t i = 0; i < state().pieces.size(); ++i)
+            for (size_t j = i + 1; j < state().pieces.size(); ++j) {
+                const auto one = extent({state().pieces[i]}), other = extent({state().pieces[j]});
+                if (one->intersects(other->adjusted(-5.9, -5.9, 5.9, 5.9)))
+                    return false;
+            }
+        return true;
+    };
+    EXPECT_TRUE(noneOverlap()) << "6 mm at least between the pieces";
+    EXPECT_NEAR(extent(state().pieces)->left(), 30, 1e-9);
+    EXPECT_NEAR(extent(state().pieces)->top(), 30, 1e-9);
+    canvases().beginCanvasEdit();
+    for (qint64 id : ids)
+        canvases().placeCanvasPiece(id, 40, 40);
+    canvases().endCanvasEdit();
+    canvases().arrangeCanvas(CanvasArrangement::cleanUp);
+    EXPECT_TRUE(noneOverlap()) << "Clean Up parts a heap";
 }
 
 TEST_F(CanvasModelTest, ADragIsOneChangeAndUndoPutsThePieceBack) {

@@ -14,7 +14,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 using namespace tessarin;
 
@@ -120,3 +122,24 @@ TEST_F(CorrelationTree, ThePageIsDrawnFromTheTrunkUp) {
 }
 
 } // namespace
+
+TEST_F(CorrelationTree, ThePdfReadsBackItsHeadingPlacesAndCaptions) {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils) is needed";
+    PlaceTreeOptions options;
+    options.heading = QStringLiteral("Finds 2024");
+    const QString path = folder.path() + "/tree.pdf";
+    PlaceTree::exportPDF(*library, ids, options, path);
+    QFile::copy(path, test::outputDir("sheets") + "/correlation-tree.pdf");
+    QProcess reading;
+    reading.start(pdftotext, {"-raw", path, "-"});
+    ASSERT_TRUE(reading.waitForFinished(60000));
+    // Letter spacing and upward captions split words as poppler sees them; compare without spaces.
+    QString text = QString::fromUtf8(reading.readAllStandardOutput());
+    text.remove(QRegularExpression("\\s"));
+    for (const char* expected :
+         {"FINDS2024", "ACORRELATIONTREEOFWHERETHEOBJECTSAREKEPT",
+          "Thischartshowswhere12objectsarekeptinthephysicalarchive:4places", "STORE", "SHELF4", "BOX17",
+          "FINDSTABLE", "NOTPLACED", "Amphorarim·GT2024:1", "Ring·GT2024:12", "TESSARIN"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}

@@ -114,6 +114,34 @@ TEST(FindSpotMapTexts, ResultDetailsAndReverseNamesDropRepeats) {
     EXPECT_EQ(places[0].country, "Greece");
 }
 
+TEST(FindSpotMapTexts, TypedPointsAndGridLabelsReadAsDegrees) {
+    struct Typed {
+        const char* text;
+        std::optional<MapView::Coordinate> point;
+    };
+    const Typed typed[] = {{"37.97, 23.72", MapView::Coordinate{37.97, 23.72}},
+                           {"(37.97;23.72)", MapView::Coordinate{37.97, 23.72}},
+                           {"-33.8568 151.2153", MapView::Coordinate{-33.8568, 151.2153}},
+                           {"56,14", MapView::Coordinate{56, 14}},
+                           {"95, 10", std::nullopt},
+                           {"10, 181", std::nullopt},
+                           {"Lund", std::nullopt},
+                           {"Route 66, 1", std::nullopt}};
+    for (const Typed& t : typed)
+        EXPECT_EQ(FindSpotMap::typedCoordinates(QString::fromUtf8(t.text)), t.point) << t.text;
+
+    struct Label {
+        double degrees, step;
+        bool latitude;
+        const char* shown;
+    };
+    const Label labels[] = {
+        {56, 1, true, "56° N"},       {-14.5, 0.5, false, "14.5° W"},   {0, 1, true, "0°"},
+        {56.2, 0.1, true, "56.2° N"}, {-0.0000001, 0.1, false, "0.0°"}, {170, 5, false, "170° E"}};
+    for (const Label& l : labels)
+        EXPECT_EQ(MapView::degreeLabel(l.degrees, l.step, l.latitude), QString::fromUtf8(l.shown)) << l.shown;
+}
+
 class FindSpotTest : public ModelTest {
 protected:
     qint64 a = 0;
@@ -182,6 +210,35 @@ TEST_F(FindSpotTest, ASearchWithOneResultPlacesThePinAndNoneSaysSo) {
     map.search();
     ASSERT_TRUE(eventually([&] { return !map.searching(); }));
     EXPECT_EQ(model->part<NoticeModel>().notice(), "No place called “Atlantis” was found.");
+    EXPECT_EQ(map.searchNote(), "No place called “Atlantis” was found.")
+        << "shown on the sheet, over the notice line";
+}
+
+TEST_F(FindSpotTest, TypedCoordinatesPlaceThePinAndAnUnreachableServiceSaysSoOnTheSheet) {
+    FindSpotMap map(*model, a, std::nullopt, ViewEnv{}, LightboxClose{});
+    map.query()->setText("56.54, 16.64");
+    map.search();
+    ASSERT_TRUE(map.pin());
+    EXPECT_NEAR(map.pin()->latitude, 56.54, 1e-9);
+    EXPECT_NEAR(map.pin()->longitude, 16.64, 1e-9);
+    ASSERT_TRUE(eventually([&] { return map.place().has_value(); })) << "the typed point is named too";
+    EXPECT_EQ(map.place(), "Sandby borg");
+    EXPECT_TRUE(std::none_of(stub.asked.begin(), stub.asked.end(),
+                             [](const QString& path) { return path == "/search"; }));
+
+    // A port nobody listens on: the service cannot be reached.
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    defaults.setValue("map.geocoderAddress", QStringLiteral("http://127.0.0.1:%1").arg(port));
+    FindSpotMap cut(*model, a, std::nullopt, ViewEnv{}, LightboxClose{});
+    cut.query()->setText("Lund");
+    cut.search();
+    ASSERT_TRUE(eventually([&] { return !cut.searching(); }));
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "The place search could not be reached.");
+    EXPECT_EQ(cut.searchNote(), "The place search could not be reached.");
+    EXPECT_FALSE(cut.pin());
 }
 
 TEST_F(FindSpotTest, TheSectionRemovesThePinWithUndoAndKeepsThePublicChoice) {
@@ -207,6 +264,17 @@ TEST_F(FindSpotTest, TheSectionRemovesThePinWithUndoAndKeepsThePublicChoice) {
     EXPECT_EQ(field("find_lat"), "37.971500");
     EXPECT_EQ(field("find_place"), "Athens");
     EXPECT_EQ(field("context"), "Pit 3; Athens");
+}
+
+TEST_F(FindSpotTest, TheNoticeTheContextAndTheRecordReadTheSameDigits) {
+    // Five decimals of 56.1785654 round up; of the kept 56.178565 they round down.
+    setFindSpot(*model, a, FindSpot::spot(56.1785654, 14.4383127, QStringLiteral("Åhus")));
+    const auto kept = findSpot(catalog(), a);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(field("find_lat"), "56.178565");
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Find spot kept: " + kept->words() + ".");
+    FindSpotSection section(*model, a, ViewEnv{});
+    EXPECT_TRUE(section.shownLines().contains(kept->coordinates()));
 }
 
 TEST_F(FindSpotTest, WithoutATileServiceTheMapDrawsItsGridAndSaysItIsOffline) {
@@ -262,6 +330,42 @@ TEST_F(FindSpotTest, TheObjectsMapShowsOnePinPerPlaceAndTheCardOfThePickedOne) {
     EXPECT_EQ(view.summary(), "Coins · 0 objects at 0 places");
     EXPECT_EQ(view.emptyNote(),
               "No object in “Coins” has a find spot yet. Place one in Edit › Record › Place on Map.");
+}
+
+TEST_F(FindSpotTest, TheKeyAndTheNoteKeepTheirPlacesAsTheMapResizesAndTitlesTakeTwoLines) {
+    setFindSpot(catalog(), a,
+                FindSpot::spot(56.54, 16.64,
+                               QStringLiteral("The southern rampart of the ring fort at Sandby borg on the "
+                                              "east coast of Öland, trench four, lower layer")));
+    model->part<MapState>().openMap(std::nullopt);
+    ObjectsMapView view(*model, ViewEnv{});
+    view.resize(900, 600);
+    view.show();
+    ASSERT_TRUE(eventually([&] { return view.places().has_value(); }));
+    const auto keyStands = [&] {
+        const QRect key = view.keyGeometry();
+        return !key.isEmpty() && key.left() == 16 && key.bottom() + 1 == view.map()->height() - 38;
+    };
+    EXPECT_TRUE(keyStands());
+    view.resize(1300, 900);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(keyStands()) << "38 points above the map's bottom edge after the window grew";
+    view.choose(view.places()->front().id());
+    const QString title = view.cardLines().value(0);
+    EXPECT_EQ(title.count('\n'), 1) << title.toStdString();
+    EXPECT_TRUE(title.endsWith(QChar(0x2026))) << title.toStdString();
+
+    sql("INSERT INTO folders (id, name) VALUES (9, 'Coins')");
+    model->part<MapState>().setMapFolder(MapState::Folder{9, "Coins"});
+    ASSERT_TRUE(eventually([&] { return view.places() && view.places()->empty(); }));
+    for (const QSize size : {QSize(1300, 900), QSize(800, 560)}) {
+        view.resize(size);
+        QCoreApplication::processEvents();
+        const QRect note = view.noteGeometry();
+        ASSERT_FALSE(note.isEmpty());
+        EXPECT_NEAR(note.center().x(), view.map()->width() / 2, 1);
+        EXPECT_NEAR(note.center().y(), view.map()->height() / 2, 1);
+    }
 }
 
 TEST(EpochKey, ErasOnceInOrderThenUndated) {

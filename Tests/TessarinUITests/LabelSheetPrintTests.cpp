@@ -44,9 +44,16 @@ protected:
     }
 };
 
-std::multiset<QString> readQRCodes(const QByteArray& pdf, const QString& keptAs) {
+// The QR codes of every page as two readers see them: zxing and zbarimg.
+struct ReadCodes {
+    std::multiset<QString> zxing, zbar;
+};
+
+ReadCodes readQRCodes(const QByteArray& pdf, const QString& keptAs) {
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     EXPECT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is needed: run scripts/install-deps.sh";
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    EXPECT_FALSE(zbarimg.isEmpty()) << "zbarimg (zbar-tools) is needed: run scripts/install-deps.sh";
     QTemporaryDir dir;
     QFile file(dir.filePath("labels.pdf"));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -55,7 +62,7 @@ std::multiset<QString> readQRCodes(const QByteArray& pdf, const QString& keptAs)
     QProcess render;
     render.start(pdftoppm, {"-r", "400", "-gray", "-png", file.fileName(), dir.filePath("page")});
     EXPECT_TRUE(render.waitForFinished(60000));
-    std::multiset<QString> found;
+    ReadCodes found;
     for (const QString& name : QDir(dir.path()).entryList({"page*.png"}, QDir::Files, QDir::Name)) {
         const QImage page = QImage(dir.filePath(name)).convertToFormat(QImage::Format_Grayscale8);
         page.save(test::outputDir("labels") + "/" + keptAs + "-" + name);
@@ -64,12 +71,56 @@ std::multiset<QString> readQRCodes(const QByteArray& pdf, const QString& keptAs)
         const ZXing::ImageView view(page.constBits(), page.width(), page.height(), ZXing::ImageFormat::Lum,
                                     int(page.bytesPerLine()));
         for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints))
-            found.insert(QString::fromStdWString(result.text()));
+            found.zxing.insert(QString::fromStdWString(result.text()));
+        QProcess zbar;
+        zbar.start(zbarimg, {"--quiet", "--raw", "-Sdisable", "-Sqrcode.enable", dir.filePath(name)});
+        EXPECT_TRUE(zbar.waitForFinished(60000));
+        for (const QString& line :
+             QString::fromUtf8(zbar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+            found.zbar.insert(line);
     }
     return found;
 }
 
+// Runs a poppler tool over the PDF and returns what it printed.
+QString popplerOutput(const QString& tool, const QByteArray& pdf, QStringList arguments) {
+    const QString program = QStandardPaths::findExecutable(tool);
+    EXPECT_FALSE(program.isEmpty()) << tool.toStdString() << " (poppler-utils) is needed";
+    QTemporaryDir dir;
+    QFile file(dir.filePath("labels.pdf"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    QProcess process;
+    process.start(program, arguments << file.fileName() << "-");
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 } // namespace
+
+TEST(PlaceLabelSheets, AnEmptyListGivesNoBlankSheet) {
+    EXPECT_TRUE(PlaceLabels::pdf({}, {}, {}).isEmpty());
+}
+
+TEST(PlaceLabelSheets, CoordinatesArePrintedWhole) {
+    // Imported records can hold more decimals than the six a find spot is kept with.
+    for (const QString coordinates :
+         {QStringLiteral("56.178565, 14.438312"), QStringLiteral("-33.8567841234, -151.2152973456")})
+        for (const PlaceLabels::Size size : PlaceLabels::allSizes) {
+            SCOPED_TRACE((PlaceLabels::facts(size).rawValue + " " + coordinates).toStdString());
+            const PlaceLabels::Label label{"TESSARIN-OBJECT:L:O", "KM 1234:5", "Brooch, Bronze",
+                                           "Hill fort · Layer 3", coordinates};
+            PlaceLabels::Options options;
+            options.size = size;
+            options.name = options.path = options.coordinates = true;
+            options.cutPathAtStart = false;
+            const QString text = popplerOutput("pdftotext", PlaceLabels::pdf({label}, options, {}), {"-raw"});
+            for (const QString& part : coordinates.split(", "))
+                EXPECT_TRUE(text.contains(part)) << text.toStdString();
+            EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+        }
+}
 
 TEST(PlaceLabelSheets, WrappingFillsGreedilyAndTheLastLineTakesTheRest) {
     const double wide = PlaceLabels::textWidth("aaaa bbbb", false, 2.5);
@@ -118,6 +169,8 @@ TEST_F(PrintedLabels, EveryQRCodeReadsBackToItsPayload) {
         // Five labels from position 62 of 65, or from the last of 14, run onto a second sheet.
         EXPECT_EQ(QString::fromLatin1(pdf).count(QRegularExpression("/Type\\s*/Page[^s]")),
                   c.startAt == 1 ? 1 : 2);
-        EXPECT_EQ(readQRCodes(pdf, c.name), payloads);
+        const ReadCodes read = readQRCodes(pdf, c.name);
+        EXPECT_EQ(read.zxing, payloads);
+        EXPECT_EQ(read.zbar, payloads);
     }
 }

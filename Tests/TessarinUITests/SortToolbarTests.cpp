@@ -8,6 +8,7 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Shared/FilterBar.h"
 #include "TessarinUI/Shared/LabelFilterDots.h"
@@ -51,6 +52,17 @@ TEST_F(SortToolbarTest, TheCountNamesObjectsAndTheSelection) {
     sort().setQuery(one);
     settle();
     EXPECT_EQ(bar()->countText().left(8), "1 object");
+}
+
+TEST_F(SortToolbarTest, TheTitleNamesTheOpenPlaceAndFollowsItsRename) {
+    PlacesModel& places = model->part<PlacesModel>();
+    places.addPlace("Box 4", std::nullopt);
+    settle();
+    ASSERT_TRUE(sort().grid().query.placeID);
+    EXPECT_EQ(bar()->title(), "Box 4");
+    places.renamePlace(*sort().grid().query.placeID, "Crate 4");
+    settle();
+    EXPECT_EQ(bar()->title(), "Crate 4");
 }
 
 TEST_F(SortToolbarTest, TheOrderControlWritesTheQueryAndReverseReadsItFromTheOtherEnd) {

@@ -95,6 +95,8 @@ struct BlockEntry {
     bool bold;
     double grey;
     int limit;
+    // Shrinks (down to a floor) before it wraps or is cut.
+    bool shrinks;
 };
 
 struct BlockLine {
@@ -264,13 +266,17 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
         return;
     }
 
-    std::vector<BlockEntry> entries{{label.number, 3.4 * u, true, 0, 1}};
+    std::vector<BlockEntry> entries{{label.number, 3.4 * u, true, 0, 1, true}};
     if (options.name && !label.name.isEmpty())
-        entries.push_back({label.name, 2.5 * u, false, 0, 2});
-    if (options.path && !label.path.isEmpty())
-        entries.push_back({label.path, 1.9 * u, false, 0.35, options.cutPathAtStart ? 1 : 2});
+        entries.push_back({label.name, 2.5 * u, false, 0, 2, false});
+    if (options.path && !label.path.isEmpty()) {
+        const int limit = options.cutPathAtStart ? 1 : 2;
+        entries.push_back({label.path, 1.9 * u, false, 0.35, limit, limit == 1});
+    }
+    // Coordinates cut short would send the finder to the wrong spot: when they do not fit even
+    // shrunk, latitude and longitude take a line each.
     if (options.coordinates && !label.coordinates.isEmpty())
-        entries.push_back({label.coordinates, 1.9 * u, false, 0.35, 1});
+        entries.push_back({label.coordinates, 1.9 * u, false, 0.35, 2, true});
 
     std::vector<BlockLine> block;
     for (int step = 0;; ++step) {
@@ -279,7 +285,7 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
         double height = 0;
         for (const BlockEntry& entry : entries) {
             double size = scale * entry.size;
-            if (entry.limit == 1) {
+            if (entry.shrinks) {
                 const double width = textWidth(entry.text, entry.bold, size);
                 if (width > w)
                     size = std::max(size * w / width, 0.62 * size);
@@ -333,6 +339,10 @@ std::mutex& drawingLock() {
 }
 
 QByteArray pdf(const std::vector<Label>& labels, const Options& options, const StopQuestion& stop) {
+    // No labels, no sheets: QPdfWriter would end on a blank page, and a document without pages is
+    // refused by PDF readers, so nothing is made.
+    if (labels.empty())
+        return {};
     const std::lock_guard<std::mutex> drawing(drawingLock());
     QByteArray bytes;
     {

@@ -62,8 +62,9 @@ std::optional<FindSpot::Spot> findSpot(const Catalog& catalog, qint64 of) {
 }
 
 std::map<QString, QString> setFindSpot(const Catalog& catalog, qint64 object,
-                                       const std::optional<FindSpot::Spot>& spot) {
+                                       const std::optional<FindSpot::Spot>& given) {
     using namespace FindSpot;
+    const std::optional<Spot> spot = given ? std::optional(given->asStored()) : std::nullopt;
     std::map<QString, QString> before;
     catalog.writer().write([&](Connection& db) {
         std::map<QString, QString> values;

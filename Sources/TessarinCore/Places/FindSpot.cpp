@@ -31,4 +31,9 @@ Spot spot(double latitude, double longitude, const std::optional<QString>& place
     return {latitude, longitude, trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed)};
 }
 
+Spot Spot::asStored() const {
+    const auto kept = [](double degrees) { return QString::number(degrees, 'f', 6).toDouble(); };
+    return {kept(latitude), kept(longitude), place};
+}
+
 } // namespace tessarin::FindSpot

@@ -28,6 +28,9 @@ struct Spot {
     QString coordinates() const;
     // "Name (lat, lon)" or "lat, lon", five decimals.
     QString words() const;
+    // The spot as the record keeps it, six decimals to a coordinate, so that texts made from it
+    // read as the record reads later.
+    Spot asStored() const;
     bool operator==(const Spot&) const = default;
 };
 

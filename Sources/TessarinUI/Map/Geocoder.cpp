@@ -1,10 +1,15 @@
 #include "TessarinUI/Map/Geocoder.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace tessarin {
@@ -20,14 +25,40 @@ std::optional<QString> text(const QJsonObject& object, std::initializer_list<con
     return std::nullopt;
 }
 
-QNetworkRequest requestFor(QUrl url) {
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tessarin"));
-    request.setTransferTimeout(15000);
-    return request;
+// Public geocoders allow one request a second from a program.
+constexpr qint64 paceMs = 1000;
+
+QDateTime& lastRequest() {
+    static QDateTime last;
+    return last;
 }
 
 } // namespace
+
+QString Geocoder::userAgent() {
+    const QString version = QCoreApplication::applicationVersion();
+    return QStringLiteral("Tessarin/") + (version.isEmpty() ? QStringLiteral("0") : version) +
+           QStringLiteral(" (museum object documentation)");
+}
+
+void Geocoder::paced(const QUrl& url, std::function<void(QNetworkReply*)> then) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDateTime& last = lastRequest();
+    // A service on this computer takes requests as they come.
+    const bool local = QHostAddress(url.host()).isLoopback() || url.host() == QLatin1String("localhost");
+    const QDateTime at = local || !last.isValid() ? now : std::max(now, last.addMSecs(paceMs));
+    if (!local)
+        last = at;
+    QPointer<QNetworkAccessManager> network(network_);
+    QTimer::singleShot(now.msecsTo(at), this, [url, network, then = std::move(then)] {
+        if (!network)
+            return;
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+        request.setTransferTimeout(15000);
+        then(network->get(request));
+    });
+}
 
 Geocoder::Geocoder(const QString& address, QObject* parent)
     : QObject(parent), address_(address), network_(new QNetworkAccessManager(this)) {}
@@ -58,18 +89,28 @@ std::vector<Geocoder::Place> Geocoder::readSearch(const QByteArray& json) {
     return places;
 }
 
-void Geocoder::search(const QString& text, std::function<void(std::vector<Place>)> answer) {
+void Geocoder::search(const QString& text, std::function<void(Found)> answer) {
+    if (const auto kept = searched_.find(text); kept != searched_.end()) {
+        answer({kept->second, true});
+        return;
+    }
     QUrl url(address_ + QStringLiteral("/search"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("q"), text);
     query.addQueryItem(QStringLiteral("format"), QStringLiteral("jsonv2"));
     query.addQueryItem(QStringLiteral("addressdetails"), QStringLiteral("1"));
     url.setQuery(query);
-    QNetworkReply* reply = network_->get(requestFor(url));
-    connect(reply, &QNetworkReply::finished, this, [reply, answer = std::move(answer)] {
-        reply->deleteLater();
-        answer(reply->error() == QNetworkReply::NoError ? readSearch(reply->readAll())
-                                                        : std::vector<Place>{});
+    paced(url, [this, text, answer = std::move(answer)](QNetworkReply* reply) {
+        connect(reply, &QNetworkReply::finished, this, [this, reply, text, answer] {
+            reply->deleteLater();
+            if (reply->error() != QNetworkReply::NoError) {
+                answer({{}, false});
+                return;
+            }
+            std::vector<Place> places = readSearch(reply->readAll());
+            searched_[text] = places;
+            answer({std::move(places), true});
+        });
     });
 }
 
@@ -81,15 +122,16 @@ void Geocoder::reverse(double latitude, double longitude, std::function<void(std
     query.addQueryItem(QStringLiteral("format"), QStringLiteral("jsonv2"));
     query.addQueryItem(QStringLiteral("addressdetails"), QStringLiteral("1"));
     url.setQuery(query);
-    QNetworkReply* reply = network_->get(requestFor(url));
-    connect(reply, &QNetworkReply::finished, this, [reply, answer = std::move(answer)] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            answer(std::nullopt);
-            return;
-        }
-        const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
-        answer(object.contains(QStringLiteral("error")) ? std::nullopt : readPlace(object));
+    paced(url, [this, answer = std::move(answer)](QNetworkReply* reply) {
+        connect(reply, &QNetworkReply::finished, this, [reply, answer] {
+            reply->deleteLater();
+            if (reply->error() != QNetworkReply::NoError) {
+                answer(std::nullopt);
+                return;
+            }
+            const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
+            answer(object.contains(QStringLiteral("error")) ? std::nullopt : readPlace(object));
+        });
     });
 }
 

@@ -3,16 +3,21 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
 class QJsonObject;
 class QNetworkAccessManager;
+class QNetworkReply;
+class QUrl;
 
 namespace tessarin {
 
 // Place search and reverse geocoding against a service that speaks the Nominatim JSON interface
-// ("/search?q=…" and "/reverse?lat=…&lon=…", format jsonv2) at a configurable address.
+// ("/search?q=…" and "/reverse?lat=…&lon=…", format jsonv2) at a configurable address. Requests of
+// the whole program go out at most one a second, with an identifying User-Agent, and answers are
+// kept for the run, as public Nominatim services ask.
 class Geocoder : public QObject {
 public:
     struct Place {
@@ -25,19 +30,32 @@ public:
         bool operator==(const Place&) const = default;
     };
 
+    // A search's places; `reached` is false when the service could not be asked or did not answer.
+    struct Found {
+        std::vector<Place> places;
+        bool reached = true;
+    };
+
     Geocoder(const QString& address, QObject* parent = nullptr);
 
-    // Answers on the main thread; a failure answers with no places.
-    void search(const QString& text, std::function<void(std::vector<Place>)> answer);
+    // Answers on the main thread.
+    void search(const QString& text, std::function<void(Found)> answer);
     void reverse(double latitude, double longitude, std::function<void(std::optional<Place>)> answer);
 
     // The places of a search answer; none for anything that does not read.
     static std::vector<Place> readSearch(const QByteArray& json);
     static std::optional<Place> readPlace(const QJsonObject& object);
 
+    // The User-Agent every map request carries: the program and its version.
+    static QString userAgent();
+
 private:
+    // Sends the request once a second has passed since the program's previous one.
+    void paced(const QUrl& url, std::function<void(QNetworkReply*)> then);
+
     QString address_;
     QNetworkAccessManager* network_;
+    std::map<QString, std::vector<Place>> searched_;
 };
 
 } // namespace tessarin

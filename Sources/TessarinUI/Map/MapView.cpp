@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Map/Geocoder.h"
 #include "TessarinUI/Map/MapPinArt.h"
 #include "TessarinUI/Map/MapProjection.h"
 
@@ -268,7 +269,7 @@ void MapView::request(int z, int x, int y) {
     address.replace(QLatin1String("{x}"), QString::number(x));
     address.replace(QLatin1String("{y}"), QString::number(y));
     QNetworkRequest request{QUrl(address)};
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tessarin"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, Geocoder::userAgent());
     request.setTransferTimeout(10000);
     pending_.insert(key);
     QNetworkReply* reply = network_->get(request);
@@ -300,6 +301,17 @@ void MapView::request(int z, int x, int y) {
     });
 }
 
+QString MapView::degreeLabel(double degrees, double step, bool latitude) {
+    const int decimals = std::max(0, int(std::ceil(-std::log10(step) - 1e-9)));
+    const QChar hemisphere = latitude ? (degrees < 0 ? QLatin1Char('S') : QLatin1Char('N'))
+                                      : (degrees < 0 ? QLatin1Char('W') : QLatin1Char('E'));
+    // A value that rounds to nought has no hemisphere.
+    const QString value = QString::number(std::abs(degrees), 'f', decimals);
+    if (value.toDouble() == 0)
+        return value + QChar(0x00B0);
+    return value + QChar(0x00B0) + QStringLiteral(" ") + hemisphere;
+}
+
 void MapView::paintGraticule(QPainter& p) {
     const Theme& theme = env_.colors();
     const Coordinate topLeft = coordinateAt({0, 0});
@@ -308,20 +320,42 @@ void MapView::paintGraticule(QPainter& p) {
     double step = std::pow(10.0, std::floor(std::log10(span / 2)));
     if (span / step > 12)
         step *= 5;
+    std::vector<std::pair<double, double>> rows, columns;
+    for (double lat = std::floor(bottomRight.latitude / step) * step; lat <= topLeft.latitude; lat += step)
+        rows.emplace_back(lat, pointOf({lat, centre_.longitude}).y());
+    for (double lon = std::floor(topLeft.longitude / step) * step; lon <= bottomRight.longitude; lon += step)
+        columns.emplace_back(lon, pointOf({centre_.latitude, lon}).x());
     p.setPen(QPen(theme.line, 1));
-    for (double lat = std::floor(bottomRight.latitude / step) * step; lat <= topLeft.latitude; lat += step) {
-        const double y = pointOf({lat, centre_.longitude}).y();
+    for (const auto& [lat, y] : rows)
         p.drawLine(QPointF(0, y), QPointF(width(), y));
-    }
-    for (double lon = std::floor(topLeft.longitude / step) * step; lon <= bottomRight.longitude;
-         lon += step) {
-        const double x = pointOf({centre_.latitude, lon}).x();
+    for (const auto& [lon, x] : columns)
         p.drawLine(QPointF(x, 0), QPointF(x, height()));
-    }
+    // Each line says its degrees: latitudes at the left edge, longitudes along the top.
+    p.setPen(theme.muted);
+    p.setFont(Fonts::system(10));
+    for (const auto& [lat, y] : rows)
+        if (y > 14 && y < height() - 30)
+            p.drawText(QPointF(4, y - 3), degreeLabel(lat, step, true));
+    for (const auto& [lon, x] : columns)
+        if (x > 40 && x < width() - 60)
+            p.drawText(QPointF(x + 3, 13), degreeLabel(lon, step, false));
     p.setPen(theme.stone);
     p.setFont(Fonts::system(11));
     p.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignLeft | Qt::AlignBottom,
                QStringLiteral("The base map is offline — the grid shows degrees of latitude and longitude."));
+}
+
+void MapView::paintAttribution(QPainter& p) {
+    // OpenStreetMap's tiles are shown with their credit, as its tile policy asks.
+    if (!QUrl(address_).host().endsWith(QLatin1String("openstreetmap.org")))
+        return;
+    const QString credit = QStringLiteral("© OpenStreetMap contributors");
+    p.setFont(Fonts::system(10));
+    const QRectF box = QRectF(p.fontMetrics().boundingRect(credit)).adjusted(-4, -2, 4, 2);
+    const QRectF at(width() - box.width(), height() - box.height(), box.width(), box.height());
+    p.fillRect(at, QColor(255, 255, 255, 200));
+    p.setPen(QColor(0, 0, 0, 200));
+    p.drawText(at, Qt::AlignCenter, credit);
 }
 
 void MapView::paintEvent(QPaintEvent*) {
@@ -358,6 +392,8 @@ void MapView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     if (offline_)
         paintGraticule(p);
+    else
+        paintAttribution(p);
     paintMarks(p);
     if (pin_) {
         const QPointF at = pointOf(*pin_);

@@ -69,6 +69,8 @@ public:
     std::function<void()> gatheringOpened;
     // Where a tile of an address is kept on disk: the same place in every run of the program.
     static QString tileCachePath(const QString& folder, const QString& address, int z, int x, int y);
+    // The label of a grid line of the offline map: "56° N", "14.5° E", decimals as fine as the step.
+    static QString degreeLabel(double degrees, double step, bool latitude);
 
     QPointF pointOf(Coordinate coordinate) const;
     Coordinate coordinateAt(QPointF point) const;
@@ -89,6 +91,7 @@ private:
     void request(int z, int x, int y);
     QString tileKey(int z, int x, int y) const;
     void paintGraticule(QPainter& painter);
+    void paintAttribution(QPainter& painter);
     void paintMarks(QPainter& painter);
     bool isChosen(const PlaceGathering::Gathering& gathering) const;
     // The centre and zoom that show every coordinate with room for their pins.

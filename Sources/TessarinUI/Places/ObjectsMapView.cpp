@@ -9,6 +9,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/IconToggle.h"
+#include "TessarinUI/Kit/LineLimit.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -26,11 +27,13 @@
 #include "TessarinUI/Shared/Thumbnail.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -114,6 +117,7 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
                        " padding: 14px; }")
             .arg(theme.ink.name(), theme.plate.name(), theme.line.name(QColor::HexArgb)));
     note_->hide();
+    map_->installEventFilter(this);
     refreshOnChange(
         this,
         [this] {
@@ -277,8 +281,32 @@ void ObjectsMapView::refreshKey() {
         row->addLayout(entry);
     }
     key_->adjustSize();
-    key_->move(16, map_->height() - key_->height() - 38);
+    placeOverlays();
     key_->show();
+}
+
+void ObjectsMapView::placeOverlays() {
+    if (key_)
+        key_->move(16, map_->height() - key_->height() - 38);
+    if (note_->isVisibleTo(this)) {
+        note_->setFixedWidth(std::min(460, std::max(200, map_->width() - 40)));
+        note_->adjustSize();
+        note_->move((map_->width() - note_->width()) / 2, (map_->height() - note_->height()) / 2);
+    }
+}
+
+bool ObjectsMapView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == map_ && event->type() == QEvent::Resize)
+        placeOverlays();
+    return QWidget::eventFilter(watched, event);
+}
+
+QRect ObjectsMapView::keyGeometry() const {
+    return key_ && key_->isVisibleTo(map_) ? key_->geometry() : QRect();
+}
+
+QRect ObjectsMapView::noteGeometry() const {
+    return note_->isVisibleTo(map_) ? note_->geometry() : QRect();
 }
 
 QStringList ObjectsMapView::cardLines() const {
@@ -309,12 +337,8 @@ void ObjectsMapView::refresh() {
     const QString note = emptyNote();
     note_->setText(note);
     note_->setVisible(!note.isEmpty());
-    if (!note.isEmpty()) {
-        note_->setFixedWidth(std::min(460, std::max(200, map_->width() - 40)));
-        note_->adjustSize();
-        note_->move((map_->width() - note_->width()) / 2, (map_->height() - note_->height()) / 2);
-    }
     refreshKey();
+    placeOverlays();
     std::vector<MapView::Mark> marks;
     if (places_)
         for (const FindPlace& place : *places_)
@@ -342,9 +366,12 @@ void ObjectsMapView::refresh() {
     head->setSpacing(8);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    auto* title = new QLabel(chosen_->place.value_or(QStringLiteral("Find spot")), card_);
-    title->setWordWrap(true);
-    title->setFont(Fonts::system(14, QFont::DemiBold));
+    // The title's width: the card less its padding, the close button and the space before it.
+    const QFont titleFont = Fonts::system(14, QFont::DemiBold);
+    auto* title = new QLabel(
+        withinLines(chosen_->place.value_or(QStringLiteral("Find spot")), titleFont, 320 - 28 - 28, 2),
+        card_);
+    title->setFont(titleFont);
     title->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
     names->addWidget(title);
     auto* where = new QLabel(
@@ -370,19 +397,25 @@ void ObjectsMapView::refresh() {
         qCWarning(uiLog) << "The objects of a place could not be read:" << error.what();
     }
     QWidget* list = column(8, nullptr);
+    const bool scrolled = chosen_->ids.size() > 5;
+    const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     for (const ObjectCard& object : cards) {
         auto* row = new QWidget(list);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
         line->addWidget(new Thumbnail(picture(model_, object.thumbPath), 56, theme.ground, env_, row));
-        auto* name = new QLabel(QFileInfo(object.filename).completeBaseName(), row);
-        name->setWordWrap(true);
-        name->setFont(Fonts::system(12, QFont::Medium));
+        auto* open = new SheetButton(QStringLiteral("Open"), false, theme, row);
+        // The name's width: the row less the picture, the button and the spaces between them.
+        const QFont nameFont = Fonts::system(12, QFont::Medium);
+        const int nameWidth =
+            320 - 28 - 56 - 2 * 10 - open->sizeHint().width() - (scrolled ? scrollBarWidth : 0);
+        auto* name = new QLabel(
+            withinLines(QFileInfo(object.filename).completeBaseName(), nameFont, nameWidth, 2), row);
+        name->setFont(nameFont);
         name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
         Tooltip::attach(name, object.filename, env_.isSnapshot);
         line->addWidget(name, 1);
-        auto* open = new SheetButton(QStringLiteral("Open"), false, theme, row);
         Tooltip::attach(open, QStringLiteral("Show in Sort"), env_.isSnapshot);
         connect(open, &QAbstractButton::clicked, this,
                 [this, id = object.id] { model_.part<MapState>().showInSort(id); });
@@ -395,7 +428,7 @@ void ObjectsMapView::refresh() {
         more->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
         list->layout()->addWidget(more);
     }
-    if (chosen_->ids.size() > 5) {
+    if (scrolled) {
         auto* scroll = new QScrollArea(card_);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);

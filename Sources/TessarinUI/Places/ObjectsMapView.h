@@ -49,8 +49,16 @@ public:
     QStringList cardLines() const;
     // The era key: each era of the places once, in era order, then "Undated" when a place has none.
     static std::vector<std::pair<QString, QColor>> keyEntries(const std::vector<FindPlace>& places);
+    // Where the era key and the empty-map note stand over the map; empty rectangles when hidden.
+    QRect keyGeometry() const;
+    QRect noteGeometry() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The key and the note keep their places against the map's edges as it changes size.
+    void placeOverlays();
     void read();
     void refresh();
     void refreshHeader();

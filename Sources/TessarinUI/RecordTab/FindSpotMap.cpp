@@ -18,8 +18,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace tessarin {
 
@@ -158,6 +160,11 @@ FindSpotMap::FindSpotMap(AppModel& model, qint64 id, const std::optional<FindSpo
     searchButton_ = new SheetButton(QStringLiteral("Search"), false, theme, this);
     searchButton_->setEnabled(false);
     searchRow->addWidget(searchButton_);
+    // The window's notice line lies under this sheet, so what a search found wanting shows here too.
+    searchNote_ = new QLabel(this);
+    searchNote_->setFont(Fonts::system(12));
+    searchNote_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    searchRow->addWidget(searchNote_);
     searchRow->addStretch(1);
     if (!satellite_.isEmpty()) {
         auto* style =
@@ -242,21 +249,50 @@ void FindSpotMap::showResults() {
     }
 }
 
+std::optional<MapView::Coordinate> FindSpotMap::typedCoordinates(const QString& text) {
+    static const QRegularExpression pair(QRegularExpression::anchoredPattern(QStringLiteral(
+        R"(\s*\(?\s*([-+]?\d{1,3}(?:\.\d+)?)\s*(?:[,;]\s*|\s+)([-+]?\d{1,3}(?:\.\d+)?)\s*\)?\s*)")));
+    const QRegularExpressionMatch match = pair.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    // The C locale's reading: a full stop is the decimal point whatever the user's language.
+    const double latitude = match.captured(1).toDouble(), longitude = match.captured(2).toDouble();
+    if (std::abs(latitude) > 90 || std::abs(longitude) > 180)
+        return std::nullopt;
+    return MapView::Coordinate{latitude, longitude};
+}
+
+QString FindSpotMap::searchNote() const {
+    return searchNote_->text();
+}
+
 void FindSpotMap::search() {
     const QString text = TextTrim::trimSpacesAndTabs(query_->text());
     if (text.isEmpty())
         return;
+    searchNote_->clear();
+    if (const auto typed = typedCoordinates(text)) {
+        clickAt(*typed);
+        map_->showMetres(*typed, 3000);
+        return;
+    }
     searching_ = true;
     searchButton_->setText(QStringLiteral("Searching…"));
     searchButton_->setEnabled(false);
     QPointer<FindSpotMap> self(this);
     AppModel* model = &model_;
-    geocoder_->search(text, [self, model, text](std::vector<Geocoder::Place> places) {
-        if (places.empty())
-            model->part<NoticeModel>().setNotice(QStringLiteral("No place called “") + text +
-                                                 QStringLiteral("” was found."));
+    geocoder_->search(text, [self, model, text](Geocoder::Found found) {
+        std::vector<Geocoder::Place> places = std::move(found.places);
+        // A service that did not answer found nothing out; saying the place does not exist would mislead.
+        const QString wanting =
+            !found.reached   ? QStringLiteral("The place search could not be reached.")
+            : places.empty() ? QStringLiteral("No place called “") + text + QStringLiteral("” was found.")
+                             : QString();
+        if (!wanting.isEmpty())
+            model->part<NoticeModel>().setNotice(wanting);
         if (!self)
             return;
+        self->searchNote_->setText(wanting);
         self->searching_ = false;
         self->searchButton_->setText(QStringLiteral("Search"));
         self->searchButton_->setEnabled(!TextTrim::trimSpacesAndTabs(self->query_->text()).isEmpty());

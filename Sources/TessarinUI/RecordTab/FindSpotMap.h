@@ -41,6 +41,8 @@ public:
     static std::optional<QString> detail(const Geocoder::Place& place);
     // The place name from a reverse-geocoded placemark: its name and locality, repeats dropped.
     static std::optional<QString> nameOf(const Geocoder::Place& place);
+    // A typed point, "37.97, 23.72" (latitude first; comma, semicolon or space between), or none.
+    static std::optional<MapView::Coordinate> typedCoordinates(const QString& text);
 
     QSize sizeHint() const override { return {1100, 800}; }
     MapView* map() const { return map_; }
@@ -49,6 +51,8 @@ public:
     const std::optional<QString>& place() const { return place_; }
     const std::vector<Geocoder::Place>& results() const { return results_; }
     bool searching() const { return searching_; }
+    // What the last search found wanting, beside the search field; empty when it found places.
+    QString searchNote() const;
     SheetButton* saveButton() const { return save_; }
 
     void search();
@@ -70,6 +74,7 @@ private:
     MapView* map_;
     QLineEdit* query_;
     SheetButton* searchButton_;
+    QLabel* searchNote_;
     QWidget* resultsBox_;
     QLabel* footer_;
     SheetButton* save_;

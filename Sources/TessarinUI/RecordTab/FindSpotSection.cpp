@@ -36,7 +36,7 @@ void setFindSpot(AppModel& model, qint64 id, const std::optional<FindSpot::Spot>
         steps.steps.push_back(UndoStep{UndoStep::Metadata{field, {{id, value}}}});
     model.part<UndoModel>().remember(UndoStep{steps});
     model.part<CatalogChanges>().announce({{id}, Change::record});
-    model.part<NoticeModel>().setNotice(spot ? QStringLiteral("Find spot kept: ") + spot->words() +
+    model.part<NoticeModel>().setNotice(spot ? QStringLiteral("Find spot kept: ") + spot->asStored().words() +
                                                    QStringLiteral(".")
                                              : QStringLiteral("Find spot removed."));
 }

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
+#include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
@@ -97,10 +98,15 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
     };
     connect(reverse_, &QAbstractButton::clicked, this,
             [&sort] { sort.setOrderReversed(!sort.sortView().orderReversed); });
+    // The places too: the title names the open place, which a rename or the first read changes.
     refreshOnChange(
         this, [this] { refresh(); }, model_.part<SortModel>(), model_.part<SidebarModel>(),
-        model_.part<ImportModel>());
+        model_.part<ImportModel>(), model_.part<PlacesModel>());
     refresh();
+}
+
+QString SortToolbar::title() const {
+    return title_->text();
 }
 
 QString SortToolbar::countText() const {

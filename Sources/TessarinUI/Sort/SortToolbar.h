@@ -29,6 +29,8 @@ public:
 
     SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
 
+    // The name of what the grid shows: a collection, a place, "All objects".
+    QString title() const;
     // "24 objects · 3 selected".
     QString countText() const;
     // The order's name as the reverse button's tooltip gives it.

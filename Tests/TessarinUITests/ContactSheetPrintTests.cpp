@@ -1,0 +1,70 @@
+// Contact sheets written to PDF, read back by poppler: pages, headings, captions and page numbers.
+#include "ModelFixture.h"
+#include "TestPaths.h"
+
+#include "TessarinCatalog/ContactSheet/ContactSheet.h"
+#include "TessarinCatalog/ContactSheet/ContactSheetLayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace tessarin;
+
+namespace {
+
+class ContactSheetPrintTest : public ModelTest {
+protected:
+    QString poppler(const QString& tool, QStringList arguments) {
+        const QString program = QStandardPaths::findExecutable(tool);
+        EXPECT_FALSE(program.isEmpty()) << tool.toStdString() << " (poppler-utils) is needed";
+        QProcess process;
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+    // An object with a 120 × 80 pixel preview, so that its cell has a picture.
+    qint64 pictured(const QString& name) {
+        const qint64 id = addObject(name);
+        const QString path = QStringLiteral("derivatives/preview_%1.png").arg(id);
+        QDir(library->root()).mkpath("derivatives");
+        QImage image(120, 80, QImage::Format_RGB32);
+        image.fill(QColor(120, 90, 60));
+        EXPECT_TRUE(image.save(library->root() + "/" + path));
+        sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {id, path});
+        return id;
+    }
+};
+
+} // namespace
+
+TEST_F(ContactSheetPrintTest, PagesHeadingCaptionsAndPageNumbersReadBack) {
+    std::vector<qint64> ids;
+    for (int i = 1; i <= 17; ++i)
+        ids.push_back(pictured(QStringLiteral("sherd_%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+    ContactSheetOptions options;
+    options.columns = 4;
+    options.heading = QStringLiteral("Shelf A · trench 4");
+    const QString file = QDir(library->root()).filePath("sheet.pdf");
+    EXPECT_EQ(exportContactSheet(*library, ids, options, file, {}), 17);
+    QFile::copy(file, test::outputDir("sheets") + "/contact-sheet.pdf");
+
+    EXPECT_TRUE(poppler("pdfinfo", {file}).contains(QRegularExpression("Pages:\\s+2\\n")));
+    EXPECT_TRUE(poppler("pdfinfo", {file}).contains(QRegularExpression("Page size:.*\\(A4\\)")));
+    const QString first = poppler("pdftotext", {"-f", "1", "-l", "1", file, "-"});
+    const QString second = poppler("pdftotext", {"-f", "2", "-l", "2", file, "-"});
+    for (const QString& page : {first, second}) {
+        EXPECT_TRUE(page.contains("Shelf A · trench 4")) << "the heading on every page";
+        EXPECT_TRUE(page.contains("Contact sheet · not to scale"));
+    }
+    EXPECT_TRUE(first.contains("sherd_01.jpg"));
+    EXPECT_TRUE(first.contains("sherd_16.jpg"));
+    EXPECT_FALSE(first.contains("sherd_17.jpg"));
+    EXPECT_TRUE(second.contains("sherd_17.jpg")) << "the seventeenth object on a page of its own";
+    // pdftotext may close up the spaces of the small page number.
+    EXPECT_TRUE(first.contains(QRegularExpression("\\b1 ?/ ?2\\b")));
+    EXPECT_TRUE(second.contains(QRegularExpression("\\b2 ?/ ?2\\b")));
+}
