@@ -14,12 +14,12 @@ WebAuthenticationSession::WebAuthenticationSession(Opener opener, int waitMs, QO
         opener_ = [](const QUrl& page) { return QDesktopServices::openUrl(page); };
     wait_.setSingleShot(true);
     wait_.setInterval(waitMs);
-    connect(&wait_, &QTimer::timeout, this, [this] { finish(std::nullopt); });
+    connect(&wait_, &QTimer::timeout, this, [this] { finish(std::nullopt, Ending::noAnswer); });
     connect(&SignInCallback::shared(), &SignInCallback::delivered, this, [this] {
         if (!completion_)
             return;
         if (const std::optional<QUrl> callback = SignInCallback::shared().take())
-            finish(callback);
+            finish(callback, Ending::answered);
     });
 }
 
@@ -31,7 +31,7 @@ void WebAuthenticationSession::start(const QUrl& page, Completion completion) {
     SignInCallback::shared().take();
     completion_ = std::move(completion);
     if (!opener_(page)) {
-        finish(std::nullopt);
+        finish(std::nullopt, Ending::notOpened);
         return;
     }
     wait_.start();
@@ -39,11 +39,12 @@ void WebAuthenticationSession::start(const QUrl& page, Completion completion) {
 
 void WebAuthenticationSession::cancel() {
     if (completion_)
-        finish(std::nullopt);
+        finish(std::nullopt, Ending::cancelled);
 }
 
-void WebAuthenticationSession::finish(const std::optional<QUrl>& callback) {
+void WebAuthenticationSession::finish(const std::optional<QUrl>& callback, Ending ending) {
     wait_.stop();
+    ending_ = ending;
     Completion completion = std::exchange(completion_, nullptr);
     if (completion)
         completion(callback);

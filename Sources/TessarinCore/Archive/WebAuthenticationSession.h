@@ -19,6 +19,9 @@ public:
     using Completion = std::function<void(const std::optional<QUrl>&)>;
     using Opener = std::function<bool(const QUrl&)>;
 
+    // How the last attempt ended, so that the user can be told why a sign-in came to nothing.
+    enum class Ending { answered, cancelled, notOpened, noAnswer };
+
     // The longest wait for the browser's answer.
     static constexpr int defaultWaitMs = 10 * 60 * 1000;
 
@@ -32,13 +35,15 @@ public:
     void start(const QUrl& page, Completion completion);
     void cancel();
     bool isWaiting() const { return static_cast<bool>(completion_); }
+    Ending ending() const { return ending_; }
 
 private:
-    void finish(const std::optional<QUrl>& callback);
+    void finish(const std::optional<QUrl>& callback, Ending ending);
 
     Opener opener_;
     QTimer wait_;
     Completion completion_;
+    Ending ending_ = Ending::cancelled;
 };
 
 } // namespace tessarin

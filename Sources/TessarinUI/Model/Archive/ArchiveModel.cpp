@@ -212,11 +212,39 @@ QUrl ArchiveModel::beginArchiveSignIn() {
     return signIn_->url(deviceName());
 }
 
+void ArchiveModel::setBrowser(std::function<bool(const QUrl&)> opener, int waitMs) {
+    delete browser_;
+    browser_ = new WebAuthenticationSession(std::move(opener), waitMs, this);
+}
+
 void ArchiveModel::startArchiveSignIn() {
     const QUrl page = beginArchiveSignIn();
     if (!browser_)
         browser_ = new WebAuthenticationSession({}, WebAuthenticationSession::defaultWaitMs, this);
-    browser_->start(page, [this](const std::optional<QUrl>& callback) { finishArchiveSignIn(callback); });
+    // Starting again ends the earlier browser step; that ending belongs to an attempt already replaced.
+    const int attempt = ++browserAttempts_;
+    browser_->start(page, [this, attempt](const std::optional<QUrl>& callback) {
+        if (attempt != browserAttempts_)
+            return;
+        // The user closing the page is a cancellation; a browser that never opened or never came back
+        // is a failure the user is told the cause of.
+        switch (browser_->ending()) {
+        case WebAuthenticationSession::Ending::notOpened:
+            return failArchiveSignIn(QStringLiteral("no web browser could be opened"));
+        case WebAuthenticationSession::Ending::noAnswer:
+            return failArchiveSignIn(QStringLiteral("the browser did not come back within ten minutes"));
+        default:
+            finishArchiveSignIn(callback);
+        }
+    });
+}
+
+void ArchiveModel::failArchiveSignIn(const QString& cause) {
+    if (signIn_) {
+        signIn_.reset();
+        failWith("Sign-in failed: " + cause);
+    }
+    setBusy(false);
 }
 
 void ArchiveModel::finishArchiveSignIn(const std::optional<QUrl>& callback, std::function<void()> then) {
