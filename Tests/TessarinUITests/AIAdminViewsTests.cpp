@@ -167,6 +167,9 @@ TEST_F(AIAdminViewsTest, TheExtensionGoesToClaudeItselfAndAFailedStartOffersTheE
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->isVisibleTo(&section));
     EXPECT_TRUE(button(section, "Add to Claude"));
+    // The entry pasted by hand: the first call from the relay ends the failure.
+    admin().noteAIContact(QString("claude-ai"));
+    EXPECT_FALSE(admin().handOverFailed());
     entry.remove();
 }
 

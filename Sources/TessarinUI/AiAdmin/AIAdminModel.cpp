@@ -220,6 +220,8 @@ void AIAdminModel::noteAIContact(const std::optional<QString>& client) {
         model_.defaults().setValue(clientKey, *client);
     }
     store(&AIAdminModel::changed, Field::awaitingClaude, awaitingClaude_, false);
+    // A relay that calls has been set up, so a failed hand-over no longer needs the entry shown.
+    store(&AIAdminModel::changed, Field::handOverFailed, handOverFailed_, false);
     if (const auto installed = AIAdminBundle::installedInClaude(claudeRecordPath()))
         store(&AIAdminModel::changed, Field::inClaude, inClaude_, installed);
 }
