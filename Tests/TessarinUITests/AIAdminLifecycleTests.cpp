@@ -4,9 +4,15 @@
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <future>
 
 using namespace tessarin;
@@ -82,6 +88,67 @@ TEST_F(AIAdminLifecycleTest, TheExtensionCountsAsInstalledFromTheAssistantsRecor
     admin.refreshAIAdminClaude();
     EXPECT_EQ(admin.inClaude(), true);
     QFile::remove(AIAdminModel::claudeRecordPath());
+}
+
+// A place-name service on 127.0.0.1 that answers every search with the same body.
+class PlaceService : public QTcpServer {
+public:
+    QByteArray body;
+    QByteArray status = "200 OK";
+
+    PlaceService() {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* peer = nextPendingConnection())
+                connect(peer, &QTcpSocket::readyRead, peer, [this, peer] {
+                    peer->readAll();
+                    peer->write("HTTP/1.1 " + status +
+                                "\r\nContent-Type: application/json\r\nContent-Length: " +
+                                QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                    peer->disconnectFromHost();
+                });
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+};
+
+TEST_F(AIAdminLifecycleTest, FindPlaceAsksTheMapsPlaceServiceAndAnswersFiveHits) {
+    PlaceService service;
+    defaults.setValue("map.geocoderAddress", service.address());
+    defaults.setValue("aiAdminEnabled", true);
+    AIAdminModel& admin = makeModel().part<AIAdminModel>();
+    admin.refreshAIAdmin();
+    ASSERT_TRUE(eventually([&] { return admin.listening(); }));
+
+    QByteArray places = "[";
+    for (int i = 0; i < 6; ++i)
+        places +=
+            (i ? "," : "") + QByteArray(R"({"name":"Borg )") + QByteArray::number(i) +
+            R"(","lat":"56.54123449","lon":"-16.64000051","address":{"village":"Sandby","county":"Öland","country":"Sweden"}})";
+    places.replace(R"("name":"Borg 1",)", "");
+    places.replace(R"("village":"Sandby","county":"Öland")", R"("village":"Öland","county":"Öland")");
+    service.body = places + "]";
+    const AIAdminChannel::Response found = ask("find_place", {{"query", " Sandby borg "}});
+    ASSERT_TRUE(found.ok) << found.error.value_or("").toStdString();
+    const QJsonArray hits = QJsonDocument::fromJson(found.result->toUtf8()).array();
+    ASSERT_EQ(hits.size(), 5);
+    EXPECT_EQ(hits[0].toObject(), (QJsonObject{{"name", "Borg 0"},
+                                               {"detail", "Öland, Sweden"},
+                                               {"latitude", 56.541234},
+                                               {"longitude", -16.640001}}));
+    EXPECT_EQ(hits[1].toObject()["name"], "Sandby borg") << "a hit without a name takes the query";
+    EXPECT_TRUE(found.result->startsWith(R"([{"detail":"Öland, Sweden","latitude":56.541234,)"));
+
+    const struct {
+        QByteArray status;
+        QByteArray body;
+    } nothing[] = {{"200 OK", "[]"}, {"200 OK", "<html>"}, {"503 Service Unavailable", "[]"}};
+    for (const auto& each : nothing) {
+        service.status = each.status;
+        service.body = each.body;
+        EXPECT_EQ(ask("find_place", {{"query", "Atlantis"}}).error, "Nothing found on the map for Atlantis.")
+            << each.status.constData();
+    }
 }
 
 } // namespace

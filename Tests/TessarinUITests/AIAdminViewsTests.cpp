@@ -4,18 +4,18 @@
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/AiAdmin/AIAdminSection.h"
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
-#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/NoticeModel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
-#include <QMessageBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -116,6 +116,61 @@ TEST_F(AIAdminViewsTest, OnTheSectionSwitchesTheServerOffersClaudeAndTakesEveryt
     EXPECT_TRUE(eventually([&] { return !texts(section).contains("Changed by AI admin"); }));
     section.findChild<QAbstractButton*>(QStringLiteral("aiAdminEnabled"))->click();
     EXPECT_FALSE(admin().listening());
+}
+
+TEST_F(AIAdminViewsTest, TheExtensionGoesToClaudeItselfAndAFailedStartOffersTheEntry) {
+    admin().setEnabled(true);
+    // No Claude Desktop: nothing is built or awaited.
+    admin().addToClaude();
+    EXPECT_FALSE(admin().awaitingClaude());
+    EXPECT_FALSE(QFile::exists(AIAdminModel::bundleFolder() + "/TESSARIN.mcpb"));
+
+    // Claude's desktop entry runs a program that notes the file it was given.
+    const QString opened = folder.path() + "/opened.txt";
+    const QString program = folder.path() + "/claude";
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        QString("#!/bin/sh\nprintf '%s|' \"$@\" > '%1.part' && mv '%1.part' '%1'\n").arg(opened).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    QDir().mkpath(applications);
+    QFile entry(applications + "/claude-desktop.desktop");
+    const auto writeEntry = [&](const QString& exec) {
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        entry.write(("[Desktop Entry]\nName=Claude\nExec=" + exec + "\nType=Application\n").toUtf8());
+        entry.close();
+    };
+    writeEntry(program + " --single %u");
+    AIAdminSection section(*model, Theme::light());
+    button(section, "Add to Claude")->click();
+    EXPECT_TRUE(admin().awaitingClaude());
+    EXPECT_FALSE(admin().handOverFailed());
+    ASSERT_TRUE(eventually([&] { return QFile::exists(opened); }));
+    QFile noted(opened);
+    ASSERT_TRUE(noted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(noted.readAll()),
+              "--single|" + AIAdminModel::bundleFolder() + "/TESSARIN.mcpb|");
+    EXPECT_TRUE(eventually([&] { return button(section, "Open Again") != nullptr; }));
+
+    // A Claude that cannot be started leaves nothing to wait for, says so and shows the entry.
+    writeEntry(folder.path() + "/gone %U");
+    button(section, "Open Again")->click();
+    EXPECT_FALSE(admin().awaitingClaude());
+    EXPECT_TRUE(admin().handOverFailed());
+    EXPECT_TRUE(eventually([&] {
+        return texts(section).contains("Claude Desktop could not be started, so TESSARIN was not added. Copy "
+                                       "the entry under Other AI tools into Claude's configuration instead.");
+    }));
+    QPushButton* copy = button(section, "Copy the Entry");
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isVisibleTo(&section));
+    EXPECT_TRUE(button(section, "Add to Claude"));
+    // The entry pasted by hand: the first call from the relay ends the failure.
+    admin().noteAIContact(QString("claude-ai"));
+    EXPECT_FALSE(admin().handOverFailed());
+    entry.remove();
 }
 
 TEST_F(AIAdminViewsTest, CopyButtonsPutTheBareTextOnTheClipboardAndOnlyTheLastReadsCopied) {

@@ -195,6 +195,23 @@ TEST_F(AIAdminWriteTest, CollectionsAndPlacesAreTakenBackByTheSessionNewestFirst
     EXPECT_EQ(admin->undoable(), 0);
 }
 
+TEST_F(AIAdminWriteTest, TakingBackEverySessionGoesNewestFirstAcrossSessionsAndCountsThemAll) {
+    // Two relays write the same field in turn: "s1", which is taken back first when sessions go in
+    // the order of their keys, wrote first.
+    sql("INSERT INTO metadata (object_id, field, value) VALUES (2, 'title', 'Kept')");
+    EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"title":"First"})"}}, "s1").ok);
+    EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"title":"Second"})"}}, "s2").ok);
+    EXPECT_TRUE(write("update_metadata", {{"id", "2"}, {"fields", R"({"title":"Third"})"}}, "s1").ok);
+    EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"title":"Fourth"})"}}, "s2").ok);
+    EXPECT_EQ(admin->undoable(), 4);
+
+    admin->aiUndoEverySession();
+    EXPECT_EQ(field(1, "title"), "(none)");
+    EXPECT_EQ(field(2, "title"), "Kept");
+    EXPECT_EQ(admin->undoable(), 0);
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "AI admin's session taken back (4 changes)");
+}
+
 TEST_F(AIAdminWriteTest, FindSpotsAreOneUndoStepPerObjectAndLeaveThePublicFlag) {
     sql("INSERT INTO metadata (object_id, field, value) VALUES (1, 'find_public', '1')");
     const QString coordinates =

@@ -256,6 +256,28 @@ TEST_F(ArchiveModelTest, ASignInWithoutANetworkOrABrowserSaysWhyInTheSettingsToo
     ASSERT_TRUE(run([&](auto then) { archive().finishArchiveSignIn(std::nullopt, then); }));
 }
 
+TEST_F(ArchiveModelTest, ABrowserThatNeverOpensOrNeverComesBackIsToldWithItsCause) {
+    const struct {
+        bool opens;
+        QString failure;
+    } cases[] = {{false, "No web browser was found to sign in with."},
+                 {true, "Sign-in failed: the browser did not come back within ten minutes"}};
+    for (const auto& each : cases) {
+        notices().setFailure(std::nullopt);
+        archive().setBrowser([&](const QUrl&) { return each.opens; }, 20);
+        archive().startArchiveSignIn();
+        EXPECT_TRUE(eventually([&] { return !archive().archiveBusy(); }));
+        EXPECT_EQ(notices().failure(), each.failure);
+    }
+    // A second start replaces the first without ending itself: it still waits for the browser.
+    archive().setBrowser([](const QUrl&) { return true; }, 60000);
+    archive().startArchiveSignIn();
+    archive().startArchiveSignIn();
+    EXPECT_TRUE(archive().archiveBusy());
+    EXPECT_FALSE(notices().notice());
+    EXPECT_FALSE(keyring->token());
+}
+
 TEST_F(ArchiveModelTest, AccountRefreshForgetsARefusedTokenAndReportsAnUnreachableArchive) {
     keyring->setToken(token);
     stub.on("GET", "/api/desktop/me", StubAnswer::json({{"error", "database down"}}, 500));

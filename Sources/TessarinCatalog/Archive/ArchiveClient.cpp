@@ -190,8 +190,9 @@ std::optional<FetchedObject> ArchiveClient::object(const QString& id) const {
 void downloadFromArchive(const ArchiveSession& session, const QUrl& url, const QString& to) {
     Archive::checkUploadAddress(url);
     const ArchiveAnswer answer = exchange(session, {url, "GET", {}, {}, {}});
-    if (answer.status < 200 || answer.status > 299)
-        throw ArchiveError::server(answer.status, answeredText(answer.status));
+    // An empty body is no picture, whatever the status says.
+    if (answer.status < 200 || answer.status > 299 || answer.body.isEmpty())
+        throw ArchiveError::server(answer.status, QStringLiteral("the picture could not be fetched"));
     QSaveFile file(to);
     if (!file.open(QIODevice::WriteOnly) || file.write(answer.body) != answer.body.size() || !file.commit())
         throw FileError(file.errorString(), to);

@@ -14,12 +14,16 @@ namespace tessarin {
 
 namespace {
 
+const char* const tokenAccount = "token";
+
+// Forgetting names the service only, so that it also clears items kept before they had an account.
 const SecretSchema* tokenSchema() {
     static const SecretSchema schema = [] {
         SecretSchema described{};
         described.name = "org.tessarin.ArchiveToken";
         described.flags = SECRET_SCHEMA_NONE;
         described.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        described.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
         return described;
     }();
     return &schema;
@@ -42,8 +46,9 @@ KeychainArchiveTokenStore::KeychainArchiveTokenStore(QString service) : service_
 
 std::optional<QString> KeychainArchiveTokenStore::token() {
     GError* error = nullptr;
-    gchar* secret = secret_password_lookup_sync(tokenSchema(), nullptr, &error, "service",
-                                                service_.toUtf8().constData(), nullptr);
+    gchar* secret =
+        secret_password_lookup_sync(tokenSchema(), nullptr, &error, "service", service_.toUtf8().constData(),
+                                    "account", tokenAccount, nullptr);
     if (error) {
         tokenStoreStatus(error, "read the archive token");
         return std::nullopt;
@@ -60,10 +65,12 @@ std::optional<QString> KeychainArchiveTokenStore::token() {
 }
 
 void KeychainArchiveTokenStore::setToken(const QString& token) {
+    // The old token goes first, so that a token the keyring refuses leaves none behind.
+    forget();
     GError* error = nullptr;
     secret_password_store_sync(tokenSchema(), SECRET_COLLECTION_DEFAULT, "TESSARIN web archive",
                                token.toUtf8().constData(), nullptr, &error, "service",
-                               service_.toUtf8().constData(), nullptr);
+                               service_.toUtf8().constData(), "account", tokenAccount, nullptr);
     if (error)
         throw CaptureKeyStoreError(tokenStoreStatus(error, "keep the archive token"));
 }

@@ -19,7 +19,8 @@ public:
     virtual void forget() = 0;
 };
 
-// The token in the user's keyring through the Secret Service, as one item under the service name.
+// The token in the user's keyring through the Secret Service, as one item under the service name and
+// the account "token". Keeping replaces the item.
 class KeychainArchiveTokenStore : public ArchiveTokenStore {
 public:
     static const QString desktopService;

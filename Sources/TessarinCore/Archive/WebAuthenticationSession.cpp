@@ -15,12 +15,12 @@ WebAuthenticationSession::WebAuthenticationSession(Opener opener, int waitMs, QO
         opener_ = [this](const QUrl& page) { return openInBrowser(page); };
     wait_.setSingleShot(true);
     wait_.setInterval(waitMs);
-    connect(&wait_, &QTimer::timeout, this, [this] { finish(std::nullopt); });
+    connect(&wait_, &QTimer::timeout, this, [this] { finish(std::nullopt, Ending::noAnswer); });
     connect(&SignInCallback::shared(), &SignInCallback::delivered, this, [this] {
         if (!completion_)
             return;
         if (const std::optional<QUrl> callback = SignInCallback::shared().take())
-            finish(callback);
+            finish(callback, Ending::answered);
     });
 }
 
@@ -32,7 +32,7 @@ void WebAuthenticationSession::start(const QUrl& page, Completion completion) {
     SignInCallback::shared().take();
     completion_ = std::move(completion);
     if (!opener_(page)) {
-        finish(std::nullopt, noBrowser());
+        finish(std::nullopt, Ending::notOpened);
         return;
     }
     wait_.start();
@@ -40,7 +40,7 @@ void WebAuthenticationSession::start(const QUrl& page, Completion completion) {
 
 void WebAuthenticationSession::cancel() {
     if (completion_)
-        finish(std::nullopt);
+        finish(std::nullopt, Ending::cancelled);
 }
 
 bool WebAuthenticationSession::openInBrowser(const QUrl& page) {
@@ -53,17 +53,18 @@ bool WebAuthenticationSession::openInBrowser(const QUrl& page) {
     connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
         process->deleteLater();
         if ((status != QProcess::NormalExit || code != 0) && completion_)
-            finish(std::nullopt, noBrowser());
+            finish(std::nullopt, Ending::notOpened);
     });
     process->start(opener, {page.toString(QUrl::FullyEncoded)});
     return process->waitForStarted(5000);
 }
 
-void WebAuthenticationSession::finish(const std::optional<QUrl>& callback, const QString& problem) {
+void WebAuthenticationSession::finish(const std::optional<QUrl>& callback, Ending ending) {
     wait_.stop();
+    ending_ = ending;
     Completion completion = std::exchange(completion_, nullptr);
     if (completion)
-        completion(callback, problem);
+        completion(callback);
 }
 
 } // namespace tessarin

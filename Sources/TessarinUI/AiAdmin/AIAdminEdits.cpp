@@ -207,7 +207,7 @@ void AIAdminModel::writeFields(const std::map<QString, QString>& fields, const s
                 entries.push_back({id, key, value});
             setMetadata(catalog, entries);
             model_.part<UndoModel>().remember(UndoStep{UndoStep::Metadata{key, before}});
-            current.changes.push_back(AIChange{AIChange::Metadata{key, before}});
+            keep(current, AIChange{AIChange::Metadata{key, before}});
         }
     } catch (...) {
         model_.part<CatalogChanges>().announce({ids, Change::record});

@@ -6,6 +6,7 @@
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinCore/AiAdmin/AIAdminServer.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/OpenWith.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QDir>
 #include <QIcon>
 #include <QImage>
@@ -165,7 +165,9 @@ void AIAdminModel::refreshAIAdmin() {
                         model = debt->settled ? nullptr : holder->model;
                     }
                     if (model)
-                        holder->settle(debt, model->route(request));
+                        model->route(request, [holder, debt](std::optional<Response> response) {
+                            holder->settle(debt, std::move(response));
+                        });
                 },
                 Qt::QueuedConnection);
             if (std::optional<Response> routed = answer.get())
@@ -192,25 +194,21 @@ void AIAdminModel::refreshAIAdmin() {
     }
 }
 
-std::optional<Response> AIAdminModel::route(const Request& request) {
+void AIAdminModel::route(const Request& request, std::function<void(std::optional<Response>)> answer) {
     if (!enabled_)
-        return Response::failure(turnedOff);
+        return answer(Response::failure(turnedOff));
     const auto client = request.args.find(QStringLiteral("_client"));
     noteAIContact(client == request.args.end() ? std::nullopt : std::optional(client->second));
     if (request.tool == "hello")
-        return Response::success(QStringLiteral("{}"));
+        return answer(Response::success(QStringLiteral("{}")));
     if (request.tool == "find_place") {
         const auto query = request.args.find(QStringLiteral("query"));
-        const QString trimmed = query == request.args.end() ? QString() : query->second.trimmed();
-        if (trimmed.isEmpty())
-            return Response::failure(
-                QStringLiteral("query is required: a place name, e.g. 'Sandby borg, Öland'."));
-        // No map search service is configured in this program, so no place is ever found.
-        return Response::failure("Nothing found on the map for " + trimmed + ".");
+        return aiFindPlace(query == request.args.end() ? std::nullopt : std::optional(query->second),
+                           std::move(answer));
     }
     if (writeTools().count(request.tool))
-        return aiAdminWrite(request);
-    return std::nullopt;
+        return answer(aiAdminWrite(request));
+    answer(std::nullopt);
 }
 
 void AIAdminModel::noteAIContact(const std::optional<QString>& client) {
@@ -222,6 +220,8 @@ void AIAdminModel::noteAIContact(const std::optional<QString>& client) {
         model_.defaults().setValue(clientKey, *client);
     }
     store(&AIAdminModel::changed, Field::awaitingClaude, awaitingClaude_, false);
+    // A relay that calls has been set up, so a failed hand-over no longer needs the entry shown.
+    store(&AIAdminModel::changed, Field::handOverFailed, handOverFailed_, false);
     if (const auto installed = AIAdminBundle::installedInClaude(claudeRecordPath()))
         store(&AIAdminModel::changed, Field::inClaude, inClaude_, installed);
 }
@@ -229,26 +229,37 @@ void AIAdminModel::noteAIContact(const std::optional<QString>& client) {
 void AIAdminModel::refreshAIAdminClaude() {
     store(&AIAdminModel::changed, Field::inClaude, inClaude_,
           AIAdminBundle::installedInClaude(claudeRecordPath()));
-    if (inClaude_ == true)
+    if (inClaude_ == true) {
         store(&AIAdminModel::changed, Field::awaitingClaude, awaitingClaude_, false);
+        store(&AIAdminModel::changed, Field::handOverFailed, handOverFailed_, false);
+    }
 }
 
 void AIAdminModel::addToClaude() {
+    const std::optional<QString> claude = claudeApp();
+    if (!claude)
+        return;
+    QString bundle;
     try {
         QDir().mkpath(bundleFolder());
         const QString appDir = QCoreApplication::applicationDirPath();
         const QString version = QCoreApplication::applicationVersion().isEmpty()
                                     ? QStringLiteral("1.0")
                                     : QCoreApplication::applicationVersion();
-        const QString bundle = AIAdminBundle::make(bundleFolder(), appDir, version, iconPng());
-        store(&AIAdminModel::changed, Field::awaitingClaude, awaitingClaude_, true);
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(bundle)))
-            qCWarning(uiLog) << "No program opened the assistant extension" << bundle;
+        bundle = AIAdminBundle::make(bundleFolder(), appDir, version, iconPng());
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "The assistant extension could not be made:" << error.what();
         store(&AIAdminModel::changed, Field::awaitingClaude, awaitingClaude_, false);
         QApplication::beep();
+        return;
     }
+    // Only Claude Desktop installs the extension: another program that takes the file type would
+    // leave the pane waiting for an installation that never comes.
+    const bool opened = openWith(*claude, bundle);
+    store(&AIAdminModel::changed, Field::handOverFailed, handOverFailed_, !opened);
+    store(&AIAdminModel::changed, Field::awaitingClaude, awaitingClaude_, opened);
+    if (!opened)
+        QApplication::beep();
 }
 
 QString AIAdminModel::claudeConfig(const QString& relayPath) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinUI/AiAdmin/AISession.h"
+#include "TessarinUI/Map/Geocoder.h"
 #include "TessarinUI/Model/ModelPart.h"
 
 #include <QDateTime>
@@ -35,7 +36,8 @@ public:
         lastContact,
         client,
         inClaude,
-        awaitingClaude
+        awaitingClaude,
+        handOverFailed
     };
     Q_ENUM(Field)
 
@@ -52,14 +54,25 @@ public:
     const std::optional<QString>& client() const { return client_; }
     const std::optional<bool>& inClaude() const { return inClaude_; }
     bool awaitingClaude() const { return awaitingClaude_; }
+    // Claude Desktop could not be started to open the extension: the pane then offers the entry to
+    // add by hand.
+    bool handOverFailed() const { return handOverFailed_; }
 
     // Brings the server in line with the setting.
     void refreshAIAdmin();
     void noteAIContact(const std::optional<QString>& client);
     // Re-reads the assistant's record of installed extensions.
     void refreshAIAdminClaude();
-    // Builds the extension bundle into the cache folder and hands it to the assistant's program.
+    // Builds the extension bundle into the cache folder and hands it to the assistant's program;
+    // nothing without the assistant.
     void addToClaude();
+
+    // The assistant's place search: up to five hits with their coordinates, answered on the main
+    // thread once the map's place-name service has answered.
+    void aiFindPlace(const std::optional<QString>& query,
+                     std::function<void(AIAdminChannel::Response)> answer);
+    // The hits as the assistant reads them: a compact array, keys sorted, coordinates to six decimals.
+    static QString findPlaceHits(const std::vector<Geocoder::Place>& places, const QString& query);
 
     // The single entry of the ten write tools; never throws.
     AIAdminChannel::Response aiAdminWrite(const AIAdminChannel::Request& request);
@@ -103,8 +116,9 @@ private:
     struct Holder;
     using Args = std::map<QString, QString>;
 
-    // The main-thread half of one request: none when a read-only tool answers it.
-    std::optional<AIAdminChannel::Response> route(const AIAdminChannel::Request& request);
+    // The main-thread half of one request; answers none when a read-only tool answers it.
+    void route(const AIAdminChannel::Request& request,
+               std::function<void(std::optional<AIAdminChannel::Response>)> answer);
     void setListening(bool on);
     void recountUndoable();
     AISession& session(const QString& key);
@@ -122,6 +136,11 @@ private:
     QString procedureEntry(const Args& args, AISession& session);
     QString archive(bool publish, const Args& args, AISession& session, const QString& sessionKey);
     int undoSession(AISession& session);
+    // Records a change for the session to take back, numbered after every earlier one.
+    void keep(AISession& session, AIChange change);
+    // Takes one change back, noting the objects it touched.
+    void takeBack(const AIChange& change, std::vector<qint64>& touched);
+    void finishUndo(int count, const std::vector<qint64>& touched);
     // Refuses naming the ids that have no object.
     void requireObjects(const std::vector<qint64>& ids) const;
 
@@ -133,8 +152,10 @@ private:
     std::optional<QString> client_;
     std::optional<bool> inClaude_;
     bool awaitingClaude_ = false;
+    bool handOverFailed_ = false;
 
     std::map<QString, AISession> sessions_;
+    quint64 changesKept_ = 0;
     std::function<QDateTime()> now_;
     std::optional<ArchiveActions> archive_;
     std::shared_ptr<Holder> holder_;

@@ -51,7 +51,7 @@ QString AIAdminModel::addToCollection(const Args& args, AISession& current) {
             added.push_back(id);
     if (!added.empty())
         addToFolder(catalog, *folder, added);
-    current.changes.push_back(AIChange{AIChange::AddedToCollection{*folder, added}});
+    keep(current, AIChange{AIChange::AddedToCollection{*folder, added}});
     if (!added.empty())
         model_.part<UndoModel>().remember(UndoStep{UndoStep::CollectionAdded{*folder, added}});
     recountUndoable();
@@ -77,7 +77,7 @@ QString AIAdminModel::moveToPlace(const Args& args, AISession& current) {
         const auto stood = placesBefore.find(id);
         before.before[id] = stood == placesBefore.end() ? std::nullopt : std::optional(stood->second);
     }
-    current.changes.push_back(AIChange{before});
+    keep(current, AIChange{before});
     if (!result.moved.empty())
         model_.part<UndoModel>().remember(
             UndoStep{UndoStep::PlacesMoved{before.before, QStringLiteral("AI admin (undo)")}});
@@ -111,7 +111,7 @@ QString AIAdminModel::findSpot(const Args& args, AISession& current) {
             UndoStep::Batch batch;
             for (const auto& [field, previous] : before) {
                 batch.steps.push_back(UndoStep{UndoStep::Metadata{field, {{id, previous}}}});
-                current.changes.push_back(AIChange{AIChange::Metadata{field, {{id, previous}}}});
+                keep(current, AIChange{AIChange::Metadata{field, {{id, previous}}}});
             }
             model_.part<UndoModel>().remember(UndoStep{batch});
         }
@@ -185,7 +185,7 @@ QString AIAdminModel::procedureEntry(const Args& args, AISession& current) {
     } catch (const ProcedureError& refused) {
         throw Refusal("Not recorded: " + refused.message());
     }
-    current.changes.push_back(AIChange{AIChange::ProcedureEntry{entry}});
+    keep(current, AIChange{AIChange::ProcedureEntry{entry}});
     recountUndoable();
     model_.part<CatalogChanges>().announce({ids, Change::record});
     return AIAdminTools::json(

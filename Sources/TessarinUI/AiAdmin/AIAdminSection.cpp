@@ -172,6 +172,10 @@ void AIAdminSection::addClaudeRow(SettingsSection* section) {
         add->setDefault(true);
         addToClaude_ = add;
         control = add;
+        if (admin.handOverFailed())
+            below << QString::fromUtf8("Claude Desktop could not be started, so TESSARIN was not added. "
+                                       "Copy the entry under Other AI tools into Claude's configuration "
+                                       "instead.");
     }
     section->addRow(QStringLiteral("Claude Desktop"), control);
     for (const QString& note : below)
@@ -245,6 +249,8 @@ void AIAdminSection::rebuild() {
     disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     disclosure->setAutoRaise(true);
     disclosure->setCheckable(true);
+    // After a failed hand-over the entry is the way left, so it is shown at once.
+    othersOpen_ = othersOpen_ || admin.handOverFailed();
     disclosure->setChecked(othersOpen_);
     disclosure->setArrowType(othersOpen_ ? Qt::DownArrow : Qt::RightArrow);
     othersColumn->addWidget(disclosure, 0, Qt::AlignLeft);

@@ -103,75 +103,94 @@ QString AIAdminModel::archive(bool publish, const Args& args, AISession& current
          "confirm set to this code. They will then also be asked to approve it in the TESSARIN app."}});
 }
 
-int AIAdminModel::undoSession(AISession& current) {
+void AIAdminModel::keep(AISession& current, AIChange change) {
+    change.sequence = ++changesKept_;
+    current.changes.push_back(std::move(change));
+}
+
+void AIAdminModel::takeBack(const AIChange& change, std::vector<qint64>& touched) {
     const Catalog& catalog = model_.library().catalog();
+    std::visit(Overloaded{
+                   [&](const AIChange::Metadata& metadata) {
+                       std::vector<MetadataEntry> entries;
+                       for (const auto& [id, value] : metadata.before) {
+                           entries.push_back({id, metadata.field, value});
+                           touched.push_back(id);
+                       }
+                       setMetadata(catalog, entries);
+                   },
+                   [&](const AIChange::AddedToCollection& added) {
+                       if (!added.objects.empty())
+                           removeFromFolder(catalog, added.folder, added.objects);
+                       touched.insert(touched.end(), added.objects.begin(), added.objects.end());
+                   },
+                   [&](const AIChange::MovedToPlace& moved) {
+                       for (const auto& [id, place] : moved.before) {
+                           if (place)
+                               moveObjects(catalog, {id}, *place, QStringLiteral("AI admin (undo)"),
+                                           std::nullopt, DayDates::today(), std::nullopt);
+                           touched.push_back(id);
+                       }
+                   },
+                   [&](const AIChange::Published& published) {
+                       if (archive_ && archive_->retract)
+                           archive_->retract(published.objects);
+                   },
+                   [&](const AIChange::ProcedureEntry& entry) {
+                       removeProcedureEntry(catalog, entry.id, std::nullopt);
+                   },
+               },
+               change.kind);
+}
+
+void AIAdminModel::finishUndo(int count, const std::vector<qint64>& touched) {
+    recountUndoable();
+    model_.part<CatalogChanges>().announce({touched, Change::record | Change::membership});
+    if (count > 0)
+        model_.part<NoticeModel>().setNotice("AI admin's session taken back (" + QString::number(count) +
+                                             " change" + (count == 1 ? "" : "s") + ")");
+}
+
+int AIAdminModel::undoSession(AISession& current) {
     int count = 0;
     std::vector<qint64> touched;
-    const auto takeBack = [&](const AIChange& change) {
-        std::visit(Overloaded{
-                       [&](const AIChange::Metadata& metadata) {
-                           std::vector<MetadataEntry> entries;
-                           for (const auto& [id, value] : metadata.before) {
-                               entries.push_back({id, metadata.field, value});
-                               touched.push_back(id);
-                           }
-                           setMetadata(catalog, entries);
-                       },
-                       [&](const AIChange::AddedToCollection& added) {
-                           if (!added.objects.empty())
-                               removeFromFolder(catalog, added.folder, added.objects);
-                           touched.insert(touched.end(), added.objects.begin(), added.objects.end());
-                       },
-                       [&](const AIChange::MovedToPlace& moved) {
-                           for (const auto& [id, place] : moved.before) {
-                               if (place)
-                                   moveObjects(catalog, {id}, *place, QStringLiteral("AI admin (undo)"),
-                                               std::nullopt, DayDates::today(), std::nullopt);
-                               touched.push_back(id);
-                           }
-                       },
-                       [&](const AIChange::Published& published) {
-                           if (archive_ && archive_->retract)
-                               archive_->retract(published.objects);
-                       },
-                       [&](const AIChange::ProcedureEntry& entry) {
-                           removeProcedureEntry(catalog, entry.id, std::nullopt);
-                       },
-                   },
-                   change.kind);
-    };
-    const auto announce = [&] {
-        model_.part<CatalogChanges>().announce({touched, Change::record | Change::membership});
-    };
     while (!current.changes.empty()) {
         const AIChange change = std::move(current.changes.back());
         current.changes.pop_back();
         try {
-            takeBack(change);
+            takeBack(change, touched);
         } catch (...) {
-            recountUndoable();
-            announce();
+            finishUndo(count, touched);
             throw;
         }
         ++count;
     }
-    recountUndoable();
-    announce();
-    if (count > 0)
-        model_.part<NoticeModel>().setNotice("AI admin's session taken back (" + QString::number(count) +
-                                             " change" + (count == 1 ? "" : "s") + ")");
+    finishUndo(count, touched);
     return count;
 }
 
 void AIAdminModel::aiUndoEverySession() {
-    for (auto& [key, each] : sessions_) {
+    // Newest first across the sessions, so a field two sessions wrote ends as it was before both.
+    int count = 0;
+    std::vector<qint64> touched;
+    for (;;) {
+        AISession* newest = nullptr;
+        for (auto& [key, each] : sessions_)
+            if (!each.changes.empty() &&
+                (!newest || each.changes.back().sequence > newest->changes.back().sequence))
+                newest = &each;
+        if (!newest)
+            break;
+        const AIChange change = std::move(newest->changes.back());
+        newest->changes.pop_back();
         try {
-            undoSession(each);
+            takeBack(change, touched);
+            ++count;
         } catch (const std::exception& error) {
-            qCWarning(uiLog) << "An AI admin session could not be taken back:" << error.what();
+            qCWarning(uiLog) << "An AI admin change could not be taken back:" << error.what();
         }
     }
-    recountUndoable();
+    finishUndo(count, touched);
 }
 
 void AIAdminModel::answerAIArchiveRequest(bool approve) {
@@ -187,7 +206,7 @@ void AIAdminModel::answerAIArchiveRequest(bool approve) {
     if (request.publish) {
         if (archive_ && archive_->publish) {
             archive_->publish(request.objects);
-            session(request.session).changes.push_back(AIChange{AIChange::Published{request.objects}});
+            keep(session(request.session), AIChange{AIChange::Published{request.objects}});
             recountUndoable();
         }
     } else if (archive_ && archive_->retract) {

@@ -30,6 +30,9 @@ struct AIChange {
         qint64 id = 0;
     };
     std::variant<Metadata, AddedToCollection, MovedToPlace, Published, ProcedureEntry> kind;
+    // Counts up across every session, so that changes of several sessions are taken back newest
+    // first: two sessions may have written the same field.
+    quint64 sequence = 0;
 };
 
 // A bulk change shown to the assistant and waiting for its confirmation code.

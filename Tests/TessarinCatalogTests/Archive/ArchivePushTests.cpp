@@ -259,6 +259,25 @@ TEST_F(ArchivePushTest, BringDownMakesAnObjectInStep) {
     EXPECT_FALSE(stub.requestsTo("/store/p.jpg").at(0).has("authorization"));
     EXPECT_THROW(downloadFromArchive(client.session, QUrl("https://example.org/p.jpg"), downloaded),
                  ArchiveError);
+    // An answer that brings no picture fails with what went wrong, and leaves nothing behind.
+    const struct {
+        int status;
+        QByteArray body;
+        QString said;
+    } unfetched[] = {{200, "", "the picture could not be fetched"},
+                     {500, "picture", "the picture could not be fetched"},
+                     {401, "", "The archive no longer knows this computer — sign in again"}};
+    for (const auto& each : unfetched) {
+        stub.on("GET", "/store/q.jpg", StubAnswer{each.status, each.body});
+        const QString missing = QDir(dir.path()).filePath("download/missing.jpg");
+        try {
+            downloadFromArchive(client.session, stub.url("/store/q.jpg"), missing);
+            ADD_FAILURE() << each.status << " was taken as a picture";
+        } catch (const ArchiveError& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), each.said) << each.status;
+        }
+        EXPECT_FALSE(QFile::exists(missing));
+    }
 
     const qint64 brought = bringDown(*library, *fetched, "A:1", downloaded,
                                      QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53), Qt::UTC));

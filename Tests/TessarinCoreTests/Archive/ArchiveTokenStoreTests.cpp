@@ -70,13 +70,28 @@ TEST(KeyringTokenStore, AKeptTokenThatIsNotTextIsNoToken) {
     schema.name = "org.tessarin.ArchiveToken";
     schema.flags = SECRET_SCHEMA_NONE;
     schema.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    schema.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
     const char* const service = "org.tessarin.archive.token.test";
     GError* error = nullptr;
     ASSERT_TRUE(secret_password_store_sync(&schema, SECRET_COLLECTION_DEFAULT, "test", "tok\xff\xfe", nullptr,
-                                           &error, "service", service, nullptr))
+                                           &error, "service", service, "account", "token", nullptr))
         << (error ? error->message : "");
     KeychainArchiveTokenStore store(service);
     EXPECT_FALSE(store.token());
+    store.forget();
+
+    // A kept token is the one item of the service, under the account "token".
+    store.setToken("kept");
+    store.setToken("replaced");
+    GList* found =
+        secret_password_search_sync(&schema, SECRET_SEARCH_ALL, nullptr, &error, "service", service, nullptr);
+    ASSERT_FALSE(error) << error->message;
+    EXPECT_EQ(g_list_length(found), 1u);
+    g_list_free_full(found, g_object_unref);
+    gchar* kept = secret_password_lookup_sync(&schema, nullptr, &error, "service", service, "account",
+                                              "token", nullptr);
+    EXPECT_STREQ(kept, "replaced");
+    secret_password_free(kept);
     store.forget();
 }
 

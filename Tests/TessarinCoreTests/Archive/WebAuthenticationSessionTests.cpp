@@ -15,22 +15,10 @@ namespace {
 
 struct Answers {
     std::vector<std::optional<QUrl>> received;
-    QStringList problems;
     WebAuthenticationSession::Completion completion() {
-        return [this](const std::optional<QUrl>& callback, const QString& problem) {
-            received.push_back(callback);
-            problems << problem;
-        };
+        return [this](const std::optional<QUrl>& callback) { received.push_back(callback); };
     }
 };
-
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 TEST(WebAuthenticationSession, TheBrowsersAnswerCompletesTheAttemptOnce) {
     std::vector<QUrl> opened;
@@ -62,24 +50,25 @@ TEST(WebAuthenticationSession, CancelledReplacedOrUnopenedAttemptsEndWithNothing
     EXPECT_EQ(first.received, (std::vector<std::optional<QUrl>>{std::nullopt}));
     session.cancel();
     EXPECT_EQ(second.received, (std::vector<std::optional<QUrl>>{std::nullopt}));
-    EXPECT_EQ(first.problems + second.problems, (QStringList{"", ""})) << "cancelled is no failure";
 
     WebAuthenticationSession refused([](const QUrl&) { return false; });
     Answers third;
     refused.start(QUrl("https://archive.tessarin.app/connect/desktop"), third.completion());
     EXPECT_EQ(third.received.size(), 1u);
-    EXPECT_EQ(third.problems, QStringList{WebAuthenticationSession::noBrowser()});
 
     WebAuthenticationSession brief([](const QUrl&) { return true; }, 50);
     Answers fourth;
     brief.start(QUrl("https://archive.tessarin.app/connect/desktop"), fourth.completion());
-    waitFor([&] { return !fourth.received.empty(); });
+    QElapsedTimer clock;
+    clock.start();
+    while (fourth.received.empty() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(fourth.received, (std::vector<std::optional<QUrl>>{std::nullopt}));
 }
 
-// The desktop's opener: none on the path, or one that finds no browser, is a failure the user reads;
-// one that keeps running with the browser is a sign-in that waits.
-TEST(WebAuthenticationSession, WithoutABrowserTheAttemptSaysSo) {
+// The desktop's opener: none on the path, or one that finds no browser, ends the attempt as not
+// opened; one that keeps running with the browser is a sign-in that waits.
+TEST(WebAuthenticationSession, WithoutABrowserTheAttemptEndsAsNotOpened) {
     QTemporaryDir bin;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.path().toUtf8());
@@ -91,18 +80,24 @@ TEST(WebAuthenticationSession, WithoutABrowserTheAttemptSaysSo) {
         opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     };
     const QUrl page("https://archive.tessarin.app/connect/desktop");
+    using Ending = WebAuthenticationSession::Ending;
 
     WebAuthenticationSession none;
     Answers missing;
     none.start(page, missing.completion());
-    EXPECT_EQ(missing.problems, QStringList{WebAuthenticationSession::noBrowser()}) << "no xdg-open";
+    EXPECT_EQ(missing.received.size(), 1u) << "no xdg-open";
+    EXPECT_EQ(none.ending(), Ending::notOpened);
 
     standIn("exit 3\n");
     WebAuthenticationSession failing;
     Answers failed;
     failing.start(page, failed.completion());
-    EXPECT_TRUE(waitFor([&] { return !failed.problems.isEmpty(); }));
-    EXPECT_EQ(failed.problems, QStringList{WebAuthenticationSession::noBrowser()});
+    QElapsedTimer clock;
+    clock.start();
+    while (failed.received.empty() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(failed.received.size(), 1u);
+    EXPECT_EQ(failing.ending(), Ending::notOpened);
 
     standIn("sleep 2\n");
     WebAuthenticationSession opening;
@@ -110,7 +105,7 @@ TEST(WebAuthenticationSession, WithoutABrowserTheAttemptSaysSo) {
     opening.start(page, waiting.completion());
     EXPECT_TRUE(opening.isWaiting());
     opening.cancel();
-    EXPECT_EQ(waiting.problems, QStringList{""});
+    EXPECT_EQ(opening.ending(), Ending::cancelled);
     qputenv("PATH", path);
 }
 

@@ -213,18 +213,41 @@ QUrl ArchiveModel::beginArchiveSignIn() {
     return signIn_->url(deviceName());
 }
 
+void ArchiveModel::setBrowser(std::function<bool(const QUrl&)> opener, int waitMs) {
+    delete browser_;
+    browser_ = new WebAuthenticationSession(std::move(opener), waitMs, this);
+}
+
 void ArchiveModel::startArchiveSignIn() {
     const QUrl page = beginArchiveSignIn();
     if (!browser_)
         browser_ = new WebAuthenticationSession({}, WebAuthenticationSession::defaultWaitMs, this);
-    browser_->start(page, [this](const std::optional<QUrl>& callback, const QString& problem) {
-        if (problem.isEmpty())
-            return finishArchiveSignIn(callback);
-        signIn_.reset();
-        setBusy(false);
-        setArchiveProblem(problem);
-        failWith(problem);
+    // Starting again ends the earlier browser step; that ending belongs to an attempt already replaced.
+    const int attempt = ++browserAttempts_;
+    browser_->start(page, [this, attempt](const std::optional<QUrl>& callback) {
+        if (attempt != browserAttempts_)
+            return;
+        // The user closing the page is a cancellation; a browser that never opened or never came back
+        // is a failure the user is told the cause of.
+        switch (browser_->ending()) {
+        case WebAuthenticationSession::Ending::notOpened:
+            return failArchiveSignIn(QStringLiteral("No web browser was found to sign in with."));
+        case WebAuthenticationSession::Ending::noAnswer:
+            return failArchiveSignIn(
+                QStringLiteral("Sign-in failed: the browser did not come back within ten minutes"));
+        default:
+            finishArchiveSignIn(callback);
+        }
     });
+}
+
+void ArchiveModel::failArchiveSignIn(const QString& text) {
+    if (signIn_) {
+        signIn_.reset();
+        setArchiveProblem(text);
+        failWith(text);
+    }
+    setBusy(false);
 }
 
 void ArchiveModel::finishArchiveSignIn(const std::optional<QUrl>& callback, std::function<void()> then) {

@@ -77,7 +77,12 @@ public:
     // step failed or was cancelled). `startArchiveSignIn` does both through the desktop's browser.
     QUrl beginArchiveSignIn();
     void finishArchiveSignIn(const std::optional<QUrl>& callback, std::function<void()> then = {});
+    // Drops the waiting attempt with this failure, shown as a notice and as the archive problem.
+    void failArchiveSignIn(const QString& text);
     void startArchiveSignIn();
+    // The browser step of `startArchiveSignIn`: the desktop's browser and a ten-minute wait unless
+    // replaced (tests open no browser).
+    void setBrowser(std::function<bool(const QUrl&)> opener, int waitMs);
     void signOutOfArchive(std::function<void()> then = {});
     // The computer's name as the archive lists it.
     static QString deviceName();
@@ -132,6 +137,7 @@ private:
     std::shared_ptr<ArchiveTokenStore> tokens_;
     std::unique_ptr<ArchiveSignIn> signIn_;
     WebAuthenticationSession* browser_ = nullptr;
+    int browserAttempts_ = 0;
 
     std::optional<ArchiveAccount> account_;
     bool publish_ = false;

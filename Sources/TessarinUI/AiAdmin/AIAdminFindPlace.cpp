@@ -1,0 +1,67 @@
+// The assistant's map look-up: a place search on the map's place-name service.
+#include "TessarinUI/AiAdmin/AIAdminModel.h"
+
+#include "TessarinCore/AiAdmin/AIAdminChannel.h"
+#include "TessarinUI/Map/Geocoder.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/RecordTab/FindSpotMap.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+
+namespace tessarin {
+
+namespace {
+
+constexpr size_t mostHits = 5;
+
+double sixDecimals(double degrees) {
+    return std::round(degrees * 1e6) / 1e6;
+}
+
+// Locality, region and country, each once, in that order.
+QString detail(const Geocoder::Place& place) {
+    QStringList parts;
+    for (const auto& part : {place.locality, place.administrativeArea, place.country})
+        if (part && !part->isEmpty() && !parts.contains(*part))
+            parts << *part;
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString AIAdminModel::findPlaceHits(const std::vector<Geocoder::Place>& places, const QString& query) {
+    QJsonArray hits;
+    for (size_t i = 0; i < places.size() && i < mostHits; ++i) {
+        const Geocoder::Place& place = places[i];
+        hits.append(QJsonObject{{"name", place.name.value_or(query)},
+                                {"detail", detail(place)},
+                                {"latitude", sixDecimals(place.latitude)},
+                                {"longitude", sixDecimals(place.longitude)}});
+    }
+    return QString::fromUtf8(QJsonDocument(hits).toJson(QJsonDocument::Compact));
+}
+
+void AIAdminModel::aiFindPlace(const std::optional<QString>& query,
+                               std::function<void(AIAdminChannel::Response)> answer) {
+    using AIAdminChannel::Response;
+    const QString trimmed = query.value_or(QString()).trimmed();
+    if (trimmed.isEmpty()) {
+        answer(
+            Response::failure(QStringLiteral("query is required: a place name, e.g. 'Sandby borg, Öland'.")));
+        return;
+    }
+    auto* geocoder = new Geocoder(MapServices::geocoderAddress(model_.defaults()), this);
+    geocoder->search(trimmed,
+                     [geocoder, trimmed, answer = std::move(answer)](std::vector<Geocoder::Place> found) {
+                         geocoder->deleteLater();
+                         if (found.empty())
+                             answer(Response::failure("Nothing found on the map for " + trimmed + "."));
+                         else
+                             answer(Response::success(findPlaceHits(found, trimmed)));
+                     });
+}
+
+} // namespace tessarin
