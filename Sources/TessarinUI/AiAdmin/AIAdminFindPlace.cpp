@@ -54,14 +54,15 @@ void AIAdminModel::aiFindPlace(const std::optional<QString>& query,
         return;
     }
     auto* geocoder = new Geocoder(MapServices::geocoderAddress(model_.defaults()), this);
-    geocoder->search(trimmed,
-                     [geocoder, trimmed, answer = std::move(answer)](std::vector<Geocoder::Place> found) {
-                         geocoder->deleteLater();
-                         if (found.empty())
-                             answer(Response::failure("Nothing found on the map for " + trimmed + "."));
-                         else
-                             answer(Response::success(findPlaceHits(found, trimmed)));
-                     });
+    geocoder->search(trimmed, [geocoder, trimmed, answer = std::move(answer)](Geocoder::Found found) {
+        geocoder->deleteLater();
+        if (!found.reached)
+            answer(Response::failure(QStringLiteral("The place search could not be reached.")));
+        else if (found.places.empty())
+            answer(Response::failure("Nothing found on the map for " + trimmed + "."));
+        else
+            answer(Response::success(findPlaceHits(found.places, trimmed)));
+    });
 }
 
 } // namespace tessarin
