@@ -117,7 +117,8 @@ std::vector<ExportFitness> exportFitness(const Catalog& catalog, const std::vect
                 "Assessment for the export check:",
                 [&] { return assessment(options.library, id, options.target, false); },
                 std::optional<Assessment::Result>());
-        if (options.flatOriginals)
+        // The standards grade the written picture, which only a library can develop.
+        if (options.library && options.flatOriginals)
             if (const std::optional<Standards::Input> standards = standardsInput(catalog, id, options.target))
                 fitness.grades = Standards::grades(*standards);
         result.push_back(std::move(fitness));
