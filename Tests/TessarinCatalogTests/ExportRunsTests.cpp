@@ -1,3 +1,4 @@
+#include "ExifToolRead.h"
 #include "PhotoLibraryFixture.h"
 #include "SchemaCheck.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
@@ -6,6 +7,7 @@
 #include "TessarinCatalog/Export/ExportFiles.h"
 #include "TessarinCatalog/Export/ExportImages.h"
 #include "TessarinCatalog/Export/ExportPackage.h"
+#include "TessarinCatalog/Export/ExportPictures.h"
 #include "TessarinCatalog/ObjectIdentity.h"
 
 #include <QFile>
@@ -173,6 +175,49 @@ TEST_F(ExportRunsTest, PackageHoldsMasterAccessCopySidecarAndRecords) {
     const QByteArray access = bytesOf("IMG_0001.jpg");
     EXPECT_TRUE(access.startsWith(QByteArray("\xFF\xD8\xFF\xE1", 4))) << "XMP first in the access copy";
     EXPECT_TRUE(access.contains("http://ns.adobe.com/xap/1.0/"));
+}
+
+// The master and the access copy of a JPEG original, and a JPEG export, as a metadata reader sees
+// them: the original untouched, the camera facts kept in the access copy, each JPEG labelled sRGB.
+TEST_F(ExportRunsTest, JpegFilesSayWhatTheyHoldToAnIndependentReader) {
+    const QString original = photo("IMG_0042.jpg", test::drawScene(3, 120, 90));
+    test::setExif(original, {{"Exif.Image.Make", "FUJIFILM"},
+                             {"Exif.Image.Model", "X-T5"},
+                             {"Exif.Photo.DateTimeOriginal", "2023:11:30 16:45:00"}});
+    const qint64 id = importOne(original);
+    execute("INSERT INTO metadata (object_id, field, value) VALUES (?, 'inventory_no', 'LUHM 123')", {id});
+    EXPECT_EQ(exportPackage(*library, {id}, out, true, false).written(), 1);
+    EXPECT_EQ(files(), (QStringList{"IMG_0042-access.jpg", "IMG_0042.jpg", "IMG_0042.xmp"}));
+    QFile source(original);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytesOf("IMG_0042.jpg"), source.readAll()) << "the master is the original byte for byte";
+    QDir().mkpath(out + "/jpeg");
+    ASSERT_EQ(exportImages(*library, {id}, ImageExportFormat::jpeg, out + "/jpeg", false).written(), 1);
+
+    if (!test::haveExifTool())
+        GTEST_SKIP() << "exiftool is not installed (scripts/install-deps.sh installs it)";
+    struct Case {
+        QString file;
+        std::map<QString, QString> tags;
+    };
+    const Case cases[] = {
+        {"IMG_0042-access.jpg",
+         {{"IFD0:Make", "FUJIFILM"},
+          {"IFD0:Model", "X-T5"},
+          {"ExifIFD:DateTimeOriginal", "2023:11:30 16:45:00"},
+          {"IFD0:Orientation", "Horizontal (normal)"},
+          {"XMP-dc:Identifier", "LUHM 123"}}},
+        {"jpeg/IMG_0042.jpg", {{"IFD0:XResolution", "72"}, {"IFD0:ResolutionUnit", "inches"}}},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject tags = test::exifToolTags(QDir(out).filePath(c.file));
+        std::map<QString, QString> wanted = c.tags;
+        wanted["ICC_Profile:ProfileDescription"] = "sRGB IEC61966-2.1";
+        wanted["ExifIFD:ColorSpace"] = "sRGB";
+        for (const auto& [tag, value] : wanted)
+            EXPECT_EQ(tags[tag].toVariant().toString(), value)
+                << c.file.toStdString() << " " << tag.toStdString();
+    }
 }
 
 TEST_F(ExportRunsTest, PackageCarriesTheCollectionHistory) {
