@@ -215,8 +215,20 @@ QUrl ArchiveModel::beginArchiveSignIn() {
 void ArchiveModel::startArchiveSignIn() {
     const QUrl page = beginArchiveSignIn();
     if (!browser_)
-        browser_ = new WebAuthenticationSession({}, WebAuthenticationSession::defaultWaitMs, this);
+        browser_ =
+            new WebAuthenticationSession(browserOpener_, WebAuthenticationSession::defaultWaitMs, this);
     browser_->start(page, [this](const std::optional<QUrl>& callback) { finishArchiveSignIn(callback); });
+}
+
+void ArchiveModel::cancelArchiveSignIn() {
+    if (browser_)
+        browser_->cancel();
+}
+
+void ArchiveModel::setBrowserOpener(WebAuthenticationSession::Opener opener) {
+    browserOpener_ = std::move(opener);
+    delete browser_;
+    browser_ = nullptr;
 }
 
 void ArchiveModel::finishArchiveSignIn(const std::optional<QUrl>& callback, std::function<void()> then) {

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Archive/ArchiveClient.h"
 #include "TessarinCatalog/Archive/ArchivePush.h"
 #include "TessarinCatalog/Archive/ArchiveSync.h"
+#include "TessarinCore/Archive/WebAuthenticationSession.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/ModelPart.h"
 
@@ -18,7 +19,6 @@ namespace tessarin {
 
 class ArchiveSignIn;
 class ArchiveTokenStore;
-class WebAuthenticationSession;
 
 // The web archive in the application model: the signed-in account, the archive choices of an export,
 // how each pushed object stands against the archive, and the status lines of a sign-in, a push, a
@@ -78,6 +78,12 @@ public:
     QUrl beginArchiveSignIn();
     void finishArchiveSignIn(const std::optional<QUrl>& callback, std::function<void()> then = {});
     void startArchiveSignIn();
+    // While the browser's answer is awaited the sign-in can be given up, as the browser itself cannot
+    // tell this program that it was closed.
+    bool archiveSignInWaiting() const { return browser_ && browser_->isWaiting(); }
+    void cancelArchiveSignIn();
+    // The browser step's opener, for a desktop without a browser to hand the page to.
+    void setBrowserOpener(WebAuthenticationSession::Opener opener);
     void signOutOfArchive(std::function<void()> then = {});
     // The computer's name as the archive lists it.
     static QString deviceName();
@@ -132,6 +138,7 @@ private:
     std::shared_ptr<ArchiveTokenStore> tokens_;
     std::unique_ptr<ArchiveSignIn> signIn_;
     WebAuthenticationSession* browser_ = nullptr;
+    WebAuthenticationSession::Opener browserOpener_;
 
     std::optional<ArchiveAccount> account_;
     bool publish_ = false;
