@@ -177,9 +177,10 @@ TEST_F(ExportRunsTest, PackageHoldsMasterAccessCopySidecarAndRecords) {
     EXPECT_TRUE(access.contains("http://ns.adobe.com/xap/1.0/"));
 }
 
-// The master and the access copy of a JPEG original, and a JPEG export, as a metadata reader sees
-// them: the original untouched, the camera facts kept in the access copy, each JPEG labelled sRGB.
-TEST_F(ExportRunsTest, JpegFilesSayWhatTheyHoldToAnIndependentReader) {
+// The master and the access copy of a JPEG original, and its JPEG and TIFF exports, as a metadata
+// reader sees them: the original untouched, the camera facts in every picture's EXIF, each JPEG
+// labelled sRGB.
+TEST_F(ExportRunsTest, PicturesSayWhatTheyHoldToAnIndependentReader) {
     const QString original = photo("IMG_0042.jpg", test::drawScene(3, 120, 90));
     test::setExif(original, {{"Exif.Image.Make", "FUJIFILM"},
                              {"Exif.Image.Model", "X-T5"},
@@ -191,32 +192,36 @@ TEST_F(ExportRunsTest, JpegFilesSayWhatTheyHoldToAnIndependentReader) {
     QFile source(original);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     EXPECT_EQ(bytesOf("IMG_0042.jpg"), source.readAll()) << "the master is the original byte for byte";
-    QDir().mkpath(out + "/jpeg");
-    ASSERT_EQ(exportImages(*library, {id}, ImageExportFormat::jpeg, out + "/jpeg", false).written(), 1);
+    for (const auto& [format, folder] :
+         {std::pair{ImageExportFormat::jpeg, "jpeg"}, {ImageExportFormat::tiff, "tiff"}}) {
+        QDir().mkpath(out + "/" + folder);
+        ASSERT_EQ(exportImages(*library, {id}, format, out + "/" + folder, false).written(), 1) << folder;
+    }
 
     if (!test::haveExifTool())
         GTEST_SKIP() << "exiftool is not installed (scripts/install-deps.sh installs it)";
+    const std::map<QString, QString> camera = {{"IFD0:Make", "FUJIFILM"},
+                                               {"IFD0:Model", "X-T5"},
+                                               {"ExifIFD:DateTimeOriginal", "2023:11:30 16:45:00"},
+                                               {"XMP-dc:Identifier", "LUHM 123"}};
+    const std::map<QString, QString> srgb = {{"ICC_Profile:ProfileDescription", "sRGB IEC61966-2.1"},
+                                             {"ExifIFD:ColorSpace", "sRGB"}};
     struct Case {
         QString file;
-        std::map<QString, QString> tags;
+        std::vector<std::map<QString, QString>> tags;
     };
     const Case cases[] = {
-        {"IMG_0042-access.jpg",
-         {{"IFD0:Make", "FUJIFILM"},
-          {"IFD0:Model", "X-T5"},
-          {"ExifIFD:DateTimeOriginal", "2023:11:30 16:45:00"},
-          {"IFD0:Orientation", "Horizontal (normal)"},
-          {"XMP-dc:Identifier", "LUHM 123"}}},
-        {"jpeg/IMG_0042.jpg", {{"IFD0:XResolution", "72"}, {"IFD0:ResolutionUnit", "inches"}}},
+        {"IMG_0042-access.jpg", {camera, srgb, {{"IFD0:Orientation", "Horizontal (normal)"}}}},
+        {"jpeg/IMG_0042.jpg",
+         {camera, srgb, {{"IFD0:XResolution", "72"}, {"IFD0:ResolutionUnit", "inches"}}}},
+        {"tiff/IMG_0042.tiff", {camera, {{"ICC_Profile:ProfileDescription", "Adobe RGB (1998)"}}}},
     };
     for (const Case& c : cases) {
         const QJsonObject tags = test::exifToolTags(QDir(out).filePath(c.file));
-        std::map<QString, QString> wanted = c.tags;
-        wanted["ICC_Profile:ProfileDescription"] = "sRGB IEC61966-2.1";
-        wanted["ExifIFD:ColorSpace"] = "sRGB";
-        for (const auto& [tag, value] : wanted)
-            EXPECT_EQ(tags[tag].toVariant().toString(), value)
-                << c.file.toStdString() << " " << tag.toStdString();
+        for (const std::map<QString, QString>& group : c.tags)
+            for (const auto& [tag, value] : group)
+                EXPECT_EQ(tags[tag].toVariant().toString(), value)
+                    << c.file.toStdString() << " " << tag.toStdString();
     }
 }
 
