@@ -95,8 +95,10 @@ std::vector<ExportFitness> exportFitness(const Catalog& catalog, const std::vect
         std::optional<double> pxPerMm = orLogged(
             "Resolution for the export check:",
             [&]() -> std::optional<double> {
-                if (const std::optional<double> ppi = ppiAtObject(catalog, id))
-                    return *ppi / 25.4;
+                // The scale at the object is the library's reading; without one, the catalogue's figure.
+                if (options.library)
+                    if (const std::optional<double> ppi = ppiAtObject(catalog, id))
+                        return *ppi / 25.4;
                 return fullSizePxPerMm(catalog, id);
             },
             std::nullopt);
