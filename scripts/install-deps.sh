@@ -60,6 +60,8 @@ packages=(
     nodejs
     # record checks: xmllint validates the LIDO and EDM writers against the published schemas
     libxml2-utils
+    # picture checks: exiftool reads the metadata of the exported JPEGs as any other reader would
+    libimage-exiftool-perl
     # the printable marker sheet: its fonts, and pdftoppm to render it back for the detector
     fonts-urw-base35
     poppler-utils

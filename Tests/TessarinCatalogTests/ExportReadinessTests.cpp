@@ -130,6 +130,8 @@ TEST_F(ExportFitnessTest, EachReadableObjectGetsItsChecksInOrder) {
     EXPECT_TRUE(fitness[0].grades.empty()) << "flat originals off";
     ExportFitnessOptions graded;
     graded.flatOriginals = true;
+    EXPECT_TRUE(exportFitness(catalog, {a}, graded)[0].grades.empty()) << "no library given";
+    graded.library = library;
     EXPECT_FALSE(exportFitness(catalog, {a}, graded)[0].grades.empty());
     EXPECT_FALSE(fitness[0].assessment) << "no library given";
 }

@@ -1,3 +1,4 @@
+#include "ExifToolRead.h"
 #include "PhotoLibraryFixture.h"
 #include "SchemaCheck.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
@@ -6,6 +7,7 @@
 #include "TessarinCatalog/Export/ExportFiles.h"
 #include "TessarinCatalog/Export/ExportImages.h"
 #include "TessarinCatalog/Export/ExportPackage.h"
+#include "TessarinCatalog/Export/ExportPictures.h"
 #include "TessarinCatalog/ObjectIdentity.h"
 
 #include <QFile>
@@ -173,6 +175,54 @@ TEST_F(ExportRunsTest, PackageHoldsMasterAccessCopySidecarAndRecords) {
     const QByteArray access = bytesOf("IMG_0001.jpg");
     EXPECT_TRUE(access.startsWith(QByteArray("\xFF\xD8\xFF\xE1", 4))) << "XMP first in the access copy";
     EXPECT_TRUE(access.contains("http://ns.adobe.com/xap/1.0/"));
+}
+
+// The master and the access copy of a JPEG original, and its JPEG and TIFF exports, as a metadata
+// reader sees them: the original untouched, the camera facts in every picture's EXIF, each JPEG
+// labelled sRGB.
+TEST_F(ExportRunsTest, PicturesSayWhatTheyHoldToAnIndependentReader) {
+    const QString original = photo("IMG_0042.jpg", test::drawScene(3, 120, 90));
+    test::setExif(original, {{"Exif.Image.Make", "FUJIFILM"},
+                             {"Exif.Image.Model", "X-T5"},
+                             {"Exif.Photo.DateTimeOriginal", "2023:11:30 16:45:00"}});
+    const qint64 id = importOne(original);
+    execute("INSERT INTO metadata (object_id, field, value) VALUES (?, 'inventory_no', 'LUHM 123')", {id});
+    EXPECT_EQ(exportPackage(*library, {id}, out, true, false).written(), 1);
+    EXPECT_EQ(files(), (QStringList{"IMG_0042-access.jpg", "IMG_0042.jpg", "IMG_0042.xmp"}));
+    QFile source(original);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytesOf("IMG_0042.jpg"), source.readAll()) << "the master is the original byte for byte";
+    for (const auto& [format, folder] :
+         {std::pair{ImageExportFormat::jpeg, "jpeg"}, {ImageExportFormat::tiff, "tiff"}}) {
+        QDir().mkpath(out + "/" + folder);
+        ASSERT_EQ(exportImages(*library, {id}, format, out + "/" + folder, false).written(), 1) << folder;
+    }
+
+    if (!test::haveExifTool())
+        GTEST_SKIP() << "exiftool is not installed (scripts/install-deps.sh installs it)";
+    const std::map<QString, QString> camera = {{"IFD0:Make", "FUJIFILM"},
+                                               {"IFD0:Model", "X-T5"},
+                                               {"ExifIFD:DateTimeOriginal", "2023:11:30 16:45:00"},
+                                               {"XMP-dc:Identifier", "LUHM 123"}};
+    const std::map<QString, QString> srgb = {{"ICC_Profile:ProfileDescription", "sRGB IEC61966-2.1"},
+                                             {"ExifIFD:ColorSpace", "sRGB"}};
+    struct Case {
+        QString file;
+        std::vector<std::map<QString, QString>> tags;
+    };
+    const Case cases[] = {
+        {"IMG_0042-access.jpg", {camera, srgb, {{"IFD0:Orientation", "Horizontal (normal)"}}}},
+        {"jpeg/IMG_0042.jpg",
+         {camera, srgb, {{"IFD0:XResolution", "72"}, {"IFD0:ResolutionUnit", "inches"}}}},
+        {"tiff/IMG_0042.tiff", {camera, {{"ICC_Profile:ProfileDescription", "Adobe RGB (1998)"}}}},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject tags = test::exifToolTags(QDir(out).filePath(c.file));
+        for (const std::map<QString, QString>& group : c.tags)
+            for (const auto& [tag, value] : group)
+                EXPECT_EQ(tags[tag].toVariant().toString(), value)
+                    << c.file.toStdString() << " " << tag.toStdString();
+    }
 }
 
 TEST_F(ExportRunsTest, PackageCarriesTheCollectionHistory) {

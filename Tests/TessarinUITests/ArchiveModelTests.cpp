@@ -8,6 +8,7 @@
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Problems.h"
+#include "TessarinCore/Archive/ArchiveError.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
 #include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
@@ -34,6 +35,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUrlQuery>
@@ -348,6 +350,33 @@ TEST_F(ArchiveKeyringRefusal, SignInSignOutAndARefusedTokenEndAsTheyShould) {
     ASSERT_TRUE(run([&](auto then) { archive().refreshArchiveAccount(then); }));
     EXPECT_FALSE(stub.requestsTo("/api/desktop/me").empty());
     EXPECT_FALSE(archive().archiveAccount());
+}
+
+// The browser cannot say that it was closed, so the card offers to give the sign-in up.
+TEST_F(ArchiveModelTest, TheCardCanGiveUpASignInThatTheBrowserLeftWaiting) {
+    archive().setBrowser([](const QUrl&) { return true; }, WebAuthenticationSession::defaultWaitMs);
+    ArchiveCard card(*model, Theme::light());
+    card.show();
+    const auto button = [&](const QString& title) -> QPushButton* {
+        for (QPushButton* found : card.findChildren<QPushButton*>())
+            if (found->text() == title)
+                return found;
+        return nullptr;
+    };
+    ASSERT_TRUE(eventually([&] { return !archive().archiveBusy() && button("Sign in to TESSARIN…"); }));
+    EXPECT_TRUE(button("Sign in to TESSARIN…")->isEnabled());
+    EXPECT_FALSE(button("Cancel")) << "nothing to give up yet";
+
+    button("Sign in to TESSARIN…")->click();
+    ASSERT_TRUE(eventually([&] { return button("Signing in…") && button("Cancel"); }));
+    EXPECT_FALSE(button("Signing in…")->isEnabled());
+
+    button("Cancel")->click();
+    ASSERT_TRUE(eventually([&] { return button("Sign in to TESSARIN…") != nullptr; }));
+    EXPECT_TRUE(button("Sign in to TESSARIN…")->isEnabled());
+    EXPECT_FALSE(button("Cancel"));
+    EXPECT_FALSE(archive().archiveBusy());
+    EXPECT_EQ(notices().notice(), QString::fromUtf8(ArchiveError::signInCancelled().what()));
 }
 
 TEST_F(ArchiveModelTest, SchemaCheckWithoutASchemaOrASignIn) {
@@ -815,6 +844,18 @@ TEST(ExportSealNote, SaysWhatWasSealed) {
     for (const auto& [sealed, unsealed, problem, signedIn, note] : cases)
         EXPECT_EQ(ExportModel::sealNote(sealed, unsealed, problem, signedIn), note)
             << sealed << " " << unsealed;
+}
+
+TEST(ExportSealNote, NamesTheFilesThatWentOutUnsealedAndWhy) {
+    const QString late = QStringLiteral("The seal took longer than 20 s, so the file went out as it was.");
+    const QString changed =
+        QStringLiteral("The file changed while it was being sealed, so it was left as it is.");
+    const std::map<QString, SealOutcome> outcomes = {{"a.jpg", SealOutcome::unsealed(late)},
+                                                     {"b.jpg", SealOutcome::sealedWith(true)},
+                                                     {"c.tiff", SealOutcome::unsealed(changed)},
+                                                     {"d.jpg", SealOutcome::unsealed(late)}};
+    EXPECT_EQ(ExportModel::unsealedNames(outcomes), " a.jpg, d.jpg: " + late + " c.tiff: " + changed);
+    EXPECT_EQ(ExportModel::unsealedNames({{"b.jpg", SealOutcome::sealedWith(false)}}), "");
 }
 
 class ExportRunEndTest : public ModelTest {};

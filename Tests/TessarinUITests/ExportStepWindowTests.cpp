@@ -3,6 +3,7 @@
 #include "TestPaths.h"
 #include "WindowTestSupport.h"
 
+#include "TessarinCatalog/Export/EuropeanaExport.h"
 #include "TessarinUI/Export/ExportAsStep.h"
 #include "TessarinUI/Export/ExportContentsList.h"
 #include "TessarinUI/Export/ExportRunBar.h"
@@ -482,6 +483,22 @@ TEST_F(ExportWindowRunTest, StepControlsWriteTheModelAndPurposesRememberTheirTar
     exportButtonNamed(view, "CSV")->click();
     test::settle(30);
     EXPECT_FALSE(exportButtonNamed(view, "Include scale bar")->isEnabled()) << "CSV writes no picture";
+}
+
+TEST_F(ExportWindowRunTest, EuropeanaWithoutAnOrganisationSaysSoAsItIsChosen) {
+    AppModel& m = open();
+    const QString refusal = EuropeanaExportError::noOrganisation().message();
+    const auto saysIt = [&] {
+        for (QLabel* label : view->findChildren<QLabel*>())
+            if (label->text() == refusal && label->isVisible())
+                return true;
+        return false;
+    };
+    m.part<ExportModel>().setExportTarget(ExportTarget::csv);
+    test::settle(30);
+    EXPECT_FALSE(saysIt());
+    m.part<ExportModel>().setExportTarget(ExportTarget::europeana);
+    EXPECT_TRUE(eventually(saysIt)) << "signed out: no organisation to deliver for";
 }
 
 TEST_F(ExportWindowRunTest, TheSavedExportsMenuSavesAppliesAndRemoves) {

@@ -11,6 +11,7 @@
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/Scale/ExportScale.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
+#include "TessarinCore/Picture/CameraFactsCopy.h"
 #include "TessarinCore/Picture/ExportPictureWriting.h"
 #include "TessarinCore/Picture/TiffComposite.h"
 #include "TessarinCore/Records/ExportRecord.h"
@@ -83,6 +84,8 @@ std::vector<Exporters::LidoResource> writeLidoPictures(const TessarinLibrary& li
         const std::optional<QString> original = originalPath(library.catalog(), record.objectId);
         const bool sixteen = original && sourceHasMoreThan8Bits(*original);
         writeAdobeRgbTiff(development->image, dir.filePath(name), sixteen, xmp, ppi, 5);
+        if (original)
+            copyCameraFacts(*original, dir.filePath(name));
         sealWritten(library, dir.filePath(name), ImageExportFormat::tiff, record.objectId, ism);
         resources.push_back({name, QStringLiteral("image/tiff"), width, height});
     }
@@ -90,6 +93,8 @@ std::vector<Exporters::LidoResource> writeLidoPictures(const TessarinLibrary& li
         const QString name = base + QStringLiteral(".jpg");
         report(name, QStringLiteral("Writing the JPEG in sRGB at full size"), 0.5);
         writeSrgbJpeg(development->image, dir.filePath(name), xmp, ppi);
+        if (const std::optional<QString> original = originalPath(library.catalog(), record.objectId))
+            copyCameraFacts(*original, dir.filePath(name));
         sealWritten(library, dir.filePath(name), ImageExportFormat::jpeg, record.objectId, ism);
         resources.push_back({name, QStringLiteral("image/jpeg"), width, height});
     }

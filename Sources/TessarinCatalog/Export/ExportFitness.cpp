@@ -95,8 +95,10 @@ std::vector<ExportFitness> exportFitness(const Catalog& catalog, const std::vect
         std::optional<double> pxPerMm = orLogged(
             "Resolution for the export check:",
             [&]() -> std::optional<double> {
-                if (const std::optional<double> ppi = ppiAtObject(catalog, id))
-                    return *ppi / 25.4;
+                // The scale at the object is the library's reading; without one, the catalogue's figure.
+                if (options.library)
+                    if (const std::optional<double> ppi = ppiAtObject(catalog, id))
+                        return *ppi / 25.4;
                 return fullSizePxPerMm(catalog, id);
             },
             std::nullopt);
@@ -117,7 +119,8 @@ std::vector<ExportFitness> exportFitness(const Catalog& catalog, const std::vect
                 "Assessment for the export check:",
                 [&] { return assessment(options.library, id, options.target, false); },
                 std::optional<Assessment::Result>());
-        if (options.flatOriginals)
+        // The standards grade the written picture, which only a library can develop.
+        if (options.library && options.flatOriginals)
             if (const std::optional<Standards::Input> standards = standardsInput(catalog, id, options.target))
                 fitness.grades = Standards::grades(*standards);
         result.push_back(std::move(fitness));

@@ -10,6 +10,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Scale/ExportScale.h"
+#include "TessarinCore/Picture/CameraFactsCopy.h"
 #include "TessarinCore/Picture/ExportPictureWriting.h"
 #include "TessarinCore/Picture/PictureError.h"
 #include "TessarinCore/Records/ExportRecord.h"
@@ -89,10 +90,12 @@ void writeImageSet(const TessarinLibrary& library, qint64 id, const QString& ori
     const std::optional<double> ppi = ism ? std::optional<double>(ism->pixelsPerInch()) : std::nullopt;
     report(tiff, QStringLiteral("Writing the TIFF in Adobe RGB at full size"), 0.3);
     writeAdobeRgbTiff(development->image, dir.filePath(tiff), sourceHasMoreThan8Bits(original), xmp, ppi, 5);
+    copyCameraFacts(original, dir.filePath(tiff));
     sealWritten(library, dir.filePath(tiff), ImageExportFormat::tiff, id, ism);
     report(jpeg, QStringLiteral("Writing the JPEG in sRGB at full size"), 0.6);
     writeSrgbJpeg(development->image, dir.filePath(jpeg), xmp, ppi);
     development.reset();
+    copyCameraFacts(original, dir.filePath(jpeg));
     sealWritten(library, dir.filePath(jpeg), ImageExportFormat::jpeg, id, ism);
     if (embedMetadata)
         return;

@@ -157,7 +157,10 @@ void writePackage(const TessarinLibrary& library, qint64 id, const QString& orig
     const QString ext = QFileInfo(original).suffix().toLower();
     const bool layered = ext == QLatin1String("psd");
     const QString master = base + '.' + (layered || ext.isEmpty() ? QStringLiteral("tiff") : ext);
-    const QString access = base + QStringLiteral(".jpg");
+    // A JPEG original keeps its name as the master; the access copy then steps aside rather than
+    // replace it.
+    const QString access = base + (master == base + QStringLiteral(".jpg") ? QStringLiteral("-access.jpg")
+                                                                           : QStringLiteral(".jpg"));
     const QString sidecar = base + QStringLiteral(".xmp");
     for (const QString& name : {master, access, sidecar})
         refuseToOverwriteOriginal(library, dir.filePath(name));

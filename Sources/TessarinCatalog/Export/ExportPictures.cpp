@@ -10,6 +10,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Scale/ExportScale.h"
+#include "TessarinCore/Picture/CameraFactsCopy.h"
 #include "TessarinCore/Picture/ExportPictureWriting.h"
 #include "TessarinCore/Picture/PictureError.h"
 #include "TessarinCore/Records/ExportRecord.h"
@@ -124,6 +125,7 @@ void writeImage(const TessarinLibrary& library, qint64 id, const QString& origin
     const std::optional<double> ppi = ism ? std::optional<double>(ism->pixelsPerInch()) : std::nullopt;
     writeExportPicture(development->image, format, picture, sourceHasMoreThan8Bits(original), xmp, ppi, 5);
     development.reset();
+    copyCameraFacts(original, picture);
     sealWritten(library, picture, format, id, ism);
     if (report)
         report(base + QStringLiteral(".xmp"), QStringLiteral("Writing the XMP sidecar"), 0.9);

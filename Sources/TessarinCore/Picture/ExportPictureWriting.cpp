@@ -5,6 +5,7 @@
 #include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/PictureError.h"
 #include "TessarinCore/Picture/RowBands.h"
+#include "TessarinCore/Picture/SrgbJpeg.h"
 #include "TessarinCore/Picture/VipsSupport.h"
 
 #include <lcms2.h>
@@ -171,8 +172,7 @@ QByteArray accessJpeg(const QString& path) {
     if (upright.isNull())
         throw PictureFileError(PictureFileError::Case::fileReadCorruptFile, path);
     try {
-        return detail::encoded(detail::toSrgb8(detail::PictureAccess::image(upright), true), ".jpg",
-                               vips::VImage::option()->set("Q", 92));
+        return detail::labelledSrgbJpeg(detail::toSrgb8(detail::PictureAccess::image(upright), true), 92);
     } catch (const vips::VError&) {
         detail::logVipsError("Encoding an access copy");
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, path);

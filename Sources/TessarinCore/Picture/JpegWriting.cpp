@@ -1,6 +1,7 @@
 #include "TessarinCore/Picture/JpegWriting.h"
 
 #include "TessarinCore/Picture/PictureError.h"
+#include "TessarinCore/Picture/SrgbJpeg.h"
 #include "TessarinCore/Picture/VipsSupport.h"
 
 #include <QXmlStreamReader>
@@ -41,22 +42,17 @@ void writeJpeg(const Picture& picture, const QString& to, double quality, const 
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
     detail::writeWhole(to, [&] {
         vips::VImage image = detail::toSrgb8(detail::PictureAccess::image(picture), true);
-        if (ppi) {
-            // libvips keeps resolution in pixels per millimetre and writes it to the file in inches.
-            const double perMm = *ppi / 25.4;
-            image = image.copy(vips::VImage::option()->set("xres", perMm)->set("yres", perMm));
-            image.set("resolution-unit", "in");
-        } else {
-            image = image.copy();
-        }
+        // libvips keeps resolution in pixels per millimetre and writes it to the file in inches;
+        // without a scale the file says the customary 72 rather than libvips' 25.4.
+        const double perMm = ppi.value_or(72) / 25.4;
+        image = image.copy(vips::VImage::option()->set("xres", perMm)->set("yres", perMm));
+        image.set("resolution-unit", "in");
         if (packet) {
             // libvips takes the copy and frees it with the image.
             void* copy = g_memdup2(packet->constData(), gsize(packet->size()));
             image.set(VIPS_META_XMP_NAME, freeBlob, copy, size_t(packet->size()));
         }
-        return detail::encoded(
-            image, ".jpg",
-            vips::VImage::option()->set("Q", std::clamp(int(std::lround(quality * 100)), 1, 100)));
+        return detail::labelledSrgbJpeg(image, std::clamp(int(std::lround(quality * 100)), 1, 100));
     });
 }
 

@@ -9,6 +9,7 @@
 #include "TessarinUI/Model/OncePerTurn.h"
 
 #include <QDesktopServices>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -79,7 +80,20 @@ void ArchiveCard::rebuild() {
         signIn->setEnabled(!archive.archiveBusy());
         connect(signIn, &QPushButton::clicked, this,
                 [this] { model_.part<ArchiveModel>().startArchiveSignIn(); });
-        column->addWidget(signIn, 0, Qt::AlignLeft);
+        if (archive.archiveSignInWaiting()) {
+            // The browser cannot say it was closed: without this the wait would only end on its own.
+            auto* row = new QHBoxLayout;
+            row->setSpacing(6);
+            row->addWidget(signIn);
+            auto* cancel = new QPushButton(QStringLiteral("Cancel"), content_);
+            connect(cancel, &QPushButton::clicked, this,
+                    [this] { model_.part<ArchiveModel>().cancelArchiveSignIn(); });
+            row->addWidget(cancel);
+            row->addStretch();
+            column->addLayout(row);
+        } else {
+            column->addWidget(signIn, 0, Qt::AlignLeft);
+        }
     } else {
         column->addWidget(cardText("Signed in as " + account->displayName.value_or(account->email) + " (" +
                                        account->roleLabel + ")",

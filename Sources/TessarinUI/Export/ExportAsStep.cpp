@@ -1,5 +1,7 @@
 #include "TessarinUI/Export/ExportAsStep.h"
 
+#include "TessarinCatalog/Export/EuropeanaExport.h"
+
 #include "TessarinUI/Export/ArchiveCard.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -24,6 +26,13 @@
 namespace tessarin {
 
 namespace {
+
+// The signed-in account belongs to an organisation with a name, which Europeana takes as the provider.
+bool europeanaProviderKnown(AppModel& model) {
+    const std::optional<ArchiveAccount>& account = model.part<ArchiveModel>().archiveAccount();
+    return account && account->organisation && account->organisation->name &&
+           !account->organisation->name->trimmed().isEmpty();
+}
 
 // One purpose of an export: its symbol, title and subtitle in an outlined box; the chosen one is
 // tinted and outlined darker.
@@ -263,6 +272,10 @@ QWidget* ExportAsStep::buildHead() {
     }
     if (const QString note = writesNote(choices.exportTarget); !note.isEmpty())
         column->addWidget(exportText::make(note, 11, theme.stone, head));
+    // Said as the target is chosen rather than only when the run is refused.
+    if (choices.exportTarget == ExportTarget::europeana && !europeanaProviderKnown(view_.model()))
+        column->addWidget(
+            exportText::make(EuropeanaExportError::noOrganisation().message(), 11, Theme::danger, head));
     return head;
 }
 

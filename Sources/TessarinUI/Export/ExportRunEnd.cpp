@@ -25,6 +25,24 @@ QString ExportModel::sealNote(int sealed, int unsealed, const std::optional<QStr
     return {};
 }
 
+QString ExportModel::unsealedNames(const std::map<QString, SealOutcome>& outcomes) {
+    std::vector<std::pair<QString, QStringList>> byReason;
+    for (const auto& [name, outcome] : outcomes) {
+        if (outcome.isSealed())
+            continue;
+        auto found = std::find_if(byReason.begin(), byReason.end(),
+                                  [&](const auto& group) { return group.first == outcome.reason; });
+        if (found == byReason.end())
+            byReason.push_back({outcome.reason, {name}});
+        else
+            found->second << name;
+    }
+    QString note;
+    for (const auto& [reason, names] : byReason)
+        note += ' ' + names.join(QStringLiteral(", ")) + ": " + reason;
+    return note;
+}
+
 std::vector<QString> ExportModel::madeDuringExport(const QString& folder, const QDateTime& since) {
     const QDateTime cutOff = since.addSecs(-2);
     std::vector<QString> made;

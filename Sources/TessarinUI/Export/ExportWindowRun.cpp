@@ -82,6 +82,7 @@ void ExportModel::runChosenExport(const QString& folder) {
         QString error;
         int sealed = 0;
         int unsealed = 0;
+        QString unsealedNames;
         std::optional<QString> sealProblem;
     };
     setExportBusy(true);
@@ -126,6 +127,7 @@ void ExportModel::runChosenExport(const QString& folder) {
             library->setSealer(nullptr);
             outcome.sealed = library->seals().sealedCount();
             outcome.unsealed = int(library->seals().unsealed().size());
+            outcome.unsealedNames = unsealedNames(library->seals().all());
             return outcome;
         },
         [this, folder, started, signedIn, count = qint64(ids.size())](Outcome outcome) {
@@ -134,7 +136,9 @@ void ExportModel::runChosenExport(const QString& folder) {
                 return;
             }
             endExport(*outcome.summary,
-                      sealNote(outcome.sealed, outcome.unsealed, outcome.sealProblem, signedIn), started);
+                      sealNote(outcome.sealed, outcome.unsealed, outcome.sealProblem, signedIn) +
+                          outcome.unsealedNames,
+                      started);
         });
 }
 

@@ -250,6 +250,11 @@ void ArchiveModel::failArchiveSignIn(const QString& text) {
     setBusy(false);
 }
 
+void ArchiveModel::cancelArchiveSignIn() {
+    if (browser_)
+        browser_->cancel();
+}
+
 void ArchiveModel::finishArchiveSignIn(const std::optional<QUrl>& callback, std::function<void()> then) {
     auto done = [this, then] {
         setBusy(false);

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Archive/ArchiveClient.h"
 #include "TessarinCatalog/Archive/ArchivePush.h"
 #include "TessarinCatalog/Archive/ArchiveSync.h"
+#include "TessarinCore/Archive/WebAuthenticationSession.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/ModelPart.h"
 
@@ -18,7 +19,6 @@ namespace tessarin {
 
 class ArchiveSignIn;
 class ArchiveTokenStore;
-class WebAuthenticationSession;
 
 // The web archive in the application model: the signed-in account, the archive choices of an export,
 // how each pushed object stands against the archive, and the status lines of a sign-in, a push, a
@@ -83,6 +83,10 @@ public:
     // The browser step of `startArchiveSignIn`: the desktop's browser and a ten-minute wait unless
     // replaced (tests open no browser).
     void setBrowser(std::function<bool(const QUrl&)> opener, int waitMs);
+    // While the browser's answer is awaited the sign-in can be given up, as the browser itself cannot
+    // tell this program that it was closed.
+    bool archiveSignInWaiting() const { return browser_ && browser_->isWaiting(); }
+    void cancelArchiveSignIn();
     void signOutOfArchive(std::function<void()> then = {});
     // The computer's name as the archive lists it.
     static QString deviceName();

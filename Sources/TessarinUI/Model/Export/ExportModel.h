@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCatalog/Library/SealLog.h"
 #include "TessarinUI/Model/Export/ExportStepState.h"
 #include "TessarinUI/Model/ModelPart.h"
 
@@ -87,6 +88,9 @@ public:
     void failExport(const QString& folder, const QString& error, qint64 objects);
     // What the outcome says of Content Credentials; empty, or beginning with a space.
     static QString sealNote(int sealed, int unsealed, const std::optional<QString>& problem, bool signedIn);
+    // Which files went out unsealed and why, the files of one reason together; empty, or beginning
+    // with a space.
+    static QString unsealedNames(const std::map<QString, SealOutcome>& outcomes);
     // The entries of the folder (hidden ones left out) made since two seconds before `since`, by name.
     static std::vector<QString> madeDuringExport(const QString& folder, const QDateTime& since);
 

@@ -1,0 +1,62 @@
+#include "TessarinCore/Picture/CameraFactsCopy.h"
+
+#include "TessarinCore/Logging/CoreLogging.h"
+#include "TessarinCore/Picture/ExifReader.h"
+
+#include <exiv2/exiv2.hpp>
+
+namespace tessarin {
+
+namespace {
+
+constexpr const char* cameraKeys[] = {"Exif.Image.Make",
+                                      "Exif.Image.Model",
+                                      "Exif.Photo.LensMake",
+                                      "Exif.Photo.LensModel",
+                                      "Exif.Photo.DateTimeOriginal",
+                                      "Exif.Photo.OffsetTimeOriginal",
+                                      "Exif.Photo.SubSecTimeOriginal",
+                                      "Exif.Photo.ExposureTime",
+                                      "Exif.Photo.FNumber",
+                                      "Exif.Photo.ISOSpeedRatings",
+                                      "Exif.Photo.FocalLength"};
+
+} // namespace
+
+void copyCameraFacts(const QString& original, const QString& written) {
+    detail::ensureExiv2();
+    try {
+        auto source = Exiv2::ImageFactory::open(original.toStdString());
+        source->readMetadata();
+        const Exiv2::ExifData& facts = source->exifData();
+        Exiv2::ExifData chosen;
+        for (const char* key : cameraKeys) {
+            const auto found = facts.findKey(Exiv2::ExifKey(key));
+            if (found != facts.end())
+                chosen.add(*found);
+        }
+        if (chosen.empty())
+            return;
+        auto target = Exiv2::ImageFactory::open(written.toStdString());
+        target->readMetadata();
+        // The packet goes back byte for byte: it is the record, and readers compare it.
+        target->writeXmpFromPacket(true);
+        Exiv2::ExifData& exif = target->exifData();
+        for (const Exiv2::Exifdatum& datum : chosen)
+            exif[datum.key()] = datum.value();
+        // A new EXIF directory needs these to be a valid one; an Adobe RGB picture is "Uncalibrated".
+        if (exif.findKey(Exiv2::ExifKey("Exif.Photo.ExifVersion")) == exif.end())
+            exif["Exif.Photo.ExifVersion"] =
+                Exiv2::DataValue(reinterpret_cast<const Exiv2::byte*>("0232"), 4);
+        if (exif.findKey(Exiv2::ExifKey("Exif.Photo.FlashpixVersion")) == exif.end())
+            exif["Exif.Photo.FlashpixVersion"] =
+                Exiv2::DataValue(reinterpret_cast<const Exiv2::byte*>("0100"), 4);
+        if (exif.findKey(Exiv2::ExifKey("Exif.Photo.ColorSpace")) == exif.end())
+            exif["Exif.Photo.ColorSpace"] = uint16_t(0xFFFF);
+        target->writeMetadata();
+    } catch (const Exiv2::Error& error) {
+        qCInfo(logPicture).noquote() << "Camera facts were not copied to" << written << ":" << error.what();
+    }
+}
+
+} // namespace tessarin
