@@ -1,4 +1,6 @@
 #include "CatalogTestSupport.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,26 @@ TEST_F(FullText, recordValuesReindexTheirObjects) {
     EXPECT_TRUE(search("corbridge").empty());
     EXPECT_EQ(search("pot"), Ids{pot});
     expectIndexIsRight();
+}
+
+// A year typed in the search field finds the record values that hold it, whole or as part of a
+// date; the capture and import dates are columns of the object, not record values, and are not
+// searched.
+TEST_F(FullText, aYearFindsTheRecordValuesThatHoldIt) {
+    const qint64 dated = insertObject(*catalog, "dated", "dated.jpg");
+    write("INSERT INTO metadata (object_id, field, value) VALUES (?, 'acquisition_date', '2024-05-17'), "
+          "(?, 'period_from', '2024')",
+          {jar, pot});
+    write("UPDATE objects SET captured_at = '2024-03-01T10:00:00Z', created_at = '2024-03-02T09:00:00Z' "
+          "WHERE id = ?",
+          {dated});
+    CardQuery query;
+    query.search = QStringLiteral("2024");
+    std::vector<qint64> found;
+    for (const ObjectCard& card : cards(*catalog, query))
+        found.push_back(card.id);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (Ids{jar, pot}));
 }
 
 TEST_F(FullText, aFilledCatalogueIsConsistent) {

@@ -132,6 +132,32 @@ TEST_F(BoardAction, aRefusalReachesOnlyTheObjectStillOpen) {
     EXPECT_FALSE(measure().measure().boardRefusal);
 }
 
+TEST_F(BoardAction, theNextReadingTakesTheLastBoardsReportOffTheNoticeLine) {
+    const qint64 id = importPhotograph("board.png");
+    const qint64 paper = importPhotograph("paper.png", false);
+    AppModel& m = measuring();
+    NoticeModel& notices = m.part<NoticeModel>();
+    m.part<SortModel>().setOpenObject(id);
+    measure().detectBoard(id);
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(notices.notice() && notices.notice()->startsWith("Metric via "));
+
+    m.part<SortModel>().setOpenObject(paper);
+    measure().detectBoard(paper);
+    ASSERT_TRUE(idle());
+    EXPECT_FALSE(notices.notice()) << "the board of the photograph before is not this one's";
+    EXPECT_EQ(measure().measure().boardRefusal, QStringList{"no ArUco markers found in this image"});
+
+    // What something else reported in between stays.
+    m.part<SortModel>().setOpenObject(id);
+    measure().detectBoard(id);
+    ASSERT_TRUE(idle());
+    notices.setNotice(QStringLiteral("Collection deleted"));
+    measure().detectBoard(paper);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(notices.notice(), QStringLiteral("Collection deleted"));
+}
+
 TEST_F(BoardAction, aReadingThatEndsAfterAnotherObjectWasOpenedStillCounts) {
     const qint64 id = importPhotograph("board.png");
     const qint64 other = addObject("other.jpg");

@@ -188,7 +188,7 @@ TEST_F(CardMenuTest, ATemplateFillsOnlyBlankFieldsAndUndoEmptiesThem) {
               "Selinunte");
     EXPECT_EQ(value("SELECT value FROM metadata WHERE object_id = ? AND field = 'period'", {b}).toText(),
               "Archaic");
-    EXPECT_TRUE(model->part<NoticeModel>().notice()->endsWith("Ctrl+Z empties them again"));
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Filled 3 fields — Ctrl+Z empties them again");
     // One step per field in key order, each holding only the objects the field was blank on.
     const UndoStep& step = model->part<UndoModel>().undoState().undoSteps.back();
     const auto* batch = std::get_if<UndoStep::Batch>(&step.kind);

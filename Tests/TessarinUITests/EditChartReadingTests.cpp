@@ -127,7 +127,11 @@ TEST_F(EditChart, ClicksOnTheStageReadTheChartAndTheReadingIsKeptAsACardWithItsP
     EXPECT_EQ(notice(), "A card needs a name, so it can be told from the next sitting's.");
     ASSERT_TRUE(edit().edit().exposureReading);
 
-    ReferenceCardSheet sheet(*model, ReferenceCardSheet::KeepReading{id}, ViewEnv{});
+    chartChild<SheetButton>(view.panel(), "keepAsCard")->click();
+    EXPECT_EQ(model->part<WindowState>().referenceCardForm(),
+              (ReferenceCardForm{ReferenceCardForm::Mode::keep, id}))
+        << "the window shows the sheet that keeps the reading";
+    ReferenceCardSheet sheet(*model, ReferenceCardForm{ReferenceCardForm::Mode::keep, id}, ViewEnv{}, {});
     EXPECT_EQ(sheet.windowTitle(), "Keep the reference card");
     sheet.name()->setText("Studio, north light");
     ASSERT_NE(sheet.chartOnly(), nullptr);
@@ -174,7 +178,7 @@ TEST_F(EditChart, KeepingACardLeavesTheObjectAFindUnlessItShowsTheChartAloneAndI
                            QPointF(720.0 / 900, 500.0 / 700), QPointF(170.0 / 900, 500.0 / 700)})
             edit().exposurePoint(at, id);
         ASSERT_TRUE(edit().edit().exposureReading);
-        ReferenceCardSheet sheet(*model, ReferenceCardSheet::KeepReading{id}, ViewEnv{});
+        ReferenceCardSheet sheet(*model, ReferenceCardForm{ReferenceCardForm::Mode::keep, id}, ViewEnv{}, {});
         sheet.name()->setText("Studio");
         sheet.chartOnly()->setChecked(chartOnly);
         sheet.saveAndClose();

@@ -556,11 +556,12 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
     emit sitting->linkActivated("#");
     EXPECT_EQ(referenceCardID(catalog(), sameDay), card) << "the sitting's photograph without a card";
     view.panel()->findChild<QAbstractButton*>("editCard")->click();
-    ReferenceCardSheet* sheet = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* found = dynamic_cast<ReferenceCardSheet*>(top); found && found->isVisible())
-            sheet = found;
-    ASSERT_NE(sheet, nullptr);
+    const ReferenceCardForm form{ReferenceCardForm::Mode::edit, card};
+    EXPECT_EQ(model->part<WindowState>().referenceCardForm(), form) << "the window shows the sheet";
+    auto sheetOwner = std::make_unique<ReferenceCardSheet>(*model, form, ViewEnv{}, LightboxClose{[this] {
+        model->part<WindowState>().setReferenceCardForm(std::nullopt);
+    }});
+    ReferenceCardSheet* sheet = sheetOwner.get();
     EXPECT_EQ(sheet->date()->text(), "2024-05-03");
     sheet->name()->setText("  ");
     EXPECT_FALSE(sheet->save()->isEnabled()) << "a card needs a name";
@@ -570,6 +571,7 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
     ASSERT_TRUE(referenceCard(catalog(), card).has_value());
     EXPECT_EQ(referenceCard(catalog(), card)->name, "South trench");
     EXPECT_EQ(referenceCard(catalog(), card)->description, "Raking light, north window");
+    EXPECT_FALSE(model->part<WindowState>().referenceCardForm()) << "saving closes the sheet";
     ASSERT_TRUE(eventually([&] {
         for (const QLabel* label : view.panel()->findChildren<QLabel*>())
             if (label->text() == QStringLiteral("South trench · 2024-05-03"))

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Places/PlaceEdits.h"
+#include "TessarinUI/Edit/ReferenceCardSheet.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/TextDrop.h"
@@ -427,6 +428,23 @@ TEST_F(MainWindowTest, EscapeAndTheBackdropCloseTheLightbox) {
     QApplication::sendEvent(content().lightbox(), &escape);
     test::settle();
     EXPECT_FALSE(model().part<WindowState>().namePrompt());
+    EXPECT_EQ(content().lightbox(), nullptr);
+}
+
+TEST_F(MainWindowTest, TheReferenceCardSheetLiesOverTheWindowUntilItCloses) {
+    open({"a.jpg"});
+    model().part<WindowState>().setReferenceCardForm(
+        ReferenceCardForm{ReferenceCardForm::Mode::keep, ids[0]});
+    test::settle();
+    ASSERT_NE(content().lightbox(), nullptr);
+    auto* sheet = dynamic_cast<ReferenceCardSheet*>(content().lightbox()->content());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), "Keep the reference card");
+    EXPECT_NE(sheet->chartOnly(), nullptr);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(content().lightbox(), &escape);
+    test::settle();
+    EXPECT_FALSE(model().part<WindowState>().referenceCardForm());
     EXPECT_EQ(content().lightbox(), nullptr);
 }
 

@@ -2,6 +2,7 @@
 // inventory sheets written as files.
 #include "ModelFixture.h"
 #include "TessarinCatalog/InventoryCSV/InventoryCSV.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
@@ -52,6 +53,19 @@ TEST_F(PhysicalArchive, DroppedObjectsMoveIntoThePlaceWithANotice) {
     EXPECT_EQ(notice(), "1 object moved to Tray.");
     places().moveObjects({3}, 99);
     EXPECT_EQ(failure(), "Not moved: No such place");
+}
+
+TEST_F(PhysicalArchive, TheLibraryKeepsAPhysicalArchiveWhileItHasPlaces) {
+    const TessarinLibrary& library = model->library();
+    EXPECT_TRUE(library.keepsPhysicalArchive());
+    for (qint64 id : {3, 2, 1})
+        places().removePlace(id);
+    EXPECT_TRUE(library.keepsPhysicalArchive());
+    places().removePlace(7);
+    ASSERT_TRUE(places().places().empty());
+    EXPECT_FALSE(library.keepsPhysicalArchive());
+    places().addPlace("Store", std::nullopt);
+    EXPECT_TRUE(library.keepsPhysicalArchive());
 }
 
 TEST_F(PhysicalArchive, SortNamesTheShownPlaceAndAGridReadRecountsThePlaces) {

@@ -6,12 +6,12 @@
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Edit/PanelParts.h"
-#include "TessarinUI/Edit/ReferenceCardSheet.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -161,9 +161,8 @@ void ChartReadingArea::addReading(const ChartReading& reading) {
     }
     EditModel& edit = model_.part<EditModel>();
     auto* keep = new SheetButton(QStringLiteral("Keep as a card…"), true, theme, [this] {
-        auto* sheet = new ReferenceCardSheet(model_, ReferenceCardSheet::KeepReading{id_}, env_, window());
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        sheet->open();
+        model_.part<WindowState>().setReferenceCardForm(
+            ReferenceCardForm{ReferenceCardForm::Mode::keep, id_});
     });
     keep->setObjectName(QStringLiteral("keepAsCard"));
     auto* again = new SheetButton(QStringLiteral("Point instead"), false, theme,

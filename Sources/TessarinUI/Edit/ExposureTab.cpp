@@ -8,7 +8,6 @@
 #include "TessarinUI/Edit/ChartReadingViews.h"
 #include "TessarinUI/Edit/ExposureSections.h"
 #include "TessarinUI/Edit/PanelParts.h"
-#include "TessarinUI/Edit/ReferenceCardSheet.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -17,6 +16,7 @@
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Panels/HistogramPanel.h"
 #include "TessarinUI/Shared/RotationControl.h"
 
@@ -136,9 +136,8 @@ void ExposureTab::refreshCard() {
         title->setFont(Fonts::system(13, QFont::DemiBold));
         titleRow->addWidget(title, 1);
         auto* pencil = new SheetButton(QStringLiteral("Edit…"), false, theme, [this, cardId = card->id] {
-            auto* sheet = new ReferenceCardSheet(model_, cardId, env_, window());
-            sheet->setAttribute(Qt::WA_DeleteOnClose);
-            sheet->open();
+            model_.part<WindowState>().setReferenceCardForm(
+                ReferenceCardForm{ReferenceCardForm::Mode::edit, cardId});
         });
         pencil->setObjectName(QStringLiteral("editCard"));
         pencil->setToolTip(QStringLiteral("Name, date and description"));

@@ -43,25 +43,21 @@ QString ReferenceCardSheet::deleteQuestion() {
     return QStringLiteral("Delete this card? Photographs using it will use none.");
 }
 
-ReferenceCardSheet::ReferenceCardSheet(AppModel& model, qint64 card, const ViewEnv& env, QWidget* parent)
-    : ReferenceCardSheet(model, card, std::nullopt, env, parent) {}
-
-ReferenceCardSheet::ReferenceCardSheet(AppModel& model, KeepReading keep, const ViewEnv& env, QWidget* parent)
-    : ReferenceCardSheet(model, std::nullopt, keep.objectId, env, parent) {}
-
-ReferenceCardSheet::ReferenceCardSheet(AppModel& model, std::optional<qint64> card,
-                                       std::optional<qint64> keepFor, const ViewEnv& env, QWidget* parent)
-    : QDialog(parent), model_(model), card_(card), keepFor_(keepFor) {
+ReferenceCardSheet::ReferenceCardSheet(AppModel& model, const ReferenceCardForm& form, const ViewEnv& env,
+                                       LightboxClose close, QWidget* parent)
+    : QWidget(parent), model_(model), close_(std::move(close)) {
+    if (form.mode == ReferenceCardForm::Mode::edit)
+        card_ = form.id;
+    else
+        keepFor_ = form.id;
+    const std::optional<qint64> card = card_;
+    const std::optional<qint64> keepFor = keepFor_;
     setObjectName(QStringLiteral("referenceCardSheet"));
     const QString heading =
         keepFor ? QStringLiteral("Keep the reference card") : QStringLiteral("Reference card");
     setWindowTitle(heading);
-    setModal(true);
     setFixedWidth(400);
     const Theme& theme = env.colors();
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme.plate);
-    setPalette(palette);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
@@ -116,8 +112,7 @@ ReferenceCardSheet::ReferenceCardSheet(AppModel& model, std::optional<qint64> ca
     buttons->addWidget(remove);
     remove->setVisible(card.has_value());
     buttons->addStretch(1);
-    auto* cancel = new SheetButton(QStringLiteral("Cancel"), false, theme, [this] { reject(); });
-    cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    auto* cancel = new SheetButton(QStringLiteral("Cancel"), false, theme, [this] { close_(); });
     buttons->addWidget(cancel);
     save_ = new SheetButton(keepFor ? QStringLiteral("Keep") : QStringLiteral("Save"), true, theme,
                             [this] { saveAndClose(); });
@@ -139,13 +134,13 @@ void ReferenceCardSheet::saveAndClose() {
                          chartOnly_->isChecked());
     else if (card_)
         edit.updateReferenceCard(*card_, name_->text(), date_->text(), description_->toPlainText());
-    accept();
+    close_();
 }
 
 void ReferenceCardSheet::deleteAndClose() {
     if (card_)
         model_.part<EditModel>().deleteReferenceCard(*card_);
-    accept();
+    close_();
 }
 
 } // namespace tessarin

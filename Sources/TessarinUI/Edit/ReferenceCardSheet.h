@@ -1,8 +1,10 @@
 #pragma once
 
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/Window/ReferenceCardForm.h"
 
-#include <QDialog>
+#include <QWidget>
 #include <optional>
 
 class QCheckBox;
@@ -16,13 +18,10 @@ class AppModel;
 
 // The sheet in which a reference card's name, sitting date and description are changed, or the
 // card deleted; or in which the chart reading of the open photograph is kept as a new card.
-class ReferenceCardSheet : public QDialog {
+class ReferenceCardSheet : public QWidget {
 public:
-    ReferenceCardSheet(AppModel& model, qint64 card, const ViewEnv& env, QWidget* parent = nullptr);
-    struct KeepReading {
-        qint64 objectId = 0;
-    };
-    ReferenceCardSheet(AppModel& model, KeepReading keep, const ViewEnv& env, QWidget* parent = nullptr);
+    ReferenceCardSheet(AppModel& model, const ReferenceCardForm& form, const ViewEnv& env,
+                       LightboxClose close, QWidget* parent = nullptr);
 
     QLineEdit* name() const { return name_; }
     QLineEdit* date() const { return date_; }
@@ -38,11 +37,10 @@ public:
     static QString deleteQuestion();
 
 private:
-    ReferenceCardSheet(AppModel& model, std::optional<qint64> card, std::optional<qint64> keepFor,
-                       const ViewEnv& env, QWidget* parent);
     AppModel& model_;
     std::optional<qint64> card_;
     std::optional<qint64> keepFor_;
+    LightboxClose close_;
     QLineEdit* name_;
     QLineEdit* date_;
     QPlainTextEdit* description_;

@@ -12,11 +12,22 @@
 
 namespace tessarin {
 
+namespace {
+
+// How the notice of a stored board reading begins.
+const QString boardReadingPrefix = QStringLiteral("Metric via ");
+
+} // namespace
+
 void MeasureModel::detectBoard(qint64 objectId) {
     if (state_.boardBusy)
         return;
     set(Field::boardBusy, state_.boardBusy, true);
     set(Field::boardRefusal, state_.boardRefusal, std::optional<QStringList>());
+    // The last board's reading, still on the notice line, would be taken for this one's.
+    NoticeModel& notices = model_.part<NoticeModel>();
+    if (notices.notice() && notices.notice()->startsWith(boardReadingPrefix))
+        notices.setNotice(std::nullopt);
     const std::optional<SheetModel> size = state_.boardSize;
     // Taken before the reading starts, so it holds the scale as it was.
     std::optional<ScaleState> before;
@@ -58,7 +69,7 @@ void MeasureModel::boardRead(qint64 objectId, const std::optional<ScaleState>& b
             set(Field::refSegment, state_.refSegment, std::optional<RefSegment>());
             set(Field::measurePoints, state_.measurePoints, std::vector<Point>());
             model_.part<NoticeModel>().setNotice(
-                QStringLiteral("Metric via ") + recipe.displayName() + QStringLiteral(" — ") +
+                boardReadingPrefix + recipe.displayName() + QStringLiteral(" — ") +
                 Format::fixed(recipe.reprojectionRmsPx, 2) + QStringLiteral(" px RMS, ") +
                 Format::fixed(recipe.keystonePct, 1) + QStringLiteral("% keystone"));
             selectMeasureTool(MeasureTool::linear, objectId);

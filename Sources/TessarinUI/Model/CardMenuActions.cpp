@@ -240,11 +240,9 @@ void applyTemplate(AppModel& model, qint64 presetId) {
     if (!before.steps.empty())
         model.part<UndoModel>().remember(UndoStep{before});
     model.part<CatalogChanges>().announce({ids, Change::record});
-    model.part<NoticeModel>().setNotice(
-        QStringLiteral("Filled %1 field%2 from “%3” — Ctrl+Z empties them again")
-            .arg(filled)
-            .arg(filled == 1 ? QString() : QStringLiteral("s"))
-            .arg(preset->name));
+    model.part<NoticeModel>().setNotice(QStringLiteral("Filled %1 field%2 — Ctrl+Z empties them again")
+                                            .arg(filled)
+                                            .arg(filled == 1 ? QString() : QStringLiteral("s")));
 }
 
 void duplicateSelection(AppModel& model) {

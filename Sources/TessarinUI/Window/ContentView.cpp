@@ -11,6 +11,7 @@
 #include "TessarinUI/Collections/GroupSheetView.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
 #include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Edit/ReferenceCardSheet.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Import/ImportOverlay.h"
 #include "TessarinUI/Kit/FileDrop.h"
@@ -317,6 +318,10 @@ void ContentView::refreshLightbox() {
         shows = "procedure-" + form->id();
         if (shows != lightboxShows_)
             lightbox_->setContent(new ProcedureEntrySheet(model_, *form, env_, close));
+    } else if (const auto& form = window.referenceCardForm()) {
+        shows = QStringLiteral("reference-card-%1-%2").arg(int(form->mode)).arg(form->id);
+        if (shows != lightboxShows_)
+            lightbox_->setContent(new ReferenceCardSheet(model_, *form, env_, close));
     } else if (const auto& ids = window.batchMetadataIDs()) {
         shows = QStringLiteral("batch-metadata");
         if (shows != lightboxShows_)

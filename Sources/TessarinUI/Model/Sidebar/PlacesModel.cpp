@@ -76,6 +76,9 @@ void PlacesModel::reload() {
         std::vector<Place> tree = tessarin::places(catalog);
         std::map<qint64, int> counts = tessarin::placeCounts(catalog);
         store(&PlacesModel::changed, Field::places, places_, std::move(tree));
+        // A library with places keeps a physical archive: only then does the capture service show
+        // the places to the phone and carry out the phone's moves.
+        model_.library().setKeepsPhysicalArchive(!places_.empty());
         store(&PlacesModel::changed, Field::placeCounts, counts_, std::move(counts));
     } catch (const std::exception& error) {
         model_.part<NoticeModel>().setFailure("The physical archive could not be read: " +

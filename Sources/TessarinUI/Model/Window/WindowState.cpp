@@ -63,10 +63,14 @@ void WindowState::setMetaFolder(std::optional<FolderRef> folder) {
     set(Field::metaFolder, metaFolder_, std::move(folder));
 }
 
+void WindowState::setReferenceCardForm(std::optional<ReferenceCardForm> form) {
+    set(Field::referenceCardForm, referenceCardForm_, std::move(form));
+}
+
 bool WindowState::isLightboxOpen() const {
     const SortModel& sort = model_.part<SortModel>();
     return sort.grid().openGroupID || sort.sortView().openAnglesID || watchSettingsOpen_ || renameManyIDs_ ||
-           batchMetadataIDs_ || procedureForm_ || metaFolder_ ||
+           batchMetadataIDs_ || procedureForm_ || metaFolder_ || referenceCardForm_ ||
            model_.part<CaptureModel>().capture().captureEditing;
 }
 
@@ -78,6 +82,7 @@ void WindowState::closeSheets() {
     setBatchMetadataIDs(std::nullopt);
     setProcedureForm(std::nullopt);
     setMetaFolder(std::nullopt);
+    setReferenceCardForm(std::nullopt);
 }
 
 } // namespace tessarin

@@ -7,6 +7,7 @@
 #include "TessarinUI/Model/ModelTypes.h"
 #include "TessarinUI/Model/NamePrompt.h"
 #include "TessarinUI/Model/Settings/SettingsPane.h"
+#include "TessarinUI/Model/Window/ReferenceCardForm.h"
 
 #include <functional>
 #include <map>
@@ -31,6 +32,7 @@ public:
         batchMetadataIDs,
         procedureForm,
         metaFolder,
+        referenceCardForm,
     };
     Q_ENUM(Field)
 
@@ -71,6 +73,9 @@ public:
     // The collection metadata sheet shows while a collection is set.
     const std::optional<FolderRef>& metaFolder() const { return metaFolder_; }
     void setMetaFolder(std::optional<FolderRef> folder);
+    // The reference-card sheet shows while a form is set.
+    const std::optional<ReferenceCardForm>& referenceCardForm() const { return referenceCardForm_; }
+    void setReferenceCardForm(std::optional<ReferenceCardForm> form);
 
     // Whether one of the model's overlays lies over the window (an open group or angle set, or an
     // overlay held here).
@@ -98,6 +103,7 @@ private:
     std::optional<std::vector<qint64>> batchMetadataIDs_;
     std::optional<ProcedureForm> procedureForm_;
     std::optional<FolderRef> metaFolder_;
+    std::optional<ReferenceCardForm> referenceCardForm_;
     std::map<ModelPanel, PanelView> panelViews_;
 };
 
