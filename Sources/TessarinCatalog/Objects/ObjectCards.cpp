@@ -20,6 +20,7 @@
 #include <cmath>
 #include <numeric>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -477,7 +478,9 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
         return db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt();
     })
                                    : 0;
-    const int parts = int(std::clamp<qint64>(largest / idsPerPart, 1, mostParts));
+    // No more parts than the computer runs at once: parts waiting for a core only add their cost.
+    const int parts = int(std::clamp<qint64>(
+        largest / idsPerPart, 1, std::clamp(int(std::thread::hardware_concurrency()), 1, mostParts)));
     auto readPart = [&](Connection& db, const IdSpan& span) {
         ReadCards result;
         if (unfiltered && parts == 1) {
