@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -253,41 +252,3 @@ TEST(DatabasePool, aFileThatIsNotADatabaseIsAnError) {
 }
 
 } // namespace
-
-TEST(DatabasePool, partsReadOneStateWhileAWriterCommits) {
-    QTemporaryDir dir;
-    auto db = Database::openPool(QDir(dir.path()).filePath("pool.sqlite"));
-    db->write([](Connection& c) { c.executeScript("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (0)"); });
-    std::atomic<bool> stop = false;
-    std::thread writer([&] {
-        while (!stop)
-            db->write([](Connection& c) { c.execute("UPDATE t SET v = v + 1"); });
-    });
-    for (int round = 0; round < 50; ++round) {
-        std::vector<qint64> seen(4, -1);
-        db->readInParts(4, [&](int part, Connection& c) {
-            seen[size_t(part)] = c.fetchValue("SELECT v FROM t").toInt();
-        });
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), seen[0]), 4) << "round " << round;
-    }
-    stop = true;
-    writer.join();
-}
-
-TEST_P(DatabaseTest, everyPartRunsOnceAndAFailingPartReachesTheCaller) {
-    std::vector<int> runs(5, 0);
-    db->readInParts(5, [&](int part, Connection& c) {
-        c.fetchValue("SELECT count(*) FROM parent");
-        ++runs[size_t(part)];
-    });
-    EXPECT_EQ(runs, std::vector<int>(5, 1));
-    EXPECT_THROW(db->readInParts(3,
-                                 [](int part, Connection& c) {
-                                     if (part == 1)
-                                         c.fetchValue("SELECT nothing FROM nowhere");
-                                 }),
-                 SqliteError);
-    // Every reader came back: as many reads as the pool holds still run side by side.
-    db->readInParts(Database::defaultMaxReaders, [](int, Connection& c) { c.fetchValue("SELECT 1"); });
-    EXPECT_EQ(count("parent"), 0);
-}

@@ -5,13 +5,10 @@
 
 #include <QFile>
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
-#include <exception>
 #include <mutex>
 #include <sqlite3.h>
 #include <stdexcept>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -159,16 +156,6 @@ struct Database::Impl {
         return reader;
     }
 
-    // A reader when one is idle or may still be opened, without waiting for one to be given back.
-    sqlite3* tryTakeReader() const {
-        {
-            std::lock_guard lock(readersMutex);
-            if (idleReaders.empty() && openReaders >= maxReaders)
-                return nullptr;
-        }
-        return takeReader();
-    }
-
     void giveBackReader(sqlite3* reader) const {
         {
             std::lock_guard lock(readersMutex);
@@ -279,64 +266,6 @@ void Database::runWriteWithoutTransaction(const Body& body) const {
         rollbackIfOpen(d->writer);
         throw;
     }
-}
-
-void Database::readInParts(int parts, const std::function<void(int part, Connection&)>& body) const {
-    if (!d->pooled || parts <= 1) {
-        runRead([&](Connection& connection) {
-            for (int part = 0; part < parts; ++part)
-                body(part, connection);
-        });
-        return;
-    }
-    AccessGuard guard(this);
-    // The first reader is waited for; the others are taken only when free, so that two callers
-    // never wait on each other's readers.
-    std::vector<sqlite3*> readers{d->takeReader()};
-    auto giveBack = [this, &readers] {
-        for (sqlite3* reader : readers) {
-            rollbackIfOpen(reader);
-            d->giveBackReader(reader);
-        }
-    };
-    try {
-        while (int(readers.size()) < parts)
-            if (sqlite3* reader = d->tryTakeReader())
-                readers.push_back(reader);
-            else
-                break;
-        // Every commit happens under the writer's lock: holding it while each reader takes its state
-        // (on its first read) gives all of them the same one.
-        std::lock_guard lock(d->writerMutex);
-        for (sqlite3* reader : readers)
-            exec(reader, "BEGIN DEFERRED; SELECT count(*) FROM sqlite_schema");
-    } catch (...) {
-        giveBack();
-        throw;
-    }
-
-    std::atomic<int> next = 0;
-    std::vector<std::exception_ptr> failures(readers.size());
-    auto work = [&](size_t index) {
-        Connection connection(readers[index], d->statementsOf(readers[index]));
-        try {
-            for (int part = next++; part < parts; part = next++)
-                body(part, connection);
-        } catch (...) {
-            failures[index] = std::current_exception();
-            next = parts;
-        }
-    };
-    std::vector<std::thread> threads;
-    for (size_t index = 1; index < readers.size(); ++index)
-        threads.emplace_back(work, index);
-    work(0);
-    for (std::thread& thread : threads)
-        thread.join();
-    giveBack();
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
 }
 
 } // namespace tessarin

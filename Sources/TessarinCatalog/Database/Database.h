@@ -46,12 +46,6 @@ public:
         return run(body, [this](const Body& b) { runWriteWithoutTransaction(b); });
     }
 
-    // Runs `body` for each of `parts` parts side by side on up to `parts` readers, every part in a read
-    // transaction on the same committed state: the readers take their states while no write can
-    // commit. In memory, or with one reader to spare, the parts run one after another in one read.
-    // The first exception a part throws is rethrown once every part has ended.
-    void readInParts(int parts, const std::function<void(int part, Connection&)>& body) const;
-
     // Called after every write transaction whose COMMIT succeeded; never for a write that threw or
     // whose commit was refused, nor for writes outside a transaction. Must be quick and take no lock
     // but its own.

@@ -57,22 +57,13 @@ struct PassKeys {
 };
 
 template <typename Each>
-void pass(Connection& db, const char* sql, const char* keyColumn, const PassKeys& keys, const IdSpan& span,
-          Each&& each) {
+void pass(Connection& db, const char* sql, const char* keyColumn, const PassKeys& keys, Each&& each) {
     SqlArgs args;
     QString restriction;
     if (keys.list && !keys.kept) {
         restriction =
             QStringLiteral(" AND %1 IN (SELECT value FROM json_each(?))").arg(QLatin1String(keyColumn));
         args.push_back(keys.json);
-    }
-    if (span.from) {
-        restriction += QStringLiteral(" AND %1 >= ?").arg(QLatin1String(keyColumn));
-        args.push_back(*span.from);
-    }
-    if (span.to) {
-        restriction += QStringLiteral(" AND %1 < ?").arg(QLatin1String(keyColumn));
-        args.push_back(*span.to);
     }
     const std::optional<KeySet>& kept = keys.kept;
     CachedStatement statement = db.prepareCached(QString::fromLatin1(sql).arg(restriction));
@@ -84,7 +75,7 @@ void pass(Connection& db, const char* sql, const char* keyColumn, const PassKeys
 
 } // namespace
 
-CardRelations readCardRelations(Connection& db, const std::optional<CardKeys>& keys, const IdSpan& span) {
+CardRelations readCardRelations(Connection& db, const std::optional<CardKeys>& keys) {
     const PassKeys objects(keys ? &keys->objects : nullptr);
     CardRelations r;
 
@@ -92,17 +83,16 @@ CardRelations readCardRelations(Connection& db, const std::optional<CardKeys>& k
         pass(db,
              "SELECT fragment_group, count(*) FROM objects WHERE fragment_group IS NOT NULL AND "
              "deleted_at IS NULL%1 GROUP BY fragment_group",
-             "fragment_group", PassKeys(keys ? &keys->fragmentGroups : nullptr), IdSpan(),
-             [&](const Statement& row) {
+             "fragment_group", PassKeys(keys ? &keys->fragmentGroups : nullptr), [&](const Statement& row) {
                  r.fragmentCounts[row.value(0).toInt()] = int(row.value(1).toInt());
              });
     pass(db,
          "SELECT view_of, count(*) FROM objects WHERE view_of IS NOT NULL AND deleted_at IS NULL%1 "
          "GROUP BY view_of",
-         "view_of", objects, span,
+         "view_of", objects,
          [&](const Statement& row) { r.viewCounts[row.value(0).toInt()] = int(row.value(1).toInt()); });
     pass(db, "SELECT object_id, count(*) FROM object_notes WHERE 1%1 GROUP BY object_id", "object_id",
-         objects, span,
+         objects,
          [&](const Statement& row) { r.noteCounts[row.value(0).toInt()] = int(row.value(1).toInt()); });
 
     // Each object's calibrations come newest first, so the first of each object is its latest.
@@ -111,7 +101,7 @@ CardRelations readCardRelations(Connection& db, const std::optional<CardKeys>& k
     pass(db,
          "SELECT object_id, is_metric_valid, px_per_mm FROM calibrations WHERE 1%1 "
          "ORDER BY object_id, created_at DESC, id DESC",
-         "object_id", objects, span, [&](const Statement& row) {
+         "object_id", objects, [&](const Statement& row) {
              const qint64 object = row.integer(0);
              if (any && object == previous)
                  return;
@@ -124,7 +114,7 @@ CardRelations readCardRelations(Connection& db, const std::optional<CardKeys>& k
     pass(db,
          "SELECT object_id, CASE WHEN json_valid(recipe_json) THEN json_extract(recipe_json, '$.rotate') END "
          "FROM adjustments WHERE 1%1",
-         "object_id", objects, span, [&](const Statement& row) {
+         "object_id", objects, [&](const Statement& row) {
              if (const auto turn = row.value(1).optDouble())
                  r.turns.emplace(row.value(0).toInt(), *turn);
          });
@@ -132,7 +122,7 @@ CardRelations readCardRelations(Connection& db, const std::optional<CardKeys>& k
     // The largest is_available among the local references; an object without one is available.
     pass(db,
          "SELECT object_id, max(is_available) FROM storage_refs WHERE kind = 'local'%1 GROUP BY object_id",
-         "object_id", objects, span, [&](const Statement& row) {
+         "object_id", objects, [&](const Statement& row) {
              if (!row.value(1).isNull())
                  r.available.emplace(row.value(0).toInt(), row.value(1).toInt() != 0);
          });
@@ -146,7 +136,7 @@ CardRelations readCardRelations(Connection& db, const std::optional<CardKeys>& k
                  ? "SELECT object_id, path FROM derivatives WHERE kind = 'display-thumb'%1 ORDER BY "
                    "object_id, id"
                  : "SELECT object_id, path FROM derivatives WHERE kind = 'thumb'%1 ORDER BY object_id, id",
-             "object_id", objects, span, [&](const Statement& row) {
+             "object_id", objects, [&](const Statement& row) {
                  const qint64 object = row.integer(0);
                  if (display)
                      withDisplayThumb.insert(object);

@@ -33,14 +33,7 @@ struct CardKeys {
     std::vector<qint64> fragmentGroups;
 };
 
-// The object ids from `from` up to and without `to`; either end open when absent.
-struct IdSpan {
-    std::optional<qint64> from;
-    std::optional<qint64> to;
-};
-
-// Runs inside the caller's read, so that the relations and the cards come from one snapshot. Only
-// objects in `span` are read (fragment counts are of every group asked).
-CardRelations readCardRelations(Connection& db, const std::optional<CardKeys>& keys, const IdSpan& span = {});
+// Runs inside the caller's read, so that the relations and the cards come from one snapshot.
+CardRelations readCardRelations(Connection& db, const std::optional<CardKeys>& keys);
 
 } // namespace tessarin

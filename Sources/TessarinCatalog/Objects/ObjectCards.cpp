@@ -20,7 +20,6 @@
 #include <cmath>
 #include <numeric>
 #include <set>
-#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -60,11 +59,6 @@ FROM objects o%2 WHERE o.deleted_at IS NULL AND o.view_of IS NULL)";
 // A read of many cards names the read index that holds the columns above, so that it reads neither
 // the table's rows nor their JSON; its expressions are written above exactly as indexed.
 const char* const byCardFacts = " INDEXED BY idx_objects_card_facts";
-
-// A read of every card runs in parts of about this many ids on several
-// readers at once, each part reading its own span of ids and that span's relations.
-constexpr qint64 idsPerPart = 25000;
-constexpr int mostParts = 4;
 
 // The file facts, in the order extracted.
 enum class FileFact { depth, space, profile };
@@ -459,11 +453,10 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
     // Without a limit, the date orders read the table in its own order and sort in memory: walking
     // the date index visits the rows out of their stored order, which costs more than the sort.
     const bool datesInMemory = !limitsInSql && orderedByDate(query.order);
-    QString ending = " ORDER BY " + (datesInMemory ? QStringLiteral("o.id") : orderClause(query.order));
-    SqlArgs endingArgs;
+    sql += " ORDER BY " + (datesInMemory ? QStringLiteral("o.id") : orderClause(query.order));
     if (limitsInSql) {
-        ending += " LIMIT ?";
-        endingArgs.push_back(rowLimit);
+        sql += " LIMIT ?";
+        args.push_back(rowLimit);
     }
     // A limited read walks the order's own index for its first rows instead.
     sql = QString::fromLatin1(cardColumns)
@@ -472,73 +465,27 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
           sql;
 
     const bool unfiltered = !query.isFiltered() && !query.folderID && !query.placeID && !among && !limit;
-    // Every card, read in id order, comes together from parts by id; other reads are read whole.
-    const bool inParts = unfiltered && datesInMemory && !catalog.writer().isInMemory();
-    const qint64 largest = inParts ? catalog.writer().read([](Connection& db) {
-        return db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt();
-    })
-                                   : 0;
-    // No more parts than the computer runs at once: parts waiting for a core only add their cost.
-    const int parts = int(std::clamp<qint64>(
-        largest / idsPerPart, 1, std::clamp(int(std::thread::hardware_concurrency()), 1, mostParts)));
-    auto readPart = [&](Connection& db, const IdSpan& span) {
+    ReadCards read = catalog.writer().read([&](Connection& db) {
         ReadCards result;
-        if (unfiltered && parts == 1) {
+        if (unfiltered) {
             // Ids only grow, so the largest bounds the count; pages never filled are never touched.
             const size_t bound = size_t(
                 std::max<qint64>(db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt(), 0));
             result.cards.reserve(bound);
             result.facts.reserve(bound);
         }
-        QString partSql = sql;
-        SqlArgs partArgs = args;
-        if (span.from) {
-            partSql += " AND o.id >= ?";
-            partArgs.push_back(*span.from);
-        }
-        if (span.to) {
-            partSql += " AND o.id < ?";
-            partArgs.push_back(*span.to);
-        }
-        partSql += ending;
-        partArgs.insert(partArgs.end(), endingArgs.begin(), endingArgs.end());
         LightGrader grader;
         {
-            CachedStatement statement = db.prepareCached(partSql);
-            statement->bind(partArgs);
+            CachedStatement statement = db.prepareCached(sql);
+            statement->bind(args);
             while (statement->step())
                 readCard(*statement, grader, result);
         }
-        CardRelations relations = readCardRelations(db, relationKeys(result.cards, unfiltered), span);
+        CardRelations relations = readCardRelations(db, relationKeys(result.cards, unfiltered));
         for (size_t i = 0; i < result.cards.size(); ++i)
             complete(result.cards[i], result.facts[i], relations, query.order, grader);
         return result;
-    };
-
-    ReadCards read;
-    if (parts == 1) {
-        read = catalog.writer().read([&](Connection& db) { return readPart(db, {}); });
-    } else {
-        // Spans split the ids up to the largest seen; the last one stays open for any added since.
-        std::vector<ReadCards> partCards(static_cast<size_t>(parts));
-        catalog.writer().readInParts(parts, [&](int part, Connection& db) {
-            IdSpan span;
-            if (part > 0)
-                span.from = largest * part / parts + 1;
-            if (part + 1 < parts)
-                span.to = largest * (part + 1) / parts + 1;
-            partCards[size_t(part)] = readPart(db, span);
-        });
-        size_t total = 0;
-        for (const ReadCards& part : partCards)
-            total += part.cards.size();
-        read.cards.reserve(total);
-        read.facts.reserve(total);
-        for (ReadCards& part : partCards) {
-            std::move(part.cards.begin(), part.cards.end(), std::back_inserter(read.cards));
-            std::move(part.facts.begin(), part.facts.end(), std::back_inserter(read.facts));
-        }
-    }
+    });
 
     if (datesInMemory)
         orderByDate(read, query.order == CardQuery::Order::oldest);

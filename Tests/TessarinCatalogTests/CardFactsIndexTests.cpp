@@ -9,9 +9,9 @@ using namespace tessarin;
 
 namespace {
 
-// A catalogue on disk whose ids reach far enough that the read of every card runs in parts, with
-// objects and their relations on both sides of each part's border.
-class CardPartsTest : public ObjectCatalogTest {
+// A catalogue on disk with ids spread far apart, file facts both readable and not, and every kind of
+// relation, so that the read of every card through its covering read index meets each of them.
+class CardFactsIndexTest : public ObjectCatalogTest {
 protected:
     QTemporaryDir dir;
 
@@ -27,7 +27,6 @@ protected:
 
     void SetUp() override {
         catalog = Catalog::open(dir.filePath(Catalog::fileName));
-        // Borders fall after 25,000, 50,000 and 75,000 of the largest id, 100,000.
         const std::vector<qint64> ids{1,     24999, 25000, 25001, 25002, 50000,
                                       50001, 75000, 75001, 99999, 100000};
         for (size_t i = 0; i < ids.size(); ++i)
@@ -57,17 +56,19 @@ protected:
 
 } // namespace
 
-TEST_F(CardPartsTest, EveryCardReadInPartsEqualsTheSameCardsReadByKey) {
+// A limited read walks the date index and reads the table's rows: the same cards as the index read.
+TEST_F(CardFactsIndexTest, EveryCardReadFromTheIndexEqualsTheSameCardsReadByKeyAndFromTheTable) {
     for (const CardQuery::Order order : {CardQuery::Order::newest, CardQuery::Order::oldest}) {
         CardQuery query;
         query.order = order;
-        const std::vector<ObjectCard> inParts = cards(*catalog, query);
+        const std::vector<ObjectCard> fromIndex = cards(*catalog, query);
         std::vector<qint64> ids;
-        for (const ObjectCard& card : inParts)
+        for (const ObjectCard& card : fromIndex)
             ids.push_back(card.id);
-        EXPECT_EQ(inParts, cards(*catalog, query, ids));
-        ASSERT_EQ(inParts.size(), 9u);
-        EXPECT_EQ(inParts.front().id, order == CardQuery::Order::newest ? 75001 : 1);
+        EXPECT_EQ(fromIndex, cards(*catalog, query, ids));
+        EXPECT_EQ(fromIndex, cards(*catalog, query, std::nullopt, 100));
+        ASSERT_EQ(fromIndex.size(), 9u);
+        EXPECT_EQ(fromIndex.front().id, order == CardQuery::Order::newest ? 75001 : 1);
     }
     const std::vector<ObjectCard> all = cards(*catalog, CardQuery());
     auto card = [&all](qint64 id) {
