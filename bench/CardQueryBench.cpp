@@ -1,7 +1,7 @@
-// The sort grid's reads on a catalogue of 100,000 objects, beside the bare reads they stand on: the
-// default card query, the card query under a common and a rare search word, and the collections with
-// their counts; as floors, the live ids alone and the full-text match alone, each also printed beside
-// the read it floors, with the ratio and the aim.
+// The sort grid's reads on a catalogue of 100,000 objects (CARD_BENCH_OBJECTS sets another count), beside the
+// bare reads they stand on: the default card query, the card query under a common and a rare search word, and
+// the collections with their counts, and the first page of the grid; as floors, the live ids alone and the
+// full-text match alone, each also printed beside the read it floors, with the ratio and the aim.
 #include "BenchSupport.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
@@ -17,7 +17,12 @@ using namespace tessarin;
 
 namespace {
 
-constexpr int objectCount = 100000;
+int objectCount() {
+    static const int count = qEnvironmentVariableIntValue("CARD_BENCH_OBJECTS") > 0
+                                 ? qEnvironmentVariableIntValue("CARD_BENCH_OBJECTS")
+                                 : 100000;
+    return count;
+}
 
 const char* const materials[] = {"bronze", "iron", "clay", "bone", "glass", "flint", "amber", "silver"};
 
@@ -34,7 +39,7 @@ void fill(const Catalog& catalog) {
                                       "ref_real_mm) VALUES (?, 8.5, 850, 100)"));
         Statement thumb = db.prepare(
             QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'thumb', ?)"));
-        for (int i = 1; i <= objectCount; ++i) {
+        for (int i = 1; i <= objectCount(); ++i) {
             const QString name = QStringLiteral("IMG_%1.NEF").arg(i, 6, 10, QLatin1Char('0'));
             const bool view = i % 20 == 0;
             object.execute(
@@ -61,7 +66,7 @@ void fill(const Catalog& catalog) {
                                       "SELECT ?, id FROM objects WHERE id % 200 = ?"),
                        {f, f % 200});
         }
-        for (int g = 0; g < 1000; ++g) {
+        for (int g = 0; g < objectCount() / 100; ++g) {
             db.execute(QStringLiteral("INSERT INTO fragment_groups (primary_id) VALUES (?)"), {g * 90 + 1});
             db.execute(QStringLiteral(
                            "UPDATE objects SET is_fragment = 1, fragment_group = ? WHERE id IN (?, ?, ?)"),
@@ -124,6 +129,14 @@ void BM_CardQueryDefault(benchmark::State& state) {
     state.counters["aim_ratio"] = 3;
 }
 
+// What an empty grid shows first of a large library: the first cards in its order.
+void BM_FirstPage(benchmark::State& state) {
+    const Catalog& catalog = *fixture().catalog;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cards(catalog, CardQuery(), std::nullopt, 200));
+    state.counters["aim_ms"] = 200;
+}
+
 void BM_FloorMatch(benchmark::State& state, const char* term) {
     const Catalog& catalog = *fixture().catalog;
     for (auto _ : state)
@@ -150,6 +163,7 @@ void BM_CollectionCounts(benchmark::State& state) {
 
 BENCHMARK(BM_FloorLiveIds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardQueryDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FloorMatch, common, "bronze*")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CardQuerySearch, common, "Bronze", "bronze*")
     ->Unit(benchmark::kMillisecond)

@@ -54,7 +54,11 @@ const char* const cardColumns = R"(SELECT o.id, o.filename, o.rating, o.flag, o.
   CASE WHEN json_valid(o.exif_json)
     THEN json_extract(o.exif_json, '$._depth', '$._space', '$.ProfileDescription') END,
   o.width, o.height, %1
-FROM objects o WHERE o.deleted_at IS NULL AND o.view_of IS NULL)";
+FROM objects o%2 WHERE o.deleted_at IS NULL AND o.view_of IS NULL)";
+
+// A read of many cards names the read index that holds the columns above, so that it reads neither
+// the table's rows nor their JSON; its expressions are written above exactly as indexed.
+const char* const byCardFacts = " INDEXED BY idx_objects_card_facts";
 
 // The file facts, in the order extracted.
 enum class FileFact { depth, space, profile };
@@ -378,7 +382,7 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
                               const std::optional<std::vector<qint64>>& among, std::optional<int> limit) {
     const bool sortsInMemory =
         query.order == CardQuery::Order::width || query.order == CardQuery::Order::height;
-    QString sql = QString::fromLatin1(cardColumns).arg(QLatin1String(sortsInMemory ? sizeFacts : "NULL"));
+    QString sql;
     SqlArgs args;
 
     const std::optional<LevelQuery> levelQuery = parseLevelQuery(catalog, query.search);
@@ -454,6 +458,11 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
         sql += " LIMIT ?";
         args.push_back(rowLimit);
     }
+    // A limited read walks the order's own index for its first rows instead.
+    sql = QString::fromLatin1(cardColumns)
+              .arg(QLatin1String(sortsInMemory ? sizeFacts : "NULL"),
+                   QLatin1String(limitsInSql ? "" : byCardFacts)) +
+          sql;
 
     const bool unfiltered = !query.isFiltered() && !query.folderID && !query.placeID && !among && !limit;
     ReadCards read = catalog.writer().read([&](Connection& db) {

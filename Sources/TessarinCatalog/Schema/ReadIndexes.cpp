@@ -22,6 +22,16 @@ const std::vector<ReadIndex>& all() {
         // The cards' latest calibrations: each object's newest first, without a sort.
         {"idx_calibrations_object_latest", "calibrations", "object_id,created_at,id",
          "ON calibrations(object_id, created_at DESC, id DESC)"},
+        // The grid's cards: every column a card reads from its object, its file facts included, in id
+        // order, so that the card query reads neither the table's rows nor their JSON. The
+        // expressions are the ones the card query asks for, verbatim.
+        {"idx_objects_card_facts", "objects",
+         "id,filename,rating,flag,color_label,is_metric,is_fragment,created_at,fragment_group,,original_"
+         "path,,width,height",
+         "ON objects(id, filename, rating, flag, color_label, is_metric, is_fragment, created_at, "
+         "fragment_group, (note IS NOT NULL AND note <> ''), original_path, "
+         "(CASE WHEN json_valid(exif_json) THEN json_extract(exif_json, '$._depth', '$._space', "
+         "'$.ProfileDescription') END), width, height) WHERE deleted_at IS NULL AND view_of IS NULL"},
         // The at-scale view's object boxes: the facts of each live object's stored box in id order,
         // read without parsing its JSON. The expressions are the ones scaleInfo() asks for, verbatim.
         {"idx_objects_scale_facts", "objects", "id,,,,,,",

@@ -26,6 +26,9 @@ QString errorText(const std::exception& error) {
 
 const QString unreadCatalog = QStringLiteral("The catalog could not be read: ");
 
+// The cards of a large library's first screen, with room to spare for a tall window.
+constexpr int firstPageCards = 200;
+
 } // namespace
 
 void SortModel::reload(std::function<void()> then) {
@@ -58,6 +61,8 @@ void SortModel::readAtOnce() {
 void SortModel::readInBackground() {
     const qint64 generation = ++reading_.reloadGeneration;
     checkAvailabilitySoon();
+    if (grid_.cards.empty())
+        showFirstPage(generation);
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     const CardQuery query = grid_.query;
     const bool scale = sortView_.cleanView && sortView_.atScale;
@@ -91,6 +96,33 @@ void SortModel::readInBackground() {
             if (!patched.empty())
                 refreshCards(std::vector<qint64>(patched.begin(), patched.end()), {});
             runAfterRead();
+        });
+}
+
+// An empty grid shows the first cards in its order, read through the order's index, until the whole
+// read replaces them; the selection, counts and groups wait for the whole read.
+void SortModel::showFirstPage(qint64 generation) {
+    if (sortView_.similar || sortView_.orderReversed)
+        return;
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    const CardQuery query = grid_.query;
+    runInBackground(
+        this,
+        [library, query] {
+            std::optional<std::vector<ObjectCard>> page;
+            try {
+                page = cards(library->catalog(), query, std::nullopt, firstPageCards);
+            } catch (const std::exception&) {
+                // The whole read meets the same failure and reports it.
+            }
+            return page;
+        },
+        [this, generation](std::optional<std::vector<ObjectCard>> page) {
+            if (!page || reading_.reloadGeneration != generation || !reading_.gridRead ||
+                !grid_.cards.empty())
+                return;
+            publishCards(std::move(*page));
+            publishRows(layout(grid_.cards, grid_.groups));
         });
 }
 

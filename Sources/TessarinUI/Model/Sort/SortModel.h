@@ -154,6 +154,7 @@ private:
     void catalogWritten(const ChangeSet& changes);
     void readAtOnce();
     void readInBackground();
+    void showFirstPage(qint64 generation);
     void apply(GridRead read, bool clearingFailure);
     void runAfterRead();
     void checkAvailabilitySoon();

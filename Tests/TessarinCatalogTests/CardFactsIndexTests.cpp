@@ -1,0 +1,83 @@
+#include "ObjectCatalogFixture.h"
+
+#include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
+
+#include <QTemporaryDir>
+
+using namespace tessarin;
+
+namespace {
+
+// A catalogue on disk with ids spread far apart, file facts both readable and not, and every kind of
+// relation, so that the read of every card through its covering read index meets each of them.
+class CardFactsIndexTest : public ObjectCatalogTest {
+protected:
+    QTemporaryDir dir;
+
+    qint64 addObjectAt(qint64 id, const QString& createdAt) {
+        const QString name = QStringLiteral("IMG_%1.jpg").arg(id);
+        sql("INSERT INTO objects (id, uid, sha256, original_path, filename, created_at, width, height, "
+            "exif_json) "
+            "VALUES (?, ?, 'sha', ?, ?, ?, 6000, 4000, ?)",
+            {id, "uid-" + name, "/photos/" + name, name, createdAt,
+             id % 2 ? R"J({"_depth":"ushort","ProfileDescription":"Adobe RGB (1998)"})J" : "not json"});
+        return id;
+    }
+
+    void SetUp() override {
+        catalog = Catalog::open(dir.filePath(Catalog::fileName));
+        const std::vector<qint64> ids{1,     24999, 25000, 25001, 25002, 50000,
+                                      50001, 75000, 75001, 99999, 100000};
+        for (size_t i = 0; i < ids.size(); ++i)
+            addObjectAt(ids[i],
+                        QStringLiteral("2024-01-%1 00:00:00").arg(int(i % 3) + 1, 2, 10, QLatin1Char('0')));
+        sql("INSERT INTO fragment_groups (primary_id) VALUES (25000)");
+        const qint64 group = value("SELECT max(id) FROM fragment_groups").toInt();
+        for (qint64 id : {25000, 25001, 75001})
+            setColumn(id, "fragment_group", group);
+        setColumn(50000, "view_of", 25001);
+        trash(99999);
+        sql("INSERT INTO object_notes (object_id, text, x, y) VALUES (25001, 'chip', 0, 0), (75000, 'crack', "
+            "0, 0)");
+        calibrate(25000, 9);
+        calibrate(50001, 8, false);
+        calibrate(75001, 7);
+        sql("INSERT INTO adjustments (object_id, recipe_json) VALUES (75001, '{\"rotate\": 90}')");
+        sql("INSERT INTO storage_refs (object_id, kind, locator, is_available) VALUES (25002, 'local', '/x', "
+            "0)");
+        sql("INSERT INTO derivatives (object_id, kind, path) VALUES (1, 'thumb', 't1'), (25001, 'thumb', "
+            "'t2'), "
+            "(25001, 'display-thumb', 'd2'), (100000, 'thumb', 't3')");
+    }
+
+    void TearDown() override { catalog.reset(); }
+};
+
+} // namespace
+
+// A limited read walks the date index and reads the table's rows: the same cards as the index read.
+TEST_F(CardFactsIndexTest, EveryCardReadFromTheIndexEqualsTheSameCardsReadByKeyAndFromTheTable) {
+    for (const CardQuery::Order order : {CardQuery::Order::newest, CardQuery::Order::oldest}) {
+        CardQuery query;
+        query.order = order;
+        const std::vector<ObjectCard> fromIndex = cards(*catalog, query);
+        std::vector<qint64> ids;
+        for (const ObjectCard& card : fromIndex)
+            ids.push_back(card.id);
+        EXPECT_EQ(fromIndex, cards(*catalog, query, ids));
+        EXPECT_EQ(fromIndex, cards(*catalog, query, std::nullopt, 100));
+        ASSERT_EQ(fromIndex.size(), 9u);
+        EXPECT_EQ(fromIndex.front().id, order == CardQuery::Order::newest ? 75001 : 1);
+    }
+    const std::vector<ObjectCard> all = cards(*catalog, CardQuery());
+    auto card = [&all](qint64 id) {
+        return *std::find_if(all.begin(), all.end(), [id](const ObjectCard& c) { return c.id == id; });
+    };
+    EXPECT_EQ(card(75001).fragmentCount, 3);
+    EXPECT_EQ(card(25001).viewCount, 1);
+    EXPECT_EQ(card(75000).noteCount, 1);
+    EXPECT_EQ(card(25001).thumbPath, QStringLiteral("d2"));
+    EXPECT_EQ(card(100000).thumbPath, QStringLiteral("t3"));
+    EXPECT_FALSE(card(25002).originalAvailable);
+}
