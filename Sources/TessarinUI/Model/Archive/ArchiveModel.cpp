@@ -176,6 +176,10 @@ void ArchiveModel::applyStates(qint64 generation, const std::optional<std::set<q
 }
 
 void ArchiveModel::loadArchiveStatesNow() {
+    // A background read started earlier saw an older catalogue: its answer no longer counts.
+    ++statesGeneration_;
+    statesWork_.reset();
+    statesCovering_.reset();
     std::map<qint64, ArchiveSyncState> read;
     try {
         read = archiveSyncStates(model_.library());
