@@ -28,6 +28,8 @@ void EditModel::autoPresentation(qint64 objectId) {
     if (state_.presentationAutoRunning)
         return;
     set(Field::presentationAutoRunning, state_.presentationAutoRunning, true);
+    // The automatic look replaces any look still waiting to be kept.
+    presentationSave_->stop();
     std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     runInBackground(
         this,
@@ -53,9 +55,7 @@ void EditModel::autoPresentation(qint64 objectId) {
             look.exposure = found->exposure;
             look.blackPoint = found->blackPoint;
             look.contrast = found->contrast;
-            look = look.tidied();
-            setPresentationDraft(look);
-            keepPresentation(objectId, look, true);
+            keepAutomaticDraft(objectId, look.tidied(), true);
         });
 }
 
@@ -108,6 +108,7 @@ void EditModel::cropToSafetyCircle(qint64 objectId) {
     if (tooLarge)
         notices.setNotice(QStringLiteral(
             "The circle is larger than the frame, so the crop is the largest square the frame allows."));
+    model_.part<MeasureModel>().cropStored(objectId, square);
     model_.part<MeasureModel>().measureChanged(objectId);
     picturesChanged(objectId);
 }

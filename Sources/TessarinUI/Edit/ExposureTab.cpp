@@ -12,11 +12,13 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Panels/HistogramPanel.h"
 #include "TessarinUI/Shared/RotationControl.h"
 
 #include <QComboBox>
@@ -24,19 +26,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <array>
 #include <cmath>
 
 namespace tessarin {
-
-struct HistogramView::Curves {
-    std::array<std::array<int, 256>, 3> channels{};
-    int peak = 1;
-};
 
 QString ExposureTab::facts(const ReferenceCard& card, int uses) {
     const QString found = card.found == ChartReading::Found::vision ? QStringLiteral("Found by looking")
@@ -75,13 +69,15 @@ ExposureTab::ExposureTab(AppModel& model, qint64 objectId, const ViewEnv& env, Q
     rotation_ = new RotationControl(model, env, this);
     column->addWidget(rotation_);
     column->addSpacing(4);
-    column->addWidget(new HistogramView(model, env, this));
+    auto* histogram = new HistogramPanel(model, env, this);
+    histogram->setObject(objectId);
+    column->addWidget(histogram);
     column->addSpacing(4);
     column->addWidget(PanelParts::section(QStringLiteral("Reference card"), env.colors()));
     card_ = new QVBoxLayout;
     card_->setSpacing(8);
     column->addLayout(card_);
-    presentation_ = new PresentationSection(model, objectId, false, env, this);
+    presentation_ = new PresentationSection(model, objectId, false, false, env, this);
     refreshCard();
     column->addWidget(presentation_);
     corrections_ = new CorrectionSections(model, objectId, env, this);
@@ -139,6 +135,7 @@ void ExposureTab::refreshCard() {
         auto* titleRow = new QHBoxLayout;
         auto* title = new QLabel(card->label(), box);
         title->setFont(Fonts::system(13, QFont::DemiBold));
+        title->setWordWrap(true);
         titleRow->addWidget(title, 1);
         auto* pencil = new SheetButton(QStringLiteral("Edit…"), false, theme, [this, cardId = card->id] {
             auto* sheet = new ReferenceCardSheet(model_, cardId, env_, window());
@@ -146,7 +143,7 @@ void ExposureTab::refreshCard() {
             sheet->open();
         });
         pencil->setObjectName(QStringLiteral("editCard"));
-        pencil->setToolTip(QStringLiteral("Name, date and description"));
+        Tooltip::attach(pencil, QStringLiteral("Name, date and description"), env_.isSnapshot);
         titleRow->addWidget(pencil);
         inside->addLayout(titleRow);
         if (card->description && !card->description->isEmpty())
@@ -169,6 +166,10 @@ void ExposureTab::refreshCard() {
     auto* choice = new QComboBox;
     choice->setObjectName(QStringLiteral("cardChoice"));
     choice->setFont(Fonts::system(12));
+    // A card's long name and description may make the list wider than the panel, never the menu.
+    choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    choice->setMinimumContentsLength(14);
+    choice->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     choice->addItem(card ? QStringLiteral("Change card") : QStringLiteral("Choose a card"));
     for (const ReferenceCard& each : cards)
         choice->addItem(each.description && !each.description->isEmpty()
@@ -182,16 +183,8 @@ void ExposureTab::refreshCard() {
         if (index == 0)
             return;
         const qint64 chosen = choice->itemData(index).toLongLong();
-        try {
-            setReferenceCard(model_.library().catalog(),
-                             chosen ? std::optional<qint64>(chosen) : std::nullopt, {id_});
-        } catch (const std::exception& error) {
-            model_.part<NoticeModel>().setFailure(QStringLiteral("The card was not given: ") +
-                                                  QString::fromUtf8(error.what()));
-            return;
-        }
-        model_.part<CatalogChanges>().announce({{id_}, Change::pictures});
-        model_.part<EditModel>().developExposure();
+        model_.part<EditModel>().chooseReferenceCard(chosen ? std::optional<qint64>(chosen) : std::nullopt,
+                                                     {id_});
     });
     auto* choiceRow = new QHBoxLayout;
     choiceRow->addWidget(choice);
@@ -215,7 +208,7 @@ void ExposureTab::refreshCard() {
     if (card)
         addSittingRow(*card);
     if (presentation_)
-        presentation_->setHasCard(card.has_value());
+        presentation_->setHasCard(card.has_value(), card && card->calibratesTone());
 }
 
 void ExposureTab::addSittingRow(const ReferenceCard& card) {
@@ -271,60 +264,6 @@ void ExposureTab::addSittingRow(const ReferenceCard& card) {
 
 QString ExposureTab::sittingOffer(const QString& day) {
     return QStringLiteral("Use this card for the photographs taken ") + day + QStringLiteral(" without one");
-}
-
-HistogramView::HistogramView(AppModel& model, const ViewEnv& env, QWidget* parent)
-    : QWidget(parent), model_(model), env_(env), curves_(std::make_shared<Curves>()) {
-    setObjectName(QStringLiteral("histogram"));
-    setFixedHeight(70);
-    connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
-        if (field == EditModel::Field::exposurePicture)
-            refresh();
-    });
-    refresh();
-}
-
-void HistogramView::refresh() {
-    *curves_ = {};
-    const QImage picture =
-        model_.part<EditModel>().edit().exposurePicture.convertToFormat(QImage::Format_RGB32);
-    // Every fourth pixel of every fourth row is enough for the shape.
-    for (int y = 0; y < picture.height(); y += 4) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); x += 4) {
-            ++curves_->channels[0][qRed(line[x])];
-            ++curves_->channels[1][qGreen(line[x])];
-            ++curves_->channels[2][qBlue(line[x])];
-        }
-    }
-    for (const auto& channel : curves_->channels)
-        for (int level = 1; level < 255; ++level)
-            curves_->peak = std::max(curves_->peak, channel[level]);
-    update();
-}
-
-void HistogramView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(env_.colors().line, 1));
-    painter.setBrush(env_.colors().sunken);
-    painter.drawRoundedRect(area, 4, 4);
-    const std::array<QColor, 3> inks{QColor(220, 60, 60, 110), QColor(60, 170, 80, 110),
-                                     QColor(60, 100, 220, 110)};
-    painter.setPen(Qt::NoPen);
-    for (std::size_t c = 0; c < 3; ++c) {
-        QPainterPath path(QPointF(area.left(), area.bottom()));
-        for (int level = 0; level < 256; ++level) {
-            const double share = std::min(1.0, double(curves_->channels[c][level]) / curves_->peak);
-            path.lineTo(area.left() + area.width() * level / 255.0,
-                        area.bottom() - share * (area.height() - 6));
-        }
-        path.lineTo(area.right(), area.bottom());
-        path.closeSubpath();
-        painter.setBrush(inks[c]);
-        painter.drawPath(path);
-    }
 }
 
 } // namespace tessarin

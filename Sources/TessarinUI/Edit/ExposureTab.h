@@ -4,7 +4,6 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
-#include <memory>
 #include <optional>
 
 class QVBoxLayout;
@@ -46,23 +45,6 @@ private:
     PresentationSection* presentation_ = nullptr;
     NextTurn cardSoon_{this, [this] { refreshCard(); }};
     CorrectionSections* corrections_;
-};
-
-// The histogram of the developed photograph: red, green and blue filled over one another.
-class HistogramView : public QWidget {
-public:
-    HistogramView(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
-    void refresh();
-    QSize sizeHint() const override { return {300, 70}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    AppModel& model_;
-    ViewEnv env_;
-    struct Curves;
-    std::shared_ptr<Curves> curves_;
 };
 
 } // namespace tessarin

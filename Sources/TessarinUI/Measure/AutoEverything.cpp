@@ -220,6 +220,8 @@ void MeasureModel::autoEverything(qint64 objectId) {
             QStringLiteral("Auto everything needs the original, and it cannot be reached."));
         return;
     }
+    // A look or turn still waiting to be kept would land in the middle of the run.
+    model_.part<EditModel>().cancelPendingSaves();
     set(Field::autoEverythingRunning, state_.autoEverythingRunning, true);
     const AutoSnapshot snapshot = takeAutoSnapshot(catalog, objectId);
     std::optional<ReferenceCard> card;
@@ -292,6 +294,8 @@ void MeasureModel::autoEverything(qint64 objectId) {
 void MeasureModel::resetEverything(qint64 objectId) {
     if (state_.autoEverythingRunning)
         return;
+    // A look or turn still waiting to be kept would be stored over the reset.
+    model_.part<EditModel>().cancelPendingSaves();
     set(Field::autoEverythingRunning, state_.autoEverythingRunning, true);
     const AutoSnapshot snapshot = takeAutoSnapshot(model_.library().catalog(), objectId);
     const ObjectShape shape = state_.objectShape;

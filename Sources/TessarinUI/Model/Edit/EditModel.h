@@ -62,6 +62,9 @@ public:
         exposurePointing,
         exposureCorners,
         profileBuilding,
+        safetyCircle,
+        safetyCheck,
+        showSafetyZone,
     };
     Q_ENUM(Field)
 
@@ -85,6 +88,10 @@ public:
     // A change of the look from the panel: drafted, developed at once and kept in the catalogue
     // 0.4 seconds after the last change.
     void draftPresentation(const Presentation& draft);
+    // The chart-true look, kept at once in place of any look waiting to be kept.
+    void chartTruePresentation(qint64 objectId);
+    // The standard white ground on or off, shown through the card and kept at once.
+    void setStandardWhite(bool on, qint64 objectId);
     // A change of the turn from the panel: kept 0.6 seconds after the last change.
     void draftRotation(double degrees);
     void setEditTab(EditTab tab);
@@ -145,10 +152,17 @@ public:
     const std::optional<DetailAsk>& detailAsk() const { return detailAsk_; }
     bool detailRunning() const { return detailRunning_; }
 
+    // Drops the look and the turn waiting to be kept: a run that rewrites them is starting.
+    void cancelPendingSaves();
+    // A look or a turn is waiting to be kept.
+    bool savePending() const;
+
     // The three switches are kept in the user's defaults as they change.
     void setShowClipping(bool on);
     void setFlatOriginals(bool on);
     void setShowFocusMap(bool on);
+    // Kept in the user's defaults under "showSafetyZone".
+    void setShowSafetyZone(bool on);
     void setRotationDraft(double degrees);
     void setMatteTool(bool on);
     void setMatteAdd(bool add);
@@ -163,6 +177,9 @@ public:
 
     // The record views read the catalogue again: a write they cannot see in a change set happened.
     void bumpRecordTick();
+    // Gives the card, or none, to the objects: the open one is developed again and every one's
+    // display pictures made again; more than one is told in a notice.
+    void chooseReferenceCard(std::optional<qint64> card, const std::vector<qint64>& ids);
     // Links the live objects captured on the day of `object` to the card: those without a card, or,
     // with `replace`, every one not linked to it yet. Undoable; returns how many were linked.
     int offerCardToSitting(qint64 card, qint64 object, bool replace);
@@ -198,7 +215,7 @@ private:
     void objectOpened(std::optional<qint64> objectId);
     bool isOpen(qint64 objectId) const;
     // Publishes an automatic change of the draft, shows it through the card and keeps it at once.
-    void keepAutomaticDraft(qint64 objectId, const Presentation& look);
+    void keepAutomaticDraft(qint64 objectId, const Presentation& look, bool automatic);
     void picturesChanged(qint64 objectId);
     void turnInBackground(qint64 objectId, double degrees, bool remembering, double before);
     void turnClosedObject(const UndoStep& step, qint64 objectId, double degrees);
@@ -217,6 +234,8 @@ private:
     std::set<qint64> profileTried_;
     bool rotationAgain_ = false;
     bool exposureAgain_ = false;
+    // The last development wanted the white ground but the object had no box yet.
+    bool awaitingBox_ = false;
     QTimer* presentationSave_;
     QTimer* rotationSave_;
     BackgroundJob sampling_;
