@@ -354,7 +354,7 @@ TEST_F(EditStep, ADevelopmentForAnotherObjectIsNeverShown) {
         << "the upright second photograph, not the first";
 }
 
-TEST_F(EditStep, TheWhiteGroundIsDrawnOnceOpeningHasFoundTheObject) {
+TEST_F(EditStep, TheWhiteGroundIsDrawnOnceTheObjectIsFound) {
     const qint64 photo = importPhotograph("sherd.jpg");
     sql("UPDATE objects SET auto_dims_json = NULL WHERE id = ?", {photo});
     Presentation white;
@@ -362,9 +362,15 @@ TEST_F(EditStep, TheWhiteGroundIsDrawnOnceOpeningHasFoundTheObject) {
     setPresentation(catalog(), photo, white, false);
     makeModel();
     open(photo);
-    ASSERT_TRUE(eventually([&] { return autoDims(catalog(), photo).has_value(); })) << "found on opening";
+    ASSERT_TRUE(developed());
+    EXPECT_FALSE(edit().edit().safetyCircle.has_value()) << "no box, no white ground yet";
+    // The box as object finding leaves it: stored, then shown.
+    sql("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+        {QStringLiteral("{\"bbox\":{\"x\":250,\"y\":150,\"w\":400,\"h\":300},\"imgW\":900,\"imgH\":600}"),
+         photo});
+    model->part<MeasureModel>().setLiveBox(autoDims(catalog(), photo));
     ASSERT_TRUE(eventually([&] { return edit().edit().safetyCircle.has_value(); }))
-        << "developed again with the box found after opening";
+        << "developed again once the box is found";
     const auto circle = *edit().edit().safetyCircle;
     EXPECT_GT(circle.centre.x(), 0.2) << "fractions of the picture, drawn round the sherd";
     EXPECT_LT(circle.centre.x(), 0.8);
