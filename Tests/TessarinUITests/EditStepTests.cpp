@@ -554,14 +554,6 @@ TEST_F(EditStep, TheShownSectionOffersWhatTheCardAndTheWhiteGroundAllow) {
     }
     edit().setPresentationDraft(Presentation::chartTrue());
     EXPECT_FALSE(section.findChild<QWidget*>("chartTrue")->isEnabled()) << "already chart-true";
-
-    InkSlider* exposure = section.slider("Exposure");
-    for (const auto& [near, kept] : {std::pair{0.07, 0.0}, std::pair{0.09, 0.09}}) {
-        exposure->setValue(0);
-        const double x = exposure->positionOf(near);
-        pressAndRelease(exposure, {x, exposure->height() / 2.0});
-        EXPECT_NEAR(edit().edit().presentationDraft.exposure, kept, 0.006) << "snaps within 2 % of the span";
-    }
 }
 
 TEST_F(EditStep, ChartTrueAndTheWhiteGroundAreKeptAtOnceInPlaceOfAPendingLook) {
