@@ -28,7 +28,7 @@ std::optional<double> ppiAtObject(const Catalog& catalog, qint64 objectId) {
         const auto& [full, preview] = sizes;
         if (!full || !preview || !(full->first > 0 && full->second > 0))
             return std::nullopt;
-        const double theta = rotation(catalog, objectId) * std::numbers::pi / 180;
+        const double theta = rotationOr0(catalog, objectId) * std::numbers::pi / 180;
         const double c = std::abs(std::cos(theta)), s = std::abs(std::sin(theta));
         const double turnedLonger =
             std::max(c * full->first + s * full->second, s * full->first + c * full->second);
