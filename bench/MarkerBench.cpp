@@ -2,7 +2,7 @@
 // blur, noise and uneven light, and the whole board calibration of a 24-megapixel one. Where OpenCV's
 // ArUco module is installed, its detector (DICT_4X4_50, default parameters) runs on the same pictures
 // as the reference, scored by the same code: markers found, wrong ids, corner error per marker.
-#include "../Tests/TessarinCoreTests/MarkerRendering.h"
+#include "../Tests/Support/Pictures/MarkerRendering.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Markers/ArucoDetector.h"
 #include "TessarinCore/Markers/SheetCalibration.h"
