@@ -1,6 +1,7 @@
 #include "ObjectCatalogFixture.h"
 
 #include "TessarinCatalog/Assessment/StandardsInputs.h"
+#include "TessarinCatalog/Scale/PpiAtObject.h"
 
 #include <QFile>
 #include <QImage>
@@ -121,4 +122,24 @@ TEST_F(StandardsInputsTest, ColorMetricsNeedAFullClassicCard) {
     ASSERT_TRUE(metrics);
     EXPECT_GT(metrics->meanDE2000, 0);
     EXPECT_GE(metrics->maxDE2000, metrics->p90DE2000);
+}
+
+TEST_F(StandardsInputsTest, AnUnreadableTurnCountsAsNoTurnForThePpiAtTheObject) {
+    const qint64 id = addObject("flat.png", "2024-01-01 00:00:00", writePng("flat.png"));
+    setColumn(id, "width", 6000);
+    setColumn(id, "height", 4000);
+    QImage preview(2000, 1333, QImage::Format_RGB888);
+    preview.fill(Qt::gray);
+    const QString previewPath = dir.filePath("preview.png");
+    ASSERT_TRUE(preview.save(previewPath));
+    sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {id, previewPath});
+    calibrate(id, 5);
+    const std::optional<double> ppi = ppiAtObject(*catalog, id);
+    ASSERT_TRUE(ppi);
+    EXPECT_NEAR(*ppi, 5 * 3 * 25.4, 1e-6);
+    sql("DROP TABLE adjustments");
+    EXPECT_EQ(ppiAtObject(*catalog, id), ppi) << "the grades stay graded, not pending";
+    const auto input = standardsInput(*catalog, id, ExportTarget::imageTiff);
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->ppiAtObject, ppi);
 }

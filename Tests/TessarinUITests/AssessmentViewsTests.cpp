@@ -6,9 +6,13 @@
 #include "TessarinUI/Assessment/AssessmentRows.h"
 #include "TessarinUI/Assessment/AssessmentSettingsSection.h"
 #include "TessarinUI/Assessment/FocusSection.h"
+#include "TessarinUI/Edit/EditStages.h"
+#include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -16,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRandomGenerator>
 
 using namespace tessarin;
@@ -186,6 +191,47 @@ TEST_F(AssessmentViews, theFocusSectionFollowsTheReadings) {
     EXPECT_TRUE(defaults.value("showFocusMap").toBool());
     ASSERT_TRUE(eventually([&] { return section.texts().contains("out of focus"); }));
     EXPECT_TRUE(section.texts().contains("not judgeable"));
+}
+
+TEST_F(AssessmentViews, theSwitchLaysThePartsOutOfFocusOverThePreviewOnTheInfoTabOnly) {
+    const FocusFixture fixture = focusFixture();
+    const QString path = folder.path() + "/focus.png";
+    ASSERT_TRUE(fixture.photograph.save(path));
+    const qint64 id = importFiles(*library, {path}, std::nullopt).importedIDs.at(0);
+    makeModel();
+    EditModel& edit = model->part<EditModel>();
+    model->part<SortModel>().setOpenObject(id);
+    model->part<WindowState>().setStep(Step::edit);
+    edit.setEditTab(EditTab::info);
+    EditView view(*model, ViewEnv{});
+    view.resize(1100, 700);
+    view.show();
+    auto stage = [&] { return dynamic_cast<PreviewStage*>(view.stage()); };
+    ASSERT_TRUE(eventually([&] { return stage() != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return edit.focusMap(id).has_value(); })) << "the readings arrive";
+    const FocusMapOverlay* overlay = stage()->focusMapOverlay();
+    EXPECT_FALSE(overlay->isVisibleTo(stage())) << "off until the user asks";
+
+    edit.setShowFocusMap(true);
+    ASSERT_TRUE(overlay->isVisibleTo(stage()));
+    const auto tiles = overlay->tiles();
+    ASSERT_FALSE(tiles.empty());
+    const QRectF frame = stage()->pictureRect();
+    bool blurredHalf = false;
+    for (const auto& [tile, color] : tiles) {
+        EXPECT_TRUE(frame.adjusted(-0.5, -0.5, 0.5, 0.5).contains(tile)) << "tiles lie on the photograph";
+        blurredHalf |= color.red() == FocusMapOverlay::soft().red() && tile.center().x() > frame.center().x();
+    }
+    EXPECT_TRUE(blurredHalf) << "the blurred right half is marked out of focus";
+
+    edit.setShowFocusMap(false);
+    EXPECT_FALSE(overlay->isVisibleTo(stage()));
+    edit.setShowFocusMap(true);
+    const QPointer<PreviewStage> infoStage = stage();
+    edit.setEditTab(EditTab::object);
+    ASSERT_TRUE(eventually([&] { return infoStage.isNull() && stage(); }));
+    EXPECT_FALSE(stage()->focusMapOverlay()->isVisibleTo(stage()))
+        << "the Object tab shows the notes instead";
 }
 
 TEST_F(AssessmentViews, theSettingsSectionSwitchesFlatOriginals) {

@@ -3,17 +3,23 @@
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Scale/CropSquares.h"
+#include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/Presentation.h"
 #include "TessarinUI/Edit/EditStages.h"
 #include "TessarinUI/Kit/StageZoom.h"
+#include "TessarinUI/Measure/MeasureStageControls.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QThreadPool>
+#include <QWheelEvent>
 #include <algorithm>
 
 using namespace tessarin;
@@ -46,6 +52,33 @@ TEST(StageZoom, AsksForADetailOnlyWhenThePictureIsMagnifiedBeyondItsPixels) {
         EXPECT_DOUBLE_EQ(v.width, c.width) << c.pixels;
         EXPECT_EQ(v.needed, c.needed) << c.pixels;
     }
+}
+
+TEST(StageZoom, TheEquivalentZoomDrawsTheWholePictureWhereTheFittedFocusIs) {
+    struct Case {
+        QSizeF stage, picture;
+        QRectF focus;
+        MeasureZoom zoom;
+    } cases[] = {
+        {{1048, 748}, {1000, 700}, {0.25, 0.25, 0.5, 0.5}, {2, 0, 0}},
+        {{1048, 748}, {1000, 700}, {0, 0, 0.5, 0.5}, {2, 500, 350}},
+        {{1048, 748}, {1000, 700}, {0, 0, 1, 1}, {1, 0, 0}},
+        // A stage of 48 points or less still has a point of room.
+        {{48, 48}, {1000, 700}, {0, 0, 1, 1}, {1, 0, 0}},
+        {{1048, 748}, {0, 700}, {0.25, 0.25, 0.5, 0.5}, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const MeasureZoom zoom = StageZoom::equivalent(c.stage, c.picture, c.focus);
+        EXPECT_NEAR(zoom.z, c.zoom.z, 1e-9) << c.focus.x() << " " << c.stage.width();
+        EXPECT_NEAR(zoom.x, c.zoom.x, 1e-9) << c.focus.x() << " " << c.stage.width();
+        EXPECT_NEAR(zoom.y, c.zoom.y, 1e-9) << c.focus.x() << " " << c.stage.width();
+        if (c.picture.width() > 0)
+            EXPECT_EQ(StageZoom::frame(c.stage, c.picture, zoom, std::nullopt),
+                      StageZoom::frame(c.stage, c.picture, MeasureZoom{}, c.focus))
+                << "the same frame, so the first zoom step does not jump";
+    }
+    const MeasureZoom far = StageZoom::zoomedAbout({800, 600}, {1000, 700}, {30, 0, 0}, {400, 300}, 4);
+    EXPECT_EQ(far.z, MeasureZoom::maximum);
 }
 
 namespace {
@@ -162,7 +195,7 @@ TEST_F(EditDetail, OpeningAnotherPhotographDropsTheTileAndTheWaitingAsk) {
 TEST_F(EditDetail, AZoomedExposureStageDrawsTheSharperDetailOverItsPicture) {
     ExposureStage stage(*model, id, ViewEnv{});
     stage.resize(600, 450);
-    stage.setZoom(8, QPointF(300, 225));
+    stage.zoomAbout(QPointF(300, 225), 8);
     ASSERT_TRUE(edit().detailAsk()) << "the stage asks once it magnifies its picture";
     EXPECT_EQ(edit().detailAsk()->stage, DetailStage::exposure);
     ASSERT_TRUE(tileArrives());
@@ -178,7 +211,7 @@ TEST_F(EditDetail, AZoomedExposureStageDrawsTheSharperDetailOverItsPicture) {
     }
     EXPECT_GT(lightest - darkest, 50);
 
-    stage.setZoom(1, QPointF(300, 225));
+    model->part<MeasureModel>().setMeasureZoom(MeasureZoom{});
     EXPECT_FALSE(edit().detailAsk()) << "a fitted picture needs no detail";
 }
 
@@ -222,4 +255,69 @@ TEST_F(EditQuickShowing, ASliderChangeIsShownFromASmallerPictureBeforeTheFullOne
     ASSERT_TRUE(eventually([&] { return !edit.edit().exposureDeveloping; }, 60000));
     ASSERT_FALSE(shownWidths.empty());
     EXPECT_EQ(std::count(shownWidths.begin(), shownWidths.end(), 1200), 0);
+}
+
+TEST_F(EditDetail, TheExposureAndPreviewStagesShareOneZoomThatZOrTheBadgeFits) {
+    ExposureStage exposure(*model, id, ViewEnv{});
+    exposure.resize(800, 600);
+    exposure.show();
+    MeasureModel& measure = model->part<MeasureModel>();
+    ASSERT_TRUE(measure.measure().measureZoom.isFitted());
+    EXPECT_FALSE(exposure.zoomBadge()->isVisibleTo(&exposure)) << "no badge at fit";
+    QWheelEvent zoomIn(QPointF(400, 300), exposure.mapToGlobal(QPointF(400, 300)), QPoint(), QPoint(0, 120),
+                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&exposure, &zoomIn);
+    const MeasureZoom zoomed = measure.measure().measureZoom;
+    EXPECT_NEAR(zoomed.z, std::exp(0.01 * 40), 0.02) << "Ctrl-scroll zooms";
+    EXPECT_TRUE(exposure.zoomBadge()->isVisibleTo(&exposure));
+
+    PreviewStage preview(*model, id, edit().edit().exposurePicture, ViewEnv{});
+    preview.resize(800, 600);
+    EXPECT_EQ(preview.zoom(), zoomed) << "the zoom carries over to the other stage";
+    QWheelEvent pan(QPointF(400, 300), preview.mapToGlobal(QPointF(400, 300)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&preview, &pan);
+    EXPECT_EQ(measure.measure().measureZoom.z, zoomed.z) << "a plain scroll moves the picture only";
+    EXPECT_NE(measure.measure().measureZoom.y, zoomed.y);
+
+    QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("z"));
+    QCoreApplication::sendEvent(&preview, &undo);
+    EXPECT_FALSE(measure.measure().measureZoom.isFitted()) << "Ctrl+Z is the menu's undo";
+    QKeyEvent fit(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+    QCoreApplication::sendEvent(&preview, &fit);
+    EXPECT_TRUE(measure.measure().measureZoom.isFitted());
+
+    measure.setMeasureZoom({1, 10, 0});
+    ASSERT_TRUE(exposure.zoomBadge()->isVisibleTo(&exposure)) << "a pan alone shows the badge";
+    EXPECT_EQ(exposure.zoomBadge()->text(), "100 %");
+    const_cast<ZoomBadge*>(exposure.zoomBadge())->click();
+    EXPECT_TRUE(measure.measure().measureZoom.isFitted());
+}
+
+TEST_F(EditDetail, AtFitTheExposureStageShowsOnlyTheCropSquareLargeAndCentred) {
+    // The preview's size is read when the measure workspace is entered.
+    model->part<MeasureModel>().enterMeasure(id);
+    ASSERT_TRUE(
+        eventually([&] { return model->part<MeasureModel>().measure().measureImageSize.has_value(); }));
+    const QSize preview = *model->part<MeasureModel>().measure().measureImageSize;
+    const int side = preview.height() / 2;
+    setCrop(catalog(), id,
+            CropSquare{double(preview.width() / 2 - side / 2), double(preview.height() / 4), double(side)});
+    model->part<MeasureModel>().enterMeasure(id);
+    ExposureStage stage(*model, id, ViewEnv{});
+    stage.resize(800, 600);
+    ASSERT_TRUE(stage.cropFocus().has_value());
+    const QRectF frame = stage.pictureRect();
+    const QRectF crop(frame.left() + stage.cropFocus()->left() * frame.width(),
+                      frame.top() + stage.cropFocus()->top() * frame.height(),
+                      stage.cropFocus()->width() * frame.width(),
+                      stage.cropFocus()->height() * frame.height());
+    EXPECT_NEAR(crop.center().x(), 400, 0.5);
+    EXPECT_NEAR(crop.center().y(), 300, 0.5);
+    EXPECT_NEAR(crop.height(), 600 - 48, 0.5) << "the crop fills the stage within 24-point margins";
+    const QImage shown = stage.grab().toImage();
+    const QColor ground = ViewEnv{}.colors().stage;
+    EXPECT_EQ(QColor(shown.pixel(int(crop.left()) - 20, 300)), ground)
+        << "the picture outside the crop is hidden";
+    EXPECT_NE(QColor(shown.pixel(400, 300)), ground);
 }

@@ -8,6 +8,7 @@
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Panels/InWordsPanel.h"
 #include "TessarinUI/Shared/ArchiveCloud.h"
@@ -77,6 +78,17 @@ TEST_F(EditInfo, TheObjectInWordsArrivesFromTheBackgroundAndNeverShowsAnotherObj
     // A snapshot cannot wait: the words are there at once.
     const auto still = tabFor(cup, true);
     EXPECT_NE(infoChild<InWordsPanel>(*still, "inWords"), nullptr);
+}
+
+TEST_F(EditInfo, ANewOutlineDescribesTheObjectAgain) {
+    const qint64 bowl = importDrawn("bowl.jpg");
+    makeModel();
+    const auto tab = tabFor(bowl);
+    ASSERT_TRUE(eventually([&] { return tab->spokenKey().has_value(); }));
+    model->part<MeasureModel>().setMeasureSilhouette(QStringLiteral("silhouettes/bowl.png"));
+    ASSERT_TRUE(eventually([&] {
+        return tab->spokenKey()->silhouette == QStringLiteral("silhouettes/bowl.png");
+    })) << "the shape words follow the new outline";
 }
 
 TEST_F(EditInfo, TheArchiveSectionShowsTheStandingAndSyncsOnlyWhatChanged) {

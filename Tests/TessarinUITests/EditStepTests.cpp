@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/PrintSize.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/Picture/CropSquare.h"
@@ -19,8 +20,10 @@
 #include "TessarinUI/Edit/ReferenceCardSheet.h"
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
@@ -40,6 +43,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadialGradient>
+#include <QScrollArea>
+#include <functional>
 
 using namespace tessarin;
 
@@ -236,8 +241,8 @@ TEST_F(EditStep, TheStageFollowsTheTabAndTheTabsOfferedAreThoseBuilt) {
     auto* bar = childOf<EditTabBar>(view.panel());
     ASSERT_NE(bar, nullptr);
     bar->button(EditTab::measure)->click();
-    ASSERT_TRUE(eventually([&] { return dynamic_cast<MeasureStage*>(view.stage()) != nullptr; }))
-        << "the Measure tab measures on its own stage";
+    ASSERT_TRUE(eventually([&] { return view.stage() && view.stage()->objectName() == "noPreview"; }))
+        << "nothing to measure on without a preview";
     bar = childOf<EditTabBar>(view.panel()); // the panel is made again for another tab
     ASSERT_NE(bar, nullptr);
     bar->button(EditTab::object)->click();
@@ -246,6 +251,9 @@ TEST_F(EditStep, TheStageFollowsTheTabAndTheTabsOfferedAreThoseBuilt) {
     EXPECT_EQ(view.stage()->objectName(), "noPreview") << "an object without pictures";
     open(photo);
     ASSERT_TRUE(eventually([&] { return dynamic_cast<PreviewStage*>(view.stage()) != nullptr; }));
+    edit().setEditTab(EditTab::measure);
+    ASSERT_TRUE(eventually([&] { return dynamic_cast<MeasureStage*>(view.stage()) != nullptr; }))
+        << "the Measure tab measures on its own stage";
     edit().setEditTab(EditTab::info);
     ASSERT_TRUE(eventually([&] { return childOf<EditInfoTab>(view.panel()) != nullptr; }));
     const auto* info = childOf<EditInfoTab>(view.panel());
@@ -436,6 +444,320 @@ TEST_F(EditStep, ADevelopmentForAnotherObjectIsNeverShown) {
         << "the upright second photograph, not the first";
 }
 
+TEST_F(EditStep, TheWhiteGroundIsDrawnOnceTheObjectIsFound) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    sql("UPDATE objects SET auto_dims_json = NULL WHERE id = ?", {photo});
+    Presentation white;
+    white.standardWhite = true;
+    setPresentation(catalog(), photo, white, false);
+    makeModel();
+    open(photo);
+    ASSERT_TRUE(developed());
+    EXPECT_FALSE(edit().edit().safetyCircle.has_value()) << "no box, no white ground yet";
+    // The box as object finding leaves it: stored, then shown.
+    sql("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+        {QStringLiteral("{\"bbox\":{\"x\":250,\"y\":150,\"w\":400,\"h\":300},\"imgW\":900,\"imgH\":600}"),
+         photo});
+    model->part<MeasureModel>().setLiveBox(autoDims(catalog(), photo));
+    ASSERT_TRUE(eventually([&] { return edit().edit().safetyCircle.has_value(); }))
+        << "developed again once the box is found";
+    const auto circle = *edit().edit().safetyCircle;
+    EXPECT_GT(circle.centre.x(), 0.2) << "fractions of the picture, drawn round the sherd";
+    EXPECT_LT(circle.centre.x(), 0.8);
+    EXPECT_GT(circle.radius, 0.1);
+    EXPECT_LT(circle.radius, 0.7);
+    ASSERT_TRUE(edit().edit().safetyCheck.has_value()) << "the ground outside the circle is checked";
+    ASSERT_TRUE(developed());
+    const QImage picture = edit().edit().exposurePicture;
+    EXPECT_GE(qGray(picture.pixel(2, 2)), 250) << "the ground round the object is white";
+}
+
+TEST_F(EditStep, AnotherCardOrAnEqualLengthCorrectionMakesTheZoomedDetailStale) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    ChartReading strip;
+    strip.target = ChartReading::Target::enhancement;
+    for (double level : {240.0, 200.0, 160.0, 120.0, 90.0, 60.0, 40.0, 20.0})
+        strip.squares.push_back({level, level, level});
+    const qint64 card = addReferenceCard(catalog(), strip, "Strip", QStringLiteral("2024-05-03"),
+                                         std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    makeModel();
+    open(photo);
+    edit().keepDust({DustSpot{0.2, 0.2, 0.01}}, photo, false);
+    edit().keepMatte({MatteStroke{true, 0.02, {{0.3, 0.3}}}}, photo, false);
+    const struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"the reference card", [&] { setReferenceCard(catalog(), card, {photo}); }},
+        {"a dust spot moved",
+         [&] {
+             edit().keepDust({DustSpot{0.6, 0.2, 0.01}}, photo, false);
+         }},
+        {"a stroke painted elsewhere",
+         [&] {
+             edit().keepMatte({MatteStroke{true, 0.02, {{0.7, 0.3}}}}, photo, false);
+         }},
+    };
+    for (const Change& change : changes) {
+        ASSERT_TRUE(eventually(
+            [&] { return developed() && edit().edit().exposureKey == edit().exposureKeyFor(photo); }));
+        const QString tileKey = edit().detailKey(photo, DetailStage::exposure);
+        change.make();
+        EXPECT_NE(edit().exposureKeyFor(photo), edit().edit().exposureKey) << change.what;
+        edit().developExposure();
+        ASSERT_TRUE(eventually(
+            [&] { return developed() && edit().edit().exposureKey == edit().exposureKeyFor(photo); }));
+        EXPECT_NE(edit().detailKey(photo, DetailStage::exposure), tileKey)
+            << "a tile developed before " << change.what << " is no longer drawn";
+    }
+}
+
+TEST_F(EditStep, ACardWithALongDescriptionLeavesEveryRowOfThePanelInside) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    ChartReading strip;
+    strip.target = ChartReading::Target::enhancement;
+    for (double level : {240.0, 200.0, 160.0, 120.0, 90.0, 60.0, 40.0, 20.0})
+        strip.squares.push_back({level, level, level});
+    const QString description = QString("Raking light from the north window, ").repeated(6);
+    const qint64 card =
+        addReferenceCard(catalog(), strip, "The long sitting in the south trench storeroom",
+                         QStringLiteral("2024-05-03"), description, std::nullopt, std::nullopt, std::nullopt);
+    setReferenceCard(catalog(), card, {photo});
+    makeModel();
+    open(photo);
+    EditView view(*model, ViewEnv{});
+    view.resize(1200, 800);
+    view.show();
+    ASSERT_TRUE(developed());
+    auto* scroll = view.panel()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(eventually([&] { return scroll->widget()->width() > 0; }));
+    const int room = scroll->viewport()->width();
+    EXPECT_LE(scroll->widget()->width(), room);
+    for (const QWidget* child : scroll->widget()->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(scroll->widget()) || child->width() == 0)
+            continue;
+        const QPoint right = child->mapTo(scroll->viewport(), QPoint(child->width(), 0));
+        EXPECT_LE(right.x(), room) << child->metaObject()->className() << " "
+                                   << child->objectName().toStdString() << " is cut at the right edge";
+    }
+}
+
+TEST_F(EditStep, ResetEverythingShowsItIsWorkingAndDropsALookAndTurnWaitingToBeKept) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    EditView view(*model, ViewEnv{});
+    view.resize(1000, 700);
+    view.show();
+    ASSERT_TRUE(developed());
+    auto* stage = dynamic_cast<ExposureStage*>(view.stage());
+    ASSERT_NE(stage, nullptr);
+    EXPECT_FALSE(stage->isBusy());
+    Presentation look;
+    look.exposure = 1;
+    edit().draftPresentation(look);
+    edit().draftRotation(2);
+    ASSERT_TRUE(edit().savePending());
+    model->part<MeasureModel>().resetEverything(photo);
+    EXPECT_FALSE(edit().savePending()) << "neither is stored over the reset";
+    EXPECT_TRUE(stage->isBusy()) << "the stage says it is working";
+    ASSERT_TRUE(
+        eventually([&] { return !model->part<MeasureModel>().measure().autoEverythingRunning; }, 60000));
+    eventually([] { return false; }, 700);
+    EXPECT_EQ(presentation(catalog(), photo), Presentation::chartTrue());
+    EXPECT_EQ(rotation(catalog(), photo), 0);
+    EXPECT_EQ(edit().edit().presentationDraft, Presentation::chartTrue());
+}
+
+TEST_F(EditStep, TheEditPanelsTooltipsAreTheAppsOwnSoTheSettingSilencesThem) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    EditView view(*model, ViewEnv{});
+    QStringList texts;
+    for (const QWidget* widget : view.panel()->findChildren<QWidget*>()) {
+        EXPECT_TRUE(widget->toolTip().isEmpty())
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString()
+            << " shows the platform's tooltip, which the setting cannot switch off";
+        if (Tooltip::of(widget))
+            texts << Tooltip::textOf(widget);
+    }
+    for (const QString& expected :
+         {QStringLiteral("Exposure"), QStringLiteral("A tenth of a degree clockwise"),
+          QStringLiteral("A tenth of a degree anticlockwise"),
+          QStringLiteral("Exposure 0, black point as the card has it, no contrast curve"),
+          QStringLiteral("Take every healed spot away")})
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
+}
+
+TEST(EditParts, TheSafetyLineSaysWhatLiesOutsideTheCircle) {
+    StandardWhite::Check offending{123, 0.0123, QPointF(0.1, 0.2), 240};
+    StandardWhite::Check noLevel = offending;
+    noLevel.worstLevel.reset();
+    const struct Case {
+        std::optional<StandardWhite::Check> check;
+        bool developed, detecting;
+        const char* text;
+    } cases[] = {
+        {offending, true, false, "Safety zone: 1.2 % outside the circle is not white; the darkest is 240."},
+        {noLevel, true, false, "Safety zone: 1.2 % outside the circle is not white; the darkest is 0."},
+        {StandardWhite::Check{}, true, false, "Safety zone: everything outside the circle is white."},
+        {std::nullopt, true, true, "Finding the object for TESSARIN white…"},
+        {std::nullopt, true, false, "TESSARIN white found no object to whiten around."},
+        {std::nullopt, false, false, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PresentationSection::safetyStatus(c.check, c.developed, c.detecting),
+                  QString::fromUtf8(c.text));
+}
+
+TEST_F(EditStep, TheShownSectionOffersWhatTheCardAndTheWhiteGroundAllow) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    PresentationSection section(*model, photo, false, false, ViewEnv{});
+    auto shown = [&](const char* name) {
+        QWidget* found = section.findChild<QWidget*>(QString::fromUtf8(name));
+        return found && found->isVisibleTo(&section);
+    };
+    const struct Case {
+        bool hasCard, tone, standardWhite;
+        bool blackPoint, autoEnabled, whiteGroundRows;
+    } cases[] = {
+        {false, false, false, false, false, false},
+        {true, false, false, false, true, false}, // a grey-step card
+        {true, true, false, true, true, false},   // a classic chart
+        {true, true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        Presentation look;
+        look.standardWhite = c.standardWhite;
+        edit().setPresentationDraft(look);
+        section.setHasCard(c.hasCard, c.tone);
+        EXPECT_EQ(section.slider("Black point")->parentWidget()->isVisibleTo(&section), c.blackPoint);
+        EXPECT_EQ(section.findChild<QWidget*>("auto")->isEnabled(), c.autoEnabled);
+        for (const char* name : {"cropToCircle", "autoBackground", "showSafetyZone"})
+            EXPECT_EQ(shown(name), c.whiteGroundRows) << name;
+        EXPECT_TRUE(section.slider("Background exposure")->parentWidget()->isVisibleTo(&section))
+            << "the ground's exposure works through the mask without the white ground too";
+        EXPECT_TRUE(section.slider("Object exposure")->parentWidget()->isVisibleTo(&section));
+    }
+    edit().setPresentationDraft(Presentation::chartTrue());
+    EXPECT_FALSE(section.findChild<QWidget*>("chartTrue")->isEnabled()) << "already chart-true";
+}
+
+TEST_F(EditStep, ChartTrueAndTheWhiteGroundAreKeptAtOnceInPlaceOfAPendingLook) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    ASSERT_TRUE(developed());
+    Presentation look;
+    look.exposure = 0.8;
+    edit().draftPresentation(look);
+    edit().setStandardWhite(true, photo);
+    EXPECT_FALSE(edit().savePending());
+    EXPECT_TRUE(presentation(catalog(), photo).standardWhite) << "kept at once";
+    edit().draftPresentation(look);
+    edit().chartTruePresentation(photo);
+    EXPECT_EQ(presentation(catalog(), photo), Presentation::chartTrue());
+    eventually([] { return false; }, 600);
+    EXPECT_EQ(presentation(catalog(), photo), Presentation::chartTrue()) << "the earlier look never lands";
+
+    edit().setExposureCalibrated(false);
+    look.exposure = 0.3;
+    edit().draftPresentation(look);
+    EXPECT_TRUE(edit().edit().exposureCalibrated) << "a slider shows the calibrated picture again";
+}
+
+TEST_F(EditStep, TheCorrectionSectionsCountWhatTheyClearAndListTheNewestTwelveSteps) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    CorrectionSections sections(*model, photo, ViewEnv{});
+    auto button = [&](const char* name) { return sections.findChild<QAbstractButton*>(name); };
+    EXPECT_FALSE(button("undo")->isEnabled()) << "nothing of this object to undo";
+    EXPECT_FALSE(button("clearDust")->isVisibleTo(&sections));
+    EXPECT_FALSE(button("clearMask")->isVisibleTo(&sections));
+    edit().keepDust({DustSpot{0.2, 0.2, 0.01}, DustSpot{0.4, 0.2, 0.01}}, photo, true);
+    for (int i = 0; i < 3; ++i)
+        edit().keepMatte(std::vector<MatteStroke>(std::size_t(i + 1), MatteStroke{true, 0.02, {{0.3, 0.3}}}),
+                         photo, true);
+    EXPECT_EQ(button("clearDust")->text(), "Clear 2");
+    EXPECT_EQ(button("clearMask")->text(), "Clear 3");
+    edit().setMatteTool(true);
+    EXPECT_EQ(button("maskTool")->text(), "Painting the mask");
+    edit().setMatteTool(false);
+    EXPECT_EQ(button("maskTool")->text(), "Correct the mask");
+    for (int i = 0; i < 12; ++i)
+        edit().keepDust({DustSpot{0.01 * i, 0.5, 0.01}}, photo, true);
+    ASSERT_TRUE(eventually([&] { return sections.historyLabels().size() == 12; }))
+        << "15 steps recorded, the newest twelve listed";
+    EXPECT_TRUE(button("undo")->isEnabled());
+
+    edit().setDustTool(true);
+    InkSlider* size = sections.findChild<InkSlider*>("dustSize");
+    pressAndRelease(size, {size->positionOf(4.2), size->height() / 2.0});
+    EXPECT_EQ(edit().edit().dustSize, 0.004) << "snaps to 4 ‰ within 0.4";
+    InkSlider* brush = sections.findChild<InkSlider*>("brush");
+    edit().setMatteTool(true);
+    pressAndRelease(brush, {brush->positionOf(5), brush->height() / 2.0});
+    EXPECT_NEAR(edit().edit().matteBrush, 0.05, 0.002) << "the brush in percent of the width";
+}
+
+TEST_F(EditStep, GivingACardToSeveralPhotographsSaysHowManyChanged) {
+    const std::vector<qint64> three{addObject("a.jpg"), addObject("b.jpg"), addObject("c.jpg")};
+    ChartReading strip;
+    strip.target = ChartReading::Target::enhancement;
+    for (double level : {240.0, 200.0, 160.0, 120.0, 90.0, 60.0, 40.0, 20.0})
+        strip.squares.push_back({level, level, level});
+    const qint64 card = addReferenceCard(catalog(), strip, "Strip", QStringLiteral("2024-05-03"),
+                                         std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    makeModel();
+    NoticeModel& notices = model->part<NoticeModel>();
+    const struct Case {
+        std::vector<qint64> ids;
+        std::optional<qint64> card;
+        std::optional<QString> notice;
+    } cases[] = {
+        {{three[0]}, card, std::nullopt},
+        {three, std::nullopt, QStringLiteral("3 photographs no longer use a reference card.")},
+        {three, card, QStringLiteral("3 photographs now use Strip · 2024-05-03.")},
+    };
+    for (const Case& c : cases) {
+        notices.setNotice(QStringLiteral("before"));
+        edit().chooseReferenceCard(c.card, c.ids);
+        EXPECT_EQ(notices.notice(), c.notice.value_or(QStringLiteral("before"))) << c.ids.size();
+        for (qint64 id : c.ids)
+            EXPECT_EQ(referenceCardID(catalog(), id), c.card);
+    }
+}
+
+TEST_F(EditStep, GivingTheCardToTheSittingSaysHowManyNowUseIt) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    const qint64 sameDay = addObject("second.jpg");
+    sql("UPDATE objects SET captured_at = '2024-05-03T10:0' || id || ':00' WHERE id IN (?, ?)",
+        {photo, sameDay});
+    ChartReading strip;
+    strip.target = ChartReading::Target::enhancement;
+    for (double level : {240.0, 200.0, 160.0, 120.0, 90.0, 60.0, 40.0, 20.0})
+        strip.squares.push_back({level, level, level});
+    const qint64 card = addReferenceCard(catalog(), strip, "Strip", QStringLiteral("2024-05-03"),
+                                         std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    setReferenceCard(catalog(), card, {photo});
+    makeModel();
+    open(photo);
+    const qint64 tick = edit().edit().recordTick;
+    EXPECT_EQ(edit().offerCardToSitting(card, photo, false), 1);
+    EXPECT_EQ(model->part<NoticeModel>().notice(),
+              QString::fromUtf8("1 photograph now uses Strip · 2024-05-03 — Ctrl+Z sets them back"));
+    EXPECT_GT(edit().edit().recordTick, tick) << "the record views read the links again";
+    EXPECT_EQ(edit().offerCardToSitting(card, photo, false), 0);
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Every photograph that day already has a card.");
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(referenceCardID(catalog(), sameDay), std::nullopt) << "one step, the one that linked it";
+}
+
 TEST(EditParts, TheCropSquareHoldsTheCircleInsideTheFrame) {
     struct Case {
         QPointF centre;
@@ -480,6 +802,7 @@ TEST_F(EditStep, CropToCircleFromThePanelIsKeptAndUndone) {
     view.panel()->findChild<QAbstractButton*>("cropToCircle")->click();
     const std::optional<CropSquare> kept = tessarin::crop(catalog(), boxed);
     ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(model->part<MeasureModel>().measure().measureCrop, kept) << "the stages frame the new crop";
     // The circle round the box: its half diagonal times 1.15, centred on the box.
     const double radius = std::hypot(100.0, 50.0) * 1.15;
     EXPECT_NEAR(kept->size, 2 * radius, 1e-6);

@@ -27,15 +27,6 @@ bool isRawPath(const QString& path) {
     return extensions.contains(QFileInfo(path).suffix().toLower());
 }
 
-double turn(const Catalog& catalog, qint64 objectId) {
-    try {
-        return rotation(catalog, objectId);
-    } catch (const std::exception& error) {
-        qCDebug(logCatalog) << "The straightening turn could not be read:" << error.what();
-        return 0;
-    }
-}
-
 } // namespace
 
 bool sourceHasMoreThan8Bits(const QString& path) {
@@ -84,7 +75,7 @@ std::optional<double> catalogFullSizePxPerMm(const Catalog& catalog, qint64 obje
         const std::optional<double> height = (*size)[1].optDouble();
         if (!width || !height || !(*width > 0 && *height > 0))
             return std::nullopt;
-        return Straighten::fullSizeFactor(*width, *height, turn(catalog, objectId)).factor * *scale;
+        return Straighten::fullSizeFactor(*width, *height, rotationOr0(catalog, objectId)).factor * *scale;
     } catch (const std::exception& error) {
         qCDebug(logCatalog) << "The full-size scale could not be read:" << error.what();
         return std::nullopt;

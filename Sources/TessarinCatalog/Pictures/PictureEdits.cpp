@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Pictures/AdjustmentsRecipe.h"
 #include "TessarinCore/Corrections/DustRemoval.h"
 #include "TessarinCore/Corrections/MatteEdits.h"
@@ -71,6 +72,15 @@ void setMatteEdits(const Catalog& catalog, qint64 of, const std::vector<MatteStr
 
 double rotation(const Catalog& catalog, qint64 of) {
     return recipeValue(catalog, of, QStringLiteral("rotate")).toDouble(0);
+}
+
+double rotationOr0(const Catalog& catalog, qint64 of) {
+    try {
+        return rotation(catalog, of);
+    } catch (const std::exception& error) {
+        qCDebug(logCatalog) << "The straightening turn could not be read:" << error.what();
+        return 0;
+    }
 }
 
 } // namespace tessarin

@@ -25,5 +25,7 @@ std::vector<MatteStroke> matteEdits(const Catalog& catalog, qint64 of);
 void setMatteEdits(const Catalog& catalog, qint64 of, const std::vector<MatteStroke>& strokes);
 // The straightening turn in degrees ("rotate"); 0 when none is stored.
 double rotation(const Catalog& catalog, qint64 of);
+// The same, with an error while reading it counted as no turn (and logged).
+double rotationOr0(const Catalog& catalog, qint64 of);
 
 } // namespace tessarin

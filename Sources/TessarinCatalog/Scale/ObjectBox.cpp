@@ -68,9 +68,6 @@ std::optional<QString> catalogFolder(Connection& db) {
 }
 
 std::optional<std::pair<double, double>> previewFrame(Connection& db, qint64 objectId) {
-    const std::optional<QString> folder = catalogFolder(db);
-    if (!folder)
-        return std::nullopt;
     const std::optional<QString> path =
         db.fetchValue(QStringLiteral("SELECT path FROM derivatives WHERE object_id = ? AND kind = 'preview' "
                                      "ORDER BY id LIMIT 1"),
@@ -78,7 +75,13 @@ std::optional<std::pair<double, double>> previewFrame(Connection& db, qint64 obj
             .optText();
     if (!path)
         return std::nullopt;
-    return pixelSize(path->startsWith(u'/') ? *path : QDir(*folder).filePath(*path));
+    if (path->startsWith(u'/'))
+        return pixelSize(*path);
+    // A relative path lies in the catalogue's folder.
+    const std::optional<QString> folder = catalogFolder(db);
+    if (!folder)
+        return std::nullopt;
+    return pixelSize(QDir(*folder).filePath(*path));
 }
 
 std::optional<AutoDims> saveBox(const Catalog& catalog, qint64 objectId, const PixelBox& box,

@@ -100,10 +100,13 @@ void EditModel::clearMatteEdits(qint64 objectId) {
 }
 
 void EditModel::clearWhiteBalance(qint64 objectId) {
+    // Kept at once, in place of any look still waiting to be kept.
+    cancelPendingSaves(false);
     Presentation draft = state_.presentationDraft;
     draft.whiteRed = 1;
     draft.whiteBlue = 1;
     setPresentationDraft(draft);
+    developExposure();
     keepPresentation(objectId, std::nullopt, false);
 }
 
@@ -160,6 +163,9 @@ void EditModel::sampleWhiteBalance(QPointF at, qint64 objectId) {
             draft.whiteRed = gains->red;
             draft.whiteBlue = gains->blue;
             setPresentationDraft(draft);
+            // A balance is set on the calibrated picture, which is then what the stage shows.
+            set(Field::exposureCalibrated, state_.exposureCalibrated, true);
+            developExposure();
             keepPresentation(objectId, std::nullopt, false);
             notices.setNotice(
                 QString::asprintf("White balance set from the point clicked: red × %.2f, blue × %.2f.",
@@ -180,6 +186,8 @@ void EditModel::resetToOriginal(qint64 objectId) {
     const std::vector<MatteStroke> strokes = state_.matteEdits;
     if (stored.isChartTrue() && spots.empty() && turn == 0 && strokes.empty())
         return;
+    // A look still waiting to be kept would land over the reset.
+    cancelPendingSaves(false);
     try {
         setPresentation(catalog, objectId, Presentation::chartTrue(), false);
     } catch (const std::exception& error) {
@@ -226,8 +234,11 @@ void EditModel::takeBackAdjustment(const UndoStep& step) {
     const Catalog& catalog = model_.library().catalog();
     std::visit(HistoryCases{[&](const UndoStep::PresentationKept& s) {
                                 setPresentation(catalog, s.object, s.presentation, false);
-                                if (isOpen(s.object))
+                                if (isOpen(s.object)) {
+                                    // The look waiting to be kept is the one taken back.
+                                    cancelPendingSaves(false);
                                     setPresentationDraft(s.presentation);
+                                }
                                 picturesChanged(s.object);
                             },
                             [&](const UndoStep::DustKept& s) {

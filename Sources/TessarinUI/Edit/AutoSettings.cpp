@@ -57,12 +57,13 @@ struct SharpenReading {
 
 } // namespace
 
-void EditModel::keepAutomaticDraft(qint64 objectId, const Presentation& look) {
+void EditModel::keepAutomaticDraft(qint64 objectId, const Presentation& look, bool automatic) {
+    // The change made while the reading ran is its own step, kept before it.
     keepPendingLook();
     setPresentationDraft(look);
     set(Field::exposureCalibrated, state_.exposureCalibrated, true);
     developExposure();
-    keepPresentation(objectId, std::nullopt, false);
+    keepPresentation(objectId, std::nullopt, automatic);
 }
 
 void EditModel::autoBackground(qint64 objectId) {
@@ -107,7 +108,7 @@ void EditModel::autoBackground(qint64 objectId) {
                 return;
             Presentation look = state_.presentationDraft;
             look.backgroundExposure = roundedToHundredths(*level);
-            keepAutomaticDraft(objectId, look);
+            keepAutomaticDraft(objectId, look, false);
         });
 }
 
@@ -167,7 +168,7 @@ void EditModel::autoSharpen(qint64 objectId) {
             }
             Presentation look = state_.presentationDraft;
             look.sharpen = roundedToHundredths(reading->amount);
-            keepAutomaticDraft(objectId, look);
+            keepAutomaticDraft(objectId, look, false);
             notices.setNotice(look.sharpen != 0
                                   ? QString::asprintf("The outline rises over %.1f px: sharpen %.2f.",
                                                       *reading->rise, look.sharpen)

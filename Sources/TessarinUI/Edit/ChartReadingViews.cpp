@@ -89,7 +89,7 @@ void ChartReadingArea::refresh() {
     }
     const Theme& theme = env_.colors();
     const EditStepState& state = model_.part<EditModel>().edit();
-    column_->addWidget(PanelParts::section(QStringLiteral("New reference card"), theme));
+    column_->addWidget(PanelParts::section(QStringLiteral("Read a card"), theme));
     if (state.exposureReading) {
         addReading(*state.exposureReading);
         return;

@@ -155,15 +155,15 @@ EditInfoTab::EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& 
             refreshSoon_.request();
     });
     connect(&model.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
-        if (field == MeasureModel::Field::measureTick)
+        if (field == MeasureModel::Field::measureTick || field == MeasureModel::Field::measureSilhouette)
             refreshSoon_.request();
     });
     refresh();
 }
 
 EditInfoTab::SpokenKey EditInfoTab::currentKey() const {
-    return {id_, model_.part<EditModel>().edit().recordTick,
-            model_.part<MeasureModel>().measure().measureTick};
+    const MeasureStepState& measure = model_.part<MeasureModel>().measure();
+    return {id_, model_.part<EditModel>().edit().recordTick, measure.measureTick, measure.measureSilhouette};
 }
 
 void EditInfoTab::describe() {

@@ -37,8 +37,12 @@ public:
         qint64 id = 0;
         qint64 record = 0;
         qint64 measure = 0;
+        // A new outline changes how the object's shape is described.
+        std::optional<QString> silhouette;
         bool operator==(const SpokenKey&) const = default;
     };
+    // What the shown description was worked out for.
+    const std::optional<SpokenKey>& spokenKey() const { return spokenKey_; }
 
 private:
     SpokenKey currentKey() const;

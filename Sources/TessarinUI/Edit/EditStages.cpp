@@ -2,16 +2,22 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Assessment/FocusSection.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/StageZoom.h"
+#include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Shared/RotationControl.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,26 +25,92 @@
 namespace tessarin {
 
 namespace {
-constexpr double pinRadius = 7;
+
+// The note's dot, 10 points across, and how near a click must come to its centre.
+constexpr double pinRadius = 5;
+constexpr double pinReach = 12;
+
+QColor colorFromHexText(const QString& text) {
+    const QString digits = text.startsWith(QLatin1Char('#')) ? text.mid(1) : text;
+    bool ok = false;
+    const uint value = digits.toUInt(&ok, 16);
+    if (digits.isEmpty() || !ok)
+        return QColor(Qt::gray);
+    return QColor::fromRgb((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
+}
+
+// A plain button on a plate over the stage.
+class StageButton : public QAbstractButton {
+public:
+    StageButton(const QString& symbol, const QString& title, const ViewEnv& env, QWidget* parent)
+        : QAbstractButton(parent), symbol_(symbol), env_(env) {
+        setText(title);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(sizeHint());
+    }
+    QSize sizeHint() const override {
+        const int text = QFontMetrics(Fonts::system(12)).horizontalAdvance(this->text());
+        return {4 + 8 + 11 + 5 + text + 8 + 4, 4 + 24 + 4};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const Theme& theme = env_.colors();
+        QColor plate = theme.plate;
+        plate.setAlphaF(0.95f);
+        p.setPen(QPen(theme.line, 1));
+        p.setBrush(plate);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+        p.drawPixmap(QPointF(12, (height() - 11) / 2.0),
+                     Symbols::pixmap(symbol_, 11, theme.ink, devicePixelRatioF()));
+        p.setPen(theme.ink);
+        p.setFont(Fonts::system(12));
+        p.drawText(QRectF(12 + 11 + 5, 0, width() - 28, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    QString symbol_;
+    ViewEnv env_;
+};
 
 } // namespace
 
 ExposureStage::ExposureStage(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent)
-    : PhotoStage(env, parent), model_(model), id_(objectId) {
+    : PhotoStage(
+          model, objectId,
+          QStringLiteral("Fit the photograph again · pinch or Ctrl-scroll to zoom, drag or scroll to move"),
+          env, parent) {
     setObjectName(QStringLiteral("exposureStage"));
+    // The mask brush's outline follows the pointer.
+    setMouseTracking(true);
     grid_ = new TurningGrid(this);
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         using F = EditModel::Field;
         if (field == F::exposurePicture || field == F::exposureDeveloping || field == F::rotationDraft ||
             field == F::rotationWorking || field == F::rotationKept)
             refresh();
-        else if (field == F::exposureCorners || field == F::exposurePointing || field == F::exposureReading ||
-                 field == F::clippingOverlay || field == F::matteOverlay)
+        // These switch the crop framing on or off.
+        else if (field == F::exposurePointing || field == F::exposureReading || field == F::matteTool)
+            refresh();
+        else if (field == F::exposureCorners || field == F::detailTile || field == F::dustSpots ||
+                 field == F::dustTool || field == F::matteAdd || field == F::safetyCircle ||
+                 field == F::safetyCheck || field == F::showSafetyZone || field == F::clippingOverlay ||
+                 field == F::matteOverlay)
             update();
-        else if (field == F::detailTile)
+    });
+    // Reset everything and the automatic set-up rewrite the photograph for seconds.
+    connect(&model.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
+        if (field == MeasureModel::Field::autoEverythingRunning)
             update();
     });
     refresh();
+}
+
+bool ExposureStage::isBusy() const {
+    return model_.part<EditModel>().edit().exposureDeveloping ||
+           model_.part<MeasureModel>().measure().autoEverythingRunning;
 }
 
 void ExposureStage::refresh() {
@@ -47,6 +119,39 @@ void ExposureStage::refresh() {
         setPicture(state.exposurePicture);
     grid_->setVisible(state.isTurning());
     update();
+    viewChanged();
+}
+
+std::optional<QRectF> ExposureStage::cropFocus() const {
+    const EditStepState& state = model_.part<EditModel>().edit();
+    if (state.exposurePointing || state.exposureReading || state.matteTool || state.isTurning())
+        return std::nullopt;
+    return PhotoStage::cropFocus();
+}
+
+void ExposureStage::hovered(std::optional<QPointF> widgetPoint) {
+    const std::optional<QPointF> at = model_.part<EditModel>().edit().matteTool ? widgetPoint : std::nullopt;
+    if (at == brushAt_)
+        return;
+    brushAt_ = at;
+    update();
+}
+
+double ExposureStage::previewTurn() const {
+    const EditStepState& state = model_.part<EditModel>().edit();
+    return state.isTurning() ? state.rotationDraft - state.rotationKept : 0;
+}
+
+bool ExposureStage::masksToCrop() const {
+    return true;
+}
+
+void ExposureStage::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier && event->key() == Qt::Key_Z) {
+        model_.part<UndoModel>().undo();
+        return;
+    }
+    PhotoStage::keyPressEvent(event);
 }
 
 void ExposureStage::resizeEvent(QResizeEvent* event) {
@@ -63,34 +168,51 @@ void ExposureStage::viewChanged() {
 
 void ExposureStage::paintOver(QPainter& painter) {
     EditModel& edit = model_.part<EditModel>();
-    paintDetail(painter, edit.edit().detailTile, edit.detailKey(id_, DetailStage::exposure));
+    const EditStepState& state = edit.edit();
     const QRectF shown = pictureRect();
-    const EditStepState& state = model_.part<EditModel>().edit();
-    if (!picture().isNull()) {
-        if (!state.matteOverlay.isNull())
-            painter.drawImage(shown, state.matteOverlay);
-        if (!state.clippingOverlay.isNull())
-            painter.drawImage(shown, state.clippingOverlay);
-    }
-    if (state.safetyCircle && safetyZoneOn(model_.defaults())) {
-        const QPointF centre = widgetPointOf(state.safetyCircle->centre);
-        const double radius = state.safetyCircle->radius * shown.width();
-        painter.setPen(QPen(Theme::warn, 1.5, Qt::DashLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(centre, radius, radius);
-    }
-    if (stroke_.size() > 1) {
-        QPainterPath path(widgetPointOf(stroke_.front()));
-        for (const QPointF& point : stroke_)
-            path.lineTo(widgetPointOf(point));
-        QColor ink = state.matteAdd ? Theme::ok : Theme::danger;
-        ink.setAlphaF(0.5);
-        painter.setPen(
-            QPen(ink, state.matteBrush * shown.width() * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(path);
+    // While a turn is set only the turned picture and the grid show.
+    if (!state.isTurning()) {
+        paintDetail(painter, state.detailTile, edit.detailKey(id_, DetailStage::exposure));
+        if (!picture().isNull()) {
+            if (!state.matteOverlay.isNull())
+                painter.drawImage(shown, state.matteOverlay);
+            if (!state.clippingOverlay.isNull())
+                painter.drawImage(shown, state.clippingOverlay);
+        }
+        if (state.matteTool && stroke_.size() > 1) {
+            QPainterPath path(widgetPointOf(stroke_.front()));
+            for (const QPointF& point : stroke_)
+                path.lineTo(widgetPointOf(point));
+            QColor ink = state.matteAdd ? QColor(Qt::blue) : QColor(Qt::red);
+            ink.setAlphaF(0.5);
+            painter.setPen(
+                QPen(ink, state.matteBrush * shown.width() * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(path);
+        }
+        if (state.matteTool && brushAt_) {
+            const double radius = state.matteBrush * shown.width();
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(QColor(0, 0, 0, 153), 2.5));
+            painter.drawEllipse(*brushAt_, radius, radius);
+            painter.setPen(QPen(Qt::white, 1.5));
+            painter.drawEllipse(*brushAt_, radius, radius);
+        }
     }
     paintChartPoints(painter);
-    if (state.exposureDeveloping) {
+    paintSafetyCircle(painter);
+    if (state.dustTool && !state.isTurning()) {
+        QPen outline(env_.colors().accent, 1.2);
+        outline.setDashPattern({3, 2});
+        painter.setPen(outline);
+        painter.setBrush(Qt::NoBrush);
+        for (const DustSpot& spot : state.dustSpots) {
+            const double radius = std::max(spot.r * shown.width(), 4.0);
+            painter.drawEllipse(widgetPointOf({spot.x, spot.y}), radius, radius);
+        }
+    }
+    paintPointedCorners(painter);
+    if (isBusy()) {
         painter.setPen(env_.colors().muted);
         painter.drawText(rect().adjusted(0, 0, -12, -8), Qt::AlignRight | Qt::AlignBottom,
                          QStringLiteral("Developing…"));
@@ -125,14 +247,37 @@ void ExposureStage::paintChartPoints(QPainter& painter) {
             }
         }
     }
+}
+
+void ExposureStage::paintSafetyCircle(QPainter& painter) {
+    const EditStepState& state = model_.part<EditModel>().edit();
+    if (!state.safetyCircle || !state.showSafetyZone || state.isTurning() || state.exposureReading ||
+        state.exposurePointing)
+        return;
+    const double radius = state.safetyCircle->radius * pictureRect().width();
+    const bool clean = !state.safetyCheck || state.safetyCheck->clean();
+    QPen dashed(clean ? Theme::ok : Theme::danger, 1.5);
+    dashed.setDashPattern({6.0 / 1.5, 4.0 / 1.5});
+    painter.setPen(dashed);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(widgetPointOf(state.safetyCircle->centre), radius, radius);
+    if (state.safetyCheck && state.safetyCheck->worst) {
+        painter.setPen(QPen(Theme::danger, 2));
+        painter.drawEllipse(widgetPointOf(*state.safetyCheck->worst), 9, 9);
+    }
+}
+
+void ExposureStage::paintPointedCorners(QPainter& painter) {
+    const EditStepState& state = model_.part<EditModel>().edit();
+    for (const QPointF& corner : state.exposureCorners) {
+        painter.setPen(QPen(Qt::white, 2));
+        painter.setBrush(env_.colors().accent);
+        painter.drawEllipse(widgetPointOf(corner), 6, 6);
+    }
     if (!state.exposurePointing)
         return;
-    for (const QPointF& corner : state.exposureCorners) {
-        const QPointF at = widgetPointOf(corner);
-        painter.setPen(QPen(Qt::white, 2));
-        painter.setBrush(Theme::danger);
-        painter.drawEllipse(at, 5, 5);
-    }
+    // The hint sits over the stage, outside the crop's mask.
+    painter.setClipping(false);
     const QString hint =
         state.exposurePointingStrip
             ? QStringLiteral("Click the centres of the lightest and the darkest grey step. %1 of 2.")
@@ -156,8 +301,8 @@ bool ExposureStage::pressed(QPointF fraction) {
         return true;
     }
     if (edit.edit().whiteBalanceTool) {
+        // The model switches the picker off once the balance is found, and leaves it on otherwise.
         edit.sampleWhiteBalance(fraction, id_);
-        edit.setWhiteBalanceTool(false);
         return true;
     }
     if (edit.edit().matteTool) {
@@ -178,10 +323,10 @@ void ExposureStage::dragged(QPointF fraction) {
     update();
 }
 
-void ExposureStage::released(QPointF fraction) {
+void ExposureStage::released(QPointF) {
+    // A click paints a stroke of the one point pressed.
     if (stroke_.empty())
         return;
-    stroke_.push_back(fraction);
     model_.part<EditModel>().addMatteStroke(std::exchange(stroke_, {}), id_);
     update();
 }
@@ -194,14 +339,32 @@ QString ExposureStage::emptyText() const {
 
 PreviewStage::PreviewStage(AppModel& model, qint64 objectId, const QImage& preview, const ViewEnv& env,
                            QWidget* parent)
-    : PhotoStage(env, parent), model_(model), id_(objectId) {
+    : PhotoStage(model, objectId,
+                 QStringLiteral(
+                     "Fit the photograph again (Z) · pinch or Ctrl-scroll to zoom, drag or scroll to move"),
+                 env, parent) {
     setObjectName(QStringLiteral("previewStage"));
+    focusMap_ = new FocusMapOverlay({}, {}, this);
+    focusMap_->hide();
+    auto* note = new StageButton(QStringLiteral("plus"), QStringLiteral("Note"), env_, this);
+    note->setObjectName(QStringLiteral("noteButton"));
+    note->move(10, 10);
+    Tooltip::attach(note,
+                    QStringLiteral("Pin a note to the object. Drag a note to move it; click it to edit."),
+                    env_.isSnapshot);
+    // The note is pinned at the centre of the crop when its text is committed.
+    connect(note, &QAbstractButton::clicked, this,
+            [this] { model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNote{id_}); });
+    noteButton_ = note;
     setPicture(preview);
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
-        if (field == EditModel::Field::recordTick)
+        using F = EditModel::Field;
+        if (field == F::recordTick || field == F::editTab)
             refresh();
-        else if (field == EditModel::Field::detailTile)
+        else if (field == F::detailTile)
             update();
+        if (field == F::showFocusMap || field == F::assessmentTick || field == F::editTab)
+            placeFocusMap();
     });
     // A moved note raises the measure tick.
     connect(&model.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
@@ -209,36 +372,59 @@ PreviewStage::PreviewStage(AppModel& model, qint64 objectId, const QImage& previ
             refresh();
     });
     refresh();
+    placeFocusMap();
+}
+
+bool PreviewStage::onObjectTab() const {
+    return model_.part<EditModel>().edit().editTab == EditTab::object;
+}
+
+void PreviewStage::placeFocusMap() {
+    EditModel& edit = model_.part<EditModel>();
+    std::optional<FocusMap> map;
+    if (edit.edit().editTab == EditTab::info && edit.edit().showFocusMap && !picture().isNull())
+        map = edit.focusMap(id_);
+    if (!map) {
+        focusMap_->hide();
+        return;
+    }
+    focusMap_->setGeometry(rect());
+    focusMap_->setMap(std::move(*map), pictureRect());
+    focusMap_->show();
+    focusMap_->raise();
 }
 
 void PreviewStage::refresh() {
-    try {
-        notes_ = objectNotes(model_.library().catalog(), id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "Reading the pinned notes failed:" << error.what();
-        notes_.clear();
+    notes_.clear();
+    noteButton_->setVisible(onObjectTab());
+    // The notes belong to the Object tab; elsewhere nothing is pinned or hit.
+    if (onObjectTab()) {
+        try {
+            notes_ = objectNotes(model_.library().catalog(), id_);
+        } catch (const std::exception& error) {
+            qCWarning(uiLog) << "Reading the pinned notes failed:" << error.what();
+        }
     }
     update();
 }
 
 std::optional<qint64> PreviewStage::pinAt(QPointF widgetPoint) const {
-    for (auto note = notes_.rbegin(); note != notes_.rend(); ++note) {
-        const QPointF pin = widgetPointOf({note->x, note->y});
-        if (QLineF(pin, widgetPoint).length() <= pinRadius + 2)
-            return note->id;
-    }
+    // The first in id order, though a later one is drawn on top of it.
+    for (const ObjectNote& note : notes_)
+        if (QLineF(widgetPointOf({note.x, note.y}), widgetPoint).length() <= pinReach)
+            return note.id;
     return std::nullopt;
 }
 
-void PreviewStage::addNoteAt(QPointF fraction) {
-    if (fraction.x() < 0 || fraction.x() > 1 || fraction.y() < 0 || fraction.y() > 1)
-        return;
-    model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNoteAt{id_, fraction.x(), fraction.y()});
+QColor PreviewStage::pinColor(const ObjectNote& note) {
+    return note.color ? colorFromHexText(*note.color) : Theme::fragment;
 }
 
 void PreviewStage::viewChanged() {
     if (picture().isNull())
         return;
+    if (focusMap_->isVisibleTo(this))
+        placeFocusMap();
     const StageZoom::Visible shown = StageZoom::visible(size(), pictureRect(), picture().width());
     model_.part<EditModel>().askDetail(id_, DetailStage::measure, shown.rect, shown.width, shown.needed);
 }
@@ -248,15 +434,29 @@ void PreviewStage::paintOver(QPainter& painter) {
     // The stored look is read only while there is a tile to check against it.
     if (edit.edit().detailTile)
         paintDetail(painter, edit.edit().detailTile, edit.detailKey(id_, DetailStage::measure));
-    painter.setFont(font());
+    const Theme& theme = env_.colors();
+    const QFont label = Fonts::system(11);
+    const QFontMetricsF metrics(label);
+    painter.setFont(label);
     for (const ObjectNote& note : notes_) {
         const QPointF pin = widgetPointOf({note.x, note.y});
-        QColor fill(note.color.value_or(QStringLiteral("#f59e0b")));
-        if (!fill.isValid())
-            fill = QColor(0xf5, 0x9e, 0x0b);
         painter.setPen(QPen(Qt::white, 2));
-        painter.setBrush(fill);
+        painter.setBrush(pinColor(note));
         painter.drawEllipse(pin, pinRadius, pinRadius);
+        // The label beside the dot: at most three lines, 180 points wide.
+        const QRectF room(0, 0, 180, metrics.lineSpacing() * 3);
+        const QRectF text = metrics.boundingRect(room, Qt::TextWordWrap | Qt::AlignLeft, note.text);
+        const QRectF plate(pin.x() + pinRadius + 6, pin.y() - pinRadius, std::min(text.width(), 180.0) + 12,
+                           std::min(text.height(), room.height()) + 6);
+        QColor fill = theme.plate;
+        fill.setAlphaF(0.95f);
+        QColor border = Theme::fragment;
+        border.setAlphaF(0.5f);
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(plate, 3, 3);
+        painter.setPen(theme.ink);
+        painter.drawText(plate.adjusted(6, 3, -6, -3), Qt::TextWordWrap | Qt::AlignLeft, note.text);
     }
 }
 
@@ -288,11 +488,6 @@ void PreviewStage::released(QPointF fraction) {
     }
     model_.part<MeasureModel>().moveNote(*note, std::clamp(fraction.x(), 0.0, 1.0),
                                          std::clamp(fraction.y(), 0.0, 1.0));
-}
-
-void PreviewStage::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (!pinAt(event->position()))
-        addNoteAt(fractionAt(event->position()));
 }
 
 } // namespace tessarin

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@ public:
         : QAbstractButton(parent), tab_(tab), open_(open), theme_(theme) {
         setFixedHeight(30);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setToolTip(title(tab));
+        Tooltip::attach(this, title(tab));
         setAccessibleName(title(tab));
         setCursor(Qt::PointingHandCursor);
     }

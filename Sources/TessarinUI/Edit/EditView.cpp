@@ -21,6 +21,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/Panels/Filmstrip.h"
@@ -108,6 +109,22 @@ QLabel* panelNotice(const QString& text, const QColor& color) {
     return label;
 }
 
+// Scrolls the panel's content up and down only: the content is exactly as wide as the panel, so a
+// row wider than the panel is cut at its own right edge instead of pushing every row past it.
+class PanelScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    // Also when the scroll bar comes or goes, which narrows the viewport only.
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            if (QWidget* content = widget())
+                content->setFixedWidth(viewport()->width());
+        return QScrollArea::viewportEvent(event);
+    }
+};
+
 std::optional<ObjectCard> cardOf(AppModel& model, qint64 id) {
     for (const ObjectCard& card : model.part<SortModel>().grid().cards)
         if (card.id == id)
@@ -146,6 +163,13 @@ EditView::EditView(AppModel& model, const ViewEnv& env, QWidget* parent)
         if (field == EditModel::Field::editTab)
             QMetaObject::invokeMethod(
                 this, [this] { refresh(); }, Qt::QueuedConnection);
+    });
+    // The Measure stage takes over once the preview's size is known.
+    connect(&model.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
+        if (field == MeasureModel::Field::measureImageSize && shownTab_ == EditTab::measure &&
+            !dynamic_cast<MeasureStage*>(stage_) && model_.part<MeasureModel>().measure().measureImageSize)
+            QMetaObject::invokeMethod(
+                this, [this] { rebuild(); }, Qt::QueuedConnection);
     });
     refresh();
 }
@@ -195,7 +219,8 @@ void EditView::rebuild() {
     const qint64 id = *shownObject_;
     if (*shownTab_ == EditTab::exposure) {
         stage_ = new ExposureStage(model_, id, env_, this);
-    } else if (*shownTab_ == EditTab::measure) {
+    } else if (*shownTab_ == EditTab::measure && model_.part<MeasureModel>().measure().measureImageSize) {
+        // Measuring needs the preview's size; without it the preview, or its absence, is shown.
         stage_ = new MeasureStage(model_, id, env_, {}, this);
     } else {
         const std::optional<QString> path = previewPath(model_, id);
@@ -331,7 +356,7 @@ EditPanel::EditPanel(AppModel& model, qint64 objectId, const ObjectDetails& deta
     if (env.isSnapshot) {
         column->addWidget(content_, 1);
     } else {
-        auto* scroll = new QScrollArea(this);
+        auto* scroll = new PanelScroll(this);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -53,10 +53,7 @@ void EditModel::autoPresentation(qint64 objectId) {
             look.exposure = found->exposure;
             look.blackPoint = found->blackPoint;
             look.contrast = found->contrast;
-            look = look.tidied();
-            keepPendingLook(); // the change made while Auto ran is its own step, kept before it
-            setPresentationDraft(look);
-            keepPresentation(objectId, look, true);
+            keepAutomaticDraft(objectId, look.tidied(), true);
         });
 }
 
@@ -109,6 +106,7 @@ void EditModel::cropToSafetyCircle(qint64 objectId) {
     if (tooLarge)
         notices.setNotice(QStringLiteral(
             "The circle is larger than the frame, so the crop is the largest square the frame allows."));
+    model_.part<MeasureModel>().cropStored(objectId, square);
     model_.part<MeasureModel>().measureChanged(objectId);
     picturesChanged(objectId);
 }

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/ObjectPictures/DevelopInputs.h"
+#include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/DevelopCache.h"
 #include "TessarinCore/Picture/Overlays.h"
@@ -33,6 +34,7 @@ struct ExposureDeveloped {
     std::optional<EditStepState::SafetyCircle> circle;
     QImage clipping;
     QImage mask;
+    std::optional<StandardWhite::Check> check;
 };
 
 // What the Exposure stage lays over the developed picture: the blown highlights (within the object
@@ -57,9 +59,28 @@ bool safetyZoneOn(const UserDefaults& defaults) {
 
 void EditModel::draftPresentation(const Presentation& draft) {
     setPresentationDraft(draft);
+    // A look is drafted on the calibrated picture, shown again if the photograph showed as taken.
+    set(Field::exposureCalibrated, state_.exposureCalibrated, true);
     developExposure();
     lookPendingFor_ = model_.part<SortModel>().grid().openObject;
     presentationSave_->start();
+}
+
+void EditModel::chartTruePresentation(qint64 objectId) {
+    cancelPendingSaves(false);
+    setPresentationDraft(Presentation::chartTrue());
+    developExposure();
+    keepPresentation(objectId, std::nullopt, false);
+}
+
+void EditModel::setStandardWhite(bool on, qint64 objectId) {
+    cancelPendingSaves(false);
+    Presentation draft = state_.presentationDraft;
+    draft.standardWhite = on;
+    setPresentationDraft(draft);
+    set(Field::exposureCalibrated, state_.exposureCalibrated, true);
+    developExposure();
+    keepPresentation(objectId, std::nullopt, false);
 }
 
 void EditModel::draftRotation(double degrees) {
@@ -86,15 +107,30 @@ void EditModel::setExposureCalibrated(bool calibrated) {
 }
 
 QString EditModel::exposureKeyFor(qint64 objectId) const {
+    // The card shown through, or 0: a picture developed through another card is another picture.
+    qint64 card = 0;
+    if (state_.exposureCalibrated) {
+        try {
+            card = referenceCardID(model_.library().catalog(), objectId).value_or(0);
+        } catch (const std::exception& error) {
+            qCWarning(uiLog) << "Reading the object's card failed:" << error.what();
+        }
+    }
+    const Presentation shown =
+        state_.exposureCalibrated ? state_.presentationDraft : Presentation::chartTrue();
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(QJsonDocument(state_.presentationDraft.toJson()).toJson(QJsonDocument::Compact));
+    hash.addData(QJsonDocument(shown.toJson()).toJson(QJsonDocument::Compact));
     hash.addData(QByteArray::number(state_.rotationKept, 'f', 1));
-    hash.addData(QByteArray::number(qulonglong(state_.dustSpots.size())));
-    hash.addData(QByteArray::number(qulonglong(state_.matteEdits.size())));
+    // The lists themselves, so that a moved spot or a stroke painted again is a change.
+    hash.addData(QJsonDocument(DustSpot::listToJson(state_.dustSpots)).toJson(QJsonDocument::Compact));
+    hash.addData(QJsonDocument(MatteStroke::listToJson(state_.matteEdits)).toJson(QJsonDocument::Compact));
     hash.addData(state_.exposureCalibrated ? "calibrated" : "as taken");
     hash.addData(state_.showClipping ? "clip" : "no clip");
     hash.addData(state_.matteTool ? "mask" : "no mask");
-    return QString::number(objectId) + QLatin1Char('-') + QString::fromLatin1(hash.result().toHex().left(16));
+    return QStringLiteral("%1-%2-%3")
+        .arg(objectId)
+        .arg(card)
+        .arg(QString::fromLatin1(hash.result().toHex().left(16)));
 }
 
 void EditModel::developExposure() {
@@ -117,17 +153,21 @@ void EditModel::developExposure() {
         qCWarning(uiLog) << "Reading what the exposure development needs failed:" << error.what();
         return;
     }
-    // The standard white needs the object's box; the development goes on without it, and finding
-    // the object develops again.
-    if (!development.box && state_.presentationDraft.standardWhite)
-        model_.part<MeasureModel>().detectObject(id, false, std::nullopt);
-    // The look being drafted and the corrections as this model holds them, not as stored.
-    development.presentation = state_.presentationDraft;
+    // The look being drafted and the corrections as this model holds them, not as stored; a picture
+    // shown as taken is shown without its card and with the chart-true look.
+    development.presentation =
+        state_.exposureCalibrated ? state_.presentationDraft : Presentation::chartTrue();
     development.dust = state_.dustSpots;
     development.matteEdits = state_.matteEdits;
     development.rotation = state_.rotationKept;
     if (!state_.exposureCalibrated)
         development.card.reset();
+    // The white ground needs the object's box: it is found now, and the picture developed again
+    // when it is.
+    MeasureModel& measure = model_.part<MeasureModel>();
+    awaitingBox_ = !development.box && development.presentation.standardWhite;
+    if (awaitingBox_ && !measure.measure().detecting)
+        measure.detectObject(id, false, std::nullopt);
     development.scale = exposureScale;
     const bool showClipping = state_.showClipping, matteTool = state_.matteTool;
     development.wantsMatte = showClipping || matteTool;
@@ -169,15 +209,20 @@ void EditModel::developExposure() {
                 CalibratedDevelop::developed(development);
             if (!developed)
                 return {};
-            ExposureDeveloped result{
-                toImage(CalibratedDevelop::bitmap(developed->image, longest)), {}, {}, {}};
+            ExposureDeveloped result{toImage(CalibratedDevelop::bitmap(developed->image, longest))};
             addOverlays(result, *developed, development.presentation.standardWhite, showClipping, matteTool);
             // A magnified detail of this development composes its ground from the same preparation.
             if (developed->prepared)
                 cacheAlive->keep(*developed->prepared, key);
-            if (developed->circle)
-                result.circle =
-                    EditStepState::SafetyCircle{developed->circle->centre, developed->circle->radius};
+            if (developed->circle && !developed->image.isEmpty()) {
+                // The circle comes in the developed picture's pixels; the stage and the crop take
+                // fractions of its width and height.
+                const StandardWhite::Circle& circle = *developed->circle;
+                const double w = developed->image.width, h = developed->image.height;
+                result.circle = EditStepState::SafetyCircle{
+                    QPointF(circle.centre.x() / w, circle.centre.y() / h), circle.radius / w};
+                result.check = StandardWhite::check(developed->image, circle, 1024);
+            }
             return result;
         },
         [this, id, key](ExposureDeveloped result) {
@@ -185,10 +230,11 @@ void EditModel::developExposure() {
             // A result for another object, or overtaken by a newer state, is not shown.
             if (isOpen(id) && key == exposureKeyFor(id)) {
                 state_.exposureKey = key;
-                state_.safetyCircle = result.circle;
                 set(Field::exposurePicture, state_.exposurePicture, std::move(result.picture));
                 set(Field::clippingOverlay, state_.clippingOverlay, std::move(result.clipping));
                 set(Field::matteOverlay, state_.matteOverlay, std::move(result.mask));
+                set(Field::safetyCircle, state_.safetyCircle, result.circle);
+                set(Field::safetyCheck, state_.safetyCheck, result.check);
                 if (detailAsk_ && detailAsk_->stage == DetailStage::exposure)
                     runDetail(*detailAsk_);
             }

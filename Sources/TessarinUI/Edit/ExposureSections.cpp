@@ -7,8 +7,10 @@
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QHBoxLayout>
@@ -35,18 +37,48 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
 
 const std::vector<PresentationSection::Slider>& PresentationSection::sliders() {
     static const std::vector<Slider> all{
-        {QStringLiteral("Exposure"), &Presentation::exposure, Presentation::exposureRange, 0, "%+.2f EV"},
-        {QStringLiteral("Black point"), &Presentation::blackPoint, Presentation::blackPointRange, 1,
-         "%.0f %%", false, true},
-        {QStringLiteral("Contrast"), &Presentation::contrast, Presentation::contrastRange, 0, "%+.2f"},
-        {QStringLiteral("Saturation"), &Presentation::saturation, Presentation::saturationRange, 0, "%+.2f"},
-        {QStringLiteral("Sharpen"), &Presentation::sharpen, Presentation::sharpenRange, 0, "%.2f"},
+        {QStringLiteral("Exposure"),
+         &Presentation::exposure,
+         Presentation::exposureRange,
+         0,
+         "%+.2f EV",
+         false,
+         {}},
+        {QStringLiteral("Black point"),
+         &Presentation::blackPoint,
+         Presentation::blackPointRange,
+         1,
+         "%.0f %%",
+         true,
+         {}},
+        {QStringLiteral("Contrast"),
+         &Presentation::contrast,
+         Presentation::contrastRange,
+         0,
+         "%+.2f",
+         false,
+         {}},
+        {QStringLiteral("Sharpen"), &Presentation::sharpen, Presentation::sharpenRange, 0, "%.2f", false,
+         QStringLiteral("Sharpening on the object's interior only — never the outline, where it would draw a "
+                        "dark rim, and never the background, where it would draw a halo. Kept small: the "
+                        "object is evidence, and sharpening invents contrast the lens did not resolve.")},
+        {QStringLiteral("Saturation"), &Presentation::saturation, Presentation::saturationRange, 0, "%+.2f",
+         false,
+         QStringLiteral("Saturation, held as an offset: 0 leaves the photograph alone. It needs no mask — a "
+                        "neutral background has no colour to scale.")},
+        // Its tooltip follows the standard white: see backgroundTooltip.
         {QStringLiteral("Background exposure"), &Presentation::backgroundExposure,
-         Presentation::backgroundExposureRange, 0, "%+.2f EV", true},
+         Presentation::backgroundExposureRange, 0, "%+.2f EV", false, backgroundTooltip(false)},
         {QStringLiteral("Object exposure"), &Presentation::objectExposure, Presentation::objectExposureRange,
-         0, "%+.2f EV", true},
+         0, "%+.2f EV", false, QStringLiteral("The object alone, so the ground does not move again")},
     };
     return all;
+}
+
+QString PresentationSection::backgroundTooltip(bool standardWhite) {
+    return standardWhite
+               ? QStringLiteral("The ground alone, burnt further to white — right in to the shadow's edge")
+               : QStringLiteral("The ground alone, through the object's mask — nothing is whitened");
 }
 
 QString PresentationSection::valueText(const Slider& slider, double value) {
@@ -59,20 +91,54 @@ QString PresentationSection::standing(const Presentation& look, bool hasCard) {
     if (!hasCard)
         return QStringLiteral("No reference card: shown as developed, with no calibration under it. Auto and "
                               "the black point need a card.");
-    if (look.tidied().isChartTrue())
+    if (look.isChartTrue())
         return QStringLiteral("Chart-true: every level where the chart puts it.");
     return QStringLiteral("Shown otherwise than chart-true; the calibration itself is unchanged.");
 }
 
-PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool hasCard, const ViewEnv& env,
-                                         QWidget* parent)
-    : QWidget(parent), model_(model), id_(objectId), hasCard_(hasCard) {
+QString PresentationSection::safetyStatus(const std::optional<StandardWhite::Check>& check, bool developed,
+                                          bool detecting) {
+    if (check && !check->clean())
+        return QString::asprintf("Safety zone: %.1f %% outside the circle is not white; the darkest is %d.",
+                                 check->share * 100, check->worstLevel.value_or(0));
+    if (check)
+        return QStringLiteral("Safety zone: everything outside the circle is white.");
+    if (!developed)
+        return {};
+    return detecting ? QStringLiteral("Finding the object for TESSARIN white…")
+                     : QStringLiteral("TESSARIN white found no object to whiten around.");
+}
+
+PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool hasCard, bool tone,
+                                         const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), id_(objectId), hasCard_(hasCard), tone_(tone), theme_(env.colors()) {
     setObjectName(QStringLiteral("presentationSection"));
     const Theme& theme = env.colors();
+    const bool snapshot = env.isSnapshot;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(PanelParts::section(QStringLiteral("Shown"), theme));
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(PanelParts::section(QStringLiteral("Shown"), theme), 1, Qt::AlignBottom);
+    auto_ = new SheetButton(QStringLiteral("Auto"), false, theme,
+                            [this] { model_.part<EditModel>().autoPresentation(id_); });
+    auto_->setObjectName(QStringLiteral("auto"));
+    Tooltip::attach(
+        auto_,
+        QStringLiteral("The board on 250; the object's shadows and contrast as the camera rendered "
+                       "them against the board. Colour stays chart-true."),
+        snapshot);
+    chartTrue_ = new SheetButton(QStringLiteral("Chart-true"), false, theme,
+                                 [this] { model_.part<EditModel>().chartTruePresentation(id_); });
+    chartTrue_->setObjectName(QStringLiteral("chartTrue"));
+    Tooltip::attach(chartTrue_,
+                    QStringLiteral("Exposure 0, black point as the card has it, no contrast curve"),
+                    snapshot);
+    header->addWidget(auto_, 0, Qt::AlignBottom);
+    header->addWidget(chartTrue_, 0, Qt::AlignBottom);
+    column->addLayout(header);
+
     for (const Slider& each : sliders()) {
         auto* box = new QWidget(this);
         auto* rowColumn = new QVBoxLayout(box);
@@ -89,40 +155,74 @@ PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool 
         titleRow->addWidget(value);
         rowColumn->addLayout(titleRow);
         double Presentation::*field = each.field;
+        // A drag snaps to the mark within 2 % of the span.
         auto* slider = new InkSlider({each.range.lower, each.range.upper, each.mark,
-                                      (each.range.upper - each.range.lower) / 80, std::nullopt,
-                                      sectionSliderWidth, std::nullopt, 13},
+                                      (each.range.upper - each.range.lower) * 0.02, std::nullopt,
+                                      sectionSliderWidth, std::nullopt, 15},
                                      box);
         slider->changed = [this, field](double v) { change(field, v); };
         slider->setObjectName(each.title);
+        if (!each.tooltip.isEmpty())
+            Tooltip::attach(slider, each.tooltip, snapshot);
         rowColumn->addWidget(slider);
+        column->addWidget(box);
+        rows_.push_back({box, value, slider});
         if (field == &Presentation::sharpen) {
             autoSharpen_ = new SheetButton(QStringLiteral("Auto sharpen"), false, theme,
                                            [this] { model_.part<EditModel>().autoSharpen(id_); });
             autoSharpen_->setObjectName(QStringLiteral("autoSharpen"));
-            autoSharpen_->setToolTip(QStringLiteral(
-                "Measures how wide the object's outline is against the white ground and adds what a soft "
-                "frame is short of. A crisp frame gets nothing."));
-            rowColumn->addLayout(buttonRow({autoSharpen_}));
+            Tooltip::attach(
+                autoSharpen_,
+                QStringLiteral("Measures how wide the object's outline is against the white ground "
+                               "and adds what a soft frame is short of. A crisp frame gets nothing."),
+                snapshot);
+            column->addLayout(buttonRow({autoSharpen_}));
+        } else if (field == &Presentation::saturation) {
+            addWhiteRows(column, snapshot);
         } else if (field == &Presentation::backgroundExposure) {
-            // The row itself is shown only with the standard white, and the button with it.
             autoBackground_ = new SheetButton(QStringLiteral("Auto background"), false, theme,
                                               [this] { model_.part<EditModel>().autoBackground(id_); });
             autoBackground_->setObjectName(QStringLiteral("autoBackground"));
-            autoBackground_->setToolTip(QStringLiteral("Burns the ground until the shadow's outer half is "
-                                                       "white, so it fades out before the circle"));
-            rowColumn->addLayout(buttonRow({autoBackground_}));
+            Tooltip::attach(
+                autoBackground_,
+                QStringLiteral("Burns the ground until the shadow's outer half is white, so it fades "
+                               "out before the circle"),
+                snapshot);
+            column->addLayout(buttonRow({autoBackground_}));
         }
-        column->addWidget(box);
-        rows_.push_back({box, value, slider});
     }
-    standing_ = PanelParts::text({}, theme.stone);
+    safetyZone_ = new CheckBox(QStringLiteral("Show safety zone"), theme, this);
+    safetyZone_->setObjectName(QStringLiteral("showSafetyZone"));
+    Tooltip::attach(safetyZone_,
+                    QStringLiteral("The circle on the photograph; the ground is whitened either way"),
+                    snapshot);
+    connect(safetyZone_, &QAbstractButton::clicked, this,
+            [this](bool on) { model_.part<EditModel>().setShowSafetyZone(on); });
+    column->addWidget(safetyZone_);
+    status_ = PanelParts::text({}, theme.muted, 11);
+    status_->setObjectName(QStringLiteral("safetyStatus"));
+    column->addWidget(status_);
+    standing_ = PanelParts::text({}, theme.stone, 11);
+    standing_->setObjectName(QStringLiteral("standing"));
     column->addWidget(standing_);
 
-    auto* chartTrue = new SheetButton(QStringLiteral("Chart-true"), false, theme, [this] {
-        model_.part<EditModel>().draftPresentation(Presentation::chartTrue());
+    connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
+        using F = EditModel::Field;
+        if (field == F::presentationDraft || field == F::showClipping || field == F::whiteBalanceTool ||
+            field == F::presentationAutoRunning || field == F::sharpenAutoRunning ||
+            field == F::backgroundAutoRunning || field == F::safetyCheck || field == F::exposurePicture ||
+            field == F::showSafetyZone)
+            refresh();
     });
-    chartTrue->setToolTip(QStringLiteral("Exposure 0, black point as the card has it, no contrast curve"));
+    connect(&model.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
+        if (field == MeasureModel::Field::detecting)
+            refresh();
+    });
+    refresh();
+}
+
+void PresentationSection::addWhiteRows(QVBoxLayout* column, bool snapshot) {
+    const Theme& theme = theme_;
     pickWhite_ = new SheetButton(QStringLiteral("Pick white balance"), false, theme, [this] {
         EditModel& edit = model_.part<EditModel>();
         const bool on = !edit.edit().whiteBalanceTool;
@@ -132,69 +232,63 @@ PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool 
         }
         edit.setWhiteBalanceTool(on);
     });
-    pickWhite_->setToolTip(
-        QStringLiteral("Click a white or light grey reference on the photograph; the white "
-                       "balance is set so it reads neutral"));
-    auto_ = new SheetButton(QStringLiteral("Auto"), false, theme,
-                            [this] { model_.part<EditModel>().autoPresentation(id_); });
-    auto_->setObjectName(QStringLiteral("auto"));
-    auto_->setToolTip(
-        QStringLiteral("The board on 250; the object's shadows and contrast as the camera rendered "
-                       "them against the board. Colour stays chart-true."));
-    column->addLayout(buttonRow({auto_, chartTrue, pickWhite_}));
+    pickWhite_->setObjectName(QStringLiteral("pickWhite"));
+    Tooltip::attach(
+        pickWhite_,
+        QStringLiteral("Click a white or light grey reference on the photograph; the white balance "
+                       "is set so it reads neutral"),
+        snapshot);
     auto* whiteRow = new QHBoxLayout;
-    white_ = PanelParts::text({}, theme.muted);
+    whiteRow->setSpacing(8);
+    whiteRow->addWidget(pickWhite_);
+    white_ = PanelParts::text({}, theme.muted, 11);
+    white_->setWordWrap(false);
     whiteRow->addWidget(white_);
     resetWhite_ = new SheetButton(QStringLiteral("Reset"), false, theme,
                                   [this] { model_.part<EditModel>().clearWhiteBalance(id_); });
+    resetWhite_->setObjectName(QStringLiteral("resetWhite"));
     whiteRow->addWidget(resetWhite_);
     whiteRow->addStretch(1);
     column->addLayout(whiteRow);
 
-    standardWhite_ = new CheckBox(QStringLiteral("TESSARIN white"), theme, this);
-    standardWhite_->setToolTip(QStringLiteral("The ground to pure white, the photographed shadow kept, "
-                                              "everything outside the safety circle white"));
-    connect(standardWhite_, &QAbstractButton::clicked, this, [this](bool on) {
-        Presentation look = model_.part<EditModel>().edit().presentationDraft;
-        look.standardWhite = on;
-        model_.part<EditModel>().draftPresentation(look);
-    });
     clipping_ = new CheckBox(QStringLiteral("Show blown highlights in red"), theme, this);
-    clipping_->setToolTip(QStringLiteral("Any channel at 253 or over. With TESSARIN white, only on the "
-                                         "object — the ground is white on purpose."));
+    Tooltip::attach(
+        clipping_,
+        QStringLiteral("Any channel at 253 or over. With TESSARIN white, only on the object — the "
+                       "ground is white on purpose."),
+        snapshot);
     connect(clipping_, &QAbstractButton::clicked, this,
             [this](bool on) { model_.part<EditModel>().setShowClipping(on); });
-    safetyZone_ = new CheckBox(QStringLiteral("Show safety zone"), theme, this);
-    safetyZone_->setToolTip(
-        QStringLiteral("The circle on the photograph; the ground is whitened either way"));
-    connect(safetyZone_, &QAbstractButton::clicked, this, [this](bool on) {
-        model_.defaults().setValue(QStringLiteral("showSafetyZone"), on);
-        // The stage reads the switch when it paints.
-        model_.part<EditModel>().setShowClipping(model_.part<EditModel>().edit().showClipping);
-        if (QWidget* top = window())
-            top->update();
-    });
-    column->addWidget(standardWhite_);
-    auto* crop = new SheetButton(QStringLiteral("Crop to circle"), false, theme,
-                                 [this] { model_.part<EditModel>().cropToSafetyCircle(id_); });
-    crop->setObjectName(QStringLiteral("cropToCircle"));
-    crop->setToolTip(QStringLiteral("A square crop built edge to edge round the safety circle"));
-    column->addLayout(buttonRow({crop}));
-    column->addWidget(safetyZone_);
     column->addWidget(clipping_);
 
-    connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
-        if (field == EditModel::Field::presentationDraft || field == EditModel::Field::showClipping ||
-            field == EditModel::Field::whiteBalanceTool ||
-            field == EditModel::Field::presentationAutoRunning ||
-            field == EditModel::Field::sharpenAutoRunning || field == EditModel::Field::backgroundAutoRunning)
-            refresh();
+    standardWhite_ = new CheckBox(QStringLiteral("TESSARIN white"), theme, this);
+    standardWhite_->setObjectName(QStringLiteral("standardWhite"));
+    Tooltip::attach(
+        standardWhite_,
+        QStringLiteral("The ground to pure white, the photographed shadow kept, everything outside "
+                       "the safety circle white"),
+        snapshot);
+    connect(standardWhite_, &QAbstractButton::clicked, this, [this] {
+        EditModel& edit = model_.part<EditModel>();
+        edit.setStandardWhite(!edit.edit().presentationDraft.standardWhite, id_);
     });
-    refresh();
+    crop_ = new SheetButton(QStringLiteral("Crop to circle"), false, theme,
+                            [this] { model_.part<EditModel>().cropToSafetyCircle(id_); });
+    crop_->setObjectName(QStringLiteral("cropToCircle"));
+    Tooltip::attach(crop_, QStringLiteral("A square crop built edge to edge round the safety circle"),
+                    snapshot);
+    auto* standardRow = new QHBoxLayout;
+    standardRow->setContentsMargins(0, 4, 0, 0);
+    standardRow->setSpacing(8);
+    standardRow->addWidget(standardWhite_);
+    standardRow->addStretch(1);
+    standardRow->addWidget(crop_);
+    column->addLayout(standardRow);
 }
 
-void PresentationSection::setHasCard(bool hasCard) {
+void PresentationSection::setHasCard(bool hasCard, bool tone) {
     hasCard_ = hasCard;
+    tone_ = hasCard && tone;
     refresh();
 }
 
@@ -216,12 +310,18 @@ void PresentationSection::refresh() {
     const Presentation& look = state.presentationDraft;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const Slider& each = sliders()[i];
-        rows_[i].box->setVisible(!each.standardWhiteOnly || look.standardWhite);
-        rows_[i].slider->setEnabled(!each.needsCard || hasCard_);
+        rows_[i].box->setVisible(!each.toneOnly || tone_);
         rows_[i].slider->setValue(look.*each.field);
         rows_[i].value->setText(valueText(each, look.*each.field));
+        if (each.field == &Presentation::backgroundExposure)
+            if (Tooltip* tooltip = Tooltip::of(rows_[i].slider))
+                tooltip->setText(backgroundTooltip(look.standardWhite));
     }
+    chartTrue_->setEnabled(!look.isChartTrue());
     standing_->setText(standing(look, hasCard_));
+    QPalette palette = standing_->palette();
+    palette.setColor(QPalette::WindowText, look.isChartTrue() ? theme_.stone : theme_.muted);
+    standing_->setPalette(palette);
     white_->setText(look.hasWhiteBalance()
                         ? QString::asprintf("R × %.2f · B × %.2f", look.whiteRed, look.whiteBlue)
                         : QString());
@@ -230,16 +330,31 @@ void PresentationSection::refresh() {
     pickWhite_->setText(state.whiteBalanceTool ? QStringLiteral("Click something neutral")
                                                : QStringLiteral("Pick white balance"));
     standardWhite_->setChecked(look.standardWhite);
+    crop_->setVisible(look.standardWhite);
     auto_->setEnabled(hasCard_ && !state.presentationAutoRunning);
     auto_->setText(state.presentationAutoRunning ? QStringLiteral("Working…") : QStringLiteral("Auto"));
     autoSharpen_->setEnabled(!state.sharpenAutoRunning);
     autoSharpen_->setText(state.sharpenAutoRunning ? QStringLiteral("Measuring…")
                                                    : QStringLiteral("Auto sharpen"));
+    autoBackground_->setVisible(look.standardWhite);
     autoBackground_->setEnabled(!state.backgroundAutoRunning);
     autoBackground_->setText(state.backgroundAutoRunning ? QStringLiteral("Working…")
                                                          : QStringLiteral("Auto background"));
     clipping_->setChecked(state.showClipping);
-    safetyZone_->setChecked(safetyZoneOn(model_.defaults()));
+    safetyZone_->setVisible(look.standardWhite);
+    safetyZone_->setChecked(state.showSafetyZone);
+    const QString status = look.standardWhite
+                               ? safetyStatus(state.safetyCheck, !state.exposurePicture.isNull(),
+                                              model_.part<MeasureModel>().measure().detecting)
+                               : QString();
+    status_->setVisible(!status.isEmpty());
+    status_->setText(status);
+    const bool offenders = state.safetyCheck && !state.safetyCheck->clean();
+    status_->setFont(Fonts::system(11, state.safetyCheck ? QFont::Medium : QFont::Normal));
+    palette = status_->palette();
+    palette.setColor(QPalette::WindowText,
+                     offenders ? Theme::danger : (state.safetyCheck ? Theme::ok : theme_.muted));
+    status_->setPalette(palette);
 }
 
 CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent)
@@ -253,8 +368,10 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
     column->addWidget(PanelParts::section(QStringLiteral("Dust"), theme));
     dustTool_ = new CheckBox(QStringLiteral("Remove dust"), theme, this);
     dustTool_->setObjectName(QStringLiteral("dustTool"));
-    dustTool_->setToolTip(QStringLiteral(
-        "Click a crumb or speck on the photograph to heal it; click a healed spot to undo it"));
+    Tooltip::attach(
+        dustTool_,
+        QStringLiteral("Click a crumb or speck on the photograph to heal it; click a healed spot to undo it"),
+        env.isSnapshot);
     connect(dustTool_, &QAbstractButton::clicked, this, [this](bool on) {
         EditModel& edit = model_.part<EditModel>();
         if (on) {
@@ -263,7 +380,6 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
         }
         edit.setDustTool(on);
     });
-    column->addWidget(dustTool_);
     dustOptions_ = new QWidget(this);
     auto* dustColumn = new QVBoxLayout(dustOptions_);
     dustColumn->setContentsMargins(0, 0, 0, 0);
@@ -277,26 +393,30 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
     dustSizeText_->setWordWrap(false);
     sizeRow->addWidget(dustSizeText_);
     dustColumn->addLayout(sizeRow);
-    dustSize_ = new InkSlider({0.001, 0.02, std::nullopt, 0, std::nullopt, sectionSliderWidth, 0.004, 13},
+    // In thousandths of the width; a double-click returns to 4 ‰.
+    dustSize_ = new InkSlider({1.0, 20.0, 4.0, 0.4, std::nullopt, sectionSliderWidth, std::nullopt, 15},
                               dustOptions_);
-    dustSize_->changed = [this](double r) { model_.part<EditModel>().setDustSize(r); };
-    dustSize_->setToolTip(
-        QStringLiteral("A crumb that stands out from what is round it is outlined by itself. On "
-                       "a textured surface a disc of this size is taken."));
+    dustSize_->setObjectName(QStringLiteral("dustSize"));
+    dustSize_->changed = [this](double perMille) { model_.part<EditModel>().setDustSize(perMille / 1000); };
     dustColumn->addWidget(dustSize_);
-    column->addWidget(dustOptions_);
-    dust_ = PanelParts::text({}, theme.muted);
-    column->addWidget(dust_);
+    dustColumn->addWidget(PanelParts::text(
+        QStringLiteral("A crumb that stands out from what is round it is outlined by itself. On a textured "
+                       "surface a disc of this size is taken."),
+        theme.muted));
     clearDust_ = new SheetButton(QStringLiteral("Clear"), false, theme,
                                  [this] { model_.part<EditModel>().keepDust({}, id_, true); });
-    clearDust_->setToolTip(QStringLiteral("Take every healed spot away"));
-    column->addLayout(buttonRow({clearDust_}));
+    clearDust_->setObjectName(QStringLiteral("clearDust"));
+    Tooltip::attach(clearDust_, QStringLiteral("Take every healed spot away"), env.isSnapshot);
+    column->addLayout(buttonRow({dustTool_, clearDust_}));
+    column->addWidget(dustOptions_);
 
     column->addWidget(PanelParts::section(QStringLiteral("Object mask"), theme));
     maskTool_ = new CheckBox(QStringLiteral("Correct the mask"), theme, this);
-    maskTool_->setToolTip(
-        QStringLiteral("Paint over the photograph where the object's mask is wrong: shown in "
-                       "blue, used by TESSARIN white and sharpening"));
+    maskTool_->setObjectName(QStringLiteral("maskTool"));
+    Tooltip::attach(maskTool_,
+                    QStringLiteral("Paint over the photograph where the object's mask is wrong: shown in "
+                                   "blue, used by TESSARIN white and sharpening"),
+                    env.isSnapshot);
     connect(maskTool_, &QAbstractButton::clicked, this, [this](bool on) {
         EditModel& edit = model_.part<EditModel>();
         if (on) {
@@ -305,7 +425,11 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
         }
         edit.setMatteTool(on);
     });
-    column->addWidget(maskTool_);
+    clearMask_ = new SheetButton(QStringLiteral("Clear"), false, theme,
+                                 [this] { model_.part<EditModel>().clearMatteEdits(id_); });
+    clearMask_->setObjectName(QStringLiteral("clearMask"));
+    Tooltip::attach(clearMask_, QStringLiteral("Back to the mask Vision found"), env.isSnapshot);
+    column->addLayout(buttonRow({maskTool_, clearMask_}));
     maskOptions_ = new QWidget(this);
     auto* options = new QVBoxLayout(maskOptions_);
     options->setContentsMargins(0, 0, 0, 0);
@@ -324,9 +448,11 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
     brushText_->setWordWrap(false);
     brushRow->addWidget(brushText_);
     options->addLayout(brushRow);
-    brush_ = new InkSlider({0.005, 0.1, std::nullopt, 0, std::nullopt, sectionSliderWidth, 0.02, 13},
-                           maskOptions_);
-    brush_->changed = [this](double r) { model_.part<EditModel>().setMatteBrush(r); };
+    // In percent of the width; a double-click returns to 2 %.
+    brush_ =
+        new InkSlider({0.3, 8.0, 2.0, 0.1, std::nullopt, sectionSliderWidth, std::nullopt, 15}, maskOptions_);
+    brush_->setObjectName(QStringLiteral("brush"));
+    brush_->changed = [this](double percent) { model_.part<EditModel>().setMatteBrush(percent / 100); };
     options->addWidget(brush_);
     options->addWidget(PanelParts::text(
         QStringLiteral(
@@ -334,10 +460,6 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
             "what it should not — the cast shadow belongs outside it."),
         theme.muted));
     column->addWidget(maskOptions_);
-    clearMask_ = new SheetButton(QStringLiteral("Clear"), false, theme,
-                                 [this] { model_.part<EditModel>().clearMatteEdits(id_); });
-    clearMask_->setToolTip(QStringLiteral("Back to the mask Vision found"));
-    column->addLayout(buttonRow({clearMask_}));
 
     column->addWidget(PanelParts::section(QStringLiteral("History"), theme));
     history_ = new QVBoxLayout;
@@ -346,10 +468,16 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
     auto* reset = new SheetButton(QStringLiteral("Reset to original"), false, theme,
                                   [this] { model_.part<EditModel>().resetToOriginal(id_); });
     reset->setObjectName(QStringLiteral("resetToOriginal"));
-    reset->setToolTip(
+    Tooltip::attach(
+        reset,
         QStringLiteral("Nothing on how it is shown, no dust healed, not turned, the mask as Vision "
-                       "found it. The card, the crop and the measurements stay."));
-    column->addLayout(buttonRow({reset}));
+                       "found it. The card, the crop and the measurements stay."),
+        env.isSnapshot);
+    undo_ =
+        new SheetButton(QStringLiteral("Undo"), false, theme, [this] { model_.part<UndoModel>().undo(); });
+    undo_->setObjectName(QStringLiteral("undo"));
+    Tooltip::attach(undo_, QStringLiteral("Ctrl+Z"), env.isSnapshot);
+    column->addLayout(buttonRow({undo_, reset}));
 
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         using F = EditModel::Field;
@@ -366,24 +494,24 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
 void CorrectionSections::refresh() {
     const EditStepState& state = model_.part<EditModel>().edit();
     const std::size_t spots = state.dustSpots.size();
-    dust_->setText(spots == 0 ? QStringLiteral("No dust healed.")
-                              : QStringLiteral("%1 spot%2 healed.").arg(spots).arg(spots == 1 ? "" : "s"));
-    clearDust_->setEnabled(spots > 0);
+    clearDust_->setText(QStringLiteral("Clear ") + QString::number(spots));
+    clearDust_->setVisible(spots > 0);
     dustTool_->setChecked(state.dustTool);
     dustTool_->setText(state.dustTool ? QStringLiteral("Removing dust — click a crumb")
                                       : QStringLiteral("Remove dust"));
     dustOptions_->setVisible(state.dustTool);
-    dustSize_->setValue(state.dustSize);
+    dustSize_->setValue(state.dustSize * 1000);
     dustSizeText_->setText(QString::asprintf("%.1f ‰ of the width", state.dustSize * 1000));
     maskTool_->setChecked(state.matteTool);
+    maskTool_->setText(state.matteTool ? QStringLiteral("Painting the mask")
+                                       : QStringLiteral("Correct the mask"));
     maskOptions_->setVisible(state.matteTool);
     static_cast<SheetButton*>(maskAdd_)->setProminent(state.matteAdd);
     static_cast<SheetButton*>(maskRemove_)->setProminent(!state.matteAdd);
-    brush_->setValue(state.matteBrush);
+    brush_->setValue(state.matteBrush * 100);
     brushText_->setText(QString::asprintf("%.1f %% of the width", state.matteBrush * 100));
     const std::size_t strokes = state.matteEdits.size();
-    clearMask_->setText(QStringLiteral("Clear ") + QString::number(strokes) +
-                        (strokes == 1 ? QStringLiteral(" stroke") : QStringLiteral(" strokes")));
+    clearMask_->setText(QStringLiteral("Clear ") + QString::number(strokes));
     clearMask_->setVisible(strokes > 0);
     historySoon_.request();
 }
@@ -393,7 +521,11 @@ void CorrectionSections::refreshHistory() {
         delete item->widget();
         delete item;
     }
-    const std::vector<EditModel::HistoryEntry> entries = model_.part<EditModel>().history(id_);
+    std::vector<EditModel::HistoryEntry> entries = model_.part<EditModel>().history(id_);
+    undo_->setEnabled(!entries.empty());
+    // The newest twelve; older ones are reached by undoing.
+    if (entries.size() > 12)
+        entries.resize(12);
     if (entries.empty()) {
         history_->addWidget(
             PanelParts::text(QStringLiteral("Nothing changed yet in this session."), env_.colors().muted));
@@ -411,7 +543,7 @@ void CorrectionSections::refreshHistory() {
         auto* back = new SheetButton(
             QStringLiteral("Undo"), false, env_.colors(),
             [this, id] { model_.part<EditModel>().stepBack(id, id_); }, row);
-        back->setToolTip(QStringLiteral("Take this back, and everything after it"));
+        Tooltip::attach(back, QStringLiteral("Take this back, and everything after it"), env_.isSnapshot);
         line->addWidget(back);
         history_->addWidget(row);
     }

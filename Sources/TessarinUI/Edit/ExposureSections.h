@@ -1,10 +1,12 @@
 #pragma once
 
+#include "TessarinCore/Chart/StandardWhite.h"
 #include "TessarinCore/Picture/Presentation.h"
 #include "TessarinUI/Kit/NextTurn.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -15,17 +17,20 @@ namespace tessarin {
 
 class AppModel;
 class CheckBox;
+struct Theme;
 class InkSlider;
 
-// "Shown": the look's sliders, chart-true, the white balance picker, TESSARIN white and the two
-// display switches. Every slider drafts the look through the model, which develops it at once and
-// keeps it after a pause.
+// "Shown": the look's sliders, Auto and Chart-true, the white balance picker, TESSARIN white with its
+// safety zone and the display of blown highlights. Every slider drafts the look through the model,
+// which develops it at once and keeps it after a pause.
 class PresentationSection : public QWidget {
 public:
-    PresentationSection(AppModel& model, qint64 objectId, bool hasCard, const ViewEnv& env,
+    // `tone`: the photograph's card calibrates the tones (a classic chart), which offers the black
+    // point.
+    PresentationSection(AppModel& model, qint64 objectId, bool hasCard, bool tone, const ViewEnv& env,
                         QWidget* parent = nullptr);
     void refresh();
-    void setHasCard(bool hasCard);
+    void setHasCard(bool hasCard, bool tone);
 
     struct Slider {
         QString title;
@@ -34,21 +39,30 @@ public:
         double mark;
         // "%+.2f EV", "%.0f %%", …
         const char* format;
-        bool standardWhiteOnly = false;
-        bool needsCard = false;
+        bool toneOnly = false;
+        QString tooltip;
     };
     static const std::vector<Slider>& sliders();
     // The value as its row writes it; the black point is shown in percent.
     static QString valueText(const Slider& slider, double value);
     // The line under the sliders saying how the photograph is shown against the card.
     static QString standing(const Presentation& look, bool hasCard);
+    // The background slider's tooltip, which says what the slider does with and without the ground.
+    static QString backgroundTooltip(bool standardWhite);
+    // The line under the safety zone switch; empty when it has nothing to say.
+    static QString safetyStatus(const std::optional<StandardWhite::Check>& check, bool developed,
+                                bool detecting);
     InkSlider* slider(const QString& title) const;
 
 private:
     void change(double Presentation::*field, double value);
+    // The white balance picker, the clipping switch and the TESSARIN white row.
+    void addWhiteRows(QVBoxLayout* column, bool snapshot);
     AppModel& model_;
     qint64 id_;
     bool hasCard_;
+    bool tone_;
+    const Theme& theme_;
     struct Row {
         QWidget* box;
         QLabel* value;
@@ -56,9 +70,12 @@ private:
     };
     std::vector<Row> rows_;
     QLabel* standing_;
+    QLabel* status_;
     QLabel* white_;
     QAbstractButton* pickWhite_;
     QAbstractButton* auto_;
+    QAbstractButton* chartTrue_;
+    QAbstractButton* crop_;
     QAbstractButton* autoSharpen_ = nullptr;
     QAbstractButton* autoBackground_ = nullptr;
     QAbstractButton* resetWhite_;
@@ -86,7 +103,6 @@ private:
     QWidget* dustOptions_;
     InkSlider* dustSize_;
     QLabel* dustSizeText_;
-    QLabel* dust_;
     QAbstractButton* clearDust_;
     CheckBox* maskTool_;
     QWidget* maskOptions_;
@@ -96,6 +112,7 @@ private:
     QLabel* brushText_;
     QAbstractButton* clearMask_;
     QVBoxLayout* history_;
+    QAbstractButton* undo_;
 };
 
 } // namespace tessarin

@@ -11,6 +11,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
@@ -76,7 +77,7 @@ ExposureTab::ExposureTab(AppModel& model, qint64 objectId, const ViewEnv& env, Q
     card_ = new QVBoxLayout;
     card_->setSpacing(8);
     column->addLayout(card_);
-    presentation_ = new PresentationSection(model, objectId, false, env, this);
+    presentation_ = new PresentationSection(model, objectId, false, false, env, this);
     refreshCard();
     column->addWidget(presentation_);
     corrections_ = new CorrectionSections(model, objectId, env, this);
@@ -134,13 +135,14 @@ void ExposureTab::refreshCard() {
         auto* titleRow = new QHBoxLayout;
         auto* title = new QLabel(card->label(), box);
         title->setFont(Fonts::system(13, QFont::DemiBold));
+        title->setWordWrap(true);
         titleRow->addWidget(title, 1);
         auto* pencil = new SheetButton(QStringLiteral("Edit…"), false, theme, [this, cardId = card->id] {
             model_.part<WindowState>().setReferenceCardForm(
                 ReferenceCardForm{ReferenceCardForm::Mode::edit, cardId});
         });
         pencil->setObjectName(QStringLiteral("editCard"));
-        pencil->setToolTip(QStringLiteral("Name, date and description"));
+        Tooltip::attach(pencil, QStringLiteral("Name, date and description"), env_.isSnapshot);
         titleRow->addWidget(pencil);
         inside->addLayout(titleRow);
         if (card->description && !card->description->isEmpty())
@@ -163,6 +165,10 @@ void ExposureTab::refreshCard() {
     auto* choice = new QComboBox;
     choice->setObjectName(QStringLiteral("cardChoice"));
     choice->setFont(Fonts::system(12));
+    // A card's long name and description may make the list wider than the panel, never the menu.
+    choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    choice->setMinimumContentsLength(14);
+    choice->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     choice->addItem(card ? QStringLiteral("Change card") : QStringLiteral("Choose a card"));
     for (const ReferenceCard& each : cards)
         choice->addItem(each.description && !each.description->isEmpty()
@@ -176,16 +182,8 @@ void ExposureTab::refreshCard() {
         if (index == 0)
             return;
         const qint64 chosen = choice->itemData(index).toLongLong();
-        try {
-            setReferenceCard(model_.library().catalog(),
-                             chosen ? std::optional<qint64>(chosen) : std::nullopt, {id_});
-        } catch (const std::exception& error) {
-            model_.part<NoticeModel>().setFailure(QStringLiteral("The card was not given: ") +
-                                                  QString::fromUtf8(error.what()));
-            return;
-        }
-        model_.part<CatalogChanges>().announce({{id_}, Change::pictures});
-        model_.part<EditModel>().developExposure();
+        model_.part<EditModel>().chooseReferenceCard(chosen ? std::optional<qint64>(chosen) : std::nullopt,
+                                                     {id_});
     });
     auto* choiceRow = new QHBoxLayout;
     choiceRow->addWidget(choice);
@@ -209,7 +207,7 @@ void ExposureTab::refreshCard() {
     if (card)
         addSittingRow(*card);
     if (presentation_)
-        presentation_->setHasCard(card.has_value());
+        presentation_->setHasCard(card.has_value(), card && card->calibratesTone());
 }
 
 void ExposureTab::addSittingRow(const ReferenceCard& card) {

@@ -4,7 +4,6 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
-#include <memory>
 #include <optional>
 
 class QVBoxLayout;

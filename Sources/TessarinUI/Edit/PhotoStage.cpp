@@ -1,10 +1,17 @@
 #include "TessarinUI/Edit/PhotoStage.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/StageZoom.h"
+#include "TessarinUI/Measure/MeasureStageControls.h"
+#include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditStepState.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Shared/DetailOverlay.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
@@ -13,13 +20,36 @@
 namespace tessarin {
 
 namespace {
-constexpr double photoStageMargin = 24;
-constexpr double photoStageMaxZoom = 8;
+
+// A drag moves the picture once the pointer has moved this many points.
+constexpr double dragStart = 3;
+
+// Wheel steps in points: a trackpad gives its own, a mouse wheel 40 points a notch.
+QPointF wheelPoints(const QWheelEvent* event) {
+    if (!event->pixelDelta().isNull())
+        return QPointF(event->pixelDelta());
+    return QPointF(event->angleDelta()) / 120.0 * 40.0;
+}
+
 } // namespace
 
-PhotoStage::PhotoStage(const ViewEnv& env, QWidget* parent) : QWidget(parent), env_(env) {
+PhotoStage::PhotoStage(AppModel& model, qint64 objectId, const QString& fitTooltip, const ViewEnv& env,
+                       QWidget* parent)
+    : QWidget(parent), model_(model), id_(objectId), env_(env) {
     setMinimumSize(320, 240);
-    setMouseTracking(false);
+    setFocusPolicy(Qt::ClickFocus);
+    badge_ = new ZoomBadge(fitTooltip, env_, this);
+    badge_->hide();
+    connect(badge_, &QAbstractButton::clicked, this, [this] { measure().setMeasureZoom(MeasureZoom{}); });
+    connect(&measure(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
+        using F = MeasureModel::Field;
+        if (field == F::measureZoom || field == F::measureCrop || field == F::measureImageSize)
+            zoomChanged();
+    });
+}
+
+MeasureModel& PhotoStage::measure() const {
+    return model_.part<MeasureModel>();
 }
 
 void PhotoStage::setPicture(const QImage& picture) {
@@ -30,11 +60,62 @@ void PhotoStage::setPicture(const QImage& picture) {
         viewChanged();
 }
 
+void PhotoStage::zoomChanged() {
+    const MeasureZoom& now = zoom();
+    badge_->setVisible(!now.isFitted());
+    if (!now.isFitted()) {
+        badge_->setZoom(now.z);
+        badge_->move(width() - 12 - badge_->width(), height() - 12 - badge_->height());
+        badge_->raise();
+    }
+    update();
+    viewChanged();
+}
+
 void PhotoStage::viewChanged() {}
+
+double PhotoStage::previewTurn() const {
+    return 0;
+}
+
+bool PhotoStage::masksToCrop() const {
+    return false;
+}
 
 void PhotoStage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    viewChanged();
+    zoomChanged();
+}
+
+const MeasureZoom& PhotoStage::zoom() const {
+    return measure().measure().measureZoom;
+}
+
+std::optional<QRectF> PhotoStage::cropFocus() const {
+    const MeasureStepState& s = measure().measure();
+    if (!s.measureCrop || !s.measureImageSize)
+        return std::nullopt;
+    const double w = s.measureImageSize->width(), h = s.measureImageSize->height();
+    const CropSquare& c = *s.measureCrop;
+    if (!(c.size > 0) || !(w > 0) || !(h > 0))
+        return std::nullopt;
+    return QRectF(c.x / w, c.y / h, c.size / w, c.size / h);
+}
+
+MeasureZoom PhotoStage::effectiveZoom() const {
+    if (zoom().isFitted())
+        if (const std::optional<QRectF> focus = cropFocus())
+            return StageZoom::equivalent(size(), picture_.size(), *focus);
+    return zoom();
+}
+
+void PhotoStage::zoomAbout(QPointF at, double factor) {
+    measure().setMeasureZoom(StageZoom::zoomedAbout(size(), picture_.size(), effectiveZoom(), at, factor));
+}
+
+void PhotoStage::panBy(QPointF delta) {
+    const MeasureZoom from = effectiveZoom();
+    measure().setMeasureZoom({from.z, from.x + delta.x(), from.y + delta.y()});
 }
 
 void PhotoStage::paintDetail(QPainter& painter, const std::optional<DetailTile>& tile,
@@ -45,13 +126,7 @@ void PhotoStage::paintDetail(QPainter& painter, const std::optional<DetailTile>&
 QRectF PhotoStage::pictureRect() const {
     if (picture_.isNull())
         return {};
-    const QRectF room =
-        QRectF(rect()).adjusted(photoStageMargin, photoStageMargin, -photoStageMargin, -photoStageMargin);
-    const double fit = std::min(room.width() / picture_.width(), room.height() / picture_.height());
-    const QSizeF size(picture_.width() * fit * zoom_, picture_.height() * fit * zoom_);
-    QRectF shown(QPointF(), size);
-    shown.moveCenter(room.center() + pan_);
-    return shown;
+    return StageZoom::frame(size(), picture_.size(), zoom(), cropFocus());
 }
 
 QPointF PhotoStage::fractionAt(QPointF widgetPoint) const {
@@ -67,20 +142,6 @@ QPointF PhotoStage::widgetPointOf(QPointF fraction) const {
     return {shown.left() + fraction.x() * shown.width(), shown.top() + fraction.y() * shown.height()};
 }
 
-void PhotoStage::setZoom(double zoom, QPointF about) {
-    const double next = std::clamp(zoom, 1.0, photoStageMaxZoom);
-    const QPointF fraction = fractionAt(about);
-    zoom_ = next;
-    if (zoom_ == 1) {
-        pan_ = {};
-    } else {
-        // The point under the pointer stays under it.
-        pan_ += about - widgetPointOf(fraction);
-    }
-    update();
-    viewChanged();
-}
-
 void PhotoStage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), env_.colors().stage);
@@ -90,8 +151,22 @@ void PhotoStage::paintEvent(QPaintEvent*) {
         painter.drawText(rect(), Qt::AlignCenter, emptyText());
         return;
     }
+    const QRectF frame = pictureRect();
+    if (masksToCrop())
+        if (const std::optional<QRectF> focus = cropFocus())
+            painter.setClipRect(QRectF(frame.left() + focus->left() * frame.width(),
+                                       frame.top() + focus->top() * frame.height(),
+                                       focus->width() * frame.width(), focus->height() * frame.height()));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(pictureRect(), picture_);
+    if (const double turn = previewTurn(); turn != 0) {
+        painter.save();
+        painter.translate(frame.center());
+        painter.rotate(turn);
+        painter.drawImage(frame.translated(-frame.center()), picture_);
+        painter.restore();
+    } else {
+        painter.drawImage(frame, picture_);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     paintOver(painter);
 }
@@ -110,35 +185,82 @@ QString PhotoStage::emptyText() const {
     return QStringLiteral("No preview for this object yet");
 }
 
+bool PhotoStage::lightboxOpen() const {
+    const WindowState& window = model_.part<WindowState>();
+    return window.isLightboxOpen() || window.anySheetOpen();
+}
+
 void PhotoStage::wheelEvent(QWheelEvent* event) {
-    const double steps = event->angleDelta().y() / 120.0;
-    setZoom(zoom_ * std::pow(1.25, steps), event->position());
+    // Under an open sheet the wheel belongs to the sheet.
+    if (picture_.isNull() || lightboxOpen()) {
+        event->ignore();
+        return;
+    }
+    const QPointF delta = wheelPoints(event);
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        zoomAbout(event->position(), std::exp(0.01 * delta.y()));
+    else
+        panBy(delta);
     event->accept();
+}
+
+bool PhotoStage::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture && !picture_.isNull() && !lightboxOpen()) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            zoomAbout(gesture->position(), 1 + gesture->value());
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void PhotoStage::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Z is left to the menu's undo.
+    if (!(event->modifiers() & Qt::ControlModifier) && event->text().toLower() == QStringLiteral("z")) {
+        measure().setMeasureZoom(MeasureZoom{});
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PhotoStage::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || picture_.isNull())
         return;
+    setFocus(Qt::MouseFocusReason);
+    pressAt_ = event->position();
+    panFrom_.reset();
     toolDrag_ = pictureRect().contains(event->position()) && pressed(fractionAt(event->position()));
-    if (!toolDrag_ && zoom_ > 1)
-        panFrom_ = event->position();
+}
+
+void PhotoStage::hovered(std::optional<QPointF>) {}
+
+void PhotoStage::leaveEvent(QEvent* event) {
+    hovered(std::nullopt);
+    QWidget::leaveEvent(event);
 }
 
 void PhotoStage::mouseMoveEvent(QMouseEvent* event) {
+    hovered(event->position());
+    if (!pressAt_)
+        return;
     if (toolDrag_) {
         dragged(fractionAt(event->position()));
-    } else if (panFrom_) {
-        pan_ += event->position() - *panFrom_;
-        panFrom_ = event->position();
-        update();
-        viewChanged();
+        return;
     }
+    const QPointF moved = event->position() - *pressAt_;
+    if (!panFrom_ && std::hypot(moved.x(), moved.y()) < dragStart)
+        return;
+    if (!panFrom_)
+        panFrom_ = effectiveZoom();
+    measure().setMeasureZoom({panFrom_->z, panFrom_->x + moved.x(), panFrom_->y + moved.y()});
 }
 
 void PhotoStage::mouseReleaseEvent(QMouseEvent* event) {
     if (toolDrag_)
         released(fractionAt(event->position()));
     toolDrag_ = false;
+    pressAt_.reset();
     panFrom_.reset();
 }
 

@@ -322,6 +322,7 @@ void MeasureModel::resetEverything(qint64 objectId) {
     if (state_.autoEverythingRunning)
         return;
     set(Field::autoEverythingRunning, state_.autoEverythingRunning, true);
+    // A look or turn still waiting to be kept would be stored over the reset.
     model_.part<EditModel>().cancelPendingSaves(true);
     AutoSnapshot snapshot = takeAutoSnapshot(model_.library().catalog(), objectId);
     const AutoWorking working = workingState(model_, openObject(), objectId);

@@ -48,6 +48,14 @@ std::optional<CropSquare> MeasureModel::autoCropSquare() const {
     return fitted(centredOn(box, std::max(box.w, box.h) / (state_.cropFill / 100)));
 }
 
+void MeasureModel::cropStored(qint64 objectId, const std::optional<CropSquare>& square) {
+    if (openObject() != objectId)
+        return;
+    set(Field::measureCrop, state_.measureCrop, square);
+    if (state_.measureTool == MeasureTool::crop)
+        set(Field::cropDraft, state_.cropDraft, square);
+}
+
 void MeasureModel::centreCropOnObject() {
     if (!state_.liveBox || !state_.cropDraft)
         return;

@@ -57,12 +57,15 @@ private:
 
 } // namespace
 
-ZoomBadge::ZoomBadge(const ViewEnv& env, QWidget* parent) : QAbstractButton(parent), env_(env) {
+ZoomBadge::ZoomBadge(const ViewEnv& env, QWidget* parent)
+    : ZoomBadge(QStringLiteral("Fit the photograph again (Z) · pinch or Ctrl+scroll to zoom, scroll to pan"),
+                env, parent) {}
+
+ZoomBadge::ZoomBadge(const QString& tooltip, const ViewEnv& env, QWidget* parent)
+    : QAbstractButton(parent), env_(env) {
     setCursor(Qt::PointingHandCursor);
     setText(zoomText(1));
-    Tooltip::attach(
-        this, QStringLiteral("Fit the photograph again (Z) · pinch or Ctrl+scroll to zoom, scroll to pan"),
-        env_.isSnapshot);
+    Tooltip::attach(this, tooltip, env_.isSnapshot);
 }
 
 void ZoomBadge::setZoom(double z) {

@@ -15,6 +15,8 @@ class Tooltip;
 class ZoomBadge : public QAbstractButton {
 public:
     ZoomBadge(const ViewEnv& env, QWidget* parent = nullptr);
+    // A stage whose gestures differ says so in its own tooltip.
+    ZoomBadge(const QString& tooltip, const ViewEnv& env, QWidget* parent = nullptr);
     void setZoom(double z);
     QSize sizeHint() const override;
 

@@ -17,6 +17,7 @@
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Collections/CollectionPresets.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/ShowInFiles.h"
@@ -315,13 +316,7 @@ void chooseHero(AppModel& model, qint64 viewId) {
 }
 
 void chooseReferenceCard(AppModel& model, std::optional<qint64> card, const std::vector<qint64>& ids) {
-    try {
-        setReferenceCard(model.library().catalog(), card, ids);
-    } catch (const std::exception& error) {
-        model.part<NoticeModel>().setNotice("The reference card was not changed: " + describe(error));
-        return;
-    }
-    model.part<CatalogChanges>().announce({ids, Change::pictures});
+    model.part<EditModel>().chooseReferenceCard(card, ids);
 }
 
 } // namespace tessarin::CardMenu

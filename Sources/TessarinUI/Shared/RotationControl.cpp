@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 
@@ -33,7 +34,7 @@ RotationControl::RotationControl(AppModel& model, const ViewEnv& env, QWidget* p
     row->addStretch(1);
     auto* anticlockwise = new SymbolButton(QStringLiteral("rotate.left"), 12, {22, 20}, theme, this);
     anticlockwise->setColor(theme.ink);
-    anticlockwise->setToolTip(QStringLiteral("A tenth of a degree anticlockwise"));
+    Tooltip::attach(anticlockwise, QStringLiteral("A tenth of a degree anticlockwise"), env.isSnapshot);
     connect(anticlockwise, &QAbstractButton::clicked, this, [this] { turnBy(-1); });
     row->addWidget(anticlockwise);
     angle_ = new QLabel(this);
@@ -49,14 +50,16 @@ RotationControl::RotationControl(AppModel& model, const ViewEnv& env, QWidget* p
     row->addWidget(angle_);
     auto* clockwise = new SymbolButton(QStringLiteral("rotate.right"), 12, {22, 20}, theme, this);
     clockwise->setColor(theme.ink);
-    clockwise->setToolTip(QStringLiteral("A tenth of a degree clockwise"));
+    Tooltip::attach(clockwise, QStringLiteral("A tenth of a degree clockwise"), env.isSnapshot);
     connect(clockwise, &QAbstractButton::clicked, this, [this] { turnBy(1); });
     row->addWidget(clockwise);
     column->addLayout(row);
     slider_ = new InkSlider({-45, 45, 0.0, 0.5, std::nullopt, 300, std::nullopt, 15}, this);
     slider_->changed = [this](double degrees) { model_.part<EditModel>().draftRotation(degrees); };
-    slider_->setToolTip(QStringLiteral("Turns the photograph so the object stands straight. Measurements, "
-                                       "scale, crop and notes turn with it. Double-click for none."));
+    Tooltip::attach(slider_,
+                    QStringLiteral("Turns the photograph so the object stands straight. Measurements, "
+                                   "scale, crop and notes turn with it. Double-click for none."),
+                    env.isSnapshot);
     column->addWidget(slider_);
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         if (field == EditModel::Field::rotationDraft || field == EditModel::Field::rotationWorking)

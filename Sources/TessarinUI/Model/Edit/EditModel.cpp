@@ -19,6 +19,7 @@
 #include "TessarinUI/Model/StoredPreferences.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessarin {
@@ -56,6 +57,7 @@ EditModel::EditModel(AppModel& model)
     state_.showClipping = boolRead(defaults, QStringLiteral("showClipping"));
     state_.flatOriginals = AssessmentSettings::flatOriginals(defaults);
     state_.showFocusMap = boolRead(defaults, QStringLiteral("showFocusMap"));
+    state_.showSafetyZone = safetyZoneOn(defaults);
 
     AssessmentReadings& readings = model.library().assessmentReadings();
     readings.setMeasuresInBackground(true);
@@ -87,11 +89,14 @@ void EditModel::subscribe() {
     });
     // The automatic set-up and the reset rewrite the look, dust, mask and box behind this model's back.
     connect(&model_.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
-        if (field == MeasureModel::Field::autoEverythingRunning &&
-            !model_.part<MeasureModel>().measure().autoEverythingRunning) {
-            dropPendingKeeps();
+        const MeasureStepState& measure = model_.part<MeasureModel>().measure();
+        if (field == MeasureModel::Field::autoEverythingRunning && !measure.autoEverythingRunning) {
+            cancelPendingSaves(true);
             objectOpened(model_.part<SortModel>().grid().openObject);
         }
+        // A white ground developed without a box is drawn once the box is found.
+        if (field == MeasureModel::Field::liveBox && measure.liveBox && awaitingBox_)
+            developExposure();
     });
 }
 
@@ -156,13 +161,6 @@ void EditModel::keepPendingTurn() {
         keepRotation(*objectId, true);
 }
 
-void EditModel::dropPendingKeeps() {
-    presentationSave_->stop();
-    rotationSave_->stop();
-    lookPendingFor_.reset();
-    turnPendingFor_.reset();
-}
-
 void EditModel::cancelPendingSaves(bool turn) {
     presentationSave_->stop();
     lookPendingFor_.reset();
@@ -170,6 +168,10 @@ void EditModel::cancelPendingSaves(bool turn) {
         rotationSave_->stop();
         turnPendingFor_.reset();
     }
+}
+
+bool EditModel::savePending() const {
+    return lookPendingFor_ || turnPendingFor_;
 }
 
 void EditModel::setPresentationDraft(const Presentation& draft) {
@@ -194,6 +196,11 @@ void EditModel::setFlatOriginals(bool on) {
 void EditModel::setShowFocusMap(bool on) {
     set(Field::showFocusMap, state_.showFocusMap, on);
     model_.defaults().setValue(QStringLiteral("showFocusMap"), on);
+}
+
+void EditModel::setShowSafetyZone(bool on) {
+    set(Field::showSafetyZone, state_.showSafetyZone, on);
+    model_.defaults().setValue(QStringLiteral("showSafetyZone"), on);
 }
 
 void EditModel::setRotationDraft(double degrees) {
@@ -242,6 +249,37 @@ void EditModel::picturesChanged(qint64 objectId) {
     // Developed in the next turn, once the undo or the write has set every field it changes.
     if (isOpen(objectId))
         QTimer::singleShot(0, this, [this] { developExposure(); });
+}
+
+void EditModel::chooseReferenceCard(std::optional<qint64> card, const std::vector<qint64>& ids) {
+    const Catalog& catalog = model_.library().catalog();
+    NoticeModel& notices = model_.part<NoticeModel>();
+    try {
+        setReferenceCard(catalog, card, ids);
+    } catch (const std::exception& error) {
+        notices.setNotice(QStringLiteral("The card was not set: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    model_.part<CatalogChanges>().announce({ids, Change::pictures});
+    if (const std::optional<qint64> open = model_.part<SortModel>().grid().openObject;
+        open && std::find(ids.begin(), ids.end(), *open) != ids.end())
+        developExposure();
+    if (!ids.empty())
+        model_.part<MeasureModel>().refreshDisplayPictures(ids);
+    if (ids.size() < 2)
+        return;
+    if (!card) {
+        notices.setNotice(QStringLiteral("%1 photographs no longer use a reference card.").arg(ids.size()));
+        return;
+    }
+    QString label = QStringLiteral("the card");
+    try {
+        if (const std::optional<ReferenceCard> chosen = referenceCard(catalog, *card))
+            label = chosen->label();
+    } catch (const std::exception& error) {
+        editLogCaught("Reading the card's label", error);
+    }
+    notices.setNotice(QStringLiteral("%1 photographs now use %2.").arg(ids.size()).arg(label));
 }
 
 void EditModel::keepPresentation(qint64 objectId, const std::optional<Presentation>& look, bool automatic) {
@@ -295,6 +333,8 @@ void EditModel::keepMatte(const std::vector<MatteStroke>& strokes, qint64 object
     if (remembering && strokes != state_.matteEdits)
         model_.part<UndoModel>().remember(UndoStep{UndoStep::MatteKept{objectId, state_.matteEdits}});
     set(Field::matteEdits, state_.matteEdits, strokes);
+    // A detail developed with the earlier mask would be drawn over the new picture.
+    set(Field::detailTile, state_.detailTile, std::optional<DetailTile>());
     picturesChanged(objectId);
 }
 
@@ -392,12 +432,13 @@ void EditModel::turnNextWaiting() {
 
 int EditModel::offerCardToSitting(qint64 card, qint64 object, bool replace) {
     const Catalog& catalog = model_.library().catalog();
+    NoticeModel& notices = model_.part<NoticeModel>();
+    std::vector<qint64> linked;
     try {
         const std::optional<QString> day = captureDay(catalog, object);
         const std::vector<qint64> sitting =
             day ? objectsCapturedOn(catalog, *day) : std::vector<qint64>{object};
         const std::map<qint64, qint64> links = referenceCardIDs(catalog, sitting);
-        std::vector<qint64> linked;
         std::vector<ReferenceCardLink> before;
         for (qint64 id : sitting) {
             const auto link = links.find(id);
@@ -408,18 +449,35 @@ int EditModel::offerCardToSitting(qint64 card, qint64 object, bool replace) {
             linked.push_back(id);
             before.push_back({id, current});
         }
-        if (linked.empty())
+        if (linked.empty()) {
+            notices.setNotice(QStringLiteral("Every photograph that day already has a card."));
             return 0;
+        }
         setReferenceCard(catalog, card, linked);
         model_.part<UndoModel>().remember(UndoStep{UndoStep::CardLinks{std::move(before)}});
-        model_.part<CatalogChanges>().announce({linked, Change::pictures});
-        return int(linked.size());
     } catch (const std::exception& error) {
-        model_.part<NoticeModel>().setFailure(QStringLiteral("The reference card could not be given to the "
-                                                             "sitting: ") +
-                                              QString::fromUtf8(error.what()));
+        notices.setFailure(QStringLiteral("The card was not set: ") + QString::fromUtf8(error.what()));
         return 0;
     }
+    model_.part<CatalogChanges>().announce({linked, Change::pictures});
+    if (const std::optional<qint64> open = model_.part<SortModel>().grid().openObject;
+        open && std::find(linked.begin(), linked.end(), *open) != linked.end())
+        developExposure();
+    model_.part<MeasureModel>().refreshDisplayPictures(linked);
+    bumpRecordTick();
+    QString label = QStringLiteral("the card");
+    try {
+        if (const std::optional<ReferenceCard> chosen = referenceCard(catalog, card))
+            label = chosen->label();
+    } catch (const std::exception& error) {
+        editLogCaught("Reading the card's label", error);
+    }
+    const int count = int(linked.size());
+    notices.setNotice(QStringLiteral("%1 photograph%2 %3 — Ctrl+Z sets them back")
+                          .arg(count)
+                          .arg(count == 1 ? QStringLiteral(" now uses") : QStringLiteral("s now use"))
+                          .arg(label));
+    return count;
 }
 
 void EditModel::bumpRecordTick() {

@@ -65,6 +65,9 @@ public:
         exposurePointing,
         exposureCorners,
         profileBuilding,
+        safetyCircle,
+        safetyCheck,
+        showSafetyZone,
     };
     Q_ENUM(Field)
 
@@ -85,13 +88,18 @@ public:
     DevelopCache& developCache() const { return *developCache_; }
     // The same cache for work that may outlive this model; it guards itself.
     std::shared_ptr<DevelopCache> sharedDevelopCache() const { return developCache_; }
-    // Drops the delayed keeping of the drafted look and, with `turn`, of the drafted turn.
+    // Drops the delayed keeping of the drafted look and, with `turn`, of the drafted turn: a run that
+    // rewrites them is starting, or the catalogue was rewritten behind the drafts.
     void cancelPendingSaves(bool turn);
 
     void setPresentationDraft(const Presentation& draft);
     // A change of the look from the panel: drafted, developed at once and kept in the catalogue
     // 0.4 seconds after the last change, or at once when another photograph opens or this one closes.
     void draftPresentation(const Presentation& draft);
+    // The chart-true look, kept at once in place of any look waiting to be kept.
+    void chartTruePresentation(qint64 objectId);
+    // The standard white ground on or off, shown through the card and kept at once.
+    void setStandardWhite(bool on, qint64 objectId);
     // A change of the turn from the panel: kept 0.6 seconds after the last change, or at once as above.
     void draftRotation(double degrees);
     void setEditTab(EditTab tab);
@@ -159,10 +167,15 @@ public:
     const std::optional<DetailAsk>& detailAsk() const { return detailAsk_; }
     bool detailRunning() const { return detailRunning_; }
 
+    // A look or a turn is waiting to be kept.
+    bool savePending() const;
+
     // The three switches are kept in the user's defaults as they change.
     void setShowClipping(bool on);
     void setFlatOriginals(bool on);
     void setShowFocusMap(bool on);
+    // Kept in the user's defaults under "showSafetyZone".
+    void setShowSafetyZone(bool on);
     void setRotationDraft(double degrees);
     void setMatteTool(bool on);
     void setMatteAdd(bool add);
@@ -177,6 +190,9 @@ public:
 
     // The record views read the catalogue again: a write they cannot see in a change set happened.
     void bumpRecordTick();
+    // Gives the card, or none, to the objects: the open one is developed again and every one's
+    // display pictures made again; more than one is told in a notice.
+    void chooseReferenceCard(std::optional<qint64> card, const std::vector<qint64>& ids);
     // Links the live objects captured on the day of `object` to the card: those without a card, or,
     // with `replace`, every one not linked to it yet. Undoable; returns how many were linked.
     int offerCardToSitting(qint64 card, qint64 object, bool replace);
@@ -217,7 +233,7 @@ private:
     // Whether the card is still in the catalogue; true when that cannot be read.
     bool cardStillKept(qint64 card) const;
     // Publishes an automatic change of the draft, shows it through the card and keeps it at once.
-    void keepAutomaticDraft(qint64 objectId, const Presentation& look);
+    void keepAutomaticDraft(qint64 objectId, const Presentation& look, bool automatic);
     void picturesChanged(qint64 objectId);
     void turnInBackground(qint64 objectId, double degrees, bool remembering, double before);
     void turnedOpenObject(qint64 objectId, std::optional<double> applied, const QString& failure);
@@ -226,8 +242,6 @@ private:
     // Keep at once what waits for the pause after the last change, on the object it was drafted on.
     void keepPendingLook();
     void keepPendingTurn();
-    // Forgets what waits for the pause: the catalogue was rewritten behind the drafts.
-    void dropPendingKeeps();
     void turnClosedObject(const UndoStep& step, qint64 objectId, double degrees);
     template <typename T> void set(Field field, T& slot, T value) {
         store(&EditModel::changed, field, slot, std::move(value));
@@ -252,6 +266,8 @@ private:
     std::optional<qint64> lookPendingFor_;
     std::optional<qint64> turnPendingFor_;
     bool exposureAgain_ = false;
+    // The last development wanted the white ground but the object had no box yet.
+    bool awaitingBox_ = false;
     QTimer* presentationSave_;
     QTimer* rotationSave_;
     BackgroundJob sampling_;

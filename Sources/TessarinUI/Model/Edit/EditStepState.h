@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCore/Chart/ChartReading.h"
+#include "TessarinCore/Chart/StandardWhite.h"
 #include "TessarinCore/Corrections/DustRemoval.h"
 #include "TessarinCore/Corrections/MatteEdits.h"
 #include "TessarinCore/Picture/Presentation.h"
@@ -49,6 +50,8 @@ struct EditStepState {
     bool showClipping = false;
     bool flatOriginals = false;
     bool showFocusMap = false;
+    // The Exposure stage draws the safety circle.
+    bool showSafetyZone = true;
     EditTab editTab = EditTab::exposure;
     qint64 assessmentTick = 0;
     qint64 recordTick = 0;
@@ -95,6 +98,8 @@ struct EditStepState {
     // mask brush is on. Null when off or not found.
     QImage clippingOverlay;
     QImage matteOverlay;
+    // What lies outside the safety circle that is not white, when the circle was composed.
+    std::optional<StandardWhite::Check> safetyCheck;
     // A colour chart read on the open photograph, which may be kept as a card; while the user points
     // at one by hand, the points clicked so far (fractions of the picture) and whether they are the
     // two ends of a grey strip rather than four corner squares.

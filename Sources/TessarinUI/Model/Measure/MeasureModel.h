@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TessarinCore/Geometry/Outline.h"
-#include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/BackgroundJob.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Measure/MeasureStepState.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/Undo/UndoStep.h"
@@ -108,6 +108,9 @@ public:
     // The square round the box that the object fills by `cropFill`; none without a box or size.
     std::optional<CropSquare> autoCropSquare() const;
     void centreCropOnObject();
+    // A crop stored from another step for the open object: shown, and the draft while the crop tool
+    // is on.
+    void cropStored(qint64 objectId, const std::optional<CropSquare>& square);
     // Keeps the draft as the object's crop when it is at least 8 pixels and differs from the stored one.
     void saveCropDraft(qint64 objectId);
     void commitCrop(qint64 objectId);

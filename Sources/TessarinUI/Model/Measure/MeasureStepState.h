@@ -6,6 +6,7 @@
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/Histogram.h"
 #include "TessarinCore/Text/MeasureSettings.h"
+#include "TessarinUI/Kit/MeasureZoom.h"
 
 #include <QSize>
 #include <QString>
@@ -30,18 +31,6 @@ struct RefSegment {
 
 // The tool the measure stage draws with.
 enum class MeasureTool { calibrate, linear, polygon, crop };
-
-// Zoom and pan of the measure stage: z relative to the picture fitted into the stage, x and y in
-// stage points.
-struct MeasureZoom {
-    double z = 1.0;
-    double x = 0;
-    double y = 0;
-    static constexpr double minimum = 0.2;
-    static constexpr double maximum = 32;
-    bool isFitted() const { return z == 1 && x == 0 && y == 0; }
-    bool operator==(const MeasureZoom&) const = default;
-};
 
 // The measure workspace of the open object and the queue of display pictures to make. Every point,
 // box and crop is in pixels of the object's preview, whose size is `measureImageSize`.
