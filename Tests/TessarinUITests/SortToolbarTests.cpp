@@ -18,6 +18,7 @@
 #include "TessarinUI/Sort/ViewControls.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
 
 using namespace tessarin;

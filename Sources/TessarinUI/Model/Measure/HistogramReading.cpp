@@ -1,4 +1,4 @@
-#include "TessarinCatalog/Pictures/ObjectHistogram.h"
+#include "TessarinCatalog/ObjectPictures/ObjectHistogram.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
