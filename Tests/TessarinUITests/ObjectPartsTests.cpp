@@ -40,6 +40,12 @@ TEST(AttachmentRows, BadgesCategoriesAndViewersReadAsTheListShowsThem) {
     EXPECT_TRUE(AddModelLinkSheet::addressPlaceholder(ModelPlatform::sketchfab).startsWith("https://"));
     EXPECT_EQ(AnnotationsView::privateTooltip(true, {}),
               "Shared with your organisation when pushed, as you.");
+    EXPECT_EQ(AnnotationsView::shareTitle({"7", std::nullopt, std::nullopt}), "Share with my organisation");
+    ArchiveAccount account;
+    account.email = "ada@museum.example";
+    EXPECT_EQ(AnnotationsView::sharedAs(account), "ada@museum.example");
+    account.displayName = "Ada";
+    EXPECT_EQ(AnnotationsView::sharedAs(account), "Ada");
 }
 
 class ObjectPartsTest : public ModelTest {

@@ -1,6 +1,7 @@
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Subscription.h"
@@ -37,7 +38,8 @@ ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     column_->addWidget(annotations_);
     column_->addStretch(1);
     refreshOnChange(
-        this, [this] { refresh(); }, model_.part<EditModel>(), model_.part<RecordActions>());
+        this, [this] { refresh(); }, model_.part<EditModel>(), model_.part<RecordActions>(),
+        model_.part<ArchiveModel>());
     connect(&model_.part<RecordActions>(), &RecordActions::changed, this, [this](RecordActions::Field field) {
         if (field == RecordActions::Field::attachmentToRemove)
             askAboutRemoval();
