@@ -2,6 +2,7 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
+#include "TessarinUI/Model/Collections/GalleryModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
@@ -154,6 +155,12 @@ TEST_F(CollectionBrowsingTest, TheGalleryAndTheMapReplaceEachOther) {
     map().openMap(std::nullopt);
     EXPECT_TRUE(map().mapOpen());
     EXPECT_FALSE(model->part<WindowState>().galleryOpen()) << "the map closes the gallery";
+
+    openGallery(*model);
+    createFolder(catalog(), "Made elsewhere", std::nullopt);
+    openGallery(*model);
+    EXPECT_EQ(model->part<GalleryModel>().galleryCards().size(), 1u)
+        << "asked again, the gallery reads again";
 }
 
 TEST_F(CollectionBrowsingTest, TheMapKeepsTheGridsFiltersButNotItsScope) {

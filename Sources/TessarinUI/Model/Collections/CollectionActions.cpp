@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Collections/GalleryModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
@@ -108,11 +109,15 @@ void openGallery(AppModel& model) {
     if (model.part<WindowState>().step() == Step::canvases)
         model.part<WindowState>().setStep(Step::sort);
     model.part<MapState>().setMapOpen(false);
+    // Opening the gallery reads the cards; asked again while it is open, it reads them again.
+    const bool wasOpen = model.part<WindowState>().galleryOpen();
     model.part<WindowState>().setGalleryOpen(true);
     CardQuery query = model.part<SortModel>().grid().query;
     query.folderID.reset();
     query.placeID.reset();
     model.part<SortModel>().setQuery(query);
+    if (wasOpen)
+        model.part<GalleryModel>().reloadCards();
 }
 
 void createCollection(AppModel& model, const QString& named) {
