@@ -78,7 +78,8 @@ void ObjectTab::refresh() {
     fragments_->refresh();
     attachments_->refresh();
     annotations_->refresh();
-    delete angles_;
+    if (angles_)
+        discard(angles_);
     angles_ = new AnglesView(model_, id_, env_, this);
     column_->insertWidget(3, angles_);
 }
