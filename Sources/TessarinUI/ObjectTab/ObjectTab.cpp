@@ -27,12 +27,12 @@ ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     colours_ = new ColoursView(model_, id_, env_, this);
     column_->addWidget(colours_);
     column_->addWidget(new RecordSection(QStringLiteral("Angles"), env_, this));
-    column_->addWidget(new RecordSection(QStringLiteral("Fragments"), env_, this));
-    fragments_ = new FragmentView(model_, id_, env_, this);
-    column_->addWidget(fragments_);
     column_->addWidget(new RecordSection(QStringLiteral("Attachments"), env_, this));
     attachments_ = new AttachmentsView(model_, id_, env_, this);
     column_->addWidget(attachments_);
+    column_->addWidget(new RecordSection(QStringLiteral("Fragments"), env_, this));
+    fragments_ = new FragmentView(model_, id_, env_, this);
+    column_->addWidget(fragments_);
     column_->addWidget(new RecordSection(QStringLiteral("Annotations"), env_, this));
     annotations_ = new AnnotationsView(model_, id_, env_, this);
     column_->addWidget(annotations_);
