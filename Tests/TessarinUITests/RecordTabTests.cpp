@@ -206,6 +206,24 @@ TEST(CommitFieldBehaviour, ReportsOnlyChangedDraftsOnReturnAndFocusLoss) {
     EXPECT_EQ(still.draft(), "stored");
 }
 
+TEST(CommitFieldBehaviour, ItsOwnEditMenuDoesNotCommitTheDraftHalfway) {
+    std::vector<QString> commits;
+    QWidget window;
+    auto* field = new CommitField(
+        "old", "Title", [&](const QString& text) { commits.push_back(text); }, ViewEnv{}, &window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->editor()->setFocus();
+    field->editor()->setText("half typ");
+    // What the editor receives while its right-click menu is open, and when the user leaves it.
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(field->editor(), &popup);
+    EXPECT_TRUE(commits.empty()) << "the user is still in the field";
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(field->editor(), &leave);
+    EXPECT_EQ(commits, std::vector<QString>{"half typ"});
+}
+
 TEST(RecordPanelBlocks, TheFoldingHeadingSaysWhatAClickDoes) {
     bool open = false;
     FoldingRecordSection heading(
