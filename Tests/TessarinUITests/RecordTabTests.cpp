@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace tessarin;
@@ -450,4 +451,16 @@ TEST_F(RecordTabTest, TheFileMetadataPanelListsTheStoredCameraFactsInCodePointOr
     EXPECT_EQ(panel.countText(), "3 fields");
     ExifLightbox none(*model, b, ViewEnv{}, LightboxClose{});
     EXPECT_EQ(none.countText(), "0 fields");
+}
+
+TEST_F(RecordTabTest, ReturnClosesTheFileMetadataPanel) {
+    int closed = 0;
+    QWidget window;
+    auto* panel = new ExifLightbox(*model, a, ViewEnv{}, LightboxClose{[&closed] { ++closed; }}, &window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    panel->setFocus();
+    QTest::keyClick(panel, Qt::Key_Return);
+    EXPECT_EQ(closed, 1);
 }
