@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Archive/ArchivePushLog.h"
 #include "TessarinCatalog/Archive/ArchiveSync.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
@@ -17,7 +18,9 @@
 #include "TessarinUI/Export/ArchiveCard.h"
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Export/ExportView.h"
+#include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Archive/CloudModel.h"
@@ -25,6 +28,7 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/ObjectTab/AnnotationsView.h"
 #include "TessarinUI/Settings/AccountSection.h"
 #include "TestPaths.h"
 
@@ -193,6 +197,32 @@ TEST_F(ArchiveModelTest, SignInKeepsTheTokenInTheKeyringOnlyAndSignOutForgetsIt)
     // Signed out already: no request, the account stays cleared.
     ASSERT_TRUE(run([&](auto then) { archive().signOutOfArchive(then); }));
     EXPECT_EQ(stub.requestsTo("/api/desktop/signout").size(), 1u);
+}
+
+TEST_F(ArchiveModelTest, ThePrivateNoteIsSharedWithTheSignedInAccountsOrganisation) {
+    const qint64 id = addObject("sherd.jpg");
+    // A redrawn view puts its new children after the old ones, which go on the next turn.
+    const auto shareBox = [](const AnnotationsView& view) {
+        const auto found = view.findChildren<CheckBox*>("shareNote");
+        return found.isEmpty() ? nullptr : found.last();
+    };
+    const auto noteTip = [](const AnnotationsView& view) {
+        return Tooltip::textOf(view.findChildren<QWidget*>("privateNote").last());
+    };
+    AnnotationsView signedOut(*model, id, ViewEnv{});
+    EXPECT_FALSE(shareBox(signedOut)) << "nobody to share with";
+
+    signIn();
+    AnnotationsView view(*model, id, ViewEnv{});
+    CheckBox* share = shareBox(view);
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->text(), "Share with Museum X");
+    EXPECT_FALSE(share->isChecked());
+    share->click();
+    EXPECT_TRUE(privateNoteShared(library->catalog(), id));
+    view.refresh();
+    EXPECT_TRUE(shareBox(view)->isChecked());
+    EXPECT_EQ(noteTip(view), "Shared with your organisation when pushed, as Ada  Lovelace King.");
 }
 
 TEST_F(ArchiveModelTest, SignInAnswersThatAreNotForThisAttempt) {

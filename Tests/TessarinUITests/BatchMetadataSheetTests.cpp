@@ -7,9 +7,11 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/RecordPanel.h"
 #include "TestPaths.h"
 
 #include <QMenu>
+#include <memory>
 
 using namespace tessarin;
 
@@ -120,3 +122,24 @@ TEST_F(BatchMetadataSheetTest, TheCardMenuOpensItForTheSelectionInGridOrder) {
 }
 
 } // namespace
+
+TEST_F(BatchMetadataSheetTest, TheFieldChooserListsTheGroupsAndSwitchesTheRow) {
+    BatchMetadataSheet sheet(*model, ids, ViewEnv{}, {});
+    const auto boxes = sheet.findChildren<ChoiceBox*>();
+    ASSERT_FALSE(boxes.empty());
+    std::unique_ptr<QMenu> menu(boxes.front()->buildMenu());
+    QStringList sections;
+    QAction* last = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->isSeparator())
+            sections << action->text();
+        else
+            last = action;
+    QStringList titles;
+    for (const auto& group : sheet.groups())
+        titles << group.title;
+    EXPECT_EQ(sections, titles);
+    ASSERT_NE(last, nullptr);
+    last->trigger();
+    EXPECT_EQ(sheet.rows().front().key, sheet.allFields().back().key);
+}

@@ -1,9 +1,15 @@
 #include "ModelFixture.h"
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
+#include "TessarinUI/Model/Collections/GalleryModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Places/MapState.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 
 #include <QMenu>
@@ -98,6 +104,107 @@ TEST_F(CollectionEditsTest, TheRowMenuListsTheCollectionsCommandsInTheirGroups) 
                      QString::fromUtf8("Import into “") + folder.name + QString::fromUtf8("”…"),
                      QString::fromUtf8("Organize on Disk…"), QString::fromUtf8("Export Inventory as CSV…"),
                      QString::fromUtf8("Export Contact Sheet…"), "|", QString::fromUtf8("Delete…")}));
+}
+
+class CollectionBrowsingTest : public ModelTest {
+protected:
+    SortModel& sort() { return model->part<SortModel>(); }
+    MapState& map() { return model->part<MapState>(); }
+    void read() {
+        sort().reload();
+        ASSERT_TRUE(sort().reloaded());
+    }
+    std::vector<std::pair<QString, int>> tree() {
+        std::vector<std::pair<QString, int>> rows;
+        for (const TreeRow& row : folderTree(*model))
+            rows.emplace_back(row.folder.name, row.depth);
+        return rows;
+    }
+};
+
+TEST_F(CollectionBrowsingTest, TheTreeSortsChildrenByNameAndAFoldedParentKeepsItsRow) {
+    const qint64 site = createFolder(catalog(), "Site", std::nullopt);
+    createFolder(catalog(), "trench 2", site);
+    createFolder(catalog(), "Trench 10", site);
+    createFolder(catalog(), "Finds", std::nullopt);
+    makeModel();
+    read();
+    using Rows = std::vector<std::pair<QString, int>>;
+    EXPECT_EQ(tree(), (Rows{{"Finds", 0}, {"Site", 0}, {"Trench 10", 1}, {"trench 2", 1}}));
+    model->part<SidebarModel>().toggleCollapsed(site);
+    EXPECT_EQ(tree(), (Rows{{"Finds", 0}, {"Site", 0}}));
+    EXPECT_TRUE(folderTree(*model).back().hasChildren);
+}
+
+TEST_F(CollectionBrowsingTest, OpeningACollectionStampsItsOpeningTime) {
+    const qint64 folder = createFolder(catalog(), "Trench 4", std::nullopt);
+    makeModel();
+    openFolder(*model, std::nullopt);
+    EXPECT_TRUE(value("SELECT last_opened_at FROM folders").isNull()) << "all objects stamp nothing";
+    openFolder(*model, folder);
+    EXPECT_FALSE(value("SELECT last_opened_at FROM folders").isNull());
+    EXPECT_EQ(sort().grid().query.folderID, folder);
+}
+
+TEST_F(CollectionBrowsingTest, TheGalleryAndTheMapReplaceEachOther) {
+    makeModel();
+    map().openMap(std::nullopt);
+    openGallery(*model);
+    EXPECT_TRUE(model->part<WindowState>().galleryOpen());
+    EXPECT_FALSE(map().mapOpen()) << "the gallery closes the map";
+    map().openMap(std::nullopt);
+    EXPECT_TRUE(map().mapOpen());
+    EXPECT_FALSE(model->part<WindowState>().galleryOpen()) << "the map closes the gallery";
+
+    openGallery(*model);
+    createFolder(catalog(), "Made elsewhere", std::nullopt);
+    openGallery(*model);
+    EXPECT_EQ(model->part<GalleryModel>().galleryCards().size(), 1u)
+        << "asked again, the gallery reads again";
+}
+
+TEST_F(CollectionBrowsingTest, TheMapKeepsTheGridsFiltersButNotItsScope) {
+    makeModel();
+    openRecent(*model);
+    CardQuery query = sort().grid().query;
+    query.search = "bowl";
+    query.order = CardQuery::Order::name;
+    sort().setQuery(query);
+    map().openMap(MapState::Folder{7, "Trench 4"});
+    const CardQuery shown = map().mapQuery();
+    EXPECT_EQ(shown.folderID, 7);
+    EXPECT_EQ(shown.search, "bowl");
+    EXPECT_FALSE(shown.recentHours) << "a map opened from Recent shows every object of its scope";
+    EXPECT_EQ(shown.order, CardQuery::Order::newest);
+}
+
+TEST_F(CollectionBrowsingTest, ShowInSortFindsTheObjectBehindFiltersAndInsideAGroup) {
+    addObject("bowl.jpg");
+    const qint64 jug = addObject("jug.jpg");
+    const qint64 sherdA = addObject("sherd-a.jpg"), sherdB = addObject("sherd-b.jpg");
+    const qint64 group = linkFragments(catalog(), {sherdA, sherdB});
+    setGroupDisplay(catalog(), group, GroupDisplay::replace);
+    makeModel();
+    read();
+    CardQuery query = sort().grid().query;
+    query.search = "bowl";
+    sort().setQuery(query);
+    ASSERT_TRUE(sort().reloaded());
+
+    map().openMap(std::nullopt);
+    map().showInSort(jug);
+    ASSERT_TRUE(sort().reloaded());
+    EXPECT_FALSE(map().mapOpen());
+    EXPECT_EQ(sort().grid().query.search, "") << "the search that hid it is cleared";
+    EXPECT_EQ(sort().grid().selection, std::set<qint64>{jug});
+    EXPECT_EQ(model->part<SortState>().scrollTarget(), jug);
+
+    map().showInSort(sherdB);
+    ASSERT_TRUE(sort().reloaded());
+    EXPECT_EQ(sort().grid().selection, std::set<qint64>{sherdB});
+    EXPECT_EQ(model->part<SortState>().scrollTarget(), -group) << "the group's tile is brought into view";
+    ASSERT_TRUE(model->part<SortState>().sortReturn);
+    EXPECT_EQ(model->part<SortState>().sortReturn->delta, -24);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "TessarinUI/Shared/LinkSearch.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSvgRenderer>
 
@@ -40,6 +41,12 @@ TEST(AttachmentRows, BadgesCategoriesAndViewersReadAsTheListShowsThem) {
     EXPECT_TRUE(AddModelLinkSheet::addressPlaceholder(ModelPlatform::sketchfab).startsWith("https://"));
     EXPECT_EQ(AnnotationsView::privateTooltip(true, {}),
               "Shared with your organisation when pushed, as you.");
+    EXPECT_EQ(AnnotationsView::shareTitle({"7", std::nullopt, std::nullopt}), "Share with my organisation");
+    ArchiveAccount account;
+    account.email = "ada@museum.example";
+    EXPECT_EQ(AnnotationsView::sharedAs(account), "ada@museum.example");
+    account.displayName = "Ada";
+    EXPECT_EQ(AnnotationsView::sharedAs(account), "Ada");
 }
 
 class ObjectPartsTest : public ModelTest {
@@ -128,6 +135,23 @@ TEST_F(ObjectPartsTest, TheFragmentSectionShowsTheGroupAndLinksThroughTheSearch)
 
     model->part<RecordActions>().setFragment(a, false);
     EXPECT_FALSE(fragmentGroup(catalog(), b).has_value()) << "a group of two is dissolved";
+}
+
+TEST_F(ObjectPartsTest, ALongPieceNameIsShortenedInTheMiddleInsteadOfWideningTheSection) {
+    const QString longName = "rim-sherd-from-trench-4-context-112-north-baulk-second-season.jpg";
+    const qint64 piece = addObject(longName);
+    linkFragments(catalog(), {a, piece});
+    FragmentView view(*model, a, ViewEnv{});
+    EXPECT_LT(view.minimumSizeHint().width(), 200) << "the name does not set the section's width";
+    view.resize(200, view.sizeHint().height());
+    view.show();
+    QCoreApplication::processEvents();
+    auto* name = view.findChild<QLabel*>("piece");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->text().startsWith("rim-sherd") && name->text().endsWith("season.jpg") &&
+                name->text().contains(QChar(0x2026)))
+        << name->text().toStdString();
+    EXPECT_TRUE(view.lines().contains(longName));
 }
 
 TEST_F(ObjectPartsTest, ALinkSearchOpensOnReturnWithTheNewestAndShowsAtMostEight) {

@@ -10,10 +10,12 @@
 #include "TessarinUI/ObjectTab/ColoursView.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/Shared/LinkSearch.h"
+#include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -180,4 +182,26 @@ TEST_F(ObjectTabTest, AnAttachmentGoesOnlyAfterTheQuestionIsAnsweredWithRemove) 
     EXPECT_EQ(attachments(catalog(), a).size(), 1u);
     EXPECT_EQ(model->part<NoticeModel>().notice(), "Removed from the object");
     EXPECT_TRUE(QFile::exists(file)) << "the attached file stays where it lies";
+}
+
+TEST_F(ObjectTabTest, TheSectionsStandInTheirOrderAlsoAfterARebuild) {
+    ObjectTab tab(*model, a, ViewEnv{});
+    auto column = [&tab] {
+        QStringList order;
+        QLayout* layout = tab.layout();
+        for (int i = 0; i < layout->count(); ++i) {
+            QWidget* widget = layout->itemAt(i)->widget();
+            if (auto* heading = dynamic_cast<RecordSection*>(widget))
+                order << heading->text();
+            else if (widget == tab.colours() || widget == tab.angles() || widget == tab.attachments() ||
+                     widget == tab.fragments() || widget == tab.annotations())
+                order << "·";
+        }
+        return order.join(' ').toStdString();
+    };
+    const std::string expected = "COLOURS · ANGLES · ATTACHMENTS · FRAGMENTS · ANNOTATIONS ·";
+    EXPECT_EQ(column(), expected);
+    tab.refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column(), expected) << "the angles are made anew in their own place";
 }

@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
+#include "TessarinUI/Kit/GrowingTextEdit.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -88,15 +89,29 @@ TEST_F(ProcedureEntrySheetTest, StoragePlacesKeepOneItemPerLevel) {
     const ProcedureForm form{"location", {ids[0]}, std::nullopt};
     ProcedureEntrySheet sheet(*model, form, ViewEnv{}, closing());
     sheet.setPlace("to", 0, "Store A");
-    EXPECT_EQ(sheet.places().at("to").size(), 1u);
+    EXPECT_EQ(sheet.places().at("to"), (std::vector<QString>{"Store A", "", ""}))
+        << "every level in use has its item, the unfilled ones empty";
     sheet.setPlace("to", 2, "Box 7");
-    ASSERT_EQ(sheet.places().at("to").size(), 3u);
-    EXPECT_EQ(sheet.places().at("to")[1], QString());
+    EXPECT_EQ(sheet.places().at("to"), (std::vector<QString>{"Store A", "", "Box 7"}));
     sheet.save();
     EXPECT_FALSE(sheet.problem()) << sheet.problem().value_or("").toStdString();
     const auto entries = procedureEntries(catalog(), ids[0], QString("location"));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries.front().places.at("to").front(), "Store A");
+}
+
+TEST(GrowingTextEdits, GrowFromTwoToFiveLines) {
+    GrowingTextEdit box(QString(), 2, 5);
+    box.resize(300, box.height());
+    const int twoLines = box.height();
+    EXPECT_EQ(box.shownLines(), 2);
+    box.setPlainText("one\ntwo\nthree");
+    EXPECT_EQ(box.shownLines(), 3);
+    EXPECT_GT(box.height(), twoLines);
+    const int threeLines = box.height();
+    box.setPlainText("1\n2\n3\n4\n5\n6\n7\n8");
+    EXPECT_EQ(box.shownLines(), 5) << "beyond five lines it scrolls";
+    EXPECT_GT(box.height(), threeLines);
 }
 
 TEST(ProcedureEntryHints, FollowTheFieldKey) {

@@ -9,6 +9,7 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/RecordFormActions.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/RecordTab/AddCustomFieldSheet.h"
 #include "TessarinUI/RecordTab/EmbargoSection.h"
 #include "TessarinUI/RecordTab/ExifLightbox.h"
 #include "TessarinUI/RecordTab/LicenseView.h"
@@ -17,12 +18,18 @@
 #include "TessarinUI/RecordTab/YearSpanView.h"
 #include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Shared/RecordPanel.h"
+#include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
 
 using namespace tessarin;
 
@@ -41,6 +48,56 @@ template <typename T> T* newest(QWidget* root, const QString& name) {
 
 std::optional<std::pair<QString, QString>> report(const QString& from, const QString& to) {
     return std::pair{from, to};
+}
+
+class AddCustomFieldSheetTest : public ModelTest {
+protected:
+    int closed = 0;
+    void SetUp() override { makeModel(); }
+    std::unique_ptr<AddCustomFieldSheet> sheet() {
+        return std::make_unique<AddCustomFieldSheet>(*model, ViewEnv{}, LightboxClose{[this] { ++closed; }});
+    }
+    void choose(AddCustomFieldSheet& sheet, FieldType type) { sheet.type()->chosen(int(type)); }
+};
+
+TEST(AddCustomFieldChoices, OneChoicePerLineWithoutTheEmptyOnes) {
+    using Lines = std::vector<QString>;
+    EXPECT_EQ(AddCustomFieldSheet::choiceLines("Gold\n\nSilver"), (Lines{"Gold", "Silver"}));
+    EXPECT_EQ(AddCustomFieldSheet::choiceLines("a\r\nb\rc\u2028 d "), (Lines{"a", "b", "c", " d "}));
+    EXPECT_EQ(AddCustomFieldSheet::choiceLines(""), Lines{});
+}
+
+TEST_F(AddCustomFieldSheetTest, AddFieldWaitsForANameAndForChoicesOfAList) {
+    auto s = sheet();
+    EXPECT_FALSE(s->addButton()->isEnabled());
+    s->name()->setText(" \t ");
+    EXPECT_FALSE(s->addButton()->isEnabled()) << "spaces and tabs are no name";
+    s->name()->setText("Mint");
+    EXPECT_TRUE(s->addButton()->isEnabled());
+    choose(*s, FieldType::select);
+    EXPECT_FALSE(s->addButton()->isEnabled()) << "a list needs its choices";
+    s->choices()->setPlainText(" \n ");
+    EXPECT_FALSE(s->addButton()->isEnabled());
+    s->choices()->setPlainText("Gold\n\nSilver");
+    EXPECT_TRUE(s->addButton()->isEnabled());
+    s->addButton()->click();
+    EXPECT_EQ(closed, 1);
+    const auto fields = customFields(catalog());
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields.front().options, (std::vector<QString>{"Gold", "Silver"}))
+        << "the empty line is no choice";
+}
+
+TEST_F(AddCustomFieldSheetTest, ARefusedFieldKeepsTheSheetOpenAndSaysWhy) {
+    addCustomField(catalog(), "Weight (g)", FieldType::text, {});
+    auto s = sheet();
+    s->name()->setText(" weight (g) ");
+    s->addButton()->click();
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(s->name()->text(), " weight (g) ");
+    EXPECT_EQ(model->part<NoticeModel>().failure(),
+              QString::fromUtf8("The field was not added: There is already a field called “weight (g)”."));
+    EXPECT_FALSE(model->part<NoticeModel>().notice()) << "adding gives no notice";
 }
 
 } // namespace
@@ -150,6 +207,24 @@ TEST(CommitFieldBehaviour, ReportsOnlyChangedDraftsOnReturnAndFocusLoss) {
     EXPECT_EQ(still.draft(), "stored");
 }
 
+TEST(CommitFieldBehaviour, ItsOwnEditMenuDoesNotCommitTheDraftHalfway) {
+    std::vector<QString> commits;
+    QWidget window;
+    auto* field = new CommitField(
+        "old", "Title", [&](const QString& text) { commits.push_back(text); }, ViewEnv{}, &window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->editor()->setFocus();
+    field->editor()->setText("half typ");
+    // What the editor receives while its right-click menu is open, and when the user leaves it.
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(field->editor(), &popup);
+    EXPECT_TRUE(commits.empty()) << "the user is still in the field";
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(field->editor(), &leave);
+    EXPECT_EQ(commits, std::vector<QString>{"half typ"});
+}
+
 TEST(RecordPanelBlocks, TheFoldingHeadingSaysWhatAClickDoes) {
     bool open = false;
     FoldingRecordSection heading(
@@ -161,6 +236,27 @@ TEST(RecordPanelBlocks, TheFoldingHeadingSaysWhatAClickDoes) {
     EXPECT_EQ(MetadataForm::pairLabel("Dated from", "Dated to"), "Dated");
     EXPECT_EQ(MetadataForm::pairLabel("Start", "End"), "Start – End");
     EXPECT_EQ(MetadataForm::pairLabel("Valid FROM", "x"), "Valid");
+}
+
+TEST(RecordPanelBlocks, ReplacingThePanelUnderTheFocusKeepsItsScrollPosition) {
+    QScrollArea area;
+    area.resize(300, 200);
+    auto* page = new QWidget;
+    auto* stack = new QVBoxLayout(page);
+    QWidget* built = column(4, page);
+    auto* field = new QLineEdit(built);
+    built->layout()->addWidget(field);
+    stack->addWidget(built);
+    stack->addSpacing(2000);
+    stack->addWidget(new QLineEdit(page)); // the next field, far below
+    area.setWidget(page);
+    area.setWidgetResizable(true);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    discard(built);
+    EXPECT_EQ(area.verticalScrollBar()->value(), 0) << "the panel stays where the user was";
 }
 
 TEST(LoanReminder, TheWarningComesOnOnTheReturnDateCompardAsText) {
@@ -355,4 +451,16 @@ TEST_F(RecordTabTest, TheFileMetadataPanelListsTheStoredCameraFactsInCodePointOr
     EXPECT_EQ(panel.countText(), "3 fields");
     ExifLightbox none(*model, b, ViewEnv{}, LightboxClose{});
     EXPECT_EQ(none.countText(), "0 fields");
+}
+
+TEST_F(RecordTabTest, ReturnClosesTheFileMetadataPanel) {
+    int closed = 0;
+    QWidget window;
+    auto* panel = new ExifLightbox(*model, a, ViewEnv{}, LightboxClose{[&closed] { ++closed; }}, &window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    panel->setFocus();
+    QTest::keyClick(panel, Qt::Key_Return);
+    EXPECT_EQ(closed, 1);
 }

@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Themes/RecordForm.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MenuText.h"
+#include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -14,6 +15,7 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,27 +32,8 @@ namespace {
 
 constexpr int batchSheetWidth = 440;
 
-QLabel* batchHint(const QString& words, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(words, parent);
-    label->setFont(Fonts::system(11));
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QString fieldTitle(const MetadataField& field) {
     return field.required ? field.label + QString::fromUtf8(" ★") : field.label;
-}
-
-// A button that opens a menu of choices, titled with what is chosen.
-QPushButton* choiceBox(const QString& title, QWidget* parent) {
-    auto* box = new QPushButton(menuText(title), parent);
-    box->setFont(Fonts::system(12));
-    box->setMenu(new QMenu(box));
-    box->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 8px;"));
-    return box;
 }
 
 QString placeholderFor(const MetadataField& field) {
@@ -96,10 +79,10 @@ BatchMetadataSheet::BatchMetadataSheet(AppModel& model, std::vector<qint64> ids,
     auto* another = new SheetButton(QStringLiteral("+ Another field"), false, theme, this);
     connect(another, &QPushButton::clicked, this, [this] { addRow(); });
     column->addWidget(another, 0, Qt::AlignLeft);
-    column->addWidget(
-        batchHint(QString::fromUtf8("Written on every selected object, replacing what each holds in "
-                                    "these fields. Ctrl+Z sets them back, one field at a time."),
-                  theme.muted, this));
+    column->addWidget(new Hint(QString::fromUtf8("Written on every selected object, replacing what each "
+                                                 "holds in these fields. Ctrl+Z sets them back, one field "
+                                                 "at a time."),
+                               env_, std::nullopt, this));
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
     auto* cancel = new SheetButton(QStringLiteral("Cancel"), false, theme, this);
@@ -261,15 +244,19 @@ QWidget* BatchMetadataSheet::rowView(int index) {
     column->setSpacing(4);
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    QPushButton* chooser = choiceBox(field ? fieldTitle(*field) : QString::fromUtf8("—"), view);
-    for (const Group& group : groups()) {
-        chooser->menu()->addSection(group.title);
-        for (const MetadataField& each : group.fields) {
-            const QString key = each.key;
-            chooser->menu()->addAction(menuText(fieldTitle(each)), this,
-                                       [this, index, key] { chooseField(index, key); });
-        }
-    }
+    auto* chooser = new ChoiceBox(
+        field ? fieldTitle(*field) : QString::fromUtf8("—"),
+        [this, index](QMenu& menu) {
+            for (const Group& group : groups()) {
+                menu.addSection(group.title);
+                for (const MetadataField& each : group.fields) {
+                    const QString key = each.key;
+                    menu.addAction(menuText(fieldTitle(each)), this,
+                                   [this, index, key] { chooseField(index, key); });
+                }
+            }
+        },
+        env_, view);
     line->addWidget(chooser, 1);
     if (rows_.size() >= 2) {
         auto* minus = new SheetButton(QString::fromUtf8("−"), false, theme, view);
@@ -293,30 +280,33 @@ QWidget* BatchMetadataSheet::rowView(int index) {
                                  << error.what();
             }
         }
-        QPushButton* value =
-            choiceBox(row.value.isEmpty() ? QString::fromUtf8("— (clears it)") : row.value, view);
-        value->menu()->addAction(QString::fromUtf8("—"), this, [this, index] {
-            setValue(index, QString());
-            rebuild();
-        });
-        for (const QString& choice : choices)
-            value->menu()->addAction(menuText(choice), this, [this, index, choice] {
-                setValue(index, choice);
-                rebuild();
-            });
+        auto* value = new ChoiceBox(
+            row.value.isEmpty() ? QString::fromUtf8("— (clears it)") : row.value,
+            [this, index, choices](QMenu& menu) {
+                menu.addAction(QString::fromUtf8("—"), this, [this, index] {
+                    setValue(index, QString());
+                    rebuild();
+                });
+                for (const QString& choice : choices)
+                    menu.addAction(menuText(choice), this, [this, index, choice] {
+                        setValue(index, choice);
+                        rebuild();
+                    });
+            },
+            env_, view);
         column->addWidget(value);
     } else {
         auto* box = new QLineEdit(row.value, view);
-        box->setFont(Fonts::system(12));
+        panelField(box, theme);
         box->setPlaceholderText(placeholderFor(*field));
         connect(box, &QLineEdit::textEdited, this,
                 [this, index](const QString& text) { setValue(index, text); });
         column->addWidget(box);
     }
     if (row.error)
-        column->addWidget(batchHint(*row.error, Theme::danger, view));
+        column->addWidget(new Hint(*row.error, env_, Theme::danger, view));
     else if (field->help)
-        column->addWidget(batchHint(*field->help, theme.ink, view));
+        column->addWidget(new Hint(*field->help, env_, std::nullopt, view));
     return view;
 }
 

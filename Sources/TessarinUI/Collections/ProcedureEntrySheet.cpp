@@ -8,6 +8,7 @@
 #include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/GrowingTextEdit.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -80,9 +81,9 @@ ProcedureEntrySheet::ProcedureEntrySheet(AppModel& model, const ProcedureForm& f
     setFixedWidth(420);
     load();
     const Theme& theme = env.colors();
-    std::vector<QString> levels = StorageLevels::standard().levels;
+    levels_ = StorageLevels::standard().levels;
     try {
-        levels = storageLevels(model.library().catalog()).levels;
+        levels_ = storageLevels(model.library().catalog()).levels;
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "The storage levels could not be read for the entry sheet:" << error.what();
     }
@@ -97,7 +98,7 @@ ProcedureEntrySheet::ProcedureEntrySheet(AppModel& model, const ProcedureForm& f
         group->setSpacing(3);
         group->addWidget(procedureText(field.required ? field.label + " *" : field.label,
                                        Fonts::system(11, QFont::Medium), theme.muted, this));
-        group->addWidget(input(field, levels));
+        group->addWidget(input(field));
         column->addLayout(group);
     }
     problemLine_ = procedureText(QString(), Fonts::system(11), Theme::danger, this);
@@ -150,13 +151,15 @@ void ProcedureEntrySheet::setValue(const QString& key, const QString& text) {
 }
 
 void ProcedureEntrySheet::setPlace(const QString& key, int level, const QString& text) {
+    // One item per level in use, so that a later level is never taken for an earlier one.
     std::vector<QString>& list = places_[key];
-    while (int(list.size()) <= level)
+    while (list.size() < levels_.size() || int(list.size()) <= level)
         list.emplace_back();
     list[size_t(level)] = text;
 }
 
-QWidget* ProcedureEntrySheet::input(const ProcedureField& field, const std::vector<QString>& levels) {
+QWidget* ProcedureEntrySheet::input(const ProcedureField& field) {
+    const std::vector<QString>& levels = levels_;
     const QString key = field.key;
     const QString current = values_.count(key) ? values_.at(key) : QString();
     using Case = ProcedureField::Kind::Case;
@@ -173,9 +176,9 @@ QWidget* ProcedureEntrySheet::input(const ProcedureField& field, const std::vect
         return picker;
     }
     case Case::longText: {
-        auto* box = new QPlainTextEdit(current, this);
+        auto* box = new GrowingTextEdit(current, 2, 5, this);
+        box->setObjectName(QStringLiteral("longText:") + key);
         box->setPlaceholderText(placeholder(field));
-        box->setFixedHeight(QFontMetrics(box->font()).lineSpacing() * 3 + 12);
         connect(box, &QPlainTextEdit::textChanged, this,
                 [this, key, box] { setValue(key, box->toPlainText()); });
         return box;

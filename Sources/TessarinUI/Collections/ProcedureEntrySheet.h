@@ -47,7 +47,7 @@ public:
 
 private:
     void load();
-    QWidget* input(const ProcedureField& field, const std::vector<QString>& levels);
+    QWidget* input(const ProcedureField& field);
 
     AppModel& model_;
     ProcedureForm form_;
@@ -55,6 +55,7 @@ private:
     ViewEnv env_;
     LightboxClose close_;
     std::map<QString, QString> values_;
+    std::vector<QString> levels_; // the storage levels in use
     std::map<QString, std::vector<QString>> places_;
     std::optional<QString> problem_;
     QLabel* problemLine_ = nullptr;

@@ -3,11 +3,13 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Shared/CommitField.h"
@@ -18,6 +20,18 @@
 #include <QVBoxLayout>
 
 namespace tessarin {
+namespace {
+
+template <typename Value, typename Read> Value readOr(Value empty, Read read) {
+    try {
+        return read();
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "What is written on the object could not be read:" << error.what();
+        return empty;
+    }
+}
+
+} // namespace
 
 AnnotationsView::AnnotationsView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), id_(id), env_(env) {
@@ -31,6 +45,14 @@ QString AnnotationsView::privateTooltip(bool shared, const QString& who) {
         return QStringLiteral("Shared with your organisation when pushed, as ") +
                (who.isEmpty() ? QStringLiteral("you") : who) + QStringLiteral(".");
     return QStringLiteral("Yours alone — also in the archive. N in Sort writes it too.");
+}
+
+QString AnnotationsView::sharedAs(const ArchiveAccount& account) {
+    return account.displayName.value_or(account.email);
+}
+
+QString AnnotationsView::shareTitle(const ArchiveAccount::Organisation& organisation) {
+    return QStringLiteral("Share with ") + organisation.name.value_or(QStringLiteral("my organisation"));
 }
 
 QWidget* AnnotationsView::row(const QString& label, QWidget* content, QWidget* parent) const {
@@ -56,27 +78,36 @@ void AnnotationsView::refresh() {
     stack_->addWidget(content_);
     const Catalog& catalog = model_.library().catalog();
     const Theme& theme = env_.colors();
-    std::optional<QString> note;
-    std::vector<ObjectNote> notes;
-    std::vector<AnnotationRow> shapes;
-    bool shared = false;
-    try {
-        note = cullingNote(catalog, id_);
-        notes = objectNotes(catalog, id_);
-        shapes = annotations(catalog, id_);
-        shared = privateNoteShared(catalog, id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "What is written on the object could not be read:" << error.what();
-    }
+    // Each read stands alone, so one that fails empties only its own part of the list.
+    const auto note = readOr(std::optional<QString>{}, [&] { return cullingNote(catalog, id_); });
+    const auto notes = readOr(std::vector<ObjectNote>{}, [&] { return objectNotes(catalog, id_); });
+    const auto shapes = readOr(std::vector<AnnotationRow>{}, [&] { return annotations(catalog, id_); });
+    const bool shared = readOr(false, [&] { return privateNoteShared(catalog, id_); });
     QLayout* box = content_->layout();
 
-    // No archive account can be signed in yet, so the note is shared with nobody by name.
+    const std::optional<ArchiveAccount>& account = model_.part<ArchiveModel>().archiveAccount();
+    auto* privateColumn = column(3, nullptr);
     auto* privateNote = new CommitField(
         note.value_or(QString()), QStringLiteral("Private note…"),
-        [this](const QString& text) { ObjectParts::setPrivateNote(model_, id_, text); }, env_, nullptr);
+        [this](const QString& text) { ObjectParts::setPrivateNote(model_, id_, text); }, env_, privateColumn);
     privateNote->setObjectName(QStringLiteral("privateNote"));
-    Tooltip::attach(privateNote, privateTooltip(shared, QString()), env_.isSnapshot);
-    box->addWidget(row(QStringLiteral("private"), privateNote, content_));
+    Tooltip::attach(privateNote, privateTooltip(shared, account ? sharedAs(*account) : QString()),
+                    env_.isSnapshot);
+    privateColumn->layout()->addWidget(privateNote);
+    if (account && account->organisation) {
+        auto* share = new CheckBox(shareTitle(*account->organisation), theme, privateColumn);
+        share->setObjectName(QStringLiteral("shareNote"));
+        share->setCheckable(true);
+        share->setChecked(shared);
+        Tooltip::attach(share,
+                        QStringLiteral("Your organisation sees it on the object in the archive, with your "
+                                       "name. Nobody else does."),
+                        env_.isSnapshot);
+        connect(share, &QAbstractButton::toggled, this,
+                [this](bool on) { ObjectParts::setPrivateNoteShared(model_, id_, on); });
+        privateColumn->layout()->addWidget(share);
+    }
+    box->addWidget(row(QStringLiteral("private"), privateColumn, content_));
 
     for (const ObjectNote& pinned : notes) {
         auto* content = new QWidget;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCatalog/Archive/ArchiveClient.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
@@ -18,6 +19,9 @@ public:
     void refresh();
     // The private note's tooltip for the shared flag; `who` is the signed-in name, empty for none.
     static QString privateTooltip(bool shared, const QString& who);
+    // Whom the tooltip of a shared note names: the account's display name, else its e-mail.
+    static QString sharedAs(const ArchiveAccount& account);
+    static QString shareTitle(const ArchiveAccount::Organisation& organisation);
     bool showsNothingWritten() const { return nothingWritten_; }
 
 private:

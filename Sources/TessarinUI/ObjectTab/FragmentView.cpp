@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -67,7 +68,7 @@ void FragmentView::refresh() {
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(6);
             line->addWidget(new Thumbnail(picture(model_, member.thumbPath), 26, theme.stage, env_, row));
-            auto* name = new QLabel(member.filename, row);
+            auto* name = new MiddleElidedLabel(member.filename, row);
             name->setObjectName(QStringLiteral("piece"));
             name->setFont(Fonts::system(11));
             name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
@@ -102,9 +103,12 @@ void FragmentView::refresh() {
 
 QStringList FragmentView::lines() const {
     QStringList shown;
-    for (QLabel* label : content_->findChildren<QLabel*>())
-        if (!label->text().isEmpty() && label->parent() != nullptr)
-            shown << label->text();
+    for (QLabel* label : content_->findChildren<QLabel*>()) {
+        const auto* elided = dynamic_cast<const MiddleElidedLabel*>(label);
+        const QString text = elided ? elided->fullText() : label->text();
+        if (!text.isEmpty() && label->parent() != nullptr)
+            shown << text;
+    }
     return shown;
 }
 

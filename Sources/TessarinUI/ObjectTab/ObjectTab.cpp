@@ -1,6 +1,7 @@
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Subscription.h"
@@ -26,18 +27,19 @@ ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     colours_ = new ColoursView(model_, id_, env_, this);
     column_->addWidget(colours_);
     column_->addWidget(new RecordSection(QStringLiteral("Angles"), env_, this));
-    column_->addWidget(new RecordSection(QStringLiteral("Fragments"), env_, this));
-    fragments_ = new FragmentView(model_, id_, env_, this);
-    column_->addWidget(fragments_);
     column_->addWidget(new RecordSection(QStringLiteral("Attachments"), env_, this));
     attachments_ = new AttachmentsView(model_, id_, env_, this);
     column_->addWidget(attachments_);
+    column_->addWidget(new RecordSection(QStringLiteral("Fragments"), env_, this));
+    fragments_ = new FragmentView(model_, id_, env_, this);
+    column_->addWidget(fragments_);
     column_->addWidget(new RecordSection(QStringLiteral("Annotations"), env_, this));
     annotations_ = new AnnotationsView(model_, id_, env_, this);
     column_->addWidget(annotations_);
     column_->addStretch(1);
     refreshOnChange(
-        this, [this] { refresh(); }, model_.part<EditModel>(), model_.part<RecordActions>());
+        this, [this] { refresh(); }, model_.part<EditModel>(), model_.part<RecordActions>(),
+        model_.part<ArchiveModel>());
     connect(&model_.part<RecordActions>(), &RecordActions::changed, this, [this](RecordActions::Field field) {
         if (field == RecordActions::Field::attachmentToRemove)
             askAboutRemoval();
@@ -76,7 +78,8 @@ void ObjectTab::refresh() {
     fragments_->refresh();
     attachments_->refresh();
     annotations_->refresh();
-    delete angles_;
+    if (angles_)
+        discard(angles_);
     angles_ = new AnglesView(model_, id_, env_, this);
     column_->insertWidget(3, angles_);
 }

@@ -16,7 +16,7 @@ class AttachmentsView;
 class ColoursView;
 class FragmentView;
 
-// The Object tab of the edit step for one object: its colours, angles, fragments, attachments and
+// The Object tab of the edit step for one object: its colours, angles, attachments, fragments and
 // annotations, each under its heading, read again whenever a record action changes the catalogue.
 class ObjectTab : public QWidget {
     Q_OBJECT

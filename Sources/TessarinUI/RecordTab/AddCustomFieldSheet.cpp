@@ -1,14 +1,11 @@
 #include "TessarinUI/RecordTab/AddCustomFieldSheet.h"
 
-#include "TessarinCatalog/CustomFields/CustomFields.h"
-#include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/CatalogChanges.h"
-#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Record/RecordFormActions.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
@@ -16,28 +13,39 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace tessarin {
 
 namespace {
 
-QString typeName(FieldType type) {
-    switch (type) {
-    case FieldType::text:
-        return QStringLiteral("Text");
-    case FieldType::number:
-        return QStringLiteral("Number");
-    case FieldType::date:
-        return QStringLiteral("Date");
-    case FieldType::select:
-        return QStringLiteral("List");
-    case FieldType::vocab:
-        return QStringLiteral("Vocabulary");
-    case FieldType::year:
-        return QStringLiteral("Year");
-    }
-    return {};
+QLabel* text(const QString& words, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(words, parent);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    return label;
+}
+
+// A caption over its control, 4 points apart.
+QWidget* captioned(const QString& caption, QWidget* control, const Theme& theme, QWidget* parent) {
+    auto* block = new QWidget(parent);
+    auto* stack = new QVBoxLayout(block);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(4);
+    stack->addWidget(text(caption, Fonts::system(11, QFont::Medium), theme.muted, block));
+    control->setParent(block);
+    stack->addWidget(control, 0, Qt::AlignLeft);
+    return block;
+}
+
+bool blankOfSpacesAndTabs(const QString& text) {
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -48,76 +56,90 @@ void AddCustomFieldSheet::present(AppModel& model) {
     });
 }
 
+std::vector<QString> AddCustomFieldSheet::choiceLines(const QString& text) {
+    static const QRegularExpression breaks(QStringLiteral("\r\n|[\n\v\f\r\u0085\u2028\u2029]"));
+    std::vector<QString> lines;
+    for (const QString& line : text.split(breaks))
+        if (!line.isEmpty())
+            lines.push_back(line);
+    return lines;
+}
+
 AddCustomFieldSheet::AddCustomFieldSheet(AppModel& model, const ViewEnv& env, LightboxClose close,
                                          QWidget* parent)
     : QWidget(parent), model_(model), close_(std::move(close)) {
     setObjectName(QStringLiteral("addCustomField"));
     setFixedWidth(420);
+    setAutoFillBackground(true);
     const Theme& theme = env.colors();
+    QPalette plate = palette();
+    plate.setColor(QPalette::Window, theme.plate);
+    setPalette(plate);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(12);
-    auto* heading = new QLabel(QStringLiteral("Add a field"), this);
-    heading->setFont(Fonts::system(15, QFont::DemiBold));
-    heading->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
-    stack->addWidget(heading);
-    name_ = new QLineEdit(this);
+    stack->addWidget(
+        text(QStringLiteral("Add a field"), Fonts::system(15, QFont::DemiBold), theme.ink, this));
+    stack->addWidget(text(QStringLiteral("It appears under Custom fields on every object in this library, is "
+                                         "searchable, and goes with every export."),
+                          Fonts::system(11), theme.stone, this));
+
+    name_ = new QLineEdit;
     panelField(name_, theme);
-    name_->setPlaceholderText(QStringLiteral("Name"));
-    stack->addWidget(name_);
-    Segmented::Options types;
-    for (FieldType type : customTypes())
-        types.push_back({int(type), typeName(type)});
-    type_ = new Segmented(types, {}, theme, this);
+    name_->setPlaceholderText(QStringLiteral("e.g. Weight (g), Mint, Hoard"));
+    name_->setMinimumWidth(380);
+    connect(name_, &QLineEdit::textChanged, this, [this] { refreshAdd(); });
+    stack->addWidget(captioned(QStringLiteral("Name"), name_, theme, this));
+
+    const Segmented::Options types{{int(FieldType::text), QStringLiteral("Text")},
+                                   {int(FieldType::number), QStringLiteral("Number")},
+                                   {int(FieldType::date), QStringLiteral("Date")},
+                                   {int(FieldType::select), QStringLiteral("List of choices")}};
+    type_ = new Segmented(types, {}, theme);
     type_->setSelection(int(FieldType::text));
-    stack->addWidget(type_, 0, Qt::AlignLeft);
-    choices_ = new QLineEdit(this);
-    panelField(choices_, theme);
-    choices_->setPlaceholderText(QStringLiteral("Choices, separated by commas"));
-    choices_->setVisible(false);
+    stack->addWidget(captioned(QStringLiteral("Type"), type_, theme, this));
+
+    choices_ = new QPlainTextEdit;
+    choices_->setObjectName(QStringLiteral("choices"));
+    choices_->setFont(Fonts::system(12));
+    choices_->setFixedSize(380, 110);
+    choices_->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 4px; }")
+                                .arg(theme.line.name()));
+    connect(choices_, &QPlainTextEdit::textChanged, this, [this] { refreshAdd(); });
+    choicesBlock_ = captioned(QStringLiteral("Choices, one per line"), choices_, theme, this);
+    choicesBlock_->setVisible(false);
+    stack->addWidget(choicesBlock_);
     type_->chosen = [this](int value) {
         type_->setSelection(value);
-        choices_->setVisible(FieldType(value) == FieldType::select);
+        choicesBlock_->setVisible(FieldType(value) == FieldType::select);
+        refreshAdd();
     };
-    stack->addWidget(choices_);
-    problem_ = new Hint(QString(), env, Theme::danger, this);
-    problem_->setVisible(false);
-    stack->addWidget(problem_);
-    stack->addWidget(
-        new Hint(QStringLiteral("Every object of this library gets the field; it is searchable and goes "
-                                "with every export."),
-                 env, std::nullopt, this));
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = new SheetButton(QStringLiteral("Cancel"), false, theme, this);
     connect(cancel, &QAbstractButton::clicked, this, [this] { close_(); });
     buttons->addWidget(cancel);
-    auto* add = new SheetButton(QStringLiteral("Add Field"), true, theme, this);
-    connect(add, &QAbstractButton::clicked, this, [this] {
+    add_ = new SheetButton(QStringLiteral("Add Field"), true, theme, this);
+    connect(add_, &QAbstractButton::clicked, this, [this] {
         if (this->add())
             close_();
     });
-    buttons->addWidget(add);
+    buttons->addWidget(add_);
     stack->addLayout(buttons);
+    refreshAdd();
+}
+
+void AddCustomFieldSheet::refreshAdd() {
+    const bool named = !blankOfSpacesAndTabs(name_->text());
+    const bool listed =
+        FieldType(type_->selection()) != FieldType::select || !choices_->toPlainText().trimmed().isEmpty();
+    add_->setEnabled(named && listed);
 }
 
 bool AddCustomFieldSheet::add() {
-    const FieldType type = FieldType(type_->selection());
-    std::vector<QString> options;
-    if (type == FieldType::select)
-        for (const QString& choice : choices_->text().split(QLatin1Char(',')))
-            if (!choice.trimmed().isEmpty())
-                options.push_back(choice.trimmed());
-    try {
-        addCustomField(model_.library().catalog(), name_->text(), type, options);
-    } catch (const std::exception& error) {
-        problem_->setText(QString::fromUtf8(error.what()));
-        problem_->setVisible(true);
-        return false;
-    }
-    model_.part<CatalogChanges>().announce({{}, Change::record});
-    model_.part<NoticeModel>().setNotice(QStringLiteral("Field added: ") + name_->text().trimmed());
-    return true;
+    return RecordForms::addCustomField(model_, name_->text(), FieldType(type_->selection()),
+                                       choiceLines(choices_->toPlainText()));
 }
 
 } // namespace tessarin

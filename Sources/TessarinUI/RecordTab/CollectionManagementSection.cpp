@@ -241,7 +241,7 @@ void CollectionManagementSection::refresh() {
                 auto* more = new QToolButton(row);
                 more->setObjectName(QStringLiteral("more"));
                 more->setAutoRaise(true);
-                more->setText(QStringLiteral("…"));
+                more->setIcon(Symbols::pixmap(QStringLiteral("ellipsis"), 11, theme.ink));
                 more->setPopupMode(QToolButton::InstantPopup);
                 more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
                 auto* menu = new QMenu(more);

@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -85,6 +86,7 @@ EmbargoSection::EmbargoSection(AppModel& model, qint64 objectId, const ViewEnv& 
     dayField_ = new QLineEdit(row_);
     dayField_->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
     dayField_->setFixedWidth(110);
+    panelField(dayField_, theme);
     connect(dayField_, &QLineEdit::returnPressed, this, [this] { change(dayField_->text()); });
     line->addWidget(dayField_);
     remark_ = embargoText(Fonts::system(11), theme.muted, row_);

@@ -11,6 +11,7 @@
 #include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -26,7 +27,7 @@ void showFileMetadata(AppModel& model, qint64 id) {
 
 ExifLightbox::ExifLightbox(AppModel& model, qint64 id, const ViewEnv& env, LightboxClose close,
                            QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), close_(close) {
     setObjectName(QStringLiteral("exifLightbox"));
     setFixedWidth(560);
     const Theme& theme = env.colors();
@@ -118,6 +119,14 @@ ExifLightbox::ExifLightbox(AppModel& model, qint64 id, const ViewEnv& env, Light
     connect(done, &QPushButton::clicked, this, [close] { close(); });
     footer->addWidget(done);
     stack->addLayout(footer);
+}
+
+void ExifLightbox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        close_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString ExifLightbox::countText() const {

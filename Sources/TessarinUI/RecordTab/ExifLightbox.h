@@ -22,9 +22,14 @@ public:
     const std::map<QString, QString>& entries() const { return entries_; }
     QString countText() const;
 
+protected:
+    // Return presses Done: a default button answers Return only inside a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     std::map<QString, QString> entries_;
     QLabel* count_;
+    LightboxClose close_;
 };
 
 // Shows the object's file metadata in the window's lightbox.

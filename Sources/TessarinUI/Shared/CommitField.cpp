@@ -28,7 +28,10 @@ protected:
     }
     void focusOutEvent(QFocusEvent* event) override {
         QLineEdit::focusOutEvent(event);
-        owner_.commitDraft();
+        // The editor's own right-click menu takes the focus only for a moment: the user is still in
+        // the field, and a commit now would rebuild the panel under the open menu.
+        if (event->reason() != Qt::PopupFocusReason)
+            owner_.commitDraft();
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -221,6 +222,10 @@ QWidget* labelledField(const QString& label, bool required, QWidget* content, co
 }
 
 void discard(QWidget* view) {
+    // Hiding the focused field would hand the focus on to the next field, and the scroll area around
+    // the panel would scroll to that one: the user's next click would land on another field.
+    if (QWidget* focused = QApplication::focusWidget(); focused && view->isAncestorOf(focused))
+        focused->clearFocus();
     view->hide();
     view->deleteLater();
 }

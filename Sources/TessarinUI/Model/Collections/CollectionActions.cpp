@@ -2,9 +2,12 @@
 
 #include "TessarinCatalog/Collections/FolderCards.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Collections/GalleryModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
@@ -16,6 +19,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <map>
+#include <set>
 
 namespace tessarin {
 
@@ -41,9 +45,19 @@ void showInSort(AppModel& model, const std::function<void(CardQuery&)>& choose) 
 
 std::vector<TreeRow> folderTree(AppModel& model) {
     const auto& folders = model.part<SortModel>().grid().folders;
-    std::map<std::optional<qint64>, std::vector<const FolderSummary*>> children;
+    std::set<qint64> listed;
     for (const FolderSummary& folder : folders)
-        children[folder.parentID].push_back(&folder);
+        listed.insert(folder.id);
+    // A collection whose parent is not listed stands at the top level rather than vanishing.
+    std::map<std::optional<qint64>, std::vector<const FolderSummary*>> children;
+    for (const FolderSummary& folder : folders) {
+        const bool parentListed = folder.parentID && listed.count(*folder.parentID);
+        children[parentListed ? folder.parentID : std::nullopt].push_back(&folder);
+    }
+    for (auto& [parent, list] : children)
+        std::stable_sort(list.begin(), list.end(), [](const FolderSummary* a, const FolderSummary* b) {
+            return QString::localeAwareCompare(a->name, b->name) < 0;
+        });
     const auto& collapsed = model.part<SidebarModel>().sidebar().collapsedFolders;
     std::vector<TreeRow> rows;
     std::function<void(std::optional<qint64>, int)> walk = [&](std::optional<qint64> parent, int depth) {
@@ -68,6 +82,14 @@ bool hasSubCollections(const AppModel& model, qint64 folderId) {
 }
 
 void openFolder(AppModel& model, std::optional<qint64> folderId) {
+    if (folderId) {
+        // The gallery orders by when a collection was last opened; a failed stamp keeps it closed.
+        try {
+            touchFolder(model.library().catalog(), *folderId);
+        } catch (const std::exception& error) {
+            qCWarning(uiLog) << "The collection's opening time was not stamped:" << error.what();
+        }
+    }
     showInSort(model, [folderId](CardQuery& query) { query.folderID = folderId; });
 }
 
@@ -86,11 +108,16 @@ void openReferenceCardPhotographs(AppModel& model) {
 void openGallery(AppModel& model) {
     if (model.part<WindowState>().step() == Step::canvases)
         model.part<WindowState>().setStep(Step::sort);
+    model.part<MapState>().setMapOpen(false);
+    // Opening the gallery reads the cards; asked again while it is open, it reads them again.
+    const bool wasOpen = model.part<WindowState>().galleryOpen();
     model.part<WindowState>().setGalleryOpen(true);
     CardQuery query = model.part<SortModel>().grid().query;
     query.folderID.reset();
     query.placeID.reset();
     model.part<SortModel>().setQuery(query);
+    if (wasOpen)
+        model.part<GalleryModel>().reloadCards();
 }
 
 void createCollection(AppModel& model, const QString& named) {

@@ -32,9 +32,11 @@ public:
     void setMapFolder(std::optional<Folder> folder);
     // Shows the map of a collection, or of the whole library, in the Sort step.
     void openMap(std::optional<Folder> folder);
-    // Closes the map, points the Sort grid at the map's collection and selects the object there.
+    // Closes the map, points the Sort grid at the map's collection, then selects the object there
+    // and scrolls to its row (its fragment group's tile when it is inside one), clearing the filters
+    // that hide it.
     void showInSort(qint64 objectId);
-    // The Sort grid's search and filters over the map's collection.
+    // The Sort grid's search and filters over the map's collection, in the default order.
     CardQuery mapQuery() const;
 
 signals:
@@ -42,6 +44,7 @@ signals:
 
 private:
     void queryChanged();
+    void land(qint64 objectId, bool mayClearFilters);
 
     bool mapOpen_ = false;
     CardQuery unfiltered_; // the grid's query without its filters, as last seen

@@ -126,6 +126,18 @@ std::optional<MetadataPreset> importPresetFromDialog(AppModel& model) {
     return importPreset(model, path);
 }
 
+bool addCustomField(AppModel& model, const QString& label, FieldType type,
+                    const std::vector<QString>& options) {
+    try {
+        tessarin::addCustomField(model.library().catalog(), label, type, options);
+    } catch (const std::exception& error) {
+        failWith(model, QStringLiteral("The field was not added: "), error);
+        return false;
+    }
+    model.part<CatalogChanges>().announce({{}, Change::record});
+    return true;
+}
+
 void renameCustomField(AppModel& model, const QString& key, const QString& to) {
     try {
         tessarin::renameCustomField(model.library().catalog(), key, to);

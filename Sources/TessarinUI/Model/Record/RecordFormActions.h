@@ -1,7 +1,10 @@
 #pragma once
 
+#include "TessarinCore/Metadata/Metadata.h"
+
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace tessarin {
 
@@ -20,6 +23,9 @@ void saveTemplate(AppModel& model, qint64 objectId, const QString& name);
 std::optional<MetadataPreset> importPreset(AppModel& model, const QString& path);
 // The same, asking for the file first.
 std::optional<MetadataPreset> importPresetFromDialog(AppModel& model);
+// True when the catalogue took the field; a refusal becomes the failure line.
+bool addCustomField(AppModel& model, const QString& label, FieldType type,
+                    const std::vector<QString>& options);
 void renameCustomField(AppModel& model, const QString& key, const QString& to);
 void removeCustomField(AppModel& model, const QString& key);
 

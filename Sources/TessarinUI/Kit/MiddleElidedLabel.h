@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLabel>
+
+namespace tessarin {
+
+// A one-line label that never widens its column: a text longer than the room it is given is shortened
+// in the middle, so both the start and the extension of a file name stay readable.
+class MiddleElidedLabel : public QLabel {
+public:
+    explicit MiddleElidedLabel(const QString& text, QWidget* parent = nullptr);
+
+    const QString& fullText() const { return full_; }
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString full_;
+};
+
+} // namespace tessarin
