@@ -105,7 +105,10 @@ TEST_F(Journey, DescriptionFilledInTheRecordIsThereAfterARestart) {
 
     ASSERT_TRUE(app->quit());
     start();
+    ASSERT_EQ(app->layout().cardId(0), id) << "another object leads the grid after the restart";
     ASSERT_NO_FATAL_FAILURE(openRecord(0));
+    // Tab to the title, where the panel shows the title, the material and the dating below it.
+    ASSERT_NO_FATAL_FAILURE(reach("field:title"));
     app->saveScreen("description-5-after-restart");
     EXPECT_EQ(record(id, "title"), "Amphora rim with stamped handle");
     EXPECT_EQ(record(id, "period_from"), "-50");
