@@ -12,7 +12,10 @@
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/RecordTab/RecordTab.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
 #include "TessarinUI/Sort/SortGrid.h"
@@ -22,14 +25,19 @@
 #include "TessarinUI/Window/MenuBar.h"
 #include "TessarinUI/Window/Session.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QThread>
 
@@ -167,6 +175,105 @@ QPoint Layout::zoomButton() const {
     return {};
 }
 
+void Layout::openOn(qint64 id, EditTab tab) {
+    session_->model()->part<SortState>().openOn(id, tab);
+    eventually([&] { return !named(QStringLiteral("field:title")).isNull() || tab != EditTab::record; },
+               4000);
+    QCoreApplication::processEvents();
+}
+
+QPoint Layout::named(const QString& objectName) const {
+    for (QWidget* each : window_->findChildren<QWidget*>(objectName))
+        if (each->isVisible() && !each->visibleRegion().isEmpty())
+            return each->mapTo(window_.get(), each->visibleRegion().boundingRect().center());
+    return {};
+}
+
+namespace {
+
+// The widget that takes the keys for the widget with this name: its line editor, or the button with
+// this text beside it.
+QWidget* focusTarget(const QWidget& window, const QString& objectName, const QString& buttonText) {
+    QWidget* named = nullptr;
+    // A form read again leaves its old fields hidden until they are deleted.
+    for (QWidget* each : window.findChildren<QWidget*>(objectName))
+        if (each->isVisibleTo(&window))
+            named = each;
+    if (!named)
+        return nullptr;
+    if (!buttonText.isEmpty()) {
+        for (QAbstractButton* button : named->parentWidget()->findChildren<QAbstractButton*>())
+            if (button->text() == buttonText)
+                return button;
+        return nullptr;
+    }
+    if (auto* line = named->findChild<QLineEdit*>())
+        return line;
+    return named;
+}
+
+} // namespace
+
+QPoint Layout::panelMargin() const {
+    auto* record = window_->findChild<RecordTab*>();
+    for (QWidget* each = record; each; each = each->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(each)) {
+            const QWidget* viewport = area->viewport();
+            return viewport->mapTo(window_.get(), QPoint(3, viewport->height() / 2));
+        }
+    return {};
+}
+
+int Layout::tabsToward(const QString& from, const QString& to, const QString& buttonText) {
+    auto* record = window_->findChild<RecordTab*>();
+    if (!record)
+        return -1;
+    record->refresh();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QScrollArea* panel = nullptr;
+    for (QWidget* each = record; each && !panel; each = each->parentWidget())
+        panel = qobject_cast<QScrollArea*>(each);
+    QWidget* start = focusTarget(*window_, from, {});
+    QWidget* target = focusTarget(*window_, to, buttonText);
+    if (!start || !target || !panel)
+        return -1;
+    panel->verticalScrollBar()->setValue(0);
+    int tabs = 0;
+    QWidget* last = start;
+    for (QWidget* each = start->nextInFocusChain(); each != start; each = each->nextInFocusChain()) {
+        if (each == target) {
+            tabbed_ = buttonText.isEmpty() ? target : last;
+            return buttonText.isEmpty() ? tabs + 1 : tabs;
+        }
+        if ((each->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || !each->isVisibleTo(window_.get()) ||
+            !each->isEnabled())
+            continue;
+        ++tabs;
+        last = each;
+    }
+    return -1;
+}
+
+void Layout::followTabs() {
+    if (!tabbed_)
+        return;
+    for (QWidget* each = tabbed_; each; each = each->parentWidget())
+        if (auto* panel = qobject_cast<QScrollArea*>(each)) {
+            panel->ensureWidgetVisible(tabbed_);
+            break;
+        }
+    QCoreApplication::processEvents();
+}
+
+QPoint Layout::buttonBeside(const QString& objectName, const QString& text) const {
+    for (QWidget* each : window_->findChildren<QWidget*>(objectName))
+        for (QAbstractButton* button : each->parentWidget()->findChildren<QAbstractButton*>())
+            if (button->text() == text && !button->visibleRegion().isEmpty())
+                return button->mapTo(window_.get(), button->rect().center());
+    return {};
+}
+
 RunningApp::RunningApp(const TestLibrary& library) : library_(library) {
     startWindowManager();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -253,7 +360,8 @@ void RunningApp::key(const QString& keys) {
 }
 
 void RunningApp::type(const QString& text) {
-    xdotool({"type", "--delay", "40", text});
+    // "--" ends the options: a text may begin with a minus.
+    xdotool({"type", "--delay", "40", "--", text});
 }
 
 namespace {
@@ -298,6 +406,11 @@ void RunningApp::drag(QPoint from, QPoint to) {
     xdotool(steps);
 }
 
+void RunningApp::wheel(QPoint inWindow, int notches) {
+    xdotool(moveTo(onScreen(inWindow)) + QStringList{"click", "--repeat", QString::number(std::abs(notches)),
+                                                     "--delay", "30", notches < 0 ? "4" : "5"});
+}
+
 int RunningApp::visibleWindows() const {
     return int(xdotool({"search", "--onlyvisible", "--pid", QString::number(process_.processId())})
                    .split('\n', Qt::SkipEmptyParts)
@@ -322,6 +435,20 @@ void RunningApp::moveAndResize(const QRect& to) {
 bool RunningApp::quit() {
     key(QStringLiteral("ctrl+q"));
     return process_.waitForFinished(8000);
+}
+
+QImage RunningApp::saveScreen(const QString& name) const {
+    QImage shot = screenshot();
+    eventually([&] {
+        QImage again = screenshot();
+        const bool same = again == shot;
+        shot = again;
+        return same;
+    });
+    const QString folder = QStringLiteral(TESSARIN_TEST_OUTPUT_DIR) + "/screens";
+    QDir().mkpath(folder);
+    shot.save(folder + "/" + name + ".png");
+    return shot;
 }
 
 } // namespace tessarin::x11

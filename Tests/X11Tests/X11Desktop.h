@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QProcess>
 #include <QRect>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include <vector>
 
 namespace tessarin {
+enum class EditTab;
 class MainWindow;
 class Session;
 class UserDefaults;
@@ -64,11 +66,26 @@ public:
     QPoint allObjectsRow() const;
     QPoint menuTitle(const QString& title) const;
     QPoint zoomButton() const;
+    // Opens the object on this tab of the edit step, as the real window is after the same steps.
+    void openOn(qint64 id, EditTab tab);
+    // The centre of the shown widget with this object name; a null point while none is shown.
+    QPoint named(const QString& objectName) const;
+    // A spot in the side panel's margin where the wheel scrolls the panel and nothing else.
+    QPoint panelMargin() const;
+    // How many presses of Tab lead from the field with the first object name, the panel at its
+    // top, to the field with the second, or until the button with `buttonText` beside it is in
+    // sight (then to the last field before it); the record is read again first.
+    int tabsToward(const QString& from, const QString& to, const QString& buttonText = {});
+    // Scrolls the panel to the field the Tabs reached, as the real one follows the focus.
+    void followTabs();
+    // The centre of the button with this text in the same row as the widget with this object name.
+    QPoint buttonBeside(const QString& objectName, const QString& text) const;
 
 private:
     std::unique_ptr<UserDefaults> defaults_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<MainWindow> window_;
+    QPointer<QWidget> tabbed_;
 };
 
 // The real tessarin-app on the library, in the X server, found by its window.
@@ -89,6 +106,8 @@ public:
     void click(QPoint inWindow, int button = 1, int times = 1);
     void hover(QPoint inWindow);
     void drag(QPoint from, QPoint to);
+    // Turns the wheel by `notches` at the point: up when negative.
+    void wheel(QPoint inWindow, int notches);
     // Visible top-level windows of the program: the main window, and open menus and tooltips.
     int visibleWindows() const;
     // The window as the X server shows it now.
@@ -97,6 +116,9 @@ public:
     void moveAndResize(const QRect& to);
     // Quits through the File menu's key and waits for the end.
     bool quit();
+    // Waits until the window stops changing and saves it as `name`.png under the test output's
+    // screens folder.
+    QImage saveScreen(const QString& name) const;
 
 private:
     QPoint onScreen(QPoint inWindow) const;
