@@ -7,6 +7,7 @@
 #include "TessarinCore/Chart/ColorAccuracy.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/Picture/LinearImage.h"
+#include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureImage.h"
 #include "TessarinUI/Edit/ChartReadingViews.h"
 #include "TessarinUI/Edit/EditStages.h"
