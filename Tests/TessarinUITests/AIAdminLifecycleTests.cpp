@@ -142,12 +142,14 @@ TEST_F(AIAdminLifecycleTest, FindPlaceAsksTheMapsPlaceServiceAndAnswersFiveHits)
     const struct {
         QByteArray status;
         QByteArray body;
-    } nothing[] = {{"200 OK", "[]"}, {"200 OK", "<html>"}, {"503 Service Unavailable", "[]"}};
+        QString error;
+    } nothing[] = {{"200 OK", "[]", "Nothing found on the map for Atlantis."},
+                   {"200 OK", "<html>", "Nothing found on the map for Atlantis."},
+                   {"503 Service Unavailable", "[]", "The place search could not be reached."}};
     for (const auto& each : nothing) {
         service.status = each.status;
         service.body = each.body;
-        EXPECT_EQ(ask("find_place", {{"query", "Atlantis"}}).error, "Nothing found on the map for Atlantis.")
-            << each.status.constData();
+        EXPECT_EQ(ask("find_place", {{"query", "Atlantis"}}).error, each.error) << each.status.constData();
     }
 }
 

@@ -135,10 +135,10 @@ TEST(CullKeys, PlainKeysOfTheCullingActions) {
     EXPECT_EQ(SortModel::cullAction("p"), CullAction::flagAs(Flag::pick));
     EXPECT_EQ(SortModel::cullAction("X"), CullAction::flagAs(Flag::reject));
     EXPECT_EQ(SortModel::cullAction("u"), CullAction::flagAs(std::nullopt));
-    EXPECT_EQ(SortModel::cullAction(QStringLiteral("\u00a7")), CullAction::rate(0));
+    EXPECT_EQ(SortModel::cullAction("0"), CullAction::rate(0));
     EXPECT_EQ(SortModel::cullAction("5"), CullAction::rate(5));
     EXPECT_EQ(SortModel::cullAction("9"), CullAction::labelAs(ColorLabel::blue));
-    EXPECT_EQ(SortModel::cullAction("0"), CullAction::labelAs(std::nullopt));
+    EXPECT_EQ(SortModel::cullAction("-"), CullAction::labelAs(std::nullopt));
     EXPECT_EQ(SortModel::cullAction("a"), std::nullopt) << "angles is no culling action";
     EXPECT_EQ(SortModel::cullAction(""), std::nullopt);
     EXPECT_EQ(SortModel::cullAction("q"), std::nullopt);
