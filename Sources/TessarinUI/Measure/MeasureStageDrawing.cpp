@@ -58,12 +58,16 @@ void shadeOutside(QPainter& painter, const QRectF& frame, const QRectF& square, 
 
 } // namespace
 
-std::optional<double> MeasureStage::liveValue(const std::vector<Point>& points) const {
+std::optional<double> MeasureStage::liveValue(const std::vector<Point>& points,
+                                              std::optional<double> ppm) const {
+    if (!ppm)
+        return std::nullopt;
     const MeasureStepState& st = state();
     if (st.measureTool == MeasureTool::polygon && points.size() > 2)
-        return scale_.shown(st.smoothPolygon ? QStringLiteral("spline") : QStringLiteral("polygon"), points);
+        return Geometry::maxChordMm(st.smoothPolygon ? Geometry::sampleClosedSpline(points, 16) : points,
+                                    *ppm);
     if (st.measureTool == MeasureTool::linear && points.size() > 1)
-        return scale_.shown(QStringLiteral("linear"), points);
+        return Geometry::polylineMm(points, *ppm);
     return std::nullopt;
 }
 
@@ -252,7 +256,7 @@ void MeasureStage::drawInProgress(QPainter& painter, const QRectF& frame, double
     painter.drawPath(pathThrough(path, closed));
     for (const Point& p : points)
         handle(painter, shown(p), measureColor());
-    if (const auto value = liveValue(points))
+    if (const auto value = liveValue(points, ppm_))
         label(painter, shown(points.back()) + QPointF(8, 6),
               st.measureSettings.format(*value, QStringLiteral("mm")), measureColor());
 }
