@@ -1,6 +1,7 @@
 #include "TessarinUI/Window/WindowChrome.h"
 
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -18,12 +19,13 @@ void zoom(QWidget* window) {
         window->showMaximized();
 }
 
-// One round window button in the desktop's traffic-light colours, its mark shown under the pointer.
+// One window button as this desktop's header bars draw them: a flat round button with the theme's
+// symbolic mark, shaded under the pointer.
 class WindowButton : public QWidget {
 public:
     enum class Kind { close, minimize, zoom };
     WindowButton(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
-        setFixedSize(12, 12);
+        setFixedSize(24, 24);
         setCursor(Qt::ArrowCursor);
         setAttribute(Qt::WA_Hover);
         setAccessibleName(kind == Kind::close      ? QStringLiteral("Close")
@@ -35,24 +37,18 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor fill = kind_ == Kind::close      ? QColor("#FF5F57")
-                            : kind_ == Kind::minimize ? QColor("#FEBC2E")
-                                                      : QColor("#28C840");
-        painter.setPen(QPen(fill.darker(115), 0.5));
-        painter.setBrush(fill);
-        painter.drawEllipse(QRectF(0.5, 0.5, 11, 11));
-        if (!underMouse())
-            return;
-        painter.setPen(QPen(QColor(0, 0, 0, 140), 1.2));
-        if (kind_ == Kind::close) {
-            painter.drawLine(QPointF(3.5, 3.5), QPointF(8.5, 8.5));
-            painter.drawLine(QPointF(8.5, 3.5), QPointF(3.5, 8.5));
-        } else if (kind_ == Kind::minimize) {
-            painter.drawLine(QPointF(3, 6), QPointF(9, 6));
-        } else {
-            painter.drawLine(QPointF(3, 6), QPointF(9, 6));
-            painter.drawLine(QPointF(6, 3), QPointF(6, 9));
-        }
+        const QColor ink = palette().color(QPalette::WindowText);
+        QColor shade = ink;
+        shade.setAlphaF(underMouse() ? 0.16 : 0.08);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shade);
+        painter.drawEllipse(QRectF(rect()));
+        const QString mark = kind_ == Kind::close      ? QStringLiteral("window.close")
+                             : kind_ == Kind::minimize ? QStringLiteral("window.minimize")
+                             : window()->isMaximized() ? QStringLiteral("window.restore")
+                                                       : QStringLiteral("window.maximize");
+        const QPixmap picture = Symbols::pixmap(mark, 14, ink, devicePixelRatioF());
+        painter.drawPixmap(QPointF(5, 5), picture);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (!rect().contains(event->position().toPoint()))
