@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace tessarin {
@@ -202,8 +203,10 @@ MarginPromptView::MarginPromptView(AppModel& model, qint64 objectId, HeightMargi
     entry_ = new QLineEdit;
     entry_->setPlaceholderText(missing == HeightMargin::State::needsDepth ? QStringLiteral("Thickness, mm")
                                                                           : QStringLiteral("Distance, mm"));
-    entry_->setFixedWidth(110);
     panelField(entry_, env.colors());
+    // Wide enough for the whole placeholder, so that the question is never cut to "Thickness,…".
+    entry_->setFixedWidth(
+        std::max(110, entry_->fontMetrics().horizontalAdvance(entry_->placeholderText()) + 32));
     auto* set = new CardButton(QStringLiteral("Set"), false, env);
     set->setEnabled(false);
     set_ = set;
