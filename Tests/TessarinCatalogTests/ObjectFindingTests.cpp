@@ -2,6 +2,8 @@
 
 #include "PhotoLibraryFixture.h"
 #include "Pictures/MarkerRendering.h"
+#include "Pictures/SyntheticPhotographs.h"
+#include "TessarinCatalog/ObjectPictures/ObjectHistogram.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/CropSquares.h"
@@ -43,6 +45,17 @@ protected:
         return importGrey(name, photograph(scene, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1200, 800, {0, 2, seed}));
     }
 
+    // A synthetic colour photograph written as PNG and imported.
+    qint64 importPhotograph(const QString& name, const Synthetic::Photograph& photo) {
+        const QImage rgb = photo.image.convertToFormat(QImage::Format_RGB888);
+        std::vector<std::uint8_t> bytes;
+        for (int y = 0; y < rgb.height(); ++y)
+            bytes.insert(bytes.end(), rgb.constScanLine(y), rgb.constScanLine(y) + 3 * rgb.width());
+        const QString path = photos + "/" + name;
+        writePicture(Picture::fromSrgb8(rgb.width(), rgb.height(), bytes.data()), path, PictureFileType::png);
+        return importOne(path);
+    }
+
     QJsonObject dims(qint64 id) {
         return QJsonDocument::fromJson(text("SELECT auto_dims_json FROM objects WHERE id = ?", {id}).toUtf8())
             .object();
@@ -74,6 +87,49 @@ TEST_F(ObjectFinding, anObjectOnABoardIsMeasuredWithinHalfAPercent) {
     ASSERT_TRUE(outline && outline->quad);
     EXPECT_LE(outline->quad->size(), 8u);
     EXPECT_EQ(outline->shape, ObjectShape::outline);
+}
+
+// Detect board finds the object again on the plane it read: the object, not a tile's paper, the board
+// or the chart, measured within 2 %.
+TEST_F(ObjectFinding, theBoardReadingMeasuresTheObjectNotItsReferences) {
+    for (const size_t shot : {0u, 1u, 2u, 4u}) {
+        const Synthetic::Shot& setUp = Synthetic::standardSet()[shot];
+        SCOPED_TRACE(setUp.name.toStdString());
+        const Synthetic::Photograph photo = Synthetic::take(setUp);
+        const qint64 id = importPhotograph(QStringLiteral("shot-%1.png").arg(shot), photo);
+        ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(detectBoard(*library, id, std::nullopt)));
+        const std::optional<AutoDims> found = autoDims(catalog, id);
+        ASSERT_TRUE(found && found->lengthMm);
+        EXPECT_NEAR(*found->lengthMm, photo.lengthMm, 0.02 * photo.lengthMm);
+    }
+}
+
+// Where nothing but the references lies, no box is stored, and a box found earlier is cleared.
+TEST_F(ObjectFinding, noObjectLeavesNoBox) {
+    const qint64 id =
+        importPhotograph(QStringLiteral("empty.png"), Synthetic::take(Synthetic::standardSet()[10]));
+    execute("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+            {R"({"bbox":{"x":1,"y":1,"w":900,"h":700},"imgW":1200,"imgH":800,"manual":false})", id});
+    EXPECT_FALSE(detectObject(*library, id, std::nullopt));
+    EXPECT_FALSE(autoDims(catalog, id));
+
+    execute("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+            {R"({"bbox":{"x":100,"y":100,"w":90,"h":70},"imgW":1200,"imgH":800,"manual":true})", id});
+    EXPECT_FALSE(detectObject(*library, id, std::nullopt));
+    EXPECT_TRUE(autoDims(catalog, id)) << "a box drawn by hand stays";
+}
+
+// The object histogram of a nail beside two tiles is the nail's, not the tiles' white paper.
+TEST_F(ObjectFinding, theObjectHistogramIsTheObjects) {
+    const qint64 id =
+        importPhotograph(QStringLiteral("nail.png"), Synthetic::take(Synthetic::standardSet()[1]));
+    const std::optional<Histogram> object = objectHistogram(*library, id, true);
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(object->objectOnly);
+    int bright = 0;
+    for (size_t level = 180; level < 256; ++level)
+        bright += object->luma[level];
+    EXPECT_LT(bright, 0.02 * object->counted) << "no white paper in the nail's histogram";
 }
 
 TEST_F(ObjectFinding, withoutABoardTheWholePictureIsSearchedAndCutOutsStay) {

@@ -9,6 +9,7 @@
 #include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCatalog/Scale/ObjectFactor.h"
+#include "TessarinCatalog/Scale/PlaneScale.h"
 #include "TessarinCatalog/Scale/ScaleBasis.h"
 #include "TessarinCatalog/Scale/ScaleInfo.h"
 #include "TessarinCore/Geometry/GeometryError.h"
@@ -83,9 +84,19 @@ TEST_F(ScaleRecords, measurementsNeedAScaleAndAnObject) {
     } catch (const MeasureError& error) {
         EXPECT_EQ(error.kind(), MeasureError::Case::noSuchObject);
     }
-    const MeasurementRow vertical{1, "linear", {{5, 0}, {5, 50}}, 5, "mm"};
-    EXPECT_EQ(vertical.extentMm(10), (std::pair<double, double>(0, 5)));
-    EXPECT_FALSE(vertical.extentMm(std::nullopt));
+}
+
+// A drawing's X and Y extent: along the board's axes when there is one, on the object's plane.
+TEST_F(ScaleRecords, extentsFollowTheSameScaleAsTheValue) {
+    const std::vector<Point> vertical = {{5, 0}, {5, 50}};
+    EXPECT_EQ((PlaneScale{std::nullopt, 10, 1}.extentMm(vertical)), (std::pair<double, double>(0, 5)));
+    EXPECT_FALSE(PlaneScale{}.extentMm(vertical)) << "no scale";
+    const PlaneScale onBoard{Homography{0.5, 0, 0, 0, 0.5, 0, 0, 0, 1}, 10, 0.9};
+    const auto extent = onBoard.extentMm({{0, 0}, {100, 40}});
+    ASSERT_TRUE(extent);
+    EXPECT_NEAR(extent->first, 45, 1e-9) << "the board wins over the calibration; the factor applies";
+    EXPECT_NEAR(extent->second, 18, 1e-9);
+    EXPECT_NEAR(*onBoard.shown("linear", {{0, 0}, {100, 0}}), 45, 1e-9);
 }
 
 TEST_F(ScaleRecords, boardHomographyWinsOverTheCalibrationUnlessItIsIncomplete) {

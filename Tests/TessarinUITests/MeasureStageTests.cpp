@@ -114,8 +114,8 @@ TEST_F(MeasureStageTest, aLineIsDrawnMovedSavedAndDeletedOnTheStage) {
     click(b);
     ASSERT_EQ(state().measurePoints.size(), 2u);
     EXPECT_NEAR(distance(state().measurePoints[0], {100, 300}), 0, 1e-6);
-    ASSERT_TRUE(stage->liveValue(state().measurePoints, stage->pixelsPerMm()));
-    EXPECT_NEAR(*stage->liveValue(state().measurePoints, stage->pixelsPerMm()), 100, 1e-6);
+    ASSERT_TRUE(stage->liveValue(state().measurePoints));
+    EXPECT_NEAR(*stage->liveValue(state().measurePoints), 100, 1e-6);
 
     // Dragging the second point moves it instead of adding one.
     drag(b, stage->toStage({300, 400}));

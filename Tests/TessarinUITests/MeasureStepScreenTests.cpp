@@ -142,7 +142,7 @@ TEST_F(MeasureStepScreen, TheMeasureStepWithABoardPictureAMeasurementAndTheCards
     EXPECT_TRUE(all.contains("SET THE SCALE"));
     EXPECT_TRUE(all.contains("CROP (OPTIONAL)"));
     EXPECT_TRUE(all.contains("✓ Panel 40")) << all.toStdString();
-    EXPECT_TRUE(all.contains("Scale: ") && all.contains("from the board, at its centre"));
+    EXPECT_TRUE(all.contains("Scale: ") && all.contains("from the board, at the object"));
     EXPECT_TRUE(all.contains("linear"));
 
     const QString path = test::outputDir("screens") + "/measure-step.png";

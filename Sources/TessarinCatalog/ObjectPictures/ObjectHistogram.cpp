@@ -1,9 +1,10 @@
 #include "TessarinCatalog/ObjectPictures/ObjectHistogram.h"
 
 #include "TessarinCatalog/ObjectPictures/DisplayFile.h"
+#include "TessarinCore/Chart/ChartReader.h"
 #include "TessarinCore/Picture/ImageSource.h"
 #include "TessarinCore/Picture/Picture.h"
-#include "TessarinCore/Scale/SubjectBox.h"
+#include "TessarinCore/Scale/ObjectFinder.h"
 
 #include <algorithm>
 
@@ -13,8 +14,13 @@ namespace {
 
 constexpr int longestSide = 900;
 
+// The object as the finder tells it from the ground, with the markers, boards and a chart it reads
+// itself left out.
 std::optional<AlphaMask> objectMask(const Picture& picture) {
-    const std::optional<SubjectMask> found = SubjectBox::mask(picture, std::optional<QRectF>());
+    KnownThings known;
+    if (std::vector<Point> chart = ChartReader::outline(picture); !chart.empty())
+        known.chart = std::move(chart);
+    const std::optional<SubjectMask> found = SubjectBox::mask(picture, known);
     if (!found || found->width <= 0 || found->height <= 0 ||
         std::none_of(found->alpha.begin(), found->alpha.end(), [](std::uint8_t a) { return a >= 128; }))
         return std::nullopt;

@@ -8,6 +8,8 @@
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/HeightMarginCatalog.h"
+#include "TessarinCatalog/Scale/ObjectFactor.h"
+#include "TessarinCatalog/Scale/ScaleAtObject.h"
 #include "TessarinCatalog/Scale/ScaleBasis.h"
 #include "TessarinCore/Picture/CropSquare.h"
 
@@ -53,11 +55,11 @@ void setSoftwareVersion(std::optional<QString> version) {
 
 std::optional<ImageScaleMetadata> imageScaleMetadata(const Catalog& catalog, qint64 objectId,
                                                      const ScaleGeometry& geometry) {
-    const std::optional<Calibration> calibration = tessarin::calibration(catalog, objectId);
-    if (!calibration || !calibration->isMetricValid || !(calibration->pxPerMm > 0) ||
-        !std::isfinite(calibration->pxPerMm))
+    // The scale where the object lies, on the scale's plane: the figure every other surface shows.
+    const std::optional<double> atObject = previewPxPerMmAtObject(catalog, objectId);
+    if (!atObject)
         return std::nullopt;
-    const double p = calibration->pxPerMm;
+    const double p = *atObject * objectFactor(catalog, objectId);
     const double m = geometry.masterPixelsPerPreviewPixel;
     if (!(m > 0) || !std::isfinite(m) || geometry.width <= 0 || geometry.height <= 0)
         return std::nullopt;
@@ -127,8 +129,12 @@ std::optional<ImageScaleMetadata> imageScaleMetadata(const Catalog& catalog, qin
         if (x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= double(geometry.width) &&
             y + h <= double(geometry.height)) {
             record.objectBox = std::vector<qint64>{qint64(x), qint64(y), qint64(w), qint64(h)};
-            record.objectWidthMm = f * (b.w / p);
-            record.objectHeightMm = f * (b.h / p);
+            // The object's own size, as its record gives it: its length along the box's longer side.
+            if (const std::optional<ObjectSizeMm> size = objectSizeMm(catalog, objectId)) {
+                const bool wide = b.w >= b.h;
+                record.objectWidthMm = wide ? size->heightMm : size->widthMm;
+                record.objectHeightMm = wide ? size->widthMm : size->heightMm;
+            }
         }
     }
     return record;

@@ -20,9 +20,6 @@ struct MeasurementRow {
     double value = 0;
     QString unit; // "mm", "mm²", "°", "px" or "px²"
 
-    // Width and height in millimetres of the box round the points as drawn; none for an angle,
-    // fewer than two points or no scale.
-    std::optional<std::pair<double, double>> extentMm(std::optional<double> pxPerMm) const;
     bool operator==(const MeasurementRow&) const = default;
 };
 

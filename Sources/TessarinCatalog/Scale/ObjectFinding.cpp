@@ -7,12 +7,13 @@
 #include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinCatalog/Scale/Cutouts.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
+#include "TessarinCore/Chart/ChartReader.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/Outline.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
-#include "TessarinCore/Scale/SubjectBox.h"
+#include "TessarinCore/Scale/ObjectFinder.h"
 
 #include <QDir>
 
@@ -49,6 +50,18 @@ std::optional<std::vector<Point>> fitted(const std::vector<Point>& points, Objec
         return std::nullopt;
     const double angle = upright ? 0 : size->angle;
     return shape == ObjectShape::outline ? Outline::octagon(points, angle) : Outline::box(points, angle);
+}
+
+// A box found earlier is no longer true when nothing can be told from the ground; one drawn by
+// hand stays.
+void forgetFoundBox(const TessarinLibrary& library, qint64 objectId) {
+    try {
+        const std::optional<AutoDims> stored = autoDims(library.catalog(), objectId);
+        if (stored && !stored->manual)
+            restoreBox(library.catalog(), objectId, std::nullopt);
+    } catch (const std::exception& error) {
+        qCWarning(logCatalog) << "The found box could not be cleared:" << error.what();
+    }
 }
 
 } // namespace
@@ -121,12 +134,25 @@ std::optional<AutoDims> detectObject(const TessarinLibrary& library, qint64 obje
     const std::optional<QString> preview = previewPath(library, objectId);
     if (!preview)
         return std::nullopt;
-    const std::vector<QRectF> windows = boardWindows(library, objectId, *preview);
     const Picture image = decodedPicture(*preview);
     if (image.isNull())
         return std::nullopt;
-    const std::optional<SubjectMask> mask = SubjectBox::mask(image, windows);
-    const std::optional<MaskBox> box = mask ? SubjectBox::bounds(*mask) : std::nullopt;
+    // The board was read on this preview: its markers, paper and interior are known.
+    const std::optional<RectifyRecipe> recipe = quietBoard(library, objectId);
+    KnownThings known;
+    if (recipe)
+        known = knownFrom(*recipe, image.width(), image.height(), image.width(), image.height());
+    if (std::vector<Point> chart = ChartReader::outline(image); !chart.empty())
+        known.chart = std::move(chart);
+    SubjectBox::Finding found = SubjectBox::find(image, known);
+    if (const SubjectBox::NoObject* none = std::get_if<SubjectBox::NoObject>(&found)) {
+        qCInfo(logCatalog).noquote() << "No object found on object" << objectId << "-"
+                                     << SubjectBox::toString(*none);
+        forgetFoundBox(library, objectId);
+        return std::nullopt;
+    }
+    const SubjectMask& mask = std::get<SubjectMask>(found);
+    const std::optional<MaskBox> box = SubjectBox::bounds(mask);
     if (!box)
         return std::nullopt;
     if (!shape) {
@@ -138,11 +164,11 @@ std::optional<AutoDims> detectObject(const TessarinLibrary& library, qint64 obje
             shape = ObjectShape::box;
         }
     }
-    const std::optional<std::vector<Point>> quad = shapeRound(
-        SubjectBox::edgePoints(*mask), *shape, quietBoard(library, objectId), library.objectsLieStraight());
-    saveDetected(library.catalog(), objectId, {box->x, box->y, box->w, box->h}, mask->width, mask->height,
-                 quad, *shape);
-    if (quietBoard(library, objectId))
+    const std::optional<std::vector<Point>> quad =
+        shapeRound(SubjectBox::edgePoints(mask), *shape, recipe, library.objectsLieStraight());
+    saveDetected(library.catalog(), objectId, {box->x, box->y, box->w, box->h}, mask.width, mask.height, quad,
+                 *shape);
+    if (recipe)
         forgetCutouts(library, objectId);
     return autoDims(library.catalog(), objectId);
 }

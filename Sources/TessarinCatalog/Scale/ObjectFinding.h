@@ -21,8 +21,9 @@ std::vector<QRectF> matteWindows(const TessarinLibrary& library, qint64 objectId
 // object unless it lies upright; none for an upright box without a board.
 std::optional<std::vector<Point>> shapeRound(const std::vector<Point>& points, ObjectShape shape,
                                              const std::optional<RectifyRecipe>& board, bool upright);
-// Finds the object on its preview (within its board when it has one), stores the found box and
-// returns the measurement as read back; none when no object stands out, leaving the stored box.
+// Finds the object on its preview, never taking the board, a marker, a tile or a chart for it,
+// stores the found box and returns the measurement as read back. None when no object can be told
+// from the ground: a box found earlier is then cleared, one drawn by hand stays.
 std::optional<AutoDims> detectObject(const TessarinLibrary& library, qint64 objectId,
                                      std::optional<ObjectShape> shape);
 

@@ -5,7 +5,6 @@
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
-#include "TessarinCatalog/Scale/ObjectFactor.h"
 #include "TessarinCatalog/Scale/PpiAtObject.h"
 
 #include <cmath>
@@ -57,10 +56,8 @@ std::optional<PrintSize> printSize(const Catalog& catalog, qint64 of, int dpi) {
                                                   "The object's size could not be read:");
     if (!objectSize)
         return result;
-    const double factor = quietly<double>([&] { return std::optional(objectFactor(catalog, of)); },
-                                          "The object factor could not be read:")
-                              .value_or(1);
-    const double ratio = *ppi / factor / dpi;
+    // The pixels per inch are the object's own plane's, like its size: printed ÷ life size is the size.
+    const double ratio = *ppi / dpi;
     result.object = PrintSize::ObjectSize{ratio * objectSize->heightMm, ratio * objectSize->widthMm};
     result.lifeSize = ratio;
     return result;

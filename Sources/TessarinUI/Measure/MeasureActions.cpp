@@ -149,9 +149,25 @@ void MeasureModel::detectObject(qint64 objectId, bool remember, std::optional<Ob
                     edit.developExposureAnew();
                     refreshDisplayPictures({objectId});
                 }
-            } else if (exposureShown) {
-                model_.part<NoticeModel>().setNotice(QStringLiteral(
-                    "No object found in this photograph, so TESSARIN white has nothing to whiten around."));
+            } else {
+                // Nothing told from the ground: a box found earlier is gone, one drawn by hand stays.
+                std::optional<AutoDims> now;
+                try {
+                    now = autoDims(model_.library().catalog(), objectId);
+                } catch (const std::exception& error) {
+                    qCWarning(uiLog) << "The object's box could not be read:" << error.what();
+                    now = before;
+                }
+                if (now != state_.liveBox) {
+                    set(Field::liveBox, state_.liveBox, now);
+                    boxChanged();
+                    if (remember)
+                        model_.part<UndoModel>().remember({UndoStep::Box{objectId, before}});
+                }
+                if (exposureShown)
+                    model_.part<NoticeModel>().setNotice(
+                        QStringLiteral("No object found in this photograph, so TESSARIN white has nothing to "
+                                       "whiten around."));
             }
             tick();
         });

@@ -160,6 +160,12 @@ void MeasureStage::readCatalog() {
     readTick_ = s.measureTick;
     const Catalog& catalog = model_.library().catalog();
     ppm_.reset();
+    scale_ = {};
+    try {
+        scale_ = planeScale(catalog, id_);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The object's plane could not be read:" << error.what();
+    }
     try {
         const std::optional<Calibration> scale = calibration(catalog, id_);
         if (scale && scale->isMetricValid && scale->pxPerMm > 0) {

@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/Measurements.h"
+#include "TessarinCatalog/Scale/PlaneScale.h"
 #include "TessarinCore/Geometry/Point.h"
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinUI/Kit/ViewEnv.h"
@@ -65,8 +66,9 @@ public:
     std::optional<RefSegment> pickSegment(Point p, double s) const;
     // A corner of a locked box dragged: the box keeps its angle and scales about the opposite corner.
     static std::vector<Point> stretched(const std::vector<Point>& corners, int corner, Point to);
-    // The length shown beside the points in progress; none without a scale or enough points.
-    std::optional<double> liveValue(const std::vector<Point>& points, std::optional<double> ppm) const;
+    // The length shown beside the points in progress, on the object's plane as the saved entry will
+    // read it; none without a scale or enough points.
+    std::optional<double> liveValue(const std::vector<Point>& points) const;
     // The padlock's place beside the top-right-most corner of the box.
     static QPointF lockPoint(const AutoDims& box, const QRectF& frame, double s);
 
@@ -138,6 +140,7 @@ private:
     };
     std::optional<DetailView> askedView_;
     std::optional<double> ppm_;
+    PlaneScale scale_;
     std::vector<MeasurementRow> saved_;
     std::optional<CropSquare> crop_;
 

@@ -58,16 +58,12 @@ void shadeOutside(QPainter& painter, const QRectF& frame, const QRectF& square, 
 
 } // namespace
 
-std::optional<double> MeasureStage::liveValue(const std::vector<Point>& points,
-                                              std::optional<double> ppm) const {
-    if (!ppm)
-        return std::nullopt;
+std::optional<double> MeasureStage::liveValue(const std::vector<Point>& points) const {
     const MeasureStepState& st = state();
     if (st.measureTool == MeasureTool::polygon && points.size() > 2)
-        return Geometry::maxChordMm(st.smoothPolygon ? Geometry::sampleClosedSpline(points, 16) : points,
-                                    *ppm);
+        return scale_.shown(st.smoothPolygon ? QStringLiteral("spline") : QStringLiteral("polygon"), points);
     if (st.measureTool == MeasureTool::linear && points.size() > 1)
-        return Geometry::polylineMm(points, *ppm);
+        return scale_.shown(QStringLiteral("linear"), points);
     return std::nullopt;
 }
 
@@ -256,7 +252,7 @@ void MeasureStage::drawInProgress(QPainter& painter, const QRectF& frame, double
     painter.drawPath(pathThrough(path, closed));
     for (const Point& p : points)
         handle(painter, shown(p), measureColor());
-    if (const auto value = liveValue(points, ppm_))
+    if (const auto value = liveValue(points))
         label(painter, shown(points.back()) + QPointF(8, 6),
               st.measureSettings.format(*value, QStringLiteral("mm")), measureColor());
 }

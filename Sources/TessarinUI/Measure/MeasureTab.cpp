@@ -8,6 +8,8 @@
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/HeightMarginCatalog.h"
 #include "TessarinCatalog/Scale/Measurements.h"
+#include "TessarinCatalog/Scale/PlaneScale.h"
+#include "TessarinCatalog/Scale/ScaleAtObject.h"
 #include "TessarinCore/Angles/ViewSideSizes.h"
 #include "TessarinCore/Angles/ViewSides.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"
@@ -106,6 +108,8 @@ QWidget* tooltipped(QWidget* widget, const QString& text, const ViewEnv& env) {
 struct MeasureTab::Reads {
     std::optional<Calibration> calibration;
     std::optional<double> ppm;
+    PlaneScale scale;
+    std::optional<ScaleAtObject> atObject;
     std::vector<MeasurementRow> measurements;
     std::optional<ObjectDetails> details;
     std::optional<QString> side;
@@ -299,6 +303,8 @@ void MeasureTab::rebuild() {
     reads.calibration = readOrNone([&] { return calibration(catalog, id_); }, "The scale could not be read:");
     if (reads.calibration && reads.calibration->isMetricValid)
         reads.ppm = reads.calibration->pxPerMm;
+    reads.scale = readOrNone([&] { return planeScale(catalog, id_); }, "The scale could not be read:");
+    reads.atObject = readOrNone([&] { return scaleAtObject(catalog, id_); }, "The scale could not be read:");
     reads.measurements =
         readOrNone([&] { return measurements(catalog, id_); }, "The measurements could not be read:");
     reads.details = readOrNone([&] { return objectDetails(catalog, id_); }, "The details could not be read:");
@@ -628,10 +634,13 @@ QWidget* MeasureTab::scaleCard(const Reads& reads) {
     card->add(row({set, reset}));
     if (reads.calibration) {
         const Calibration& c = *reads.calibration;
+        // The photograph's pixels per millimetre of the object where it lies: the figure the print
+        // size, the resolution checks and the exported scale use.
+        const double shown = reads.atObject ? reads.atObject->photoPxPerMm : c.pxPerMm;
         QString line =
-            QStringLiteral("Scale: ") + Format::fixed(c.pxPerMm, 2) + QStringLiteral(" px per mm, from ");
+            QStringLiteral("Scale: ") + Format::fixed(shown, 2) + QStringLiteral(" px per mm, from ");
         if (c.refType == QStringLiteral("sheet"))
-            line += QStringLiteral("the board, at its centre");
+            line += QStringLiteral("the board, at the object");
         else
             line += (c.refType == QStringLiteral("box") ? QStringLiteral("the box's longest side")
                                                         : QStringLiteral("a picked segment")) +
@@ -913,7 +922,7 @@ QWidget* MeasureTab::measurementLine(const MeasurementRow& m, const Reads& reads
         }
     }
     left->addLayout(top);
-    if (const auto extent = m.extentMm(reads.ppm))
+    if (const auto extent = m.type == QLatin1String("angle") ? std::nullopt : reads.scale.extentMm(m.coords))
         left->addWidget(text(QStringLiteral("X ") + settings.format(extent->first, QStringLiteral("mm")) +
                                  QStringLiteral(" · Y ") +
                                  settings.format(extent->second, QStringLiteral("mm")),

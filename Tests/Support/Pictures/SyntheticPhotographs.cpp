@@ -449,7 +449,7 @@ Photograph take(const Shot& shot) {
     photo.toPicture = Geometry::invertHomography(photo.toPlane);
 
     Canvas canvas;
-    canvas.scale = 1.1 * shot.pxPerMm;
+    canvas.scale = shot.detail * shot.pxPerMm;
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (const Point corner :
          {Point{0, 0}, Point{double(shot.width), 0}, Point{double(shot.width), double(shot.height)},

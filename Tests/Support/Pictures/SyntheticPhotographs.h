@@ -48,6 +48,8 @@ struct Shot {
     double shadowBlurMm = 3, shadowDepth = 0.45;
     double blurPx = 0.7, noise = 3;
     unsigned seed = 1;
+    // Pixels of the drawn plane per picture pixel: below 1 draws large pictures faster, softer.
+    double detail = 1.1;
 };
 
 struct Photograph {

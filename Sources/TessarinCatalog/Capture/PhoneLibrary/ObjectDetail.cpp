@@ -16,6 +16,7 @@
 #include "TessarinCatalog/Places/FindSpotStore.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/PpiAtObject.h"
+#include "TessarinCatalog/Scale/ScaleAtObject.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Angles/ViewSides.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
@@ -188,8 +189,12 @@ std::optional<LibraryDetailSection> capture(const std::shared_ptr<TessarinLibrar
                                             const UserDefaults* defaults, const PageFacts& f, qint64 id) {
     const RecordValues& r = f.r;
     Rows rows;
-    if (f.hasValidScale)
-        rows.push_back(row("Scale", QString::asprintf("%.2f px/mm", f.scale->pxPerMm)));
+    if (f.hasValidScale) {
+        // The photograph's pixels per millimetre of the object where it lies, as the Measure tab shows.
+        const auto atObject = orEmpty("the scale", [&] { return scaleAtObject(library->catalog(), id); });
+        rows.push_back(row(
+            "Scale", QString::asprintf("%.2f px/mm", atObject ? atObject->photoPxPerMm : f.scale->pxPerMm)));
+    }
     if (const auto ppi = orEmpty("the resolution", [&] { return ppiAtObject(library->catalog(), id); }))
         rows.push_back(row("Resolution at the object", QString::asprintf("%.0f ppi", *ppi)));
     rows.push_back(row("Board", f.record.certifiedLabel));
