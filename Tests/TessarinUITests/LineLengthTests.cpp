@@ -46,6 +46,8 @@ protected:
         id = imported.importedIDs.front();
         makeModel();
         model->part<SortModel>().setOpenObject(id);
+        // The measure workspace reads the preview's size when it is entered.
+        measure().enterMeasure(id);
         measure().detectBoard(id);
         ASSERT_TRUE(
             eventually([&] { return !measure().measure().boardBusy && !measure().measure().detecting; }));
