@@ -126,7 +126,7 @@ TEST_F(LineLength, oneScaleAndOneSizeForTheObject) {
     ASSERT_TRUE(packet && packet->objectWidthMm && packet->objectHeightMm && record && record->widthMm &&
                 record->heightMm);
     const auto pair = [](double a, double b) {
-        return std::minmax(Format::fixed(a, 2), Format::fixed(b, 2));
+        return std::minmax({Format::fixed(a, 2), Format::fixed(b, 2)});
     };
     EXPECT_EQ(pair(*packet->objectWidthMm, *packet->objectHeightMm),
               pair(*record->widthMm, *record->heightMm));

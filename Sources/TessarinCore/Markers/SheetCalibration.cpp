@@ -171,7 +171,9 @@ Judgement judge(const GrayImage& picture, std::optional<SheetModel> model,
         return UnknownMarkers{ids};
     }
     std::vector<Reading> candidates;
-    if (std::optional<Reading> nominal = nominalReading(usable, model, serial))
+    std::optional<Reading> nominal = nominalReading(usable, model, serial);
+    const bool nominalFirst = nominal.has_value();
+    if (nominal)
         candidates.push_back(std::move(*nominal));
     if (std::optional<Reading> placed = placedReading(usable, model, serial))
         candidates.push_back(std::move(*placed));
@@ -190,8 +192,12 @@ Judgement judge(const GrayImage& picture, std::optional<SheetModel> model,
         if (reading.reasons.isEmpty())
             passing.push_back(&reading);
     }
+    // A board read at its printed positions keeps its true size; the placed reading fits every marker
+    // on its own and so always shows the smaller error, but takes its scale from the markers' sides
+    // alone, where a small bias of the corners is a bias of the whole scale.
     if (!passing.empty())
-        return smallestError(passing);
+        return passing.front() == &candidates.front() && nominalFirst ? *passing.front()
+                                                                      : smallestError(passing);
     if (usable.size() >= 2)
         return all.empty() ? Judgement(Unsolved{}) : Judgement(smallestError(all));
     return OneMarker{usable.front().id};

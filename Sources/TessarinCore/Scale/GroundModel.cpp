@@ -81,22 +81,32 @@ bool solve(const std::vector<std::array<double, 2>>& at, const std::vector<doubl
     return true;
 }
 
-// Iteratively reweighted with Tukey's biweight; the weights left say which blocks are ground.
+// Tukey's biweight of each value's distance from the values' median. Measured from the median, not
+// from zero: on an even ground an object drags the whole fit off, leaving every ground block the same
+// small residual, which must weigh fully rather than nothing.
+void biweights(const std::vector<double>& values, std::vector<double>& weights) {
+    const double centre = median(values);
+    const double scale = std::max(spread(values), 1e-4) * 4.685;
+    weights.resize(values.size());
+    for (size_t k = 0; k < values.size(); ++k) {
+        const double u = (values[k] - centre) / scale;
+        weights[k] = std::abs(u) < 1 ? (1 - u * u) * (1 - u * u) : 0;
+    }
+}
+
+// Iteratively reweighted with Tukey's biweight, starting from the values' own spread so that a large
+// object does not pull the first fit; the weights left say which blocks are ground.
 template <size_t N>
 bool robustFit(const std::vector<std::array<double, 2>>& at, const std::vector<double>& values,
                std::array<double, N>& out, std::vector<double>& weights) {
-    weights.assign(values.size(), 1.0);
+    biweights(values, weights);
     for (int round = 0; round < 6; ++round) {
         if (!solve<N>(at, values, weights, out))
             return false;
         std::vector<double> residuals;
         for (size_t k = 0; k < values.size(); ++k)
             residuals.push_back(values[k] - evaluate<N>(out, at[k][0], at[k][1]));
-        const double scale = std::max(spread(residuals), 1e-4) * 4.685;
-        for (size_t k = 0; k < values.size(); ++k) {
-            const double u = residuals[k] / scale;
-            weights[k] = std::abs(u) < 1 ? (1 - u * u) * (1 - u * u) : 0;
-        }
+        biweights(residuals, weights);
     }
     return true;
 }
