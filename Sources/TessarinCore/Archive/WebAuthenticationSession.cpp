@@ -1,8 +1,8 @@
 #include "TessarinCore/Archive/WebAuthenticationSession.h"
 
 #include "TessarinCore/Archive/SignInCallback.h"
+#include "TessarinCore/Desktop/ProgramRun.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <utility>
@@ -44,19 +44,14 @@ void WebAuthenticationSession::cancel() {
 }
 
 bool WebAuthenticationSession::openInBrowser(const QUrl& page) {
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
         return false;
-    auto* process = new QProcess(this);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A browser that opens may keep xdg-open running; only an xdg-open that gives up found none.
-    connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
-        process->deleteLater();
-        if ((status != QProcess::NormalExit || code != 0) && completion_)
+    runProgram(QStringLiteral("xdg-open"), {page.toString(QUrl::FullyEncoded)}, this, [this](bool ok) {
+        if (!ok && completion_)
             finish(std::nullopt, Ending::notOpened);
     });
-    process->start(opener, {page.toString(QUrl::FullyEncoded)});
-    return process->waitForStarted(5000);
+    return true;
 }
 
 void WebAuthenticationSession::finish(const std::optional<QUrl>& callback, Ending ending) {

@@ -1,10 +1,9 @@
 #include "TessarinUI/Kit/FileReveal.h"
 
+#include "TessarinCore/Desktop/ProgramRun.h"
 #include "TessarinUI/Kit/UiLog.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace tessarin {
@@ -12,40 +11,16 @@ namespace {
 
 using Unanswered = std::function<void(const QString&)>;
 
-// Runs the program without a shell and calls `done` with whether it ended well.
-void runThen(const QString& program, const QStringList& arguments, std::function<void(bool)> done) {
-    const QString found = QStandardPaths::findExecutable(program);
-    if (found.isEmpty()) {
-        done(false);
-        return;
-    }
-    auto* process = new QProcess;
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, done](int code, QProcess::ExitStatus status) {
-                         process->deleteLater();
-                         done(status == QProcess::NormalExit && code == 0);
-                     });
-    QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, done](QProcess::ProcessError error) {
-                         if (error != QProcess::FailedToStart)
-                             return;
-                         process->deleteLater();
-                         done(false);
-                     });
-    process->start(found, arguments);
-}
-
 void openFolder(const QString& folder, const Unanswered& unanswered) {
-    runThen(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(folder).toString()},
-            [folder, unanswered](bool ok) {
-                if (ok)
-                    return;
-                qCWarning(uiLog) << "Neither the file-manager service nor xdg-open answered for" << folder;
-                if (unanswered)
-                    unanswered(QStringLiteral("No file manager answered to show “%1”.")
-                                   .arg(QDir::toNativeSeparators(folder)));
-            });
+    runProgram(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(folder).toString()}, nullptr,
+               [folder, unanswered](bool ok) {
+                   if (ok)
+                       return;
+                   qCWarning(uiLog) << "Neither the file-manager service nor xdg-open answered for" << folder;
+                   if (unanswered)
+                       unanswered(QStringLiteral("No file manager answered to show “%1”.")
+                                      .arg(QDir::toNativeSeparators(folder)));
+               });
 }
 
 } // namespace
@@ -61,16 +36,16 @@ void revealInFileManager(const std::vector<QString>& files, const QString& folde
     if (uris.isEmpty())
         uris << uriOf(folder);
     // The paths travel as arguments of their own, never through a shell.
-    runThen(QStringLiteral("dbus-send"),
-            {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-             QStringLiteral("--reply-timeout=3000"), QStringLiteral("--dest=org.freedesktop.FileManager1"),
-             QStringLiteral("/org/freedesktop/FileManager1"),
-             QStringLiteral("org.freedesktop.FileManager1.ShowItems"), "array:string:" + uris.join(','),
-             QStringLiteral("string:")},
-            [folder, unanswered](bool ok) {
-                if (!ok)
-                    openFolder(folder, unanswered);
-            });
+    runProgram(QStringLiteral("dbus-send"),
+               {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                QStringLiteral("--reply-timeout=3000"), QStringLiteral("--dest=org.freedesktop.FileManager1"),
+                QStringLiteral("/org/freedesktop/FileManager1"),
+                QStringLiteral("org.freedesktop.FileManager1.ShowItems"), "array:string:" + uris.join(','),
+                QStringLiteral("string:")},
+               nullptr, [folder, unanswered](bool ok) {
+                   if (!ok)
+                       openFolder(folder, unanswered);
+               });
 }
 
 } // namespace tessarin
