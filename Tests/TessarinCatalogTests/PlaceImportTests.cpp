@@ -108,13 +108,3 @@ TEST_F(PlaceImportTest, RefusedListsChangeNothing) {
         EXPECT_EQ(tree(), before);
     }
 }
-
-TEST(PlaceListFile, CsvRowsBecomeTheList) {
-    const auto list =
-        placeListFromCSV(QString::fromUtf8("\xEF\xBB\xBFuid,number,name,parent uid\r\n"
-                                           "room,1,\"Room, north\",\r\n\r\nbox,2,Box 1,room\n"));
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0], (PlaceImport{"room", 1, "Room, north", std::nullopt}));
-    EXPECT_EQ(list[1], (PlaceImport{"box", 2, "Box 1", QString("room")}));
-    EXPECT_THROW(placeListFromCSV("uid,number,name\nroom,x,Room\n"), Error);
-}

@@ -35,9 +35,7 @@ TEST_F(AngleViews, TheSheetFollowsTheHeroAndClosesWhenOnlyTheHeroIsLeft) {
     sort().showAngles(4);
     EXPECT_FALSE(sort().sortView().openAnglesID) << "an object without views opens no sheet";
 
-    sort().setSelection({1});
-    ASSERT_TRUE(canPresentAngles(*model));
-    presentAngles(*model);
+    sort().showAngles(1);
     EXPECT_EQ(sort().sortView().openAnglesID, 1);
     EXPECT_EQ(openViews().size(), 3u);
     EXPECT_TRUE(model->part<WindowState>().isLightboxOpen());

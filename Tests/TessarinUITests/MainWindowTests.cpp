@@ -289,6 +289,27 @@ TEST_F(MainWindowTest, MenusOfAnEmptyLibrary) {
     EXPECT_TRUE(item("Help", QString::fromUtf8("Report a Problem…"))->isEnabled());
 }
 
+// The File, Object and Library menus carry their commands in their order and nothing else: features
+// with a place of their own (the watch sheet, the tile sheet, Detect board, …) are reached there.
+TEST_F(MainWindowTest, TheMenusCarryTheirCommandsInOrderAndNothingElse) {
+    open({"a.jpg"});
+    window->menuBar()->refresh();
+    const auto titles = [&](const QString& menu) {
+        QStringList shown;
+        for (QAction* each : window->menuBar()->menu(menu)->actions())
+            shown << (each->isSeparator() ? QStringLiteral("-") : each->text());
+        return shown.join(" | ").toStdString();
+    };
+    EXPECT_EQ(titles("File"), "New Collection… | New Canvas… | - | Import Pictures… | - | Reveal Library in "
+                              "the File Manager | - | Import Metadata… | Export… | - | Quit TESSARIN");
+    EXPECT_EQ(titles("Object"),
+              "Select All Objects  (Ctrl+A) | Move to Trash  (Ctrl+Backspace) | - | Flag | "
+              "Rating | Colour Label | - | Mark or Unmark as Fragments  (F) | Treat as Angles "
+              "of One Object  (A) | - | Private Note…  (N)");
+    EXPECT_EQ(titles("Library"),
+              "Show Objects on Map | - | Collection Management… | Markers… | Schemas… | AI admin…");
+}
+
 TEST_F(MainWindowTest, MenusOfAFilledLibraryFollowTheSelectionAndTheStep) {
     open({"a.jpg", "b.jpg", "c.jpg"});
     ASSERT_EQ(model().part<SortModel>().grid().cards.size(), 3u);
@@ -658,7 +679,6 @@ TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
     // Not walked: the items that leave the program or the window for another program,
     // and those that ask for a file through the platform's modal file dialog.
     const QStringList outside{"Quit TESSARIN", "Reveal Library in the File Manager",
-                              QString::fromUtf8("Print Tile Sheet…"), QString::fromUtf8("Import Places…"),
                               QString::fromUtf8("Import Metadata…")};
     // The open panels of importing answer as if cancelled.
     model().part<ImportModel>().panels = {[] { return QStringList(); },

@@ -126,20 +126,3 @@ TEST_F(PhysicalArchive, InventorySheetsCarryAByteOrderMarkAndCountTheirObjects) 
                            [](const Catalog& catalog) { return inventoryCSVInPlace(catalog, 7); });
     EXPECT_TRUE(failure().startsWith("The inventory could not be written: "));
 }
-
-TEST_F(PhysicalArchive, APlaceFileIsImportedWholeOrRefusedWhole) {
-    const auto write = [&](const QString& name, const QByteArray& text) {
-        QFile file(folder.path() + "/" + name);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-        return file.fileName();
-    };
-    places().importPlaceFile(
-        write("good.csv", "uid,number,name,parent uid\nannex,20,Annex,\nSHELF,21,Shelf A,annex\n"));
-    EXPECT_EQ(notice(), "1 place added, 1 updated.");
-    EXPECT_EQ(parentOf(2), std::optional<qint64>(places().places().front().id));
-    const auto before = places().places();
-    places().importPlaceFile(write("loop.csv", "uid,number,name,parent uid\nx,30,X,y\ny,31,Y,x\n"));
-    EXPECT_EQ(failure(), "No places were imported: The place x would lie inside itself");
-    EXPECT_EQ(places().places(), before);
-}

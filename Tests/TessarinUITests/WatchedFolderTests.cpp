@@ -1,12 +1,13 @@
 #include "ModelFixture.h"
+#include "TessarinUI/Import/ImportSheetView.h"
 #include "TessarinUI/Import/WatchedFolder.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
-#include "TessarinUI/Window/MenuBar.h"
 #include "TessarinUI/Window/WatchSettingsView.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -110,15 +111,16 @@ TEST(WatchSettingsJson, DecodesAsStoredAndRefusesWhatIsNotASettingsRecord) {
     EXPECT_EQ(WatchSettings::fromJson(full.toJson()), full);
 }
 
-TEST_F(WatchedFolderTest, TheSheetIsReachedFromTheFileMenuAndWritesEveryChangeAtOnce) {
+TEST_F(WatchedFolderTest, TheSheetIsReachedFromTheImportSheetAndWritesEveryChangeAtOnce) {
     sql("INSERT INTO folders (name) VALUES ('Field photos')");
     AppModel& app = makeModel();
     app.part<SortModel>().reload();
     ASSERT_TRUE(eventually([&] { return app.part<SortModel>().reloaded(); }));
-    MenuBar menus(&app, {});
-    QAction* item = menus.item("File", QString::fromUtf8("Watch a Folder…"));
-    ASSERT_NE(item, nullptr);
-    item->trigger();
+    app.part<ImportModel>().setImportSheet(ImportSheet{});
+    {
+        ImportSheetView importSheet(app, ViewEnv{});
+        importSheet.button(QString::fromUtf8("Watch a Folder…"))->click();
+    }
     ASSERT_TRUE(app.part<WindowState>().watchSettingsOpen());
 
     WatchSettingsView sheet(app, ViewEnv{}, LightboxClose{});

@@ -4,7 +4,6 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <map>
@@ -27,35 +26,6 @@ template <typename Key> std::vector<Key> repeated(const std::vector<Key>& keys) 
         if (count > 1)
             twice.push_back(key);
     return twice;
-}
-
-// The cells of one CSV record; quotes may hold commas and doubled quotes.
-QStringList csvCells(const QString& line) {
-    QStringList cells;
-    QString cell;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-                cell += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                cell += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            cells << cell;
-            cell.clear();
-        } else {
-            cell += c;
-        }
-    }
-    cells << cell;
-    return cells;
 }
 
 } // namespace
@@ -170,27 +140,6 @@ PlaceImportResult importPlaces(const Catalog& catalog, const std::vector<PlaceIm
         std::sort(result.updated.begin(), result.updated.end());
         return result;
     });
-}
-
-std::vector<PlaceImport> placeListFromCSV(const QString& text) {
-    QString body = text;
-    if (body.startsWith(QChar(0xFEFF)))
-        body.remove(0, 1);
-    const QStringList lines = body.split(QRegularExpression(QStringLiteral("\r?\n")));
-    std::vector<PlaceImport> list;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (lines[i].trimmed().isEmpty())
-            continue;
-        const QStringList cells = csvCells(lines[i]);
-        bool isNumber = false;
-        const qint64 number = cells.value(1).trimmed().toLongLong(&isNumber);
-        if (cells.size() < 3 || cells[0].trimmed().isEmpty() || !isNumber || number < 1)
-            throw Error(QStringLiteral("Line %1 needs a uid, a place number and a name.").arg(i + 1));
-        const QString parent = cells.value(3).trimmed();
-        list.push_back({cells[0].trimmed(), number, cells[2],
-                        parent.isEmpty() ? std::nullopt : std::optional<QString>(parent)});
-    }
-    return list;
 }
 
 } // namespace tessarin

@@ -52,9 +52,4 @@ private:
 // The list is checked first and refused whole; places here that it does not name stay as they are.
 PlaceImportResult importPlaces(const Catalog& catalog, const std::vector<PlaceImport>& list);
 
-// Reads a place list from CSV text (comma-separated, quoted cells allowed) with the columns uid,
-// number, name and parent uid under a heading line; an empty parent cell is a top-level place.
-// Throws an Error naming the line at fault.
-std::vector<PlaceImport> placeListFromCSV(const QString& text);
-
 } // namespace tessarin

@@ -8,7 +8,6 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
-#include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 
@@ -24,11 +23,6 @@ namespace {
 constexpr int anglesSheetWidth = 480;
 constexpr int anglesSheetMargin = 20;
 
-std::optional<qint64> firstSelected(const AppModel& model) {
-    const std::vector<qint64> ids = selectionInGridOrder(model);
-    return ids.empty() ? std::nullopt : std::optional(ids.front());
-}
-
 QString viewCaption(const AngleView& view, bool hero) {
     if (view.viewAngle)
         return ViewSides::name(*view.viewAngle);
@@ -36,21 +30,6 @@ QString viewCaption(const AngleView& view, bool hero) {
 }
 
 } // namespace
-
-bool canPresentAngles(const AppModel& model) {
-    const auto id = firstSelected(model);
-    if (!id)
-        return false;
-    for (const ObjectCard& card : model.part<SortModel>().grid().cards)
-        if (card.id == *id)
-            return card.viewCount > 0;
-    return false;
-}
-
-void presentAngles(AppModel& model) {
-    if (canPresentAngles(model))
-        model.part<SortModel>().showAngles(firstSelected(model));
-}
 
 AnglesSheetView::AnglesSheetView(AppModel& model, const ViewEnv& env, LightboxClose close, QWidget* parent)
     : QWidget(parent) {

@@ -36,9 +36,4 @@ private:
     SheetButton* close_ = nullptr;
 };
 
-// Opens the angles sheet of the first selected object, when it has views.
-void presentAngles(AppModel& model);
-// Whether the first selected object has views to show.
-bool canPresentAngles(const AppModel& model);
-
 } // namespace tessarin

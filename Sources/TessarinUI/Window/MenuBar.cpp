@@ -1,41 +1,30 @@
 #include "TessarinUI/Window/MenuBar.h"
 
-#include "TessarinCatalog/Assessment/ExportTarget.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/TextFocus.h"
-#include "TessarinUI/Menus/LabelPrinting.h"
 #include "TessarinUI/Menus/TreatAsAnglesSheet.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
-#include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Places/MapState.h"
-#include "TessarinUI/Model/Places/PlaceSharingModel.h"
 #include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Model/Settings/ShortcutAction.h"
 #include "TessarinUI/Model/Settings/ShortcutStore.h"
 #include "TessarinUI/Model/ShowInFiles.h"
-#include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Trash/TrashModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
-#include "TessarinUI/Settings/MarkerSheetPrinting.h"
-#include "TessarinUI/Window/AnglesSheetView.h"
-#include "TessarinUI/Window/DescriptionView.h"
-#include "TessarinUI/Window/WatchSettingsView.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QKeyEvent>
-#include <QUrl>
 
 namespace tessarin {
 
@@ -134,15 +123,6 @@ void MenuBar::buildFile() {
             model.part<ImportModel>().pickAndImport(model.part<SortModel>().grid().query.folderID);
         });
         importItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-        file->addAction(QStringLiteral("Watch a Folder…"), [&model] { presentWatchSettings(model); });
-        file->addAction(QStringLiteral("Import Places…"), [this, &model] {
-            const QString path = QFileDialog::getOpenFileName(window(), QStringLiteral("Import Places"),
-                                                              QString(), QStringLiteral("CSV (*.csv)"));
-            if (!path.isEmpty())
-                model.part<PlacesModel>().importPlaceFile(path);
-        });
-        file->addAction(QStringLiteral("Share the Store Map…"),
-                        [&model] { model.part<PlaceSharingModel>().openPlaceSharing(); });
         file->addSeparator();
         file->addAction(QStringLiteral("Reveal Library in the File Manager"),
                         [&model] { showInFiles(model, {model.library().root()}, model.library().root()); });
@@ -152,9 +132,6 @@ void MenuBar::buildFile() {
         auto* exportItem = file->addAction(QStringLiteral("Export…"),
                                            [&model] { model.part<WindowState>().setStep(Step::export_); });
         exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-        file->addSeparator();
-        file->addAction(QStringLiteral("Print Tile Sheet…"),
-                        [this] { MarkerSheetPrinting::print(window()); });
         file->addSeparator();
     }
     auto* quit = file->addAction(QStringLiteral("Quit TESSARIN"), [] { QApplication::quit(); });
@@ -258,26 +235,6 @@ void MenuBar::buildObject() {
     auto* note = addHinted(object, "Private Note…", ShortcutAction::cullingNote,
                            [&model] { model.part<SortState>().promptCullingNote(); });
     enabling_.emplace_back(note, withSelection);
-    auto* angleViews =
-        object->addAction(QStringLiteral("Show Views of This Object…"), [&model] { presentAngles(model); });
-    enabling_.emplace_back(angleViews, [&model] {
-        return model.part<WindowState>().step() == Step::sort && canPresentAngles(model);
-    });
-    auto* words =
-        object->addAction(QStringLiteral("Describe in Words…"), [&model] { presentDescription(model); });
-    enabling_.emplace_back(words, withSelection);
-    auto* labels = object->addAction(QStringLiteral("Print Labels…"), [&model] {
-        LabelPrinting::printObjectLabels(model, selectionInGridOrder(model));
-    });
-    enabling_.emplace_back(labels, withSelection);
-    auto* detect = object->addAction(QStringLiteral("Detect Board"), [&model] {
-        model.part<MeasureModel>().detectBoard(*model.part<SortModel>().grid().selection.begin());
-    });
-    enabling_.emplace_back(detect, [&model] {
-        return model.part<WindowState>().step() == Step::sort &&
-               model.part<SortModel>().grid().selection.size() == 1 &&
-               !model.part<MeasureModel>().measure().boardBusy;
-    });
 }
 
 void MenuBar::buildView() {

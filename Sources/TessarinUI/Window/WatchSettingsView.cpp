@@ -31,10 +31,6 @@ QLabel* text(const QString& words, const QFont& font, const QColor& color, QWidg
 
 } // namespace
 
-void presentWatchSettings(AppModel& model) {
-    model.part<WindowState>().setWatchSettingsOpen(true);
-}
-
 WatchSettingsView::WatchSettingsView(AppModel& model, const ViewEnv& env, LightboxClose close,
                                      QWidget* parent)
     : QWidget(parent), model_(model), env_(env) {

@@ -38,7 +38,4 @@ private:
     QComboBox* target_;
 };
 
-// Opens the sheet in the window's lightbox.
-void presentWatchSettings(AppModel& model);
-
 } // namespace tessarin

@@ -3,7 +3,6 @@
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Places/PlaceEdits.h"
-#include "TessarinCatalog/Places/PlaceImport.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
@@ -12,7 +11,6 @@
 #include "TessarinUI/Model/Places/PlaceSharingModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 
-#include <QFile>
 #include <algorithm>
 #include <pwd.h>
 #include <unistd.h>
@@ -150,26 +148,6 @@ void PlacesModel::dropOnPlace(const QString& text, std::optional<qint64> place) 
     const std::vector<qint64> ids = draggedObjects(text);
     if (!ids.empty())
         moveObjects(ids, *place);
-}
-
-void PlacesModel::importPlaceFile(const QString& path) {
-    PlaceImportResult result;
-    try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw FileError(file.errorString(), path);
-        result =
-            importPlaces(model_.library().catalog(), placeListFromCSV(QString::fromUtf8(file.readAll())));
-    } catch (const std::exception& error) {
-        model_.part<NoticeModel>().setFailure("No places were imported: " + QString::fromUtf8(error.what()));
-        return;
-    }
-    reload();
-    model_.part<PlaceSharingModel>().schedulePlacePush();
-    model_.part<NoticeModel>().setNotice(QStringLiteral("%1 %2 added, %3 updated.")
-                                             .arg(qint64(result.added.size()))
-                                             .arg(result.added.size() == 1 ? "place" : "places")
-                                             .arg(qint64(result.updated.size())));
 }
 
 void PlacesModel::moveObjects(const std::vector<qint64>& ids, qint64 placeId) {

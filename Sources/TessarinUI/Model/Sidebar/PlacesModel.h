@@ -46,8 +46,6 @@ public:
     // A dragged place ("tessarin-place:<id>") moves under the drop's place (none: to the top);
     // dragged objects move into the drop's place. Anything else is ignored.
     void dropOnPlace(const QString& text, std::optional<qint64> place);
-    // Takes a CSV list of places (uid, number, name, parent uid) into the tree, all or nothing.
-    void importPlaceFile(const QString& path);
     // Moves the objects into the place as one location entry by this computer's user, dated today.
     void moveObjects(const std::vector<qint64>& ids, qint64 placeId);
 
