@@ -144,6 +144,10 @@ TEST_F(MeasureStepScreen, TheMeasureStepWithABoardPictureAMeasurementAndTheCards
     EXPECT_TRUE(all.contains("✓ Panel 40")) << all.toStdString();
     EXPECT_TRUE(all.contains("Scale: ") && all.contains("from the board, at the object"));
     EXPECT_TRUE(all.contains("linear"));
+    // Every wrapped line shows whole: none is given the height of fewer lines than it wraps to.
+    for (const QLabel* label : tab->findChildren<QLabel*>())
+        if (label->isVisible() && label->wordWrap())
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
 
     const QString path = test::outputDir("screens") + "/measure-step.png";
     ASSERT_TRUE(window->grab().save(path));
@@ -196,7 +200,8 @@ TEST_F(MeasureStepScreen, DetectBoardIsTakenOnTheFirstClickAndTheTabKeepsItsHeig
 
     tab = dynamic_cast<MeasureTab*>(edit->findChild<QWidget*>("measureTab"));
     ASSERT_NE(tab, nullptr);
-    EXPECT_GE(tab->height(), tab->sizeHint().height());
+    // Its wrapped lines make its height depend on its width: the height it needs at the width it has.
+    EXPECT_GE(tab->height(), tab->heightForWidth(tab->width()));
     auto* card = tab->findChild<QWidget*>("boardCard");
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());

@@ -170,6 +170,10 @@ bool shown(MeasureModel::Field field) {
 MeasureTab::MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), id_(objectId), env_(env), refMm_(new QLineEdit) {
     setObjectName(QStringLiteral("measureTab"));
+    // The panel gives the tab its width, down to every card. A row wider than that (the turning
+    // slider, the board's size and button) must not count, or the layouts measure wrapped lines at
+    // a width they never get and cut their last line off.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     refMm_->setPlaceholderText(QStringLiteral("mm"));
     refMm_->setFixedWidth(90);
     panelField(refMm_, env_.colors());
@@ -177,6 +181,7 @@ MeasureTab::MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWi
             [this](const QString& text) { model_.part<MeasureModel>().setRefMm(text); });
     whole_ = new QWidget;
     whole_->setObjectName(QStringLiteral("measureTabWhole"));
+    whole_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     whole_->setAutoFillBackground(true);
     QPalette palette = whole_->palette();
     palette.setColor(QPalette::Window, env_.colors().plate);
@@ -324,6 +329,7 @@ void MeasureTab::rebuild() {
     refMm_->setParent(nullptr);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("measureTabContent"));
+    content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     content->setAutoFillBackground(true);
     QPalette palette = content->palette();
     palette.setColor(QPalette::Window, env_.colors().plate);

@@ -91,6 +91,9 @@ void CardChoice::paintEvent(QPaintEvent*) {
 }
 
 Card::Card(const ViewEnv& env, QWidget* parent) : QWidget(parent), env_(env) {
+    // Takes the tab's width even when a row of it is wider, so that its wrapped text is measured at
+    // the width it is shown at.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(Theme::panelInset, 16 + 1 + 12, Theme::panelInset, 0);
     column->setSpacing(8);
