@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, SortingByAppearanceAsksToDescribeTheCollectionFirst) {
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->text(), "Describe the collection first?");
     EXPECT_TRUE(question->informativeText().contains("look at 1 object now"));
-    EXPECT_TRUE(question->informativeText().contains("entirely on this computer"));
+    EXPECT_TRUE(question->informativeText().contains("entirely on this machine"));
     const auto buttonOf = [](QMessageBox* box, const QString& title) -> QAbstractButton* {
         for (QAbstractButton* button : box->buttons())
             if (button->text() == title)

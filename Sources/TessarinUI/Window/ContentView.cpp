@@ -175,7 +175,7 @@ void ContentView::askToDescribe() {
             "Nothing else has been described yet, so there is nothing to compare with. TESSARIN can "
             "look at ") +
         objects +
-        QStringLiteral(" now and note how each one appears — a few seconds each, entirely on this computer, "
+        QStringLiteral(" now and note how each one appears — a few seconds each, entirely on this machine, "
                        "and only once. Nothing is sent anywhere and no file is changed."));
     QPushButton* describe = describeQuestion_->addButton(
         QStringLiteral("Describe ") + QString::number(*count), QMessageBox::AcceptRole);
