@@ -311,6 +311,38 @@ TEST_F(WindowKeysTest, CtrlZTakesBackATrashByCtrlBackspace) {
     EXPECT_EQ(model().part<SortModel>().grid().libraryCount, 2) << "the trashed object is back";
 }
 
+// Ctrl+Z takes back the typing while a text field has the focus, and the newest catalogue change
+// once the focus is elsewhere.
+TEST_F(WindowKeysTest, CtrlZTakesBackTheTypingFirstAndTheCatalogueChangeOutsideText) {
+    open(1);
+    const auto rating = [&] {
+        for (const ObjectCard& card : model().part<SortModel>().grid().cards)
+            if (card.id == ids[0])
+                return card.rating;
+        return -1;
+    };
+    model().part<SortModel>().setSelection({ids[0]});
+    press(Qt::Key_3, Qt::NoModifier, "3");
+    ASSERT_TRUE(test::waitUntil([&] { return rating() == 3; }));
+
+    QLineEdit* search = content().header()->searchBox()->field();
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    test::settle();
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    QTest::keyClicks(search, "amphora");
+    ASSERT_EQ(search->text(), "amphora");
+    click(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(search->text(), "amphora") << "the typing is taken back";
+    EXPECT_EQ(rating(), 3) << "the catalogue change stays";
+
+    search->clear();
+    content().stepView()->setFocus();
+    test::settle();
+    click(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(test::waitUntil([&] { return rating() == 0; })) << "outside text the rating is taken back";
+}
+
 TEST_F(WindowKeysTest, CtrlBackspaceTrashesTheSelectionInSortOnly) {
     open(3);
     press(Qt::Key_Backspace, Qt::ControlModifier);
