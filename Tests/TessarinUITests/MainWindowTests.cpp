@@ -22,6 +22,7 @@
 #include "TessarinUI/Model/Trash/TrashModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Settings/SettingsView.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/PlaceRow.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
@@ -389,6 +390,39 @@ TEST_F(MainWindowTest, PreferencesOpensTheSettingsWindowAndEscapeOrCtrlWCloseIt)
         test::settle();
         EXPECT_EQ(shownSettings(), nullptr) << key;
     }
+}
+
+// The Library's pane items and Help › Keyboard Shortcuts open the settings on their own pane; the
+// New Canvas prompt opens with nothing selected too, for an empty canvas.
+TEST_F(MainWindowTest, MenuItemsOpenTheirSettingsPaneAndTheCanvasPrompt) {
+    open({"a.jpg"});
+    const std::pair<const char*, SettingsPane> cases[] = {{"Keyboard Shortcuts", SettingsPane::shortcuts},
+                                                          {"Markers…", SettingsPane::markers},
+                                                          {"Schemas…", SettingsPane::schemas}};
+    for (const auto& [title, pane] : cases) {
+        QAction* each = nullptr;
+        for (const char* menu : {"Help", "Library"})
+            if (!each)
+                each = window->menuBar()->item(menu, QString::fromUtf8(title));
+        ASSERT_NE(each, nullptr) << title;
+        each->trigger();
+        test::settle();
+        SettingsView* shown = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* view = dynamic_cast<SettingsView*>(top); view && view->isVisible())
+                shown = view;
+        ASSERT_NE(shown, nullptr) << title;
+        EXPECT_EQ(shown->selectedPane(), pane) << title;
+        EXPECT_FALSE(model().part<WindowState>().settingsFocus()) << "the request is taken";
+    }
+
+    model().part<SortModel>().setSelection({});
+    item("File", QString::fromUtf8("New Canvas…"))->trigger();
+    const auto prompt = model().part<WindowState>().namePrompt();
+    ASSERT_TRUE(prompt);
+    const auto* canvas = std::get_if<NamePrompts::NewCanvas>(&*prompt);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_TRUE(canvas->ids.empty());
 }
 
 // A key changed in the settings shows in the menu titles at once, without a restart.
