@@ -69,10 +69,15 @@ TEST_F(PresentationStoreTest, ObjectsMissingDisplayPicturesAndTheWhiteCheck) {
     const qint64 plain = addObject("plain.jpg");
     const qint64 shown = addObject("shown.jpg");
     const qint64 gone = addObject("gone.jpg");
-    for (qint64 id : {dusty, shown, gone})
-        sql("INSERT INTO adjustments (object_id, recipe_json, provenance_json) VALUES (?, '{\"dust\":[]}', "
-            "'[]')",
-            {id});
+    // An empty spot list heals nothing, so its object is not listed: its refresh would make no display
+    // picture and the object would be taken up again at every start.
+    const qint64 noSpots = addObject("no-spots.jpg");
+    const QString oneSpot = QStringLiteral(R"({"dust":[{"x":0.5,"y":0.5,"r":0.01,"sx":0.4,"sy":0.4}]})");
+    for (const auto& [id, recipe] :
+         {std::pair{dusty, oneSpot}, std::pair{shown, oneSpot}, std::pair{gone, oneSpot},
+          std::pair{noSpots, QStringLiteral(R"({"dust":[]})")}})
+        sql("INSERT INTO adjustments (object_id, recipe_json, provenance_json) VALUES (?, ?, '[]')",
+            {id, recipe});
     sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'display-thumb', 'derivatives/x.jpg')",
         {shown});
     trash(gone);

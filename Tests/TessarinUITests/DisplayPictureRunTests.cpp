@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Measure/MeasureStepState.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -9,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
+#include <sched.h>
 
 using namespace tessarin;
 
@@ -102,3 +105,32 @@ TEST_F(DisplayPictureRun, AFailedWriteIsShownAsTheFailure) {
 }
 
 } // namespace
+
+TEST_F(DisplayPictureRun, ARunOfSeveralShowsItsProgressAndLeavesTheLineEmptyWhenDone) {
+    AppModel& m = makeModel();
+    ASSERT_TRUE(eventually([&] { return idle(m); }));
+    std::vector<qint64> ids;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        ids.push_back(addObject(name));
+        givePreview(ids.back());
+        setRecipe(ids.back(), R"({"crop":{"x":10,"y":10,"size":150}})");
+    }
+    QStringList shown;
+    QObject::connect(&m.part<NoticeModel>(), &NoticeModel::changed,
+                     [&] { shown << m.part<NoticeModel>().notice().value_or(QStringLiteral("-")); });
+    m.part<MeasureModel>().refreshDisplayPictures(ids);
+    ASSERT_TRUE(eventually([&] { return idle(m) && displayThumbs(ids.back()) == 1; }));
+    shown.removeDuplicates();
+    EXPECT_EQ(shown.join(" | "), "Updating display pictures: 1 of 3 | Updating display pictures: 2 of 3 | -");
+    EXPECT_FALSE(m.part<NoticeModel>().notice());
+}
+
+TEST_F(DisplayPictureRun, UpkeepRunsOneJobAtATimeAtIdlePriority) {
+    AppModel& m = makeModel();
+    EXPECT_EQ(m.upkeep().maxThreadCount(), 1);
+    std::optional<int> policy;
+    runInPool(
+        m.upkeep(), &m, [] { return sched_getscheduler(0); }, [&](int got) { policy = got; });
+    ASSERT_TRUE(eventually([&] { return policy.has_value(); }));
+    EXPECT_EQ(*policy, SCHED_IDLE);
+}

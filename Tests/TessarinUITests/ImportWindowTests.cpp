@@ -34,6 +34,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSet>
+#include <QTest>
 
 using namespace tessarin;
 
@@ -251,3 +252,27 @@ TEST_F(ImportWindowTest, TheSortToolbarMenuAndSidebarReachTheImport) {
 }
 
 } // namespace
+
+// The import card can come up over an open sheet (a watched folder, a drop): both show a Cancel,
+// and Escape must stop the import rather than be held by both and do nothing.
+TEST_F(ImportWindowTest, EscapeStopsAnImportThatRunsOverAnOpenSheet) {
+    open({"amphora.jpg", "lamp.jpg"});
+    std::vector<qint64> ids;
+    for (const ObjectCard& card : model().part<SortModel>().grid().cards)
+        ids.push_back(card.id);
+    model().part<WindowState>().setBatchMetadataIDs(ids);
+    test::settle();
+    ASSERT_TRUE(content().isLightboxOpen());
+    imports().importURLs(drawFindPhotographs(folder.filePath("Camera"), 24), std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] {
+        ImportOverlay* overlay = content().importOverlay();
+        return overlay && overlay->progressCard() && imports().importProgress() &&
+               imports().importProgress()->processed >= 1;
+    }));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(imports().importStopping() || !imports().isImporting()) << "Escape asked the import to stop";
+    EXPECT_TRUE(model().part<WindowState>().batchMetadataIDs().has_value()) << "the sheet beneath stays";
+    ASSERT_TRUE(test::waitUntil([&] { return !imports().isImporting(); }, 60000));
+    EXPECT_TRUE(model().part<NoticeModel>().notice().value_or(QString()).startsWith("Import cancelled after"))
+        << model().part<NoticeModel>().notice().value_or(QString()).toStdString();
+}

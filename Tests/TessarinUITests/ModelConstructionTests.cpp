@@ -63,9 +63,13 @@ TEST_F(ModelTest, LyingStraightIsStoredAndHandedToTheLibrary) {
 TEST_F(ModelTest, StartUpQueuesObjectsMissingDisplayPictures) {
     const qint64 looked = addObject("looked.jpg");
     addObject("plain.jpg");
-    sql("INSERT INTO adjustments (object_id, recipe_json, provenance_json) VALUES (?, "
-        "'{\"presentation\":{}}', '[]')",
-        {looked});
+    // A look that leaves the picture as the chart made it gives no display picture of its own, so it
+    // must not be listed: it would be taken up again at every start.
+    const qint64 chartTrue = addObject("chart-true.jpg");
+    for (const auto& [id, recipe] : {std::pair{looked, R"({"presentation":{"exposure":0.5}})"},
+                                     std::pair{chartTrue, R"({"presentation":{}})"}})
+        sql("INSERT INTO adjustments (object_id, recipe_json, provenance_json) VALUES (?, ?, '[]')",
+            {id, QString::fromUtf8(recipe)});
     AppModel& m = makeModel();
     EXPECT_TRUE(library->assessmentReadings().measuresInBackground());
     // The queued object is taken up at once: without a preview its refresh ends quietly.

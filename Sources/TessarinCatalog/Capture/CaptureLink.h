@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 
 namespace tessarin {
 
@@ -23,7 +24,11 @@ struct CaptureServer::Link {
         : connection(connection), transport(transport), address(std::move(address)),
           end(hostId, std::move(keys)), lastHeard(now), arrivedAt(now) {}
 
-    // Closes the connection once what was written is sent; the socket goes when it is closed.
+    // How long a closing connection may wait for its peer to take what was written.
+    static constexpr int closeGraceMs = 2000;
+
+    // Closes the connection once what was written is sent; the socket goes when it is closed, or
+    // after a grace period when the peer reads nothing and never closes.
     void finish() {
         if (!connection)
             return;
@@ -35,11 +40,21 @@ struct CaptureServer::Link {
             tcp->disconnectFromHost();
             if (tcp->state() == QAbstractSocket::UnconnectedState)
                 tcp->deleteLater();
+            else
+                QTimer::singleShot(closeGraceMs, tcp, [tcp] {
+                    tcp->abort();
+                    tcp->deleteLater();
+                });
         } else if (auto* local = qobject_cast<QLocalSocket*>(io)) {
             QObject::connect(local, &QLocalSocket::disconnected, local, &QObject::deleteLater);
             local->disconnectFromServer();
             if (local->state() == QLocalSocket::UnconnectedState)
                 local->deleteLater();
+            else
+                QTimer::singleShot(closeGraceMs, local, [local] {
+                    local->abort();
+                    local->deleteLater();
+                });
         }
     }
     void cancel() {

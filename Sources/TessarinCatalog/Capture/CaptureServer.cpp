@@ -399,6 +399,8 @@ bool CaptureServer::isLockedOut(const QString& address) {
 bool CaptureServer::count(const QString& address, std::map<QString, std::vector<QDateTime>>& record,
                           int allowed) {
     const QDateTime now = options_.clock();
+    // Lock-outs of addresses that never came back would otherwise stay for the server's life.
+    std::erase_if(lockedUntil_, [&](const auto& entry) { return entry.second <= now; });
     for (auto entry = record.begin(); entry != record.end();) {
         auto& times = entry->second;
         times.erase(std::remove_if(times.begin(), times.end(),

@@ -94,14 +94,45 @@ std::pair<int, int> thumbSize(int w, int h) {
     return {displayThumbSide, std::max(1, int(Format::jsRound(double(h) * displayThumbSide / w)))};
 }
 
+// Whether the original is developed for the display pictures: a card, a look or dust to heal.
+bool developsForDisplay(const Catalog& catalog, qint64 objectId) {
+    const std::optional<qint64> cardId = referenceCardID(catalog, objectId);
+    return (cardId && referenceCard(catalog, *cardId)) || !presentation(catalog, objectId).isChartTrue() ||
+           !dust(catalog, objectId).empty();
+}
+
 } // namespace
+
+std::vector<qint64> objectsMissingDisplayPictures(const Catalog& catalog) {
+    std::vector<qint64> candidates = catalog.writer().read([](Connection& db) {
+        std::vector<qint64> ids;
+        for (const SqlValue& id : db.fetchColumn(
+                 QStringLiteral(
+                     "SELECT o.id FROM objects o LEFT JOIN adjustments a ON a.object_id = o.id\n"
+                     " WHERE o.deleted_at IS NULL\n"
+                     "   AND (o.reference_card_id IS NOT NULL OR json_extract(a.recipe_json, '$.crop') IS "
+                     "NOT NULL\n"
+                     "        OR json_extract(a.recipe_json, '$.presentation') IS NOT NULL\n"
+                     "        OR json_extract(a.recipe_json, '$.dust') IS NOT NULL)\n"
+                     "   AND NOT EXISTS (SELECT 1 FROM derivatives d WHERE d.object_id = o.id AND d.kind = "
+                     "?)\n"
+                     " ORDER BY o.id"),
+                 {QStringLiteral("display-thumb")}))
+            ids.push_back(id.toInt());
+        return ids;
+    });
+    // Only those a refresh makes a display picture for: one it leaves without would be listed and
+    // read again at every start.
+    std::erase_if(candidates,
+                  [&](qint64 id) { return !crop(catalog, id) && !developsForDisplay(catalog, id); });
+    return candidates;
+}
 
 void refreshDisplayPictures(const TessarinLibrary& library, qint64 objectId) {
     const Catalog& catalog = library.catalog();
     const std::optional<Start> start = startOf(catalog, objectId);
     if (!start)
         return;
-    const std::optional<qint64> cardId = referenceCardID(catalog, objectId);
     const std::optional<CropSquare> square = crop(catalog, objectId);
     const std::vector<QString> oldPaths = displayPicturePaths(catalog, objectId);
 
@@ -109,13 +140,9 @@ void refreshDisplayPictures(const TessarinLibrary& library, qint64 objectId) {
     const Picture preview = decodedPicture(library.url(start->preview));
     if (preview.isNull())
         return;
-    const Presentation presentation = tessarin::presentation(catalog, objectId);
-    const bool hasDust = !dust(catalog, objectId).empty();
-
     QDir(library.root()).mkpath(QStringLiteral("derivatives"));
     std::vector<std::pair<QString, QString>> made;
-    const bool needsDevelopment =
-        (cardId && referenceCard(catalog, *cardId)) || !presentation.isChartTrue() || hasDust;
+    const bool needsDevelopment = developsForDisplay(catalog, objectId);
     Picture source = preview;
     std::optional<WhiteCheck> check;
     if (needsDevelopment) {

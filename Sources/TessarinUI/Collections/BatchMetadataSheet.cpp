@@ -8,6 +8,7 @@
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/SheetKey.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -86,12 +87,12 @@ BatchMetadataSheet::BatchMetadataSheet(AppModel& model, std::vector<qint64> ids,
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
     auto* cancel = new SheetButton(QStringLiteral("Cancel"), false, theme, this);
-    cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    pressOnKey(this, QKeySequence(Qt::Key_Escape), cancel);
     connect(cancel, &QPushButton::clicked, this,
             [this] { model_.part<WindowState>().setBatchMetadataIDs(std::nullopt); });
     footer->addWidget(cancel);
     auto* applyButton = new SheetButton(QStringLiteral("Apply"), true, theme, this);
-    applyButton->setShortcut(QKeySequence(Qt::Key_Return));
+    pressOnKey(this, QKeySequence(Qt::Key_Return), applyButton);
     connect(applyButton, &QPushButton::clicked, this, [this] { apply(); });
     footer->addWidget(applyButton);
     column->addLayout(footer);

@@ -10,6 +10,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/GrowingTextEdit.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/SheetKey.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -107,12 +108,12 @@ ProcedureEntrySheet::ProcedureEntrySheet(AppModel& model, const ProcedureForm& f
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = new SheetButton(QStringLiteral("Cancel"), false, theme, this);
-    cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    pressOnKey(this, QKeySequence(Qt::Key_Escape), cancel);
     connect(cancel, &QPushButton::clicked, this, [this] { close_(); });
     buttons->addWidget(cancel);
     save_ =
         new SheetButton(form.entryID ? QStringLiteral("Save") : QStringLiteral("Record"), true, theme, this);
-    save_->setShortcut(QKeySequence(Qt::Key_Return));
+    pressOnKey(this, QKeySequence(Qt::Key_Return), save_);
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     buttons->addWidget(save_);
     column->addLayout(buttons);

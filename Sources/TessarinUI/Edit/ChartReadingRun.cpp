@@ -71,8 +71,8 @@ void EditModel::buildMissingProfiles() {
     profileTried_.insert(card);
     set(Field::profileBuilding, state_.profileBuilding, next);
     std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
-    runInBackground(
-        this,
+    runInPool(
+        model_.upkeep(), this,
         [library, card]() -> ProfileOutcome {
             try {
                 buildProfile(*library, card);

@@ -4,6 +4,7 @@
 #include "TessarinUI/Import/ImportSheetView.h"
 #include "TessarinUI/Kit/FileDrop.h"
 #include "TessarinUI/Kit/Lightbox.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -154,6 +155,12 @@ void ImportOverlay::mouseDoubleClickEvent(QMouseEvent* event) {
 void ImportOverlay::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && sheet() && sheet()->importNow())
         return;
+    // Escape asks a running import to stop; the overlay holds the focus while it shows, so a sheet
+    // beneath it never takes the key.
+    if (event->key() == Qt::Key_Escape && progressCard() && progressCard()->stopButton()->isEnabled()) {
+        progressCard()->stopButton()->click();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

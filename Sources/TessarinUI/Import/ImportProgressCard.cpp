@@ -127,7 +127,6 @@ ImportProgressCard::ImportProgressCard(const ImportProgress& progress, bool stop
     stop_ = new SheetButton(stopping ? QString::fromUtf8("Stopping…") : QStringLiteral("Cancel"), false,
                             theme, this);
     stop_->setEnabled(!stopping);
-    stop_->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(stop_, &QPushButton::clicked, this, [cancel = std::move(cancel)] { cancel(); });
     footer->addWidget(stop_);
     stack->addLayout(footer);

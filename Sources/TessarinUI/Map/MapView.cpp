@@ -95,6 +95,7 @@ MapView::MapView(const QString& tileAddress, const QString& cacheFolder, const V
 void MapView::setTileAddress(const QString& address) {
     address_ = address;
     tiles_.clear();
+    tileBytes_ = 0;
     pending_.clear();
     offline_ = !fetchesTiles(address_);
     update();
@@ -251,6 +252,21 @@ QString MapView::tileCachePath(const QString& folder, const QString& address, in
            QStringLiteral("/%1/%2/%3.png").arg(z).arg(x).arg(y);
 }
 
+void MapView::keepTile(const QString& key, const QImage& image) {
+    if (const auto old = tiles_.constFind(key); old != tiles_.constEnd())
+        tileBytes_ -= old->image.sizeInBytes();
+    tiles_.insert(key, Tile{image, ++tileTurn_});
+    tileBytes_ += image.sizeInBytes();
+    while (tileBytes_ > tileBudgetBytes && tiles_.size() > 1) {
+        auto oldest = tiles_.begin();
+        for (auto each = tiles_.begin(); each != tiles_.end(); ++each)
+            if (each->used < oldest->used)
+                oldest = each;
+        tileBytes_ -= oldest->image.sizeInBytes();
+        tiles_.erase(oldest);
+    }
+}
+
 void MapView::request(int z, int x, int y) {
     const QString key = tileKey(z, x, y);
     if (pending_.contains(key) || offline_)
@@ -260,7 +276,7 @@ void MapView::request(int z, int x, int y) {
     if (!cached.isEmpty() && QFile::exists(cached)) {
         QImage image(cached);
         if (!image.isNull()) {
-            tiles_.insert(key, image);
+            keepTile(key, image);
             return;
         }
     }
@@ -288,7 +304,7 @@ void MapView::request(int z, int x, int y) {
             update();
             return;
         }
-        tiles_.insert(key, image);
+        keepTile(key, image);
         if (!cached.isEmpty()) {
             QDir().mkpath(cached.section('/', 0, -2));
             QSaveFile file(cached);
@@ -382,10 +398,10 @@ void MapView::paintEvent(QPaintEvent*) {
                 const QPointF bottomRight(std::floor((tx + 1) * side - origin.x()),
                                           std::floor((ty + 1) * side - origin.y()));
                 const QRectF target(topLeft, bottomRight);
-                const auto found = tiles_.constFind(key);
-                if (found != tiles_.constEnd())
-                    p.drawImage(target, *found);
-                else
+                if (const auto found = tiles_.find(key); found != tiles_.end()) {
+                    found->used = ++tileTurn_;
+                    p.drawImage(target, found->image);
+                } else
                     request(z, wrapped, ty);
             }
     }

@@ -89,6 +89,7 @@ private:
     QPointF world(Coordinate coordinate, double zoom) const;
     Coordinate fromWorld(QPointF point, double zoom) const;
     void request(int z, int x, int y);
+    void keepTile(const QString& key, const QImage& image);
     QString tileKey(int z, int x, int y) const;
     void paintGraticule(QPainter& painter);
     void paintAttribution(QPainter& painter);
@@ -97,11 +98,21 @@ private:
     // The centre and zoom that show every coordinate with room for their pins.
     std::pair<Coordinate, double> fitting(const std::vector<Coordinate>& coordinates) const;
 
+    static constexpr qsizetype tileBudgetBytes = 64 << 20;
+
     QString address_;
     QString cacheFolder_;
     ViewEnv env_;
     QNetworkAccessManager* network_;
-    QHash<QString, QImage> tiles_;
+    // The tiles fetched or drawn lately, each with the turn it was last used in; beyond the budget the
+    // least recently used go, so a long walk over the map keeps only the newest.
+    struct Tile {
+        QImage image;
+        quint64 used = 0;
+    };
+    QHash<QString, Tile> tiles_;
+    qsizetype tileBytes_ = 0;
+    quint64 tileTurn_ = 0;
     QSet<QString> pending_;
     Coordinate centre_{56.2, 14.5};
     double zoom_ = 6;

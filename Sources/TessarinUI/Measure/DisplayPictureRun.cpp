@@ -24,6 +24,8 @@ QString failurePrefix() {
     return QStringLiteral("The display pictures were not made again: ");
 }
 
+const QString progressPrefix = QStringLiteral("Updating display pictures: ");
+
 } // namespace
 
 void MeasureModel::runDisplayPictures() {
@@ -33,8 +35,8 @@ void MeasureModel::runDisplayPictures() {
     state_.displayPicturesPending.erase(state_.displayPicturesPending.begin());
     state_.displayPicturesRunning = true;
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
-    runInBackground(
-        this,
+    runInPool(
+        model_.upkeep(), this,
         [library, id] {
             RefreshOutcome outcome;
             try {
@@ -57,6 +59,15 @@ void MeasureModel::runDisplayPictures() {
             } else if (outcome.error) {
                 notices.setFailure(failurePrefix() + *outcome.error);
             }
+            const int done = int(state_.displayPicturesMade.size());
+            const int total = done + int(state_.displayPicturesPending.size());
+            // The progress takes the notice line only while it holds nothing else the user should read.
+            const std::optional<QString> shownNotice = notices.notice();
+            const bool progressShown = shownNotice && shownNotice->startsWith(progressPrefix);
+            if (!state_.displayPicturesPending.empty() && (!shownNotice || progressShown))
+                notices.setNotice(progressPrefix + QStringLiteral("%1 of %2").arg(done).arg(total));
+            else if (state_.displayPicturesPending.empty() && progressShown)
+                notices.setNotice(std::nullopt);
             if (state_.displayPicturesPending.empty()) {
                 reportDisplayPicturesTrouble();
                 // A successful grid read clears the failure bar; a failure of this run must outlast it.

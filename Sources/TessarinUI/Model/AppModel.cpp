@@ -5,6 +5,8 @@
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/Publisher.h"
 
+#include <QThreadPool>
+
 namespace tessarin {
 
 namespace {
@@ -18,7 +20,9 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
                    const PartMaker& makeParts, QObject* parent)
     : QObject(parent), library_(std::move(library)), defaults_(defaults),
       pictures_(std::make_unique<PictureCache>(pictureBudget, concurrentDecodes)),
-      publisher_(new Publisher(this)) {
+      upkeep_(std::make_unique<QThreadPool>()), publisher_(new Publisher(this)) {
+    upkeep_->setMaxThreadCount(1);
+    upkeep_->setThreadPriority(QThread::IdlePriority);
     connect(publisher_, &Publisher::published, this, &AppModel::published);
     parts_ = makeParts(*this);
     for (ModelPart* part : parts_)
@@ -27,8 +31,11 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
         part->start();
 }
 
-// The parts go first, newest first, while the library and the picture cache are still there.
+// Upkeep not yet begun is dropped and the running job ends; then the parts go, newest first, while
+// the library and the picture cache are still there.
 AppModel::~AppModel() {
+    upkeep_->clear();
+    upkeep_->waitForDone();
     for (auto part = parts_.rbegin(); part != parts_.rend(); ++part)
         delete *part;
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+class QThreadPool;
+
 namespace tessarin {
 
 class ModelPart;
@@ -35,6 +37,9 @@ public:
     PictureCache& pictures() const { return *pictures_; }
     UserDefaults& defaults() const { return defaults_; }
     Publisher& publisher() const { return *publisher_; }
+    // One thread at idle priority for upkeep of the library nobody waits for (display pictures and
+    // profiles made again after a start): it takes only what the user's work leaves of the processor.
+    QThreadPool& upkeep() const { return *upkeep_; }
 
     template <typename T> T& part() const { return *static_cast<T*>(find(T::staticMetaObject)); }
 
@@ -48,6 +53,7 @@ private:
     std::shared_ptr<TessarinLibrary> library_;
     UserDefaults& defaults_;
     std::unique_ptr<PictureCache> pictures_;
+    std::unique_ptr<QThreadPool> upkeep_;
     Publisher* publisher_;
     std::vector<ModelPart*> parts_;
 };

@@ -14,12 +14,13 @@ namespace tessarin {
 // then. Callable from any thread.
 void handBack(QPointer<QObject> owner, BackgroundJob job, std::function<void()> then);
 
-// Runs `work` on the shared thread pool and hands its result to `then` on the main thread; the
-// result is dropped when `owner` is gone or the job was dropped meanwhile. Call on the main thread.
-template <typename Work, typename Then> BackgroundJob runInBackground(QObject* owner, Work work, Then then) {
+// Runs `work` on `pool` and hands its result to `then` on the main thread; the result is dropped
+// when `owner` is gone or the job was dropped meanwhile. Call on the main thread.
+template <typename Work, typename Then>
+BackgroundJob runInPool(QThreadPool& pool, QObject* owner, Work work, Then then) {
     auto job = std::make_shared<BackgroundTicket>();
     QPointer<QObject> guard(owner);
-    QThreadPool::globalInstance()->start([guard, job, work = std::move(work), then = std::move(then)] {
+    pool.start([guard, job, work = std::move(work), then = std::move(then)] {
         if constexpr (std::is_void_v<std::invoke_result_t<Work>>) {
             work();
             handBack(guard, nullptr, [job, then] {
@@ -37,6 +38,11 @@ template <typename Work, typename Then> BackgroundJob runInBackground(QObject* o
         }
     });
     return job;
+}
+
+// The same on the shared thread pool, for work a user waits for.
+template <typename Work, typename Then> BackgroundJob runInBackground(QObject* owner, Work work, Then then) {
+    return runInPool(*QThreadPool::globalInstance(), owner, std::move(work), std::move(then));
 }
 
 // The same, where a newer request overtakes an older one: the job `lane` holds is dropped and the

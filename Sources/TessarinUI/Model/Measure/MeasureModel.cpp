@@ -99,8 +99,8 @@ void MeasureModel::measureShownChanged() {
 
 void MeasureModel::start() {
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
-    runInBackground(
-        this,
+    runInPool(
+        model_.upkeep(), this,
         [library] {
             try {
                 return objectsMissingDisplayPictures(library->catalog());
