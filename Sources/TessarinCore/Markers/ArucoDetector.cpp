@@ -142,14 +142,17 @@ std::optional<Line> fitEdge(Point p, Point q, const GrayImage& picture) {
     double profile[samples];
     for (double s = s0; s <= s1; s += 1) {
         const Point base = {p.x + s * d.x, p.y + s * d.y};
-        double lo = 1;
-        double hi = 0;
         for (int i = 0; i < samples; ++i) {
             const double u = -reach + step * i;
             profile[i] = lightAt(picture, base.x + u * n.x, base.y + u * n.y);
-            lo = std::min(lo, profile[i]);
-            hi = std::max(hi, profile[i]);
         }
+        // Ink and paper as the means of the profile's two ends: the extremes of a noisy profile lie
+        // further apart in light on the paper's side and would move the halfway towards it.
+        constexpr int end = 6;
+        double first = 0, last = 0;
+        for (int i = 0; i < end; ++i)
+            first += profile[i] / end, last += profile[samples - 1 - i] / end;
+        const double lo = std::min(first, last), hi = std::max(first, last);
         if (!(SRGB::toLevel(hi) - SRGB::toLevel(lo) > 20))
             continue;
         const double mid = (lo + hi) / 2;
