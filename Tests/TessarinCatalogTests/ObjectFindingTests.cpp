@@ -127,7 +127,8 @@ TEST_F(ObjectFinding, anObjectOnABoardIsMeasuredWithinHalfAPercent) {
 // Every photograph of the set, through what a user does: Detect board where there are references,
 // the object found where there are none. The object's longest side is within 2 % of the truth, its
 // box is never a reference, the Sort inspector's object histogram counts the object's own pixels and
-// the Width sort's lineup draws the object's box; a photograph without an object keeps no box.
+// the Width sort's lineup draws the object's box at the object's true scale; a photograph without an
+// object keeps no box.
 TEST_F(ObjectFinding, everyPhotographOfTheSetGivesTheObject) {
     const std::vector<Synthetic::Photograph>& photos = Synthetic::standardPhotographs();
     for (size_t k = 0; k < photos.size(); ++k) {
@@ -177,6 +178,13 @@ TEST_F(ObjectFinding, everyPhotographOfTheSetGivesTheObject) {
         const ScaleInfo lineup = scaleInfo(catalog).at(id);
         ASSERT_TRUE(lineup.hasBox());
         EXPECT_EQ(QRectF(*lineup.boxX, *lineup.boxY, *lineup.boxW, *lineup.boxH), box) << "the lineup's box";
+        if (shot.board || !shot.tiles.empty()) {
+            ASSERT_TRUE(lineup.pxPerMm);
+            EXPECT_NEAR(*lineup.pxPerMm,
+                        Geometry::pxPerMmFromHomography(photo.toPlane, {box.center().x(), box.center().y()}),
+                        0.01 * *lineup.pxPerMm)
+                << "the lineup draws the object at its true scale";
+        }
 
         EXPECT_TRUE(histogram->objectOnly);
         const double objectLuma =
