@@ -9,8 +9,11 @@
 #include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCatalog/Scale/PrintSize.h"
+#include "TessarinCatalog/Scale/ScaleInfo.h"
 #include "TessarinCatalog/Scale/TrueScale.h"
 #include "TessarinCore/Capture/CaptureProtocol/LibraryRequests.h"
+#include "TessarinCore/Geometry/Geometry.h"
+#include "TessarinCore/Geometry/Outline.h"
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
@@ -18,6 +21,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPolygonF>
 #include <cmath>
 
 using namespace tessarin;
@@ -56,6 +60,37 @@ protected:
         return importOne(path);
     }
 
+    // The box round the points, in the points' own pixels.
+    static QRectF boxOf(const std::vector<Point>& points) {
+        const PixelBox b = PixelBox::extentOf(points);
+        return QRectF(b.x, b.y, b.w, b.h);
+    }
+
+    // Intersection over union of two boxes.
+    static double overlap(const QRectF& a, const QRectF& b) {
+        const QRectF both = a.intersected(b);
+        const double inter = both.isEmpty() ? 0 : both.width() * both.height();
+        return inter / (a.width() * a.height() + b.width() * b.height() - inter);
+    }
+
+    // The mean luma of the photograph's pixels inside the outline, as the histogram weighs them.
+    static double meanLuma(const QImage& image, const std::vector<Point>& outline) {
+        QPolygonF polygon;
+        for (const Point& p : outline)
+            polygon << QPointF(p.x, p.y);
+        const QRect around = polygon.boundingRect().toAlignedRect() & image.rect();
+        double sum = 0;
+        int count = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x)
+                if (polygon.containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill)) {
+                    const QRgb c = image.pixel(x, y);
+                    sum += Histogram::lumaOf(qRed(c), qGreen(c), qBlue(c));
+                    ++count;
+                }
+        return count > 0 ? sum / count : 0;
+    }
+
     QJsonObject dims(qint64 id) {
         return QJsonDocument::fromJson(text("SELECT auto_dims_json FROM objects WHERE id = ?", {id}).toUtf8())
             .object();
@@ -89,18 +124,73 @@ TEST_F(ObjectFinding, anObjectOnABoardIsMeasuredWithinHalfAPercent) {
     EXPECT_EQ(outline->shape, ObjectShape::outline);
 }
 
-// Detect board finds the object again on the plane it read: the object, not a tile's paper, the board
-// or the chart, measured within 2 %.
-TEST_F(ObjectFinding, theBoardReadingMeasuresTheObjectNotItsReferences) {
-    for (const size_t shot : {0u, 1u, 2u, 4u}) {
-        const Synthetic::Shot& setUp = Synthetic::standardSet()[shot];
-        SCOPED_TRACE(setUp.name.toStdString());
-        const Synthetic::Photograph photo = Synthetic::take(setUp);
-        const qint64 id = importPhotograph(QStringLiteral("shot-%1.png").arg(shot), photo);
-        ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(detectBoard(*library, id, std::nullopt)));
+// Every photograph of the set, through what a user does: Detect board where there are references,
+// the object found where there are none. The object's longest side is within 2 % of the truth, its
+// box is never a reference, the Sort inspector's object histogram counts the object's own pixels and
+// the Width sort's lineup draws the object's box at the object's true scale; a photograph without an
+// object keeps no box.
+TEST_F(ObjectFinding, everyPhotographOfTheSetGivesTheObject) {
+    const std::vector<Synthetic::Photograph>& photos = Synthetic::standardPhotographs();
+    for (size_t k = 0; k < photos.size(); ++k) {
+        const Synthetic::Shot& shot = Synthetic::standardSet()[k];
+        const Synthetic::Photograph& photo = photos[k];
+        SCOPED_TRACE(shot.name.toStdString());
+        const qint64 id = importPhotograph(QStringLiteral("shot-%1.png").arg(k), photo);
+        if (shot.board || !shot.tiles.empty())
+            ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(detectBoard(*library, id, std::nullopt)));
+        else
+            detectObject(*library, id, std::nullopt);
         const std::optional<AutoDims> found = autoDims(catalog, id);
-        ASSERT_TRUE(found && found->lengthMm);
-        EXPECT_NEAR(*found->lengthMm, photo.lengthMm, 0.02 * photo.lengthMm);
+        const std::optional<Histogram> histogram = objectHistogram(*library, id, true);
+        ASSERT_TRUE(histogram);
+        if (!shot.withObject) {
+            EXPECT_FALSE(found) << "a box where there is no object";
+            EXPECT_FALSE(histogram->objectOnly) << "the histogram says it counted the frame";
+            continue;
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->imgW, photo.image.width()) << "the preview is the photograph itself";
+
+        const std::vector<Point> onPlane = Geometry::applyHomographyAll(photo.toPlane, found->corners());
+        const double length = Outline::size(onPlane)->length;
+        std::printf("%-50s %7.2f mm (board %7.2f) for %7.2f: %+6.2f %%\n", qPrintable(shot.name), length,
+                    found->lengthMm.value_or(0), photo.lengthMm,
+                    100 * (length - photo.lengthMm) / photo.lengthMm);
+        EXPECT_NEAR(length, photo.lengthMm, 0.02 * photo.lengthMm);
+        if (shot.board || !shot.tiles.empty()) {
+            ASSERT_TRUE(found->lengthMm);
+            EXPECT_NEAR(*found->lengthMm, photo.lengthMm, 0.02 * photo.lengthMm) << "as the board reads it";
+        }
+
+        const QRectF box(found->bbox.x, found->bbox.y, found->bbox.w, found->bbox.h);
+        std::vector<std::array<Point, 4>> references = photo.markersPx;
+        references.insert(references.end(), photo.tilePapersPx.begin(), photo.tilePapersPx.end());
+        if (photo.chartPx)
+            references.push_back(*photo.chartPx);
+        if (photo.boardPx)
+            references.push_back(*photo.boardPx);
+        for (const auto& reference : references)
+            EXPECT_LT(overlap(box, boxOf({reference.begin(), reference.end()})), 0.3)
+                << "the box is a reference";
+
+        const QRectF truth = boxOf(Geometry::applyHomographyAll(photo.toPicture, photo.outlineMm));
+        EXPECT_GT(overlap(box, truth), 0.85) << "the found box against the object's own";
+        const ScaleInfo lineup = scaleInfo(catalog).at(id);
+        ASSERT_TRUE(lineup.hasBox());
+        EXPECT_EQ(QRectF(*lineup.boxX, *lineup.boxY, *lineup.boxW, *lineup.boxH), box) << "the lineup's box";
+        if (shot.board || !shot.tiles.empty()) {
+            ASSERT_TRUE(lineup.pxPerMm);
+            EXPECT_NEAR(*lineup.pxPerMm,
+                        Geometry::pxPerMmFromHomography(photo.toPlane, {box.center().x(), box.center().y()}),
+                        0.01 * *lineup.pxPerMm)
+                << "the lineup draws the object at its true scale";
+        }
+
+        EXPECT_TRUE(histogram->objectOnly);
+        const double objectLuma =
+            meanLuma(photo.image, Geometry::applyHomographyAll(photo.toPicture, photo.outlineMm));
+        std::printf("%50s histogram mean %6.1f, object %6.1f\n", "", histogram->meanLuma(), objectLuma);
+        EXPECT_NEAR(histogram->meanLuma(), objectLuma, 10) << "the histogram counts the object";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "TessarinCore/Markers/ArucoDetector.h"
 
+#include "TessarinCore/ColorSpace/SRGB.h"
 #include "TessarinCore/Geometry/GrayImage.h"
 #include "TessarinCore/Geometry/Homography.h"
 #include "TessarinCore/Geometry/Quadrilaterals.h"
@@ -101,6 +102,26 @@ std::optional<std::vector<bool>> readBits(const Quad& quad, const GrayImage& pic
     return bits;
 }
 
+// The light at a point between pixels, 0 … 1. The edge lies where the light is halfway between ink
+// and paper: the lens and the sensor spread light, not encoded levels, and the encoded halfway lies
+// inside the ink and shrinks every marker by a share of the blur.
+double lightAt(const GrayImage& picture, double x, double y) {
+    static const std::array<double, 256> linear = [] {
+        std::array<double, 256> table{};
+        for (int level = 0; level < 256; ++level)
+            table[size_t(level)] = SRGB::toLinear(level);
+        return table;
+    }();
+    x = x > 0 ? std::min(x, double(picture.width - 1)) : 0.0;
+    y = y > 0 ? std::min(y, double(picture.height - 1)) : 0.0;
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const int x1 = std::min(x0 + 1, picture.width - 1), y1 = std::min(y0 + 1, picture.height - 1);
+    const double fx = x - x0, fy = y - y0;
+    const auto at = [&](int px, int py) { return linear[picture.at(px, py)]; };
+    return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x1, y0)) +
+           fy * ((1 - fx) * at(x0, y1) + fx * at(x1, y1));
+}
+
 std::optional<Line> fitEdge(Point p, Point q, const GrayImage& picture) {
     const double L = distance(p, q);
     if (L <= 6)
@@ -114,28 +135,35 @@ std::optional<Line> fitEdge(Point p, Point q, const GrayImage& picture) {
     const Point d = {(q.x - p.x) / L, (q.y - p.y) / L};
     const Point n = {-d.y, d.x};
     std::vector<Point> edge;
-    double profile[25];
+    // Far enough across the edge to reach the ink and the paper beyond a blur of 1.5 px, when the
+    // outline found first lies a pixel or two off the edge.
+    constexpr int samples = 37;
+    constexpr double reach = 4.5, step = 2 * reach / (samples - 1);
+    double profile[samples];
     for (double s = s0; s <= s1; s += 1) {
         const Point base = {p.x + s * d.x, p.y + s * d.y};
-        double lo = 255;
-        double hi = 0;
-        for (int i = 0; i < 25; ++i) {
-            const double u = -3 + 0.25 * i;
-            profile[i] = picture.sampleBilinear(base.x + u * n.x, base.y + u * n.y);
-            lo = std::min(lo, profile[i]);
-            hi = std::max(hi, profile[i]);
+        for (int i = 0; i < samples; ++i) {
+            const double u = -reach + step * i;
+            profile[i] = lightAt(picture, base.x + u * n.x, base.y + u * n.y);
         }
-        if (!(hi - lo > 20))
+        // Ink and paper as the means of the profile's two ends: the extremes of a noisy profile lie
+        // further apart in light on the paper's side and would move the halfway towards it.
+        constexpr int end = 6;
+        double first = 0, last = 0;
+        for (int i = 0; i < end; ++i)
+            first += profile[i] / end, last += profile[samples - 1 - i] / end;
+        const double lo = std::min(first, last), hi = std::max(first, last);
+        if (!(SRGB::toLevel(hi) - SRGB::toLevel(lo) > 20))
             continue;
         const double mid = (lo + hi) / 2;
         std::optional<double> best;
-        for (int i = 0; i + 1 < 25; ++i) {
+        for (int i = 0; i + 1 < samples; ++i) {
             const double g1 = profile[i];
             const double g2 = profile[i + 1];
             if ((g1 - mid) * (g2 - mid) > 0 || std::abs(g2 - g1) <= 1e-9)
                 continue;
-            const double u1 = -3 + 0.25 * i;
-            const double crossing = u1 + 0.25 * (mid - g1) / (g2 - g1);
+            const double u1 = -reach + step * i;
+            const double crossing = u1 + step * (mid - g1) / (g2 - g1);
             if (!best || std::abs(crossing) < std::abs(*best))
                 best = crossing;
         }

@@ -2,6 +2,7 @@
 
 // Draws marker boards and tiles on a plane in millimetres and photographs that plane through a
 // known homography, so detection and calibration can be checked against the truth.
+#include "TessarinCore/ColorSpace/SRGB.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/GrayImage.h"
 #include "TessarinCore/Markers/ArucoDictionary.h"
@@ -86,10 +87,12 @@ struct Blemishes {
 };
 
 // Photographs the scene: pixel (x, y) shows the plane at toPlane(x + ½, y + ½) on a 4 × 4 grid of
-// sub-samples, so edges are anti-aliased like a real sensor's. toPlane maps picture px → plane mm.
+// sub-samples, so edges are anti-aliased like a real sensor's. The sensor and the lens add up light,
+// not encoded levels: sub-samples and blur are summed in linear light and encoded last. toPlane maps
+// picture px → plane mm.
 inline GrayImage photograph(const Scene& scene, const Homography& toPlane, int width, int height,
                             const Blemishes& blemishes = {}) {
-    std::vector<std::uint8_t> pixels(size_t(width) * size_t(height));
+    std::vector<double> light(size_t(width) * size_t(height));
     const Homography& h = toPlane;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -98,11 +101,11 @@ inline GrayImage photograph(const Scene& scene, const Homography& toPlane, int w
                 for (int sx = 0; sx < 4; ++sx) {
                     const double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
                     const double w = h[6] * px + h[7] * py + h[8];
-                    sum +=
-                        scene.shade({(h[0] * px + h[1] * py + h[2]) / w, (h[3] * px + h[4] * py + h[5]) / w});
+                    sum += SRGB::toLinear(scene.shade(
+                        {(h[0] * px + h[1] * py + h[2]) / w, (h[3] * px + h[4] * py + h[5]) / w}));
                 }
             }
-            pixels[size_t(y) * size_t(width) + size_t(x)] = std::uint8_t(std::lround(sum / 16));
+            light[size_t(y) * size_t(width) + size_t(x)] = sum / 16;
         }
     }
     if (blemishes.blurSigmaPx > 0) {
@@ -114,13 +117,13 @@ inline GrayImage photograph(const Scene& scene, const Homography& toPlane, int w
                 std::exp(-i * i / (2 * blemishes.blurSigmaPx * blemishes.blurSigmaPx));
         for (double& k : kernel)
             k /= total;
-        std::vector<double> tmp(pixels.size());
+        std::vector<double> tmp(light.size());
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 double s = 0;
                 for (int i = -r; i <= r; ++i)
                     s += kernel[size_t(i + r)] *
-                         pixels[size_t(y) * size_t(width) + size_t(std::clamp(x + i, 0, width - 1))];
+                         light[size_t(y) * size_t(width) + size_t(std::clamp(x + i, 0, width - 1))];
                 tmp[size_t(y) * size_t(width) + size_t(x)] = s;
             }
         for (int y = 0; y < height; ++y)
@@ -129,10 +132,12 @@ inline GrayImage photograph(const Scene& scene, const Homography& toPlane, int w
                 for (int i = -r; i <= r; ++i)
                     s += kernel[size_t(i + r)] *
                          tmp[size_t(std::clamp(y + i, 0, height - 1)) * size_t(width) + size_t(x)];
-                pixels[size_t(y) * size_t(width) + size_t(x)] =
-                    std::uint8_t(std::lround(std::clamp(s, 0.0, 255.0)));
+                light[size_t(y) * size_t(width) + size_t(x)] = s;
             }
     }
+    std::vector<std::uint8_t> pixels(light.size());
+    for (size_t i = 0; i < light.size(); ++i)
+        pixels[i] = std::uint8_t(std::lround(SRGB::toLevel(light[i])));
     if (blemishes.noiseSigma > 0) {
         std::mt19937 random(blemishes.seed);
         std::normal_distribution<double> noise(0, blemishes.noiseSigma);
