@@ -2,9 +2,11 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -15,6 +17,7 @@
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Panels/InspectorReadings.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -101,9 +104,10 @@ InspectorView::InspectorView(AppModel& model, const ViewEnv& env, QWidget* paren
     auto* headerLine = new QHBoxLayout(header);
     headerLine->setContentsMargins(10, 0, 10, 0);
     headerLine->setSpacing(6);
-    title_ = inspectorText({}, 12, QFont::DemiBold, theme.ink);
+    title_ = new MiddleElidedLabel({});
+    title_->setFont(Fonts::system(12, QFont::DemiBold));
+    title_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.ink.name()));
     title_->setObjectName(QStringLiteral("inspectorTitle"));
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     headerLine->addWidget(title_, 1);
     headerLine->addSpacing(4);
     foldButton_ = new SymbolButton(QStringLiteral("chevron.down"), 10, {20, 18}, theme);
@@ -114,6 +118,9 @@ InspectorView::InspectorView(AppModel& model, const ViewEnv& env, QWidget* paren
     readingsBox_ = new QWidget;
     readingsLayout_ = new QVBoxLayout(readingsBox_);
     readingsLayout_->setContentsMargins(10, 12, 10, 0);
+    readingsFade_ = new QGraphicsOpacityEffect(readingsBox_);
+    readingsFade_->setEnabled(false);
+    readingsBox_->setGraphicsEffect(readingsFade_);
     column_->addWidget(readingsBox_);
 
     connect(&model, &AppModel::published, this, [this] { refresh(); });
@@ -130,14 +137,20 @@ std::optional<qint64> InspectorView::shown() const {
 }
 
 void InspectorView::setFolded(bool folded) {
-    if (folded != folded_)
+    const bool changed = folded != folded_;
+    if (changed)
         model_.defaults().setValue(foldedKey, folded);
     folded_ = folded;
     foldButton_->setRotation(folded ? -90 : 0);
     Tooltip::attach(foldButton_,
                     folded ? QStringLiteral("Show the readings") : QStringLiteral("Fold the readings away"),
                     env_.isSnapshot);
-    readingsBox_->setVisible(!folded);
+    // The readings grow from or shrink to the panel's foot while they fade; the first showing is instant.
+    const int duration = changed ? 280 : 0;
+    readingsFade_->setEnabled(changed && Animation::enabled());
+    Animation::ease(readingsFade_, "opacity", folded ? 0.0 : 1.0, duration);
+    Animation::reveal(readingsBox_, !folded, duration, Animation::Curve::easeInOut,
+                      [this] { readingsFade_->setEnabled(false); });
 }
 
 void InspectorView::setMaxReadingsHeight(int height) {
@@ -210,7 +223,7 @@ QWidget* InspectorView::readingsColumn() {
 
 void InspectorView::rebuild() {
     delete readings_;
-    title_->setText(details_->filename);
+    title_->setFullText(details_->filename);
     Tooltip::attach(title_, details_->filename, env_.isSnapshot);
     QWidget* content = readingsColumn();
     content->setObjectName(QStringLiteral("inspectorReadings"));

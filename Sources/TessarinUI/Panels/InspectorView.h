@@ -6,12 +6,13 @@
 #include <QWidget>
 #include <optional>
 
-class QLabel;
+class QGraphicsOpacityEffect;
 class QVBoxLayout;
 
 namespace tessarin {
 
 class AppModel;
+class MiddleElidedLabel;
 class SymbolButton;
 
 // The readings of the one object selected in the sort grid, at the foot of the sidebar: its file
@@ -46,9 +47,11 @@ private:
     std::optional<ObjectDetails> details_;
     QString boxShown_;
     QVBoxLayout* column_;
-    QLabel* title_;
+    MiddleElidedLabel* title_;
     SymbolButton* foldButton_;
     QWidget* readingsBox_;
+    // Fades the readings while they fold or unfold; off otherwise, so they paint directly.
+    QGraphicsOpacityEffect* readingsFade_;
     QVBoxLayout* readingsLayout_;
     QWidget* readings_ = nullptr;
 };
