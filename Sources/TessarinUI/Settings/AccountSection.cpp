@@ -155,13 +155,10 @@ void AccountSection::rebuild() {
         sentToDelete_ = true;
         QDesktopServices::openUrl(Archive::deleteAccountURL());
     });
-    QWidget* deleteRow = section->addRow(QStringLiteral("Delete account"), deleteButton);
-    deleteRow->setToolTip(QStringLiteral("Deletes your TESSARIN account on the archive's website, ") +
-                          Archive::baseURL().host() +
-                          QStringLiteral("; the library on this computer stays."));
-    section->addNote(
-        QStringLiteral("Deleting happens on the archive's website, ") + Archive::baseURL().host() +
-        QStringLiteral(": it deletes your TESSARIN account there. The library on this computer stays."));
+    section->addRow(QStringLiteral("Delete account"),
+                    QStringLiteral("Deletes your TESSARIN account on the archive's website, ") +
+                        Archive::baseURL().host() + QStringLiteral("; the library on this computer stays."),
+                    deleteButton);
 }
 
 QWidget* AccountSection::avatar(const ArchiveAccount& account) {
