@@ -134,6 +134,8 @@ TEST_F(CardMenuTest, ReferenceCardRowsListTheReadableCardsAndLinkTheObjects) {
     EXPECT_EQ(titles(find(menu.get(), {"Reference Card"})->menu()),
               (QStringList{"Store · 2024-06-01", "Trench 4 · 2024-03-07", "—", "None"}))
         << "the newest sitting first; a card whose squares do not read is left out";
+    EXPECT_TRUE(model->part<EditModel>().edit().profileBuilding)
+        << "a card kept since the library opened gets its colour profile made";
     choose(a, {"Reference Card", "Trench 4 · 2024-03-07"});
     EXPECT_EQ(intValue("SELECT reference_card_id FROM objects WHERE id = ?", a), older);
     EXPECT_EQ(intValue("SELECT reference_card_id FROM objects WHERE id = ?", b), older);
