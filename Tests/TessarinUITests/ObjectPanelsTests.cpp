@@ -293,6 +293,7 @@ TEST_F(ObjectPanelsTest, InspectorShortensALongNameInTheMiddle) {
     auto* inspector = new InspectorView(*model, ViewEnv{});
     column->addWidget(inspector);
     sidebar.resize(236, 700);
+    inspector->setMaxReadingsHeight(700);
     select({sherd});
     inspector->refresh();
     sidebar.show();
@@ -305,6 +306,22 @@ TEST_F(ObjectPanelsTest, InspectorShortensALongNameInTheMiddle) {
     EXPECT_TRUE(title->text().endsWith("0412.jpg")) << title->text().toStdString();
     EXPECT_LE(title->geometry().right(), inspector->width()) << "the name stays inside the panel";
     EXPECT_LE(inspector->height(), 700) << "the readings take at most the sidebar's height";
+    std::vector<QWidget*> sections;
+    for (QLabel* label : inspector->findChildren<QLabel*>())
+        if (QStringList{"EXIF", "MEASUREMENTS", "DATES", "PRIVATE NOTE"}.contains(label->text()))
+            sections.push_back(label->parentWidget());
+    ASSERT_EQ(sections.size(), 4u);
+    for (size_t i = 1; i < sections.size(); ++i)
+        EXPECT_EQ(sections[i]->y() - sections[i - 1]->geometry().bottom() - 1, 16)
+            << "sections stand 16 apart, whatever room is left over";
+    const auto top = [&](const QString& text) {
+        for (QLabel* label : inspector->findChildren<QLabel*>())
+            if (label->text() == text)
+                return label->mapTo(inspector, QPoint(0, 0)).y();
+        return -1;
+    };
+    EXPECT_EQ(top("Modified") - top("Uploaded"), top("Lens") - top("Camera"))
+        << "rows keep their own height: room left over goes below the readings";
 }
 
 TEST_F(ObjectPanelsTest, InspectorFoldHoldsForANewView) {

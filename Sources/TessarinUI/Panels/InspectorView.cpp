@@ -218,6 +218,8 @@ QWidget* InspectorView::readingsColumn() {
         note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         column->addWidget(inspectorSection(QStringLiteral("Private note"), {note}, theme));
     }
+    // Height to spare goes below the last section, never between the sections.
+    column->addStretch(1);
     return content;
 }
 
@@ -238,7 +240,11 @@ void InspectorView::rebuild() {
         scroll->setWidget(content);
         scroll->viewport()->setAutoFillBackground(false);
         content->setAutoFillBackground(false);
-        const int wanted = content->sizeHint().height();
+        // A wrapped note needs the height of the width it gets, not of its own preferred width.
+        const int width = readingsBox_->width() - readingsLayout_->contentsMargins().left() -
+                          readingsLayout_->contentsMargins().right();
+        const int wanted = content->hasHeightForWidth() && width > 0 ? content->heightForWidth(width)
+                                                                     : content->sizeHint().height();
         scroll->setFixedHeight(std::min(wanted, maxReadingsHeight_));
         readings_ = scroll;
     }
