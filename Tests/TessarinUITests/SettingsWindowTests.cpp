@@ -178,8 +178,10 @@ TEST_F(SettingsWindowTest, TheUpdatesPaneShowsTheVersionAndThatThisBuildHasNoUpd
 // Word-wrapped tables must fit the form: a column pushed past the form's right edge is cut off unseen.
 TEST_F(SettingsWindowTest, EveryPaneFitsItsTextIntoTheFormWidth) {
     auto view = open();
-    for (SettingsPane pane : {SettingsPane::assessment, SettingsPane::account, SettingsPane::updates,
-                              SettingsPane::privacy, SettingsPane::aiAdmin}) {
+    std::vector<SettingsPane> panes;
+    for (const SettingsGroup& group : settingsGroups())
+        panes.insert(panes.end(), group.panes.begin(), group.panes.end());
+    for (SettingsPane pane : panes) {
         view->select(pane);
         QCoreApplication::processEvents();
         const QWidget* viewport = view->paneContent()->parentWidget();
