@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 
 QAbstractItemView* shownList(const QFileDialog& panel) {
     for (QAbstractItemView* view : panel.findChildren<QAbstractItemView*>())
-        if (view->isVisible() && view->model())
+        if (view->isVisible() && qobject_cast<QFileSystemModel*>(view->model()))
             return view;
     return nullptr;
 }

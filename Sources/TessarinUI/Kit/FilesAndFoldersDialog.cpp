@@ -40,7 +40,9 @@ void FilesAndFoldersDialog::accept() {
 
 QStringList FilesAndFoldersDialog::selectedEntries() const {
     for (const QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
-        if (!view->isVisibleTo(this) || !view->selectionModel())
+        // The list and the details view show the files; the places beside them are not a choice.
+        if (!view->isVisibleTo(this) || !view->selectionModel() ||
+            !qobject_cast<QFileSystemModel*>(view->model()))
             continue;
         QModelIndexList rows = view->selectionModel()->selectedRows();
         std::sort(rows.begin(), rows.end(),
