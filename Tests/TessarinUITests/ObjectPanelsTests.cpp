@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -322,6 +323,10 @@ TEST_F(ObjectPanelsTest, InspectorShortensALongNameInTheMiddle) {
     };
     EXPECT_EQ(top("Modified") - top("Uploaded"), top("Lens") - top("Camera"))
         << "rows keep their own height: room left over goes below the readings";
+    auto* scroll = qobject_cast<QScrollArea*>(inspector->readings());
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->height(), scroll->widget()->heightForWidth(scroll->widget()->width()))
+        << "the readings take the height they need at the sidebar's width, no more";
 }
 
 TEST_F(ObjectPanelsTest, InspectorFoldHoldsForANewView) {

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -240,16 +241,30 @@ void InspectorView::rebuild() {
         scroll->setWidget(content);
         scroll->viewport()->setAutoFillBackground(false);
         content->setAutoFillBackground(false);
-        // A wrapped note needs the height of the width it gets, not of its own preferred width.
-        const int width = readingsBox_->width() - readingsLayout_->contentsMargins().left() -
-                          readingsLayout_->contentsMargins().right();
-        const int wanted = content->hasHeightForWidth() && width > 0 ? content->heightForWidth(width)
-                                                                     : content->sizeHint().height();
-        scroll->setFixedHeight(std::min(wanted, maxReadingsHeight_));
         readings_ = scroll;
+        fitReadings();
     }
     readingsLayout_->addWidget(readings_);
     readings_->show();
+}
+
+void InspectorView::fitReadings() {
+    auto* scroll = qobject_cast<QScrollArea*>(readings_);
+    if (!scroll || !scroll->widget())
+        return;
+    const QWidget* content = scroll->widget();
+    // A wrapped note needs the height of the width it gets, not of its own preferred width.
+    const QMargins margins = readingsLayout_->contentsMargins();
+    const int width = this->width() - margins.left() - margins.right();
+    const int wanted = content->hasHeightForWidth() && width > 0 ? content->heightForWidth(width)
+                                                                 : content->sizeHint().height();
+    scroll->setFixedHeight(std::min(wanted, maxReadingsHeight_));
+}
+
+void InspectorView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        fitReadings();
 }
 
 } // namespace tessarin

@@ -36,8 +36,14 @@ public:
     SymbolButton* foldButton() const { return foldButton_; }
     QWidget* readings() const { return readings_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
+    // Gives the scrolling readings the height their column needs at the panel's width, at most the
+    // greatest height allowed.
+    void fitReadings();
     QWidget* readingsColumn();
 
     AppModel& model_;
