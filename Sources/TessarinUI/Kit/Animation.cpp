@@ -3,6 +3,7 @@
 #include <QEasingCurve>
 #include <QObject>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <atomic>
 
@@ -39,6 +40,25 @@ void ease(QObject* target, const QByteArray& property, const QVariant& to, int m
     animation->setEndValue(to);
     if (finished)
         QObject::connect(animation, &QAbstractAnimation::finished, target, finished);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void tween(QObject* owner, const QByteArray& name, const QVariant& from, const QVariant& to, int milliseconds,
+           Curve curve, const std::function<void(const QVariant&)>& step) {
+    const QString key = QString::fromLatin1("tween:" + name);
+    for (auto* running : owner->findChildren<QVariantAnimation*>(key, Qt::FindDirectChildrenOnly))
+        running->stop();
+    if (!enabled() || milliseconds <= 0) {
+        step(to);
+        return;
+    }
+    auto* animation = new QVariantAnimation(owner);
+    animation->setObjectName(key);
+    animation->setDuration(milliseconds);
+    animation->setEasingCurve(curve == Curve::easeOut ? QEasingCurve::OutQuad : QEasingCurve::InOutQuad);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, owner, step);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -21,6 +21,12 @@ enum class Curve { easeInOut, easeOut };
 void ease(QObject* target, const QByteArray& property, const QVariant& to, int milliseconds,
           Curve curve = Curve::easeInOut, const std::function<void()>& finished = {});
 
+// Runs `step` with the values from `from` to `to` over the time, for what is no property (a turn drawn
+// by hand), or once with `to` while animations are off. A newer tween of the same `name` on `owner`
+// takes over from one still running.
+void tween(QObject* owner, const QByteArray& name, const QVariant& from, const QVariant& to, int milliseconds,
+           Curve curve, const std::function<void(const QVariant&)>& step);
+
 // Shows or hides `widget` by growing it from, or shrinking it to, no height; hidden at the end. The
 // first call for a widget only sets where it stands; a call that asks for where it is going does nothing.
 void reveal(QWidget* widget, bool shown, int milliseconds, Curve curve = Curve::easeInOut,

@@ -142,7 +142,11 @@ void InspectorView::setFolded(bool folded) {
     if (changed)
         model_.defaults().setValue(foldedKey, folded);
     folded_ = folded;
-    foldButton_->setRotation(folded ? -90 : 0);
+    Animation::tween(this, "chevron", chevronTurn_, folded ? -90.0 : 0.0, changed ? 280 : 0,
+                     Animation::Curve::easeInOut, [this](const QVariant& turn) {
+                         chevronTurn_ = turn.toReal();
+                         foldButton_->setRotation(chevronTurn_);
+                     });
     Tooltip::attach(foldButton_,
                     folded ? QStringLiteral("Show the readings") : QStringLiteral("Fold the readings away"),
                     env_.isSnapshot);

@@ -55,6 +55,8 @@ private:
     QVBoxLayout* column_;
     MiddleElidedLabel* title_;
     SymbolButton* foldButton_;
+    // The fold button's turn as drawn now, in degrees, while it turns between open and folded.
+    qreal chevronTurn_ = 0;
     QWidget* readingsBox_;
     // Fades the readings while they fold or unfold; off otherwise, so they paint directly.
     QGraphicsOpacityEffect* readingsFade_;
