@@ -782,6 +782,18 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     ASSERT_TRUE(deletion) << "the deletion row says what it does under its title";
     EXPECT_TRUE(deletion->text().contains(Archive::baseURL().host())) << deletion->text().toStdString();
     EXPECT_TRUE(deletion->isVisible());
+    {
+        QTemporaryDir nothing;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", nothing.path().toUtf8());
+        notices().setFailure(std::nullopt);
+        for (QPushButton* button : account->findChildren<QPushButton*>())
+            if (button->text() == QString::fromUtf8("Delete Account…"))
+                button->click();
+        qputenv("PATH", path);
+        ASSERT_TRUE(notices().failure()) << "a press that opens nothing says so";
+        EXPECT_TRUE(notices().failure()->startsWith("No web browser opened the account page: "));
+    }
     EXPECT_EQ(AccountSection::initials(*archive().archiveAccount()), "AL");
 
     model->part<ExportModel>().setExportTarget(ExportTarget::archive);
