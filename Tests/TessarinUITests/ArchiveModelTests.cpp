@@ -9,6 +9,7 @@
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Problems.h"
+#include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Archive/ArchiveError.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
 #include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
@@ -777,6 +778,22 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     for (QLabel* label : account->findChildren<QLabel*>())
         seesName = seesName || label->text() == "Ada  Lovelace King";
     EXPECT_TRUE(seesName);
+    auto* deletion = account->findChild<QLabel*>(QStringLiteral("rowSubtitle"));
+    ASSERT_TRUE(deletion) << "the deletion row says what it does under its title";
+    EXPECT_TRUE(deletion->text().contains(Archive::baseURL().host())) << deletion->text().toStdString();
+    EXPECT_TRUE(deletion->isVisible());
+    {
+        QTemporaryDir nothing;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", nothing.path().toUtf8());
+        notices().setFailure(std::nullopt);
+        for (QPushButton* button : account->findChildren<QPushButton*>())
+            if (button->text() == QString::fromUtf8("Delete Account…"))
+                button->click();
+        qputenv("PATH", path);
+        ASSERT_TRUE(notices().failure()) << "a press that opens nothing says so";
+        EXPECT_TRUE(notices().failure()->startsWith("No web browser opened the account page: "));
+    }
     EXPECT_EQ(AccountSection::initials(*archive().archiveAccount()), "AL");
 
     model->part<ExportModel>().setExportTarget(ExportTarget::archive);

@@ -92,6 +92,9 @@ TEST_F(CanvasModelTest, ANewCanvasFromASelectionLaysTheObjectsSideBySide) {
                                   scaled("d.jpg")};
     canvases().createCanvas("Side by side", ids);
     ASSERT_EQ(state().pieces.size(), 4u);
+    ASSERT_EQ(state().cards.size(), 1u)
+        << "the new canvas is listed at once, for the sidebar and the card menu";
+    EXPECT_EQ(state().cards[0].name, "Side by side");
     const auto noneOverlap = [&] {
         for (size_t i = 0; i < state().pieces.size(); ++i)
             for (size_t j = i + 1; j < state().pieces.size(); ++j) {

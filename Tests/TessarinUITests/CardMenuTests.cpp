@@ -119,6 +119,32 @@ TEST_F(CardMenuTest, ReferenceCardRowsActOnTheCardAloneWhenItIsNotSelected) {
     EXPECT_FALSE(model->part<NoticeModel>().notice().has_value());
 }
 
+TEST_F(CardMenuTest, ReferenceCardRowsListTheReadableCardsAndLinkTheObjects) {
+    const auto addCard = [&](const QString& name, const QString& date, const QString& squares) {
+        sql("INSERT INTO reference_cards (name, session_date, found, squares_json, gain, lift, balance_r, "
+            "balance_g, balance_b) VALUES (?, ?, 'vision', ?, 1, 0, 1, 1, 1)",
+            {name, date, squares});
+        return value("SELECT max(id) FROM reference_cards").toInt();
+    };
+    const qint64 older = addCard("Trench 4", "2024-03-07", "[[0.9,0.9,0.9],[0.5,0.5,0.5]]");
+    addCard("Damaged", "2024-05-01", "[[0.9,null,0.9]]");
+    const qint64 newer = addCard("Store", "2024-06-01", "[[0.8,0.8,0.8]]");
+    sort().setSelection({a, b});
+    std::unique_ptr<QMenu> menu(CardMenu::build(*model, card(a), nullptr));
+    EXPECT_EQ(titles(find(menu.get(), {"Reference Card"})->menu()),
+              (QStringList{"Store · 2024-06-01", "Trench 4 · 2024-03-07", "—", "None"}))
+        << "the newest sitting first; a card whose squares do not read is left out";
+    EXPECT_TRUE(model->part<EditModel>().edit().profileBuilding)
+        << "a card kept since the library opened gets its colour profile made";
+    choose(a, {"Reference Card", "Trench 4 · 2024-03-07"});
+    EXPECT_EQ(intValue("SELECT reference_card_id FROM objects WHERE id = ?", a), older);
+    EXPECT_EQ(intValue("SELECT reference_card_id FROM objects WHERE id = ?", b), older);
+    choose(c, {"Reference Card", "Store · 2024-06-01"});
+    EXPECT_EQ(intValue("SELECT reference_card_id FROM objects WHERE id = ?", c), newer);
+    EXPECT_EQ(intValue("SELECT reference_card_id FROM objects WHERE id = ?", a), older)
+        << "an unselected card's row acts on that card alone";
+}
+
 TEST_F(CardMenuTest, CullingRowsTargetTheCardFirstAndUndoPutsThemBack) {
     sort().setSelection({a, b});
     choose(c, {"Flag", "Select"});

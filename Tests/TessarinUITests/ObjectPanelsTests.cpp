@@ -4,6 +4,7 @@
 #include "TessarinCore/Picture/Histogram.h"
 #include "TessarinCore/Text/MeasureSettings.h"
 #include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -281,6 +283,50 @@ TEST_F(ObjectPanelsTest, InspectorReadingsFollowTheRecordAndTheUnit) {
     EXPECT_EQ(value(view, "Cropped size"), "no crop");
     EXPECT_EQ(value(view, "Object size"), QString::fromUtf8("—"));
     EXPECT_FALSE(view.findChild<QLabel*>("inspectorNote")) << "no private note section";
+}
+
+TEST_F(ObjectPanelsTest, InspectorShortensALongNameInTheMiddle) {
+    const QString name = "trench-B-context-112-" + QString(60, 'x') + "-burnished-rim-sherd-0412.jpg";
+    sql("UPDATE objects SET filename = ? WHERE id = ?", {name, sherd});
+    QWidget sidebar;
+    auto* column = new QVBoxLayout(&sidebar);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* inspector = new InspectorView(*model, ViewEnv{});
+    column->addWidget(inspector);
+    sidebar.resize(236, 700);
+    inspector->setMaxReadingsHeight(700);
+    select({sherd});
+    inspector->refresh();
+    sidebar.show();
+    QCoreApplication::processEvents();
+    auto* title = inspector->findChild<MiddleElidedLabel*>("inspectorTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->fullText(), name);
+    EXPECT_TRUE(title->text().contains(QChar(0x2026))) << title->text().toStdString();
+    EXPECT_TRUE(title->text().startsWith("trench-B")) << title->text().toStdString();
+    EXPECT_TRUE(title->text().endsWith("0412.jpg")) << title->text().toStdString();
+    EXPECT_LE(title->geometry().right(), inspector->width()) << "the name stays inside the panel";
+    EXPECT_LE(inspector->height(), 700) << "the readings take at most the sidebar's height";
+    std::vector<QWidget*> sections;
+    for (QLabel* label : inspector->findChildren<QLabel*>())
+        if (QStringList{"EXIF", "MEASUREMENTS", "DATES", "PRIVATE NOTE"}.contains(label->text()))
+            sections.push_back(label->parentWidget());
+    ASSERT_EQ(sections.size(), 4u);
+    for (size_t i = 1; i < sections.size(); ++i)
+        EXPECT_EQ(sections[i]->y() - sections[i - 1]->geometry().bottom() - 1, 16)
+            << "sections stand 16 apart, whatever room is left over";
+    const auto top = [&](const QString& text) {
+        for (QLabel* label : inspector->findChildren<QLabel*>())
+            if (label->text() == text)
+                return label->mapTo(inspector, QPoint(0, 0)).y();
+        return -1;
+    };
+    EXPECT_EQ(top("Modified") - top("Uploaded"), top("Lens") - top("Camera"))
+        << "rows keep their own height: room left over goes below the readings";
+    auto* scroll = qobject_cast<QScrollArea*>(inspector->readings());
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->height(), scroll->widget()->heightForWidth(scroll->widget()->width()))
+        << "the readings take the height they need at the sidebar's width, no more";
 }
 
 TEST_F(ObjectPanelsTest, InspectorFoldHoldsForANewView) {

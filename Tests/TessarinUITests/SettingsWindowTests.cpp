@@ -174,3 +174,26 @@ TEST_F(SettingsWindowTest, TheUpdatesPaneShowsTheVersionAndThatThisBuildHasNoUpd
                            "Updates are looked for by the installed app; this build has no updater."}));
     EXPECT_TRUE(view->paneContent()->findChildren<QPushButton*>().isEmpty());
 }
+
+// Word-wrapped tables must fit the form: a column pushed past the form's right edge is cut off unseen.
+TEST_F(SettingsWindowTest, EveryPaneFitsItsTextIntoTheFormWidth) {
+    auto view = open();
+    std::vector<SettingsPane> panes;
+    for (const SettingsGroup& group : settingsGroups())
+        panes.insert(panes.end(), group.panes.begin(), group.panes.end());
+    for (SettingsPane pane : panes) {
+        view->select(pane);
+        QCoreApplication::processEvents();
+        const QWidget* viewport = view->paneContent()->parentWidget();
+        for (QLabel* label : view->paneContent()->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const QRect shown(label->mapTo(viewport, QPoint(0, 0)), label->size());
+            EXPECT_LE(shown.right(), viewport->width())
+                << toString(pane).toStdString() << ": " << label->text().toStdString();
+            if (label->wordWrap())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << toString(pane).toStdString() << ": " << label->text().toStdString();
+        }
+    }
+}

@@ -72,10 +72,16 @@ AssessmentSettingsSection::AssessmentSettingsSection(AppModel& model, QWidget* p
         {"Capture, file", "any", "raw ≥ 10 bits, lossless", "raw ≥ 12 bits, 16-bit TIFF, Adobe RGB+"},
         {"Sharpness", dash, "≥ 80 % in focus*", "≥ 95 % in focus*"},
     };
+    // Each cell fills its column and sets its text at the top: a cell placed by alignment keeps its own
+    // narrower width and loses the lines its wrapping needs there.
     for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < 4; ++c)
-            table->addWidget(settingsLabel(rows[std::size_t(r)][c], c == 0, this), r + 1, c,
-                             Qt::AlignLeft | Qt::AlignTop);
+        for (int c = 0; c < 4; ++c) {
+            QLabel* cell = settingsLabel(rows[std::size_t(r)][c], c == 0, this);
+            cell->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            table->addWidget(cell, r + 1, c);
+        }
+    for (int c = 1; c < 4; ++c)
+        table->setColumnStretch(c, 1);
     column->addLayout(table);
     column->addWidget(settingsLabel(
         QStringLiteral(

@@ -11,8 +11,22 @@ QSize MiddleElidedLabel::minimumSizeHint() const {
     return QSize(0, QLabel::minimumSizeHint().height());
 }
 
+void MiddleElidedLabel::setFullText(const QString& text) {
+    full_ = text;
+    elide();
+}
+
 void MiddleElidedLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
+    elide();
+}
+
+void MiddleElidedLabel::elide() {
+    // Until a layout gives the label its width there is no room to shorten to.
+    if (!testAttribute(Qt::WA_Resized)) {
+        setText(full_);
+        return;
+    }
     setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, contentsRect().width()));
 }
 

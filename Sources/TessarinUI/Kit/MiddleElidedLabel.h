@@ -11,12 +11,16 @@ public:
     explicit MiddleElidedLabel(const QString& text, QWidget* parent = nullptr);
 
     const QString& fullText() const { return full_; }
+    // Shows another text, shortened to the room the label has now.
+    void setFullText(const QString& text);
     QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void elide();
+
     QString full_;
 };
 

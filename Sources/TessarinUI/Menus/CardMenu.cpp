@@ -19,6 +19,7 @@
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Collections/FragmentGroupActions.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/NamePrompt.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
@@ -180,6 +181,9 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "The reference cards could not be read for the card menu:" << error.what();
     }
+    // A card kept elsewhere since the library opened may still lack its colour profile.
+    if (!cards.empty())
+        model.part<EditModel>().buildMissingProfiles();
     for (const ReferenceCard& card : cards) {
         const qint64 cardId = card.id;
         reference->addAction(menuText(card.label()), menu,

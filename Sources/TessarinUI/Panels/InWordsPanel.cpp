@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Speech.h"
 #include "TessarinUI/Kit/Tooltip.h"
 
@@ -62,11 +63,11 @@ InWordsPanel::InWordsPanel(ObjectDescription spoken, const ViewEnv& env, std::fu
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    speak_ = new QPushButton(QStringLiteral("Speak"));
+    speak_ = new SheetButton(QStringLiteral("Speak"), false, theme);
     speak_->setObjectName(QStringLiteral("inWordsSpeak"));
     connect(speak_, &QPushButton::clicked, this, [this] { toggleSpeech(); });
     buttons->addWidget(speak_);
-    copy_ = new QPushButton(QStringLiteral("Copy"));
+    copy_ = new SheetButton(QStringLiteral("Copy"), false, theme);
     connect(copy_, &QPushButton::clicked, this, [this] { copy(); });
     Tooltip::attach(
         copy_,
@@ -77,6 +78,7 @@ InWordsPanel::InWordsPanel(ObjectDescription spoken, const ViewEnv& env, std::fu
     buttons->addStretch(1);
     column->addLayout(buttons);
     Tooltip::attach(heading, explanation, env.isSnapshot);
+    Tooltip::attach(this, explanation, env.isSnapshot);
 
     // The voice says nothing when it ends, so the button looks while it speaks.
     watch_ = new QTimer(this);

@@ -2,9 +2,11 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -15,9 +17,11 @@
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Panels/InspectorReadings.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -101,9 +105,10 @@ InspectorView::InspectorView(AppModel& model, const ViewEnv& env, QWidget* paren
     auto* headerLine = new QHBoxLayout(header);
     headerLine->setContentsMargins(10, 0, 10, 0);
     headerLine->setSpacing(6);
-    title_ = inspectorText({}, 12, QFont::DemiBold, theme.ink);
+    title_ = new MiddleElidedLabel({});
+    title_->setFont(Fonts::system(12, QFont::DemiBold));
+    title_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.ink.name()));
     title_->setObjectName(QStringLiteral("inspectorTitle"));
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     headerLine->addWidget(title_, 1);
     headerLine->addSpacing(4);
     foldButton_ = new SymbolButton(QStringLiteral("chevron.down"), 10, {20, 18}, theme);
@@ -114,6 +119,9 @@ InspectorView::InspectorView(AppModel& model, const ViewEnv& env, QWidget* paren
     readingsBox_ = new QWidget;
     readingsLayout_ = new QVBoxLayout(readingsBox_);
     readingsLayout_->setContentsMargins(10, 12, 10, 0);
+    readingsFade_ = new QGraphicsOpacityEffect(readingsBox_);
+    readingsFade_->setEnabled(false);
+    readingsBox_->setGraphicsEffect(readingsFade_);
     column_->addWidget(readingsBox_);
 
     connect(&model, &AppModel::published, this, [this] { refresh(); });
@@ -130,14 +138,24 @@ std::optional<qint64> InspectorView::shown() const {
 }
 
 void InspectorView::setFolded(bool folded) {
-    if (folded != folded_)
+    const bool changed = folded != folded_;
+    if (changed)
         model_.defaults().setValue(foldedKey, folded);
     folded_ = folded;
-    foldButton_->setRotation(folded ? -90 : 0);
+    Animation::tween(this, "chevron", chevronTurn_, folded ? -90.0 : 0.0, changed ? 280 : 0,
+                     Animation::Curve::easeInOut, [this](const QVariant& turn) {
+                         chevronTurn_ = turn.toReal();
+                         foldButton_->setRotation(chevronTurn_);
+                     });
     Tooltip::attach(foldButton_,
                     folded ? QStringLiteral("Show the readings") : QStringLiteral("Fold the readings away"),
                     env_.isSnapshot);
-    readingsBox_->setVisible(!folded);
+    // The readings grow from or shrink to the panel's foot while they fade; the first showing is instant.
+    const int duration = changed ? 280 : 0;
+    readingsFade_->setEnabled(changed && Animation::enabled());
+    Animation::ease(readingsFade_, "opacity", folded ? 0.0 : 1.0, duration);
+    Animation::reveal(readingsBox_, !folded, duration, Animation::Curve::easeInOut,
+                      [this] { readingsFade_->setEnabled(false); });
 }
 
 void InspectorView::setMaxReadingsHeight(int height) {
@@ -205,12 +223,14 @@ QWidget* InspectorView::readingsColumn() {
         note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         column->addWidget(inspectorSection(QStringLiteral("Private note"), {note}, theme));
     }
+    // Height to spare goes below the last section, never between the sections.
+    column->addStretch(1);
     return content;
 }
 
 void InspectorView::rebuild() {
     delete readings_;
-    title_->setText(details_->filename);
+    title_->setFullText(details_->filename);
     Tooltip::attach(title_, details_->filename, env_.isSnapshot);
     QWidget* content = readingsColumn();
     content->setObjectName(QStringLiteral("inspectorReadings"));
@@ -225,12 +245,30 @@ void InspectorView::rebuild() {
         scroll->setWidget(content);
         scroll->viewport()->setAutoFillBackground(false);
         content->setAutoFillBackground(false);
-        const int wanted = content->sizeHint().height();
-        scroll->setFixedHeight(std::min(wanted, maxReadingsHeight_));
         readings_ = scroll;
+        fitReadings();
     }
     readingsLayout_->addWidget(readings_);
     readings_->show();
+}
+
+void InspectorView::fitReadings() {
+    auto* scroll = qobject_cast<QScrollArea*>(readings_);
+    if (!scroll || !scroll->widget())
+        return;
+    const QWidget* content = scroll->widget();
+    // A wrapped note needs the height of the width it gets, not of its own preferred width.
+    const QMargins margins = readingsLayout_->contentsMargins();
+    const int width = this->width() - margins.left() - margins.right();
+    const int wanted = content->hasHeightForWidth() && width > 0 ? content->heightForWidth(width)
+                                                                 : content->sizeHint().height();
+    scroll->setFixedHeight(std::min(wanted, maxReadingsHeight_));
+}
+
+void InspectorView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        fitReadings();
 }
 
 } // namespace tessarin

@@ -6,12 +6,13 @@
 #include <QWidget>
 #include <optional>
 
-class QLabel;
+class QGraphicsOpacityEffect;
 class QVBoxLayout;
 
 namespace tessarin {
 
 class AppModel;
+class MiddleElidedLabel;
 class SymbolButton;
 
 // The readings of the one object selected in the sort grid, at the foot of the sidebar: its file
@@ -35,8 +36,14 @@ public:
     SymbolButton* foldButton() const { return foldButton_; }
     QWidget* readings() const { return readings_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
+    // Gives the scrolling readings the height their column needs at the panel's width, at most the
+    // greatest height allowed.
+    void fitReadings();
     QWidget* readingsColumn();
 
     AppModel& model_;
@@ -46,9 +53,13 @@ private:
     std::optional<ObjectDetails> details_;
     QString boxShown_;
     QVBoxLayout* column_;
-    QLabel* title_;
+    MiddleElidedLabel* title_;
     SymbolButton* foldButton_;
+    // The fold button's turn as drawn now, in degrees, while it turns between open and folded.
+    qreal chevronTurn_ = 0;
     QWidget* readingsBox_;
+    // Fades the readings while they fold or unfold; off otherwise, so they paint directly.
+    QGraphicsOpacityEffect* readingsFade_;
     QVBoxLayout* readingsLayout_;
     QWidget* readings_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Shared/SettingsForm.h"
 
 #include <QDesktopServices>
@@ -152,16 +153,19 @@ void AccountSection::rebuild() {
 
     auto* deleteButton = new QPushButton(QStringLiteral("Delete Account…"));
     connect(deleteButton, &QPushButton::clicked, this, [this] {
+        const QUrl page = Archive::deleteAccountURL();
+        if (!QDesktopServices::openUrl(page)) {
+            // Nothing opened, so there is nothing to come back from.
+            model_.part<NoticeModel>().setFailure(QStringLiteral("No web browser opened the account page: ") +
+                                                  page.toString());
+            return;
+        }
         sentToDelete_ = true;
-        QDesktopServices::openUrl(Archive::deleteAccountURL());
     });
-    QWidget* deleteRow = section->addRow(QStringLiteral("Delete account"), deleteButton);
-    deleteRow->setToolTip(QStringLiteral("Deletes your TESSARIN account on the archive's website, ") +
-                          Archive::baseURL().host() +
-                          QStringLiteral("; the library on this computer stays."));
-    section->addNote(
-        QStringLiteral("Deleting happens on the archive's website, ") + Archive::baseURL().host() +
-        QStringLiteral(": it deletes your TESSARIN account there. The library on this computer stays."));
+    section->addRow(QStringLiteral("Delete account"),
+                    QStringLiteral("Deletes your TESSARIN account on the archive's website, ") +
+                        Archive::baseURL().host() + QStringLiteral("; the library on this computer stays."),
+                    deleteButton);
 }
 
 QWidget* AccountSection::avatar(const ArchiveAccount& account) {

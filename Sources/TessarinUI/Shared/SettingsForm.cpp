@@ -28,6 +28,10 @@ void SettingsSection::addRule() {
 }
 
 QWidget* SettingsSection::addRow(const QString& title, QWidget* control) {
+    return addRow(title, QString(), control);
+}
+
+QWidget* SettingsSection::addRow(const QString& title, const QString& subtitle, QWidget* control) {
     addRule();
     auto* row = new QWidget(this);
     row->setMinimumHeight(36);
@@ -36,11 +40,22 @@ QWidget* SettingsSection::addRow(const QString& title, QWidget* control) {
     auto* label = new QLabel(title, row);
     label->setFont(Fonts::system(13));
     label->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.ink.name()));
-    line->addWidget(label);
-    line->addStretch(1);
+    if (subtitle.isEmpty()) {
+        line->addWidget(label);
+        line->addStretch(1);
+    } else {
+        auto* titles = new QVBoxLayout;
+        titles->setSpacing(2);
+        titles->addWidget(label);
+        QLabel* second = settingsNote(subtitle, theme_, row);
+        second->setObjectName(QStringLiteral("rowSubtitle"));
+        titles->addWidget(second);
+        line->addLayout(titles, 1);
+        line->addSpacing(12);
+    }
     if (control) {
         control->setParent(row);
-        line->addWidget(control);
+        line->addWidget(control, 0, Qt::AlignVCenter);
     }
     rows_->addWidget(row);
     return row;

@@ -17,6 +17,8 @@ public:
 
     // A row with the title on the left and the control on the right; answers the row.
     QWidget* addRow(const QString& title, QWidget* control);
+    // The same with a second line under the title in the secondary colour, wrapping when long.
+    QWidget* addRow(const QString& title, const QString& subtitle, QWidget* control);
     // A row that holds only `content`, across the section.
     void addWidget(QWidget* content);
     // The explanatory note under a pane's controls: small secondary text that wraps and is never cut.

@@ -1,5 +1,6 @@
 #include "TessarinUI/Sort/SortView.h"
 
+#include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Measure/AtScaleView.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -114,7 +115,7 @@ void SortView::refresh() {
                              : asList  ? static_cast<QWidget*>(list_)
                                        : static_cast<QWidget*>(grid_));
     const bool filters = model_.part<SortModel>().grid().filtersOpen;
-    filterBar_->setVisible(filters);
+    Animation::reveal(filterBar_, filters, 150, Animation::Curve::easeOut);
     filterRule_->setVisible(filters);
     const bool similar = model_.part<SortModel>().sortView().similar.has_value();
     similarBar_->setVisible(similar);

@@ -264,6 +264,10 @@ void CanvasModel::openCanvas(qint64 id, const std::vector<qint64>& adding) {
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "The canvas's opening time was not noted:" << error.what();
     }
+    // A canvas made just now is not among the listed ones yet: the sidebar and the card menu list it at once.
+    if (std::none_of(state_.cards.begin(), state_.cards.end(),
+                     [id](const CanvasCard& card) { return card.id == id; }))
+        reloadCards();
     if (adding.empty())
         return;
 

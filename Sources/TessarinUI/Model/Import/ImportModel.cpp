@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Pictures/OrganizeOnDisk.h"
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Picture/ImportFormats.h"
+#include "TessarinUI/Kit/FilesAndFoldersDialog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/Import/ImportStop.h"
@@ -29,15 +30,13 @@ QString importFileFilter() {
     return "Images (" + patterns.join(' ') + ");;All files (*)";
 }
 
-// Several files at once; folders come in by a drop or through the watched folder.
+// Files and folders, several at once; a chosen folder is opened for its pictures.
 QStringList chooseImportFiles() {
-    QFileDialog panel(nullptr, QStringLiteral("Import images"));
-    panel.setFileMode(QFileDialog::ExistingFiles);
+    FilesAndFoldersDialog panel(QStringLiteral("Import images"), QStringLiteral("Import"));
     panel.setNameFilter(importFileFilter());
-    panel.setLabelText(QFileDialog::Accept, QStringLiteral("Import"));
     if (panel.exec() != QDialog::Accepted)
         return {};
-    return panel.selectedFiles();
+    return panel.chosen();
 }
 
 QString chooseCopyDestination(const QString& title) {
