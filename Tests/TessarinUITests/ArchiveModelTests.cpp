@@ -39,11 +39,14 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <map>
 
 namespace tessarin {
 namespace {
@@ -795,6 +798,45 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(3).left(17), "3 of these are al");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(0), "");
     EXPECT_EQ(AccountSection::organisationLine(*archive().archiveAccount()), "Museum X · Curator");
+}
+
+TEST_F(ArchiveModelTest, TheBrowserFillsItsWidthWithColumnsAndShowsPicturesStillOnTheirWay) {
+    EXPECT_EQ(CloudView::columns(674), (CloudView::Columns{5, 126}));
+    EXPECT_EQ(CloudView::columns(658), (CloudView::Columns{5, 123}));
+    EXPECT_EQ(CloudView::columns(300), (CloudView::Columns{2, 145}));
+    EXPECT_EQ(CloudView::columns(200), (CloudView::Columns{1, 150}));
+
+    signIn();
+    stub.on("GET", "/api/desktop/objects", [this](const StubRequest&) {
+        QJsonArray objects;
+        for (int i = 0; i < 6; ++i)
+            objects.append(QJsonObject{{"id", QString("o%1").arg(i)}, {"title", QString("Sherd %1").arg(i)}});
+        // A picture the archive never delivers, and an address that is none.
+        objects[0] = QJsonObject{{"id", "o0"}, {"thumb_url", stub.url("/store/missing.jpg")}};
+        objects[1] = QJsonObject{{"id", "o1"}, {"thumb_url", "not an address"}};
+        return StubAnswer::json({{"objects", objects}});
+    });
+    ViewEnv env{&Theme::light(), true};
+    CloudView view(*model, env, LightboxClose{});
+    view.show();
+    ASSERT_TRUE(eventually([&] { return model->part<CloudModel>().cloudObjects().size() == 6; }));
+    ASSERT_TRUE(eventually([&] { return stub.requestsTo("/store/missing.jpg").size() == 1; }));
+    QCoreApplication::processEvents();
+
+    // Five cards share the first row, the sixth starts the next.
+    std::vector<QWidget*> cards;
+    QWidget* grid =
+        view.findChild<QScrollArea*>()->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).first();
+    for (QWidget* card : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        cards.push_back(card);
+    ASSERT_EQ(cards.size(), 6u);
+    std::map<int, int> cardsInRow;
+    for (QWidget* card : cards)
+        ++cardsInRow[card->y()];
+    EXPECT_EQ(cardsInRow, (std::map<int, int>{{cards[0]->y(), 5}, {cards[5]->y(), 1}}));
+    EXPECT_GE(cards[0]->width(), 118);
+    // The undelivered picture keeps its progress indicator; the card without an address has none.
+    EXPECT_EQ(view.findChildren<QProgressBar*>("thumbSpinner").size(), 1u);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinUI/Kit/Controls.h"
-#include "TessarinUI/Kit/FlowLayout.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
@@ -13,6 +12,8 @@
 #include "TessarinUI/Model/Archive/CloudModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
 
+#include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -21,12 +22,16 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessarin {
 
 namespace {
 
-constexpr int cloudCardWidth = 130;
+constexpr int cloudColumnMin = 118;
+constexpr int cloudColumnMax = 150;
+constexpr int cloudGap = 10;
+constexpr int cloudTrailing = 6;
 constexpr int cloudPictureHeight = 110;
 
 QLabel* cloudText(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
@@ -71,7 +76,7 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     head->addLayout(titles, 1);
     search_ = new SearchBox(theme_, env.isSnapshot, this);
     search_->setFixedWidth(220);
-    search_->edited = [this](const QString&) { searchPause_->start(); };
+    search_->edited = [this](const QString&) { searchEdited(); };
     head->addWidget(search_, 0, Qt::AlignTop);
     column->addLayout(head);
 
@@ -81,16 +86,20 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     scroll_->setFrameShape(QFrame::NoFrame);
     auto* inside = new QWidget();
     auto* insideColumn = new QVBoxLayout(inside);
-    insideColumn->setContentsMargins(0, 0, 6, 0);
+    insideColumn->setContentsMargins(0, 0, cloudTrailing, 0);
     insideColumn->setSpacing(10);
     grid_ = new QWidget(inside);
-    cards_ = new FlowLayout(10, grid_);
+    cards_ = new QGridLayout(grid_);
+    cards_->setContentsMargins(0, 0, 0, 0);
+    cards_->setSpacing(cloudGap);
+    cards_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     insideColumn->addWidget(grid_);
     more_ = new SheetButton(QStringLiteral("More"), false, theme_,
                             [this] { model_.part<CloudModel>().loadCloud(search_->text(), false); });
     insideColumn->addWidget(more_, 0, Qt::AlignHCenter);
     insideColumn->addStretch(1);
     scroll_->setWidget(inside);
+    scroll_->viewport()->installEventFilter(this);
     column->addWidget(scroll_);
 
     empty_ = new QWidget(this);
@@ -137,6 +146,30 @@ void CloudView::showEvent(QShowEvent* event) {
         searchPause_->start();
 }
 
+CloudView::Columns CloudView::columns(int available) {
+    const int count = std::max(1, (available + cloudGap) / (cloudColumnMin + cloudGap));
+    const int width = (available - cloudGap * (count - 1)) / count;
+    return {count, std::clamp(width, cloudColumnMin, cloudColumnMax)};
+}
+
+bool CloudView::eventFilter(QObject* watched, QEvent* event) {
+    // The columns follow the width the scroll area leaves, which a scroll bar narrows.
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize &&
+        columns(scroll_->viewport()->width() - cloudTrailing) != columns_)
+        rebuildCards();
+    return QWidget::eventFilter(watched, event);
+}
+
+// An emptied search over an empty list asks at once; any other text waits until typing pauses.
+void CloudView::searchEdited() {
+    if (search_->text().isEmpty() && model_.part<CloudModel>().cloudObjects().empty()) {
+        searchPause_->stop();
+        load();
+        return;
+    }
+    searchPause_->start();
+}
+
 void CloudView::load() {
     model_.part<CloudModel>().loadCloud(search_->text(), true);
 }
@@ -162,40 +195,48 @@ void CloudView::rebuildCards() {
         delete item->widget();
         delete item;
     }
+    columns_ = columns(scroll_->viewport()->width() - cloudTrailing);
     const std::size_t count = model_.part<CloudModel>().cloudObjects().size();
     for (std::size_t i = 0; i < count; ++i)
-        cards_->addWidget(card(i));
+        cards_->addWidget(card(i), int(i) / columns_.count, int(i) % columns_.count);
 }
 
 QWidget* CloudView::card(std::size_t index) {
     CloudModel& cloud = model_.part<CloudModel>();
     const CloudPage::Item item = cloud.cloudObjects()[index];
+    const int cardWidth = columns_.width;
     auto* card = new QWidget(grid_);
-    card->setFixedWidth(cloudCardWidth);
+    card->setFixedWidth(cardWidth);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);
 
     auto* picture = new QLabel(card);
-    picture->setFixedSize(cloudCardWidth, cloudPictureHeight);
+    picture->setFixedSize(cardWidth, cloudPictureHeight);
     picture->setAlignment(Qt::AlignCenter);
     picture->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 4px;")
                                .arg(theme_.ground.name(QColor::HexArgb), theme_.line.name(QColor::HexArgb)));
     const QString address = item.thumbUrl.value_or(QString());
     const QUrl url(address, QUrl::StrictMode);
     if (!address.isEmpty() && url.isValid() && !url.scheme().isEmpty()) {
-        if (const auto kept = thumbs_.find(address); kept != thumbs_.end() && !kept->second.isNull())
-            picture->setPixmap(kept->second.scaled(cloudCardWidth - 6, cloudPictureHeight - 6,
-                                                   Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        else
+        if (const auto kept = thumbs_.find(address); kept != thumbs_.end() && !kept->second.isNull()) {
+            picture->setPixmap(kept->second.scaled(cardWidth - 6, cloudPictureHeight - 6, Qt::KeepAspectRatio,
+                                                   Qt::SmoothTransformation));
+        } else {
+            // Shown while the picture is on its way, and in its place when it never arrives.
+            auto* waiting = new QVBoxLayout(picture);
+            auto* spinner = cloudSpinner(picture);
+            spinner->setObjectName(QStringLiteral("thumbSpinner"));
+            waiting->addWidget(spinner, 0, Qt::AlignCenter);
             fetchThumb(address);
+        }
     } else {
         picture->setPixmap(Symbols::pixmap(QStringLiteral("photo"), 28, theme_.stone, devicePixelRatioF()));
     }
     column->addWidget(picture);
 
     auto* label = cloudText({}, 11, QFont::Medium, theme_.ink, card);
-    label->setText(label->fontMetrics().elidedText(item.label(), Qt::ElideMiddle, cloudCardWidth));
+    label->setText(label->fontMetrics().elidedText(item.label(), Qt::ElideMiddle, cardWidth));
     label->setToolTip(item.label());
     column->addWidget(label);
     if (const QString size = CloudModel::sizeText(item); !size.isEmpty())

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <map>
 
+class QGridLayout;
 class QLabel;
 class QNetworkAccessManager;
 class QScrollArea;
@@ -15,7 +16,6 @@ class QVBoxLayout;
 namespace tessarin {
 
 class AppModel;
-class FlowLayout;
 class OncePerTurn;
 class SearchBox;
 class SheetButton;
@@ -30,17 +30,28 @@ class CloudView : public QWidget {
 public:
     static constexpr int searchPauseMs = 300;
 
+    // The grid's columns in a given width: as many as fit at 118 points or more, 10 apart, each
+    // as wide as the width allows up to 150 points.
+    struct Columns {
+        int count = 1;
+        int width = 0;
+        bool operator==(const Columns&) const = default;
+    };
+    static Columns columns(int available);
+
     CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, QWidget* parent = nullptr);
     SearchBox* searchBox() const { return search_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
     void rebuildCards();
     QWidget* card(std::size_t index);
     void load();
+    void searchEdited();
     void fetchThumb(const QString& address);
 
     AppModel& model_;
@@ -56,7 +67,8 @@ private:
     SearchBox* search_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* grid_ = nullptr;
-    FlowLayout* cards_ = nullptr;
+    QGridLayout* cards_ = nullptr;
+    Columns columns_;
     SheetButton* more_ = nullptr;
     QWidget* empty_ = nullptr;
     QLabel* emptyText_ = nullptr;
