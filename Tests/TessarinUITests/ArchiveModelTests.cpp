@@ -265,7 +265,8 @@ TEST_F(ArchiveModelTest, ASignInWithoutANetworkOrABrowserSaysWhyInTheSettingsToo
     }));
     qputenv("TESSARIN_ARCHIVE_URL", address);
     ASSERT_TRUE(notices().failure());
-    EXPECT_TRUE(notices().failure()->startsWith("The archive could not be reached: "))
+    EXPECT_TRUE(notices().failure()->startsWith("Sign-in failed: ")) << notices().failure()->toStdString();
+    EXPECT_GT(notices().failure()->size(), QString("Sign-in failed: ").size())
         << notices().failure()->toStdString();
     EXPECT_EQ(archive().archiveProblem(), notices().failure()) << "the export's archive card reads it";
 
@@ -526,6 +527,11 @@ TEST_F(ArchiveModelTest, AnApprovedAssistantPublicationIsPushedAsPublishedAndLea
     const AIAdminModel::ArchiveActions actions = AIAdminModel::archiveActionsOf(*model);
     EXPECT_FALSE(actions.signedIn());
     signIn();
+    EXPECT_TRUE(actions.signedIn());
+    // An account that could not be read leaves the computer signed in.
+    stub.on("GET", "/api/desktop/me", StubAnswer{500, R"({"error":"down for a moment"})"});
+    ASSERT_TRUE(run([&](auto then) { archive().refreshArchiveAccount(then); }));
+    ASSERT_FALSE(archive().archiveAccount());
     EXPECT_TRUE(actions.signedIn());
     archive().setArchivePublish(false);
     actions.publish({bowl});
