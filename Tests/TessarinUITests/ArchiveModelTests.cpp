@@ -46,6 +46,7 @@
 #include <QThreadPool>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <future>
 #include <map>
 
 namespace tessarin {
@@ -804,6 +805,65 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(3).left(17), "3 of these are al");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(0), "");
     EXPECT_EQ(AccountSection::organisationLine(*archive().archiveAccount()), "Museum X · Curator");
+}
+
+TEST_F(ArchiveModelTest, TheBrowserShowsTheSignInHintThenWaitsThenPagesUntilTheLast) {
+    ViewEnv env{&Theme::light(), true};
+    const auto visibleTexts = [](const QWidget& view) {
+        QStringList texts;
+        for (const QLabel* label : view.findChildren<QLabel*>())
+            if (label->isVisibleTo(&view) && !label->text().isEmpty())
+                texts << label->text();
+        return texts;
+    };
+    const auto button = [](const QWidget& view, const QString& title) -> QPushButton* {
+        for (QPushButton* each : view.findChildren<QPushButton*>())
+            if (each->text() == title && each->isVisibleTo(&view))
+                return each;
+        return nullptr;
+    };
+    {
+        CloudView signedOut(*model, env, LightboxClose{});
+        signedOut.show();
+        ASSERT_TRUE(eventually([&] {
+            return visibleTexts(signedOut).count("Sign in to the archive to see what it holds.") == 2;
+        })) << visibleTexts(signedOut).join(" | ").toStdString();
+    }
+
+    signIn();
+    // Each page waits until the test has seen the view while it loads.
+    std::promise<void> firstSeen, seen;
+    std::shared_future<void> firstPage = firstSeen.get_future().share();
+    std::shared_future<void> secondPage = seen.get_future().share();
+    stub.on("GET", "/api/desktop/objects", [firstPage, secondPage](const StubRequest& request) {
+        const bool first = !request.query.hasQueryItem("cursor");
+        (first ? firstPage : secondPage).wait_for(std::chrono::seconds(10));
+        QJsonObject page{{"objects", QJsonArray{QJsonObject{{"id", first ? "a" : "b"}}}}};
+        if (first)
+            page["next_cursor"] = "c2";
+        return StubAnswer::json(page);
+    });
+    CloudView view(*model, env, LightboxClose{});
+    view.show();
+    // The first page on its way: only the progress indicator in the middle.
+    EXPECT_TRUE(model->part<CloudModel>().cloudBusy());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.findChild<QProgressBar*>("cloudSpinner")->isVisibleTo(&view));
+    EXPECT_FALSE(visibleTexts(view).contains("Nothing here yet."));
+    firstSeen.set_value();
+
+    ASSERT_TRUE(eventually([&] { return button(view, "More") != nullptr; }));
+    button(view, "More")->click();
+    QCoreApplication::processEvents();
+    const QPushButton* fetching = button(view, "Fetching…");
+    seen.set_value();
+    ASSERT_TRUE(fetching);
+    EXPECT_FALSE(fetching->isEnabled());
+    ASSERT_TRUE(eventually([&] { return model->part<CloudModel>().cloudObjects().size() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(button(view, "More"));
+    EXPECT_FALSE(button(view, "Fetching…"));
+    EXPECT_TRUE(button(view, "Bring down"));
 }
 
 TEST_F(ArchiveModelTest, TheBrowserFillsItsWidthWithColumnsAndShowsPicturesStillOnTheirWay) {
