@@ -39,6 +39,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -873,6 +874,13 @@ TEST_F(ArchiveModelTest, TheBrowserFillsItsWidthWithColumnsAndShowsPicturesStill
     EXPECT_EQ(CloudView::columns(200), (CloudView::Columns{1, 150}));
 
     signIn();
+    // The one picture delivered waits until the test holds the cards.
+    std::promise<void> held;
+    std::shared_future<void> deliver = held.get_future().share();
+    stub.on("GET", "/store/thumb.jpg", [deliver](const StubRequest&) {
+        deliver.wait_for(std::chrono::seconds(10));
+        return StubAnswer{200, drawnJpeg(2)};
+    });
     stub.on("GET", "/api/desktop/objects", [this](const StubRequest&) {
         QJsonArray objects;
         for (int i = 0; i < 6; ++i)
@@ -880,29 +888,42 @@ TEST_F(ArchiveModelTest, TheBrowserFillsItsWidthWithColumnsAndShowsPicturesStill
         // A picture the archive never delivers, and an address that is none.
         objects[0] = QJsonObject{{"id", "o0"}, {"thumb_url", stub.url("/store/missing.jpg")}};
         objects[1] = QJsonObject{{"id", "o1"}, {"thumb_url", "not an address"}};
+        objects[2] = QJsonObject{{"id", "o2"}, {"thumb_url", stub.url("/store/thumb.jpg")}};
         return StubAnswer::json({{"objects", objects}});
     });
     ViewEnv env{&Theme::light(), true};
     CloudView view(*model, env, LightboxClose{});
     view.show();
-    ASSERT_TRUE(eventually([&] { return model->part<CloudModel>().cloudObjects().size() == 6; }));
-    ASSERT_TRUE(eventually([&] { return stub.requestsTo("/store/missing.jpg").size() == 1; }));
-    QCoreApplication::processEvents();
+    // The cards are laid out once the list is shown and the columns follow its width.
+    const QScrollArea* scroll = view.findChild<QScrollArea*>();
+    QWidget* grid = scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).first();
+    std::vector<QWidget*> cards;
+    ASSERT_TRUE(eventually([&] {
+        cards.clear();
+        for (QWidget* card : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            cards.push_back(card);
+        return cards.size() == 6 && scroll->isVisible() &&
+               cards[0]->width() == CloudView::columns(scroll->viewport()->width() - 6).width;
+    }));
 
     // Five cards share the first row, the sixth starts the next.
-    std::vector<QWidget*> cards;
-    QWidget* grid =
-        view.findChild<QScrollArea*>()->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).first();
-    for (QWidget* card : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        cards.push_back(card);
-    ASSERT_EQ(cards.size(), 6u);
     std::map<int, int> cardsInRow;
     for (QWidget* card : cards)
         ++cardsInRow[card->y()];
     EXPECT_EQ(cardsInRow, (std::map<int, int>{{cards[0]->y(), 5}, {cards[5]->y(), 1}}));
     EXPECT_GE(cards[0]->width(), 118);
-    // The undelivered picture keeps its progress indicator; the card without an address has none.
-    EXPECT_EQ(view.findChildren<QProgressBar*>("thumbSpinner").size(), 1u);
+    // The delivered picture takes its card's frame without the other cards being made again; the
+    // undelivered one keeps its progress indicator; the card without an address has none.
+    const QPointer<QWidget> first = cards[0];
+    const QPointer<QLabel> frame = cards[2]->findChild<QLabel*>();
+    held.set_value();
+    ASSERT_TRUE(eventually([&] {
+        return view.findChildren<QProgressBar*>("thumbSpinner").size() == 1 &&
+               stub.requestsTo("/store/missing.jpg").size() == 1;
+    }));
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->pixmap().isNull());
+    EXPECT_TRUE(first);
 }
 
 } // namespace

@@ -191,6 +191,7 @@ void CloudView::refresh() {
 }
 
 void CloudView::rebuildCards() {
+    waitingThumbs_.clear();
     while (QLayoutItem* item = cards_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -220,14 +221,14 @@ QWidget* CloudView::card(std::size_t index) {
     const QUrl url(address, QUrl::StrictMode);
     if (!address.isEmpty() && url.isValid() && !url.scheme().isEmpty()) {
         if (const auto kept = thumbs_.find(address); kept != thumbs_.end() && !kept->second.isNull()) {
-            picture->setPixmap(kept->second.scaled(cardWidth - 6, cloudPictureHeight - 6, Qt::KeepAspectRatio,
-                                                   Qt::SmoothTransformation));
+            showThumb(picture, kept->second);
         } else {
             // Shown while the picture is on its way, and in its place when it never arrives.
             auto* waiting = new QVBoxLayout(picture);
             auto* spinner = cloudSpinner(picture);
             spinner->setObjectName(QStringLiteral("thumbSpinner"));
             waiting->addWidget(spinner, 0, Qt::AlignCenter);
+            waitingThumbs_[address].push_back(picture);
             fetchThumb(address);
         }
     } else {
@@ -259,6 +260,13 @@ QWidget* CloudView::card(std::size_t index) {
     return card;
 }
 
+void CloudView::showThumb(QLabel* frame, const QPixmap& picture) {
+    delete frame->findChild<QProgressBar*>(QStringLiteral("thumbSpinner"));
+    delete frame->layout();
+    frame->setPixmap(picture.scaled(frame->width() - 6, cloudPictureHeight - 6, Qt::KeepAspectRatio,
+                                    Qt::SmoothTransformation));
+}
+
 // Thumbnails come only from addresses the archive may hand out, never from anywhere a listing names.
 void CloudView::fetchThumb(const QString& address) {
     if (thumbs_.count(address))
@@ -277,7 +285,14 @@ void CloudView::fetchThumb(const QString& address) {
         QPixmap picture;
         if (reply->error() == QNetworkReply::NoError && picture.loadFromData(reply->readAll())) {
             thumbs_[address] = picture;
-            rebuildCards();
+            // Only the cards waiting for this picture change.
+            const auto waiting = waitingThumbs_.find(address);
+            if (waiting != waitingThumbs_.end()) {
+                for (const QPointer<QLabel>& frame : waiting->second)
+                    if (frame)
+                        showThumb(frame, picture);
+                waitingThumbs_.erase(waiting);
+            }
         } else {
             qCInfo(uiLog) << "A thumbnail could not be fetched:" << reply->errorString();
         }

@@ -3,8 +3,10 @@
 #include "TessarinUI/Kit/Lightbox.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <map>
+#include <vector>
 
 class QGridLayout;
 class QLabel;
@@ -53,6 +55,8 @@ private:
     void load();
     void searchEdited();
     void fetchThumb(const QString& address);
+    // Puts an arrived picture into a card's frame in place of its progress indicator.
+    void showThumb(QLabel* frame, const QPixmap& picture);
 
     AppModel& model_;
     const Theme& theme_;
@@ -61,6 +65,8 @@ private:
     QTimer* searchPause_ = nullptr;
     QNetworkAccessManager* network_ = nullptr;
     std::map<QString, QPixmap> thumbs_;
+    // The picture frames of the cards shown, by the address they wait for.
+    std::map<QString, std::vector<QPointer<QLabel>>> waitingThumbs_;
     bool loadedOnce_ = false;
 
     QLabel* words_ = nullptr;
