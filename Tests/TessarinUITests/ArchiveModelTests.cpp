@@ -853,7 +853,14 @@ TEST_F(ArchiveModelTest, TheBrowserShowsTheSignInHintThenWaitsThenPagesUntilTheL
     EXPECT_FALSE(visibleTexts(view).contains("Nothing here yet."));
     firstSeen.set_value();
 
-    ASSERT_TRUE(eventually([&] { return button(view, "More") != nullptr; }));
+    // Once laid out, the card's width follows the list's.
+    const QScrollArea* scroll = view.findChild<QScrollArea*>();
+    ASSERT_TRUE(eventually([&] {
+        const QPushButton* bring = button(view, "Bring down");
+        return button(view, "More") && bring && scroll->isVisible() &&
+               bring->parentWidget()->width() == CloudView::columns(scroll->viewport()->width() - 6).width;
+    }));
+    const QPointer<QPushButton> firstCard = button(view, "Bring down");
     button(view, "More")->click();
     QCoreApplication::processEvents();
     const QPushButton* fetching = button(view, "Fetching…");
@@ -865,6 +872,7 @@ TEST_F(ArchiveModelTest, TheBrowserShowsTheSignInHintThenWaitsThenPagesUntilTheL
     EXPECT_FALSE(button(view, "More"));
     EXPECT_FALSE(button(view, "Fetching…"));
     EXPECT_TRUE(button(view, "Bring down"));
+    EXPECT_TRUE(firstCard) << "a further page adds its cards to those shown";
 }
 
 TEST_F(ArchiveModelTest, TheBrowserFillsItsWidthWithColumnsAndShowsPicturesStillOnTheirWay) {

@@ -126,8 +126,9 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     column->addLayout(foot);
 
     connect(&model_.part<CloudModel>(), &CloudModel::changed, this, [this](CloudModel::Field field) {
-        if (field == CloudModel::Field::cloudObjects || field == CloudModel::Field::cloudHere ||
-            field == CloudModel::Field::cloudFetching)
+        if (field == CloudModel::Field::cloudObjects)
+            showListed();
+        else if (field == CloudModel::Field::cloudHere || field == CloudModel::Field::cloudFetching)
             rebuildCards();
         refreshSoon_->schedule();
     });
@@ -196,10 +197,30 @@ void CloudView::rebuildCards() {
         delete item->widget();
         delete item;
     }
+    shownIds_.clear();
     columns_ = columns(scroll_->viewport()->width() - cloudTrailing);
-    const std::size_t count = model_.part<CloudModel>().cloudObjects().size();
-    for (std::size_t i = 0; i < count; ++i)
+    addCards();
+}
+
+// A further page adds its cards below the others; any other change of the list shows it anew.
+void CloudView::showListed() {
+    const std::vector<CloudPage::Item>& listed = model_.part<CloudModel>().cloudObjects();
+    const bool extends =
+        listed.size() >= shownIds_.size() &&
+        std::equal(shownIds_.begin(), shownIds_.end(), listed.begin(),
+                   [](const QString& id, const CloudPage::Item& item) { return id == item.id; });
+    if (extends && columns(scroll_->viewport()->width() - cloudTrailing) == columns_)
+        addCards();
+    else
+        rebuildCards();
+}
+
+void CloudView::addCards() {
+    const std::vector<CloudPage::Item>& listed = model_.part<CloudModel>().cloudObjects();
+    for (std::size_t i = shownIds_.size(); i < listed.size(); ++i) {
         cards_->addWidget(card(i), int(i) / columns_.count, int(i) % columns_.count);
+        shownIds_.push_back(listed[i].id);
+    }
 }
 
 QWidget* CloudView::card(std::size_t index) {

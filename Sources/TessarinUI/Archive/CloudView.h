@@ -51,6 +51,9 @@ protected:
 private:
     void refresh();
     void rebuildCards();
+    void showListed();
+    // Adds the cards of the listed objects after those shown.
+    void addCards();
     QWidget* card(std::size_t index);
     void load();
     void searchEdited();
@@ -75,6 +78,8 @@ private:
     QWidget* grid_ = nullptr;
     QGridLayout* cards_ = nullptr;
     Columns columns_;
+    // The archive ids of the cards shown, in order.
+    std::vector<QString> shownIds_;
     SheetButton* more_ = nullptr;
     QWidget* empty_ = nullptr;
     QLabel* emptyText_ = nullptr;
