@@ -36,6 +36,12 @@ protected:
     }
 };
 
+// The assistant is told to start the relay beside the running app.
+TEST(AIAdminRelayPlace, TheRelayIsBuiltBesideTheApp) {
+    EXPECT_EQ(QFileInfo(TESSARIN_MCP_PROGRAM).absolutePath(), QFileInfo(TESSARIN_APP_PROGRAM).absolutePath());
+    EXPECT_TRUE(QFileInfo(QFileInfo(TESSARIN_APP_PROGRAM).absolutePath() + "/tessarin-mcp").isExecutable());
+}
+
 TEST_F(AIAdminLifecycleTest, TheServerRunsOnlyWhileTheSettingIsOn) {
     AIAdminModel& admin = makeModel().part<AIAdminModel>();
     admin.refreshAIAdmin();

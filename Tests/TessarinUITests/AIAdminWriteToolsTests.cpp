@@ -323,6 +323,15 @@ TEST_F(AIAdminWriteTest, PublicationWaitsForAPersonAndTheSessionCanWithdrawIt) {
     EXPECT_EQ(answer("undo_session", {})["undone_changes"], 1);
     EXPECT_EQ(withdrawn, (std::vector<std::vector<qint64>>{{1, 2}}));
 
+    // Two approved publications are withdrawn in one run: a second would not start beside the first.
+    for (const QString ids : {"1", "2"}) {
+        answer("publish", {{"confirm", answer("publish", {{"ids", ids}})["confirm"].toString()}});
+        admin->answerAIArchiveRequest(true);
+    }
+    withdrawn.clear();
+    EXPECT_EQ(answer("undo_session", {})["undone_changes"], 2);
+    EXPECT_EQ(withdrawn, (std::vector<std::vector<qint64>>{{2, 1}}));
+
     admin->setArchiveActions(AIAdminModel::ArchiveActions{[] { return false; }, {}, {}, {}});
     const QString signIn = "This computer is not signed in to the TESSARIN archive. Sign in under Export › "
                            "TESSARIN archive first.";

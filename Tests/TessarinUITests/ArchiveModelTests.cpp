@@ -40,11 +40,16 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <future>
+#include <map>
 
 namespace tessarin {
 namespace {
@@ -263,7 +268,8 @@ TEST_F(ArchiveModelTest, ASignInWithoutANetworkOrABrowserSaysWhyInTheSettingsToo
     }));
     qputenv("TESSARIN_ARCHIVE_URL", address);
     ASSERT_TRUE(notices().failure());
-    EXPECT_TRUE(notices().failure()->startsWith("The archive could not be reached: "))
+    EXPECT_TRUE(notices().failure()->startsWith("Sign-in failed: ")) << notices().failure()->toStdString();
+    EXPECT_GT(notices().failure()->size(), QString("Sign-in failed: ").size())
         << notices().failure()->toStdString();
     EXPECT_EQ(archive().archiveProblem(), notices().failure()) << "the export's archive card reads it";
 
@@ -524,6 +530,11 @@ TEST_F(ArchiveModelTest, AnApprovedAssistantPublicationIsPushedAsPublishedAndLea
     const AIAdminModel::ArchiveActions actions = AIAdminModel::archiveActionsOf(*model);
     EXPECT_FALSE(actions.signedIn());
     signIn();
+    EXPECT_TRUE(actions.signedIn());
+    // An account that could not be read leaves the computer signed in.
+    stub.on("GET", "/api/desktop/me", StubAnswer{500, R"({"error":"down for a moment"})"});
+    ASSERT_TRUE(run([&](auto then) { archive().refreshArchiveAccount(then); }));
+    ASSERT_FALSE(archive().archiveAccount());
     EXPECT_TRUE(actions.signedIn());
     archive().setArchivePublish(false);
     actions.publish({bowl});
@@ -812,6 +823,132 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(3).left(17), "3 of these are al");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(0), "");
     EXPECT_EQ(AccountSection::organisationLine(*archive().archiveAccount()), "Museum X · Curator");
+}
+
+TEST_F(ArchiveModelTest, TheBrowserShowsTheSignInHintThenWaitsThenPagesUntilTheLast) {
+    ViewEnv env{&Theme::light(), true};
+    const auto visibleTexts = [](const QWidget& view) {
+        QStringList texts;
+        for (const QLabel* label : view.findChildren<QLabel*>())
+            if (label->isVisibleTo(&view) && !label->text().isEmpty())
+                texts << label->text();
+        return texts;
+    };
+    const auto button = [](const QWidget& view, const QString& title) -> QPushButton* {
+        for (QPushButton* each : view.findChildren<QPushButton*>())
+            if (each->text() == title && each->isVisibleTo(&view))
+                return each;
+        return nullptr;
+    };
+    {
+        CloudView signedOut(*model, env, LightboxClose{});
+        signedOut.show();
+        ASSERT_TRUE(eventually([&] {
+            return visibleTexts(signedOut).count("Sign in to the archive to see what it holds.") == 2;
+        })) << visibleTexts(signedOut).join(" | ").toStdString();
+    }
+
+    signIn();
+    // Each page waits until the test has seen the view while it loads.
+    std::promise<void> firstSeen, seen;
+    std::shared_future<void> firstPage = firstSeen.get_future().share();
+    std::shared_future<void> secondPage = seen.get_future().share();
+    stub.on("GET", "/api/desktop/objects", [firstPage, secondPage](const StubRequest& request) {
+        const bool first = !request.query.hasQueryItem("cursor");
+        (first ? firstPage : secondPage).wait_for(std::chrono::seconds(10));
+        QJsonObject page{{"objects", QJsonArray{QJsonObject{{"id", first ? "a" : "b"}}}}};
+        if (first)
+            page["next_cursor"] = "c2";
+        return StubAnswer::json(page);
+    });
+    CloudView view(*model, env, LightboxClose{});
+    view.show();
+    // The first page on its way: only the progress indicator in the middle.
+    EXPECT_TRUE(model->part<CloudModel>().cloudBusy());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.findChild<QProgressBar*>("cloudSpinner")->isVisibleTo(&view));
+    EXPECT_FALSE(visibleTexts(view).contains("Nothing here yet."));
+    firstSeen.set_value();
+
+    // Once laid out, the card's width follows the list's.
+    const QScrollArea* scroll = view.findChild<QScrollArea*>();
+    ASSERT_TRUE(eventually([&] {
+        const QPushButton* bring = button(view, "Bring down");
+        return button(view, "More") && bring && scroll->isVisible() &&
+               bring->parentWidget()->width() == CloudView::columns(scroll->viewport()->width() - 6).width;
+    }));
+    const QPointer<QPushButton> firstCard = button(view, "Bring down");
+    button(view, "More")->click();
+    QCoreApplication::processEvents();
+    const QPushButton* fetching = button(view, "Fetching…");
+    seen.set_value();
+    ASSERT_TRUE(fetching);
+    EXPECT_FALSE(fetching->isEnabled());
+    ASSERT_TRUE(eventually([&] { return model->part<CloudModel>().cloudObjects().size() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(button(view, "More"));
+    EXPECT_FALSE(button(view, "Fetching…"));
+    EXPECT_TRUE(button(view, "Bring down"));
+    EXPECT_TRUE(firstCard) << "a further page adds its cards to those shown";
+}
+
+TEST_F(ArchiveModelTest, TheBrowserFillsItsWidthWithColumnsAndShowsPicturesStillOnTheirWay) {
+    EXPECT_EQ(CloudView::columns(674), (CloudView::Columns{5, 126}));
+    EXPECT_EQ(CloudView::columns(658), (CloudView::Columns{5, 123}));
+    EXPECT_EQ(CloudView::columns(300), (CloudView::Columns{2, 145}));
+    EXPECT_EQ(CloudView::columns(200), (CloudView::Columns{1, 150}));
+
+    signIn();
+    // The one picture delivered waits until the test holds the cards.
+    std::promise<void> held;
+    std::shared_future<void> deliver = held.get_future().share();
+    stub.on("GET", "/store/thumb.jpg", [deliver](const StubRequest&) {
+        deliver.wait_for(std::chrono::seconds(10));
+        return StubAnswer{200, drawnJpeg(2)};
+    });
+    stub.on("GET", "/api/desktop/objects", [this](const StubRequest&) {
+        QJsonArray objects;
+        for (int i = 0; i < 6; ++i)
+            objects.append(QJsonObject{{"id", QString("o%1").arg(i)}, {"title", QString("Sherd %1").arg(i)}});
+        // A picture the archive never delivers, and an address that is none.
+        objects[0] = QJsonObject{{"id", "o0"}, {"thumb_url", stub.url("/store/missing.jpg")}};
+        objects[1] = QJsonObject{{"id", "o1"}, {"thumb_url", "not an address"}};
+        objects[2] = QJsonObject{{"id", "o2"}, {"thumb_url", stub.url("/store/thumb.jpg")}};
+        return StubAnswer::json({{"objects", objects}});
+    });
+    ViewEnv env{&Theme::light(), true};
+    CloudView view(*model, env, LightboxClose{});
+    view.show();
+    // The cards are laid out once the list is shown and the columns follow its width.
+    const QScrollArea* scroll = view.findChild<QScrollArea*>();
+    QWidget* grid = scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).first();
+    std::vector<QWidget*> cards;
+    ASSERT_TRUE(eventually([&] {
+        cards.clear();
+        for (QWidget* card : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            cards.push_back(card);
+        return cards.size() == 6 && scroll->isVisible() &&
+               cards[0]->width() == CloudView::columns(scroll->viewport()->width() - 6).width;
+    }));
+
+    // Five cards share the first row, the sixth starts the next.
+    std::map<int, int> cardsInRow;
+    for (QWidget* card : cards)
+        ++cardsInRow[card->y()];
+    EXPECT_EQ(cardsInRow, (std::map<int, int>{{cards[0]->y(), 5}, {cards[5]->y(), 1}}));
+    EXPECT_GE(cards[0]->width(), 118);
+    // The delivered picture takes its card's frame without the other cards being made again; the
+    // undelivered one keeps its progress indicator; the card without an address has none.
+    const QPointer<QWidget> first = cards[0];
+    const QPointer<QLabel> frame = cards[2]->findChild<QLabel*>();
+    held.set_value();
+    ASSERT_TRUE(eventually([&] {
+        return view.findChildren<QProgressBar*>("thumbSpinner").size() == 1 &&
+               stub.requestsTo("/store/missing.jpg").size() == 1;
+    }));
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->pixmap().isNull());
+    EXPECT_TRUE(first);
 }
 
 } // namespace

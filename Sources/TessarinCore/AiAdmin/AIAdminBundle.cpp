@@ -117,7 +117,7 @@ QByteArray manifest(const QString& version, bool hasIcon) {
                                                           {"args", QJsonArray{}},
                                                           {"env", QJsonObject{}}}}}},
         {"tools", toolList},
-        {"compatibility", QJsonObject{{"platforms", QJsonArray{"darwin"}}}},
+        {"compatibility", QJsonObject{{"platforms", QJsonArray{"linux"}}}},
     };
     if (hasIcon)
         object["icon"] = "icon.png";
@@ -128,11 +128,10 @@ QString starter(const QString& appPath) {
     QString quoted = appPath;
     quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
     return QStringLiteral("#!/bin/sh\n"
-                          "# TESSARIN AI admin: start tessarin-mcp inside the TESSARIN app.\n") +
-           "for app in '" + quoted +
-           "' \"/Applications/TESSARIN.app\" \"$HOME/Applications/TESSARIN.app\"; do\n" +
-           QStringLiteral("  if [ -x \"$app/Contents/MacOS/tessarin-mcp\" ]; then\n"
-                          "    exec \"$app/Contents/MacOS/tessarin-mcp\" \"$@\"\n"
+                          "# TESSARIN AI admin: start tessarin-mcp beside the TESSARIN app.\n") +
+           "for app in '" + quoted + "' \"/usr/bin\" \"/usr/local/bin\" \"$HOME/.local/bin\"; do\n" +
+           QStringLiteral("  if [ -x \"$app/tessarin-mcp\" ]; then\n"
+                          "    exec \"$app/tessarin-mcp\" \"$@\"\n"
                           "  fi\n"
                           "done\n"
                           "echo \"The TESSARIN app is not installed on this computer.\" >&2\n"

@@ -24,7 +24,8 @@ const std::vector<std::pair<QString, QString>>& tools();
 
 // Pretty-printed, keys sorted, "/" not escaped; the version normalised to three whole numbers.
 QByteArray manifest(const QString& version, bool hasIcon);
-// The launcher: tries the relay beside `appPath`, then the usual program folders.
+// The launcher: tries the relay in the app's folder `appPath`, then the folders programs are
+// installed in, for everyone and for the user alone.
 QString starter(const QString& appPath);
 // Writes "TESSARIN.mcpb" into the existing folder and answers its path; the work folder is always
 // removed. Throws BundleError.

@@ -5,6 +5,7 @@
 #include "TessarinCore/AiAdmin/AIAdminBundle.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinCore/AiAdmin/AIAdminServer.h"
+#include "TessarinCore/Archive/ArchiveTokenStore.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/OpenWith.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -100,7 +101,8 @@ struct AIAdminModel::Holder {
 // as it was.
 AIAdminModel::ArchiveActions AIAdminModel::archiveActionsOf(AppModel& model) {
     return ArchiveActions{
-        [&model] { return model.part<ArchiveModel>().archiveAccount().has_value(); },
+        // Signed in is a kept token: the account may be unread while the archive is out of reach.
+        [&model] { return model.part<ArchiveModel>().tokens().token().has_value(); },
         [&model](const std::vector<qint64>& ids) {
             return model.part<ArchiveModel>().publishedInArchive(ids);
         },

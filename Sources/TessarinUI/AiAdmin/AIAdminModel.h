@@ -138,9 +138,15 @@ private:
     int undoSession(AISession& session);
     // Records a change for the session to take back, numbered after every earlier one.
     void keep(AISession& session, AIChange change);
-    // Takes one change back, noting the objects it touched.
-    void takeBack(const AIChange& change, std::vector<qint64>& touched);
-    void finishUndo(int count, const std::vector<qint64>& touched);
+    // What one taking back has done: the objects it touched, and the publications to withdraw at its
+    // end in one run, since a second withdrawal would not start while the first runs.
+    struct TakenBack {
+        std::vector<qint64> touched;
+        std::vector<qint64> withdraw;
+    };
+    // Takes one change back, noting what it touched.
+    void takeBack(const AIChange& change, TakenBack& taken);
+    void finishUndo(int count, const TakenBack& taken);
     // Refuses naming the ids that have no object.
     void requireObjects(const std::vector<qint64>& ids) const;
 

@@ -108,7 +108,8 @@ void AIAdminModel::keep(AISession& current, AIChange change) {
     current.changes.push_back(std::move(change));
 }
 
-void AIAdminModel::takeBack(const AIChange& change, std::vector<qint64>& touched) {
+void AIAdminModel::takeBack(const AIChange& change, TakenBack& taken) {
+    std::vector<qint64>& touched = taken.touched;
     const Catalog& catalog = model_.library().catalog();
     std::visit(Overloaded{
                    [&](const AIChange::Metadata& metadata) {
@@ -133,8 +134,8 @@ void AIAdminModel::takeBack(const AIChange& change, std::vector<qint64>& touched
                        }
                    },
                    [&](const AIChange::Published& published) {
-                       if (archive_ && archive_->retract)
-                           archive_->retract(published.objects);
+                       taken.withdraw.insert(taken.withdraw.end(), published.objects.begin(),
+                                             published.objects.end());
                    },
                    [&](const AIChange::ProcedureEntry& entry) {
                        removeProcedureEntry(catalog, entry.id, std::nullopt);
@@ -143,9 +144,11 @@ void AIAdminModel::takeBack(const AIChange& change, std::vector<qint64>& touched
                change.kind);
 }
 
-void AIAdminModel::finishUndo(int count, const std::vector<qint64>& touched) {
+void AIAdminModel::finishUndo(int count, const TakenBack& taken) {
+    if (!taken.withdraw.empty() && archive_ && archive_->retract)
+        archive_->retract(taken.withdraw);
     recountUndoable();
-    model_.part<CatalogChanges>().announce({touched, Change::record | Change::membership});
+    model_.part<CatalogChanges>().announce({taken.touched, Change::record | Change::membership});
     if (count > 0)
         model_.part<NoticeModel>().setNotice("AI admin's session taken back (" + QString::number(count) +
                                              " change" + (count == 1 ? "" : "s") + ")");
@@ -153,26 +156,26 @@ void AIAdminModel::finishUndo(int count, const std::vector<qint64>& touched) {
 
 int AIAdminModel::undoSession(AISession& current) {
     int count = 0;
-    std::vector<qint64> touched;
+    TakenBack taken;
     while (!current.changes.empty()) {
         const AIChange change = std::move(current.changes.back());
         current.changes.pop_back();
         try {
-            takeBack(change, touched);
+            takeBack(change, taken);
         } catch (...) {
-            finishUndo(count, touched);
+            finishUndo(count, taken);
             throw;
         }
         ++count;
     }
-    finishUndo(count, touched);
+    finishUndo(count, taken);
     return count;
 }
 
 void AIAdminModel::aiUndoEverySession() {
     // Newest first across the sessions, so a field two sessions wrote ends as it was before both.
     int count = 0;
-    std::vector<qint64> touched;
+    TakenBack taken;
     for (;;) {
         AISession* newest = nullptr;
         for (auto& [key, each] : sessions_)
@@ -184,13 +187,13 @@ void AIAdminModel::aiUndoEverySession() {
         const AIChange change = std::move(newest->changes.back());
         newest->changes.pop_back();
         try {
-            takeBack(change, touched);
+            takeBack(change, taken);
             ++count;
         } catch (const std::exception& error) {
             qCWarning(uiLog) << "An AI admin change could not be taken back:" << error.what();
         }
     }
-    finishUndo(count, touched);
+    finishUndo(count, taken);
 }
 
 void AIAdminModel::answerAIArchiveRequest(bool approve) {

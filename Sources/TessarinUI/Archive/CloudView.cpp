@@ -2,7 +2,6 @@
 
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinUI/Kit/Controls.h"
-#include "TessarinUI/Kit/FlowLayout.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
@@ -13,6 +12,8 @@
 #include "TessarinUI/Model/Archive/CloudModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
 
+#include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -21,12 +22,16 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessarin {
 
 namespace {
 
-constexpr int cloudCardWidth = 130;
+constexpr int cloudColumnMin = 118;
+constexpr int cloudColumnMax = 150;
+constexpr int cloudGap = 10;
+constexpr int cloudTrailing = 6;
 constexpr int cloudPictureHeight = 110;
 
 QLabel* cloudText(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
@@ -71,7 +76,7 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     head->addLayout(titles, 1);
     search_ = new SearchBox(theme_, env.isSnapshot, this);
     search_->setFixedWidth(220);
-    search_->edited = [this](const QString&) { searchPause_->start(); };
+    search_->edited = [this](const QString&) { searchEdited(); };
     head->addWidget(search_, 0, Qt::AlignTop);
     column->addLayout(head);
 
@@ -81,16 +86,20 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     scroll_->setFrameShape(QFrame::NoFrame);
     auto* inside = new QWidget();
     auto* insideColumn = new QVBoxLayout(inside);
-    insideColumn->setContentsMargins(0, 0, 6, 0);
+    insideColumn->setContentsMargins(0, 0, cloudTrailing, 0);
     insideColumn->setSpacing(10);
     grid_ = new QWidget(inside);
-    cards_ = new FlowLayout(10, grid_);
+    cards_ = new QGridLayout(grid_);
+    cards_->setContentsMargins(0, 0, 0, 0);
+    cards_->setSpacing(cloudGap);
+    cards_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     insideColumn->addWidget(grid_);
     more_ = new SheetButton(QStringLiteral("More"), false, theme_,
                             [this] { model_.part<CloudModel>().loadCloud(search_->text(), false); });
     insideColumn->addWidget(more_, 0, Qt::AlignHCenter);
     insideColumn->addStretch(1);
     scroll_->setWidget(inside);
+    scroll_->viewport()->installEventFilter(this);
     column->addWidget(scroll_);
 
     empty_ = new QWidget(this);
@@ -117,8 +126,9 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     column->addLayout(foot);
 
     connect(&model_.part<CloudModel>(), &CloudModel::changed, this, [this](CloudModel::Field field) {
-        if (field == CloudModel::Field::cloudObjects || field == CloudModel::Field::cloudHere ||
-            field == CloudModel::Field::cloudFetching)
+        if (field == CloudModel::Field::cloudObjects)
+            showListed();
+        else if (field == CloudModel::Field::cloudHere || field == CloudModel::Field::cloudFetching)
             rebuildCards();
         refreshSoon_->schedule();
     });
@@ -135,6 +145,30 @@ void CloudView::showEvent(QShowEvent* event) {
         load();
     else
         searchPause_->start();
+}
+
+CloudView::Columns CloudView::columns(int available) {
+    const int count = std::max(1, (available + cloudGap) / (cloudColumnMin + cloudGap));
+    const int width = (available - cloudGap * (count - 1)) / count;
+    return {count, std::clamp(width, cloudColumnMin, cloudColumnMax)};
+}
+
+bool CloudView::eventFilter(QObject* watched, QEvent* event) {
+    // The columns follow the width the scroll area leaves, which a scroll bar narrows.
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize &&
+        columns(scroll_->viewport()->width() - cloudTrailing) != columns_)
+        rebuildCards();
+    return QWidget::eventFilter(watched, event);
+}
+
+// An emptied search over an empty list asks at once; any other text waits until typing pauses.
+void CloudView::searchEdited() {
+    if (search_->text().isEmpty() && model_.part<CloudModel>().cloudObjects().empty()) {
+        searchPause_->stop();
+        load();
+        return;
+    }
+    searchPause_->start();
 }
 
 void CloudView::load() {
@@ -158,44 +192,73 @@ void CloudView::refresh() {
 }
 
 void CloudView::rebuildCards() {
+    waitingThumbs_.clear();
     while (QLayoutItem* item = cards_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    const std::size_t count = model_.part<CloudModel>().cloudObjects().size();
-    for (std::size_t i = 0; i < count; ++i)
-        cards_->addWidget(card(i));
+    shownIds_.clear();
+    columns_ = columns(scroll_->viewport()->width() - cloudTrailing);
+    addCards();
+}
+
+// A further page adds its cards below the others; any other change of the list shows it anew.
+void CloudView::showListed() {
+    const std::vector<CloudPage::Item>& listed = model_.part<CloudModel>().cloudObjects();
+    const bool extends =
+        listed.size() >= shownIds_.size() &&
+        std::equal(shownIds_.begin(), shownIds_.end(), listed.begin(),
+                   [](const QString& id, const CloudPage::Item& item) { return id == item.id; });
+    if (extends && columns(scroll_->viewport()->width() - cloudTrailing) == columns_)
+        addCards();
+    else
+        rebuildCards();
+}
+
+void CloudView::addCards() {
+    const std::vector<CloudPage::Item>& listed = model_.part<CloudModel>().cloudObjects();
+    for (std::size_t i = shownIds_.size(); i < listed.size(); ++i) {
+        cards_->addWidget(card(i), int(i) / columns_.count, int(i) % columns_.count);
+        shownIds_.push_back(listed[i].id);
+    }
 }
 
 QWidget* CloudView::card(std::size_t index) {
     CloudModel& cloud = model_.part<CloudModel>();
     const CloudPage::Item item = cloud.cloudObjects()[index];
+    const int cardWidth = columns_.width;
     auto* card = new QWidget(grid_);
-    card->setFixedWidth(cloudCardWidth);
+    card->setFixedWidth(cardWidth);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);
 
     auto* picture = new QLabel(card);
-    picture->setFixedSize(cloudCardWidth, cloudPictureHeight);
+    picture->setFixedSize(cardWidth, cloudPictureHeight);
     picture->setAlignment(Qt::AlignCenter);
     picture->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 4px;")
                                .arg(theme_.ground.name(QColor::HexArgb), theme_.line.name(QColor::HexArgb)));
     const QString address = item.thumbUrl.value_or(QString());
     const QUrl url(address, QUrl::StrictMode);
     if (!address.isEmpty() && url.isValid() && !url.scheme().isEmpty()) {
-        if (const auto kept = thumbs_.find(address); kept != thumbs_.end() && !kept->second.isNull())
-            picture->setPixmap(kept->second.scaled(cloudCardWidth - 6, cloudPictureHeight - 6,
-                                                   Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        else
+        if (const auto kept = thumbs_.find(address); kept != thumbs_.end() && !kept->second.isNull()) {
+            showThumb(picture, kept->second);
+        } else {
+            // Shown while the picture is on its way, and in its place when it never arrives.
+            auto* waiting = new QVBoxLayout(picture);
+            auto* spinner = cloudSpinner(picture);
+            spinner->setObjectName(QStringLiteral("thumbSpinner"));
+            waiting->addWidget(spinner, 0, Qt::AlignCenter);
+            waitingThumbs_[address].push_back(picture);
             fetchThumb(address);
+        }
     } else {
         picture->setPixmap(Symbols::pixmap(QStringLiteral("photo"), 28, theme_.stone, devicePixelRatioF()));
     }
     column->addWidget(picture);
 
     auto* label = cloudText({}, 11, QFont::Medium, theme_.ink, card);
-    label->setText(label->fontMetrics().elidedText(item.label(), Qt::ElideMiddle, cloudCardWidth));
+    label->setText(label->fontMetrics().elidedText(item.label(), Qt::ElideMiddle, cardWidth));
     label->setToolTip(item.label());
     column->addWidget(label);
     if (const QString size = CloudModel::sizeText(item); !size.isEmpty())
@@ -218,6 +281,13 @@ QWidget* CloudView::card(std::size_t index) {
     return card;
 }
 
+void CloudView::showThumb(QLabel* frame, const QPixmap& picture) {
+    delete frame->findChild<QProgressBar*>(QStringLiteral("thumbSpinner"));
+    delete frame->layout();
+    frame->setPixmap(picture.scaled(frame->width() - 6, cloudPictureHeight - 6, Qt::KeepAspectRatio,
+                                    Qt::SmoothTransformation));
+}
+
 // Thumbnails come only from addresses the archive may hand out, never from anywhere a listing names.
 void CloudView::fetchThumb(const QString& address) {
     if (thumbs_.count(address))
@@ -236,7 +306,14 @@ void CloudView::fetchThumb(const QString& address) {
         QPixmap picture;
         if (reply->error() == QNetworkReply::NoError && picture.loadFromData(reply->readAll())) {
             thumbs_[address] = picture;
-            rebuildCards();
+            // Only the cards waiting for this picture change.
+            const auto waiting = waitingThumbs_.find(address);
+            if (waiting != waitingThumbs_.end()) {
+                for (const QPointer<QLabel>& frame : waiting->second)
+                    if (frame)
+                        showThumb(frame, picture);
+                waitingThumbs_.erase(waiting);
+            }
         } else {
             qCInfo(uiLog) << "A thumbnail could not be fetched:" << reply->errorString();
         }

@@ -3,9 +3,12 @@
 #include "TessarinUI/Kit/Lightbox.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <map>
+#include <vector>
 
+class QGridLayout;
 class QLabel;
 class QNetworkAccessManager;
 class QScrollArea;
@@ -15,7 +18,6 @@ class QVBoxLayout;
 namespace tessarin {
 
 class AppModel;
-class FlowLayout;
 class OncePerTurn;
 class SearchBox;
 class SheetButton;
@@ -30,18 +32,34 @@ class CloudView : public QWidget {
 public:
     static constexpr int searchPauseMs = 300;
 
+    // The grid's columns in a given width: as many as fit at 118 points or more, 10 apart, each
+    // as wide as the width allows up to 150 points.
+    struct Columns {
+        int count = 1;
+        int width = 0;
+        bool operator==(const Columns&) const = default;
+    };
+    static Columns columns(int available);
+
     CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, QWidget* parent = nullptr);
     SearchBox* searchBox() const { return search_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
     void rebuildCards();
+    void showListed();
+    // Adds the cards of the listed objects after those shown.
+    void addCards();
     QWidget* card(std::size_t index);
     void load();
+    void searchEdited();
     void fetchThumb(const QString& address);
+    // Puts an arrived picture into a card's frame in place of its progress indicator.
+    void showThumb(QLabel* frame, const QPixmap& picture);
 
     AppModel& model_;
     const Theme& theme_;
@@ -50,13 +68,18 @@ private:
     QTimer* searchPause_ = nullptr;
     QNetworkAccessManager* network_ = nullptr;
     std::map<QString, QPixmap> thumbs_;
+    // The picture frames of the cards shown, by the address they wait for.
+    std::map<QString, std::vector<QPointer<QLabel>>> waitingThumbs_;
     bool loadedOnce_ = false;
 
     QLabel* words_ = nullptr;
     SearchBox* search_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* grid_ = nullptr;
-    FlowLayout* cards_ = nullptr;
+    QGridLayout* cards_ = nullptr;
+    Columns columns_;
+    // The archive ids of the cards shown, in order.
+    std::vector<QString> shownIds_;
     SheetButton* more_ = nullptr;
     QWidget* empty_ = nullptr;
     QLabel* emptyText_ = nullptr;

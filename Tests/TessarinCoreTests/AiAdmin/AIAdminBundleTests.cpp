@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -98,6 +99,36 @@ TEST(AIAdminBundle, TheLauncherReadsBackAPathWithQuotesAndSpaces) {
     shell.start("/bin/sh", {"-c", line + " echo \"$app\"; break; done"});
     ASSERT_TRUE(shell.waitForFinished());
     EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()).trimmed(), path);
+}
+
+TEST(AIAdminBundle, TheLauncherStartsTheRelayBesideTheAppOrSaysItIsMissing) {
+    QTemporaryDir folder;
+    const QString app = folder.path() + "/It's here";
+    ASSERT_TRUE(QDir().mkpath(app));
+    QFile script(folder.path() + "/launch");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(AIAdminBundle::starter(app).toUtf8());
+    script.close();
+    const auto launch = [&](const QStringList& args) {
+        QProcess shell;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", folder.path());
+        shell.setProcessEnvironment(environment);
+        shell.start("/bin/sh", QStringList{script.fileName()} + args);
+        EXPECT_TRUE(shell.waitForFinished());
+        return std::make_pair(shell.exitCode(), QString::fromUtf8(shell.readAllStandardOutput() +
+                                                                  shell.readAllStandardError()));
+    };
+    if (!QFileInfo::exists("/usr/bin/tessarin-mcp") && !QFileInfo::exists("/usr/local/bin/tessarin-mcp"))
+        EXPECT_EQ(launch({}),
+                  std::make_pair(1, QString("The TESSARIN app is not installed on this computer.\n")));
+
+    QFile relay(app + "/tessarin-mcp");
+    ASSERT_TRUE(relay.open(QIODevice::WriteOnly));
+    relay.write("#!/bin/sh\necho relay \"$@\"\n");
+    relay.close();
+    relay.setPermissions(relay.permissions() | QFileDevice::ExeOwner);
+    EXPECT_EQ(launch({"a b"}), std::make_pair(0, QString("relay a b\n")));
 }
 
 TEST(AIAdminBundle, TheInstallationRecordIsReadLeniently) {

@@ -288,7 +288,8 @@ void ArchiveModel::finishArchiveSignIn(const std::optional<QUrl>& callback, std:
                     std::rethrow_exception(result.error);
                 } catch (const ArchiveError&) {
                 } catch (...) {
-                    text = "The archive could not be reached: " + text;
+                    // No answer from the archive: the platform's words name the cause.
+                    text = "Sign-in failed: " + text;
                 }
                 setArchiveProblem(text);
                 failWith(text);
