@@ -34,6 +34,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -544,7 +545,8 @@ TEST_F(EditStep, ACardWithALongDescriptionLeavesEveryRowOfThePanelInside) {
 }
 
 TEST_F(EditStep, ResetEverythingShowsItIsWorkingAndDropsALookAndTurnWaitingToBeKept) {
-    const qint64 photo = importPhotograph("sherd.jpg");
+    // Small: the reset finds the object again on the whole preview.
+    const qint64 photo = importPhotograph("sherd.jpg", {360, 240});
     makeModel();
     open(photo);
     EditView view(*model, ViewEnv{});
@@ -562,9 +564,9 @@ TEST_F(EditStep, ResetEverythingShowsItIsWorkingAndDropsALookAndTurnWaitingToBeK
     model->part<MeasureModel>().resetEverything(photo);
     EXPECT_FALSE(edit().savePending()) << "neither is stored over the reset";
     EXPECT_TRUE(stage->isBusy()) << "the stage says it is working";
-    ASSERT_TRUE(
-        eventually([&] { return !model->part<MeasureModel>().measure().autoEverythingRunning; }, 60000));
-    eventually([] { return false; }, 700);
+    ASSERT_TRUE(eventually([&] { return !model->part<MeasureModel>().measure().autoEverythingRunning; },
+                           objectFindingWaitMs));
+    EXPECT_FALSE(edit().savePending()) << "nothing waits to be stored over the reset later";
     EXPECT_EQ(presentation(catalog(), photo), Presentation::chartTrue());
     EXPECT_EQ(rotation(catalog(), photo), 0);
     EXPECT_EQ(edit().edit().presentationDraft, Presentation::chartTrue());
@@ -886,11 +888,24 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
     }});
     ReferenceCardSheet* sheet = sheetOwner.get();
     EXPECT_EQ(sheet->date()->text(), "2024-05-03");
+    const auto press = [](QWidget* to, int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(to, &down);
+    };
     sheet->name()->setText("  ");
     EXPECT_FALSE(sheet->save()->isEnabled()) << "a card needs a name";
+    press(sheet->date(), Qt::Key_Return);
+    EXPECT_TRUE(model->part<WindowState>().referenceCardForm()) << "Return stores nothing without a name";
+    press(sheet->date(), Qt::Key_Escape);
+    EXPECT_FALSE(model->part<WindowState>().referenceCardForm()) << "Escape closes the sheet";
+    EXPECT_EQ(referenceCard(catalog(), card)->name, "Strip");
+    model->part<WindowState>().setReferenceCardForm(form);
     sheet->name()->setText("South trench");
     sheet->description()->setPlainText("Raking light, north window");
-    sheet->saveAndClose();
+    press(sheet->description(), Qt::Key_Return);
+    EXPECT_TRUE(model->part<WindowState>().referenceCardForm()) << "Return in the description is a new line";
+    sheet->description()->setPlainText("Raking light, north window");
+    press(sheet->date(), Qt::Key_Return);
     ASSERT_TRUE(referenceCard(catalog(), card).has_value());
     EXPECT_EQ(referenceCard(catalog(), card)->name, "South trench");
     EXPECT_EQ(referenceCard(catalog(), card)->description, "Raking light, north window");
