@@ -3,6 +3,8 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Angles/ViewSides.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MiddleElidedLabel.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -11,12 +13,12 @@
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/ObjectTab/AnglePicker.h"
 #include "TessarinUI/Shared/LinkSearch.h"
+#include "TessarinUI/Shared/RecordPanel.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -65,12 +67,9 @@ AnglesView::AnglesView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (showsHint()) {
-        auto* hint =
-            text(QStringLiteral("This picture is a view of another object. Make it the hero to have it stand "
-                                "for that object in Sort."),
-                 11, QFont::Normal, env_.colors().muted, this);
-        hint->setWordWrap(true);
-        column->addWidget(hint);
+        column->addWidget(new Hint(QStringLiteral("This picture is a view of another object. Make it the "
+                                                  "hero to have it stand for that object in Sort."),
+                                   env_, std::nullopt, this));
     }
     const auto side = ownSide();
     const auto known = ViewSides::side(side);
@@ -136,23 +135,28 @@ QWidget* AnglesView::row(const AngleView& view) {
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     const bool own = view.id == id_;
-    auto* name = text(view.filename, 11, own ? QFont::DemiBold : QFont::Normal, theme.ink, line);
-    name->setMaximumWidth(150);
+    auto* name = new MiddleElidedLabel(view.filename, line);
+    name->setObjectName(QStringLiteral("angleName"));
+    name->setFont(Fonts::system(11, own ? QFont::DemiBold : QFont::Normal));
+    name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
     texts->addWidget(name);
     if (own) {
         texts->addWidget(
             text(view.viewAngle ? ViewSides::name(*view.viewAngle) : QStringLiteral("side not set"), 10,
                  QFont::Normal, theme.stone, line));
     } else {
-        auto* choice = new QComboBox(line);
+        auto* choice = new ChoiceBox(
+            view.viewAngle ? ViewSides::name(*view.viewAngle) : QStringLiteral("— side —"),
+            [this, viewId](QMenu& menu) {
+                connect(menu.addAction(QStringLiteral("— side —")), &QAction::triggered, this,
+                        [this, viewId] { model_.part<RecordActions>().setSide(viewId, QString()); });
+                for (const QString& code : sideChoices())
+                    connect(menu.addAction(ViewSides::name(code)), &QAction::triggered, this,
+                            [this, viewId, code] { model_.part<RecordActions>().setSide(viewId, code); });
+            },
+            env_, line);
+        choice->setObjectName(QStringLiteral("angleSide"));
         choice->setMaximumWidth(110);
-        choice->addItem(QStringLiteral("— side —"), QString());
-        for (const QString& code : sideChoices())
-            choice->addItem(ViewSides::name(code), code);
-        choice->setCurrentIndex(view.viewAngle ? std::max(0, choice->findData(*view.viewAngle)) : 0);
-        connect(choice, &QComboBox::activated, this, [this, viewId, choice](int index) {
-            model_.part<RecordActions>().setSide(viewId, choice->itemData(index).toString());
-        });
         texts->addWidget(choice);
     }
     items->addLayout(texts);
@@ -160,12 +164,12 @@ QWidget* AnglesView::row(const AngleView& view) {
     if (view.id == group_.heroID) {
         items->addWidget(text(QStringLiteral("hero"), 10, QFont::DemiBold, theme.accent, line));
     } else {
-        auto* hero = new QPushButton(QStringLiteral("Make hero"), line);
-        auto* detach = new QPushButton(QStringLiteral("Detach"), line);
-        connect(hero, &QPushButton::clicked, this,
-                [this, viewId] { model_.part<RecordActions>().makeHero(viewId); });
-        connect(detach, &QPushButton::clicked, this,
-                [this, viewId] { model_.part<RecordActions>().detachView(viewId); });
+        auto* hero = new SheetButton(
+            QStringLiteral("Make hero"), false, theme,
+            [this, viewId] { model_.part<RecordActions>().makeHero(viewId); }, line);
+        auto* detach = new SheetButton(
+            QStringLiteral("Detach"), false, theme,
+            [this, viewId] { model_.part<RecordActions>().detachView(viewId); }, line);
         items->addWidget(hero);
         items->addWidget(detach);
     }
