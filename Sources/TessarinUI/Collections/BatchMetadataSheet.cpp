@@ -18,6 +18,7 @@
 #include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -86,12 +87,9 @@ BatchMetadataSheet::BatchMetadataSheet(AppModel& model, std::vector<qint64> ids,
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
     auto* cancel = new SheetButton(QStringLiteral("Cancel"), false, theme, this);
-    cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(cancel, &QPushButton::clicked, this,
-            [this] { model_.part<WindowState>().setBatchMetadataIDs(std::nullopt); });
+    connect(cancel, &QPushButton::clicked, this, [this] { this->cancel(); });
     footer->addWidget(cancel);
     auto* applyButton = new SheetButton(QStringLiteral("Apply"), true, theme, this);
-    applyButton->setShortcut(QKeySequence(Qt::Key_Return));
     connect(applyButton, &QPushButton::clicked, this, [this] { apply(); });
     footer->addWidget(applyButton);
     column->addLayout(footer);
@@ -184,6 +182,19 @@ void BatchMetadataSheet::addRow() {
 void BatchMetadataSheet::removeRow(int row) {
     rows_.erase(rows_.begin() + row);
     rebuild();
+}
+
+void BatchMetadataSheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        apply();
+    else if (event->key() == Qt::Key_Escape)
+        cancel();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void BatchMetadataSheet::cancel() {
+    model_.part<WindowState>().setBatchMetadataIDs(std::nullopt);
 }
 
 void BatchMetadataSheet::apply() {
