@@ -434,6 +434,23 @@ TEST_F(EditStep, BlownHighlightsAndTheMaskAreLaidOverTheDevelopedPicture) {
     EXPECT_TRUE(edit().edit().matteOverlay.isNull());
 }
 
+TEST_F(EditStep, AStateAlreadyShownIsNotDevelopedAgainUnlessItIsStaleInAWayItsKeyDoesNotName) {
+    const qint64 photo = importPhotograph("sherd.jpg", {360, 240});
+    makeModel();
+    open(photo);
+    ASSERT_TRUE(developed());
+    edit().developExposure();
+    EXPECT_FALSE(edit().edit().exposureDeveloping) << "the picture shown is this state's";
+    edit().setShowClipping(true);
+    EXPECT_TRUE(edit().edit().exposureDeveloping) << "a change the key names develops";
+    ASSERT_TRUE(developed());
+    edit().developExposureAnew();
+    EXPECT_TRUE(edit().edit().exposureDeveloping) << "the box found, say";
+    edit().developExposure();
+    ASSERT_TRUE(developed());
+    EXPECT_FALSE(edit().edit().exposureDeveloping) << "the follow-up of an unchanged state is skipped";
+}
+
 TEST_F(EditStep, ADevelopmentForAnotherObjectIsNeverShown) {
     const qint64 first = importPhotograph("first.jpg");
     const qint64 second = importPhotograph("second.jpg", {600, 900});
