@@ -14,6 +14,7 @@
 #include "TessarinUI/ObjectTab/AnglePicker.h"
 #include "TessarinUI/Shared/LinkSearch.h"
 #include "TessarinUI/Shared/RecordPanel.h"
+#include "TessarinUI/Shared/Thumbnail.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,9 +27,11 @@ namespace tessarin {
 namespace {
 
 // The thumbnail of one picture of the group; a double click opens that picture.
-class AngleThumb : public QLabel {
+class AngleThumb : public Thumbnail {
 public:
-    AngleThumb(std::function<void()> open, QWidget* parent) : QLabel(parent), open_(std::move(open)) {}
+    AngleThumb(const std::optional<PictureRef>& picture, const QColor& ground, std::function<void()> open,
+               const ViewEnv& env, QWidget* parent)
+        : Thumbnail(picture, 40, ground, env, parent), open_(std::move(open)) {}
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent*) override { open_(); }
@@ -121,14 +124,9 @@ QWidget* AnglesView::row(const AngleView& view) {
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(8);
     const qint64 viewId = view.id;
-    auto* thumb = new AngleThumb([this, viewId] { model_.part<SortState>().open(viewId); }, line);
-    thumb->setFixedSize(40, 40);
-    thumb->setAlignment(Qt::AlignCenter);
-    thumb->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px").arg(theme.stage.name()));
-    const QImage picture = thumbnail(model_, view.thumbPath);
-    if (!picture.isNull())
-        thumb->setPixmap(
-            QPixmap::fromImage(picture.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    auto* thumb = new AngleThumb(
+        picture(model_, view.thumbPath), theme.stage,
+        [this, viewId] { model_.part<SortState>().open(viewId); }, env_, line);
     Tooltip::attach(thumb, view.filename + " — double-click to open it", env_.isSnapshot);
     items->addWidget(thumb);
 
