@@ -59,7 +59,10 @@ TEST_F(AssessmentReadingTest, anObjectIsMeasuredOnceForItsDevelopment) {
 
     const std::optional<AssessmentSource> source = assessmentSource(*library, id);
     ASSERT_TRUE(source);
-    EXPECT_TRUE(QFile::exists(readingsFile(*library, source->uid)));
+    QFile kept(readingsFile(*library, source->uid));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray stream = kept.readAll();
+    EXPECT_TRUE(stream.startsWith("bvx-") && stream.endsWith("bvx$")) << "an LZFSE stream, no header of ours";
     EXPECT_FALSE(takeAssessmentReadings(*library, id)) << "both readings are current";
 
     // A fresh library object reads the kept file back.

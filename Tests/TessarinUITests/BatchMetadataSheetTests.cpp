@@ -10,6 +10,9 @@
 #include "TessarinUI/Shared/RecordPanel.h"
 #include "TestPaths.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <memory>
 
@@ -142,4 +145,32 @@ TEST_F(BatchMetadataSheetTest, TheFieldChooserListsTheGroupsAndSwitchesTheRow) {
     ASSERT_NE(last, nullptr);
     last->trigger();
     EXPECT_EQ(sheet.rows().front().key, sheet.allFields().back().key);
+}
+
+TEST_F(BatchMetadataSheetTest, ReturnInAValueFieldAppliesAndEscapeCancels) {
+    const auto press = [](QWidget* to, int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(to, &down);
+    };
+    model->part<WindowState>().setBatchMetadataIDs(ids);
+    {
+        BatchMetadataSheet sheet(*model, ids, ViewEnv{}, {});
+        const QString text = keyOfType(sheet, FieldType::text);
+        sheet.chooseField(0, text);
+        QLineEdit* field = sheet.findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        sheet.setValue(0, "Gotland");
+        press(field, Qt::Key_Return);
+        EXPECT_EQ(valueOf(text, ids[2]), "Gotland") << "the value field passes Return on to the sheet";
+        EXPECT_FALSE(model->part<WindowState>().batchMetadataIDs());
+    }
+    model->part<WindowState>().setBatchMetadataIDs(ids);
+    BatchMetadataSheet sheet(*model, ids, ViewEnv{}, {});
+    sheet.chooseField(0, keyOfType(sheet, FieldType::text));
+    QLineEdit* field = sheet.findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    sheet.setValue(0, "Öland");
+    press(field, Qt::Key_Escape);
+    EXPECT_FALSE(model->part<WindowState>().batchMetadataIDs()) << "Escape closes the sheet";
+    EXPECT_EQ(valueOf(keyOfType(sheet, FieldType::text), ids[0]), "Gotland") << "and writes nothing";
 }

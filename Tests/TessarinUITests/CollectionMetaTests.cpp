@@ -4,6 +4,9 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Collections/CollectionMetaView.h"
+#include "TessarinUI/Kit/PanelField.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
@@ -12,7 +15,9 @@
 #include "TestPaths.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 
 using namespace tessarin;
 
@@ -150,3 +155,19 @@ TEST_F(CollectionMetaTest, TheSidebarRowOpensTheSheet) {
 }
 
 } // namespace
+
+TEST_F(CollectionMetaTest, TheBoxesWearThePanelsFieldLook) {
+    CollectionMetaView sheet(*model, trenchRef(), ViewEnv{}, closing());
+    sheet.newPreset();
+    const Theme& theme = ViewEnv{}.colors();
+    const QList<QLineEdit*> lines = sheet.findChildren<QLineEdit*>();
+    ASSERT_GE(lines.size(), 5 + 1) << "five one-line collection fields and the preset's name";
+    for (const QLineEdit* line : lines)
+        EXPECT_EQ(line->styleSheet(), panelFieldStyle(theme));
+    const QList<QPlainTextEdit*> editors = sheet.findChildren<QPlainTextEdit*>();
+    ASSERT_EQ(editors.size(), 2) << "the description and the internal note";
+    for (const QPlainTextEdit* editor : editors) {
+        EXPECT_TRUE(editor->styleSheet().contains("border: 1px solid")) << "a thin outline";
+        EXPECT_GE(editor->minimumHeight(), 54);
+    }
+}

@@ -1,10 +1,12 @@
 #include "ModelFixture.h"
 
 #include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Edit/ExposureSections.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -123,4 +125,39 @@ TEST_F(EditAuto, ResetEverythingOnTheExposureTabAsksFirstAndIsDisabledWhileOneRu
                            objectFindingWaitMs));
     EXPECT_TRUE(presentation(catalog(), id).isChartTrue());
     EXPECT_TRUE(edit().edit().presentationDraft.isChartTrue()) << "the open photograph is read again";
+}
+
+TEST_F(EditAuto, ResetEverythingIsOfferedOnTheMeasureAndExposureTabsAndItsQuestionIsTheModels) {
+    const struct Case {
+        EditTab tab;
+        bool offered;
+    } cases[] = {{EditTab::measure, true},
+                 {EditTab::exposure, true},
+                 {EditTab::object, false},
+                 {EditTab::record, false},
+                 {EditTab::info, false}};
+    // The panels alone, with the object closed: opening the Measure tab on an open object would set
+    // the measuring tools to work, which the question of this test does not need.
+    model->part<SortModel>().setOpenObject(std::nullopt);
+    const ObjectDetails details = *objectDetails(catalog(), id);
+    for (const Case& c : cases) {
+        edit().setEditTab(c.tab);
+        EditPanel panel(*model, id, details, ViewEnv{});
+        EXPECT_EQ(autoChild<SheetButton>(&panel, "resetEverything") != nullptr, c.offered)
+            << title(c.tab).toStdString();
+    }
+    edit().setEditTab(EditTab::measure);
+    EditPanel panel(*model, id, details, ViewEnv{});
+    auto* reset = autoChild<SheetButton>(&panel, "resetEverything");
+    ASSERT_NE(reset, nullptr);
+    reset->click();
+    EXPECT_TRUE(model->part<CanvasModel>().state().resetEverythingAsk);
+    QMessageBox* ask = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "resetEverythingAsk" && top->isVisible())
+            ask = dynamic_cast<QMessageBox*>(top);
+    ASSERT_NE(ask, nullptr);
+    ask->button(QMessageBox::Cancel)->click();
+    EXPECT_FALSE(model->part<CanvasModel>().state().resetEverythingAsk) << "closing the question clears it";
+    EXPECT_FALSE(model->part<MeasureModel>().measure().autoEverythingRunning) << "Cancel changes nothing";
 }

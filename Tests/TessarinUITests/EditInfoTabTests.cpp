@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Archive/ArchiveSync.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
+#include "TessarinUI/Assessment/ValidationRows.h"
 #include "TessarinUI/Edit/EditInfoTab.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
@@ -12,6 +13,7 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Panels/InWordsPanel.h"
 #include "TessarinUI/Shared/ArchiveCloud.h"
+#include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -127,4 +129,38 @@ TEST_F(EditInfo, TheArchiveSectionShowsTheStandingAndSyncsOnlyWhatChanged) {
     EXPECT_TRUE(tab->findChild<QAbstractButton*>("pinsPublic")->isChecked());
     EXPECT_EQ(infoChild<ArchiveCloud>(*tab, "archiveCloud")->look(), ArchiveCloud::Look::changed);
     EXPECT_TRUE(archiveWords(*tab).at(0).isUpper());
+}
+
+TEST_F(EditInfo, TheAssessmentSpeaksOfTheOriginalWithTheStandardsWhenFlatOriginalsAreGraded) {
+    const qint64 id = importDrawn("graded.jpg");
+    makeModel();
+    model->part<EditModel>().setFlatOriginals(true);
+    const auto tab = tabFor(id);
+    auto* rows = tab->findChild<ValidationRows*>();
+    ASSERT_NE(rows, nullptr) << "the export's checks of the original, without a target";
+    QStringList texts;
+    for (const QLabel* label : rows->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(ValidationRows::standardsHeader(std::nullopt)))
+        << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.filter("FADGI").size() > 0) << texts.join('|').toStdString();
+    for (const QLabel* label : tab->findChildren<QLabel*>())
+        EXPECT_NE(label->text(), "Not assessed yet.");
+}
+
+TEST_F(EditInfo, ThePrintResolutionIsOneChoiceOfThreeAndStaysChosen) {
+    const qint64 id = importDrawn("print.jpg");
+    makeModel();
+    auto tab = tabFor(id);
+    auto* choices = infoChild<Segmented>(*tab, "printDpi");
+    ASSERT_NE(choices, nullptr);
+    ASSERT_EQ(choices->options().size(), 3u);
+    EXPECT_EQ(choices->options()[0].second, "72 dpi");
+    EXPECT_EQ(choices->options()[2].second, "300 dpi");
+    EXPECT_EQ(choices->selection(), 300);
+    choices->chosen(150);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(infoChild<Segmented>(*tab, "printDpi")->selection(), 150) << "the rows are drawn again";
+    tab = tabFor(id);
+    EXPECT_EQ(infoChild<Segmented>(*tab, "printDpi")->selection(), 150);
 }

@@ -34,6 +34,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -433,6 +434,23 @@ TEST_F(EditStep, BlownHighlightsAndTheMaskAreLaidOverTheDevelopedPicture) {
     EXPECT_TRUE(edit().edit().matteOverlay.isNull());
 }
 
+TEST_F(EditStep, AStateAlreadyShownIsNotDevelopedAgainUnlessItIsStaleInAWayItsKeyDoesNotName) {
+    const qint64 photo = importPhotograph("sherd.jpg", {360, 240});
+    makeModel();
+    open(photo);
+    ASSERT_TRUE(developed());
+    edit().developExposure();
+    EXPECT_FALSE(edit().edit().exposureDeveloping) << "the picture shown is this state's";
+    edit().setShowClipping(true);
+    EXPECT_TRUE(edit().edit().exposureDeveloping) << "a change the key names develops";
+    ASSERT_TRUE(developed());
+    edit().developExposureAnew();
+    EXPECT_TRUE(edit().edit().exposureDeveloping) << "the box found, say";
+    edit().developExposure();
+    ASSERT_TRUE(developed());
+    EXPECT_FALSE(edit().edit().exposureDeveloping) << "the follow-up of an unchanged state is skipped";
+}
+
 TEST_F(EditStep, ADevelopmentForAnotherObjectIsNeverShown) {
     const qint64 first = importPhotograph("first.jpg");
     const qint64 second = importPhotograph("second.jpg", {600, 900});
@@ -544,7 +562,8 @@ TEST_F(EditStep, ACardWithALongDescriptionLeavesEveryRowOfThePanelInside) {
 }
 
 TEST_F(EditStep, ResetEverythingShowsItIsWorkingAndDropsALookAndTurnWaitingToBeKept) {
-    const qint64 photo = importPhotograph("sherd.jpg");
+    // Small: the reset finds the object again on the whole preview.
+    const qint64 photo = importPhotograph("sherd.jpg", {360, 240});
     makeModel();
     open(photo);
     EditView view(*model, ViewEnv{});
@@ -562,9 +581,9 @@ TEST_F(EditStep, ResetEverythingShowsItIsWorkingAndDropsALookAndTurnWaitingToBeK
     model->part<MeasureModel>().resetEverything(photo);
     EXPECT_FALSE(edit().savePending()) << "neither is stored over the reset";
     EXPECT_TRUE(stage->isBusy()) << "the stage says it is working";
-    ASSERT_TRUE(
-        eventually([&] { return !model->part<MeasureModel>().measure().autoEverythingRunning; }, 60000));
-    eventually([] { return false; }, 700);
+    ASSERT_TRUE(eventually([&] { return !model->part<MeasureModel>().measure().autoEverythingRunning; },
+                           objectFindingWaitMs));
+    EXPECT_FALSE(edit().savePending()) << "nothing waits to be stored over the reset later";
     EXPECT_EQ(presentation(catalog(), photo), Presentation::chartTrue());
     EXPECT_EQ(rotation(catalog(), photo), 0);
     EXPECT_EQ(edit().edit().presentationDraft, Presentation::chartTrue());
@@ -886,11 +905,24 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
     }});
     ReferenceCardSheet* sheet = sheetOwner.get();
     EXPECT_EQ(sheet->date()->text(), "2024-05-03");
+    const auto press = [](QWidget* to, int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(to, &down);
+    };
     sheet->name()->setText("  ");
     EXPECT_FALSE(sheet->save()->isEnabled()) << "a card needs a name";
+    press(sheet->date(), Qt::Key_Return);
+    EXPECT_TRUE(model->part<WindowState>().referenceCardForm()) << "Return stores nothing without a name";
+    press(sheet->date(), Qt::Key_Escape);
+    EXPECT_FALSE(model->part<WindowState>().referenceCardForm()) << "Escape closes the sheet";
+    EXPECT_EQ(referenceCard(catalog(), card)->name, "Strip");
+    model->part<WindowState>().setReferenceCardForm(form);
     sheet->name()->setText("South trench");
     sheet->description()->setPlainText("Raking light, north window");
-    sheet->saveAndClose();
+    press(sheet->description(), Qt::Key_Return);
+    EXPECT_TRUE(model->part<WindowState>().referenceCardForm()) << "Return in the description is a new line";
+    sheet->description()->setPlainText("Raking light, north window");
+    press(sheet->date(), Qt::Key_Return);
     ASSERT_TRUE(referenceCard(catalog(), card).has_value());
     EXPECT_EQ(referenceCard(catalog(), card)->name, "South trench");
     EXPECT_EQ(referenceCard(catalog(), card)->description, "Raking light, north window");

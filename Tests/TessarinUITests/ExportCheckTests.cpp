@@ -2,12 +2,12 @@
 #include "ModelFixture.h"
 #include "TestPaths.h"
 
+#include "TessarinUI/Assessment/ValidationRows.h"
 #include "TessarinUI/Export/ExportCheckStep.h"
 #include "TessarinUI/Export/ExportGallery.h"
 #include "TessarinUI/Export/ExportHover.h"
 #include "TessarinUI/Export/ExportSelectionSummary.h"
 #include "TessarinUI/Export/ExportView.h"
-#include "TessarinUI/Export/ValidationRows.h"
 #include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"

@@ -3,6 +3,7 @@
 
 #include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/ObjectTab/AnglePicker.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -134,6 +136,30 @@ TEST_F(ObjectTabTest, PickingASideAndMakingAViewTheHeroGoThroughTheRecordActions
     model->part<RecordActions>().makeHero(b);
     EXPECT_TRUE(value("SELECT view_of FROM objects WHERE id = ?", {b}).isNull());
     ASSERT_TRUE(eventually([&] { return !tab.angles()->showsHint(); }));
+}
+
+TEST_F(ObjectTabTest, AnotherPicturesRowOffersItsSideAndTheHeroOrDetachAsThePanelsControls) {
+    sql("UPDATE objects SET view_of = ?, view_angle = 'back' WHERE id = ?", {a, b});
+    AnglesView view(*model, b, ViewEnv{});
+    ASSERT_NE(view.findChild<Hint*>(), nullptr) << "b is a view of a";
+    ChoiceBox* side = nullptr;
+    for (ChoiceBox* box : view.findChildren<ChoiceBox*>("angleSide"))
+        side = box;
+    ASSERT_NE(side, nullptr) << "only the hero's row has one: b's own side is picked on the plan";
+    EXPECT_EQ(side->text(), "— side —");
+    std::unique_ptr<QMenu> menu(side->buildMenu());
+    const QList<QAction*> choices = menu->actions();
+    ASSERT_EQ(choices.size(), 12);
+    EXPECT_EQ(choices.front()->text(), "— side —");
+    EXPECT_EQ(choices.back()->text(), "Detail");
+    choices[1]->trigger();
+    EXPECT_EQ(value("SELECT view_angle FROM objects WHERE id = ?", {a}).toText(),
+              AnglesView::sideChoices().front());
+    QStringList buttons;
+    for (const QPushButton* button : view.findChildren<QPushButton*>())
+        if (dynamic_cast<const SheetButton*>(button))
+            buttons << button->text();
+    EXPECT_EQ(buttons, (QStringList{"Make hero", "Detach"})) << "b's own row, as b is not the hero";
 }
 
 TEST_F(ObjectTabTest, TheSearchAddsAnotherPictureAsAViewAndLeavesTheGroupOut) {

@@ -12,6 +12,9 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 
 using namespace tessarin;
@@ -56,7 +59,10 @@ TEST_F(ProcedureEntrySheetTest, RecordsOneEntryForManyObjectsOnceItsFieldsAreSou
 
     sheet.setValue("date", "2026-02-03");
     sheet.setValue("reason", "Study");
-    sheet.save();
+    QLineEdit* field = sheet.findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &returnKey); // Return from a field records
     EXPECT_FALSE(sheet.problem());
     EXPECT_FALSE(model->part<WindowState>().procedureForm()) << "a sound save closes the sheet";
     EXPECT_EQ(model->part<NoticeModel>().notice(), "Intake: recorded for 3 objects");
@@ -83,6 +89,14 @@ TEST_F(ProcedureEntrySheetTest, RecordsOneEntryForManyObjectsOnceItsFieldsAreSou
     EXPECT_FALSE(editing.problem());
     EXPECT_EQ(procedureEntries(catalog(), ids[2], QString("intake")).front().values.at("receipt"), "2026:14");
     EXPECT_FALSE(model->part<NoticeModel>().notice());
+
+    model->part<WindowState>().setProcedureForm(edit);
+    ProcedureEntrySheet escaped(*model, edit, ViewEnv{}, closing());
+    escaped.setValue("receipt", "2026:99");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(escaped.findChild<QLineEdit*>(), &escape);
+    EXPECT_FALSE(model->part<WindowState>().procedureForm()) << "Escape cancels";
+    EXPECT_EQ(procedureEntries(catalog(), ids[2], QString("intake")).front().values.at("receipt"), "2026:14");
 }
 
 TEST_F(ProcedureEntrySheetTest, StoragePlacesKeepOneItemPerLevel) {

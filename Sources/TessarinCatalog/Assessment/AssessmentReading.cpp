@@ -18,6 +18,7 @@
 #include "TessarinCatalog/Scale/ExportScale.h"
 #include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCatalog/Scale/ScaleBasis.h"
+#include "TessarinCore/Compression/LzfseStream.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 
 #include <QDir>
@@ -238,7 +239,10 @@ std::optional<AssessmentReadings::Kept> readKept(const TessarinLibrary& library,
     QFile file(readingsFile(library, uid));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray json = qUncompress(file.readAll());
+    const QByteArray stored = file.readAll();
+    // Files written before the readings were kept as LZFSE hold zlib data.
+    const std::optional<QByteArray> lzfse = LzfseStream::read(stored);
+    const QByteArray json = lzfse ? *lzfse : qUncompress(stored);
     std::optional<AssessmentReadings::Kept> kept = AssessmentReadings::Kept::fromJson(json);
     if (kept)
         library.assessmentReadings().keep(objectId, *kept);
@@ -251,7 +255,8 @@ void writeKept(const TessarinLibrary& library, qint64 objectId, const QString& u
     const QString path = readingsFile(library, uid);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(qCompress(kept.toJson())) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(LzfseStream::write(kept.toJson())) < 0 ||
+        !file.commit())
         qCWarning(logCatalog) << "The assessment readings were not written:" << path << file.errorString();
 }
 

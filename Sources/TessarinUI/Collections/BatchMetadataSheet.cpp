@@ -8,7 +8,6 @@
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
-#include "TessarinUI/Kit/SheetKey.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -19,6 +18,7 @@
 #include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -87,12 +87,9 @@ BatchMetadataSheet::BatchMetadataSheet(AppModel& model, std::vector<qint64> ids,
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
     auto* cancel = new SheetButton(QStringLiteral("Cancel"), false, theme, this);
-    pressOnKey(this, QKeySequence(Qt::Key_Escape), cancel);
-    connect(cancel, &QPushButton::clicked, this,
-            [this] { model_.part<WindowState>().setBatchMetadataIDs(std::nullopt); });
+    connect(cancel, &QPushButton::clicked, this, [this] { this->cancel(); });
     footer->addWidget(cancel);
     auto* applyButton = new SheetButton(QStringLiteral("Apply"), true, theme, this);
-    pressOnKey(this, QKeySequence(Qt::Key_Return), applyButton);
     connect(applyButton, &QPushButton::clicked, this, [this] { apply(); });
     footer->addWidget(applyButton);
     column->addLayout(footer);
@@ -185,6 +182,19 @@ void BatchMetadataSheet::addRow() {
 void BatchMetadataSheet::removeRow(int row) {
     rows_.erase(rows_.begin() + row);
     rebuild();
+}
+
+void BatchMetadataSheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        apply();
+    else if (event->key() == Qt::Key_Escape)
+        cancel();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void BatchMetadataSheet::cancel() {
+    model_.part<WindowState>().setBatchMetadataIDs(std::nullopt);
 }
 
 void BatchMetadataSheet::apply() {

@@ -49,7 +49,13 @@ public:
     // Checks every row; writes and closes only when none complains.
     void apply();
 
+protected:
+    // Return applies and Escape cancels wherever the focus is in the sheet: the lightbox is no
+    // dialog, so no default or cancel button answers them by itself.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void cancel();
     void rebuild();
     QWidget* rowView(int index);
 

@@ -7,7 +7,9 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/MenuText.h"
+#include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
@@ -37,11 +39,15 @@ QLabel* fieldLabel(const QString& words, const Theme& theme, QWidget* parent) {
     return label;
 }
 
-// The themed text box of forms: one line, or a multi-line editor at least 54 high.
+// The themed text box of forms: one line with the panel-field look, or a multi-line editor at least
+// 54 high in a thin rounded outline.
 QWidget* fieldBox(const QString& text, bool multiline, std::function<void(const QString&)> written,
-                  QWidget* parent) {
+                  const Theme& theme, QWidget* parent) {
     if (multiline) {
         auto* box = new QPlainTextEdit(text, parent);
+        box->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 3px; "
+                                          "background: transparent; color: %2; }")
+                               .arg(theme.line.name(QColor::HexArgb), theme.ink.name()));
         box->setFont(Fonts::system(12));
         box->setMinimumHeight(54);
         box->setMaximumHeight(80);
@@ -50,6 +56,7 @@ QWidget* fieldBox(const QString& text, bool multiline, std::function<void(const 
         return box;
     }
     auto* box = new QLineEdit(text, parent);
+    panelField(box, theme);
     box->setFont(Fonts::system(12));
     QObject::connect(box, &QLineEdit::textEdited, box, [written](const QString& typed) { written(typed); });
     return box;
@@ -101,7 +108,7 @@ CollectionMetaView::CollectionMetaView(AppModel& model, const FolderRef& folder,
         const QString key = field.key;
         stack->addWidget(fieldBox(
             valueIn(meta_, key), field.multiline, [this, key](const QString& text) { setMeta(key, text); },
-            form));
+            theme, form));
     }
     auto* presetTitle =
         metaText(QStringLiteral("Metadata preset"), Fonts::system(13, QFont::DemiBold), theme.ink, form);
@@ -217,13 +224,13 @@ void CollectionMetaView::rebuildDraft() {
     stack->setSpacing(10);
     stack->addWidget(fieldLabel(QStringLiteral("Preset name"), theme, holder));
     stack->addWidget(fieldBox(
-        draft_->name, false, [this](const QString& text) { setDraftName(text); }, holder));
+        draft_->name, false, [this](const QString& text) { setDraftName(text); }, theme, holder));
     for (const MetadataField& field : Metadata::schema()) {
         stack->addWidget(fieldLabel(field.label, theme, holder));
         const QString key = field.key;
         stack->addWidget(fieldBox(
             valueIn(draft_->fields, key), false,
-            [this, key](const QString& text) { setDraftField(key, text); }, holder));
+            [this, key](const QString& text) { setDraftField(key, text); }, theme, holder));
     }
     stack->addWidget(metaText(
         QString::fromUtf8(

@@ -10,7 +10,6 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/GrowingTextEdit.h"
 #include "TessarinUI/Kit/SheetButton.h"
-#include "TessarinUI/Kit/SheetKey.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -19,6 +18,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -108,15 +108,24 @@ ProcedureEntrySheet::ProcedureEntrySheet(AppModel& model, const ProcedureForm& f
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = new SheetButton(QStringLiteral("Cancel"), false, theme, this);
-    pressOnKey(this, QKeySequence(Qt::Key_Escape), cancel);
     connect(cancel, &QPushButton::clicked, this, [this] { close_(); });
     buttons->addWidget(cancel);
     save_ =
         new SheetButton(form.entryID ? QStringLiteral("Save") : QStringLiteral("Record"), true, theme, this);
-    pressOnKey(this, QKeySequence(Qt::Key_Return), save_);
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     buttons->addWidget(save_);
     column->addLayout(buttons);
+}
+
+void ProcedureEntrySheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (save_->isEnabled())
+            save();
+    } else if (event->key() == Qt::Key_Escape) {
+        close_();
+    } else {
+        QWidget::keyPressEvent(event);
+    }
 }
 
 QString ProcedureEntrySheet::title() const {

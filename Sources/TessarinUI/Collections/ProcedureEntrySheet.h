@@ -45,6 +45,11 @@ public:
     // What the save button does: writes, then closes unless refused.
     void save();
 
+protected:
+    // Return records and Escape cancels wherever the focus is in the sheet (a long text takes Return
+    // for a new line): the lightbox is no dialog, so no default or cancel button answers them.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void load();
     QWidget* input(const ProcedureField& field);

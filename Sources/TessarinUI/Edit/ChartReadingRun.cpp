@@ -94,8 +94,9 @@ void EditModel::buildMissingProfiles() {
                     qCWarning(uiLog) << "Reading the photographs of a card failed:" << error.what();
                 }
                 const std::optional<qint64> open = model_.part<SortModel>().grid().openObject;
+                // The card's new profile is not named in the picture's key.
                 if (open && std::find(users.begin(), users.end(), *open) != users.end())
-                    developExposure();
+                    developExposureAnew();
                 if (!users.empty())
                     model_.part<MeasureModel>().refreshDisplayPictures(users);
             } else {
@@ -263,7 +264,7 @@ void EditModel::takeBackKeptCard(const UndoStep& step) {
     model_.part<MeasureModel>().refreshDisplayPictures(users);
     // Developed in the next turn, once the undo has set every field it changes.
     if (std::any_of(users.begin(), users.end(), [this](qint64 id) { return isOpen(id); }))
-        QTimer::singleShot(0, this, [this] { developExposure(); });
+        QTimer::singleShot(0, this, [this] { developExposureAnew(); });
     model_.part<CatalogChanges>().announce({users, Change::pictures | Change::presence});
     model_.part<SortModel>().reload();
     bumpRecordTick();

@@ -1,7 +1,6 @@
 #include "TessarinUI/Edit/EditInfoTab.h"
 
 #include "TessarinCatalog/Archive/ArchiveSync.h"
-#include "TessarinCatalog/Assessment/AssessmentReading.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectFacts/Describable.h"
 #include "TessarinCatalog/Pictures/DisplayPictures.h"
@@ -11,8 +10,8 @@
 #include "TessarinCore/Capture/CaptureChecks/CaptureStandard.h"
 #include "TessarinCore/Picture/ImportFormats.h"
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/Assessment/AssessmentRows.h"
 #include "TessarinUI/Assessment/FocusSection.h"
+#include "TessarinUI/Assessment/ValidationRows.h"
 #include "TessarinUI/Edit/PanelParts.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -28,6 +27,7 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Panels/InWordsPanel.h"
 #include "TessarinUI/Shared/ArchiveCloud.h"
+#include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -202,16 +202,7 @@ void EditInfoTab::refresh() {
     column_->addWidget(PanelParts::section(QStringLiteral("Sharpness"), theme));
     column_->addWidget(new FocusSection(model_, id_, env_));
     column_->addWidget(PanelParts::section(QStringLiteral("Assessment"), theme));
-    std::optional<Assessment::Result> result;
-    try {
-        result = assessment(model_.sharedLibrary(), id_, std::nullopt, true);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "Reading the assessment failed:" << error.what();
-    }
-    if (result)
-        column_->addWidget(new AssessmentRows(*result, env_));
-    else
-        column_->addWidget(PanelParts::text(QStringLiteral("Not assessed yet."), theme.muted));
+    column_->addWidget(new ValidationRows(model_, id_, std::nullopt, env_));
 }
 
 void EditInfoTab::addChecklist() {
@@ -383,22 +374,19 @@ void EditInfoTab::addPrintable() {
     column_->addWidget(PanelParts::section(QStringLiteral("Printable size at"), theme));
     const QVariant stored = model_.defaults().value(printDpiKey);
     const int dpi = stored.isValid() ? stored.toInt() : 300;
-    auto* choices = new QWidget;
-    auto* row = new QHBoxLayout(choices);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    for (int each : printResolutions) {
-        auto* button =
-            new SheetButton(QString::number(each) + QStringLiteral(" dpi"), each == dpi, theme, [this, each] {
-                model_.defaults().setValue(printDpiKey, each);
-                // Built again after this click has been delivered.
-                QMetaObject::invokeMethod(
-                    this, [this] { refresh(); }, Qt::QueuedConnection);
-            });
-        row->addWidget(button);
-    }
-    row->addStretch(1);
-    column_->addWidget(choices);
+    Segmented::Options options;
+    for (int each : printResolutions)
+        options.emplace_back(each, QString::number(each) + QStringLiteral(" dpi"));
+    auto* choices = new Segmented(std::move(options), {}, theme);
+    choices->setObjectName(QStringLiteral("printDpi"));
+    choices->setSelection(dpi);
+    choices->chosen = [this](int each) {
+        model_.defaults().setValue(printDpiKey, each);
+        // Built again after this click has been delivered.
+        QMetaObject::invokeMethod(
+            this, [this] { refresh(); }, Qt::QueuedConnection);
+    };
+    column_->addWidget(choices, 0, Qt::AlignLeft);
     const std::optional<PrintSize> size = printSize(model_.library().catalog(), id_, dpi);
     if (!size)
         return;

@@ -345,8 +345,7 @@ EditPanel::EditPanel(AppModel& model, qint64 objectId, const ObjectDetails& deta
         missing_ = panelNotice(missingOriginalText(), Theme::danger);
         inner->addWidget(missing_);
     }
-    // The Measure tab offers its own reset beside its automatic set-up.
-    if (tab == EditTab::exposure)
+    if (tab == EditTab::measure || tab == EditTab::exposure)
         inner->addWidget(resetEverythingButton(model, objectId, env), 0, Qt::AlignLeft);
     const bool metric = card && card->isMetric;
     if (QWidget* view = (*maker(tab))(model, objectId, details, metric, env))

@@ -96,6 +96,7 @@ void EditModel::setEditTab(EditTab tab) {
 
 void EditModel::developExposureAnew() {
     state_.exposureKey.clear();
+    exposureStale_ = true;
     developExposure();
 }
 
@@ -177,6 +178,10 @@ void EditModel::developExposure() {
                                .arg(development.card ? development.card->id : 0)
                                .arg(state_.rotationKept, 0, 'f', 1);
     const QString key = exposureKeyFor(id);
+    // The picture shown is already this state's.
+    if (key == state_.exposureKey && !state_.exposurePicture.isNull() && !exposureStale_)
+        return;
+    exposureStale_ = false;
     const double longest = developCache_->longest();
     std::shared_ptr<DevelopCache> cacheAlive = developCache_;
     set(Field::exposureDeveloping, state_.exposureDeveloping, true);

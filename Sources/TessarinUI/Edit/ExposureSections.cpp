@@ -428,7 +428,7 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
     clearMask_ = new SheetButton(QStringLiteral("Clear"), false, theme,
                                  [this] { model_.part<EditModel>().clearMatteEdits(id_); });
     clearMask_->setObjectName(QStringLiteral("clearMask"));
-    Tooltip::attach(clearMask_, QStringLiteral("Back to the mask Vision found"), env.isSnapshot);
+    Tooltip::attach(clearMask_, QStringLiteral("Back to the mask found automatically"), env.isSnapshot);
     column->addLayout(buttonRow({maskTool_, clearMask_}));
     maskOptions_ = new QWidget(this);
     auto* options = new QVBoxLayout(maskOptions_);
@@ -470,8 +470,8 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
     reset->setObjectName(QStringLiteral("resetToOriginal"));
     Tooltip::attach(
         reset,
-        QStringLiteral("Nothing on how it is shown, no dust healed, not turned, the mask as Vision "
-                       "found it. The card, the crop and the measurements stay."),
+        QStringLiteral("Nothing on how it is shown, no dust healed, not turned, the mask as it was "
+                       "found automatically. The card, the crop and the measurements stay."),
         env.isSnapshot);
     undo_ =
         new SheetButton(QStringLiteral("Undo"), false, theme, [this] { model_.part<UndoModel>().undo(); });

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -120,11 +121,18 @@ ReferenceCardSheet::ReferenceCardSheet(AppModel& model, const ReferenceCardForm&
     column->addLayout(buttons);
     const auto named = [this] { save_->setEnabled(!name_->text().trimmed().isEmpty()); };
     connect(name_, &QLineEdit::textChanged, this, named);
-    connect(name_, &QLineEdit::returnPressed, this, [this] {
+    named();
+}
+
+void ReferenceCardSheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (save_->isEnabled())
             saveAndClose();
-    });
-    named();
+    } else if (event->key() == Qt::Key_Escape) {
+        close_();
+    } else {
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void ReferenceCardSheet::saveAndClose() {

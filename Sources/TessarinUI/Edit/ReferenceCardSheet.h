@@ -36,6 +36,11 @@ public:
     void deleteAndClose();
     static QString deleteQuestion();
 
+protected:
+    // Return keeps or saves (while a name is given) and Escape cancels, from any field but the
+    // description, which takes Return for a new line.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     AppModel& model_;
     std::optional<qint64> card_;

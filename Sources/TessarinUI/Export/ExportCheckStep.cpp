@@ -4,7 +4,6 @@
 #include "TessarinUI/Export/ExportControls.h"
 #include "TessarinUI/Export/ExportSelectionSummary.h"
 #include "TessarinUI/Export/ExportView.h"
-#include "TessarinUI/Export/ValidationRows.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"

@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Assessment/ExportTarget.h"
 #include "TessarinCatalog/Export/ExportReadiness.h"
+#include "TessarinUI/Assessment/ValidationRows.h"
 
 #include <QColor>
 #include <QPointer>
@@ -16,7 +17,6 @@ namespace tessarin {
 
 class ExportSelectionSummary;
 class ExportView;
-class ValidationRows;
 
 // Step 3, "Check": what the pictures are fit for and how many can go, one row per reason that holds
 // objects back (each can light its objects in the gallery), the choice to send the overridable ones

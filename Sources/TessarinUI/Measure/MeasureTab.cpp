@@ -36,9 +36,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -474,32 +472,7 @@ void MeasureTab::objectSize(QVBoxLayout* column, const Reads& reads) {
                env_);
     connect(everything, &QAbstractButton::clicked, this,
             [this] { model_.part<MeasureModel>().autoEverything(id_); });
-    auto* reset = new CardButton(QStringLiteral("Reset everything…"), false, env_);
-    reset->setObjectName(QStringLiteral("resetEverything"));
-    reset->setEnabled(!s.autoEverythingRunning);
-    tooltipped(reset,
-               QStringLiteral("Back to the photograph as it came in: no scale, no crop, shown as developed."),
-               env_);
-    connect(reset, &QAbstractButton::clicked, this, [this] {
-        // Asked without a nested event loop, so that a rebuild meanwhile cannot pull the button away.
-        auto* ask =
-            new QMessageBox(QMessageBox::Question, QStringLiteral("Reset everything?"),
-                            QStringLiteral("The scale, box, crop, look, dust spots and mask of this "
-                                           "photograph are cleared and the object is found again. Ctrl+Z "
-                                           "takes it all back."),
-                            QMessageBox::Cancel, window());
-        ask->setAttribute(Qt::WA_DeleteOnClose);
-        ask->setWindowModality(Qt::WindowModal);
-        QAbstractButton* confirm = ask->addButton(QStringLiteral("Reset"), QMessageBox::AcceptRole);
-        QPointer<MeasureTab> tab(this);
-        const qint64 id = id_;
-        connect(ask, &QMessageBox::buttonClicked, ask, [tab, confirm, id](QAbstractButton* clicked) {
-            if (tab && clicked == confirm)
-                tab->model_.part<MeasureModel>().resetEverything(id);
-        });
-        ask->open();
-    });
-    column->addLayout(row({everything, reset}));
+    column->addLayout(row({everything}));
 }
 
 QWidget* MeasureTab::boardCard(const Reads& reads) {

@@ -3,6 +3,8 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Angles/ViewSides.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MiddleElidedLabel.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -11,12 +13,13 @@
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/ObjectTab/AnglePicker.h"
 #include "TessarinUI/Shared/LinkSearch.h"
+#include "TessarinUI/Shared/RecordPanel.h"
+#include "TessarinUI/Shared/Thumbnail.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -24,9 +27,11 @@ namespace tessarin {
 namespace {
 
 // The thumbnail of one picture of the group; a double click opens that picture.
-class AngleThumb : public QLabel {
+class AngleThumb : public Thumbnail {
 public:
-    AngleThumb(std::function<void()> open, QWidget* parent) : QLabel(parent), open_(std::move(open)) {}
+    AngleThumb(const std::optional<PictureRef>& picture, const QColor& ground, std::function<void()> open,
+               const ViewEnv& env, QWidget* parent)
+        : Thumbnail(picture, 40, ground, env, parent), open_(std::move(open)) {}
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent*) override { open_(); }
@@ -65,12 +70,9 @@ AnglesView::AnglesView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (showsHint()) {
-        auto* hint =
-            text(QStringLiteral("This picture is a view of another object. Make it the hero to have it stand "
-                                "for that object in Sort."),
-                 11, QFont::Normal, env_.colors().muted, this);
-        hint->setWordWrap(true);
-        column->addWidget(hint);
+        column->addWidget(new Hint(QStringLiteral("This picture is a view of another object. Make it the "
+                                                  "hero to have it stand for that object in Sort."),
+                                   env_, std::nullopt, this));
     }
     const auto side = ownSide();
     const auto known = ViewSides::side(side);
@@ -122,37 +124,37 @@ QWidget* AnglesView::row(const AngleView& view) {
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(8);
     const qint64 viewId = view.id;
-    auto* thumb = new AngleThumb([this, viewId] { model_.part<SortState>().open(viewId); }, line);
-    thumb->setFixedSize(40, 40);
-    thumb->setAlignment(Qt::AlignCenter);
-    thumb->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px").arg(theme.stage.name()));
-    const QImage picture = thumbnail(model_, view.thumbPath);
-    if (!picture.isNull())
-        thumb->setPixmap(
-            QPixmap::fromImage(picture.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    auto* thumb = new AngleThumb(
+        picture(model_, view.thumbPath), theme.stage,
+        [this, viewId] { model_.part<SortState>().open(viewId); }, env_, line);
     Tooltip::attach(thumb, view.filename + " — double-click to open it", env_.isSnapshot);
     items->addWidget(thumb);
 
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     const bool own = view.id == id_;
-    auto* name = text(view.filename, 11, own ? QFont::DemiBold : QFont::Normal, theme.ink, line);
-    name->setMaximumWidth(150);
+    auto* name = new MiddleElidedLabel(view.filename, line);
+    name->setObjectName(QStringLiteral("angleName"));
+    name->setFont(Fonts::system(11, own ? QFont::DemiBold : QFont::Normal));
+    name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
     texts->addWidget(name);
     if (own) {
         texts->addWidget(
             text(view.viewAngle ? ViewSides::name(*view.viewAngle) : QStringLiteral("side not set"), 10,
                  QFont::Normal, theme.stone, line));
     } else {
-        auto* choice = new QComboBox(line);
+        auto* choice = new ChoiceBox(
+            view.viewAngle ? ViewSides::name(*view.viewAngle) : QStringLiteral("— side —"),
+            [this, viewId](QMenu& menu) {
+                connect(menu.addAction(QStringLiteral("— side —")), &QAction::triggered, this,
+                        [this, viewId] { model_.part<RecordActions>().setSide(viewId, QString()); });
+                for (const QString& code : sideChoices())
+                    connect(menu.addAction(ViewSides::name(code)), &QAction::triggered, this,
+                            [this, viewId, code] { model_.part<RecordActions>().setSide(viewId, code); });
+            },
+            env_, line);
+        choice->setObjectName(QStringLiteral("angleSide"));
         choice->setMaximumWidth(110);
-        choice->addItem(QStringLiteral("— side —"), QString());
-        for (const QString& code : sideChoices())
-            choice->addItem(ViewSides::name(code), code);
-        choice->setCurrentIndex(view.viewAngle ? std::max(0, choice->findData(*view.viewAngle)) : 0);
-        connect(choice, &QComboBox::activated, this, [this, viewId, choice](int index) {
-            model_.part<RecordActions>().setSide(viewId, choice->itemData(index).toString());
-        });
         texts->addWidget(choice);
     }
     items->addLayout(texts);
@@ -160,12 +162,12 @@ QWidget* AnglesView::row(const AngleView& view) {
     if (view.id == group_.heroID) {
         items->addWidget(text(QStringLiteral("hero"), 10, QFont::DemiBold, theme.accent, line));
     } else {
-        auto* hero = new QPushButton(QStringLiteral("Make hero"), line);
-        auto* detach = new QPushButton(QStringLiteral("Detach"), line);
-        connect(hero, &QPushButton::clicked, this,
-                [this, viewId] { model_.part<RecordActions>().makeHero(viewId); });
-        connect(detach, &QPushButton::clicked, this,
-                [this, viewId] { model_.part<RecordActions>().detachView(viewId); });
+        auto* hero = new SheetButton(
+            QStringLiteral("Make hero"), false, theme,
+            [this, viewId] { model_.part<RecordActions>().makeHero(viewId); }, line);
+        auto* detach = new SheetButton(
+            QStringLiteral("Detach"), false, theme,
+            [this, viewId] { model_.part<RecordActions>().detachView(viewId); }, line);
         items->addWidget(hero);
         items->addWidget(detach);
     }

@@ -267,8 +267,9 @@ QWidget* MetadataForm::exifButton(QWidget* parent) {
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setObjectName(QStringLiteral("exifButton"));
-    button->setIcon(QIcon(Symbols::pixmap(QStringLiteral("doc.text.magnifyingglass"), 13, env_.colors().ink,
+    button->setIcon(QIcon(Symbols::pixmap(QStringLiteral("doc.text.magnifyingglass"), 11, env_.colors().ink,
                                           devicePixelRatioF())));
+    button->setIconSize(QSize(11, 11));
     button->setText(QStringLiteral("EXIF && file metadata…"));
     button->setFont(Fonts::system(12, QFont::Medium));
     button->setStyleSheet(

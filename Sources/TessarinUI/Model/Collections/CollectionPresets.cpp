@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Collections/GalleryModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 #include "TessarinUI/Model/Undo/UndoStep.h"
@@ -112,6 +113,7 @@ bool saveCollectionMeta(AppModel& model, const FolderRef& folder, const FieldMap
     }
     model.part<NoticeModel>().setNotice(QString::fromUtf8("Metadata saved for “") + folder.name +
                                         QString::fromUtf8("”"));
+    model.part<GalleryModel>().reloadCards();
     return true;
 }
 

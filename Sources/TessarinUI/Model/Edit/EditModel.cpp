@@ -96,7 +96,7 @@ void EditModel::subscribe() {
         }
         // A white ground developed without a box is drawn once the box is found.
         if (field == MeasureModel::Field::liveBox && measure.liveBox && awaitingBox_)
-            developExposure();
+            developExposureAnew();
     });
 }
 
@@ -248,7 +248,7 @@ void EditModel::picturesChanged(qint64 objectId) {
     model_.part<MeasureModel>().refreshDisplayPictures({objectId});
     // Developed in the next turn, once the undo or the write has set every field it changes.
     if (isOpen(objectId))
-        QTimer::singleShot(0, this, [this] { developExposure(); });
+        QTimer::singleShot(0, this, [this] { developExposureAnew(); });
 }
 
 void EditModel::chooseReferenceCard(std::optional<qint64> card, const std::vector<qint64>& ids) {

@@ -266,6 +266,8 @@ private:
     std::optional<qint64> lookPendingFor_;
     std::optional<qint64> turnPendingFor_;
     bool exposureAgain_ = false;
+    // The shown picture is stale in a way its key does not name; cleared when a development starts.
+    bool exposureStale_ = false;
     // The last development wanted the white ground but the object had no box yet.
     bool awaitingBox_ = false;
     QTimer* presentationSave_;

@@ -183,7 +183,7 @@ void UndoModel::takeBack(const UndoStep& step) {
                     edit.bumpRecordTick();
                     // Developed in the next turn, once every field the undo changes is set.
                     if (openAmong)
-                        QTimer::singleShot(0, &edit, [&edit] { edit.developExposure(); });
+                        QTimer::singleShot(0, &edit, [&edit] { edit.developExposureAnew(); });
                     model_.part<NoticeModel>().setNotice(QStringLiteral("The cards are back as they were"));
                 },
                 [&](const UndoStep::CardKept&) { model_.part<EditModel>().takeBackKeptCard(step); },

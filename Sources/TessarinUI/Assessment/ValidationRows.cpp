@@ -1,4 +1,4 @@
-#include "TessarinUI/Export/ValidationRows.h"
+#include "TessarinUI/Assessment/ValidationRows.h"
 
 #include "TessarinCatalog/Assessment/AssessmentReading.h"
 #include "TessarinCatalog/Assessment/StandardsInputs.h"
