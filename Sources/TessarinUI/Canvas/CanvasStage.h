@@ -135,7 +135,7 @@ private:
     void paintPieces(QPainter& painter, const CanvasViewport& view);
     void paintMarginBands(QPainter& painter, const CanvasViewport& view);
     void paintSelection(QPainter& painter, const CanvasViewport& view) const;
-    void paintCaptions(QPainter& painter, const CanvasViewport& view) const;
+    void paintCaptions(QPainter& painter, const CanvasViewport& view);
     void paintNotes(QPainter& painter, const CanvasViewport& view) const;
     void paintMeasuring(QPainter& painter, const CanvasViewport& view) const;
     void paintScaleBar(QPainter& painter, const CanvasViewport& view) const;
@@ -180,6 +180,8 @@ private:
     QImage grid_;
     // Piece pictures at the size they were last shown, by picture and size.
     std::map<QString, QImage> scaledPictures_;
+    // Piece captions drawn as they were last shown, by their texts and look.
+    std::map<QString, QImage> captions_;
 };
 
 } // namespace tessarin
