@@ -381,17 +381,13 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
     CanvasPictures& pictures = model_.part<CanvasPictures>();
     const std::vector<CanvasPiece> shown = inView(state.pieces, view, size());
     const qreal ratio = devicePixelRatioF();
-    std::map<QString, QImage> kept;
+    std::map<PictureKey, QImage> kept;
     // Each picture is scaled to the size it is shown at (and, on a plain stage, turned by its
     // piece's turn) once, and then only placed while pieces move: scaling or turning every picture
     // on every frame would make dragging stutter, and the raster engine hands each transformed
     // draw to a thread pool.
     const auto prepared = [&](const QImage& picture, QSize pixels, double turn) {
-        const QString key = QStringLiteral("%1:%2x%3:%4")
-                                .arg(picture.cacheKey())
-                                .arg(pixels.width())
-                                .arg(pixels.height())
-                                .arg(turn, 0, 'g', 17);
+        const PictureKey key{picture.cacheKey(), pixels.width(), pixels.height(), turn};
         QImage result;
         if (const auto found = scaledPictures_.find(key); found != scaledPictures_.end()) {
             result = found->second;
@@ -545,7 +541,7 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
     const Theme& theme = env_.colors();
     const qreal ratio = devicePixelRatioF();
     const bool plainStage = painter.transform().type() == QTransform::TxNone;
-    std::map<QString, QImage> kept;
+    std::map<CaptionKey, QImage> kept;
     for (const CanvasPiece& piece : state.pieces) {
         const CanvasItem::Show show = piece.show.value_or(CanvasItem::Show{});
         struct Line {
@@ -641,13 +637,11 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
             drawCaption(painter, anchor);
             continue;
         }
-        QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|")
-                          .arg(ratio)
-                          .arg(state.grey)
-                          .arg(state.labels)
-                          .arg(plain, bold, after);
-        for (const Line& line : lines)
-            key += line.font.key() + u'|' + line.colour.name(QColor::HexArgb) + u'|' + line.text + u'|';
+        CaptionKey key{ratio, state.grey, state.labels, {plain, bold, after}, {}};
+        for (const Line& line : lines) {
+            std::get<3>(key).append(line.text);
+            std::get<4>(key).emplace_back(line.font.pointSizeF(), line.font.weight(), line.colour.rgba());
+        }
         QImage caption;
         if (const auto found = captions_.find(key); found != captions_.end()) {
             caption = found->second;
