@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Canvas/CanvasStage.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -144,11 +145,29 @@ BENCHMARK(DragOnePieceAndPaintAFrame)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void PaintAFrame(benchmark::State& state) {
     Stage& s = stage();
+    const int decodesBefore = s.model->pictures().decodes();
     for (auto _ : state)
         s.paint();
+    state.counters["decodes"] = double(s.model->pictures().decodes() - decodesBefore);
     bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
 }
 BENCHMARK(PaintAFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frame with every piece turned by a few degrees, as pieces laid out by hand often are.
+void PaintAFrameTurnedPieces(benchmark::State& state) {
+    Stage& s = stage();
+    CanvasModel& canvases = s.model->part<CanvasModel>();
+    const std::vector<CanvasPiece> upright = canvases.state().pieces;
+    for (size_t i = 0; i < upright.size(); ++i)
+        canvases.turnCanvasPiece(upright[i].objectID, 5.0 + double(i % 7) * 4.0);
+    s.paint(); // the first frame at the new turns, as when the turn was made
+    for (auto _ : state)
+        s.paint();
+    bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
+    for (const CanvasPiece& piece : upright)
+        canvases.turnCanvasPiece(piece.objectID, piece.r);
+}
+BENCHMARK(PaintAFrameTurnedPieces)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -2,17 +2,26 @@
 // blur, noise and uneven light, and the whole board calibration of a 24-megapixel one. Where OpenCV's
 // ArUco module is installed, its detector (DICT_4X4_50, default parameters) runs on the same pictures
 // as the reference, scored by the same code: markers found, wrong ids, corner error per marker.
+// The same photographs read from JPEG files time the whole reading, decoding included, beside
+// OpenCV reading the files as grey and detecting in the same run.
 #include "../Tests/Support/Pictures/MarkerRendering.h"
 #include "BenchSupport.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Markers/ArucoDetector.h"
 #include "TessarinCore/Markers/SheetCalibration.h"
+#include "TessarinCore/Picture/JpegLuma.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
 
 #include <benchmark/benchmark.h>
 
 #ifdef TESSARIN_BENCH_OPENCV
 #include <opencv2/aruco.hpp>
+#include <opencv2/imgcodecs.hpp>
 #endif
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -69,6 +78,24 @@ const std::vector<GrayImage>& pictures() {
         std::vector<GrayImage> out;
         for (const View& view : views())
             out.push_back(render(view));
+        return out;
+    }();
+    return all;
+}
+
+// The photographs as a camera writes them: colour JPEGs at quality 92.
+const std::vector<QString>& jpegFiles() {
+    static QTemporaryDir folder;
+    static const std::vector<QString> all = [] {
+        std::vector<QString> out;
+        for (size_t i = 0; i < pictures().size(); ++i) {
+            const GrayImage& grey = pictures()[i];
+            const QImage picture =
+                QImage(grey.pixels.data(), grey.width, grey.height, grey.width, QImage::Format_Grayscale8)
+                    .convertToFormat(QImage::Format_RGB888);
+            out.push_back(folder.filePath(QStringLiteral("view-%1.jpg").arg(i)));
+            picture.save(out.back(), "JPEG", 92);
+        }
         return out;
     }();
     return all;
@@ -149,6 +176,13 @@ std::vector<DetectedMarker> detectOpenCv(const GrayImage& picture) {
     return out;
 }
 
+// OpenCV's reading of a file: decoded as grey, then detected.
+std::vector<DetectedMarker> readOpenCv(const QString& path) {
+    const cv::Mat image = cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
+    return detectOpenCv(
+        GrayImage(image.cols, image.rows, std::vector<std::uint8_t>(image.data, image.data + image.total())));
+}
+
 void detectOpenCvReference(benchmark::State& state) {
     const auto& all = pictures();
     Score s;
@@ -162,6 +196,68 @@ void detectOpenCvReference(benchmark::State& state) {
         double(all.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(detectOpenCvReference)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+#endif
+
+// Reads the markers of each JPEG file as a library object's board is read: from the file's luma.
+void readFromJpeg(benchmark::State& state) {
+    const auto& files = jpegFiles();
+    const auto read = [&](Score& s) {
+        for (size_t i = 0; i < files.size(); ++i)
+            score(views()[i], ArucoDetector::detect(*jpegLuma(files[i])), s);
+    };
+    Score s;
+    for (auto _ : state) {
+        s = {};
+        read(s);
+    }
+    report(state, s);
+    state.counters["perPictureMs"] = benchmark::Counter(
+        double(files.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+#ifdef TESSARIN_BENCH_OPENCV
+    const double openCvMs = bench::bestMs(2, [&] {
+        for (const QString& file : files)
+            readOpenCv(file);
+    });
+    bench::reportAnchor(state, "opencv_read_ms", openCvMs / double(files.size()), double(files.size()));
+#endif
+}
+BENCHMARK(readFromJpeg)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The same files decoded in colour, weighed to grey and detected: the reading before the luma read.
+void readFromJpegInColour(benchmark::State& state) {
+    const auto& files = jpegFiles();
+    Score s;
+    for (auto _ : state) {
+        s = {};
+        for (size_t i = 0; i < files.size(); ++i) {
+            const Picture picture = decodedPicture(files[i]);
+            const std::vector<std::uint8_t> rgb = picture.srgb8Pixels();
+            score(views()[i],
+                  ArucoDetector::detect(*GrayImage::fromRgb(picture.width(), picture.height(), rgb.data(),
+                                                            std::ptrdiff_t(picture.width()) * 3, 3)),
+                  s);
+        }
+    }
+    report(state, s);
+    state.counters["perPictureMs"] = benchmark::Counter(
+        double(files.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(readFromJpegInColour)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+#ifdef TESSARIN_BENCH_OPENCV
+void readFromJpegOpenCvReference(benchmark::State& state) {
+    const auto& files = jpegFiles();
+    Score s;
+    for (auto _ : state) {
+        s = {};
+        for (size_t i = 0; i < files.size(); ++i)
+            score(views()[i], readOpenCv(files[i]), s);
+    }
+    report(state, s);
+    state.counters["perPictureMs"] = benchmark::Counter(
+        double(files.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(readFromJpegOpenCvReference)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 #endif
 
 void calibrateBoard(benchmark::State& state) {

@@ -32,6 +32,7 @@ packages=(
     sqlite3
     # pictures: decoding and encoding, camera raw, EXIF/XMP
     libvips-dev
+    libjpeg62-turbo-dev
     libraw-dev
     libexiv2-dev
     # the object's foreground mask

@@ -100,6 +100,24 @@ TEST_F(Schema, indexesAreExactlyTheDocumentedOnes) {
     });
 }
 
+// An older catalogue's read indexes that wider ones replaced are dropped, not kept beside them.
+TEST_F(Schema, replacedReadIndexesAreDropped) {
+    catalog->writer().write([](Connection& c) {
+        c.execute("CREATE INDEX idx_derivatives_kind_object ON derivatives(kind, object_id)");
+        c.execute("CREATE INDEX idx_calibrations_object_latest ON calibrations(object_id, created_at DESC, "
+                  "id DESC)");
+        ReadIndexes::create(c);
+        EXPECT_EQ(c.fetchValue("SELECT count(*) FROM sqlite_master WHERE name IN "
+                               "('idx_derivatives_kind_object', 'idx_calibrations_object_latest')")
+                      .toInt(),
+                  0);
+        EXPECT_EQ(
+            c.fetchValue("SELECT count(*) FROM sqlite_master WHERE name = 'idx_calibrations_latest_facts'")
+                .toInt(),
+            1);
+    });
+}
+
 TEST_F(Schema, foreignKeysAreExactlyTheDocumentedOnes) {
     read([](Connection& c) {
         using Key = std::tuple<QString, QString, QString, QString, QString>;

@@ -631,6 +631,32 @@ TEST_F(CanvasStepScreen, PiecesAreCutOutAlongTheirSilhouettes) {
     ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-silhouettes.png"));
 }
 
+// A turned piece is drawn turned about its centre, in every frame after the first: the long flint
+// blade stood upright covers the stage above and below its centre, and no longer to its sides.
+TEST_F(CanvasStepScreen, ATurnedPieceIsDrawnTurnedAboutItsCentre) {
+    canvases().createCanvas("Trench 4, the blade turned", {ids[2]});
+    canvases().setViewport(std::nullopt);
+    test::settle(100);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    const auto dark = [&](const QImage& shown, QPointF mm) {
+        return shown.pixelColor(onStage(mm)).lightness() < 160;
+    };
+    for (const double turn : {0.0, 90.0, -90.0}) {
+        canvases().turnCanvasPiece(ids[2], turn);
+        const CanvasPiece blade = canvases().state().pieces.front();
+        const QPointF c = blade.centre();
+        for (int frame = 0; frame < 2; ++frame) {
+            const QImage shown = stage->grab().toImage();
+            const bool upright = turn == 0;
+            EXPECT_EQ(dark(shown, c + QPointF(20, 0)), upright) << turn << "° frame " << frame;
+            EXPECT_EQ(dark(shown, c - QPointF(20, 0)), upright) << turn << "° frame " << frame;
+            EXPECT_EQ(dark(shown, c + QPointF(0, 20)), !upright) << turn << "° frame " << frame;
+            EXPECT_EQ(dark(shown, c - QPointF(0, 20)), !upright) << turn << "° frame " << frame;
+        }
+    }
+}
+
 // Let go over the toolbar's trash, a background picture goes; one undo brings it back where it was.
 TEST_F(CanvasStepScreen, DroppingTheBackgroundOnTheTrashTakesItAway) {
     canvases().createCanvas("Trash", {ids[4]});

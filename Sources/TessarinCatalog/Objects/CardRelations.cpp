@@ -17,8 +17,12 @@ public:
     explicit KeySet(const std::vector<qint64>& keys) {
         const qint64 largest = keys.empty() ? 0 : *std::max_element(keys.begin(), keys.end());
         const qint64 smallest = keys.empty() ? 0 : *std::min_element(keys.begin(), keys.end());
-        // A bitmap while it stays small beside the keys; ids are dense in practice.
-        if (smallest >= 0 && largest <= qint64(keys.size()) * 8 + 4096) {
+        // A bitmap up to the largest key: a test costs a bit read instead of a hash look-up, which
+        // counts for a search that keeps a tenth of 100,000 objects. Up to 2 MB for any key count
+        // (ids are dense in practice, so this covers any real catalogue), beyond that only while it
+        // stays small beside the keys.
+        constexpr qint64 anyCountUpTo = qint64(1) << 24;
+        if (smallest >= 0 && largest <= std::max(anyCountUpTo, qint64(keys.size()) * 8 + 4096)) {
             dense_.assign(size_t(largest) + 1, false);
             for (qint64 key : keys)
                 dense_[size_t(key)] = true;

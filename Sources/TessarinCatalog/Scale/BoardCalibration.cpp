@@ -12,6 +12,7 @@
 #include "TessarinCore/Geometry/GrayImage.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Markers/SheetGeometry.h"
+#include "TessarinCore/Picture/JpegLuma.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
 #include "TessarinCore/Text/Format.h"
@@ -170,17 +171,19 @@ SheetCalibration::Outcome detectBoard(const TessarinLibrary& library, qint64 obj
     const std::optional<QString> path = previewPath(library.catalog(), objectId);
     if (!path)
         throw BoardError(BoardError::Case::noPreview);
-    const Picture picture = decodedPicture(library.url(*path));
-    const std::vector<std::uint8_t> rgb =
-        picture.isNull() ? std::vector<std::uint8_t>() : picture.srgb8Pixels();
-    const std::optional<GrayImage> gray =
-        rgb.empty() ? std::nullopt
-                    : GrayImage::fromRgb(picture.width(), picture.height(), rgb.data(),
-                                         std::ptrdiff_t(picture.width()) * 3, 3);
+    std::optional<GrayImage> gray = jpegLuma(library.url(*path));
+    if (!gray) {
+        const Picture picture = decodedPicture(library.url(*path));
+        const std::vector<std::uint8_t> rgb =
+            picture.isNull() ? std::vector<std::uint8_t>() : picture.srgb8Pixels();
+        if (!rgb.empty())
+            gray = GrayImage::fromRgb(picture.width(), picture.height(), rgb.data(),
+                                      std::ptrdiff_t(picture.width()) * 3, 3);
+    }
     if (!gray)
         throw BoardError(BoardError::Case::noPreview);
 
-    const SheetCalibration::Outcome outcome = SheetCalibration::calibrate(*gray, model, boardSerial(picture));
+    const SheetCalibration::Outcome outcome = SheetCalibration::calibrate(*gray, model, boardSerial(*gray));
     const auto* recipe = std::get_if<RectifyRecipe>(&outcome);
     if (!recipe)
         return outcome;
@@ -205,16 +208,14 @@ SheetCalibration::Outcome detectBoard(const TessarinLibrary& library, qint64 obj
     return outcome;
 }
 
-std::optional<QString> boardSerial(const Picture& picture) {
-    if (picture.isNull())
-        return std::nullopt;
-    const std::vector<std::uint8_t> rgb = picture.srgb8Pixels();
-    if (rgb.empty())
+std::optional<QString> boardSerial(const GrayImage& picture) {
+    if (picture.pixels.empty())
         return std::nullopt;
     try {
         ZXing::DecodeHints hints;
         hints.setFormats(ZXing::BarcodeFormat::QRCode);
-        const ZXing::ImageView image(rgb.data(), picture.width(), picture.height(), ZXing::ImageFormat::RGB);
+        const ZXing::ImageView image(picture.pixels.data(), picture.width, picture.height,
+                                     ZXing::ImageFormat::Lum);
         for (const ZXing::Result& result : ZXing::ReadBarcodes(image, hints)) {
             const QString text = QString::fromStdString(result.text()).trimmed();
             if (result.isValid() && !text.isEmpty())

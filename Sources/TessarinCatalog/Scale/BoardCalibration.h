@@ -9,7 +9,7 @@
 namespace tessarin {
 
 class Catalog;
-class Picture;
+struct GrayImage;
 class TessarinLibrary;
 struct RectifyRecipe;
 enum class SheetModel;
@@ -41,7 +41,7 @@ void applyBoard(const Catalog& catalog, qint64 objectId, const RectifyRecipe& re
 // BoardError::noPreview or what applyBoard throws.
 SheetCalibration::Outcome detectBoard(const TessarinLibrary& library, qint64 objectId,
                                       std::optional<SheetModel> model);
-// The first non-empty text of a QR code in the picture, trimmed; none when there is none.
-std::optional<QString> boardSerial(const Picture& picture);
+// The first non-empty text of a QR code in the picture's brightness, trimmed; none when there is none.
+std::optional<QString> boardSerial(const GrayImage& picture);
 
 } // namespace tessarin

@@ -19,9 +19,10 @@ const std::vector<ReadIndex>& all() {
         // The cards' thumbnails: one kind's rows in object and id order, path included, in one pass.
         {"idx_derivatives_kind_object_id", "derivatives", "kind,object_id,id,path",
          "ON derivatives(kind, object_id, id, path)"},
-        // The cards' latest calibrations: each object's newest first, without a sort.
-        {"idx_calibrations_object_latest", "calibrations", "object_id,created_at,id",
-         "ON calibrations(object_id, created_at DESC, id DESC)"},
+        // The cards' latest calibrations: each object's newest first, without a sort, its validity and
+        // scale included so that the pass reads no table row.
+        {"idx_calibrations_latest_facts", "calibrations", "object_id,created_at,id,is_metric_valid,px_per_mm",
+         "ON calibrations(object_id, created_at DESC, id DESC, is_metric_valid, px_per_mm)"},
         // The grid's cards: every column a card reads from its object, its file facts included, in id
         // order, so that the card query reads neither the table's rows nor their JSON. The
         // expressions are the ones the card query asks for, verbatim.
@@ -48,8 +49,8 @@ const std::vector<ReadIndex>& all() {
 }
 
 void create(Connection& db) {
-    // Replaced by a wider index of the same purpose; dropped so that older catalogues do not keep both.
-    for (const char* retired : {"idx_derivatives_kind_object"})
+    // Replaced by wider indexes of the same purpose; dropped so that older catalogues do not keep both.
+    for (const char* retired : {"idx_derivatives_kind_object", "idx_calibrations_object_latest"})
         db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(retired)));
     for (const ReadIndex& index : all())
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 %2")

@@ -381,39 +381,47 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
     CanvasPictures& pictures = model_.part<CanvasPictures>();
     const std::vector<CanvasPiece> shown = inView(state.pieces, view, size());
     const qreal ratio = devicePixelRatioF();
-    std::map<QString, QImage> kept;
+    std::map<PictureKey, QImage> kept;
+    // Each picture is scaled to the size it is shown at (and, on a plain stage, turned by its
+    // piece's turn) once, and then only placed while pieces move: scaling or turning every picture
+    // on every frame would make dragging stutter, and the raster engine hands each transformed
+    // draw to a thread pool.
+    const auto prepared = [&](const QImage& picture, QSize pixels, double turn) {
+        const PictureKey key{picture.cacheKey(), pixels.width(), pixels.height(), turn};
+        QImage result;
+        if (const auto found = scaledPictures_.find(key); found != scaledPictures_.end()) {
+            result = found->second;
+        } else {
+            result = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (turn != 0)
+                result = result.transformed(QTransform().rotate(turn), Qt::SmoothTransformation);
+            result.setDevicePixelRatio(ratio);
+        }
+        kept[key] = result;
+        return result;
+    };
+    const bool plain = painter.transform().type() == QTransform::TxNone;
     const auto draw = [&](const CanvasPiece& piece, const QImage& picture) {
         if (picture.isNull())
             return;
         const double w = view.scale * piece.wMm, h = view.scale * piece.hMm;
-        // Each picture is scaled to the size it is shown at once, and then only placed while
-        // pieces move: scaling every picture on every frame would make dragging stutter.
         const QSize pixels = QSizeF(w * ratio, h * ratio).toSize().expandedTo(QSize(1, 1));
-        const QString key =
-            QStringLiteral("%1:%2x%3").arg(picture.cacheKey()).arg(pixels.width()).arg(pixels.height());
-        QImage scaled;
-        if (const auto found = scaledPictures_.find(key); found != scaledPictures_.end()) {
-            scaled = found->second;
-        } else {
-            scaled = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            scaled.setDevicePixelRatio(ratio);
-        }
-        kept[key] = scaled;
         const QPointF centre = view.screen(piece.centre());
-        if (std::fmod(piece.r, 360.0) == 0 && painter.transform().type() == QTransform::TxNone) {
-            // An upright piece is copied at whole device pixels at the size it was scaled to, so
-            // the raster engine neither resamples it nor hands its rows to a thread pool.
-            const QPointF corner = (centre - QPointF(w / 2, h / 2)) * ratio;
+        if (!plain) {
             painter.save();
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            painter.drawImage(QPointF(std::round(corner.x()), std::round(corner.y())) / ratio, scaled);
+            painter.translate(centre);
+            painter.rotate(piece.r);
+            painter.drawImage(QRectF(-w / 2, -h / 2, w, h), prepared(picture, pixels, 0));
             painter.restore();
             return;
         }
+        // Copied at whole device pixels with its middle on the piece's centre (a turned picture's
+        // bounding box keeps the picture's middle), so nothing is resampled per frame.
+        const QImage placed = prepared(picture, pixels, std::fmod(piece.r, 360.0));
+        const QPointF corner = centre * ratio - QPointF(placed.width(), placed.height()) / 2;
         painter.save();
-        painter.translate(centre);
-        painter.rotate(piece.r);
-        painter.drawImage(QRectF(-w / 2, -h / 2, w, h), scaled);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QPointF(std::round(corner.x()), std::round(corner.y())) / ratio, placed);
         painter.restore();
     };
     painter.save();
@@ -528,9 +536,12 @@ void CanvasStage::paintMarginBands(QPainter& painter, const CanvasViewport& view
     }
 }
 
-void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) const {
+void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
     const CanvasState& state = model_.part<CanvasModel>().state();
     const Theme& theme = env_.colors();
+    const qreal ratio = devicePixelRatioF();
+    const bool plainStage = painter.transform().type() == QTransform::TxNone;
+    std::map<CaptionKey, QImage> kept;
     for (const CanvasPiece& piece : state.pieces) {
         const CanvasItem::Show show = piece.show.value_or(CanvasItem::Show{});
         struct Line {
@@ -562,61 +573,105 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) c
                             Format::fixed(*mh, 1);
             }
         }
-        double blockHeight = 0, blockWidth = 0;
-        for (const Line& line : lines) {
-            const QFontMetricsF metrics(line.font);
-            blockHeight += metrics.height() + 1;
-            blockWidth = std::max(blockWidth, metrics.horizontalAdvance(line.text));
-        }
-        const QFont labelFont = Fonts::system(11), labelBold = Fonts::system(11, QFont::Bold);
-        const QFontMetricsF labelMetrics(labelFont), boldMetrics(labelBold);
-        const double labelWidth = labelMetrics.horizontalAdvance(plain) +
-                                  boldMetrics.horizontalAdvance(bold) +
-                                  labelMetrics.horizontalAdvance(after) + 14;
-        const double labelHeight = state.labels ? labelMetrics.height() + 6 : 0;
-        const double total = blockHeight + (lines.empty() || !state.labels ? 0 : 3) + labelHeight;
-
         const QPointF c = piece.centre();
         const QPointF bottom(piece.x + piece.box.center().x(), piece.y + piece.box.bottom());
         const QPointF anchor = view.screen(c + turned(bottom - c, piece.r)) + QPointF(0, 22);
-        double y = anchor.y() - total / 2;
-        if (!lines.empty()) {
-            if (state.grey) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.9));
-                painter.drawRoundedRect(
-                    QRectF(anchor.x() - blockWidth / 2 - 4, y - 1, blockWidth + 8, blockHeight + 2), 4, 4);
+
+        // Drawn about the caption's middle into a picture kept while its texts stay the same: laying
+        // out the texts of every piece on every frame took longer than drawing all the pieces.
+        const QFont labelFont = Fonts::system(11), labelBold = Fonts::system(11, QFont::Bold);
+        const auto drawCaption = [&](QPainter& into, QPointF origin) {
+            double blockHeight = 0;
+            for (const Line& line : lines)
+                blockHeight += QFontMetricsF(line.font).height() + 1;
+            const QFontMetricsF labelMetrics(labelFont), boldMetrics(labelBold);
+            const double labelHeight = state.labels ? labelMetrics.height() + 6 : 0;
+            const double total = blockHeight + (lines.empty() || !state.labels ? 0 : 3) + labelHeight;
+            double y = origin.y() - total / 2;
+            if (!lines.empty()) {
+                if (state.grey) {
+                    double blockWidth = 0;
+                    for (const Line& line : lines)
+                        blockWidth =
+                            std::max(blockWidth, QFontMetricsF(line.font).horizontalAdvance(line.text));
+                    into.setPen(Qt::NoPen);
+                    into.setBrush(QColor::fromRgbF(1, 1, 1, 0.9));
+                    into.drawRoundedRect(
+                        QRectF(origin.x() - blockWidth / 2 - 4, y - 1, blockWidth + 8, blockHeight + 2), 4,
+                        4);
+                }
+                for (const Line& line : lines) {
+                    const QFontMetricsF metrics(line.font);
+                    into.setFont(line.font);
+                    into.setPen(line.colour);
+                    into.drawText(QRectF(origin.x() - 200, y, 400, metrics.height()), Qt::AlignCenter,
+                                  line.text);
+                    y += metrics.height() + 1;
+                }
+                y += 2;
             }
+            if (state.labels) {
+                const double labelWidth = labelMetrics.horizontalAdvance(plain) +
+                                          boldMetrics.horizontalAdvance(bold) +
+                                          labelMetrics.horizontalAdvance(after) + 14;
+                const QRectF label(origin.x() - labelWidth / 2, y, labelWidth, labelHeight);
+                into.setPen(Qt::NoPen);
+                QColor backing = stageInk;
+                backing.setAlphaF(0.92);
+                into.setBrush(backing);
+                into.drawRoundedRect(label, 4, 4);
+                into.setPen(Qt::white);
+                double x = label.left() + 7;
+                const double baseline = label.top() + 3 + labelMetrics.ascent();
+                into.setFont(labelFont);
+                into.drawText(QPointF(x, baseline), plain);
+                x += labelMetrics.horizontalAdvance(plain);
+                into.setFont(labelBold);
+                into.drawText(QPointF(x, baseline), bold);
+                x += boldMetrics.horizontalAdvance(bold);
+                into.setFont(labelFont);
+                into.drawText(QPointF(x, baseline), after);
+            }
+        };
+        if (!plainStage) {
+            drawCaption(painter, anchor);
+            continue;
+        }
+        CaptionKey key{ratio, state.grey, state.labels, {plain, bold, after}, {}};
+        for (const Line& line : lines) {
+            std::get<3>(key).append(line.text);
+            std::get<4>(key).emplace_back(line.font.pointSizeF(), line.font.weight(), line.colour.rgba());
+        }
+        QImage caption;
+        if (const auto found = captions_.find(key); found != captions_.end()) {
+            caption = found->second;
+        } else {
+            // Wide enough for the 400-point text lines, the label and the grey backing.
+            const QFontMetricsF labelMetrics(labelFont), boldMetrics(labelBold);
+            double width = 0, height = state.labels ? labelMetrics.height() + 6 + 3 : 0;
             for (const Line& line : lines) {
                 const QFontMetricsF metrics(line.font);
-                painter.setFont(line.font);
-                painter.setPen(line.colour);
-                painter.drawText(QRectF(anchor.x() - 200, y, 400, metrics.height()), Qt::AlignCenter,
-                                 line.text);
-                y += metrics.height() + 1;
+                width = std::max({width, 400.0, metrics.horizontalAdvance(line.text) + 8});
+                height += metrics.height() + 1;
             }
-            y += 2;
+            if (state.labels)
+                width = std::max(width, labelMetrics.horizontalAdvance(plain) +
+                                            boldMetrics.horizontalAdvance(bold) +
+                                            labelMetrics.horizontalAdvance(after) + 14);
+            const QSize pixels(int(std::ceil((width + 4) * ratio / 2)) * 2,
+                               int(std::ceil((height + 6) * ratio / 2)) * 2);
+            caption = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            caption.setDevicePixelRatio(ratio);
+            caption.fill(Qt::transparent);
+            QPainter drawing(&caption);
+            drawing.setRenderHint(QPainter::Antialiasing);
+            drawCaption(drawing, QPointF(pixels.width(), pixels.height()) / ratio / 2);
         }
-        if (state.labels) {
-            const QRectF label(anchor.x() - labelWidth / 2, y, labelWidth, labelHeight);
-            painter.setPen(Qt::NoPen);
-            QColor backing = stageInk;
-            backing.setAlphaF(0.92);
-            painter.setBrush(backing);
-            painter.drawRoundedRect(label, 4, 4);
-            painter.setPen(Qt::white);
-            double x = label.left() + 7;
-            const double baseline = label.top() + 3 + labelMetrics.ascent();
-            painter.setFont(labelFont);
-            painter.drawText(QPointF(x, baseline), plain);
-            x += labelMetrics.horizontalAdvance(plain);
-            painter.setFont(labelBold);
-            painter.drawText(QPointF(x, baseline), bold);
-            x += boldMetrics.horizontalAdvance(bold);
-            painter.setFont(labelFont);
-            painter.drawText(QPointF(x, baseline), after);
-        }
+        kept[key] = caption;
+        const QPointF corner = anchor * ratio - QPointF(caption.width(), caption.height()) / 2;
+        painter.drawImage(QPointF(std::round(corner.x()), std::round(corner.y())) / ratio, caption);
     }
+    captions_ = std::move(kept);
 }
 
 std::optional<std::pair<int, int>> CanvasStage::backgroundHandle(QPointF stage,

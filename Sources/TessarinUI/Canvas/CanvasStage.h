@@ -5,10 +5,12 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <variant>
 
 class QMenu;
@@ -135,7 +137,7 @@ private:
     void paintPieces(QPainter& painter, const CanvasViewport& view);
     void paintMarginBands(QPainter& painter, const CanvasViewport& view);
     void paintSelection(QPainter& painter, const CanvasViewport& view) const;
-    void paintCaptions(QPainter& painter, const CanvasViewport& view) const;
+    void paintCaptions(QPainter& painter, const CanvasViewport& view);
     void paintNotes(QPainter& painter, const CanvasViewport& view) const;
     void paintMeasuring(QPainter& painter, const CanvasViewport& view) const;
     void paintScaleBar(QPainter& painter, const CanvasViewport& view) const;
@@ -178,8 +180,13 @@ private:
     };
     GridKey gridKey_;
     QImage grid_;
-    // Piece pictures at the size they were last shown, by picture and size.
-    std::map<QString, QImage> scaledPictures_;
+    // Piece pictures as they were last shown, by picture, device size and turn.
+    using PictureKey = std::tuple<qint64, int, int, double>;
+    std::map<PictureKey, QImage> scaledPictures_;
+    // Piece captions as they were last drawn, by device pixel ratio, grey stage, size label, their
+    // texts, and each text line's point size, weight and colour.
+    using CaptionKey = std::tuple<qreal, bool, bool, QStringList, std::vector<std::tuple<qreal, int, QRgb>>>;
+    std::map<CaptionKey, QImage> captions_;
 };
 
 } // namespace tessarin
