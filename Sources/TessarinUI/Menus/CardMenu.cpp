@@ -22,7 +22,6 @@
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/NamePrompt.h"
-#include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Trash/TrashModel.h"
@@ -200,16 +199,6 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
                         if (!ids.empty())
                             model.part<WindowState>().setBatchMetadataIDs(ids);
                     }));
-    const std::vector<Place>& places = model.part<PlacesModel>().places();
-    if (!places.empty()) {
-        QMenu* moveTo = menu->addMenu(QStringLiteral("Move to Place"));
-        for (const Place& place : places) {
-            const qint64 placeId = place.id;
-            moveTo->addAction(
-                QString(place.depth * 3, QChar(0x2002)) + menuText(place.name), menu,
-                [&model, actedOn, placeId] { model.part<PlacesModel>().moveObjects(actedOn, placeId); });
-        }
-    }
     std::vector<MetadataPreset> templates;
     try {
         templates = presets(model.library().catalog());
