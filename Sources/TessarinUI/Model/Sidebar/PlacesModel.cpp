@@ -208,13 +208,12 @@ QString PlacesModel::placeConflictQuestion() const {
             break;
         }
     const std::size_t count = conflict_->objects.size();
-    return QStringLiteral(
-               "%1 moved %2 %3 to %4, but %5 moved here since the phone looked. Which move stands?")
-        .arg(conflict_->by.value_or(QStringLiteral("The phone")))
-        .arg(count)
-        .arg(count == 1 ? QStringLiteral("object") : QStringLiteral("objects"))
-        .arg(place)
-        .arg(count == 1 ? QStringLiteral("it was") : QStringLiteral("they were"));
+    // Joined rather than filled in: the phone's name and the place's may hold "%1" themselves.
+    return conflict_->by.value_or(QStringLiteral("The phone")) + QStringLiteral(" moved ") +
+           QString::number(count) +
+           (count == 1 ? QStringLiteral(" object to ") : QStringLiteral(" objects to ")) + place +
+           QStringLiteral(", but ") + (count == 1 ? QStringLiteral("it was") : QStringLiteral("they were")) +
+           QStringLiteral(" moved here since the phone looked. Which move stands?");
 }
 
 void PlacesModel::acceptPhoneMove(const PlaceConflict& conflict) {
