@@ -10,6 +10,7 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Map/MapProjection.h"
+#include "TessarinUI/Map/MapView.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -20,6 +21,7 @@
 #include "TessarinUI/Shared/FilterBar.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -303,7 +305,9 @@ TEST_F(FindSpotTest, TheObjectsMapShowsOnePinPerPlaceAndTheCardOfThePickedOne) {
     ObjectsMapView view(*model, ViewEnv{});
     view.resize(1100, 760);
     view.show();
+    EXPECT_TRUE(view.showsReading());
     ASSERT_TRUE(eventually([&] { return view.places().has_value(); }));
+    EXPECT_FALSE(view.showsReading());
     EXPECT_EQ(view.summary(), "3 objects at 2 places");
     EXPECT_EQ(view.emptyNote(), "");
     view.choose(view.places()->front().id());
@@ -327,6 +331,7 @@ TEST_F(FindSpotTest, TheObjectsMapShowsOnePinPerPlaceAndTheCardOfThePickedOne) {
     sql("INSERT INTO folders (id, name) VALUES (9, 'Coins')");
     model->part<MapState>().setMapFolder(MapState::Folder{9, "Coins"});
     ASSERT_TRUE(eventually([&] { return view.places() && view.places()->empty(); }));
+    EXPECT_FALSE(view.showsReading());
     EXPECT_EQ(view.summary(), "Coins · 0 objects at 0 places");
     EXPECT_EQ(view.emptyNote(),
               "No object in “Coins” has a find spot yet. Place one in Edit › Record › Place on Map.");
@@ -586,4 +591,37 @@ TEST(MapTiles, EachAddressKeepsItsTilesInAFolderOfItsOwnThatEveryRunFinds) {
                       .left(16) +
                   "/7/70/39.png");
     EXPECT_NE(MapView::tileCachePath("/cache", "https://other.example/{z}/{x}/{y}.png", 7, 70, 39), path);
+}
+
+TEST(MapScale, TheBarIsARoundLengthWithinItsRoom) {
+    struct Case {
+        double metresPerPoint;
+        QString label;
+        double width;
+    };
+    for (const Case& c :
+         {Case{1, "100 m", 100}, Case{3, "200 m", 200 / 3.0}, Case{7, "500 m", 500 / 7.0},
+          Case{25, "2 km", 80}, Case{0.05, "5 m", 100}, Case{1500, "100 km", 100000 / 1500.0}}) {
+        const MapView::ScaleBar bar = MapView::scaleBar(c.metresPerPoint, 100);
+        EXPECT_EQ(bar.label, c.label) << c.metresPerPoint;
+        EXPECT_NEAR(bar.width, c.width, 1e-9) << c.metresPerPoint;
+    }
+}
+
+TEST_F(FindSpotTest, TheMapsButtonsZoomAboutTheCentre) {
+    MapView map(QString(), folder.path(), ViewEnv{});
+    map.resize(400, 300);
+    map.show();
+    const double zoom = map.zoom();
+    const MapView::Coordinate centre = map.centre();
+    QList<QAbstractButton*> buttons = map.findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+    EXPECT_GT(buttons[0]->x(), 300) << "at the map's right edge";
+    buttons[0]->click();
+    EXPECT_DOUBLE_EQ(map.zoom(), zoom + 1);
+    buttons[1]->click();
+    buttons[1]->click();
+    EXPECT_DOUBLE_EQ(map.zoom(), zoom - 1);
+    EXPECT_EQ(map.centre(), centre);
 }
