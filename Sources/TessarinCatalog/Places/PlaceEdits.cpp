@@ -6,8 +6,6 @@
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Text/TextTrim.h"
 
-#include <QUuid>
-
 namespace tessarin {
 
 namespace {
@@ -28,7 +26,7 @@ qint64 addPlace(const Catalog& catalog, const QString& name, std::optional<qint6
             throw PlaceError::notFound();
         const SqlValue highest = db.fetchValue(QStringLiteral("SELECT max(number) FROM places"));
         const qint64 number = highest.toInt() + 1;
-        const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+        const QString uid = randomUID();
         db.execute(QStringLiteral("INSERT INTO places (uid, number, parent_id, name) VALUES (?, ?, ?, ?)"),
                    {uid, number, SqlValue(under), trimmed});
         return db.lastInsertRowId();
