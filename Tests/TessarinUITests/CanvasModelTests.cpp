@@ -607,6 +607,13 @@ TEST(CanvasStageReadings, MeasureLabelsAndTheScaleBar) {
     };
     for (const auto& [mm, margin, text] : labels)
         EXPECT_EQ(CanvasStage::measureLabel(mm, margin), text) << mm;
+    // A note pin shows its dot alone without text, and at most three lines of it.
+    EXPECT_EQ(CanvasStage::pinBubbleText(""), "");
+    EXPECT_EQ(CanvasStage::pinBubbleText("Rim"), "Rim");
+    const QString long_ = CanvasStage::pinBubbleText(
+        QString("Burnt layer under the north wall, with charcoal and sherds of two pots ").repeated(5));
+    EXPECT_EQ(long_.count('\n'), 2);
+    EXPECT_TRUE(long_.endsWith(QString::fromUtf8("…")));
     const std::tuple<double, double, QString> bars[] = {
         {2, 100, "10 cm"}, {3, 50, "5 cm"}, {300, 1, "1 mm"}, {0.1, 500, "50 cm"}, {60, 2, "2 mm"},
     };
