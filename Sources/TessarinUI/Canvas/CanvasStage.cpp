@@ -594,8 +594,9 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) c
                 const QFontMetricsF metrics(line.font);
                 painter.setFont(line.font);
                 painter.setPen(line.colour);
-                painter.drawText(QRectF(anchor.x() - 200, y, 400, metrics.height()), Qt::AlignCenter,
-                                 line.text);
+                // Captions keep their natural width: a long title runs past the frame, never cut.
+                painter.drawText(QRectF(anchor.x() - 200, y, 400, metrics.height()),
+                                 Qt::AlignCenter | Qt::TextDontClip, line.text);
                 y += metrics.height() + 1;
             }
             y += 2;
