@@ -18,6 +18,7 @@
 #include "TessarinUI/Places/ObjectsMapView.h"
 #include "TessarinUI/RecordTab/FindSpotMap.h"
 #include "TessarinUI/RecordTab/FindSpotSection.h"
+#include "TessarinUI/RecordTab/RecordTab.h"
 #include "TessarinUI/Shared/FilterBar.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
 
@@ -30,6 +31,7 @@
 #include <QMouseEvent>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 #include <cmath>
@@ -624,4 +626,28 @@ TEST_F(FindSpotTest, TheMapsButtonsZoomAboutTheCentre) {
     buttons[1]->click();
     EXPECT_DOUBLE_EQ(map.zoom(), zoom - 1);
     EXPECT_EQ(map.centre(), centre);
+}
+
+// The section in the record tab follows every change of the record by itself: a removal, its undo,
+// and its own public-map box, which stays where it was stored.
+TEST_F(FindSpotTest, TheRecordTabsSectionFollowsRemovalUndoAndThePublicChoice) {
+    setFindSpot(*model, a, FindSpot::spot(37.9715, 23.7257, std::nullopt));
+    RecordTab tab(*model, a, ViewEnv{});
+    FindSpotSection* section = tab.findSpot();
+    EXPECT_EQ(section->shownLines(), (QStringList{"Placed on the map", "37.97150, 23.72570"}));
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Find spot kept: 37.97150, 23.72570.");
+    setMetadata(catalog(), a, "find_public", "yes");
+    section->refresh();
+    EXPECT_FALSE(section->publicBox()->isChecked()) << "only \"1\" is on";
+    section->publicBox()->click();
+    EXPECT_EQ(field("find_public"), "1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return section->publicBox() && section->publicBox()->isChecked(); }));
+
+    section->removeButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return section->shownLines() == QStringList{"Not placed yet."}; }));
+    EXPECT_EQ(section->publicBox(), nullptr);
+    model->part<UndoModel>().undo();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return section->mapButton()->text() == "Move Pin"; }));
+    ASSERT_TRUE(section->publicBox());
+    EXPECT_TRUE(section->publicBox()->isChecked()) << "the choice stored before the removal";
 }
