@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -650,4 +651,34 @@ TEST_F(FindSpotTest, TheRecordTabsSectionFollowsRemovalUndoAndThePublicChoice) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return section->mapButton()->text() == "Move Pin"; }));
     ASSERT_TRUE(section->publicBox());
     EXPECT_TRUE(section->publicBox()->isChecked()) << "the choice stored before the removal";
+}
+
+// A crowded place keeps the card small: past five objects the list scrolls in 340 points. A place
+// without a name is called a find spot, and one object is counted in the singular.
+TEST_F(FindSpotTest, APlaceCardScrollsPastFiveObjectsAndNamesAnUnnamedPlace) {
+    setFindSpot(catalog(), a, FindSpot::spot(40.1, 20.1, std::nullopt));
+    for (int i = 0; i < 6; ++i)
+        setFindSpot(catalog(), addObject(QString("sherd %1.jpg").arg(i)),
+                    FindSpot::spot(41.5, 21.5, std::nullopt));
+    model->part<MapState>().openMap(std::nullopt);
+    ObjectsMapView view(*model, ViewEnv{});
+    view.resize(900, 700);
+    view.show();
+    ASSERT_TRUE(eventually([&] { return view.places().has_value() && view.places()->size() == 2; }));
+    for (const FindPlace& place : *view.places()) {
+        view.choose(place.id());
+        const QStringList lines = view.cardLines();
+        const auto scrolls = view.findChildren<QScrollArea*>();
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[0], "Find spot");
+        if (place.ids.size() == 1) {
+            EXPECT_EQ(lines[1], "40.10000, 20.10000 · 1 object");
+            EXPECT_TRUE(scrolls.isEmpty());
+        } else {
+            EXPECT_EQ(lines[1], "41.50000, 21.50000 · 6 objects");
+            EXPECT_EQ(lines.size(), 8) << "six rows, no closing line";
+            ASSERT_EQ(scrolls.size(), 1);
+            EXPECT_EQ(scrolls[0]->height(), 340);
+        }
+    }
 }
