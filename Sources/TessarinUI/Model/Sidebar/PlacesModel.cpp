@@ -73,6 +73,7 @@ bool PlacesModel::placeHasChildren(qint64 placeId) const {
 void PlacesModel::reload() {
     try {
         const Catalog& catalog = model_.library().catalog();
+        adoptLocationPaths(catalog);
         std::vector<Place> tree = tessarin::places(catalog);
         std::map<qint64, int> counts = tessarin::placeCounts(catalog);
         store(&PlacesModel::changed, Field::places, places_, std::move(tree));
