@@ -74,13 +74,13 @@ void PlacesModel::reload() {
     try {
         const Catalog& catalog = model_.library().catalog();
         adoptLocationPaths(catalog);
-        std::vector<Place> tree = tessarin::places(catalog);
-        std::map<qint64, int> counts = tessarin::placeCounts(catalog);
-        store(&PlacesModel::changed, Field::places, places_, std::move(tree));
+        // The tree is shown as soon as it is read: when only the counts fail, the new tree stands with
+        // the old counts.
+        store(&PlacesModel::changed, Field::places, places_, tessarin::places(catalog));
         // A library with places keeps a physical archive: only then does the capture service show
         // the places to the phone and carry out the phone's moves.
         model_.library().setKeepsPhysicalArchive(!places_.empty());
-        store(&PlacesModel::changed, Field::placeCounts, counts_, std::move(counts));
+        store(&PlacesModel::changed, Field::placeCounts, counts_, tessarin::placeCounts(catalog));
     } catch (const std::exception& error) {
         model_.part<NoticeModel>().setFailure("The physical archive could not be read: " +
                                               QString::fromUtf8(error.what()));
