@@ -184,3 +184,57 @@ TEST_F(CanvasBackgroundAndPhoneTest, TheCutoutPairIsMadeOnceAndSizedForThePhone)
     sql("UPDATE calibrations SET is_metric_valid = 0 WHERE object_id = ?", {again});
     EXPECT_FALSE(cutoutFiles(*library, again)) << "no true size, no cut-out";
 }
+
+// The pair is made again when either file would disagree with the picture: the mask gone, or the
+// picture developed again after the colour file was written. The mask stays plain grey.
+TEST_F(CanvasBackgroundAndPhoneTest, TheCutoutPairIsRemadeWhenTheMaskGoesOrThePictureChanges) {
+    const qint64 object = scaled("sherd");
+    const QString picture = library->root() + QString("/derivatives/pre-view_%1.png").arg(object);
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(QColor(236, 234, 230));
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(90, 60, 40));
+        painter.drawEllipse(QRectF(120, 90, 160, 120));
+    }
+    ASSERT_TRUE(image.save(picture));
+    const auto first = cutoutFiles(*library, object);
+    ASSERT_TRUE(first);
+    const QImage mask(first->mask);
+    EXPECT_EQ(mask.format(), QImage::Format_Grayscale8);
+    EXPECT_FALSE(mask.hasAlphaChannel());
+
+    const auto ageColour = [&] {
+        QFile colour(first->colour);
+        ASSERT_TRUE(colour.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            colour.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    };
+    ageColour();
+    QFile(first->mask).remove();
+    ASSERT_TRUE(cutoutFiles(*library, object));
+    EXPECT_TRUE(QFileInfo::exists(first->mask));
+    EXPECT_GT(QFileInfo(first->colour).lastModified(), QDateTime::currentDateTime().addDays(-1))
+        << "both files are made again";
+
+    ageColour();
+    ASSERT_TRUE(cutoutFiles(*library, object));
+    EXPECT_GT(QFileInfo(first->colour).lastModified(), QDateTime::currentDateTime().addDays(-1))
+        << "a picture newer than the colour file remakes the pair";
+}
+
+TEST_F(CanvasBackgroundAndPhoneTest, TrashedOrUnscaledObjectsGiveNothingButTheCanvasStillLists) {
+    const qint64 trashed = scaled("gone");
+    sql("UPDATE objects SET deleted_at = datetime('now') WHERE id = ?", {trashed});
+    const qint64 unscaled = test::insertObject(library->catalog(), "u", "u.jpg");
+    EXPECT_FALSE(arPieceForPhone(*library, trashed));
+    EXPECT_FALSE(arPiecePicture(*library, trashed));
+    EXPECT_FALSE(cutoutFiles(*library, trashed));
+
+    CanvasLayout layout;
+    layout.items = {{trashed, 0, 0}, {unscaled, 5, 5}};
+    const auto pieces = canvasPiecesForPhone(*library, createCanvas(library->catalog(), "Shelf", layout));
+    ASSERT_TRUE(pieces) << "a canvas whose objects cannot stand at true size is still a canvas";
+    EXPECT_TRUE(pieces->empty());
+}

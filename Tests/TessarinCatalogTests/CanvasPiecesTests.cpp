@@ -5,7 +5,9 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
+#include "TessarinCore/Picture/CropSquare.h"
 
 #include <QDir>
 #include <QImage>
@@ -139,6 +141,7 @@ TEST_F(CanvasPiecesTest, ReferenceAndObjectBoxesInMillimetres) {
         {R"([{"x":500,"y":20},{"x":900,"y":80}])", QRectF(0, 0, 20, 10)},
         {R"([{"x":50,"y":20},{"x":55,"y":80}])", QRectF(0, 0, 20, 10)},
         {R"([{"x":50,"y":20}])", QRectF(0, 0, 20, 10)},
+        {R"([{"x":150,"y":80},{"x":50,"y":20},{"x":"0"}])", QRectF(0, 0, 20, 10)},
         {"not json", QRectF(0, 0, 20, 10)},
     };
     for (const Case& c : cases) {
@@ -175,4 +178,18 @@ TEST_F(CanvasPiecesTest, RefreshingKeepsPlacementAndDropsWhatNoLongerResolves) {
     EXPECT_EQ(result.pieces[0].note, "kept");
     ASSERT_EQ(result.dropped.size(), 1u);
     EXPECT_EQ(result.dropped[0], current[1]);
+}
+
+// The developed picture is cut to the crop, so a box marked on the whole picture moves with it; the
+// preview is not cut and keeps the box where it was marked.
+TEST_F(CanvasPiecesTest, TheReferenceBoxFollowsTheCropOfTheDevelopedPicture) {
+    const qint64 object = test::insertObject(library->catalog(), "cropped", "cropped.jpg");
+    picture(object, "preview", 400, 300);
+    calibrate(object, 10, true, "2024-01-01", "box", QString(R"([{"x":150,"y":80},{"x":350,"y":180}])"));
+    setCrop(library->catalog(), object, CropSquare{100, 50, 300});
+    EXPECT_EQ(canvasPieces(*library, {}, {object}).pieces.at(0).box, QRectF(15, 8, 20, 10));
+    picture(object, "adjusted", 300, 300);
+    const CanvasPiece baked = canvasPieces(*library, {}, {object}).pieces.at(0);
+    ASSERT_TRUE(baked.baked);
+    EXPECT_EQ(baked.box, QRectF(5, 3, 20, 10));
 }

@@ -144,3 +144,20 @@ TEST_F(CanvasStoreTest, AGroupHasOneHiddenCanvas) {
     EXPECT_EQ(canvas(*catalog, first)->layout, CanvasLayout{});
     EXPECT_TRUE(canvasCards(*catalog).empty());
 }
+
+// One damaged row must not hide every other canvas from the gallery and the sidebar.
+TEST_F(CanvasStoreTest, ARowThatIsNotJsonListsWithNoItemsBesideTheOthers) {
+    const qint64 good = createCanvas(*catalog, "Good", CanvasLayout{{{1, 0, 0}}, std::nullopt, std::nullopt});
+    const qint64 broken = createCanvas(*catalog, "Broken", {});
+    run(QString("UPDATE boards SET layout_json = 'not json', color_label = 'mauve', "
+                "updated_at = '2020-01-01 00:00:00' WHERE id = %1")
+            .arg(broken));
+    const auto cards = canvasCards(*catalog);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards.at(0).id, good);
+    EXPECT_EQ(cards.at(0).count, 1);
+    EXPECT_EQ(cards.at(1).count, 0);
+    EXPECT_FALSE(cards.at(1).colorLabel);
+    EXPECT_EQ(canvas(*catalog, broken)->layout, CanvasLayout{});
+    EXPECT_THROW(updateCanvas(*catalog, broken, {}), CanvasLayoutError);
+}

@@ -2,10 +2,13 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Places/LabelPayloads.h"
+#include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace tessarin;
 
@@ -21,6 +24,29 @@ TEST(LabelPayloads, WrittenPayloadsReadBackToThisLibraryAndTheUid) {
     EXPECT_EQ(object, "TESSARIN-OBJECT:" + library + ":obj-7");
     EXPECT_EQ(parseObjectLabel(object), (ObjectLabelText{library, "obj-7"}));
     EXPECT_EQ(libraryUID(*catalog), library);
+}
+
+TEST(LabelPayloads, UidsAreTwelveCharactersThatCannotBeMistaken) {
+    const QRegularExpression alphabet(
+        QRegularExpression::anchoredPattern("[abcdefghjkmnpqrstuvwxyz2-9]{12}"));
+    std::set<QString> made;
+    for (int i = 0; i < 200; ++i) {
+        const QString uid = randomUID();
+        EXPECT_TRUE(alphabet.match(uid).hasMatch()) << uid.toStdString();
+        made.insert(uid);
+    }
+    EXPECT_EQ(made.size(), 200u);
+    // A place made here and the library itself are named the same way, so a label's payload splits
+    // back at its colons.
+    const auto catalog = Catalog::inMemory();
+    const qint64 box = addPlace(*catalog, "Box 4", std::nullopt);
+    const QString uid = places(*catalog).front().uid;
+    EXPECT_TRUE(alphabet.match(uid).hasMatch()) << uid.toStdString();
+    EXPECT_TRUE(alphabet.match(libraryUID(*catalog)).hasMatch());
+    Place place;
+    place.id = box;
+    place.uid = uid;
+    EXPECT_EQ(parsePlaceLabel(labelPayload(*catalog, place)), (PlaceLabelText{libraryUID(*catalog), uid}));
 }
 
 TEST(LabelPayloads, ReadingFollowsTheFormatsRules) {

@@ -117,3 +117,31 @@ TEST_F(PlaceMovesTest, OnlyAnEmptyPlaceIsRemovedAndTheTrashHoldsNothing) {
     EXPECT_TRUE(places(*catalog).empty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM procedure_entries"), 1);
 }
+
+// An entry that names its place by path alone (typed in collection management, or older than the
+// tree) gets its places made, under those already there, so its object stands in a place; two
+// objects on one path share the places, and an entry whose uid is known is left to that place.
+TEST_F(PlaceMovesTest, PathsRecordedWithoutAKnownPlaceAreAdopted) {
+    const auto entry = [&](qint64 object, const QString& fields) {
+        sql("INSERT INTO procedure_entries (procedure, happened_on, fields_json) VALUES ('location', "
+            "'2026-01-01', ?)",
+            {fields});
+        sql("INSERT INTO procedure_entry_objects (entry_id, object_id) VALUES (last_insert_rowid(), ?)",
+            {object});
+    };
+    entry(1, R"({"places":{"to":["Store 1","B","Box 9"]},"values":{"place":"gone"}})");
+    entry(2, R"({"places":{"to":[" Store 1 ","B","Box 9"]}})");
+    entry(3, R"({"places":{"to":["Store 1"]},"values":{"place":"c"}})");
+    adoptLocationPaths(*catalog);
+    adoptLocationPaths(*catalog);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM places"), 4) << "one box made, under Store 1 › B, once";
+    const qint64 box = count("SELECT id FROM places WHERE name = 'Box 9' AND parent_id = 2");
+    ASSERT_GT(box, 0);
+    EXPECT_EQ(count("SELECT number FROM places WHERE name = 'Box 9'"), 4);
+    const auto current = currentPlaces(*catalog);
+    EXPECT_EQ(current.at(1), box);
+    EXPECT_EQ(current.at(2), box);
+    EXPECT_EQ(current.at(3), 3) << "a known uid wins over the path";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM procedure_entries WHERE fields_json LIKE '%Box 9%'"), 2)
+        << "entries stay as written";
+}

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTest>
 
 using namespace tessarin;
 
@@ -610,6 +611,13 @@ TEST(CanvasStageReadings, MeasureLabelsAndTheScaleBar) {
     };
     for (const auto& [mm, margin, text] : labels)
         EXPECT_EQ(CanvasStage::measureLabel(mm, margin), text) << mm;
+    // A note pin shows its dot alone without text, and at most three lines of it.
+    EXPECT_EQ(CanvasStage::pinBubbleText(""), "");
+    EXPECT_EQ(CanvasStage::pinBubbleText("Rim"), "Rim");
+    const QString long_ = CanvasStage::pinBubbleText(
+        QString("Burnt layer under the north wall, with charcoal and sherds of two pots ").repeated(5));
+    EXPECT_EQ(long_.count('\n'), 2);
+    EXPECT_TRUE(long_.endsWith(QString::fromUtf8("…")));
     const std::tuple<double, double, QString> bars[] = {
         {2, 100, "10 cm"}, {3, 50, "5 cm"}, {300, 1, "1 mm"}, {0.1, 500, "50 cm"}, {60, 2, "2 mm"},
     };
@@ -617,4 +625,86 @@ TEST(CanvasStageReadings, MeasureLabelsAndTheScaleBar) {
         EXPECT_EQ(CanvasStage::scaleBar(scale).first, length) << scale;
         EXPECT_EQ(CanvasStage::scaleBar(scale).second, caption) << scale;
     }
+}
+
+// What happens to a canvas note depends on where it ends: emptied it goes, dragged while attached it
+// stays attached at its new place, dropped where no picture is it stays a canvas note and keeps its place.
+TEST_F(CanvasModelTest, ACanvasNoteEditedDraggedAndDroppedBesideThePieces) {
+    const qint64 a = scaled("a.jpg"), b = scaled("b.jpg");
+    CanvasLayout layout;
+    layout.items = {{a, 0, 0, 90.0, {}, {}, {}, 1}, {b, 5, 0, 0.0, {}, {}, {}, 2}};
+    CanvasAnnotation free{200, 200, "free"};
+    CanvasAnnotation attached{0, 0, "on a", a, 0.0, 0.0};
+    layout.annotations = std::vector<CanvasAnnotation>{free, attached};
+    const qint64 id = createCanvas(catalog(), "Notes", layout);
+    canvases().openCanvas(id);
+    EXPECT_EQ(canvases().pieceUnder({8, 2})->objectID, b) << "where two pieces overlap, the one on top";
+
+    // Dragged to the centre of the turned piece a, the attached note keeps its offset in a's frame.
+    const CanvasPiece turned = state().pieces[0];
+    canvases().beginCanvasEdit();
+    canvases().placeCanvasAnnotation(1, turned.centre());
+    EXPECT_NEAR(*state().annotations[1].dx, 10, 1e-9);
+    EXPECT_NEAR(*state().annotations[1].dy, 5, 1e-9);
+    canvases().endCanvasEdit();
+
+    canvases().beginCanvasEdit();
+    canvases().placeCanvasAnnotation(0, {300, 250});
+    canvases().dropCanvasAnnotation(0);
+    ASSERT_EQ(stored(id).annotations->size(), 2u);
+    EXPECT_EQ(stored(id).annotations->at(0).x, 300) << "dropped beside the pieces, saved where it lies";
+    EXPECT_TRUE(state().objectNotes.empty());
+
+    canvases().editCanvasAnnotation(0, " \n ");
+    ASSERT_EQ(stored(id).annotations->size(), 1u) << "an emptied note does not stay";
+    EXPECT_EQ(stored(id).annotations->at(0).text, "on a");
+    canvases().undoCanvas();
+    EXPECT_EQ(state().annotations.size(), 2u);
+    // Line breaks around a text are trimmed like spaces: a note of line breaks alone is no note.
+    canvases().addCanvasAnnotation(1, 1, "\n\n", std::nullopt, false);
+    canvases().addObjectNote(a, 0.5, 0.5, " \n", std::nullopt, false);
+    EXPECT_EQ(state().annotations.size(), 2u);
+    EXPECT_TRUE(state().objectNotes.empty());
+    canvases().editCanvasAnnotation(1, "rim\n");
+    canvases().setCanvasCaption(b, QString("Front\n"), QString("\n"), std::nullopt);
+    EXPECT_EQ(stored(id).annotations->at(1).text, "rim");
+    EXPECT_EQ(stored(id).items[1].title, "Front");
+    EXPECT_FALSE(stored(id).items[1].note);
+    EXPECT_EQ(stored(id).items[1].show->note, false);
+    canvases().editCanvasAnnotation(7, "out of range");
+    canvases().deleteCanvasAnnotation(-1);
+    EXPECT_EQ(state().annotations.size(), 2u);
+}
+
+TEST_F(CanvasModelTest, ThePlacingPromptWaitsForTheMarkerToBeSeen) {
+    const qint64 id = library->newCanvas("Marker");
+    canvases().openCanvas(id, {scaled("a.jpg")});
+    canvases().notePromptDelay = 0.05;
+    canvases().placeCanvasNote({400, 400});
+    ASSERT_TRUE(state().blip);
+    EXPECT_FALSE(model->part<WindowState>().namePrompt()) << "the marker shows first";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->part<WindowState>().namePrompt().has_value(); }));
+}
+
+TEST_F(CanvasModelTest, ThePDFOfAGroupCanvasAndAPDFThatCannotBeWritten) {
+    const qint64 group = groupCanvas(catalog(), 3);
+    canvases().openCanvas(group);
+    int shown = 0;
+    canvases().exportCanvasPDF();
+    EXPECT_FALSE(model->part<WindowState>().lightbox()) << "no sheet for a canvas without pieces";
+
+    canvases().openCanvas(group, {scaled("a.jpg")});
+    QString proposed;
+    canvases().choosePDF = [&](const QString& name) {
+        proposed = name;
+        ++shown;
+        return std::optional<QString>(folder.filePath("no such folder/out.pdf"));
+    };
+    canvases().saveCanvasPDF(CanvasPDFOptions{});
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(proposed, "Fragments on a canvas.pdf");
+    ASSERT_TRUE(failure());
+    EXPECT_TRUE(failure()->startsWith("The PDF was not saved: ")) << failure()->toStdString();
+    EXPECT_NE(notice(), std::optional<QString>("PDF saved at true scale → " +
+                                               folder.filePath("no such folder/out.pdf")));
 }

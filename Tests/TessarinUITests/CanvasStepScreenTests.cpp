@@ -208,6 +208,14 @@ TEST_F(CanvasStepScreen, TheGalleryListsCanvasesAndOpensThem) {
     EXPECT_EQ(gallery()->countLabel()->text(), "3 canvases");
     ASSERT_EQ(gallery()->cards().size(), 3u);
     EXPECT_TRUE(gallery()->cards()[0]->countLine().startsWith("1 object · "));
+    // A long note takes three lines at most and says that it goes on.
+    CanvasCard noted = gallery()->cards()[0]->card();
+    noted.note = QString("Sherds from the north room, layer 4, with the loom weights and the burnt grain ")
+                     .repeated(4);
+    noted.noteVisible = true;
+    const QString shown = CanvasCardView(model(), noted, ViewEnv{}).noteText();
+    EXPECT_EQ(shown.count('\n'), 2);
+    EXPECT_TRUE(shown.endsWith(QString::fromUtf8("…")));
     EXPECT_EQ(CanvasGalleryView::columnsFor(497), 1);
     EXPECT_EQ(CanvasGalleryView::columnsFor(498), 2);
     EXPECT_EQ(CanvasGalleryView::columnsFor(100), 1);

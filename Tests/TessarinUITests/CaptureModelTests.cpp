@@ -185,6 +185,15 @@ TEST_F(CaptureModelTest, PhoneMovesAndCollectionsBecomeNotices) {
         model->part<PlacesModel>().placeConflictQuestion(),
         "Ada moved 3 objects to another place, but they were moved here since the phone looked. Which move "
         "stands?");
+    // The phone's name is the phone's own text, kept as it came.
+    PlaceConflict named;
+    named.objects = {1};
+    named.toPlace = 5;
+    named.by = "Ana %2 %5";
+    model->part<PlacesModel>().setPlaceConflict(named);
+    EXPECT_EQ(model->part<PlacesModel>().placeConflictQuestion(),
+              "Ana %2 %5 moved 1 object to Shelf A, but it was moved here since the phone looked. Which move "
+              "stands?");
     // Without a target place nothing is asked.
     model->part<PlacesModel>().setPlaceConflict(std::nullopt);
     move.toPlace.reset();

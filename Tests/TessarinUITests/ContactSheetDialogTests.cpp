@@ -3,13 +3,16 @@
 #include "ModelFixture.h"
 #include "TessarinCatalog/ContactSheet/ContactSheet.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/PlaceTreeChoices.h"
 #include "TessarinUI/Sidebar/ContactSheetView.h"
 #include "TestPaths.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QSlider>
@@ -131,4 +134,78 @@ TEST_F(ContactSheetDialog, RecordFieldsCaptionThePicturesInTheSchemasOrder) {
 
     view.findChild<QAbstractButton*>("field-" + offered[0].key)->click();
     EXPECT_EQ(view.options().fields, (std::vector<ContactSheetField>{offered[2]}));
+}
+
+namespace {
+
+QLabel* labelSaying(const QWidget& view, const QString& text) {
+    for (QLabel* label : view.findChildren<QLabel*>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ContactSheetDialog, RowsAreFittedToThePaperAndThenLeftToTheUser) {
+    ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
+                          LightboxClose{});
+    const auto fitted = [&] { return ContactSheetLayout(view.options(), 18).fittedRows; };
+    const auto tightNoteShown = [&] {
+        QLabel* note = labelSaying(view, "More rows than the page holds at this width, so the pictures are "
+                                         "smaller than the column.");
+        return note && note->isVisibleTo(&view);
+    };
+    EXPECT_EQ(view.rows(), 4);
+    EXPECT_EQ(view.downSlider()->value(), 4);
+    EXPECT_TRUE(labelSaying(view, "4")) << "the sliders show their values";
+
+    // More columns keep the rows the user has; the paper fits them again.
+    view.acrossSlider()->setValue(8);
+    EXPECT_EQ(view.rows(), 4);
+    view.paperChoice()->setCurrentIndex(int(ContactSheetOptions::Paper::a3Portrait));
+    EXPECT_EQ(view.rows(), fitted());
+    EXPECT_GT(view.rows(), 4);
+    EXPECT_EQ(view.downSlider()->value(), view.rows());
+
+    EXPECT_FALSE(tightNoteShown());
+    view.downSlider()->setValue(12);
+    EXPECT_TRUE(tightNoteShown());
+    view.downSlider()->setValue(fitted());
+    EXPECT_FALSE(tightNoteShown());
+}
+
+TEST_F(ContactSheetDialog, SavingShowsItsPagesFromTheStart) {
+    ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
+                          LightboxClose{[this] { ++closed; }});
+    view.acrossSlider()->setValue(3);
+    view.downSlider()->setValue(3);
+    view.saveTo(folder.path() + "/sheet.pdf");
+    EXPECT_EQ(view.progressText(), "Page 0 of 2");
+    ASSERT_TRUE(eventually([&] { return closed == 1; }));
+    EXPECT_EQ(view.progressText(), "");
+}
+
+TEST_F(ContactSheetDialog, TheTreeKindShowsItsPaperAndSharesTheTitleSwitch) {
+    ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
+                          LightboxClose{});
+    QLabel* onePage = labelSaying(view, "One page · A3, on its side");
+    ASSERT_TRUE(onePage);
+    EXPECT_FALSE(onePage->isVisibleTo(&view));
+    view.setKind(true);
+    EXPECT_TRUE(onePage->isVisibleTo(&view));
+    EXPECT_FALSE(labelSaying(view, "Page 1 of 2")->isVisibleTo(&view));
+
+    view.treeChoices()->titleBox()->click();
+    EXPECT_FALSE(view.treeOptions().heading);
+    view.setKind(false);
+    EXPECT_FALSE(view.options().heading);
+    QAbstractButton* sheetTitle = nullptr;
+    for (QAbstractButton* box : view.findChildren<QAbstractButton*>())
+        if (box->text() == "The collection’s name at the top of every page")
+            sheetTitle = box;
+    ASSERT_TRUE(sheetTitle);
+    EXPECT_FALSE(sheetTitle->isChecked());
+    sheetTitle->click();
+    EXPECT_TRUE(view.treeChoices()->titleBox()->isChecked());
 }

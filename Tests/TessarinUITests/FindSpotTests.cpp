@@ -10,6 +10,7 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Map/MapProjection.h"
+#include "TessarinUI/Map/MapView.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -17,17 +18,21 @@
 #include "TessarinUI/Places/ObjectsMapView.h"
 #include "TessarinUI/RecordTab/FindSpotMap.h"
 #include "TessarinUI/RecordTab/FindSpotSection.h"
+#include "TessarinUI/RecordTab/RecordTab.h"
 #include "TessarinUI/Shared/FilterBar.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 #include <cmath>
@@ -303,7 +308,9 @@ TEST_F(FindSpotTest, TheObjectsMapShowsOnePinPerPlaceAndTheCardOfThePickedOne) {
     ObjectsMapView view(*model, ViewEnv{});
     view.resize(1100, 760);
     view.show();
+    EXPECT_TRUE(view.showsReading());
     ASSERT_TRUE(eventually([&] { return view.places().has_value(); }));
+    EXPECT_FALSE(view.showsReading());
     EXPECT_EQ(view.summary(), "3 objects at 2 places");
     EXPECT_EQ(view.emptyNote(), "");
     view.choose(view.places()->front().id());
@@ -327,6 +334,7 @@ TEST_F(FindSpotTest, TheObjectsMapShowsOnePinPerPlaceAndTheCardOfThePickedOne) {
     sql("INSERT INTO folders (id, name) VALUES (9, 'Coins')");
     model->part<MapState>().setMapFolder(MapState::Folder{9, "Coins"});
     ASSERT_TRUE(eventually([&] { return view.places() && view.places()->empty(); }));
+    EXPECT_FALSE(view.showsReading());
     EXPECT_EQ(view.summary(), "Coins · 0 objects at 0 places");
     EXPECT_EQ(view.emptyNote(),
               "No object in “Coins” has a find spot yet. Place one in Edit › Record › Place on Map.");
@@ -586,4 +594,91 @@ TEST(MapTiles, EachAddressKeepsItsTilesInAFolderOfItsOwnThatEveryRunFinds) {
                       .left(16) +
                   "/7/70/39.png");
     EXPECT_NE(MapView::tileCachePath("/cache", "https://other.example/{z}/{x}/{y}.png", 7, 70, 39), path);
+}
+
+TEST(MapScale, TheBarIsARoundLengthWithinItsRoom) {
+    struct Case {
+        double metresPerPoint;
+        QString label;
+        double width;
+    };
+    for (const Case& c :
+         {Case{1, "100 m", 100}, Case{3, "200 m", 200 / 3.0}, Case{7, "500 m", 500 / 7.0},
+          Case{25, "2 km", 80}, Case{0.05, "5 m", 100}, Case{1500, "100 km", 100000 / 1500.0}}) {
+        const MapView::ScaleBar bar = MapView::scaleBar(c.metresPerPoint, 100);
+        EXPECT_EQ(bar.label, c.label) << c.metresPerPoint;
+        EXPECT_NEAR(bar.width, c.width, 1e-9) << c.metresPerPoint;
+    }
+}
+
+TEST_F(FindSpotTest, TheMapsButtonsZoomAboutTheCentre) {
+    MapView map(QString(), folder.path(), ViewEnv{});
+    map.resize(400, 300);
+    map.show();
+    const double zoom = map.zoom();
+    const MapView::Coordinate centre = map.centre();
+    QList<QAbstractButton*> buttons = map.findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+    EXPECT_GT(buttons[0]->x(), 300) << "at the map's right edge";
+    buttons[0]->click();
+    EXPECT_DOUBLE_EQ(map.zoom(), zoom + 1);
+    buttons[1]->click();
+    buttons[1]->click();
+    EXPECT_DOUBLE_EQ(map.zoom(), zoom - 1);
+    EXPECT_EQ(map.centre(), centre);
+}
+
+// The section in the record tab follows every change of the record by itself: a removal, its undo,
+// and its own public-map box, which stays where it was stored.
+TEST_F(FindSpotTest, TheRecordTabsSectionFollowsRemovalUndoAndThePublicChoice) {
+    setFindSpot(*model, a, FindSpot::spot(37.9715, 23.7257, std::nullopt));
+    RecordTab tab(*model, a, ViewEnv{});
+    FindSpotSection* section = tab.findSpot();
+    EXPECT_EQ(section->shownLines(), (QStringList{"Placed on the map", "37.97150, 23.72570"}));
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Find spot kept: 37.97150, 23.72570.");
+    setMetadata(catalog(), a, "find_public", "yes");
+    section->refresh();
+    EXPECT_FALSE(section->publicBox()->isChecked()) << "only \"1\" is on";
+    section->publicBox()->click();
+    EXPECT_EQ(field("find_public"), "1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return section->publicBox() && section->publicBox()->isChecked(); }));
+
+    section->removeButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return section->shownLines() == QStringList{"Not placed yet."}; }));
+    EXPECT_EQ(section->publicBox(), nullptr);
+    model->part<UndoModel>().undo();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return section->mapButton()->text() == "Move Pin"; }));
+    ASSERT_TRUE(section->publicBox());
+    EXPECT_TRUE(section->publicBox()->isChecked()) << "the choice stored before the removal";
+}
+
+// A crowded place keeps the card small: past five objects the list scrolls in 340 points. A place
+// without a name is called a find spot, and one object is counted in the singular.
+TEST_F(FindSpotTest, APlaceCardScrollsPastFiveObjectsAndNamesAnUnnamedPlace) {
+    setFindSpot(catalog(), a, FindSpot::spot(40.1, 20.1, std::nullopt));
+    for (int i = 0; i < 6; ++i)
+        setFindSpot(catalog(), addObject(QString("sherd %1.jpg").arg(i)),
+                    FindSpot::spot(41.5, 21.5, std::nullopt));
+    model->part<MapState>().openMap(std::nullopt);
+    ObjectsMapView view(*model, ViewEnv{});
+    view.resize(900, 700);
+    view.show();
+    ASSERT_TRUE(eventually([&] { return view.places().has_value() && view.places()->size() == 2; }));
+    for (const FindPlace& place : *view.places()) {
+        view.choose(place.id());
+        const QStringList lines = view.cardLines();
+        const auto scrolls = view.findChildren<QScrollArea*>();
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[0], "Find spot");
+        if (place.ids.size() == 1) {
+            EXPECT_EQ(lines[1], "40.10000, 20.10000 · 1 object");
+            EXPECT_TRUE(scrolls.isEmpty());
+        } else {
+            EXPECT_EQ(lines[1], "41.50000, 21.50000 · 6 objects");
+            EXPECT_EQ(lines.size(), 8) << "six rows, no closing line";
+            ASSERT_EQ(scrolls.size(), 1);
+            EXPECT_EQ(scrolls[0]->height(), 340);
+        }
+    }
 }

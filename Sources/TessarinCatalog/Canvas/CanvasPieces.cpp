@@ -69,20 +69,23 @@ double factorOf(const TessarinLibrary& library, qint64 objectId) {
     }
 }
 
-// The first two reference points of a "box" calibration, in picture pixels.
+// The first two reference points of a "box" calibration, in picture pixels. The list is read as a
+// whole: one point that is not an x and a y makes it unreadable.
 std::optional<std::pair<QPointF, QPointF>> boxPoints(const StoredObject& stored) {
     if (stored.refType != "box" || !stored.refCoords)
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(stored.refCoords->toUtf8());
-    if (!document.isArray() || document.array().size() < 2)
+    if (!document.isArray())
         return std::nullopt;
     std::vector<QPointF> points;
-    for (int i = 0; i < 2; ++i) {
-        const QJsonObject point = document.array().at(i).toObject();
+    for (const QJsonValue& value : document.array()) {
+        const QJsonObject point = value.toObject();
         if (!point.value("x").isDouble() || !point.value("y").isDouble())
             return std::nullopt;
         points.emplace_back(point.value("x").toDouble(), point.value("y").toDouble());
     }
+    if (points.size() < 2)
+        return std::nullopt;
     return std::pair(points[0], points[1]);
 }
 

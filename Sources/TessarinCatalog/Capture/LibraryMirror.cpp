@@ -5,7 +5,9 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/MirrorMemo.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Objects/ChartPhotographs.h"
+#include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/TrueScale.h"
@@ -240,6 +242,13 @@ QString now() {
 
 LibraryPhysicalArchive physicalArchiveForPhone(const TessarinLibrary& library) {
     const Catalog& catalog = library.catalog();
+    // Places recorded by path alone are made first, so the phone sees the objects in them; a path
+    // that cannot be adopted leaves its objects unplaced rather than the phone without the archive.
+    try {
+        adoptLocationPaths(catalog);
+    } catch (const PlaceError& error) {
+        qCWarning(logCatalog) << "Recorded places could not be adopted:" << error.what();
+    }
     LibraryPhysicalArchive archive;
     for (const Place& place : places(catalog))
         archive.places.push_back({place.id, place.uid, place.number, place.parentID, place.name});

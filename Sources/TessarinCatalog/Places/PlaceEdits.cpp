@@ -6,7 +6,7 @@
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Text/TextTrim.h"
 
-#include <QUuid>
+#include <set>
 
 namespace tessarin {
 
@@ -28,11 +28,32 @@ qint64 addPlace(const Catalog& catalog, const QString& name, std::optional<qint6
             throw PlaceError::notFound();
         const SqlValue highest = db.fetchValue(QStringLiteral("SELECT max(number) FROM places"));
         const qint64 number = highest.toInt() + 1;
-        const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+        const QString uid = randomUID();
         db.execute(QStringLiteral("INSERT INTO places (uid, number, parent_id, name) VALUES (?, ?, ?, ?)"),
                    {uid, number, SqlValue(under), trimmed});
         return db.lastInsertRowId();
     });
+}
+
+void adoptLocationPaths(const Catalog& catalog) {
+    std::map<std::vector<QString>, qint64> byPath;
+    std::set<QString> uids;
+    for (const Place& place : places(catalog)) {
+        byPath.emplace(place.path, place.id);
+        uids.insert(place.uid);
+    }
+    for (const auto& [objectID, location] : latestLocations(catalog)) {
+        if ((location.placeUID && uids.count(*location.placeUID)) || location.path.empty())
+            continue;
+        std::optional<qint64> parent;
+        std::vector<QString> prefix;
+        for (const QString& name : location.path) {
+            prefix.push_back(name);
+            const auto known = byPath.find(prefix);
+            parent = known != byPath.end() ? known->second : addPlace(catalog, name.trimmed(), parent);
+            byPath.emplace(prefix, *parent);
+        }
+    }
 }
 
 void renamePlace(const Catalog& catalog, qint64 placeId, const QString& name) {

@@ -18,14 +18,6 @@ namespace {
 
 const QString uidKey = QStringLiteral("library.uid");
 
-QString randomUid() {
-    static const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
-    QString uid;
-    for (int i = 0; i < 12; ++i)
-        uid.append(alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size()))));
-    return uid;
-}
-
 QString entryFields(const QString& date, const Place& target, const std::optional<QString>& by,
                     const std::optional<QString>& reason) {
     EntryFields fields;
@@ -40,6 +32,20 @@ QString entryFields(const QString& date, const Place& target, const std::optiona
 
 } // namespace
 
+QString randomUID() {
+    static const QString alphabet = QStringLiteral("abcdefghjkmnpqrstuvwxyz23456789");
+    const quint32 count = quint32(alphabet.size());
+    // Only the largest multiple of 31 below 2^32 is used, so that every character is as likely.
+    const quint64 usable = (quint64(1) << 32) - ((quint64(1) << 32) % count);
+    QString uid;
+    while (uid.size() < 12) {
+        const quint32 drawn = QRandomGenerator::system()->generate();
+        if (drawn < usable)
+            uid.append(alphabet.at(qsizetype(drawn % count)));
+    }
+    return uid;
+}
+
 QString libraryUID(const Catalog& catalog) {
     const auto read = [&] {
         return catalog.writer().read([&](Connection& db) {
@@ -49,11 +55,13 @@ QString libraryUID(const Catalog& catalog) {
     };
     if (auto uid = read(); uid && !uid->isEmpty())
         return *uid;
+    const QString made = randomUID();
     catalog.writer().write([&](Connection& db) {
         db.execute(QStringLiteral("INSERT OR IGNORE INTO library_settings (key, value) VALUES (?, ?)"),
-                   {uidKey, randomUid()});
+                   {uidKey, made});
     });
-    return read().value_or(QString());
+    // Two first calls at once both end with the uid that was stored first.
+    return read().value_or(made);
 }
 
 std::map<qint64, int> placeCounts(const Catalog& catalog) {

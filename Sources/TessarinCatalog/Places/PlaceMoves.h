@@ -40,6 +40,10 @@ struct PlaceMoveResult {
 // The library's own uid; a new random one is stored first when there is none.
 QString libraryUID(const Catalog& catalog);
 
+// A new uid for a place or a library: 12 characters drawn evenly, with the system's secure random
+// source, from 31 letters and digits that cannot be mistaken for one another (no i, l, o, 0 or 1).
+QString randomUID();
+
 // Place id → live objects kept in it or anywhere under it; places without any are absent.
 std::map<qint64, int> placeCounts(const Catalog& catalog);
 

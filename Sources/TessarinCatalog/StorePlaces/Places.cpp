@@ -21,11 +21,6 @@ namespace tessarin {
 
 namespace {
 
-struct RecordedLocation {
-    std::optional<QString> placeUID;
-    std::vector<QString> path;
-};
-
 RecordedLocation readLocation(const QString& fieldsJson) {
     RecordedLocation location;
     const QJsonObject fields = QJsonDocument::fromJson(fieldsJson.toUtf8()).object();
@@ -130,14 +125,7 @@ std::vector<Place> places(const Catalog& catalog, const LevelQuery& matching) {
     return found;
 }
 
-std::map<qint64, qint64> currentPlaces(const Catalog& catalog) {
-    const std::vector<Place> tree = places(catalog);
-    std::map<QString, qint64> byUID;
-    std::map<std::vector<QString>, qint64> byPath;
-    for (const Place& place : tree) {
-        byUID.emplace(place.uid, place.id);
-        byPath.emplace(place.path, place.id);
-    }
+std::map<qint64, RecordedLocation> latestLocations(const Catalog& catalog) {
     const auto rows = catalog.writer().read([](Connection& db) {
         return db.fetchAll(QStringLiteral(
             "SELECT l.object_id, e.fields_json FROM procedure_entry_objects l "
@@ -147,8 +135,19 @@ std::map<qint64, qint64> currentPlaces(const Catalog& catalog) {
     std::map<qint64, RecordedLocation> latest;
     for (const Row& row : rows)
         latest[row[0].toInt()] = readLocation(row[1].toText());
+    return latest;
+}
+
+std::map<qint64, qint64> currentPlaces(const Catalog& catalog) {
+    const std::vector<Place> tree = places(catalog);
+    std::map<QString, qint64> byUID;
+    std::map<std::vector<QString>, qint64> byPath;
+    for (const Place& place : tree) {
+        byUID.emplace(place.uid, place.id);
+        byPath.emplace(place.path, place.id);
+    }
     std::map<qint64, qint64> current;
-    for (const auto& [objectID, location] : latest) {
+    for (const auto& [objectID, location] : latestLocations(catalog)) {
         if (location.placeUID) {
             if (auto hit = byUID.find(*location.placeUID); hit != byUID.end()) {
                 current[objectID] = hit->second;

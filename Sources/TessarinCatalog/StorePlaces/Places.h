@@ -43,6 +43,16 @@ std::optional<LevelQuery> parseLevelQuery(const Catalog& catalog, const QString&
 // The places at the level's depth named by the value (all of them without a value), in tree order.
 std::vector<Place> places(const Catalog& catalog, const LevelQuery& matching);
 
+// Where the newest location entry of an object puts it: a place's uid and the names of its path.
+struct RecordedLocation {
+    std::optional<QString> placeUID;
+    std::vector<QString> path;
+};
+
+// Object id → the newest location entry of every live object that has one (latest date, then the
+// entry recorded last).
+std::map<qint64, RecordedLocation> latestLocations(const Catalog& catalog);
+
 // Object id → place id for every live object whose newest location entry names a known place.
 std::map<qint64, qint64> currentPlaces(const Catalog& catalog);
 

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/LineLimit.h"
 #include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
@@ -113,6 +114,12 @@ QString CanvasCardView::countLine() const {
            card_.updatedAt.left(10);
 }
 
+QString CanvasCardView::noteText() const {
+    if (!card_.note || !card_.noteVisible)
+        return {};
+    return withinLines(*card_.note, Fonts::system(11), width - 2 * cardInset, 3);
+}
+
 void CanvasCardView::paintEvent(QPaintEvent*) {
     const Theme& theme = env_.colors();
     QPainter painter(this);
@@ -157,8 +164,8 @@ void CanvasCardView::paintEvent(QPaintEvent*) {
     y += 14;
     if (noteHeight(card_) > 0) {
         painter.setPen(theme.muted);
-        painter.drawText(QRectF(cardInset, y + 4, area.width(), 3 * 14),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, *card_.note);
+        painter.drawText(QRectF(cardInset, y + 4, area.width(), 3 * 14), Qt::AlignLeft | Qt::AlignTop,
+                         noteText());
     }
 }
 

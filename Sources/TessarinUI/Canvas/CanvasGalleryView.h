@@ -33,6 +33,8 @@ public:
     CanvasCardView(AppModel& model, const CanvasCard& card, const ViewEnv& env, QWidget* parent = nullptr);
     const CanvasCard& card() const { return card_; }
     QString countLine() const;
+    // The note as the card shows it: at most three lines, the last ending in "…" when it goes on.
+    QString noteText() const;
     QSize sizeHint() const override;
 
 protected:

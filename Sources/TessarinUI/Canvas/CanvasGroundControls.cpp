@@ -7,6 +7,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -56,6 +57,12 @@ CanvasOpacityPanel::CanvasOpacityPanel(AppModel& model, const ViewEnv& env, QWid
     slider_->released = [&canvases] { canvases.endCanvasBackgroundOpacity(); };
     column->addWidget(slider_);
     setFixedWidth(228);
+    // It floats over the canvas: a soft shadow lifts it off the pieces beneath.
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.18));
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 4);
+    setGraphicsEffect(shadow);
     refresh();
 }
 

@@ -1,6 +1,5 @@
 #include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCore/Text/TextTrim.h"
 #include "TessarinUI/Canvas/CanvasPDFSheet.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
@@ -101,7 +100,7 @@ void CanvasModel::askForNote(QPointF at) {
 
 void CanvasModel::addCanvasAnnotation(double x, double y, const QString& text,
                                       const std::optional<QString>& colour, bool isPublic) {
-    const QString trimmed = TextTrim::trimBlanks(text);
+    const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
     rememberCanvas();
@@ -125,7 +124,7 @@ void CanvasModel::editCanvasAnnotation(int index, const QString& text) {
         return;
     rememberCanvas();
     std::vector<CanvasAnnotation> notes = state_.annotations;
-    const QString trimmed = TextTrim::trimBlanks(text);
+    const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         notes.erase(notes.begin() + index);
     else
@@ -214,7 +213,7 @@ void CanvasModel::clearCanvasNotes() {
 
 void CanvasModel::addObjectNote(qint64 objectID, double x, double y, const QString& text,
                                 const std::optional<QString>& colour, bool isPublic) {
-    const QString trimmed = TextTrim::trimBlanks(text);
+    const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
     if (colour)
@@ -231,7 +230,7 @@ void CanvasModel::addObjectNote(qint64 objectID, double x, double y, const QStri
 
 void CanvasModel::editObjectNote(qint64 noteID, const QString& text, const std::optional<QString>& colour,
                                  std::optional<bool> isPublic) {
-    const QString trimmed = TextTrim::trimBlanks(text);
+    const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return deleteObjectNote(noteID);
     try {
@@ -288,14 +287,14 @@ void CanvasModel::setCanvasCaption(qint64 objectID, const std::optional<QString>
         if (each.objectID != objectID)
             continue;
         if (title) {
-            const QString trimmed = TextTrim::trimBlanks(*title);
+            const QString trimmed = title->trimmed();
             each.title = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
             CanvasItem::Show choices = each.show.value_or(CanvasItem::Show{});
             choices.title = !trimmed.isEmpty();
             each.show = choices;
         }
         if (note) {
-            const QString trimmed = TextTrim::trimBlanks(*note);
+            const QString trimmed = note->trimmed();
             each.note = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
             CanvasItem::Show choices = each.show.value_or(CanvasItem::Show{});
             choices.note = !trimmed.isEmpty();

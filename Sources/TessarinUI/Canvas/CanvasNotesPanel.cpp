@@ -2,7 +2,6 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
-#include "TessarinCore/Text/TextTrim.h"
 #include "TessarinUI/Canvas/CanvasStage.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
@@ -272,7 +271,7 @@ void CanvasNotesPanel::write(NoteKey key, const QString& text) {
     if (const int* index = std::get_if<int>(&key))
         return canvases.editCanvasAnnotation(*index, text);
     const qint64 noteID = std::get<qint64>(key);
-    if (TextTrim::trimBlanks(text).isEmpty())
+    if (text.trimmed().isEmpty())
         return canvases.deleteObjectNote(noteID);
     try {
         updateObjectNote(model_.library().catalog(), noteID, text, std::nullopt, std::nullopt, std::nullopt,

@@ -7,6 +7,7 @@
 #include "TessarinUI/Canvas/CanvasNotesPanel.h"
 #include "TessarinUI/Canvas/CanvasZoomControl.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/LineLimit.h"
 #include "TessarinUI/Kit/Rulers.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -38,6 +39,8 @@ const QColor stageRed = QColor::fromRgbF(1.0, 92 / 255.0, 56 / 255.0);
 constexpr double turnHandleRise = 34;
 constexpr double handleRadius = 13;
 constexpr double pinRadius = 7;
+// A note pin's dot, in points across.
+constexpr double pinDot = 12;
 
 double degreesOf(QPointF from, QPointF to) {
     return qRadiansToDegrees(std::atan2(to.y() - from.y(), to.x() - from.x()));
@@ -604,8 +607,9 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
                     const QFontMetricsF metrics(line.font);
                     into.setFont(line.font);
                     into.setPen(line.colour);
-                    into.drawText(QRectF(origin.x() - 200, y, 400, metrics.height()), Qt::AlignCenter,
-                                  line.text);
+                    // Captions keep their natural width: a long title runs past the frame, never cut.
+                    into.drawText(QRectF(origin.x() - 200, y, 400, metrics.height()),
+                                  Qt::AlignCenter | Qt::TextDontClip, line.text);
                     y += metrics.height() + 1;
                 }
                 y += 2;
@@ -709,21 +713,34 @@ std::optional<qint64> CanvasStage::objectPinAt(QPointF stage, const CanvasViewpo
     return std::nullopt;
 }
 
+QString CanvasStage::pinBubbleText(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    return withinLines(text, Fonts::system(11), 200, 3);
+}
+
 void CanvasStage::paintNotes(QPainter& painter, const CanvasViewport& view) const {
     const CanvasModel& canvases = model_.part<CanvasModel>();
-    painter.setFont(Fonts::system(11, QFont::DemiBold));
+    const QFont font = Fonts::system(11);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    // The dot's centre on the note's point, the bubble to its right, their tops level.
     const auto pin = [&](QPointF at, const QColor& colour, const QString& text) {
-        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setPen(QPen(Qt::white, 2));
         painter.setBrush(colour);
-        painter.drawEllipse(at, pinRadius, pinRadius);
-        const QFontMetricsF metrics(painter.font());
-        const QString shown = metrics.elidedText(text, Qt::ElideRight, 200);
-        const QRectF label(at.x() + pinRadius + 4, at.y() - 10, metrics.horizontalAdvance(shown) + 12, 20);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 235));
-        painter.drawRoundedRect(label, 4, 4);
+        painter.drawEllipse(at, pinDot / 2, pinDot / 2);
+        const QString shown = pinBubbleText(text);
+        if (shown.isEmpty())
+            return;
+        const QRectF words =
+            metrics.boundingRect(QRectF(0, 0, 200, 1000), Qt::AlignLeft | Qt::AlignTop, shown);
+        const QRectF bubble(at.x() - pinDot / 2 + pinDot + 6, at.y() - pinDot / 2, words.width() + 12,
+                            words.height() + 6);
+        painter.setPen(QPen(colour, 1.5));
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.95));
+        painter.drawRoundedRect(bubble, 3, 3);
         painter.setPen(stageInk);
-        painter.drawText(label, Qt::AlignCenter, shown);
+        painter.drawText(bubble.adjusted(6, 3, -6, -3), Qt::AlignLeft | Qt::AlignTop, shown);
     };
     for (const CanvasAnnotation& note : canvases.state().annotations)
         pin(view.screen({note.x, note.y}), colorFromHex(note.colorOrDefault()), note.text);

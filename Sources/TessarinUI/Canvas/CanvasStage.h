@@ -61,6 +61,9 @@ public:
     static std::pair<double, QString> scaleBar(double scale);
     // A measured distance with one decimal, in centimetres from 100 mm, and its 95 % margin.
     static QString measureLabel(double mm, std::optional<double> margin);
+    // A note pin's bubble text: at most three lines of 200 points; empty for a note without text,
+    // which shows its dot alone.
+    static QString pinBubbleText(const QString& text);
     // The selected piece's title, note, caption lines and removal, then the arrange items.
     QMenu* pieceMenu();
     // Pieces whose object has no usable margin, so no band.

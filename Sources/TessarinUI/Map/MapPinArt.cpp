@@ -1,5 +1,7 @@
 #include "TessarinUI/Map/MapPinArt.h"
 
+#include "TessarinUI/Kit/Fonts.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
@@ -56,11 +58,9 @@ void centredText(QPainter& p, const QString& text, QFont font, QPointF centre, c
                text);
 }
 
+// The bundled family in bold; sizes are points of the picture, which the painter scales to pixels.
 QFont emphasized(double size) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(size);
-    font.setBold(true);
-    return font;
+    return Fonts::system(int(std::lround(size)), QFont::Bold);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "TessarinUI/Map/MapView.h"
 
+#include "TessarinCore/Text/Format.h"
+#include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Map/Geocoder.h"
 #include "TessarinUI/Map/MapPinArt.h"
 #include "TessarinUI/Map/MapProjection.h"
@@ -90,6 +93,42 @@ MapView::MapView(const QString& tileAddress, const QString& cacheFolder, const V
     motion_->setEasingCurve(QEasingCurve::OutCubic);
     motion_->setStartValue(0.0);
     motion_->setEndValue(1.0);
+    const Theme& theme = env_.colors();
+    zoomIn_ = new SymbolButton(QStringLiteral("plus"), 12, {26, 26}, theme, this);
+    zoomOut_ = new SymbolButton(QStringLiteral("minus"), 12, {26, 26}, theme, this);
+    for (QAbstractButton* button : {zoomIn_, zoomOut_}) {
+        button->setCursor(Qt::ArrowCursor);
+        button->setAutoFillBackground(true);
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::Button, theme.plate);
+        palette.setColor(QPalette::Window, theme.plate);
+        button->setPalette(palette);
+    }
+    Tooltip::attach(zoomIn_, QStringLiteral("Zoom in"), env_.isSnapshot);
+    Tooltip::attach(zoomOut_, QStringLiteral("Zoom out"), env_.isSnapshot);
+    connect(zoomIn_, &QAbstractButton::clicked, this, [this] { zoomBy(1); });
+    connect(zoomOut_, &QAbstractButton::clicked, this, [this] { zoomBy(-1); });
+}
+
+void MapView::zoomBy(double steps) {
+    fitWanted_ = false;
+    motion_->stop();
+    zoom_ = std::clamp(zoom_ + steps, minZoom, maxZoom);
+    update();
+}
+
+MapView::ScaleBar MapView::scaleBar(double metresPerPoint, double longest) {
+    const double most = std::max(metresPerPoint * longest, 1e-9);
+    const double power = std::pow(10.0, std::floor(std::log10(most)));
+    double metres = power;
+    for (double step : {5.0, 2.0, 1.0})
+        if (step * power <= most) {
+            metres = step * power;
+            break;
+        }
+    const QString label = metres >= 1000 ? Format::trim(metres / 1000) + QStringLiteral(" km")
+                                         : Format::trim(metres) + QStringLiteral(" m");
+    return {label, metres / metresPerPoint};
 }
 
 void MapView::setTileAddress(const QString& address) {
@@ -145,6 +184,8 @@ void MapView::setMarks(std::vector<Mark> marks, const QString& chosen) {
 }
 
 void MapView::resizeEvent(QResizeEvent*) {
+    zoomIn_->move(width() - zoomIn_->width() - 10, 10);
+    zoomOut_->move(zoomIn_->x(), zoomIn_->y() + zoomIn_->height() + 1);
     if (fitWanted_)
         fitMarks();
 }
@@ -374,6 +415,21 @@ void MapView::paintAttribution(QPainter& p) {
     p.drawText(at, Qt::AlignCenter, credit);
 }
 
+void MapView::paintScale(QPainter& p) {
+    // Web Mercator's ground resolution at the centre's latitude.
+    const double latitude = std::clamp(centre_.latitude, -maxLatitude, maxLatitude);
+    const double metresPerPoint =
+        2 * M_PI * 6378137 * std::cos(latitude * M_PI / 180) / (tileSide * std::pow(2.0, zoom_));
+    const ScaleBar bar = scaleBar(metresPerPoint, 100);
+    const QPointF start(16, height() - 14);
+    p.setPen(QPen(QColor(0, 0, 0, 190), 1.5));
+    p.drawLine(start, start + QPointF(bar.width, 0));
+    p.drawLine(start, start - QPointF(0, 5));
+    p.drawLine(start + QPointF(bar.width, 0), start + QPointF(bar.width, -5));
+    p.setFont(Fonts::system(10));
+    p.drawText(start + QPointF(bar.width + 5, 3), bar.label);
+}
+
 void MapView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // Tiles without antialiasing, whose blended edges would show as seams.
@@ -410,6 +466,7 @@ void MapView::paintEvent(QPaintEvent*) {
         paintGraticule(p);
     else
         paintAttribution(p);
+    paintScale(p);
     paintMarks(p);
     if (pin_) {
         const QPointF at = pointOf(*pin_);

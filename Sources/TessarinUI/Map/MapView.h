@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QNetworkAccessManager;
 class QVariantAnimation;
 
@@ -71,6 +72,15 @@ public:
     static QString tileCachePath(const QString& folder, const QString& address, int z, int x, int y);
     // The label of a grid line of the offline map: "56° N", "14.5° E", decimals as fine as the step.
     static QString degreeLabel(double degrees, double step, bool latitude);
+    // The scale bar for a ground resolution: a round length (1, 2 or 5 times a power of ten metres)
+    // no longer than `longest` points, its label ("500 m", "2 km") and its width in points.
+    struct ScaleBar {
+        QString label;
+        double width = 0;
+    };
+    static ScaleBar scaleBar(double metresPerPoint, double longest);
+    // Zooms in or out by one step about the centre, as the map's + and − buttons do.
+    void zoomBy(double steps);
 
     QPointF pointOf(Coordinate coordinate) const;
     Coordinate coordinateAt(QPointF point) const;
@@ -93,6 +103,7 @@ private:
     QString tileKey(int z, int x, int y) const;
     void paintGraticule(QPainter& painter);
     void paintAttribution(QPainter& painter);
+    void paintScale(QPainter& painter);
     void paintMarks(QPainter& painter);
     bool isChosen(const PlaceGathering::Gathering& gathering) const;
     // The centre and zoom that show every coordinate with room for their pins.
@@ -100,6 +111,8 @@ private:
 
     static constexpr qsizetype tileBudgetBytes = 64 << 20;
 
+    QAbstractButton* zoomIn_;
+    QAbstractButton* zoomOut_;
     QString address_;
     QString cacheFolder_;
     ViewEnv env_;

@@ -32,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -117,6 +118,16 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
                        " padding: 14px; }")
             .arg(theme.ink.name(), theme.plate.name(), theme.line.name(QColor::HexArgb)));
     note_->hide();
+    readingCover_ = new QWidget(map_);
+    readingCover_->setAutoFillBackground(true);
+    readingCover_->setPalette(palette);
+    auto* readingLayout = new QVBoxLayout(readingCover_);
+    auto* turning = new QProgressBar(readingCover_);
+    turning->setRange(0, 0);
+    turning->setTextVisible(false);
+    turning->setFixedSize(60, 6);
+    readingLayout->addWidget(turning, 0, Qt::AlignCenter);
+    readingCover_->hide();
     map_->installEventFilter(this);
     refreshOnChange(
         this,
@@ -286,6 +297,7 @@ void ObjectsMapView::refreshKey() {
 }
 
 void ObjectsMapView::placeOverlays() {
+    readingCover_->setGeometry(map_->rect());
     if (key_)
         key_->move(16, map_->height() - key_->height() - 38);
     if (note_->isVisibleTo(this)) {
@@ -303,6 +315,10 @@ bool ObjectsMapView::eventFilter(QObject* watched, QEvent* event) {
 
 QRect ObjectsMapView::keyGeometry() const {
     return key_ && key_->isVisibleTo(map_) ? key_->geometry() : QRect();
+}
+
+bool ObjectsMapView::showsReading() const {
+    return readingCover_->isVisibleTo(map_);
 }
 
 QRect ObjectsMapView::noteGeometry() const {
@@ -337,6 +353,8 @@ void ObjectsMapView::refresh() {
     const QString note = emptyNote();
     note_->setText(note);
     note_->setVisible(!note.isEmpty());
+    readingCover_->setVisible(!places_);
+    readingCover_->raise();
     refreshKey();
     placeOverlays();
     std::vector<MapView::Mark> marks;

@@ -52,6 +52,8 @@ public:
     // Where the era key and the empty-map note stand over the map; empty rectangles when hidden.
     QRect keyGeometry() const;
     QRect noteGeometry() const;
+    // While the places of a new collection are read, a turning indicator stands in for the map.
+    bool showsReading() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +79,7 @@ private:
     QString satelliteTiles_;
     MapView* map_;
     QLabel* note_;
+    QWidget* readingCover_;
     QWidget* card_ = nullptr;
     QWidget* key_ = nullptr;
     std::optional<std::vector<FindPlace>> places_;

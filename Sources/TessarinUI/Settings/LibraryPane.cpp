@@ -7,12 +7,12 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/ShowInFiles.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Settings/Relaunch.h"
 #include "TessarinUI/Settings/SettingsPanes.h"
 #include "TessarinUI/Shared/SettingsForm.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -21,7 +21,6 @@
 #include <QMessageBox>
 #include <QProcessEnvironment>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -139,8 +138,7 @@ void library(const PaneContext& context, QVBoxLayout& column) {
     auto* row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
     auto* show = new QPushButton(QStringLiteral("Show in Files"));
-    QObject::connect(show, &QPushButton::clicked, show,
-                     [root] { QDesktopServices::openUrl(QUrl::fromLocalFile(root)); });
+    QObject::connect(show, &QPushButton::clicked, show, [&model, root] { showInFiles(model, {}, root); });
     row->addWidget(show);
     row->addStretch(1);
     auto* choose = new QPushButton(QStringLiteral("Choose folder…"));

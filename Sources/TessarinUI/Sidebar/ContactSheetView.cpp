@@ -7,6 +7,7 @@
 #include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/CapsuleBar.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -29,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -39,7 +41,13 @@ namespace tessarin {
 
 namespace {
 
-constexpr int previewWidth = 340;
+// The preview page's frame, in points; pictures are drawn at twice its width (the tree at four
+// times) so that they stay sharp on a dense screen.
+constexpr int frameWidth = 267;
+constexpr int frameHeight = 378;
+constexpr int sheetPreviewPixels = 534;
+constexpr int treePreviewPixels = 1068;
+constexpr int previewPauseMs = 90;
 
 QLabel* sheetLine(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
     auto* line = new QLabel(text, parent);
@@ -173,26 +181,36 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     const auto storedPaper =
         ContactSheetOptions::paperNamed(model_.defaults().text(key("paper")).value_or(QString()));
     paper_->setCurrentIndex(int(storedPaper.value_or(ContactSheetOptions::Paper::a4Portrait)));
-    connect(paper_, &QComboBox::currentIndexChanged, this, [this] {
-        model_.defaults().setValue(key("paper"), paper_->currentData().toString());
-        refresh();
-    });
     choices->addWidget(paper_);
-    const auto slider = [&](const QString& title, int low, int high, int value) {
-        auto* row = new QHBoxLayout();
-        row->addWidget(sheetLine(title, 11, QFont::Medium, theme.muted, this));
+    // The label with its value on the right, the slider under them.
+    const auto slider = [&](const QString& title, int low, int high, QLabel*& value) {
+        auto* labels = new QHBoxLayout();
+        labels->addWidget(sheetLine(title, 11, QFont::DemiBold, theme.ink, this));
+        labels->addStretch(1);
+        value = sheetLine(QString(), 11, QFont::Normal, theme.muted, this);
+        labels->addWidget(value);
+        auto* stack = new QVBoxLayout();
+        stack->setSpacing(2);
+        stack->addLayout(labels);
         auto* bar = new QSlider(Qt::Horizontal, this);
         bar->setRange(low, high);
-        bar->setValue(value);
-        bar->setFixedWidth(150);
-        row->addStretch(1);
-        row->addWidget(bar);
-        choices->addLayout(row);
+        bar->setSingleStep(1);
+        bar->setPageStep(1);
+        stack->addWidget(bar);
+        choices->addLayout(stack);
         return bar;
     };
-    const QVariant storedColumns = model_.defaults().value(key("columns"));
-    across_ = slider(QStringLiteral("Across"), 3, 8, storedColumns.isValid() ? storedColumns.toInt() : 4);
-    down_ = slider(QStringLiteral("Down"), 1, 12, ContactSheetLayout(options(), int(ids_.size())).fittedRows);
+    across_ = slider(QStringLiteral("Across"), 3, 8, acrossValue_);
+    down_ = slider(QStringLiteral("Down"), 1, 12, downValue_);
+    across_->setValue(options().columns);
+    rows_ = ContactSheetLayout(options(), int(ids_.size())).fittedRows;
+    down_->setValue(rows_);
+    connect(paper_, &QComboBox::currentIndexChanged, this, [this] {
+        model_.defaults().setValue(key("paper"), paper_->currentData().toString());
+        // A new paper holds another number of rows: fit them again.
+        rows_ = ContactSheetLayout(options(), int(ids_.size())).fittedRows;
+        refresh();
+    });
     connect(across_, &QSlider::valueChanged, this, [this](int value) {
         model_.defaults().setValue(key("columns"), value);
         refresh();
@@ -240,8 +258,9 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     }
     choices->addSpacing(4);
     choices->addWidget(sheetLine(QStringLiteral("On the page"), 11, QFont::Medium, theme.muted, this));
-    choices->addWidget(
-        storedBox(QStringLiteral("The collection’s name at the top of every page"), key("heading"), true));
+    heading_ =
+        storedBox(QStringLiteral("The collection’s name at the top of every page"), key("heading"), true);
+    choices->addWidget(heading_);
     choices->addWidget(storedBox(QStringLiteral("Page numbers"), key("pageNumbers"), true));
     tightNote_ =
         sheetLine(QStringLiteral("More rows than the page holds at this width, so the pictures are smaller "
@@ -261,11 +280,21 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
 
     auto* pages = new QVBoxLayout();
     pages->setSpacing(6);
-    preview_ = new QLabel(this);
-    preview_->setFixedWidth(previewWidth);
+    auto* frame = new QWidget(this);
+    frame->setFixedSize(frameWidth, frameHeight);
+    preview_ = new QLabel(frame);
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setStyleSheet(QStringLiteral("background: white; border: 1px solid %1").arg(theme.line.name()));
-    pages->addWidget(preview_, 0, Qt::AlignHCenter);
+    drawing_ = new QProgressBar(frame);
+    static_cast<QProgressBar*>(drawing_)->setRange(0, 0);
+    static_cast<QProgressBar*>(drawing_)->setTextVisible(false);
+    drawing_->setFixedSize(18, 4);
+    drawing_->move(frameWidth - 6 - drawing_->width(), 6);
+    drawing_->hide();
+    pages->addWidget(frame, 0, Qt::AlignHCenter);
+    previewDelay_.setSingleShot(true);
+    previewDelay_.setInterval(previewPauseMs);
+    connect(&previewDelay_, &QTimer::timeout, this, [this] { drawPreview(); });
     paging_ = new QWidget(this);
     auto* paging = new QHBoxLayout(paging_);
     paging->setContentsMargins(0, 0, 0, 0);
@@ -283,6 +312,8 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     pages->addWidget(paging_);
     summary_ = sheetLine(QString(), 10, QFont::Normal, theme.muted, this);
     pages->addWidget(summary_, 0, Qt::AlignHCenter);
+    onePage_ = sheetLine(QString(), 10, QFont::Normal, theme.muted, this);
+    pages->addWidget(onePage_, 0, Qt::AlignHCenter);
     pages->addStretch(1);
     body->addLayout(pages);
     column->addLayout(body);
@@ -290,6 +321,8 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     auto* footer = new QHBoxLayout();
     progress_ = sheetLine(QString(), 11, QFont::Normal, theme.muted, this);
     footer->addWidget(progress_);
+    progressBar_ = new CapsuleBar(theme.line, theme.selected, {160, 6}, this);
+    footer->addWidget(progressBar_);
     footer->addStretch(1);
     footer->addWidget(new SheetButton(
         QStringLiteral("Cancel"), false, theme, [this] { cancel(); }, this));
@@ -375,23 +408,6 @@ PlaceTreeOptions ContactSheetView::treeOptions() const {
     return PlaceTreeChoices::treeOptions(model_.defaults(), name_);
 }
 
-void ContactSheetView::refreshTree() {
-    const PlaceTreeOptions chosen = treeOptions();
-    const auto [paperW, paperH] = ContactSheetOptions::sizeMm(chosen.paper);
-    preview_->setFixedHeight(int(std::lround(paperH * previewWidth / paperW)) + 2);
-    const double ratio = std::max(1.0, devicePixelRatioF());
-    runInBackground(
-        this, previewJob_,
-        [library = model_.sharedLibrary(), ids = ids_, chosen, width = int((previewWidth - 2) * ratio)] {
-            return PlaceTree::preview(*library, ids, chosen, width);
-        },
-        [this, ratio](QImage image) {
-            QPixmap picture = QPixmap::fromImage(std::move(image));
-            picture.setDevicePixelRatio(ratio);
-            preview_->setPixmap(picture);
-        });
-}
-
 void ContactSheetView::refresh() {
     const bool tree = isTree();
     title_->setText(tree ? QStringLiteral("Correlation tree") : QStringLiteral("Contact sheet"));
@@ -405,40 +421,77 @@ void ContactSheetView::refresh() {
     choiceStack_->setCurrentIndex(tree ? 1 : 0);
     paging_->setVisible(!tree);
     summary_->setVisible(!tree);
+    onePage_->setVisible(tree);
+    // Both kinds keep their title in one stored switch: each box shows what the other set.
+    const bool heading = stored(key("heading"), true);
+    for (CheckBox* box : {heading_, treeChoices_->titleBox()}) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(heading);
+    }
     const bool writing = saving_ || treeSaving_;
     progress_->setVisible(writing);
+    progressBar_->setVisible(writing);
+    if (savingPages_) {
+        progress_->setText(progressText());
+        progressBar_->setProgress(savingPages_->first, savingPages_->second);
+    }
     saveButton_->setEnabled(!writing && !ids_.empty());
     saveButton_->setText(writing ? QStringLiteral("Saving…") : QStringLiteral("Save PDF…"));
-    if (tree)
-        return refreshTree();
     const ContactSheetOptions chosen = options();
     const ContactSheetLayout layout(chosen, int(ids_.size()));
     page_ = std::min(page_, layout.pages - 1);
-    tightNote_->setVisible(layout.tight);
-    if (rows_ == 0) {
-        // Until the user picks a row count the slider follows the rows that fit.
+    tightNote_->setVisible(!tree && layout.tight);
+    {
         const QSignalBlocker quiet(down_);
-        down_->setValue(layout.rows);
+        down_->setValue(rows_);
     }
+    acrossValue_->setText(QString::number(across_->value()));
+    downValue_->setText(QString::number(down_->value()));
     pageLine_->setText(QStringLiteral("Page %1 of %2").arg(page_ + 1).arg(layout.pages));
     previous_->setEnabled(page_ > 0);
     next_->setEnabled(page_ < layout.pages - 1);
     summary_->setText(summary());
-    const int height = int(std::lround(layout.paperH * previewWidth / layout.paperW));
-    preview_->setFixedHeight(height + 2);
-    const double ratio = std::max(1.0, devicePixelRatioF());
+    onePage_->setText(QStringLiteral("One page · ") + ContactSheetOptions::title(treeOptions().paper));
+    const auto [paperW, paperH] =
+        tree ? ContactSheetOptions::sizeMm(treeOptions().paper) : std::pair{layout.paperW, layout.paperH};
+    // The page fitted into its frame, centred.
+    const double fit = std::min(frameWidth / paperW, frameHeight / paperH);
+    const QSize page(int(std::lround(paperW * fit)), int(std::lround(paperH * fit)));
+    preview_->setGeometry(
+        QRect(QPoint((frameWidth - page.width()) / 2, (frameHeight - page.height()) / 2), page));
+    // Changes in quick succession, a slider drag, draw one preview after the last.
+    previewDelay_.start();
+}
+
+void ContactSheetView::drawPreview() {
+    drawing_->show();
+    drawing_->raise();
+    const auto shown = [this](QImage image) {
+        drawing_->hide();
+        if (image.isNull()) {
+            preview_->clear();
+            return;
+        }
+        QPixmap picture = QPixmap::fromImage(std::move(image));
+        picture.setDevicePixelRatio(picture.width() / double(std::max(1, preview_->width() - 2)));
+        preview_->setPixmap(picture);
+    };
     // The job holds the library: it may finish after the dialog and the model are gone.
+    if (isTree()) {
+        runInBackground(
+            this, previewJob_,
+            [library = model_.sharedLibrary(), ids = ids_, chosen = treeOptions()] {
+                return PlaceTree::preview(*library, ids, chosen, treePreviewPixels);
+            },
+            shown);
+        return;
+    }
     runInBackground(
         this, previewJob_,
-        [library = model_.sharedLibrary(), ids = ids_, chosen, page = page_,
-         width = int((previewWidth - 2) * ratio)] {
-            return contactSheetPreview(*library, ids, chosen, page, width);
+        [library = model_.sharedLibrary(), ids = ids_, chosen = options(), page = page_] {
+            return contactSheetPreview(*library, ids, chosen, page, sheetPreviewPixels);
         },
-        [this, ratio](QImage image) {
-            QPixmap picture = QPixmap::fromImage(std::move(image));
-            picture.setDevicePixelRatio(ratio);
-            preview_->setPixmap(picture);
-        });
+        shown);
 }
 
 void ContactSheetView::save() {
@@ -466,7 +519,7 @@ void ContactSheetView::save() {
 void ContactSheetView::saveTo(const QString& path) {
     auto flag = std::make_shared<StopFlag>();
     saving_ = flag;
-    progress_->setText(QString());
+    savingPages_ = std::pair{0, ContactSheetLayout(options(), int(ids_.size())).pages};
     refresh();
     struct Outcome {
         int drawn = 0;
@@ -484,8 +537,7 @@ void ContactSheetView::saveTo(const QString& path) {
                             self.data(),
                             [self, done, all] {
                                 if (self)
-                                    self->progress_->setText(
-                                        QStringLiteral("Page %1 of %2").arg(done).arg(all));
+                                    self->showSaving(done, all);
                             },
                             Qt::QueuedConnection);
                         return !flag->isStopped();
@@ -497,6 +549,7 @@ void ContactSheetView::saveTo(const QString& path) {
         },
         [this, flag, path](Outcome outcome) {
             saving_.reset();
+            savingPages_.reset();
             refresh();
             if (flag->isStopped())
                 return;
@@ -512,7 +565,8 @@ void ContactSheetView::saveTo(const QString& path) {
 
 void ContactSheetView::saveTreeTo(const QString& path) {
     treeSaving_ = true;
-    progress_->setText(QStringLiteral("Page 0 of 1"));
+    // The tree is one page and tells nothing until it is written.
+    savingPages_ = std::pair{0, 1};
     refresh();
     runInBackground(
         this, saveJob_,
@@ -527,12 +581,28 @@ void ContactSheetView::saveTreeTo(const QString& path) {
         },
         [this, path](std::optional<QString> error) {
             treeSaving_ = false;
+            savingPages_.reset();
             if (error)
                 model_.part<NoticeModel>().setFailure("The correlation tree was not saved: " + *error);
             else
                 model_.part<NoticeModel>().setNotice("The correlation tree → " + QFileInfo(path).fileName());
             close_();
         });
+}
+
+void ContactSheetView::showSaving(int done, int total) {
+    // A page reported after the writing ended changes nothing.
+    if (!savingPages_)
+        return;
+    savingPages_ = std::pair{done, total};
+    progress_->setText(progressText());
+    progressBar_->setProgress(done, total);
+}
+
+QString ContactSheetView::progressText() const {
+    if (!savingPages_)
+        return {};
+    return QStringLiteral("Page %1 of %2").arg(savingPages_->first).arg(savingPages_->second);
 }
 
 void ContactSheetView::cancel() {

@@ -6,8 +6,10 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -20,6 +22,7 @@ class QSlider;
 namespace tessarin {
 
 class AppModel;
+class CapsuleBar;
 class CheckBox;
 class PlaceTreeChoices;
 class SheetButton;
@@ -52,6 +55,11 @@ public:
     QComboBox* paperChoice() const { return paper_; }
     QSlider* acrossSlider() const { return across_; }
     QSlider* downSlider() const { return down_; }
+    // The rows chosen for the sheet: fitted to the paper when the dialog opens and when the paper
+    // changes, then the user's.
+    int rows() const { return rows_; }
+    // "Page 2 of 10" while a PDF is written, else empty.
+    QString progressText() const;
     // Writes the sheet to `path` in the background and reports to the model when done.
     void saveTo(const QString& path);
     // "sheet" or "tree", stored for the next opening.
@@ -74,7 +82,9 @@ private:
     CheckBox* storedBox(const QString& title, const QString& key, bool fallback);
     void turnPage(int by);
     void refresh();
-    void refreshTree();
+    void drawPreview();
+    void showPreview(QImage image);
+    void showSaving(int done, int total);
     void save();
 
     AppModel& model_;
@@ -88,8 +98,10 @@ private:
     int page_ = 0;
     std::shared_ptr<StopFlag> saving_;
     bool treeSaving_ = false;
+    std::optional<std::pair<int, int>> savingPages_;
     BackgroundJob previewJob_;
     BackgroundJob saveJob_;
+    QTimer previewDelay_;
     QLabel* title_;
     QLabel* subtitle_;
     QPushButton* sheetKind_;
@@ -100,13 +112,19 @@ private:
     QComboBox* paper_;
     QSlider* across_;
     QSlider* down_;
+    QLabel* acrossValue_;
+    QLabel* downValue_;
+    CheckBox* heading_;
     QLabel* tightNote_;
     QLabel* preview_;
+    QWidget* drawing_;
     SymbolButton* previous_;
     SymbolButton* next_;
     QLabel* pageLine_;
     QLabel* summary_;
+    QLabel* onePage_;
     QLabel* progress_;
+    CapsuleBar* progressBar_;
     SheetButton* saveButton_;
 };
 

@@ -71,13 +71,14 @@ bool PlacesModel::placeHasChildren(qint64 placeId) const {
 void PlacesModel::reload() {
     try {
         const Catalog& catalog = model_.library().catalog();
-        std::vector<Place> tree = tessarin::places(catalog);
-        std::map<qint64, int> counts = tessarin::placeCounts(catalog);
-        store(&PlacesModel::changed, Field::places, places_, std::move(tree));
+        adoptLocationPaths(catalog);
+        // The tree is shown as soon as it is read: when only the counts fail, the new tree stands with
+        // the old counts.
+        store(&PlacesModel::changed, Field::places, places_, tessarin::places(catalog));
         // A library with places keeps a physical archive: only then does the capture service show
         // the places to the phone and carry out the phone's moves.
         model_.library().setKeepsPhysicalArchive(!places_.empty());
-        store(&PlacesModel::changed, Field::placeCounts, counts_, std::move(counts));
+        store(&PlacesModel::changed, Field::placeCounts, counts_, tessarin::placeCounts(catalog));
     } catch (const std::exception& error) {
         model_.part<NoticeModel>().setFailure("The physical archive could not be read: " +
                                               QString::fromUtf8(error.what()));
@@ -186,13 +187,12 @@ QString PlacesModel::placeConflictQuestion() const {
             break;
         }
     const std::size_t count = conflict_->objects.size();
-    return QStringLiteral(
-               "%1 moved %2 %3 to %4, but %5 moved here since the phone looked. Which move stands?")
-        .arg(conflict_->by.value_or(QStringLiteral("The phone")))
-        .arg(count)
-        .arg(count == 1 ? QStringLiteral("object") : QStringLiteral("objects"))
-        .arg(place)
-        .arg(count == 1 ? QStringLiteral("it was") : QStringLiteral("they were"));
+    // Joined rather than filled in: the phone's name and the place's may hold "%1" themselves.
+    return conflict_->by.value_or(QStringLiteral("The phone")) + QStringLiteral(" moved ") +
+           QString::number(count) +
+           (count == 1 ? QStringLiteral(" object to ") : QStringLiteral(" objects to ")) + place +
+           QStringLiteral(", but ") + (count == 1 ? QStringLiteral("it was") : QStringLiteral("they were")) +
+           QStringLiteral(" moved here since the phone looked. Which move stands?");
 }
 
 void PlacesModel::acceptPhoneMove(const PlaceConflict& conflict) {
