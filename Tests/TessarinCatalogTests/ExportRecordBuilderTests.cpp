@@ -1,6 +1,8 @@
 #include "ObjectCatalogFixture.h"
 #include "TessarinCatalog/Export/ExportRecordBuilder.h"
 #include "TessarinCore/Metadata/SchemaFile.h"
+#include "TessarinCore/Picture/ExportPictureWriting.h"
+#include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Records/ExportRecord.h"
 
 #include <QImage>
@@ -183,6 +185,17 @@ TEST(ExportRecordReaders, FullExifReadsThePictureFile) {
     EXPECT_EQ(exif.at("File size"), "0.00 MB");
     EXPECT_EQ(fullExif(folder.path() + "/missing.jpg"),
               (std::map<QString, QString>{{"File", "missing.jpg"}}));
+
+    // A developed JPEG carries its sRGB profile and its resolution: both are read back by name.
+    LinearImage grey{8, 6, std::vector<float>(8 * 6 * 3, 0.2f)};
+    const QString jpeg = folder.path() + "/developed.jpg";
+    writeSrgbJpeg(grey, jpeg, std::nullopt, 300.0);
+    const std::map<QString, QString> developed = fullExif(jpeg);
+    EXPECT_TRUE(developed.count("ProfileDescription") && developed.at("ProfileDescription").contains("sRGB"))
+        << (developed.count("ProfileDescription") ? developed.at("ProfileDescription").toStdString()
+                                                  : "none");
+    EXPECT_EQ(developed.count("DPI") ? developed.at("DPI") : QString(), "300");
+    EXPECT_EQ(exif.count("ProfileDescription"), 0u) << "the PNG has no profile";
 }
 
 } // namespace
