@@ -3,12 +3,15 @@
 #include "SchemaCheck.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/Export/DeterminismProbe.h"
+#include "TessarinCatalog/Export/ExportDevelopment.h"
 #include "TessarinCatalog/Export/ExportDispatch.h"
 #include "TessarinCatalog/Export/ExportFiles.h"
 #include "TessarinCatalog/Export/ExportImages.h"
 #include "TessarinCatalog/Export/ExportPackage.h"
 #include "TessarinCatalog/Export/ExportPictures.h"
 #include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCore/Picture/Presentation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -260,6 +263,17 @@ TEST(EmbedXmp, PacketGoesFirstWhenItFitsOneSegment) {
         EXPECT_EQ(result != jpeg, c.fits) << c.xmpBytes;
     }
     EXPECT_EQ(embedXmp("GIF89a", "<x/>"), QByteArray("GIF89a"));
+}
+
+TEST_F(ExportRunsTest, ADevelopedExportKeepsTheOriginalsFullSize) {
+    const qint64 id = importOne(photo("wide.png", test::drawScene(5, 2600, 400)));
+    Presentation brighter;
+    brighter.exposure = 0.5;
+    setPresentation(catalog, id, brighter, false);
+    const std::optional<LinearImage> exported = exportPicture(*library, id, false);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(exported->width, 2600) << "a look is no reason to bring the picture down";
+    EXPECT_EQ(exported->height, 400);
 }
 
 TEST_F(ExportRunsTest, DeterminismProbesGiveOneFingerprintEach) {
