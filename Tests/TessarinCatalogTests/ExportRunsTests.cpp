@@ -11,7 +11,9 @@
 #include "TessarinCatalog/Export/ExportPictures.h"
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCore/Picture/Presentation.h"
+#include "TessarinCore/Scale/ImageScaleMetadata.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -227,6 +229,23 @@ TEST_F(ExportRunsTest, PicturesSayWhatTheyHoldToAnIndependentReader) {
                 EXPECT_EQ(tags[tag].toVariant().toString(), value)
                     << c.file.toStdString() << " " << tag.toStdString();
     }
+}
+
+// Two originals of one name get their own base names; the calibrated one's access copy is developed
+// and carries the image scale, through a temporary file that does not stay behind.
+TEST_F(ExportRunsTest, PackagesOfOneNameAndACalibratedAccessCopy) {
+    const qint64 calibrated = pot("IMG_0001.png", 1);
+    saveCalibration(catalog, calibrated, 100, 10, std::nullopt, "segment", true);
+    QDir().mkpath(photos + "/other");
+    const qint64 plain = importOne(photo("other/IMG_0001.png", test::drawScene(2, 80, 60)));
+    EXPECT_EQ(exportPackage(*library, {calibrated, plain}, out, true, false).written(), 2);
+    EXPECT_EQ(files(), (QStringList{"IMG_0001.jpg", "IMG_0001.png", "IMG_0001.xmp", "IMG_0001_1.jpg",
+                                    "IMG_0001_1.png", "IMG_0001_1.xmp"}))
+        << "no hidden temporary JPEG is left";
+    const QByteArray scaleNamespace = ImageScaleMetadata::namespaceUri().toUtf8();
+    EXPECT_TRUE(bytesOf("IMG_0001.jpg").contains(scaleNamespace)) << "developed with its scale";
+    EXPECT_FALSE(bytesOf("IMG_0001_1.jpg").contains(scaleNamespace)) << "made from the original";
+    EXPECT_FALSE(bytesOf("IMG_0001.xmp").contains(scaleNamespace)) << "the master's sidecar has no scale";
 }
 
 TEST_F(ExportRunsTest, PackageCarriesTheCollectionHistory) {
