@@ -335,13 +335,19 @@ TEST_F(ExportWindowRunTest, ChosenObjectsTargetAndOptionsRunFromTheRunBarIntoAFo
 
     const QString out = folder.path() + "/out";
     QDir().mkpath(out);
-    view->runBar()->askForFolder = [&](QWidget*) { return out; };
+    int asked = 0;
+    view->runBar()->askForFolder = [&](QWidget*) {
+        ++asked;
+        return out;
+    };
     // The button waits while the fitness of the new choice is read.
     ASSERT_TRUE(eventually([&] { return view->runBar()->runButton()->isEnabled(); }));
     QPushButton* run = view->runBar()->runButton();
     EXPECT_EQ(run->text(), "Export…");
     run->click();
     EXPECT_TRUE(exporting.exportStep().exportBusy);
+    run->click();
+    EXPECT_EQ(asked, 1) << "a second press during the run asks for no folder";
     ASSERT_TRUE(eventually([&] { return !exporting.exportStep().exportBusy; }, 60000));
     ASSERT_TRUE(exporting.exportStep().exportOutcome.has_value());
     EXPECT_EQ(exporting.exportStep().exportOutcome->failed, 0)
