@@ -232,7 +232,7 @@ std::map<QString, QString> fullExif(const QString& path) {
             keep(exif, QStringLiteral("DPI"), *dpi);
         if (const std::optional<QString> profile = ProfileDescription::of(p.iccProfile))
             keep(exif, QStringLiteral("ProfileDescription"), *profile);
-        for (const QVariantMap* set : {&p.tiff, &p.exif, &p.gps})
+        for (const QVariantMap* set : {&p.tiff, &p.exif, &p.gps, &p.iptc})
             for (auto it = set->begin(); it != set->end(); ++it) {
                 const QString name = renamed(it.key());
                 QVariant value = it.value();
