@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
 #include <openssl/ec.h>
 #include <openssl/ecdsa.h>
@@ -548,6 +549,29 @@ TEST_F(C2PASealingTest, TheTokenGoesOnlyToTheArchive) {
     EXPECT_FALSE(isArchiveAddress("http://archive.tessarin.app/api/desktop/c2pa/sign"))
         << "not over plain http";
     EXPECT_FALSE(isArchiveAddress("https://archive.tessarin.app.example.com/sign"));
+}
+
+TEST_F(C2PASealingTest, ASigningServiceThatTricklesItsAnswerIsGivenUpAtTheDeadline) {
+    // Answers one byte at a time, never finishing its body within the time given, then hangs up.
+    QTcpServer trickling;
+    ASSERT_TRUE(trickling.listen(QHostAddress::LocalHost));
+    QObject::connect(&trickling, &QTcpServer::newConnection, [&trickling] {
+        QTcpSocket* socket = trickling.nextPendingConnection();
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n ");
+        auto* drip = new QTimer(socket);
+        QObject::connect(drip, &QTimer::timeout, socket, [socket, sent = 0]() mutable {
+            if (++sent > 60)
+                socket->disconnectFromHost();
+            else
+                socket->write(" ");
+        });
+        drip->start(40);
+    });
+    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(trickling.serverPort());
+    qputenv("TESSARIN_ARCHIVE_URL", base.toUtf8());
+    const C2PASealer::Made made = C2PASealer::make("good-token", base + "api/desktop/c2pa/config", 0.3);
+    EXPECT_FALSE(made.sealer);
+    EXPECT_EQ(made.reason, "The archive did not answer in time, so nothing was sealed.");
 }
 
 TEST(C2PASealerReasons, ErrorTextsBecomeSentences) {

@@ -1,10 +1,13 @@
 #include "ObjectCatalogFixture.h"
 #include "TessarinCatalog/Export/ExportRecordBuilder.h"
 #include "TessarinCore/Metadata/SchemaFile.h"
+#include "TessarinCore/Picture/ExportPictureWriting.h"
+#include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Records/ExportRecord.h"
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <exiv2/exiv2.hpp>
 
 #include <cmath>
 
@@ -183,6 +186,47 @@ TEST(ExportRecordReaders, FullExifReadsThePictureFile) {
     EXPECT_EQ(exif.at("File size"), "0.00 MB");
     EXPECT_EQ(fullExif(folder.path() + "/missing.jpg"),
               (std::map<QString, QString>{{"File", "missing.jpg"}}));
+
+    // A developed JPEG carries its sRGB profile and its resolution: both are read back by name.
+    LinearImage grey{8, 6, std::vector<float>(8 * 6 * 3, 0.2f)};
+    const QString jpeg = folder.path() + "/developed.jpg";
+    writeSrgbJpeg(grey, jpeg, std::nullopt, 300.0);
+    const std::map<QString, QString> developed = fullExif(jpeg);
+    EXPECT_TRUE(developed.count("ProfileDescription") && developed.at("ProfileDescription").contains("sRGB"))
+        << (developed.count("ProfileDescription") ? developed.at("ProfileDescription").toStdString()
+                                                  : "none");
+    EXPECT_EQ(developed.count("DPI") ? developed.at("DPI") : QString(), "300");
+    EXPECT_EQ(exif.count("ProfileDescription"), 0u) << "the PNG has no profile";
+}
+
+TEST(ExportRecordReaders, FullExifReadsTheIptcDatasetsUnderTheirCustomaryNames) {
+    QTemporaryDir folder;
+    LinearImage grey{8, 6, std::vector<float>(8 * 6 * 3, 0.2f)};
+    const QString jpeg = folder.path() + "/captioned.jpg";
+    writeSrgbJpeg(grey, jpeg, std::nullopt, std::nullopt);
+    {
+        auto file = Exiv2::ImageFactory::open(jpeg.toStdString());
+        file->readMetadata();
+        Exiv2::IptcData& iptc = file->iptcData();
+        iptc["Iptc.Application2.ObjectName"] = "Pot 12";
+        iptc["Iptc.Application2.Byline"] = "A. Finder";
+        iptc["Iptc.Application2.Caption"] = "Rim sherd, north trench";
+        for (const char* keyword : {"pot", "sherd"}) {
+            Exiv2::Iptcdatum datum(Exiv2::IptcKey("Iptc.Application2.Keywords"));
+            datum.setValue(keyword);
+            iptc.add(datum);
+        }
+        iptc["Iptc.Application2.Headline"] = std::string(201, 'h');
+        file->writeMetadata();
+    }
+    const std::map<QString, QString> exif = fullExif(jpeg);
+    const std::map<QString, QString> expected = {{"ObjectName", "Pot 12"},
+                                                 {"By-line", "A. Finder"},
+                                                 {"Caption/Abstract", "Rim sherd, north trench"},
+                                                 {"Keywords", R"(["pot","sherd"])"}};
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(exif.count(name) ? exif.at(name) : QString(), value) << name.toStdString();
+    EXPECT_EQ(exif.count("Headline"), 0u) << "longer than 200 characters";
 }
 
 } // namespace

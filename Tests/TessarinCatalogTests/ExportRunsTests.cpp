@@ -3,18 +3,24 @@
 #include "SchemaCheck.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/Export/DeterminismProbe.h"
+#include "TessarinCatalog/Export/ExportDevelopment.h"
 #include "TessarinCatalog/Export/ExportDispatch.h"
 #include "TessarinCatalog/Export/ExportFiles.h"
 #include "TessarinCatalog/Export/ExportImages.h"
 #include "TessarinCatalog/Export/ExportPackage.h"
 #include "TessarinCatalog/Export/ExportPictures.h"
 #include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCore/Picture/Presentation.h"
+#include "TessarinCore/Scale/ImageScaleMetadata.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 using namespace tessarin;
 
@@ -225,6 +231,23 @@ TEST_F(ExportRunsTest, PicturesSayWhatTheyHoldToAnIndependentReader) {
     }
 }
 
+// Two originals of one name get their own base names; the calibrated one's access copy is developed
+// and carries the image scale, through a temporary file that does not stay behind.
+TEST_F(ExportRunsTest, PackagesOfOneNameAndACalibratedAccessCopy) {
+    const qint64 calibrated = pot("IMG_0001.png", 1);
+    saveCalibration(catalog, calibrated, 100, 10, std::nullopt, "segment", true);
+    QDir().mkpath(photos + "/other");
+    const qint64 plain = importOne(photo("other/IMG_0001.png", test::drawScene(2, 80, 60)));
+    EXPECT_EQ(exportPackage(*library, {calibrated, plain}, out, true, false).written(), 2);
+    EXPECT_EQ(files(), (QStringList{"IMG_0001.jpg", "IMG_0001.png", "IMG_0001.xmp", "IMG_0001_1.jpg",
+                                    "IMG_0001_1.png", "IMG_0001_1.xmp"}))
+        << "no hidden temporary JPEG is left";
+    const QByteArray scaleNamespace = ImageScaleMetadata::namespaceUri().toUtf8();
+    EXPECT_TRUE(bytesOf("IMG_0001.jpg").contains(scaleNamespace)) << "developed with its scale";
+    EXPECT_FALSE(bytesOf("IMG_0001_1.jpg").contains(scaleNamespace)) << "made from the original";
+    EXPECT_FALSE(bytesOf("IMG_0001.xmp").contains(scaleNamespace)) << "the master's sidecar has no scale";
+}
+
 TEST_F(ExportRunsTest, PackageCarriesTheCollectionHistory) {
     const qint64 a = pot("a.png", 1);
     const qint64 b = pot("b.png", 2);
@@ -261,13 +284,36 @@ TEST(EmbedXmp, PacketGoesFirstWhenItFitsOneSegment) {
     EXPECT_EQ(embedXmp("GIF89a", "<x/>"), QByteArray("GIF89a"));
 }
 
+TEST_F(ExportRunsTest, ADevelopedExportKeepsTheOriginalsFullSize) {
+    const qint64 id = importOne(photo("wide.png", test::drawScene(5, 2600, 400)));
+    Presentation brighter;
+    brighter.exposure = 0.5;
+    setPresentation(catalog, id, brighter, false);
+    const std::optional<LinearImage> exported = exportPicture(*library, id, false);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(exported->width, 2600) << "a look is no reason to bring the picture down";
+    EXPECT_EQ(exported->height, 400);
+}
+
 TEST_F(ExportRunsTest, DeterminismProbesGiveOneFingerprintEach) {
     const qint64 id = pot("pot.png", 3);
     const QStringList probe = DeterminismProbe::determinismProbe(*library, id);
-    ASSERT_EQ(probe.size(), 2);
-    EXPECT_TRUE(probe[0].startsWith("export: 0 of " + QString::number(96 * 72 * 4) + " values differ; sha "))
-        << probe[0].toStdString();
-    EXPECT_TRUE(probe[1].startsWith("stage render: 0 values differ; sha ")) << probe[1].toStdString();
+    ASSERT_EQ(probe.size(), 7) << probe.join('\n').toStdString();
+    const QString eight = QString(QChar(0x00D7)) + "8", twelve = QString(QChar(0x00D7)) + "12";
+    const QRegularExpression lines[] = {
+        QRegularExpression("export: 0 of " + QString::number(96 * 72 * 4) +
+                           " values differ; sha [0-9a-f]{12}"),
+        QRegularExpression("stage render: 0 values differ; sha [0-9a-f]{12}"),
+        QRegularExpression("vision mask: 0 of [0-9]+ differ; sha [0-9a-f]{12}"),
+        QRegularExpression("matte: 0 values differ; sha ([0-9a-f]{12}) / \\1"),
+        QRegularExpression("render gpu " + eight + ": [0-9a-f]{12}" + eight),
+        QRegularExpression("render software " + eight + ": [0-9a-f]{12}" + eight),
+        QRegularExpression("vision " + twelve + ": [0-9a-f]{12}" + twelve)};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(lines[i].pattern()))
+                        .match(probe[i])
+                        .hasMatch())
+            << probe[i].toStdString();
     EXPECT_EQ(DeterminismProbe::determinismProbe(*library, id), probe) << "a second run gives the same bytes";
 
     const QStringList decoded = DeterminismProbe::decodeProbe(*library, id);
@@ -277,6 +323,42 @@ TEST_F(ExportRunsTest, DeterminismProbesGiveOneFingerprintEach) {
     EXPECT_TRUE(DeterminismProbe::decodeStress(*library, id)[0].endsWith(QString(QChar(0x00D7)) + "64"));
     EXPECT_TRUE(DeterminismProbe::encodeStress(*library, id)[0].endsWith(QString(QChar(0x00D7)) + "16"));
     EXPECT_TRUE(DeterminismProbe::decodeProbe(*library, 9999).isEmpty());
+}
+
+TEST_F(ExportRunsTest, ConversionAndWhiteStepProbesFingerprintEachRoute) {
+    const qint64 id = pot("pot.png", 3);
+    const QString conversion = DeterminismProbe::conversionProbe(*library, id);
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
+                                       "app [0-9a-f]{10} float [0-9a-f]{10} cg [0-9a-f]{10}"))
+                    .match(conversion)
+                    .hasMatch())
+        << conversion.toStdString();
+    EXPECT_EQ(DeterminismProbe::conversionProbe(*library, id), conversion);
+
+    const QString steps = DeterminismProbe::whiteSteps(*library, id);
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
+                                       "stage [0-9a-f]{8} matte [0-9a-f]{8} export [0-9a-f]{8}"))
+                    .match(steps)
+                    .hasMatch())
+        << "no measurement, so no gain part: " << steps.toStdString();
+    struct Case {
+        const char* dims;
+        bool gain;
+    };
+    for (const Case c : {Case{R"({"bbox":{"x":30,"y":20,"w":36,"h":30},"imgW":96,"imgH":72})", true},
+                         Case{R"({"bbox":{"x":30,"y":20,"w":36,"h":30},"imgW":0,"imgH":72})", false}}) {
+        execute("UPDATE objects SET auto_dims_json = ? WHERE id = ?", {QString(c.dims), id});
+        const QString measured = DeterminismProbe::whiteSteps(*library, id);
+        EXPECT_EQ(measured.contains(QRegularExpression(" gain [0-9a-f]{8} corridor [0-9a-f]{8} circle "
+                                                       "[0-9.]+,[0-9.]+,[0-9.]+ export ")),
+                  c.gain)
+            << c.dims << ": " << measured.toStdString();
+        EXPECT_TRUE(measured.startsWith(steps.left(24)))
+            << "the stage and matte are those of the unmeasured object";
+    }
+
+    EXPECT_EQ(DeterminismProbe::conversionProbe(*library, 9999), "") << "no original";
+    EXPECT_EQ(DeterminismProbe::whiteSteps(*library, 9999), "");
 }
 
 TEST(DeterminismProbeText, TalliesAndDifferences) {

@@ -1,5 +1,6 @@
 #include "PhotoLibraryFixture.h"
 
+#include "TessarinCatalog/Export/ExportPackage.h"
 #include "TessarinCatalog/Pictures/ReferenceCardProfile.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Chart/ChartPictures.h"
@@ -10,6 +11,7 @@
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -147,3 +149,32 @@ TEST_F(ReferenceCardProfiles, TheFileTakesTheCreationDayWithoutASessionDateAndIs
 }
 
 } // namespace
+
+TEST_F(ReferenceCardProfiles, APackageCarriesTheSittingsProfileOfAClassicCardOnly) {
+    const qint64 card = cardFor(chartObject(chartFile()), chartCorners);
+    buildProfile(*library, card);
+    ChartReading strip;
+    strip.target = ChartReading::Target::enhancement;
+    for (double level : {240.0, 200.0, 160.0, 120.0, 90.0, 60.0, 40.0, 20.0})
+        strip.squares.push_back({level, level, level});
+    const qint64 enhancement = addReferenceCard(catalog, strip, "Strip", std::nullopt, std::nullopt,
+                                                chartObject(chartFile()), std::nullopt, std::nullopt);
+    const qint64 find = importOne(photo("find.png", drawScene(1, 96, 72)));
+    const qint64 other = importOne(photo("other.png", drawScene(2, 96, 72)));
+    setReferenceCard(catalog, card, {find});
+    setReferenceCard(catalog, enhancement, {other});
+    const QString profile = profileURL(*library, card);
+    QFile stored(profile);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray bytes = stored.readAll();
+    stored.close();
+    ASSERT_TRUE(QFile::remove(profile)) << "a profile file gone missing is written afresh";
+
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+    EXPECT_EQ(exportPackage(*library, {find, other}, out, true, false).written(), 2);
+    QFile copied(out + "/find.sitting.icc");
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), bytes);
+    EXPECT_FALSE(QFileInfo::exists(out + "/other.sitting.icc")) << "a grey strip has no sitting profile";
+}

@@ -1,3 +1,4 @@
+#include "Pictures/PictureFixtures.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Picture/JpegWriting.h"
 #include "TessarinCore/Picture/Picture.h"
@@ -132,4 +133,24 @@ TEST(ImageScaleMetadata, packetInAJpegReadsBackThroughExiv2) {
     EXPECT_EQ(box->toString(3), "400");
     EXPECT_EQ(text("Xmp.ism.objectWidthMm"), "12.7");
     EXPECT_EQ(text("Xmp.ism.objectHeightMm"), "16.93");
+}
+
+TEST(SubjectBox, theSamePictureGivesTheSameMaskEveryTime) {
+    // A busy scene without one plain object: where grabCut's colour models start decides pixels.
+    for (const QSize size : {QSize(96, 72), QSize(34, 25)}) {
+        const vips::VImage scene = test::drawScene(3, size.width(), size.height());
+        const std::vector<std::uint8_t> rgb = [&] {
+            size_t bytes = 0;
+            void* data = scene.extract_band(0, vips::VImage::option()->set("n", 3)).write_to_memory(&bytes);
+            std::vector<std::uint8_t> copy(static_cast<std::uint8_t*>(data),
+                                           static_cast<std::uint8_t*>(data) + bytes);
+            g_free(data);
+            return copy;
+        }();
+        const Picture picture = Picture::fromSrgb8(scene.width(), scene.height(), rgb.data());
+        const auto first = SubjectBox::mask(picture, std::optional<QRectF>());
+        for (int run = 0; run < 6; ++run)
+            EXPECT_EQ(SubjectBox::mask(picture, std::optional<QRectF>()), first)
+                << size.width() << " run " << run;
+    }
 }

@@ -9,6 +9,7 @@
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Export/ExportWhatStep.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -334,13 +335,19 @@ TEST_F(ExportWindowRunTest, ChosenObjectsTargetAndOptionsRunFromTheRunBarIntoAFo
 
     const QString out = folder.path() + "/out";
     QDir().mkpath(out);
-    view->runBar()->askForFolder = [&](QWidget*) { return out; };
+    int asked = 0;
+    view->runBar()->askForFolder = [&](QWidget*) {
+        ++asked;
+        return out;
+    };
     // The button waits while the fitness of the new choice is read.
     ASSERT_TRUE(eventually([&] { return view->runBar()->runButton()->isEnabled(); }));
     QPushButton* run = view->runBar()->runButton();
     EXPECT_EQ(run->text(), "Export…");
     run->click();
     EXPECT_TRUE(exporting.exportStep().exportBusy);
+    run->click();
+    EXPECT_EQ(asked, 1) << "a second press during the run asks for no folder";
     ASSERT_TRUE(eventually([&] { return !exporting.exportStep().exportBusy; }, 60000));
     ASSERT_TRUE(exporting.exportStep().exportOutcome.has_value());
     EXPECT_EQ(exporting.exportStep().exportOutcome->failed, 0)
@@ -483,6 +490,38 @@ TEST_F(ExportWindowRunTest, StepControlsWriteTheModelAndPurposesRememberTheirTar
     exportButtonNamed(view, "CSV")->click();
     test::settle(30);
     EXPECT_FALSE(exportButtonNamed(view, "Include scale bar")->isEnabled()) << "CSV writes no picture";
+}
+
+TEST_F(ExportWindowRunTest, TheCredentialsLinesFollowWhatTheTargetWrites) {
+    AppModel& m = open();
+    const auto shows = [&](const QString& start) {
+        for (QLabel* label : view->findChildren<QLabel*>())
+            if (label->text().startsWith(start) && label->isVisible())
+                return true;
+        return false;
+    };
+    struct Case {
+        ExportTarget target;
+        bool sealed;
+        bool tiffNote;
+        bool archiveNote;
+    };
+    // Each target's scale-bar note differs from the one before, so its step is seen redrawn.
+    for (const Case c :
+         {Case{ExportTarget::imageTiff, true, true, false}, Case{ExportTarget::csv, false, false, false},
+          Case{ExportTarget::imageJpeg, true, false, false},
+          Case{ExportTarget::archive, false, false, true}}) {
+        m.part<ExportModel>().setExportTarget(c.target);
+        ASSERT_TRUE(eventually([&] { return shows(ExportAsStep::scaleBarNote(c.target)); }));
+        const auto* row = view->findChild<QWidget*>(QStringLiteral("credentialsRow"));
+        EXPECT_EQ(row != nullptr, c.sealed) << exportTarget::rawValue(c.target).toStdString();
+        if (row)
+            EXPECT_EQ(Tooltip::textOf(row),
+                      "Each picture is sealed as it is written. Without a connection it goes "
+                      "out unsealed, and the result says so.");
+        EXPECT_EQ(shows("A sealed TIFF needs a lenient reader"), c.tiffNote);
+        EXPECT_EQ(shows("The archive seals the picture it publishes"), c.archiveNote);
+    }
 }
 
 TEST_F(ExportWindowRunTest, EuropeanaWithoutAnOrganisationSaysSoAsItIsChosen) {

@@ -6,6 +6,7 @@
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
 #include "TessarinCore/Seal/C2paStore.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -18,8 +19,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -34,11 +37,12 @@ struct HttpAnswer {
     bool timedOut = false;
 };
 
+// One request that ends by the deadline however slowly the peer answers: a peer that trickles bytes
+// would keep an idle-time limit from ever firing.
 HttpAnswer exchange(const QString& url, const QString& token, const std::optional<QByteArray>& post,
-                    int timeoutMs) {
+                    const QDeadlineTimer& deadline) {
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(timeoutMs);
     request.setRawHeader("Accept", "application/json");
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
@@ -47,6 +51,7 @@ HttpAnswer exchange(const QString& url, const QString& token, const std::optiona
     QNetworkReply* reply = post ? manager.post(request, *post) : manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(int(std::max<qint64>(deadline.remainingTime(), 0)), reply, &QNetworkReply::abort);
     if (!reply->isFinished())
         loop.exec();
     reply->deleteLater();
@@ -120,7 +125,8 @@ QString C2PASealer::say(const QString& text) {
 C2PASealer::Made C2PASealer::make(const QString& token, const QString& configuration, double timeout) {
     if (!isArchiveAddress(configuration))
         return {nullptr, QStringLiteral("The archive could not be reached to sign.")};
-    const HttpAnswer answer = exchange(configuration, token, std::nullopt, int(std::lround(timeout * 1000)));
+    const HttpAnswer answer =
+        exchange(configuration, token, std::nullopt, QDeadlineTimer(std::llround(timeout * 1000)));
     if (answer.timedOut)
         return {nullptr, QStringLiteral("The archive did not answer in time, so nothing was sealed.")};
     if (answer.status != 200)
@@ -147,6 +153,7 @@ C2PASealer::Made C2PASealer::make(const QString& token, const QString& configura
 }
 
 SealOutcome C2PASealer::seal(const QString& file, ImageExportFormat format, const QString& manifest) const {
+    const QDeadlineTimer deadline(perFileTimeout * 1000);
     const std::optional<QDateTime> before = modified(file);
     const QString temporary = temporaryBeside(file);
     const auto outcome = [&]() -> SealOutcome {
@@ -162,14 +169,13 @@ SealOutcome C2PASealer::seal(const QString& file, ImageExportFormat format, cons
             C2paStore::Signer signer;
             signer.coseAlgorithm = *C2paStore::coseAlgorithm(remote_.algorithm);
             signer.certificates = remote_.certificateChain;
-            signer.sign = [this](const QByteArray& claim) {
+            signer.sign = [this, &deadline](const QByteArray& claim) {
                 if (!isArchiveAddress(remote_.signingUrl))
                     throw Error(QStringLiteral("the signing address is not the archive's"));
                 const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("claim"),
                                                                    QString::fromLatin1(claim.toBase64())}})
                                             .toJson(QJsonDocument::Compact);
-                const HttpAnswer answer =
-                    exchange(remote_.signingUrl, remote_.token, body, perFileTimeout * 1000);
+                const HttpAnswer answer = exchange(remote_.signingUrl, remote_.token, body, deadline);
                 if (answer.timedOut)
                     throw SealTookTooLong();
                 if (answer.status != 200)
@@ -198,6 +204,8 @@ SealOutcome C2PASealer::seal(const QString& file, ImageExportFormat format, cons
             if (modified(file) != before)
                 return SealOutcome::unsealed(
                     QStringLiteral("The file changed while it was being sealed, so it was left as it is."));
+            if (deadline.hasExpired())
+                throw SealTookTooLong();
             if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(file).constData()) !=
                 0)
                 throw Error(QString::fromLocal8Bit(std::strerror(errno)));

@@ -15,7 +15,6 @@
 #include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/ChartPictures.h"
-#include "TessarinCore/Chart/DevelopCache.h"
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/FileHash.h"
 #include "TessarinCore/Picture/Picture.h"
@@ -53,10 +52,8 @@ std::optional<LinearImage> developedAsShown(const TessarinLibrary& library, qint
     development.presentation = development.presentation.tidied();
     if (!development.card && development.presentation.isChartTrue() && development.dust.empty())
         return untouched(original, development.rotation);
-    // The matte is sought on a preview-sized development of its own, never on the full picture.
-    DevelopCache cache(2400);
-    development.cache = &cache;
-    development.matteKey = QStringLiteral("export");
+    // No develop cache: a cache brings its picture down to its longest side, and an export is made at
+    // the original's full size. The matte is still sought on the picture brought down to 1600 pixels.
     development.matteWindows = matteWindows(library, objectId);
     development.scale = 1;
     return CalibratedDevelop::image(development);

@@ -15,6 +15,7 @@
 #include "TessarinCore/Markers/SheetGeometry.h"
 #include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinCore/Picture/ImageSource.h"
+#include "TessarinCore/Picture/ProfileDescription.h"
 #include "TessarinCore/Records/ExportRecord.h"
 #include "TessarinCore/Text/Format.h"
 
@@ -46,6 +47,16 @@ void keep(std::map<QString, QString>& exif, const QString& name, const QVariant&
     const std::optional<QString> text = jsString(value);
     if (text && graphemeCount(*text) <= longestPropertyText)
         exif[name] = *text;
+}
+
+// The horizontal resolution in pixels per inch, from the TIFF resolution and its unit (inches
+// unless it says centimetres); none when the file gives none.
+std::optional<double> dotsPerInch(const QVariantMap& tiff) {
+    bool ok = false;
+    const double resolution = tiff.value(QStringLiteral("XResolution")).toDouble(&ok);
+    if (!ok || !(resolution > 0))
+        return std::nullopt;
+    return tiff.value(QStringLiteral("ResolutionUnit")).toInt() == 3 ? resolution * 2.54 : resolution;
 }
 
 QString renamed(const QString& name) {
@@ -217,7 +228,11 @@ std::map<QString, QString> fullExif(const QString& path) {
                                  : QString::number(*p.depth));
         if (p.colorModel)
             keep(exif, QStringLiteral("Colour space"), *p.colorModel);
-        for (const QVariantMap* set : {&p.tiff, &p.exif, &p.gps})
+        if (const std::optional<double> dpi = dotsPerInch(p.tiff))
+            keep(exif, QStringLiteral("DPI"), *dpi);
+        if (const std::optional<QString> profile = ProfileDescription::of(p.iccProfile))
+            keep(exif, QStringLiteral("ProfileDescription"), *profile);
+        for (const QVariantMap* set : {&p.tiff, &p.exif, &p.gps, &p.iptc})
             for (auto it = set->begin(); it != set->end(); ++it) {
                 const QString name = renamed(it.key());
                 QVariant value = it.value();

@@ -7,6 +7,7 @@
 
 #include <QVariantList>
 
+#include <map>
 #include <mutex>
 
 namespace tessarin::detail {
@@ -21,6 +22,44 @@ void lockXmpToolkit(void*, bool lock) {
         xmpToolkit.lock();
     else
         xmpToolkit.unlock();
+}
+
+// The customary names of the IPTC datasets, which Exiv2 names differently; the rest keep Exiv2's.
+QString iptcName(const std::string& exiv2Name) {
+    static const std::map<std::string, QString> names = {
+        {"Byline", "By-line"},
+        {"BylineTitle", "By-lineTitle"},
+        {"Caption", "Caption/Abstract"},
+        {"Copyright", "CopyrightNotice"},
+        {"CountryCode", "Country/PrimaryLocationCode"},
+        {"CountryName", "Country/PrimaryLocationName"},
+        {"LocationCode", "ContentLocationCode"},
+        {"LocationName", "ContentLocationName"},
+        {"Program", "OriginatingProgram"},
+        {"ProvinceState", "Province/State"},
+        {"SuppCategory", "SupplementalCategory"},
+        {"TransmissionReference", "OriginalTransmissionReference"},
+        {"Writer", "Writer/Editor"},
+    };
+    const auto found = names.find(exiv2Name);
+    return found != names.end() ? found->second : QString::fromStdString(exiv2Name);
+}
+
+void fillIptc(const Exiv2::IptcData& data, ImageProperties& properties) {
+    for (const Exiv2::Iptcdatum& datum : data) {
+        if (datum.record() != Exiv2::IptcDataSets::application2 || datum.tagName() == "RecordVersion")
+            continue;
+        const QString name = iptcName(datum.tagName());
+        const QVariant value = QString::fromStdString(datum.toString()).trimmed();
+        if (!properties.iptc.contains(name)) {
+            properties.iptc.insert(name, value);
+            continue;
+        }
+        QVariant& held = properties.iptc[name];
+        QVariantList list = held.typeId() == QMetaType::QVariantList ? held.toList() : QVariantList{held};
+        list.append(value);
+        held = list;
+    }
 }
 
 } // namespace
@@ -125,6 +164,7 @@ bool readExifFromFile(const QString& path, ImageProperties& properties) {
             return false;
         image->readMetadata();
         fill(image->exifData(), properties);
+        fillIptc(image->iptcData(), properties);
         if (!image->xmpPacket().empty())
             properties.xmp = QByteArray::fromStdString(image->xmpPacket());
         return !image->exifData().empty();

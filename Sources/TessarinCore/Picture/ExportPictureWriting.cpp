@@ -10,6 +10,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace tessarin {
@@ -68,6 +69,30 @@ template <typename Sample> std::vector<Sample> adobeSamples(const LinearImage& i
     return out;
 }
 
+// Packed 8-bit RGB samples converted between two profiles, the handles closed here; empty when a
+// profile or the transform cannot be made.
+std::vector<std::uint8_t> converted8(cmsHPROFILE source, cmsHPROFILE target, const std::uint8_t* samples,
+                                     size_t pixels) {
+    cmsHTRANSFORM transform = nullptr;
+    if (source && target)
+        transform = cmsCreateTransform(source, TYPE_RGB_8, target, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                       cmsFLAGS_NOCACHE);
+    if (source)
+        cmsCloseProfile(source);
+    if (target)
+        cmsCloseProfile(target);
+    if (!transform)
+        return {};
+    std::vector<std::uint8_t> out(pixels * 3);
+    // Chunked calls keep each count well inside lcms2's 32-bit counts.
+    constexpr size_t chunk = 1 << 20;
+    for (size_t first = 0; first < pixels; first += chunk)
+        cmsDoTransform(transform, samples + first * 3, &out[first * 3],
+                       cmsUInt32Number(std::min(chunk, pixels - first)));
+    cmsDeleteTransform(transform);
+    return out;
+}
+
 VipsForeignTiffCompression vipsCompression(int tiffCompression) {
     switch (tiffCompression) {
     case 5:
@@ -117,6 +142,14 @@ const QByteArray& adobeRgbProfile() {
         return bytes;
     }();
     return profile;
+}
+
+std::vector<std::uint8_t> adobeRgb8(const LinearImage& image) {
+    return adobeSamples<std::uint8_t>(image);
+}
+
+std::vector<std::uint8_t> adobeRgb8FromSrgb8(const std::vector<std::uint8_t>& srgb) {
+    return converted8(cmsCreate_sRGBProfile(), adobeRgbHandle(), srgb.data(), srgb.size() / 3);
 }
 
 void writeAdobeRgbTiff(const LinearImage& image, const QString& to, bool sixteenBits,

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tessarin {
 
@@ -12,6 +14,12 @@ struct LinearImage;
 // The ICC profile of Adobe RGB (1998), made from its published primaries, D65 white and pure
 // 563/256 gamma.
 const QByteArray& adobeRgbProfile();
+
+// Packed 8-bit Adobe RGB (1998) samples, three a pixel, converted by Little CMS from the picture's
+// linear light, as the TIFF writer converts them; empty when the transform cannot be made.
+std::vector<std::uint8_t> adobeRgb8(const LinearImage& image);
+// The same from packed 8-bit sRGB samples (three a pixel), converted by Little CMS.
+std::vector<std::uint8_t> adobeRgb8FromSrgb8(const std::vector<std::uint8_t>& srgb);
 
 // Writes a developed picture as a TIFF in Adobe RGB (1998) with its profile, 16 bits per channel
 // with `sixteenBits` and else 8, no alpha, compressed by the given TIFF Compression tag value

@@ -22,6 +22,9 @@ struct ImageProperties {
     QVariantMap exif;
     QVariantMap tiff;
     QVariantMap gps;
+    // The IPTC datasets under their customary names ("ObjectName", "By-line", "Caption/Abstract"…):
+    // texts, a list where a dataset repeats (keywords).
+    QVariantMap iptc;
     QByteArray iccProfile;
     QByteArray xmp;
 };

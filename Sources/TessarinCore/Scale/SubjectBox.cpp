@@ -6,6 +6,7 @@
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
 
+#include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -41,6 +42,9 @@ std::optional<cv::Mat> foreground(const cv::Mat& region) {
     if (seed.width < 4 || seed.height < 4)
         return std::nullopt;
     cv::Mat labels, background, object;
+    // grabCut seeds its colour models from the thread's random generator, whose state every earlier
+    // call moves on: the same picture must give the same object whatever ran before it.
+    cv::theRNG().state = 0x1234ABCD;
     cv::grabCut(small, labels, seed, background, object, 5, cv::GC_INIT_WITH_RECT);
     cv::Mat found = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
     cv::morphologyEx(found, found, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, {3, 3}));

@@ -8,6 +8,7 @@
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
@@ -306,9 +307,12 @@ QWidget* ExportAsStep::buildTail() {
             exportText::make(QStringLiteral("Content Credentials — sealed with TESSARIN's certificate"), 12,
                              theme.ink, seal, QFont::Normal, true));
         sealRow->addStretch(1);
-        seal->setToolTip(
+        seal->setObjectName(QStringLiteral("credentialsRow"));
+        Tooltip::attach(
+            seal,
             QStringLiteral("Each picture is sealed as it is written. Without a connection it goes out "
-                           "unsealed, and the result says so."));
+                           "unsealed, and the result says so."),
+            view_.env().isSnapshot);
         column->addWidget(seal);
         column->addWidget(exportText::make(
             QStringLiteral(

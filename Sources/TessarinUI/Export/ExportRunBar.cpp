@@ -275,6 +275,9 @@ void ExportRunBar::paintEvent(QPaintEvent*) {
 
 void ExportRunBar::run() {
     ExportModel& exporting = model_.part<ExportModel>();
+    // The button is redrawn a turn later, so a second press can still reach here during a run.
+    if (exporting.exportStep().exportBusy)
+        return;
     if (exporting.exportStep().exportTarget == ExportTarget::archive) {
         exporting.runChosenExport(QString());
         return;

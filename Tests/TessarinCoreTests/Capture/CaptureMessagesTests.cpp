@@ -4,7 +4,9 @@
 #include "TessarinCore/Capture/CaptureProtocol/DesktopMessages.h"
 #include "TessarinCore/Capture/CaptureProtocol/PhoneMessages.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -115,6 +117,37 @@ TEST(FactsMessage, ShutterTimesAsText) {
         {0, "—"}, {-1, "—"}, {NAN, "—"}, {0.008, "1/125"}, {0.3, "1/3"}, {2, "2.0 s"}, {1, "1.0 s"}};
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(formatShutter(seconds), text) << seconds;
+}
+
+TEST(DesktopMessage, MembersGoOutInTheirWireOrder) {
+    CaptureConfig config;
+    config.format = CaptureFormat::heif;
+    config.folderId = 4;
+    struct Case {
+        QJsonObject message;
+        const char* wire;
+    };
+    const Case cases[] = {
+        {DesktopMessages::paired("desk"),
+         R"({"type":"paired","host":"desk","features":["library","detail","view-names-2"],"protocol":3})"},
+        {DesktopMessages::config(config),
+         R"({"type":"config","format":"heif","aspect":"1:1","destination":"Library","folderId":4,"preview":true})"},
+        {DesktopMessages::config(CaptureConfig{}),
+         R"({"type":"config","format":"raw","aspect":"1:1","destination":"Library","preview":true})"},
+        {DesktopMessages::receipt("a.dng", true, std::nullopt),
+         R"({"type":"receipt","filename":"a.dng","ok":true})"},
+        {DesktopMessages::receipt("a.dng", false, QString("No room.")),
+         R"({"type":"receipt","filename":"a.dng","ok":false,"reason":"No room."})"},
+        {DesktopMessages::libraryImage(LibraryImageKind::thumb, 9, 0, true),
+         R"({"type":"libraryImage","kind":"thumb","id":9,"bytes":0,"missing":true})"},
+        {DesktopMessages::rejected("code"), R"({"type":"rejected","reason":"code"})"},
+        {DesktopMessages::shutter(), R"({"type":"shutter"})"},
+        {QJsonObject{{"b", 1}, {"type", "other"}, {"a", 2}}, R"({"type":"other","a":2,"b":1})"},
+        {QJsonObject{{"type", "control"}, {"iso", std::nan("")}}, "{}"},
+        {QJsonObject{{"type", "x"}, {"list", QJsonArray{1, INFINITY}}}, "{}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CaptureJson::bytes(c.message), QByteArray(c.wire));
 }
 
 TEST(DesktopMessage, MissingValuesReadAsTheirDefaults) {

@@ -1,8 +1,12 @@
 #include "TessarinCore/Capture/CaptureProtocol/CaptureJson.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
+#include <map>
 
 namespace tessarin::CaptureJson {
 
@@ -31,6 +35,45 @@ double toNumber(const Json::Reader& value) {
     return value.value().toDouble();
 }
 
+// The members of the desktop's own messages in their wire order; any other message leads with
+// "type", and members not listed follow in key order.
+const QStringList& memberOrder(const QString& type) {
+    static const std::map<QString, QStringList> orders{
+        {QStringLiteral("paired"), {"type", "host", "features", "protocol"}},
+        {QStringLiteral("rejected"), {"type", "reason"}},
+        {QStringLiteral("config"), {"type", "format", "aspect", "destination", "folderId", "preview"}},
+        {QStringLiteral("receipt"), {"type", "filename", "ok", "reason"}},
+        {QStringLiteral("libraryUnchanged"), {"type", "revision"}},
+        {QStringLiteral("libraryImage"), {"type", "kind", "id", "bytes", "missing"}},
+        {QStringLiteral("libraryDetail"), {"type", "id", "detail"}},
+    };
+    static const QStringList typeFirst{QStringLiteral("type")};
+    const auto found = orders.find(type);
+    return found == orders.end() ? typeFirst : found->second;
+}
+
+// Qt would write a number that is not finite as null; such a message cannot be written at all.
+bool writable(const QJsonValue& value) {
+    if (value.isDouble())
+        return std::isfinite(value.toDouble());
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        return std::all_of(array.begin(), array.end(),
+                           [](const QJsonValue& element) { return writable(element); });
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        return std::all_of(object.begin(), object.end(),
+                           [](const QJsonValue& member) { return writable(member); });
+    }
+    return true;
+}
+
+QByteArray compact(const QJsonValue& value) {
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
 } // namespace
 
 Json::Reader object(const QByteArray& payload) {
@@ -41,7 +84,22 @@ Json::Reader object(const QByteArray& payload) {
 }
 
 QByteArray bytes(const QJsonObject& message) {
-    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+    if (!writable(message))
+        return QByteArrayLiteral("{}");
+    QStringList keys;
+    for (const QString& key : memberOrder(message.value(QStringLiteral("type")).toString()))
+        if (message.contains(key))
+            keys << key;
+    for (const QString& key : message.keys())
+        if (!keys.contains(key))
+            keys << key;
+    QByteArray text("{");
+    for (const QString& key : keys) {
+        if (text.size() > 1)
+            text += ',';
+        text += compact(key) + ':' + compact(message.value(key));
+    }
+    return text + '}';
 }
 
 qint64 integer(const Json::Reader& object, const QString& key) {

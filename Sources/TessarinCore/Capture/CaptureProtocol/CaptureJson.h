@@ -14,6 +14,8 @@ namespace tessarin::CaptureJson {
 
 // The payload as a JSON object; throws when it is not one.
 Json::Reader object(const QByteArray& payload);
+// Compact JSON; the desktop's own messages keep their members in their wire order, "type" first. A
+// message holding a number that is not finite cannot be written and gives "{}".
 QByteArray bytes(const QJsonObject& message);
 
 qint64 integer(const Json::Reader& object, const QString& key);
