@@ -6,6 +6,7 @@
 #include "TessarinUI/Edit/ReferenceCardSheet.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Lightbox.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -292,13 +293,56 @@ TEST_F(MainWindowTest, MenusOfAnEmptyLibrary) {
 
 // The File, Object and Library menus carry their commands in their order and nothing else: features
 // with a place of their own (the watch sheet, the tile sheet, Detect board, …) are reached there.
+// Each item of the menu bar's menus has a mnemonic letter of its own within its menu, as on this
+// desktop; only the rows of stars have no letter to carry one.
+TEST_F(MainWindowTest, EveryMenuItemHasAMnemonicNoOtherItemOfItsMenuShares) {
+    open({"a.jpg"});
+    window->menuBar()->refresh();
+    const auto mnemonic = [](const QString& text) -> QChar {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != QLatin1Char('&'))
+                continue;
+            if (text[i + 1] != QLatin1Char('&'))
+                return text[i + 1].toLower();
+            ++i;
+        }
+        return {};
+    };
+    std::function<void(QMenu*, const QString&)> check = [&](QMenu* menu, const QString& path) {
+        std::map<QChar, QString> letters;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString shown = shownText(action->text());
+            const QChar letter = mnemonic(action->text());
+            if (letter.isNull()) {
+                EXPECT_FALSE(shown.front().isLetter())
+                    << (path + " › " + shown).toStdString() << " has no mnemonic";
+            } else {
+                const auto [at, added] = letters.emplace(letter, shown);
+                EXPECT_TRUE(added) << path.toStdString() << ": " << shown.toStdString() << " and "
+                                   << at->second.toStdString() << " share " << QString(letter).toStdString();
+            }
+            if (action->menu())
+                check(action->menu(), path + " › " + shown);
+        }
+    };
+    QStringList titles;
+    for (QAction* top : window->menuBar()->actions())
+        if (top->menu()) {
+            titles << top->text();
+            check(top->menu(), shownText(top->text()));
+        }
+    ASSERT_EQ(titles.size(), 6);
+}
+
 TEST_F(MainWindowTest, TheMenusCarryTheirCommandsInOrderAndNothingElse) {
     open({"a.jpg"});
     window->menuBar()->refresh();
     const auto titles = [&](const QString& menu) {
         QStringList shown;
         for (QAction* each : window->menuBar()->menu(menu)->actions())
-            shown << (each->isSeparator() ? QStringLiteral("-") : each->text());
+            shown << (each->isSeparator() ? QStringLiteral("-") : shownText(each->text()));
         return shown.join(" | ").toStdString();
     };
     EXPECT_EQ(titles("File"), "New Collection… | New Canvas… | - | Import Pictures… | - | Reveal Library in "
@@ -365,7 +409,7 @@ TEST_F(MainWindowTest, PreferencesOpensTheSettingsWindowAndEscapeOrCtrlWCloseIt)
     QStringList library;
     for (QAction* each : window->menuBar()->menu("Library")->actions())
         if (!each->isSeparator())
-            library << each->text();
+            library << shownText(each->text());
     EXPECT_EQ(library, (QStringList{"Show Objects on Map", QString::fromUtf8("Collection Management…"),
                                     QString::fromUtf8("Markers…"), QString::fromUtf8("Schemas…"),
                                     QString::fromUtf8("AI admin…")}))
@@ -725,7 +769,7 @@ TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
                     continue;
                 if (action->menu())
                     each(action->menu(), path + QStringList{action->text()});
-                else if (!outside.contains(action->text()))
+                else if (!outside.contains(shownText(action->text())))
                     visit(path + QStringList{action->text()}, action);
             }
         };
