@@ -11,7 +11,9 @@
 #include "TessarinUI/Menus/RenameManySheet.h"
 #include "TessarinUI/Menus/TreatAsAnglesSheet.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
+#include "TessarinUI/Model/Collections/CollectionPresets.h"
 #include "TessarinUI/Model/Collections/ProcedureForm.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Settings/ShortcutStore.h"
@@ -26,6 +28,7 @@
 #include "TessarinUI/RecordTab/AddCustomFieldSheet.h"
 #include "TessarinUI/RecordTab/ExifLightbox.h"
 #include "TessarinUI/RecordTab/FindSpotMap.h"
+#include "TessarinUI/Sidebar/ContactSheetView.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
 #include "TessarinUI/Sort/SortGrid.h"
@@ -310,6 +313,8 @@ TEST_F(WindowKeysTest, NoKeyBelongsToTwoLiveActionsInAnyStep) {
 // while the sheet is up no key has two owners.
 TEST_F(WindowKeysTest, EscapeClosesEverySheetAndNoKeyHasTwoOwnersWhileItShows) {
     open(3);
+    const qint64 folder = createFolder(model().library().catalog(), "Amphorae", std::nullopt);
+    addToFolder(model().library().catalog(), folder, {ids[0]});
     struct Case {
         const char* what;
         std::function<void(AppModel&)> show;
@@ -348,6 +353,17 @@ TEST_F(WindowKeysTest, EscapeClosesEverySheetAndNoKeyHasTwoOwnersWhileItShows) {
          [](AppModel& m) {
              m.part<SortModel>().setBadgeSheet(NoteBadge{"sherd-1.jpg", "rim"});
              presentBadgeSheet(m);
+         }},
+        {"the collection's metadata",
+         [folder](AppModel& m) {
+             m.part<WindowState>().setMetaFolder(FolderRef{folder, "Amphorae"});
+         }},
+        {"the contact sheet", [folder](AppModel& m) { presentContactSheetForFolder(m, folder, "Amphorae"); }},
+        {"a capture fact",
+         [](AppModel& m) {
+             CaptureFactEdit edit;
+             edit.steps = {1};
+             m.part<CaptureModel>().setCaptureEditing(edit);
          }},
         {"the web archive",
          [](AppModel& m) { m.part<WindowState>().presentPanel(WindowState::ModelPanel::cloud); }},
