@@ -27,16 +27,16 @@ QStringList titles(QMenu* menu) {
     QStringList list;
     for (QAction* action : menu->actions()) {
         if (action->isSeparator())
-            list << (action->text().isEmpty() ? QStringLiteral("—") : "[" + action->text() + "]");
+            list << (action->text().isEmpty() ? QStringLiteral("—") : "[" + shownText(action->text()) + "]");
         else
-            list << action->text();
+            list << shownText(action->text());
     }
     return list;
 }
 
 QAction* find(QMenu* menu, const QStringList& path) {
     for (QAction* action : menu->actions())
-        if (action->text() == path.front()) {
+        if (shownText(action->text()) == path.front()) {
             if (path.size() == 1)
                 return action;
             return action->menu() ? find(action->menu(), path.mid(1)) : nullptr;
@@ -147,12 +147,54 @@ TEST_F(CardMenuTest, NamesWithAnAmpersandShowItAsWrittenAndMakeNoMnemonic) {
     sort().reload();
     settle();
     std::unique_ptr<QMenu> menu(CardMenu::build(*model, card(a), nullptr));
-    QAction* collection = find(menu.get(), {"Add to Collection", "Bowls && Plates"});
+    QAction* collection = find(menu.get(), {"Add to Collection", "Bowls & Plates"});
     ASSERT_NE(collection, nullptr);
     EXPECT_EQ(shownText(collection->text()), "Bowls & Plates");
-    QAction* movements = find(menu.get(), {"Record", QString::fromUtf8("Location && movements…")});
+    EXPECT_TRUE(collection->text().contains("&&")) << "the name's ampersand stays a character";
+    QAction* movements = find(menu.get(), {"Record", QString::fromUtf8("Location & movements…")});
     ASSERT_NE(movements, nullptr) << titles(find(menu.get(), {"Record"})->menu()).join(", ").toStdString();
     EXPECT_EQ(shownText(movements->text()), QString::fromUtf8("Location & movements…"));
+}
+
+// Every row of the card's menu and its submenus has a mnemonic no other row of its menu shares,
+// as long as its menu has a letter of the row's left.
+TEST_F(CardMenuTest, EveryRowHasAMnemonicOfItsOwnInItsMenu) {
+    library->newCollection("Bowls", std::nullopt);
+    library->newCollection("Bases", std::nullopt);
+    sort().reload();
+    settle();
+    std::unique_ptr<QMenu> menu(CardMenu::build(*model, card(a), nullptr));
+    std::function<void(QMenu*, const QString&)> check = [&](QMenu* each, const QString& path) {
+        std::map<QChar, QString> letters;
+        QStringList bare;
+        for (QAction* action : each->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text();
+            const QString shown = shownText(text);
+            QChar letter;
+            for (qsizetype at = 0; at + 1 < text.size() && letter.isNull(); ++at) {
+                if (text[at] == QLatin1Char('&') && text[at + 1] != QLatin1Char('&'))
+                    letter = text[at + 1].toLower();
+                else if (text[at] == QLatin1Char('&'))
+                    ++at;
+            }
+            if (letter.isNull())
+                bare << shown;
+            else
+                EXPECT_TRUE(letters.emplace(letter, shown).second)
+                    << (path + " › " + shown).toStdString() << " shares " << QString(letter).toStdString()
+                    << " with " << letters[letter].toStdString();
+            if (action->menu())
+                check(action->menu(), path + " › " + shown);
+        }
+        // A row goes without only when every letter of it is another row's already.
+        for (const QString& shown : bare)
+            for (const QChar each : shown)
+                EXPECT_TRUE(!each.isLetter() || letters.count(each.toLower()))
+                    << (path + " › " + shown).toStdString() << " could carry " << QString(each).toStdString();
+    };
+    check(menu.get(), "card");
 }
 
 TEST_F(CardMenuTest, CollectionRowsAddAndRemoveAndUndoTakesEachBack) {
