@@ -54,6 +54,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSet>
 #include <QUrl>
 
 using namespace tessarin;
@@ -834,7 +835,7 @@ TEST_F(MainWindowTest, ThePhysicalArchiveShowsThePlacesTreeAndItsCommands) {
     const auto titlesOf = [](QMenu* each) {
         QStringList titles;
         for (QAction* action : each->actions())
-            titles << action->text();
+            titles << shownText(action->text());
         return titles;
     };
     const QStringList editing{QString::fromUtf8("New Place Inside…"), QString::fromUtf8("Rename…"), ""};
@@ -846,6 +847,16 @@ TEST_F(MainWindowTest, ThePhysicalArchiveShowsThePlacesTreeAndItsCommands) {
     // An empty shelf without places inside: no labels for them, and it can be removed.
     EXPECT_EQ(titlesOf(menu.get()), (editing + QStringList{label} + exporting));
     EXPECT_TRUE(menu->actions().back()->isEnabled());
+    QSet<QString> letters;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const qsizetype at = action->text().indexOf(QLatin1Char('&'));
+        ASSERT_GE(at, 0) << shownText(action->text()).toStdString() << " has a mnemonic";
+        EXPECT_FALSE(letters.contains(action->text().mid(at + 1, 1).toLower()))
+            << action->text().toStdString();
+        letters << action->text().mid(at + 1, 1).toLower();
+    }
     {
         model().part<PlacesModel>().moveObjects({ids.front()}, shelf);
         test::settle();
