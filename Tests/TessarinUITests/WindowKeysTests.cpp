@@ -367,6 +367,8 @@ TEST_F(WindowKeysTest, EscapeClosesEverySheetAndNoKeyHasTwoOwnersWhileItShows) {
          }},
         {"the web archive",
          [](AppModel& m) { m.part<WindowState>().presentPanel(WindowState::ModelPanel::cloud); }},
+        {"a place conflict",
+         [](AppModel& m) { m.part<WindowState>().presentPanel(WindowState::ModelPanel::placeConflict); }},
         {"place sharing",
          [](AppModel& m) { m.part<WindowState>().presentPanel(WindowState::ModelPanel::placeSharing); }},
     };
