@@ -19,6 +19,7 @@
 #include "TessarinUI/Model/Settings/ShortcutStore.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Trash/TrashModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 #include "TessarinUI/Model/Window/ReferenceCardForm.h"
@@ -369,6 +370,13 @@ TEST_F(WindowKeysTest, EscapeClosesEverySheetAndNoKeyHasTwoOwnersWhileItShows) {
          [](AppModel& m) { m.part<WindowState>().presentPanel(WindowState::ModelPanel::cloud); }},
         {"a place conflict",
          [](AppModel& m) { m.part<WindowState>().presentPanel(WindowState::ModelPanel::placeConflict); }},
+        {"the angles",
+         [this](AppModel& m) {
+             m.part<SortModel>().setSelection({ids[1], ids[2]});
+             m.part<SortState>().groupSelectionAsAngles(ids[1]);
+             ASSERT_TRUE(m.part<SortModel>().reloaded());
+             m.part<SortModel>().showAngles(ids[1]);
+         }},
         {"place sharing",
          [](AppModel& m) { m.part<WindowState>().presentPanel(WindowState::ModelPanel::placeSharing); }},
     };
