@@ -1,6 +1,7 @@
 // The main window as it runs for a user (not drawn for a still picture): who has the keys, the
 // app-wide keys, menus, sheets, drops on collection rows, the kept window place and the Edit step.
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Lightbox.h"
@@ -376,6 +377,13 @@ TEST_F(WindowKeysTest, EscapeClosesEverySheetAndNoKeyHasTwoOwnersWhileItShows) {
              m.part<SortState>().groupSelectionAsAngles(ids[1]);
              ASSERT_TRUE(m.part<SortModel>().reloaded());
              m.part<SortModel>().showAngles(ids[1]);
+         }},
+        {"a fragment group",
+         [this](AppModel& m) {
+             const qint64 group = linkFragments(m.library().catalog(), {ids[0], ids[2]});
+             m.part<SortModel>().reload();
+             ASSERT_TRUE(m.part<SortModel>().reloaded());
+             m.part<SortModel>().setOpenGroupID(group);
          }},
         {"place sharing",
          [](AppModel& m) { m.part<WindowState>().presentPanel(WindowState::ModelPanel::placeSharing); }},
