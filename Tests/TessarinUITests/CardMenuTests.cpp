@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/ObjectPictures/ObjectMaintenance.h"
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/CardMenuActions.h"
@@ -353,6 +354,26 @@ TEST_F(CardMenuTest, DuplicateCopiesTheSelectionAndAnglesOfferTheOtherViews) {
     settle();
     EXPECT_TRUE(value("SELECT view_of FROM objects WHERE id = ?", {d}).isNull()) << "d leads its angles now";
     EXPECT_EQ(value("SELECT view_of FROM objects WHERE id = ?", {c}).toInt(), d);
+}
+
+// Letters go first to the start of a word, then to any free letter; given ones are kept, an
+// ampersand of a name stays a character, and a row with no letter free goes without.
+TEST(MenuMnemonics, EachRowTakesAFreeLetterOfItsMenu) {
+    QMenu menu;
+    menu.addAction("&Rating");
+    menu.addAction("Red");
+    menu.addAction(menuText("Rims & Bases"));
+    menu.addAction(QString::fromUtf8("★★"));
+    menu.addSeparator();
+    QMenu* sub = menu.addMenu("Colour");
+    sub->addAction("Red");
+    giveMnemonics(&menu);
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        texts << action->text();
+    EXPECT_EQ(texts,
+              (QStringList{"&Rating", "R&ed", "Rims && &Bases", QString::fromUtf8("★★"), "", "&Colour"}));
+    EXPECT_EQ(sub->actions().front()->text(), "&Red") << "a submenu has letters of its own";
 }
 
 TEST(CardMenuTexts, ARebuildTellsWhatWasRebuiltSkippedAndFailed) {
