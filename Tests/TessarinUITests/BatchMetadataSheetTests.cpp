@@ -2,6 +2,7 @@
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Collections/BatchMetadataSheet.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -113,7 +114,7 @@ TEST_F(BatchMetadataSheetTest, TheCardMenuOpensItForTheSelectionInGridOrder) {
         CardMenu::build(*model, model->part<SortModel>().cardIndex().at(ids[0]), nullptr));
     QAction* edit = nullptr;
     for (QAction* action : menu->actions())
-        if (action->text() == QString::fromUtf8("Edit Metadata for 2 Objects…"))
+        if (shownText(action->text()) == QString::fromUtf8("Edit Metadata for 2 Objects…"))
             edit = action;
     ASSERT_NE(edit, nullptr);
     edit->trigger();

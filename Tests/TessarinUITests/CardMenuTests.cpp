@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/ObjectPictures/ObjectMaintenance.h"
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/CardMenuActions.h"
@@ -27,16 +28,16 @@ QStringList titles(QMenu* menu) {
     QStringList list;
     for (QAction* action : menu->actions()) {
         if (action->isSeparator())
-            list << (action->text().isEmpty() ? QStringLiteral("—") : "[" + action->text() + "]");
+            list << (action->text().isEmpty() ? QStringLiteral("—") : "[" + shownText(action->text()) + "]");
         else
-            list << action->text();
+            list << shownText(action->text());
     }
     return list;
 }
 
 QAction* find(QMenu* menu, const QStringList& path) {
     for (QAction* action : menu->actions())
-        if (action->text() == path.front()) {
+        if (shownText(action->text()) == path.front()) {
             if (path.size() == 1)
                 return action;
             return action->menu() ? find(action->menu(), path.mid(1)) : nullptr;
@@ -173,12 +174,54 @@ TEST_F(CardMenuTest, NamesWithAnAmpersandShowItAsWrittenAndMakeNoMnemonic) {
     sort().reload();
     settle();
     std::unique_ptr<QMenu> menu(CardMenu::build(*model, card(a), nullptr));
-    QAction* collection = find(menu.get(), {"Add to Collection", "Bowls && Plates"});
+    QAction* collection = find(menu.get(), {"Add to Collection", "Bowls & Plates"});
     ASSERT_NE(collection, nullptr);
     EXPECT_EQ(shownText(collection->text()), "Bowls & Plates");
-    QAction* movements = find(menu.get(), {"Record", QString::fromUtf8("Location && movements…")});
+    EXPECT_TRUE(collection->text().contains("&&")) << "the name's ampersand stays a character";
+    QAction* movements = find(menu.get(), {"Record", QString::fromUtf8("Location & movements…")});
     ASSERT_NE(movements, nullptr) << titles(find(menu.get(), {"Record"})->menu()).join(", ").toStdString();
     EXPECT_EQ(shownText(movements->text()), QString::fromUtf8("Location & movements…"));
+}
+
+// Every row of the card's menu and its submenus has a mnemonic no other row of its menu shares,
+// as long as its menu has a letter of the row's left.
+TEST_F(CardMenuTest, EveryRowHasAMnemonicOfItsOwnInItsMenu) {
+    library->newCollection("Bowls", std::nullopt);
+    library->newCollection("Bases", std::nullopt);
+    sort().reload();
+    settle();
+    std::unique_ptr<QMenu> menu(CardMenu::build(*model, card(a), nullptr));
+    std::function<void(QMenu*, const QString&)> check = [&](QMenu* each, const QString& path) {
+        std::map<QChar, QString> letters;
+        QStringList bare;
+        for (QAction* action : each->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text();
+            const QString shown = shownText(text);
+            QChar letter;
+            for (qsizetype at = 0; at + 1 < text.size() && letter.isNull(); ++at) {
+                if (text[at] == QLatin1Char('&') && text[at + 1] != QLatin1Char('&'))
+                    letter = text[at + 1].toLower();
+                else if (text[at] == QLatin1Char('&'))
+                    ++at;
+            }
+            if (letter.isNull())
+                bare << shown;
+            else
+                EXPECT_TRUE(letters.emplace(letter, shown).second)
+                    << (path + " › " + shown).toStdString() << " shares " << QString(letter).toStdString()
+                    << " with " << letters[letter].toStdString();
+            if (action->menu())
+                check(action->menu(), path + " › " + shown);
+        }
+        // A row goes without only when every letter of it is another row's already.
+        for (const QString& shown : bare)
+            for (const QChar each : shown)
+                EXPECT_TRUE(!each.isLetter() || letters.count(each.toLower()))
+                    << (path + " › " + shown).toStdString() << " could carry " << QString(each).toStdString();
+    };
+    check(menu.get(), "card");
 }
 
 TEST_F(CardMenuTest, CollectionRowsAddAndRemoveAndUndoTakesEachBack) {
@@ -337,6 +380,26 @@ TEST_F(CardMenuTest, DuplicateCopiesTheSelectionAndAnglesOfferTheOtherViews) {
     settle();
     EXPECT_TRUE(value("SELECT view_of FROM objects WHERE id = ?", {d}).isNull()) << "d leads its angles now";
     EXPECT_EQ(value("SELECT view_of FROM objects WHERE id = ?", {c}).toInt(), d);
+}
+
+// Letters go first to the start of a word, then to any free letter; given ones are kept, an
+// ampersand of a name stays a character, and a row with no letter free goes without.
+TEST(MenuMnemonics, EachRowTakesAFreeLetterOfItsMenu) {
+    QMenu menu;
+    menu.addAction("&Rating");
+    menu.addAction("Red");
+    menu.addAction(menuText("Rims & Bases"));
+    menu.addAction(QString::fromUtf8("★★"));
+    menu.addSeparator();
+    QMenu* sub = menu.addMenu("Colour");
+    sub->addAction("Red");
+    giveMnemonics(&menu);
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        texts << action->text();
+    EXPECT_EQ(texts,
+              (QStringList{"&Rating", "R&ed", "Rims && &Bases", QString::fromUtf8("★★"), "", "&Colour"}));
+    EXPECT_EQ(sub->actions().front()->text(), "&Red") << "a submenu has letters of its own";
 }
 
 TEST(CardMenuTexts, ARebuildTellsWhatWasRebuiltSkippedAndFailed) {

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Collections/GalleryModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -96,7 +97,7 @@ TEST_F(CollectionEditsTest, TheRowMenuListsTheCollectionsCommandsInTheirGroups) 
     std::unique_ptr<QMenu> menu(row.makeMenu(nullptr));
     QStringList titles;
     for (QAction* action : menu->actions())
-        titles << (action->isSeparator() ? QStringLiteral("|") : action->text());
+        titles << (action->isSeparator() ? QStringLiteral("|") : shownText(action->text()));
     EXPECT_EQ(
         titles,
         (QStringList{QString::fromUtf8("Edit Metadata…"), "Show on Map", "|", QString::fromUtf8("Rename…"),

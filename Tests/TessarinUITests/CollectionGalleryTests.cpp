@@ -2,6 +2,7 @@
 #include "TessarinCatalog/Collections/FolderCards.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Collections/GalleryModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -84,7 +85,7 @@ TEST_F(CollectionGalleryTest, CardsCarryTheirMarksAndTheMenuSetsThem) {
     QStringList titles;
     for (QAction* action : menu->actions())
         if (!action->isSeparator())
-            titles << action->text();
+            titles << shownText(action->text());
     EXPECT_EQ(titles.join("|").toStdString(), "Select|Reject|Unflag|Rating|Colour|Add Note…|Edit Metadata…");
     EXPECT_TRUE(titles.contains(QString::fromUtf8("Edit Metadata…")));
     EXPECT_FALSE(titles.contains("Show Note")) << "no note, no show or hide";

@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Collections/CollectionMetaView.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ViewEnv.h"
@@ -143,7 +144,7 @@ TEST_F(CollectionMetaTest, PresetFilesTravelOutAndBackIn) {
 TEST_F(CollectionMetaTest, TheSidebarRowOpensTheSheet) {
     FolderTreeRow row(*model, TreeRow{folders(catalog()).front(), 0, false}, ViewEnv{});
     std::unique_ptr<QMenu> menu(row.makeMenu(nullptr));
-    ASSERT_EQ(menu->actions().front()->text(), QString::fromUtf8("Edit Metadata…"));
+    ASSERT_EQ(shownText(menu->actions().front()->text()), QString::fromUtf8("Edit Metadata…"));
     menu->actions().front()->trigger();
     ASSERT_TRUE(model->part<WindowState>().metaFolder());
     EXPECT_EQ(model->part<WindowState>().metaFolder()->id, trench);

@@ -45,6 +45,7 @@
 #include <QPointer>
 #include <QRadialGradient>
 #include <QScrollArea>
+#include <QTest>
 #include <functional>
 
 using namespace tessarin;
@@ -664,6 +665,40 @@ TEST_F(EditStep, TheShownSectionOffersWhatTheCardAndTheWhiteGroundAllow) {
     }
     edit().setPresentationDraft(Presentation::chartTrue());
     EXPECT_FALSE(section.findChild<QWidget*>("chartTrue")->isEnabled()) << "already chart-true";
+}
+
+// The section's rule runs across the panel above its heading and buttons; nothing is drawn over it.
+TEST_F(EditStep, TheShownSectionsRuleRunsAboveItsHeadingAndButtons) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    PresentationSection section(*model, photo, true, true, ViewEnv{});
+    section.resize(280, section.sizeHint().height());
+    section.show();
+    QTest::qWaitForWindowExposed(&section);
+    QWidget* box = section.findChild<QWidget*>("section:Shown");
+    ASSERT_NE(box, nullptr);
+    QWidget* rule = box->findChild<QWidget*>("rule");
+    ASSERT_NE(rule, nullptr);
+    const auto inSection = [&](QWidget* widget) {
+        return QRect(widget->mapTo(&section, QPoint(0, 0)), widget->size());
+    };
+    const QRect line = inSection(rule);
+    EXPECT_EQ(line.width(), box->width()) << "the rule spans the whole section";
+    for (const char* name : {"auto", "chartTrue"}) {
+        QWidget* button = section.findChild<QWidget*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        const QRect place = inSection(button);
+        EXPECT_GT(place.top(), line.bottom()) << name << " lies below the rule";
+        EXPECT_LE(place.right(), line.right()) << name << " stays within the rule's width";
+    }
+    QLabel* heading = nullptr;
+    for (QLabel* label : box->findChildren<QLabel*>())
+        if (label->text() == "SHOWN")
+            heading = label;
+    ASSERT_NE(heading, nullptr);
+    EXPECT_GT(inSection(heading).top(), line.bottom());
+    EXPECT_FALSE(inSection(heading).intersects(inSection(section.findChild<QWidget*>("auto"))));
 }
 
 TEST_F(EditStep, ChartTrueAndTheWhiteGroundAreKeptAtOnceInPlaceOfAPendingLook) {

@@ -3,6 +3,7 @@
 #include "TessarinUI/Import/ImportProgressCard.h"
 #include "TessarinUI/Import/ImportSheetView.h"
 #include "TessarinUI/Kit/IconToggle.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
@@ -246,7 +247,7 @@ TEST_F(ImportWindowTest, TheSortToolbarMenuAndSidebarReachTheImport) {
     QStringList titles;
     for (QAction* action : menu->actions())
         if (!action->isSeparator())
-            titles << action->text();
+            titles << shownText(action->text());
     EXPECT_TRUE(titles.contains(QString::fromUtf8("Import into “Trench 4”…")));
     EXPECT_TRUE(titles.contains(QString::fromUtf8("Organize on Disk…")));
 }

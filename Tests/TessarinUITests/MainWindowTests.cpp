@@ -6,6 +6,7 @@
 #include "TessarinUI/Edit/ReferenceCardSheet.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Lightbox.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -53,6 +54,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSet>
 #include <QUrl>
 
 using namespace tessarin;
@@ -292,13 +294,56 @@ TEST_F(MainWindowTest, MenusOfAnEmptyLibrary) {
 
 // The File, Object and Library menus carry their commands in their order and nothing else: features
 // with a place of their own (the watch sheet, the tile sheet, Detect board, …) are reached there.
+// Each item of the menu bar's menus has a mnemonic letter of its own within its menu, as on this
+// desktop; only the rows of stars have no letter to carry one.
+TEST_F(MainWindowTest, EveryMenuItemHasAMnemonicNoOtherItemOfItsMenuShares) {
+    open({"a.jpg"});
+    window->menuBar()->refresh();
+    const auto mnemonic = [](const QString& text) -> QChar {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != QLatin1Char('&'))
+                continue;
+            if (text[i + 1] != QLatin1Char('&'))
+                return text[i + 1].toLower();
+            ++i;
+        }
+        return {};
+    };
+    std::function<void(QMenu*, const QString&)> check = [&](QMenu* menu, const QString& path) {
+        std::map<QChar, QString> letters;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString shown = shownText(action->text());
+            const QChar letter = mnemonic(action->text());
+            if (letter.isNull()) {
+                EXPECT_FALSE(shown.front().isLetter())
+                    << (path + " › " + shown).toStdString() << " has no mnemonic";
+            } else {
+                const auto [at, added] = letters.emplace(letter, shown);
+                EXPECT_TRUE(added) << path.toStdString() << ": " << shown.toStdString() << " and "
+                                   << at->second.toStdString() << " share " << QString(letter).toStdString();
+            }
+            if (action->menu())
+                check(action->menu(), path + " › " + shown);
+        }
+    };
+    QStringList titles;
+    for (QAction* top : window->menuBar()->actions())
+        if (top->menu()) {
+            titles << top->text();
+            check(top->menu(), shownText(top->text()));
+        }
+    ASSERT_EQ(titles.size(), 6);
+}
+
 TEST_F(MainWindowTest, TheMenusCarryTheirCommandsInOrderAndNothingElse) {
     open({"a.jpg"});
     window->menuBar()->refresh();
     const auto titles = [&](const QString& menu) {
         QStringList shown;
         for (QAction* each : window->menuBar()->menu(menu)->actions())
-            shown << (each->isSeparator() ? QStringLiteral("-") : each->text());
+            shown << (each->isSeparator() ? QStringLiteral("-") : shownText(each->text()));
         return shown.join(" | ").toStdString();
     };
     EXPECT_EQ(titles("File"), "New Collection… | New Canvas… | - | Import Pictures… | - | Reveal Library in "
@@ -365,7 +410,7 @@ TEST_F(MainWindowTest, PreferencesOpensTheSettingsWindowAndEscapeOrCtrlWCloseIt)
     QStringList library;
     for (QAction* each : window->menuBar()->menu("Library")->actions())
         if (!each->isSeparator())
-            library << each->text();
+            library << shownText(each->text());
     EXPECT_EQ(library, (QStringList{"Show Objects on Map", QString::fromUtf8("Collection Management…"),
                                     QString::fromUtf8("Markers…"), QString::fromUtf8("Schemas…"),
                                     QString::fromUtf8("AI admin…")}))
@@ -725,7 +770,7 @@ TEST_F(MainWindowTest, EveryMenuItemDoesItsActionWithoutAnInventedFailure) {
                     continue;
                 if (action->menu())
                     each(action->menu(), path + QStringList{action->text()});
-                else if (!outside.contains(action->text()))
+                else if (!outside.contains(shownText(action->text())))
                     visit(path + QStringList{action->text()}, action);
             }
         };
@@ -790,7 +835,7 @@ TEST_F(MainWindowTest, ThePhysicalArchiveShowsThePlacesTreeAndItsCommands) {
     const auto titlesOf = [](QMenu* each) {
         QStringList titles;
         for (QAction* action : each->actions())
-            titles << action->text();
+            titles << shownText(action->text());
         return titles;
     };
     const QStringList editing{QString::fromUtf8("New Place Inside…"), QString::fromUtf8("Rename…"), ""};
@@ -802,6 +847,16 @@ TEST_F(MainWindowTest, ThePhysicalArchiveShowsThePlacesTreeAndItsCommands) {
     // An empty shelf without places inside: no labels for them, and it can be removed.
     EXPECT_EQ(titlesOf(menu.get()), (editing + QStringList{label} + exporting));
     EXPECT_TRUE(menu->actions().back()->isEnabled());
+    QSet<QString> letters;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const qsizetype at = action->text().indexOf(QLatin1Char('&'));
+        ASSERT_GE(at, 0) << shownText(action->text()).toStdString() << " has a mnemonic";
+        EXPECT_FALSE(letters.contains(action->text().mid(at + 1, 1).toLower()))
+            << action->text().toStdString();
+        letters << action->text().mid(at + 1, 1).toLower();
+    }
     {
         model().part<PlacesModel>().moveObjects({ids.front()}, shelf);
         test::settle();

@@ -5,6 +5,7 @@
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
 #include "TessarinUI/Kit/GrowingTextEdit.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -156,7 +157,7 @@ TEST_F(ProcedureEntrySheetTest, TheCardMenuOffersTheProceduresThatTakeTheSelecti
         CardMenu::build(*model, model->part<SortModel>().cardIndex().at(ids[0]), nullptr));
     QMenu* record = nullptr;
     for (QAction* action : menu->actions())
-        if (action->menu() && action->text() == "Record for 2 Objects")
+        if (action->menu() && shownText(action->text()) == "Record for 2 Objects")
             record = action->menu();
     ASSERT_NE(record, nullptr);
     ASSERT_FALSE(record->actions().isEmpty());

@@ -1,21 +1,36 @@
 // The main window as it runs for a user (not drawn for a still picture): who has the keys, the
 // app-wide keys, menus, sheets, drops on collection rows, the kept window place and the Edit step.
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Measure/MeasureStage.h"
+#include "TessarinUI/Menus/LabelPrinting.h"
+#include "TessarinUI/Menus/RenameManySheet.h"
+#include "TessarinUI/Menus/TreatAsAnglesSheet.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
+#include "TessarinUI/Model/Collections/CollectionPresets.h"
+#include "TessarinUI/Model/Collections/ProcedureForm.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Settings/ShortcutStore.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Trash/TrashModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/Model/Window/ReferenceCardForm.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/ObjectTab/AddModelLinkSheet.h"
+#include "TessarinUI/Panels/BadgeSheetView.h"
+#include "TessarinUI/RecordTab/AddCustomFieldSheet.h"
+#include "TessarinUI/RecordTab/ExifLightbox.h"
+#include "TessarinUI/RecordTab/FindSpotMap.h"
+#include "TessarinUI/Sidebar/ContactSheetView.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
 #include "TessarinUI/Sort/SortGrid.h"
@@ -37,6 +52,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
@@ -292,6 +308,154 @@ TEST_F(WindowKeysTest, NoKeyBelongsToTwoLiveActionsInAnyStep) {
     for (const Step step : {Step::canvases, Step::edit, Step::capture, Step::export_}) {
         model().part<WindowState>().setStep(step);
         noKeyTwice(toString(step).toUtf8().constData());
+    }
+}
+
+// Escape, as Qt delivers it with its shortcuts matched first, closes each sheet of the window, and
+// while the sheet is up no key has two owners.
+TEST_F(WindowKeysTest, EscapeClosesEverySheetAndNoKeyHasTwoOwnersWhileItShows) {
+    open(3);
+    const qint64 folder = createFolder(model().library().catalog(), "Amphorae", std::nullopt);
+    addToFolder(model().library().catalog(), folder, {ids[0]});
+    struct Case {
+        const char* what;
+        std::function<void(AppModel&)> show;
+    };
+    const std::vector<Case> cases{
+        {"the name prompt",
+         [](AppModel& m) { m.part<WindowState>().setNamePrompt(NamePrompts::NewCollection{}); }},
+        {"the watch settings", [](AppModel& m) { m.part<WindowState>().setWatchSettingsOpen(true); }},
+        {"the batch metadata",
+         [this](AppModel& m) {
+             m.part<WindowState>().setBatchMetadataIDs(std::vector<qint64>{ids[0], ids[1]});
+         }},
+        {"the procedure entry",
+         [this](AppModel& m) {
+             m.part<WindowState>().setProcedureForm(ProcedureForm{"intake", {ids[0]}, std::nullopt});
+         }},
+        {"the reference card",
+         [this](AppModel& m) {
+             m.part<WindowState>().setReferenceCardForm(
+                 ReferenceCardForm{ReferenceCardForm::Mode::keep, ids[0]});
+         }},
+        {"rename many",
+         [this](AppModel& m) {
+             presentRenameMany(m, {ids[0], ids[1]});
+         }},
+        {"treat as angles",
+         [this](AppModel& m) {
+             presentTreatAsAngles(m, {ids[0], ids[1]}, ids[0]);
+         }},
+        {"the file metadata", [this](AppModel& m) { showFileMetadata(m, ids[0]); }},
+        {"a custom field", [](AppModel& m) { AddCustomFieldSheet::present(m); }},
+        {"a model link", [this](AppModel& m) { AddModelLinkSheet::present(m, ids[0]); }},
+        {"the find spot", [this](AppModel& m) { FindSpotMap::present(m, ids[0], std::nullopt); }},
+        {"the object labels", [this](AppModel& m) { LabelPrinting::printObjectLabels(m, {ids[0]}); }},
+        {"a note badge",
+         [](AppModel& m) {
+             m.part<SortModel>().setBadgeSheet(NoteBadge{"sherd-1.jpg", "rim"});
+             presentBadgeSheet(m);
+         }},
+        {"the collection's metadata",
+         [folder](AppModel& m) {
+             m.part<WindowState>().setMetaFolder(FolderRef{folder, "Amphorae"});
+         }},
+        {"the contact sheet", [folder](AppModel& m) { presentContactSheetForFolder(m, folder, "Amphorae"); }},
+        {"a capture fact",
+         [](AppModel& m) {
+             CaptureFactEdit edit;
+             edit.steps = {1};
+             m.part<CaptureModel>().setCaptureEditing(edit);
+         }},
+        {"the web archive",
+         [](AppModel& m) { m.part<WindowState>().presentPanel(WindowState::ModelPanel::cloud); }},
+        {"a place conflict",
+         [](AppModel& m) { m.part<WindowState>().presentPanel(WindowState::ModelPanel::placeConflict); }},
+        {"the angles",
+         [this](AppModel& m) {
+             m.part<SortModel>().setSelection({ids[1], ids[2]});
+             m.part<SortState>().groupSelectionAsAngles(ids[1]);
+             ASSERT_TRUE(m.part<SortModel>().reloaded());
+             m.part<SortModel>().showAngles(ids[1]);
+         }},
+        {"a fragment group",
+         [this](AppModel& m) {
+             const qint64 group = linkFragments(m.library().catalog(), {ids[0], ids[2]});
+             m.part<SortModel>().reload();
+             ASSERT_TRUE(m.part<SortModel>().reloaded());
+             m.part<SortModel>().setOpenGroupID(group);
+         }},
+        {"place sharing",
+         [](AppModel& m) { m.part<WindowState>().presentPanel(WindowState::ModelPanel::placeSharing); }},
+    };
+    for (const Case& c : cases) {
+        c.show(model());
+        test::settle();
+        ASSERT_TRUE(content().isLightboxOpen()) << c.what;
+        const QStringList twice = keysHeldTwice(*window);
+        EXPECT_TRUE(twice.isEmpty()) << c.what << ": " << twice.join("; ").toStdString();
+        click(Qt::Key_Escape, Qt::NoModifier);
+        EXPECT_FALSE(content().isLightboxOpen())
+            << c.what << " stays after Escape (focus on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
+            << ")";
+        if (content().isLightboxOpen()) {
+            content().closeLightbox();
+            test::settle();
+        }
+    }
+}
+
+// Ctrl+W and Escape close the window's secondary windows from their focus widget.
+TEST_F(WindowKeysTest, CtrlWAndEscapeCloseTheSecondaryWindows) {
+    open(1);
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> show;
+        int key;
+        Qt::KeyboardModifiers mods;
+    };
+    const std::vector<Case> cases{
+        {"Settings by Ctrl+W",
+         [&] {
+             window->openSettings();
+             return window->settingsWindow();
+         },
+         Qt::Key_W, Qt::ControlModifier},
+        {"Settings by Escape",
+         [&] {
+             window->openSettings();
+             return window->settingsWindow();
+         },
+         Qt::Key_Escape, Qt::NoModifier},
+        {"the problem report by Ctrl+W",
+         [&] {
+             window->openProblemReport();
+             return window->problemReportWindow();
+         },
+         Qt::Key_W, Qt::ControlModifier},
+        {"the problem report by Escape",
+         [&] {
+             window->openProblemReport();
+             return window->problemReportWindow();
+         },
+         Qt::Key_Escape, Qt::NoModifier},
+    };
+    for (const Case& c : cases) {
+        QPointer<QWidget> shown = c.show();
+        ASSERT_NE(shown, nullptr) << c.what;
+        shown->activateWindow();
+        test::waitUntil([&] { return shown->isActiveWindow(); }, 2000);
+        test::settle();
+        QWidget* focus = QApplication::focusWidget() && shown->isAncestorOf(QApplication::focusWidget())
+                             ? QApplication::focusWidget()
+                             : shown.data();
+        QTest::keyClick(focus, Qt::Key(c.key), c.mods);
+        test::settle();
+        EXPECT_TRUE(!shown || !shown->isVisible()) << c.what;
+        if (shown)
+            shown->close();
+        test::settle();
     }
 }
 

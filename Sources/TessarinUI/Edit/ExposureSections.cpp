@@ -119,8 +119,6 @@ PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    auto* header = new QHBoxLayout;
-    header->addWidget(PanelParts::section(QStringLiteral("Shown"), theme), 1, Qt::AlignBottom);
     auto_ = new SheetButton(QStringLiteral("Auto"), false, theme,
                             [this] { model_.part<EditModel>().autoPresentation(id_); });
     auto_->setObjectName(QStringLiteral("auto"));
@@ -135,9 +133,7 @@ PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool 
     Tooltip::attach(chartTrue_,
                     QStringLiteral("Exposure 0, black point as the card has it, no contrast curve"),
                     snapshot);
-    header->addWidget(auto_, 0, Qt::AlignBottom);
-    header->addWidget(chartTrue_, 0, Qt::AlignBottom);
-    column->addLayout(header);
+    column->addWidget(PanelParts::section(QStringLiteral("Shown"), theme, {auto_, chartTrue_}));
 
     for (const Slider& each : sliders()) {
         auto* box = new QWidget(this);

@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -14,7 +15,10 @@ namespace {
 // The rule above a section.
 class SectionRule : public QWidget {
 public:
-    SectionRule(const Theme& theme, QWidget* parent) : QWidget(parent), theme_(theme) { setFixedHeight(1); }
+    SectionRule(const Theme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+        setObjectName(QStringLiteral("rule"));
+        setFixedHeight(1);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -39,14 +43,23 @@ QLabel* heading(const QString& title, const Theme& theme) {
     return label;
 }
 
-QWidget* section(const QString& title, const Theme& theme) {
+QWidget* section(const QString& title, const Theme& theme, const QList<QWidget*>& controls) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("section:") + title);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 16, 0, 0);
     column->setSpacing(12);
     column->addWidget(new SectionRule(theme, box));
-    column->addWidget(heading(title, theme));
+    if (controls.isEmpty()) {
+        column->addWidget(heading(title, theme));
+        return box;
+    }
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    line->addWidget(heading(title, theme), 1, Qt::AlignBottom);
+    for (QWidget* control : controls)
+        line->addWidget(control, 0, Qt::AlignBottom);
+    column->addLayout(line);
     return box;
 }
 

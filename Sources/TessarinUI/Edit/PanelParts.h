@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 
 class QLabel;
@@ -16,8 +17,9 @@ namespace PanelParts {
 // How far a side panel's content stands in from its edges.
 constexpr int panelInset = 18;
 
-// A section's title, upper-cased in small semibold spaced letters, under a rule.
-QWidget* section(const QString& title, const Theme& theme);
+// A section's title, upper-cased in small semibold spaced letters, under a rule across the whole
+// section; `controls` sit at the right end of the title's line, below the rule.
+QWidget* section(const QString& title, const Theme& theme, const QList<QWidget*>& controls = {});
 // The title alone, for a heading inside a section.
 QLabel* heading(const QString& title, const Theme& theme);
 // Wrapping text in the system font at `size` pixels.

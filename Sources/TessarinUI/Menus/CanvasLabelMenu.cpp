@@ -1,6 +1,7 @@
 #include "TessarinUI/Menus/CanvasLabelMenu.h"
 
 #include "TessarinCatalog/Canvas/CanvasCard.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -58,6 +59,7 @@ QMenu* makeCanvasLabelMenu(AppModel& model, const CanvasCard& canvas, QWidget* p
     menu->addAction(QStringLiteral("Delete…"), [&canvases, id, name] {
         canvases.setToDelete(CanvasRef{id, name});
     });
+    giveMnemonics(menu);
     return menu;
 }
 

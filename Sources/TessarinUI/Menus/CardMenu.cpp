@@ -8,6 +8,7 @@
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Menus/LabelPrinting.h"
@@ -290,6 +291,7 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
     menu->addAction(
         titled(count, QStringLiteral("Move to Trash"), QStringLiteral("Move %1 Objects to Trash")), menu,
         targeted([&model] { model.part<TrashModel>().trashSelection(); }));
+    giveMnemonics(menu);
     return menu;
 }
 

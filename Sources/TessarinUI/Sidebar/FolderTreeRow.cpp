@@ -3,6 +3,7 @@
 
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -112,6 +113,7 @@ QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
     menu->addSeparator();
     menu->addAction(QString::fromUtf8("Delete…"),
                     [this, id, name] { confirmDeleteCollection(model_, id, name, this); });
+    giveMnemonics(menu);
     return menu;
 }
 

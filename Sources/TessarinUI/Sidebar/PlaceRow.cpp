@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Menus/LabelPrinting.h"
@@ -135,6 +136,7 @@ QMenu* PlaceRow::makeMenu(QWidget* parent) {
     QAction* remove = menu->addAction(QStringLiteral("Remove"),
                                       [&model, id] { model.part<PlacesModel>().removePlace(id); });
     remove->setEnabled(!places.placeHasChildren(id) && !places.placeCounts().contains(id));
+    giveMnemonics(menu);
     return menu;
 }
 

@@ -29,6 +29,7 @@ public:
     void openSettings();
     void openProblemReport();
     QWidget* settingsWindow() const { return settings_; }
+    QWidget* problemReportWindow() const { return problemReport_; }
 
 protected:
     void moveEvent(QMoveEvent*) override;

@@ -110,38 +110,38 @@ void MenuBar::buildFile() {
     QMenu* file = addMenu(QStringLiteral("&File"));
     if (model_) {
         AppModel& model = *model_;
-        auto* newCollection = file->addAction(QStringLiteral("New Collection…"), [&model] {
+        auto* newCollection = file->addAction(QStringLiteral("&New Collection…"), [&model] {
             model.part<WindowState>().setNamePrompt(NamePrompts::NewCollection{});
         });
         newCollection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-        auto* newCanvas = file->addAction(QStringLiteral("New Canvas…"), [&model] {
+        auto* newCanvas = file->addAction(QStringLiteral("New &Canvas…"), [&model] {
             model.part<WindowState>().setNamePrompt(NamePrompts::NewCanvas{selectionInGridOrder(model)});
         });
         newCanvas->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
         file->addSeparator();
-        auto* importItem = file->addAction(QString::fromUtf8("Import Pictures…"), [&model] {
+        auto* importItem = file->addAction(QString::fromUtf8("&Import Pictures…"), [&model] {
             model.part<ImportModel>().pickAndImport(model.part<SortModel>().grid().query.folderID);
         });
         importItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
         file->addSeparator();
-        file->addAction(QStringLiteral("Reveal Library in the File Manager"),
+        file->addAction(QStringLiteral("&Reveal Library in the File Manager"),
                         [&model] { showInFiles(model, {model.library().root()}, model.library().root()); });
         file->addSeparator();
-        file->addAction(QString::fromUtf8("Import Metadata…"),
+        file->addAction(QString::fromUtf8("Import &Metadata…"),
                         [&model] { model.part<RecordThemes>().importMetadataFromFiles(); });
-        auto* exportItem = file->addAction(QStringLiteral("Export…"),
+        auto* exportItem = file->addAction(QStringLiteral("&Export…"),
                                            [&model] { model.part<WindowState>().setStep(Step::export_); });
         exportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
         file->addSeparator();
     }
-    auto* quit = file->addAction(QStringLiteral("Quit TESSARIN"), [] { QApplication::quit(); });
+    auto* quit = file->addAction(QStringLiteral("&Quit TESSARIN"), [] { QApplication::quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void MenuBar::buildEdit() {
     QMenu* edit = addMenu(QStringLiteral("&Edit"));
     AppModel* model = model_;
-    auto* undo = edit->addAction(QStringLiteral("Undo"), [model] {
+    auto* undo = edit->addAction(QStringLiteral("&Undo"), [model] {
         // Text being typed keeps its own undo.
         if (!TextFocus::undo() && model)
             model->part<UndoModel>().undo();
@@ -149,12 +149,12 @@ void MenuBar::buildEdit() {
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     enabling_.emplace_back(undo, [model] { return model != nullptr; });
     // The model keeps no redo of its own: Redo reaches the text being typed, and nothing else.
-    auto* redo = edit->addAction(QStringLiteral("Redo"), [] { TextFocus::redo(); });
+    auto* redo = edit->addAction(QStringLiteral("&Redo"), [] { TextFocus::redo(); });
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     edit->addSeparator();
     // The settings window's own item, where this desktop's programs keep it; it opens without a
     // library too, showing why none is open.
-    auto* preferences = edit->addAction(QString::fromUtf8("Preferences…"), [this] {
+    auto* preferences = edit->addAction(QString::fromUtf8("Pr&eferences…"), [this] {
         if (actions_.openSettings)
             actions_.openSettings();
     });
@@ -172,7 +172,7 @@ void MenuBar::buildObject() {
                !model.part<SortModel>().grid().selection.empty();
     };
 
-    auto* all = addHinted(object, "Select All Objects", ShortcutAction::selectAll,
+    auto* all = addHinted(object, "Select &All Objects", ShortcutAction::selectAll,
                           [&model] { selectEverythingInView(model); });
     enabling_.emplace_back(all, inSort);
     trash_ = object->addAction(QString(), [&model] { model.part<TrashModel>().trashSelection(); });
@@ -198,31 +198,31 @@ void MenuBar::buildObject() {
             enabling_.emplace_back(each, withSelection);
         }
     };
-    addCulls(QStringLiteral("Flag"),
-             {{"Select", ShortcutAction::pick},
-              {"Reject", ShortcutAction::reject},
-              {"Unflag", ShortcutAction::unflag}},
+    addCulls(QStringLiteral("&Flag"),
+             {{"&Select", ShortcutAction::pick},
+              {"&Reject", ShortcutAction::reject},
+              {"&Unflag", ShortcutAction::unflag}},
              false);
-    addCulls(QStringLiteral("Rating"),
-             {{"No Stars", ShortcutAction::rating0},
+    addCulls(QStringLiteral("&Rating"),
+             {{"&No Stars", ShortcutAction::rating0},
               {"★", ShortcutAction::rating1},
               {"★★", ShortcutAction::rating2},
               {"★★★", ShortcutAction::rating3},
               {"★★★★", ShortcutAction::rating4},
               {"★★★★★", ShortcutAction::rating5}},
              false);
-    addCulls(QStringLiteral("Colour Label"),
-             {{"Red", ShortcutAction::labelRed},
-              {"Yellow", ShortcutAction::labelYellow},
-              {"Green", ShortcutAction::labelGreen},
-              {"Blue", ShortcutAction::labelBlue},
-              {"None", ShortcutAction::labelNone}},
+    addCulls(QStringLiteral("&Colour Label"),
+             {{"&Red", ShortcutAction::labelRed},
+              {"&Yellow", ShortcutAction::labelYellow},
+              {"&Green", ShortcutAction::labelGreen},
+              {"&Blue", ShortcutAction::labelBlue},
+              {"&None", ShortcutAction::labelNone}},
              true);
     object->addSeparator();
-    auto* fragments = addHinted(object, "Mark or Unmark as Fragments", ShortcutAction::fragment,
+    auto* fragments = addHinted(object, "&Mark or Unmark as Fragments", ShortcutAction::fragment,
                                 [&model] { CardMenu::toggleSelectionFragments(model); });
     enabling_.emplace_back(fragments, withSelection);
-    auto* angles = addHinted(object, "Treat as Angles of One Object", ShortcutAction::angles, [&model] {
+    auto* angles = addHinted(object, "Treat as Angles of &One Object", ShortcutAction::angles, [&model] {
         const std::vector<qint64> ids = selectionInGridOrder(model);
         if (ids.size() == 1)
             model.part<NoticeModel>().setNotice(
@@ -232,7 +232,7 @@ void MenuBar::buildObject() {
     });
     enabling_.emplace_back(angles, withSelection);
     object->addSeparator();
-    auto* note = addHinted(object, "Private Note…", ShortcutAction::cullingNote,
+    auto* note = addHinted(object, "Private &Note…", ShortcutAction::cullingNote,
                            [&model] { model.part<SortState>().promptCullingNote(); });
     enabling_.emplace_back(note, withSelection);
 }
@@ -241,45 +241,45 @@ void MenuBar::buildView() {
     QMenu* view = addMenu(QStringLiteral("&View"));
     if (model_) {
         AppModel& model = *model_;
-        addHinted(view, "All Objects", ShortcutAction::goToSort, [&model] {
+        addHinted(view, "&All Objects", ShortcutAction::goToSort, [&model] {
             model.part<WindowState>().setStep(Step::sort);
             openFolder(model, std::nullopt);
         });
-        addHinted(view, "Canvas", ShortcutAction::goToCanvas,
+        addHinted(view, "Ca&nvas", ShortcutAction::goToCanvas,
                   [&model] { model.part<WindowState>().setStep(Step::canvases); });
-        view->addAction(QStringLiteral("Capture"),
+        view->addAction(QStringLiteral("&Capture"),
                         [&model] { model.part<WindowState>().setStep(Step::capture); });
-        auto* edit = view->addAction(QStringLiteral("Edit"),
+        auto* edit = view->addAction(QStringLiteral("&Edit"),
                                      [&model] { model.part<WindowState>().setStep(Step::edit); });
         enabling_.emplace_back(edit,
                                [&model] { return model.part<SortModel>().grid().openObject.has_value(); });
-        view->addAction(QStringLiteral("Export"),
+        view->addAction(QStringLiteral("E&xport"),
                         [&model] { model.part<WindowState>().setStep(Step::export_); });
         view->addSeparator();
-        auto* fit = addHinted(view, "Fit the Photograph Again", ShortcutAction::resetView,
+        auto* fit = addHinted(view, "&Fit the Photograph Again", ShortcutAction::resetView,
                               [&model] { model.part<MeasureModel>().fitPhotographAgain(); });
         enabling_.emplace_back(fit, [&model] {
             return model.part<WindowState>().step() == Step::edit &&
                    model.part<SortModel>().grid().openObject.has_value();
         });
-        auto* reset = view->addAction(QStringLiteral("Reset the Sort View"),
+        auto* reset = view->addAction(QStringLiteral("&Reset the Sort View"),
                                       [&model] { model.part<SortModel>().resetSortView(); });
         enabling_.emplace_back(reset, [&model] { return model.part<WindowState>().step() == Step::sort; });
         view->addSeparator();
-        auto* sidebar = addHinted(view, "Show or Hide Sidebar", ShortcutAction::toggleSidebar, [&model] {
+        auto* sidebar = addHinted(view, "Show or &Hide Sidebar", ShortcutAction::toggleSidebar, [&model] {
             auto& sidebar = model.part<SidebarModel>();
             sidebar.setSidebarShown(!sidebar.sidebar().sidebarShown);
         });
         sidebar->setShortcut(QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
         view->addSeparator();
     }
-    QMenu* appearance = view->addMenu(QStringLiteral("Appearance"));
-    auto* white = appearance->addAction(QStringLiteral("White"), [this] {
+    QMenu* appearance = view->addMenu(QStringLiteral("A&ppearance"));
+    auto* white = appearance->addAction(QStringLiteral("&White"), [this] {
         if (actions_.setTheme)
             actions_.setTheme(QStringLiteral("light"));
     });
     white->setShortcut(QKeySequence(Qt::ALT | Qt::CTRL | Qt::Key_1));
-    auto* dark = appearance->addAction(QStringLiteral("Dark"), [this] {
+    auto* dark = appearance->addAction(QStringLiteral("&Dark"), [this] {
         if (actions_.setTheme)
             actions_.setTheme(QStringLiteral("dark"));
     });
@@ -291,11 +291,13 @@ void MenuBar::buildLibrary() {
     if (!model_)
         return;
     AppModel& model = *model_;
-    library->addAction(QStringLiteral("Show Objects on Map"),
+    library->addAction(QStringLiteral("Show Objects on &Map"),
                        [&model] { model.part<MapState>().openMap(std::nullopt); });
     library->addSeparator();
+    QString taken = QStringLiteral("m");
     for (SettingsPane pane : libraryMenuPanes()) {
-        QAction* item = library->addAction(title(pane) + QStringLiteral("…"), [this, &model, pane] {
+        const QString text = withMnemonic(title(pane) + QStringLiteral("…"), taken);
+        QAction* item = library->addAction(text, [this, &model, pane] {
             model.part<WindowState>().setSettingsFocus(pane);
             if (actions_.openSettings)
                 actions_.openSettings();
@@ -308,13 +310,13 @@ void MenuBar::buildLibrary() {
 
 void MenuBar::buildHelp() {
     QMenu* help = addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("Keyboard Shortcuts"), [this] {
+    help->addAction(QStringLiteral("&Keyboard Shortcuts"), [this] {
         if (model_)
             model_->part<WindowState>().setSettingsFocus(SettingsPane::shortcuts);
         if (actions_.openSettings)
             actions_.openSettings();
     });
-    help->addAction(QStringLiteral("Report a Problem…"), [this] {
+    help->addAction(QStringLiteral("Report a &Problem…"), [this] {
         if (actions_.openProblemReport)
             actions_.openProblemReport();
     });
@@ -334,8 +336,8 @@ void MenuBar::refresh() {
     if (trash_ && model_) {
         const auto count = model_->part<SortModel>().grid().selection.size();
         const QString hint = "  (" + trashKeyText() + ")";
-        trash_->setText(count < 2 ? "Move to Trash" + hint
-                                  : "Move " + QString::number(count) + " Objects to Trash" + hint);
+        trash_->setText(count < 2 ? "Move to &Trash" + hint
+                                  : "Move " + QString::number(count) + " Objects to &Trash" + hint);
     }
     for (const auto& [action, enabled] : enabling_)
         action->setEnabled(enabled());
