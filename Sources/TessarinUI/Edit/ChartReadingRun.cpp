@@ -14,14 +14,13 @@
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/ShowInFiles.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-#include <QUrl>
 #include <algorithm>
 
 namespace tessarin {
@@ -296,8 +295,7 @@ void EditModel::revealProfile(qint64 cardId) {
             return;
         }
     }
-    // Desktops have no common way to select a file in their file manager: its folder is opened.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    showInFiles(model_, {path}, QFileInfo(path).absolutePath());
 }
 
 } // namespace tessarin
