@@ -40,20 +40,27 @@ cmsHPROFILE linearSrgbHandle() {
     return rgbProfile({{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}}, 1.0);
 }
 
-// Encoded Adobe RGB samples, three per pixel, converted by lcms2 from the developed linear light;
-// empty when the transform cannot be made.
-template <typename Sample> std::vector<Sample> adobeSamples(const LinearImage& image) {
-    constexpr cmsUInt32Number outputFormat = sizeof(Sample) == 2 ? TYPE_RGB_16 : TYPE_RGB_8;
-    cmsHPROFILE source = linearSrgbHandle();
-    cmsHPROFILE target = adobeRgbHandle();
+// A relative colorimetric transform between two profiles, the handles closed here; none when a
+// profile or the transform cannot be made.
+cmsHTRANSFORM transformBetween(cmsHPROFILE source, cmsUInt32Number inputFormat, cmsHPROFILE target,
+                               cmsUInt32Number outputFormat) {
     cmsHTRANSFORM transform = nullptr;
     if (source && target)
-        transform = cmsCreateTransform(source, TYPE_RGB_FLT, target, outputFormat,
+        transform = cmsCreateTransform(source, inputFormat, target, outputFormat,
                                        INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
     if (source)
         cmsCloseProfile(source);
     if (target)
         cmsCloseProfile(target);
+    return transform;
+}
+
+// Encoded Adobe RGB samples, three per pixel, converted by lcms2 from the developed linear light;
+// empty when the transform cannot be made.
+template <typename Sample> std::vector<Sample> adobeSamples(const LinearImage& image) {
+    constexpr cmsUInt32Number outputFormat = sizeof(Sample) == 2 ? TYPE_RGB_16 : TYPE_RGB_8;
+    cmsHTRANSFORM transform =
+        transformBetween(linearSrgbHandle(), TYPE_RGB_FLT, adobeRgbHandle(), outputFormat);
     if (!transform)
         return {};
     const size_t count = size_t(image.width) * size_t(image.height);
@@ -73,14 +80,7 @@ template <typename Sample> std::vector<Sample> adobeSamples(const LinearImage& i
 // profile or the transform cannot be made.
 std::vector<std::uint8_t> converted8(cmsHPROFILE source, cmsHPROFILE target, const std::uint8_t* samples,
                                      size_t pixels) {
-    cmsHTRANSFORM transform = nullptr;
-    if (source && target)
-        transform = cmsCreateTransform(source, TYPE_RGB_8, target, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
-                                       cmsFLAGS_NOCACHE);
-    if (source)
-        cmsCloseProfile(source);
-    if (target)
-        cmsCloseProfile(target);
+    cmsHTRANSFORM transform = transformBetween(source, TYPE_RGB_8, target, TYPE_RGB_8);
     if (!transform)
         return {};
     std::vector<std::uint8_t> out(pixels * 3);

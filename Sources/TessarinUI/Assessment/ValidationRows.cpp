@@ -98,18 +98,6 @@ QLabel* wrapped(const QString& text, int size, const QColor& color, QWidget* par
     return label;
 }
 
-QString gradeTitle(Standards::Standard standard) {
-    switch (standard) {
-    case Standards::Standard::fadgi:
-        return QStringLiteral("FADGI (2D art)");
-    case Standards::Standard::iso19264:
-        return QStringLiteral("ISO 19264-1");
-    case Standards::Standard::metamorfoze:
-        return QStringLiteral("Metamorfoze");
-    }
-    return {};
-}
-
 } // namespace
 
 ValidationRows::ValidationRows(AppModel& model, qint64 id, std::optional<ExportTarget> target,
@@ -279,7 +267,8 @@ void ValidationRows::rebuild() {
                                            ? QStringLiteral("set a scale")
                                            : QStringLiteral("below the lowest level");
                 auto* row = new ValidationRowButton(
-                    grade.light, gradeTitle(grade.standard), detail, grade.level ? theme.ink : theme.muted,
+                    grade.light, Standards::title(grade.standard), detail,
+                    grade.level ? theme.ink : theme.muted,
                     Fonts::system(11, grade.level ? QFont::DemiBold : QFont::Normal), theme, body_);
                 Tooltip::attach(row,
                                 QStringLiteral("Click for what holds this back and what is not measured"),

@@ -102,18 +102,6 @@ std::optional<QString> periodText(const RecordValues& r) {
     return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
-QString standardLabel(Standards::Standard standard) {
-    switch (standard) {
-    case Standards::Standard::fadgi:
-        return QStringLiteral("FADGI (2D art)");
-    case Standards::Standard::iso19264:
-        return QStringLiteral("ISO 19264-1");
-    case Standards::Standard::metamorfoze:
-        return QStringLiteral("Metamorfoze");
-    }
-    return {};
-}
-
 struct PageFacts {
     const ExportRecord& record;
     RecordValues r;
@@ -218,7 +206,7 @@ std::optional<LibraryDetailSection> capture(const std::shared_ptr<TessarinLibrar
                            [&] { return flatOriginalGrades(*library, *defaults, id, std::nullopt); })
                  : std::vector<Standards::Grade>{};
     for (const Standards::Grade& grade : grades)
-        rows.push_back(row(standardLabel(grade.standard), grade.level.value_or("Below the lowest level")));
+        rows.push_back(row(Standards::title(grade.standard), grade.level.value_or("Below the lowest level")));
     rows.push_back(row("Exposure", r.exif("ExposureTime")
                                        ? std::optional(DetailText::shutterWords(*r.exif("ExposureTime")))
                                        : std::nullopt));
