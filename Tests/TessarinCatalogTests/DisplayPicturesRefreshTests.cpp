@@ -136,6 +136,32 @@ TEST_F(DisplayPicturesRefresh, AnOriginalThatCannotBeDevelopedChangesNothing) {
     }
 }
 
+TEST_F(DisplayPicturesRefresh, AnOriginalThatCannotBeDevelopedIsListedAgainOnlyOnceItsFileChanges) {
+    const QString original = photo("bead.jpg", drawScene(5, 600, 400));
+    const qint64 id = importOne(original);
+    useCard(id, addCard(1.5));
+    QFile saved(original);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray photograph = saved.readAll();
+    saved.close();
+    const auto rewrite = [&](const QByteArray& bytes) {
+        QFile file(original);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+
+    rewrite("not a photograph");
+    ASSERT_EQ(objectsMissingDisplayPictures(catalog), std::vector<qint64>{id});
+    EXPECT_THROW(refreshDisplayPictures(*library, id), DisplayPicturesError);
+    EXPECT_TRUE(objectsMissingDisplayPictures(catalog).empty()) << "developed again at every start";
+
+    rewrite(photograph);
+    ASSERT_EQ(objectsMissingDisplayPictures(catalog), std::vector<qint64>{id});
+    refreshDisplayPictures(*library, id);
+    EXPECT_FALSE(stored(id, "display-thumb").isEmpty());
+    EXPECT_EQ(value("SELECT count(*) FROM library_settings WHERE key LIKE 'display_pictures.%'"), 0);
+}
+
 TEST_F(DisplayPicturesRefresh, NoUidOrPreviewEndsQuietly) {
     const qint64 id = importOne(photo("lid.jpg", drawScene(4, 300, 200)));
     execute("DELETE FROM derivatives WHERE object_id = ? AND kind = 'preview'", {id});

@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/ObjectPictures/DevelopInputs.h"
+#include "TessarinCatalog/ObjectPictures/UnreadableOriginals.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
@@ -76,8 +77,10 @@ Calibrated developedAtPreviewSize(const Catalog& catalog, qint64 objectId, int w
     CalibratedDevelop::Development development = developmentOf(catalog, objectId, *original);
     development.scale = 0.5;
     const std::optional<CalibratedDevelop::Developed> developed = CalibratedDevelop::developed(development);
-    if (!developed)
+    if (!developed) {
+        UnreadableOriginals::note(catalog, objectId, *original);
         throw DisplayPicturesError::unreadable();
+    }
     Calibrated result{render(developed->image.toPicture(), width, height), std::nullopt};
     if (development.presentation.standardWhite && developed->circle)
         if (const auto check = StandardWhite::check(developed->image, *developed->circle, 1024))
@@ -122,9 +125,13 @@ std::vector<qint64> objectsMissingDisplayPictures(const Catalog& catalog) {
         return ids;
     });
     // Only those a refresh makes a display picture for: one it leaves without would be listed and
-    // read again at every start.
+    // read again at every start, and so would an original that could not be developed.
     std::erase_if(candidates,
                   [&](qint64 id) { return !crop(catalog, id) && !developsForDisplay(catalog, id); });
+    const std::vector<qint64> unreadable = UnreadableOriginals::unchanged(catalog, candidates);
+    std::erase_if(candidates, [&](qint64 id) {
+        return std::find(unreadable.begin(), unreadable.end(), id) != unreadable.end();
+    });
     return candidates;
 }
 
@@ -148,6 +155,7 @@ void refreshDisplayPictures(const TessarinLibrary& library, qint64 objectId) {
     if (needsDevelopment) {
         const Calibrated developed =
             developedAtPreviewSize(catalog, objectId, preview.width(), preview.height());
+        UnreadableOriginals::forget(catalog, objectId);
         check = developed.check;
         const Picture& calibrated = developed.picture;
         if (!calibrated.isNull()) {
