@@ -6,13 +6,14 @@
 
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCore/Picture/VipsSupport.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/ModelAssembly.h"
+
+#include "WindowBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,29 +33,7 @@ int windowBenchFileCount() {
 
 const QStringList& windowBenchPhotographs() {
     static QTemporaryDir dir;
-    static const QStringList files = [] {
-        detail::ensureVips();
-        const vips::VImage xy = vips::VImage::xyz(6000, 4000);
-        const vips::VImage ramp = (xy[0] * 0.03 + xy[1] * 0.02).cast(VIPS_FORMAT_FLOAT);
-        const vips::VImage noise =
-            vips::VImage::gaussnoise(6000, 4000, vips::VImage::option()->set("sigma", 18));
-        const vips::VImage base =
-            vips::VImage::bandjoin({ramp + noise, ramp * 0.7 + noise + 40, ramp * 0.4 + noise + 90})
-                .cast(VIPS_FORMAT_UCHAR)
-                .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
-                .copy_memory();
-        QStringList list;
-        for (int i = 0; i < windowBenchFileCount(); ++i) {
-            vips::VImage image = base.copy_memory();
-            image.draw_rect({double(i * 37 % 256), double(i * 91 % 256), double(i * 53 % 256)},
-                            (i * 211) % 4000, (i * 157) % 2500, 1500, 1200,
-                            vips::VImage::option()->set("fill", true));
-            const QString file = dir.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
-            image.write_to_file((file.toStdString() + "[Q=92]").c_str());
-            list << file;
-        }
-        return list;
-    }();
+    static const QStringList files = bench::cameraPhotographs(dir.path(), windowBenchFileCount());
     return files;
 }
 
