@@ -323,7 +323,8 @@ QWidget* ExportAsStep::buildTail() {
             column->addWidget(exportText::make(
                 QStringLiteral(
                     "A sealed TIFF needs a lenient reader in some tools — libvips and anything built on it "
-                    "(ImageMagick and macOS read it as it is). The picture itself is unchanged; only the "
+                    "(ImageMagick and this desktop's picture viewers read it as it is). The picture itself "
+                    "is unchanged; only the "
                     "seal is what strict readers stop at. The JPEG has no such trouble."),
                 11, theme.stone, tail));
     } else if (target == ExportTarget::archive) {
