@@ -10,6 +10,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Picture/Presentation.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -105,6 +106,7 @@ BENCHMARK(StartTwice)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
+    holdFreedPictureMemoryBriefly();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Fonts::install();

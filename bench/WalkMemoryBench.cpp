@@ -11,6 +11,7 @@
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Picture/Presentation.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <malloc.h>
 
 using namespace tessarin;
 
@@ -76,6 +78,9 @@ void WalkThroughTheEditStep(benchmark::State& state) {
         state.counters["rss_after_first_round_mib"] = afterFirstRound;
         state.counters["rss_after_last_round_mib"] = bench::residentMiB();
         state.counters["rss_largest_mib"] = largest;
+        // What is left once the allocator hands its free pages back: the rest is held by the program.
+        malloc_trim(0);
+        state.counters["rss_after_trim_mib"] = bench::residentMiB();
         state.counters["steps"] = double(rounds() * ids.size());
     }
 }
@@ -84,6 +89,7 @@ BENCHMARK(WalkThroughTheEditStep)->Unit(benchmark::kSecond)->UseRealTime()->Iter
 } // namespace
 
 int main(int argc, char** argv) {
+    holdFreedPictureMemoryBriefly();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Fonts::install();

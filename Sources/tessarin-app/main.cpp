@@ -1,3 +1,4 @@
+#include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Window/MainWindow.h"
@@ -14,6 +15,7 @@ constexpr int handOverTimeoutMs = 20000;
 } // namespace
 
 int main(int argc, char** argv) {
+    tessarin::holdFreedPictureMemoryBriefly();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TESSARIN"));
     QApplication::setOrganizationName(QStringLiteral("Tessarin"));

@@ -1,6 +1,7 @@
 #include "TessarinCore/Picture/LargeBuffers.h"
 
 #include <cstdint>
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace tessarin {
@@ -14,6 +15,11 @@ void adviseHugePages(void* data, std::size_t bytes) {
     // Advice only: where the kernel declines, the buffer simply keeps ordinary pages.
     if (end > start)
         madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+void holdFreedPictureMemoryBriefly() {
+    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
 }
 
 } // namespace tessarin
