@@ -183,6 +183,9 @@ TEST(AssessmentPillAndRows, aLongDetailKeepsToTwoLines) {
     EXPECT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines.last().endsWith(QString::fromUtf8("…")));
     EXPECT_LE(detail->contentsRect().height(), 2 * QFontMetrics(detail->font()).lineSpacing() + 2);
+    const auto* fits = rows.findChild<QWidget*>("row-colour")->findChild<QLabel*>("detail");
+    EXPECT_EQ(fits->text(), "no ColorChecker in the sitting")
+        << "a detail that fits beside its title is one line";
     const auto* title = detail->parentWidget()->findChild<QLabel*>("title");
     EXPECT_NEAR(title->y() + QFontMetrics(title->font()).ascent(),
                 detail->y() + detail->contentsMargins().top() + QFontMetrics(detail->font()).ascent(), 1)

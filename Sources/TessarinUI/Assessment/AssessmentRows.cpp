@@ -178,7 +178,6 @@ AssessmentRows::AssessmentRows(const Assessment::Result& result, const ViewEnv& 
                               Qt::AlignTop);
         lineLayout->addWidget(title, 0, Qt::AlignTop);
         lineLayout->addSpacing(8);
-        lineLayout->addStretch(1);
         QLabel* detail =
             styled(new DetailLabel(row.detail, line), 11, row.measured ? theme.muted : theme.stone);
         detail->setObjectName(QStringLiteral("detail"));
