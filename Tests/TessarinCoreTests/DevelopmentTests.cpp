@@ -88,6 +88,26 @@ TEST(CalibratedDevelopment, TheChainReadsTheOriginalAndAppliesTheLook) {
     EXPECT_FALSE(CalibratedDevelop::autoBackground(d));
 }
 
+// Finding the object's matte is the slow part of a development: only a look that uses it asks.
+TEST(CalibratedDevelopment, TheMatteIsFoundOnlyForExposuresOfAtLeastAHalfThousandthOfAStop) {
+    QTemporaryDir dir;
+    DevelopCache cache(2400);
+    CalibratedDevelop::Development d;
+    d.original = photograph(dir, 300, 200);
+    d.cache = &cache;
+    d.matteKey = QStringLiteral("bowl");
+    d.presentation.objectExposure = 0.0004;
+    d.presentation.backgroundExposure = -0.0004;
+    const std::optional<CalibratedDevelop::Developed> plain = CalibratedDevelop::developed(d);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->matte);
+    EXPECT_EQ(cache.mattes(), 0);
+
+    d.presentation.objectExposure = 0.0005;
+    ASSERT_TRUE(CalibratedDevelop::developed(d));
+    EXPECT_EQ(cache.mattes(), 1);
+}
+
 TEST(CalibratedDevelopment, StandardWhiteWithABoxComposesTheGroundAndGivesItsCircle) {
     QTemporaryDir dir;
     CalibratedDevelop::Development d;

@@ -144,6 +144,54 @@ TEST(AssessmentPillAndRows, oneRowOpensAtATime) {
     EXPECT_FALSE(labelTexts(rows).join("\n").contains("blur within"));
 }
 
+TEST(AssessmentPillAndRows, aRowSaysWhetherItWasMeasuredAndOpensOnItsNote) {
+    Assessment::Result result = studyResult(true);
+    Assessment::Row* exposure = nullptr;
+    for (Assessment::Row& row : result.rows)
+        if (row.criterion == Assessment::Criterion::exposure)
+            exposure = &row;
+    ASSERT_TRUE(exposure && !exposure->measured && !exposure->limitedBy);
+    exposure->note = QStringLiteral("not measured yet");
+    const Theme& theme = Theme::light();
+    AssessmentRows rows(result, ViewEnv{&theme, false});
+    rows.show();
+    auto detailOf = [&](Assessment::Criterion criterion) {
+        return rows.findChild<QWidget*>("row-" + Assessment::rawValue(criterion))
+            ->findChild<QLabel*>("detail");
+    };
+    EXPECT_EQ(detailOf(Assessment::Criterion::exposure)->palette().color(QPalette::WindowText), theme.stone);
+    EXPECT_EQ(detailOf(Assessment::Criterion::color)->palette().color(QPalette::WindowText), theme.muted);
+    const QStringList closed = labelTexts(rows);
+    click(rowLine(rows, Assessment::Criterion::exposure));
+    EXPECT_TRUE(labelTexts(rows).contains("Not measured yet."));
+    EXPECT_EQ(labelTexts(rows).size(), closed.size() + 2) << "what the row looks at, and its note";
+    const int rowLabels = int(rows.findChild<QWidget*>("row-exposure")->findChildren<QLabel*>().size());
+    EXPECT_EQ(rowLabels, 2 + 2) << "title, detail and the explanation's two lines: no line of needs";
+}
+
+TEST(AssessmentPillAndRows, aLongDetailKeepsToTwoLines) {
+    Assessment::Input input;
+    input.clipping = Assessment::Reading<Assessment::Clipping>::unavailable(
+        QStringLiteral("the original lies on a disk that is not connected, so nothing could be developed "
+                       "from it to read how much of the object is clipped"));
+    AssessmentRows rows(Assessment::assess(input), ViewEnv{});
+    rows.setFixedWidth(280);
+    rows.show();
+    QCoreApplication::processEvents();
+    const auto* detail = rows.findChild<QWidget*>("row-exposure")->findChild<QLabel*>("detail");
+    const QStringList lines = detail->text().split('\n');
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(QString::fromUtf8("…")));
+    EXPECT_LE(detail->contentsRect().height(), 2 * QFontMetrics(detail->font()).lineSpacing() + 2);
+    const auto* fits = rows.findChild<QWidget*>("row-colour")->findChild<QLabel*>("detail");
+    EXPECT_EQ(fits->text(), "no ColorChecker in the sitting")
+        << "a detail that fits beside its title is one line";
+    const auto* title = detail->parentWidget()->findChild<QLabel*>("title");
+    EXPECT_NEAR(title->y() + QFontMetrics(title->font()).ascent(),
+                detail->y() + detail->contentsMargins().top() + QFontMetrics(detail->font()).ascent(), 1)
+        << "the title and the detail's first line share a baseline";
+}
+
 TEST(FocusOverlay, tilesAreDrawnByStateAndCoverage) {
     FocusMap map;
     map.width = 1000;

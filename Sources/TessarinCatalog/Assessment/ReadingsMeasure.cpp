@@ -21,6 +21,12 @@ using ClippingReading = Assessment::Reading<Assessment::Clipping>;
 
 constexpr float assessmentScale = 0.35f;
 
+// The focus buffer holds one byte per pixel of the full picture: nothing under 9 pixels a side, nor
+// from 400 million pixels on.
+bool fitsFocusBuffer(QSize size) {
+    return size.width() >= 9 && size.height() >= 9 && qint64(size.width()) * size.height() <= 399'999'999;
+}
+
 Presentation withoutWhite(Presentation look) {
     look.standardWhite = false;
     return look;
@@ -74,13 +80,18 @@ ClippingReading measureClipping(const AssessmentSource& source, DevelopCache& ca
 }
 
 std::optional<FocusMap> measureFocus(const AssessmentSource& source, const Matte& matte) {
+    // A panorama too large for the buffer is refused from its header: decoding it whole first would
+    // take many gigabytes.
+    if (const std::optional<QSize> upright = ChartReader::uprightSize(source.path))
+        if (!fitsFocusBuffer(Straighten::turnedSize(*upright, source.rotation)))
+            return std::nullopt;
     LinearImage developed = ChartReader::developLinear(source.path, 1);
     if (developed.isEmpty())
         return std::nullopt;
     const LinearImage picture =
         DustRemoval::heal(Straighten::turned(std::move(developed), source.rotation), source.dust);
     const int width = picture.width, height = picture.height;
-    if (width < 9 || height < 9 || qint64(width) * height > 399'999'999)
+    if (!fitsFocusBuffer(QSize(width, height)))
         return std::nullopt;
     // Luma as a grey picture of gamma 2.2 holds it.
     std::vector<std::uint8_t> luma(std::size_t(width) * std::size_t(height));

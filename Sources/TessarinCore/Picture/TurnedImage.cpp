@@ -9,6 +9,16 @@
 
 namespace tessarin::Straighten {
 
+QSize turnedSize(QSize size, double degrees) {
+    if (std::abs(degrees) <= 0.0005 || size.isEmpty())
+        return size;
+    const double angle = degrees * std::numbers::pi / 180;
+    const double c = std::abs(std::cos(angle)), s = std::abs(std::sin(angle));
+    const double w = size.width(), h = size.height();
+    return {std::max(1, int(std::ceil(w * c + h * s - 1e-9))),
+            std::max(1, int(std::ceil(w * s + h * c - 1e-9)))};
+}
+
 LinearImage turned(LinearImage picture, double degrees) {
     if (std::abs(degrees) <= 0.0005 || picture.isEmpty())
         return picture;
@@ -16,8 +26,9 @@ LinearImage turned(LinearImage picture, double degrees) {
     const double c = std::cos(angle), s = std::sin(angle);
     const int w = picture.width, h = picture.height;
     LinearImage out;
-    out.width = std::max(1, int(std::ceil(std::abs(w * c) + std::abs(h * s) - 1e-9)));
-    out.height = std::max(1, int(std::ceil(std::abs(w * s) + std::abs(h * c) - 1e-9)));
+    const QSize size = turnedSize(QSize(w, h), degrees);
+    out.width = size.width();
+    out.height = size.height();
     out.pixels.assign(std::size_t(out.width) * std::size_t(out.height) * 3, 1.0f);
     const double cx = w / 2.0, cy = h / 2.0;
     const double ox = out.width / 2.0, oy = out.height / 2.0;

@@ -2,6 +2,8 @@
 
 #include "TessarinCore/Picture/LinearImage.h"
 
+#include <QSize>
+
 namespace tessarin {
 
 namespace Straighten {
@@ -10,6 +12,8 @@ namespace Straighten {
 // bounding box, sampled bilinearly; corners the turn uncovers are white, as pictures are flattened
 // over white. Unchanged for a magnitude of 0.0005 degrees or less.
 LinearImage turned(LinearImage picture, double degrees);
+// The size `turned` gives a picture of this size, known before anything is decoded.
+QSize turnedSize(QSize size, double degrees);
 
 } // namespace Straighten
 } // namespace tessarin

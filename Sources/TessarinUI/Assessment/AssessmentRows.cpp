@@ -3,21 +3,22 @@
 #include "TessarinCore/Assessment/Sharpness.h"
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/LineLimit.h"
 #include "TessarinUI/Kit/Tooltip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace tessarin {
 
 namespace {
 
-QLabel* rowsLabel(const QString& text, int pixels, const QColor& color, QWidget* parent,
-                  QFont::Weight weight = QFont::Normal, bool wrap = true) {
-    auto* label = new QLabel(text, parent);
+QLabel* styled(QLabel* label, int pixels, const QColor& color, QFont::Weight weight = QFont::Normal,
+               bool wrap = true) {
     label->setFont(Fonts::system(pixels, weight));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -26,10 +27,17 @@ QLabel* rowsLabel(const QString& text, int pixels, const QColor& color, QWidget*
     return label;
 }
 
-// A filled circle in a light's colour.
+QLabel* rowsLabel(const QString& text, int pixels, const QColor& color, QWidget* parent,
+                  QFont::Weight weight = QFont::Normal, bool wrap = true) {
+    return styled(new QLabel(text, parent), pixels, color, weight, wrap);
+}
+
+// A filled circle in a light's colour, centred on a line of text `lineHeight` high.
 class LightDot : public QWidget {
 public:
-    LightDot(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) { setFixedSize(9, 9); }
+    LightDot(const QColor& color, int lineHeight, QWidget* parent) : QWidget(parent), color_(color) {
+        setFixedSize(9, std::max(lineHeight, 9));
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -37,11 +45,28 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(color_);
-        painter.drawEllipse(rect());
+        painter.drawEllipse(QRectF(0, (height() - 9) / 2.0, 9, 9));
     }
 
 private:
     QColor color_;
+};
+
+// A row's detail, wrapped over two lines at most; what does not fit ends in "…".
+class DetailLabel : public QLabel {
+public:
+    DetailLabel(QString text, QWidget* parent) : QLabel(text, parent), full_(std::move(text)) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        const QString shown = withinLines(full_, font(), width(), 2);
+        if (shown != text())
+            setText(shown);
+    }
+
+private:
+    QString full_;
 };
 
 // The clickable line of one criterion: the whole rectangle takes the click.
@@ -144,15 +169,21 @@ AssessmentRows::AssessmentRows(const Assessment::Result& result, const ViewEnv& 
         auto* lineLayout = new QHBoxLayout(line);
         lineLayout->setContentsMargins(0, 3, 0, 3);
         lineLayout->setSpacing(8);
-        lineLayout->addWidget(new LightDot(Theme::color(row.light()), line), 0, Qt::AlignVCenter);
-        lineLayout->addWidget(
-            rowsLabel(Assessment::title(row.criterion), 12, theme.ink, line, QFont::Medium, false));
+        // The items stand on the first line's baseline, however many lines the detail takes.
+        QLabel* title =
+            rowsLabel(Assessment::title(row.criterion), 12, theme.ink, line, QFont::Medium, false);
+        title->setObjectName(QStringLiteral("title"));
+        const QFontMetrics titleMetrics(title->font());
+        lineLayout->addWidget(new LightDot(Theme::color(row.light()), titleMetrics.height(), line), 0,
+                              Qt::AlignTop);
+        lineLayout->addWidget(title, 0, Qt::AlignTop);
         lineLayout->addSpacing(8);
-        lineLayout->addStretch(1);
-        QLabel* detail = rowsLabel(row.detail, 11, row.measured ? theme.muted : theme.stone, line);
+        QLabel* detail =
+            styled(new DetailLabel(row.detail, line), 11, row.measured ? theme.muted : theme.stone);
         detail->setObjectName(QStringLiteral("detail"));
-        detail->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        lineLayout->addWidget(detail, 1);
+        detail->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        detail->setContentsMargins(0, titleMetrics.ascent() - QFontMetrics(detail->font()).ascent(), 0, 0);
+        lineLayout->addWidget(detail, 1, Qt::AlignTop);
         blockColumn->addWidget(line);
 
         if (row.limitedBy) {
