@@ -3,10 +3,12 @@
 
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/ObjectPictures/Straightening.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/PrintSize.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
@@ -107,6 +109,21 @@ void pressAndRelease(QWidget* widget, QPointF at) {
                         Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);
     QCoreApplication::sendEvent(widget, &release);
+}
+
+void mouseTo(QWidget* widget, QEvent::Type type, QPointF at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// A press, a move through the points given and a release at the last.
+void dragAlong(QWidget* widget, std::initializer_list<QPointF> points) {
+    mouseTo(widget, QEvent::MouseButtonPress, *points.begin());
+    for (const QPointF& at : points)
+        mouseTo(widget, QEvent::MouseMove, at);
+    mouseTo(widget, QEvent::MouseButtonRelease, *(points.end() - 1));
 }
 
 class EditStep : public ModelTest {
@@ -972,4 +989,81 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
     EXPECT_EQ(referenceCard(catalog(), card), std::nullopt);
     EXPECT_EQ(referenceCardID(catalog(), photo), std::nullopt);
     EXPECT_EQ(referenceCardID(catalog(), sameDay), std::nullopt);
+}
+
+TEST_F(EditStep, EachStageFramesTheCropOfItsOwnObjectNotTheOneMeasuredBefore) {
+    const qint64 first = importPhotograph("first.jpg");
+    const qint64 second = importPhotograph("second.jpg", {600, 900});
+    setCrop(catalog(), first, CropSquare{0, 0, 300});
+    setCrop(catalog(), second, std::nullopt);
+    makeModel();
+    open(first);
+    edit().setEditTab(EditTab::measure);
+    ASSERT_TRUE(eventually([&] { return model->part<MeasureModel>().measure().measureCrop.has_value(); }));
+    edit().setEditTab(EditTab::exposure);
+    EditView view(*model, ViewEnv{});
+    open(second);
+    ASSERT_TRUE(eventually([&] {
+        const auto* name = view.panel() ? view.panel()->findChild<QLabel*>("fileName") : nullptr;
+        return name && name->text() == QStringLiteral("second.jpg");
+    }));
+    auto* exposure = dynamic_cast<ExposureStage*>(view.stage());
+    ASSERT_NE(exposure, nullptr);
+    EXPECT_EQ(exposure->cropFocus(), std::nullopt) << "the second photograph has no crop to frame";
+
+    const QSize preview = *model->part<MeasureModel>().previewPixelSize(second);
+    setCrop(catalog(), second, CropSquare{preview.width() / 2.0, 0, preview.height() / 2.0});
+    edit().setEditTab(EditTab::object);
+    ASSERT_TRUE(eventually([&] { return dynamic_cast<PreviewStage*>(view.stage()) != nullptr; }));
+    const std::optional<QRectF> framed = dynamic_cast<PreviewStage*>(view.stage())->cropFocus();
+    ASSERT_TRUE(framed.has_value()) << "the preview frames the crop stored meanwhile";
+    EXPECT_DOUBLE_EQ(framed->x(), 0.5);
+    EXPECT_DOUBLE_EQ(framed->height(), 0.5);
+
+    // A turn carries the crop, and the stages frame it where it went.
+    edit().draftRotation(8);
+    ASSERT_TRUE(eventually([&] { return !edit().edit().isTurning(); }));
+    const std::optional<CropSquare> turned = tessarin::crop(catalog(), second);
+    ASSERT_TRUE(turned.has_value());
+    EXPECT_NE(turned->x, preview.width() / 2.0);
+    ASSERT_TRUE(eventually([&] { return model->part<MeasureModel>().measure().measureCrop == turned; }));
+}
+
+TEST_F(EditStep, APinIsOpenedByAClickAndMovedByADragFromWhereItWasGrabbed) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    const qint64 left = addObjectNote(catalog(), photo, "rim", 0.3, 0.5, std::nullopt, false);
+    const qint64 near = addObjectNote(catalog(), photo, "rim too", 0.3, 0.51, std::nullopt, false);
+    makeModel();
+    open(photo);
+    edit().setEditTab(EditTab::object);
+    EditView view(*model, ViewEnv{});
+    view.resize(1000, 700);
+    ASSERT_TRUE(eventually([&] { return dynamic_cast<PreviewStage*>(view.stage()) != nullptr; }));
+    auto* stage = dynamic_cast<PreviewStage*>(view.stage());
+    stage->resize(600, 500);
+    ASSERT_EQ(stage->notes().size(), 2u);
+    const QPointF dot = stage->widgetPointOf({0.3, 0.5});
+    WindowState& window = model->part<WindowState>();
+
+    // A click that wanders two points is still a click; the earlier of two close notes is the one hit.
+    dragAlong(stage, {dot + QPointF(4, 0), dot + QPointF(6, 0)});
+    ASSERT_TRUE(window.namePrompt().has_value());
+    const auto* edited = std::get_if<NamePrompts::ObjectNoteEdit>(&*window.namePrompt());
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->noteID, left);
+    EXPECT_EQ(objectNote(catalog(), left)->x, 0.3) << "a click moves nothing";
+    window.setNamePrompt(std::nullopt);
+
+    // Grabbed four points right of its dot, the note keeps that offset under the pointer.
+    const double perPoint = 1.0 / stage->pictureRect().width();
+    dragAlong(stage, {dot + QPointF(4, 0), dot + QPointF(54, 0), dot + QPointF(104, 0)});
+    EXPECT_FALSE(window.namePrompt().has_value());
+    EXPECT_NEAR(objectNote(catalog(), left)->x, 0.3 + 100 * perPoint, 1e-9);
+    EXPECT_EQ(objectNote(catalog(), near)->x, 0.3) << "only the grabbed note moves";
+
+    // Dragged past the picture's edge it stays on the edge.
+    const QPointF moved = stage->widgetPointOf({objectNote(catalog(), left)->x, 0.5});
+    dragAlong(stage, {moved, moved + QPointF(40, 0), moved + QPointF(2000, 0)});
+    EXPECT_EQ(objectNote(catalog(), left)->x, 1.0);
+    EXPECT_EQ(stage->notes().front().x, 1.0);
 }

@@ -80,6 +80,9 @@ private:
     QWidget* noteButton_;
     std::vector<ObjectNote> notes_;
     std::optional<qint64> moving_;
+    // Where the dragged note was grabbed and where it stood then, as fractions of the picture.
+    QPointF grab_;
+    QPointF movedFrom_;
     bool moved_ = false;
 };
 
