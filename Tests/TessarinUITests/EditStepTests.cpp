@@ -254,6 +254,16 @@ TEST_F(EditStep, TheStageFollowsTheTabAndTheTabsOfferedAreThoseBuilt) {
     model->part<SortModel>().reload();
     ASSERT_TRUE(eventually([&] { return view.panel()->chip() == "metric — calibrated"; }))
         << "a scale set while the panel shows reaches its chip";
+    EXPECT_FALSE(view.panel()->showsMissingOriginal());
+    for (const bool available : {false, true}) {
+        sql("DELETE FROM storage_refs WHERE object_id = ?", {bare});
+        sql("INSERT INTO storage_refs (object_id, kind, locator, is_available) VALUES (?, 'local', "
+            "'gone.jpg', ?)",
+            {bare, available ? 1 : 0});
+        model->part<SortModel>().reload();
+        ASSERT_TRUE(eventually([&] { return view.panel()->showsMissingOriginal() == !available; }))
+            << "an original lost or found again while the panel shows";
+    }
     EXPECT_EQ(EditPanel::offeredTabs(),
               (std::vector<EditTab>{EditTab::measure, EditTab::exposure, EditTab::object, EditTab::record,
                                     EditTab::info}));
@@ -412,6 +422,19 @@ TEST_F(EditStep, AMaskStrokePaintedOnTheStageIsKeptAndCleared) {
     ASSERT_EQ(edit().edit().matteEdits.size(), 1u);
     EXPECT_NEAR(edit().edit().matteEdits.front().points.front().at(0), 0.4, 0.01);
     EXPECT_EQ(matteEdits(catalog(), photo).size(), 1u);
+
+    // Begun beside the picture the drag still paints, and never moves the picture.
+    const QPointF beside = stage->pictureRect().topLeft() + QPointF(-12, 60);
+    dragAlong(stage, {beside, beside + QPointF(30, 0), beside + QPointF(80, 0)});
+    ASSERT_EQ(edit().edit().matteEdits.size(), 2u);
+    EXPECT_LT(edit().edit().matteEdits.back().points.front().at(0), 0)
+        << "stroke points are not held to the picture";
+    EXPECT_TRUE(model->part<MeasureModel>().measure().measureZoom.isFitted());
+    edit().setMatteTool(false);
+    dragAlong(stage, {beside, beside + QPointF(30, 0), beside + QPointF(80, 0)});
+    EXPECT_FALSE(model->part<MeasureModel>().measure().measureZoom.isFitted())
+        << "without a tool a drag pans";
+    EXPECT_EQ(edit().edit().matteEdits.size(), 2u);
     edit().clearMatteEdits(photo);
     EXPECT_TRUE(matteEdits(catalog(), photo).empty());
 }

@@ -178,10 +178,10 @@ void ExposureStage::paintOver(QPainter& painter) {
     if (!state.isTurning()) {
         paintDetail(painter, state.detailTile, edit.detailKey(id_, DetailStage::exposure));
         if (!picture().isNull()) {
-            if (!state.matteOverlay.isNull())
-                painter.drawImage(shown, state.matteOverlay);
             if (!state.clippingOverlay.isNull())
                 painter.drawImage(shown, state.clippingOverlay);
+            if (state.matteTool && !state.matteOverlay.isNull())
+                painter.drawImage(shown, state.matteOverlay);
         }
         if (state.matteTool && stroke_.size() > 1) {
             QPainterPath path(widgetPointOf(stroke_.front()));
@@ -318,6 +318,20 @@ bool ExposureStage::pressed(QPointF fraction) {
         return true;
     }
     return false;
+}
+
+bool ExposureStage::pressedBeside(QPointF fraction) {
+    // A mask stroke may begin off the picture; its points are not held to it.
+    if (!model_.part<EditModel>().edit().matteTool)
+        return false;
+    stroke_ = {fraction};
+    return true;
+}
+
+bool ExposureStage::pans() const {
+    // Pointing at a chart or painting the mask, a drag is the tool's, even one that began beside the picture.
+    const EditStepState& state = model_.part<EditModel>().edit();
+    return !state.exposurePointing && !state.matteTool;
 }
 
 void ExposureStage::dragged(QPointF fraction) {

@@ -26,6 +26,8 @@ public:
 protected:
     void paintOver(QPainter& painter) override;
     bool pressed(QPointF fraction) override;
+    bool pressedBeside(QPointF fraction) override;
+    bool pans() const override;
     void dragged(QPointF fraction) override;
     void released(QPointF fraction) override;
     QString emptyText() const override;
