@@ -36,6 +36,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,7 @@
 #include <QPointer>
 #include <QRadialGradient>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QTest>
 #include <functional>
 
@@ -250,6 +252,13 @@ TEST_F(EditStep, TheStageFollowsTheTabAndTheTabsOfferedAreThoseBuilt) {
     ASSERT_NE(view.panel(), nullptr);
     EXPECT_NE(dynamic_cast<ExposureStage*>(view.stage()), nullptr) << "the Exposure tab opens first";
     EXPECT_EQ(view.panel()->chip(), "non-metric — not calibrated");
+    const auto* cards = view.panel()->findChild<QComboBox*>("cardChoice");
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(cards->itemText(0), "Choose a card");
+    EXPECT_FALSE(cards->isEnabled()) << "no card in the library and none on the photograph";
+    const auto* items = qobject_cast<const QStandardItemModel*>(cards->model());
+    ASSERT_EQ(cards->itemText(cards->count() - 1), "None");
+    EXPECT_FALSE(items->item(cards->count() - 1)->isEnabled()) << "nothing for None to take away";
     sql("UPDATE objects SET is_metric = 1 WHERE id = ?", {bare});
     model->part<SortModel>().reload();
     ASSERT_TRUE(eventually([&] { return view.panel()->chip() == "metric — calibrated"; }))
@@ -966,12 +975,21 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
         return calibrated && !static_cast<SheetButton*>(calibrated)->isProminent();
     }));
     EXPECT_TRUE(before.isNull()) << "the card part is read again after the change";
+    // The sitting is read in the background, once per record tick.
+    ASSERT_TRUE(eventually([&] { return view.panel()->findChild<QLabel*>("sittingWithout") != nullptr; }));
     auto* sitting = view.panel()->findChild<QLabel*>("sittingWithout");
-    ASSERT_NE(sitting, nullptr);
+    const auto* tab = childOf<ExposureTab>(view.panel());
+    ASSERT_TRUE(tab->sitting().has_value());
+    EXPECT_EQ(tab->sitting()->ids, (std::vector<qint64>{photo, sameDay}));
     EXPECT_EQ(ExposureTab::sittingOffer("2024-05-03"),
               "Use this card for the photographs taken 2024-05-03 without one");
     emit sitting->linkActivated("#");
     EXPECT_EQ(referenceCardID(catalog(), sameDay), card) << "the sitting's photograph without a card";
+    ASSERT_TRUE(eventually([&] {
+        const auto* shown = childOf<ExposureTab>(view.panel());
+        return shown && shown->sitting() &&
+               shown->sitting()->record == model->part<EditModel>().edit().recordTick;
+    })) << "read again for the record as it now stands";
     view.panel()->findChild<QAbstractButton*>("editCard")->click();
     const ReferenceCardForm form{ReferenceCardForm::Mode::edit, card};
     EXPECT_EQ(model->part<WindowState>().referenceCardForm(), form) << "the window shows the sheet";
