@@ -8,6 +8,7 @@
 #include "TessarinUI/Edit/ChartReadingViews.h"
 #include "TessarinUI/Edit/ExposureSections.h"
 #include "TessarinUI/Edit/PanelParts.h"
+#include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -141,7 +142,10 @@ void ExposureTab::refreshCard() {
         title->setFont(Fonts::system(13, QFont::DemiBold));
         title->setWordWrap(true);
         titleRow->addWidget(title, 1);
-        auto* pencil = new SheetButton(QStringLiteral("Edit…"), false, theme, [this, cardId = card->id] {
+        auto* pencil = new SymbolButton(QStringLiteral("pencil"), 11, {22, 20}, theme, box);
+        pencil->setColor(theme.muted);
+        pencil->setAccessibleName(QStringLiteral("Name, date and description"));
+        connect(pencil, &QAbstractButton::clicked, this, [this, cardId = card->id] {
             model_.part<WindowState>().setReferenceCardForm(
                 ReferenceCardForm{ReferenceCardForm::Mode::edit, cardId});
         });
