@@ -3,10 +3,12 @@
 
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/ObjectPictures/Straightening.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/PrintSize.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
@@ -34,6 +36,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +48,7 @@
 #include <QPointer>
 #include <QRadialGradient>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QTest>
 #include <functional>
 
@@ -107,6 +111,21 @@ void pressAndRelease(QWidget* widget, QPointF at) {
                         Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);
     QCoreApplication::sendEvent(widget, &release);
+}
+
+void mouseTo(QWidget* widget, QEvent::Type type, QPointF at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// A press, a move through the points given and a release at the last.
+void dragAlong(QWidget* widget, std::initializer_list<QPointF> points) {
+    mouseTo(widget, QEvent::MouseButtonPress, *points.begin());
+    for (const QPointF& at : points)
+        mouseTo(widget, QEvent::MouseMove, at);
+    mouseTo(widget, QEvent::MouseButtonRelease, *(points.end() - 1));
 }
 
 class EditStep : public ModelTest {
@@ -233,10 +252,27 @@ TEST_F(EditStep, TheStageFollowsTheTabAndTheTabsOfferedAreThoseBuilt) {
     ASSERT_NE(view.panel(), nullptr);
     EXPECT_NE(dynamic_cast<ExposureStage*>(view.stage()), nullptr) << "the Exposure tab opens first";
     EXPECT_EQ(view.panel()->chip(), "non-metric — not calibrated");
+    const auto* cards = view.panel()->findChild<QComboBox*>("cardChoice");
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(cards->itemText(0), "Choose a card");
+    EXPECT_FALSE(cards->isEnabled()) << "no card in the library and none on the photograph";
+    const auto* items = qobject_cast<const QStandardItemModel*>(cards->model());
+    ASSERT_EQ(cards->itemText(cards->count() - 1), "None");
+    EXPECT_FALSE(items->item(cards->count() - 1)->isEnabled()) << "nothing for None to take away";
     sql("UPDATE objects SET is_metric = 1 WHERE id = ?", {bare});
     model->part<SortModel>().reload();
     ASSERT_TRUE(eventually([&] { return view.panel()->chip() == "metric — calibrated"; }))
         << "a scale set while the panel shows reaches its chip";
+    EXPECT_FALSE(view.panel()->showsMissingOriginal());
+    for (const bool available : {false, true}) {
+        sql("DELETE FROM storage_refs WHERE object_id = ?", {bare});
+        sql("INSERT INTO storage_refs (object_id, kind, locator, is_available) VALUES (?, 'local', "
+            "'gone.jpg', ?)",
+            {bare, available ? 1 : 0});
+        model->part<SortModel>().reload();
+        ASSERT_TRUE(eventually([&] { return view.panel()->showsMissingOriginal() == !available; }))
+            << "an original lost or found again while the panel shows";
+    }
     EXPECT_EQ(EditPanel::offeredTabs(),
               (std::vector<EditTab>{EditTab::measure, EditTab::exposure, EditTab::object, EditTab::record,
                                     EditTab::info}));
@@ -395,6 +431,19 @@ TEST_F(EditStep, AMaskStrokePaintedOnTheStageIsKeptAndCleared) {
     ASSERT_EQ(edit().edit().matteEdits.size(), 1u);
     EXPECT_NEAR(edit().edit().matteEdits.front().points.front().at(0), 0.4, 0.01);
     EXPECT_EQ(matteEdits(catalog(), photo).size(), 1u);
+
+    // Begun beside the picture the drag still paints, and never moves the picture.
+    const QPointF beside = stage->pictureRect().topLeft() + QPointF(-12, 60);
+    dragAlong(stage, {beside, beside + QPointF(30, 0), beside + QPointF(80, 0)});
+    ASSERT_EQ(edit().edit().matteEdits.size(), 2u);
+    EXPECT_LT(edit().edit().matteEdits.back().points.front().at(0), 0)
+        << "stroke points are not held to the picture";
+    EXPECT_TRUE(model->part<MeasureModel>().measure().measureZoom.isFitted());
+    edit().setMatteTool(false);
+    dragAlong(stage, {beside, beside + QPointF(30, 0), beside + QPointF(80, 0)});
+    EXPECT_FALSE(model->part<MeasureModel>().measure().measureZoom.isFitted())
+        << "without a tool a drag pans";
+    EXPECT_EQ(edit().edit().matteEdits.size(), 2u);
     edit().clearMatteEdits(photo);
     EXPECT_TRUE(matteEdits(catalog(), photo).empty());
 }
@@ -926,12 +975,21 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
         return calibrated && !static_cast<SheetButton*>(calibrated)->isProminent();
     }));
     EXPECT_TRUE(before.isNull()) << "the card part is read again after the change";
+    // The sitting is read in the background, once per record tick.
+    ASSERT_TRUE(eventually([&] { return view.panel()->findChild<QLabel*>("sittingWithout") != nullptr; }));
     auto* sitting = view.panel()->findChild<QLabel*>("sittingWithout");
-    ASSERT_NE(sitting, nullptr);
+    const auto* tab = childOf<ExposureTab>(view.panel());
+    ASSERT_TRUE(tab->sitting().has_value());
+    EXPECT_EQ(tab->sitting()->ids, (std::vector<qint64>{photo, sameDay}));
     EXPECT_EQ(ExposureTab::sittingOffer("2024-05-03"),
               "Use this card for the photographs taken 2024-05-03 without one");
     emit sitting->linkActivated("#");
     EXPECT_EQ(referenceCardID(catalog(), sameDay), card) << "the sitting's photograph without a card";
+    ASSERT_TRUE(eventually([&] {
+        const auto* shown = childOf<ExposureTab>(view.panel());
+        return shown && shown->sitting() &&
+               shown->sitting()->record == model->part<EditModel>().edit().recordTick;
+    })) << "read again for the record as it now stands";
     view.panel()->findChild<QAbstractButton*>("editCard")->click();
     const ReferenceCardForm form{ReferenceCardForm::Mode::edit, card};
     EXPECT_EQ(model->part<WindowState>().referenceCardForm(), form) << "the window shows the sheet";
@@ -972,4 +1030,81 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
     EXPECT_EQ(referenceCard(catalog(), card), std::nullopt);
     EXPECT_EQ(referenceCardID(catalog(), photo), std::nullopt);
     EXPECT_EQ(referenceCardID(catalog(), sameDay), std::nullopt);
+}
+
+TEST_F(EditStep, EachStageFramesTheCropOfItsOwnObjectNotTheOneMeasuredBefore) {
+    const qint64 first = importPhotograph("first.jpg");
+    const qint64 second = importPhotograph("second.jpg", {600, 900});
+    setCrop(catalog(), first, CropSquare{0, 0, 300});
+    setCrop(catalog(), second, std::nullopt);
+    makeModel();
+    open(first);
+    edit().setEditTab(EditTab::measure);
+    ASSERT_TRUE(eventually([&] { return model->part<MeasureModel>().measure().measureCrop.has_value(); }));
+    edit().setEditTab(EditTab::exposure);
+    EditView view(*model, ViewEnv{});
+    open(second);
+    ASSERT_TRUE(eventually([&] {
+        const auto* name = view.panel() ? view.panel()->findChild<QLabel*>("fileName") : nullptr;
+        return name && name->text() == QStringLiteral("second.jpg");
+    }));
+    auto* exposure = dynamic_cast<ExposureStage*>(view.stage());
+    ASSERT_NE(exposure, nullptr);
+    EXPECT_EQ(exposure->cropFocus(), std::nullopt) << "the second photograph has no crop to frame";
+
+    const QSize preview = *model->part<MeasureModel>().previewPixelSize(second);
+    setCrop(catalog(), second, CropSquare{preview.width() / 2.0, 0, preview.height() / 2.0});
+    edit().setEditTab(EditTab::object);
+    ASSERT_TRUE(eventually([&] { return dynamic_cast<PreviewStage*>(view.stage()) != nullptr; }));
+    const std::optional<QRectF> framed = dynamic_cast<PreviewStage*>(view.stage())->cropFocus();
+    ASSERT_TRUE(framed.has_value()) << "the preview frames the crop stored meanwhile";
+    EXPECT_DOUBLE_EQ(framed->x(), 0.5);
+    EXPECT_DOUBLE_EQ(framed->height(), 0.5);
+
+    // A turn carries the crop, and the stages frame it where it went.
+    edit().draftRotation(8);
+    ASSERT_TRUE(eventually([&] { return !edit().edit().isTurning(); }));
+    const std::optional<CropSquare> turned = tessarin::crop(catalog(), second);
+    ASSERT_TRUE(turned.has_value());
+    EXPECT_NE(turned->x, preview.width() / 2.0);
+    ASSERT_TRUE(eventually([&] { return model->part<MeasureModel>().measure().measureCrop == turned; }));
+}
+
+TEST_F(EditStep, APinIsOpenedByAClickAndMovedByADragFromWhereItWasGrabbed) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    const qint64 left = addObjectNote(catalog(), photo, "rim", 0.3, 0.5, std::nullopt, false);
+    const qint64 near = addObjectNote(catalog(), photo, "rim too", 0.3, 0.51, std::nullopt, false);
+    makeModel();
+    open(photo);
+    edit().setEditTab(EditTab::object);
+    EditView view(*model, ViewEnv{});
+    view.resize(1000, 700);
+    ASSERT_TRUE(eventually([&] { return dynamic_cast<PreviewStage*>(view.stage()) != nullptr; }));
+    auto* stage = dynamic_cast<PreviewStage*>(view.stage());
+    stage->resize(600, 500);
+    ASSERT_EQ(stage->notes().size(), 2u);
+    const QPointF dot = stage->widgetPointOf({0.3, 0.5});
+    WindowState& window = model->part<WindowState>();
+
+    // A click that wanders two points is still a click; the earlier of two close notes is the one hit.
+    dragAlong(stage, {dot + QPointF(4, 0), dot + QPointF(6, 0)});
+    ASSERT_TRUE(window.namePrompt().has_value());
+    const auto* edited = std::get_if<NamePrompts::ObjectNoteEdit>(&*window.namePrompt());
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->noteID, left);
+    EXPECT_EQ(objectNote(catalog(), left)->x, 0.3) << "a click moves nothing";
+    window.setNamePrompt(std::nullopt);
+
+    // Grabbed four points right of its dot, the note keeps that offset under the pointer.
+    const double perPoint = 1.0 / stage->pictureRect().width();
+    dragAlong(stage, {dot + QPointF(4, 0), dot + QPointF(54, 0), dot + QPointF(104, 0)});
+    EXPECT_FALSE(window.namePrompt().has_value());
+    EXPECT_NEAR(objectNote(catalog(), left)->x, 0.3 + 100 * perPoint, 1e-9);
+    EXPECT_EQ(objectNote(catalog(), near)->x, 0.3) << "only the grabbed note moves";
+
+    // Dragged past the picture's edge it stays on the edge.
+    const QPointF moved = stage->widgetPointOf({objectNote(catalog(), left)->x, 0.5});
+    dragAlong(stage, {moved, moved + QPointF(40, 0), moved + QPointF(2000, 0)});
+    EXPECT_EQ(objectNote(catalog(), left)->x, 1.0);
+    EXPECT_EQ(stage->notes().front().x, 1.0);
 }

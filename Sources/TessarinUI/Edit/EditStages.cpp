@@ -29,6 +29,8 @@ namespace {
 // The note's dot, 10 points across, and how near a click must come to its centre.
 constexpr double pinRadius = 5;
 constexpr double pinReach = 12;
+// A note is dragged once the pointer has moved this many points.
+constexpr double noteDragStart = 3;
 
 QColor colorFromHexText(const QString& text) {
     const QString digits = text.startsWith(QLatin1Char('#')) ? text.mid(1) : text;
@@ -86,6 +88,8 @@ ExposureStage::ExposureStage(AppModel& model, qint64 objectId, const ViewEnv& en
     // The mask brush's outline follows the pointer.
     setMouseTracking(true);
     grid_ = new TurningGrid(this);
+    // The crop is framed from this object's own crop and preview size, not the last one measured.
+    measure().readCrop(objectId);
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         using F = EditModel::Field;
         if (field == F::exposurePicture || field == F::exposureDeveloping || field == F::rotationDraft ||
@@ -174,10 +178,10 @@ void ExposureStage::paintOver(QPainter& painter) {
     if (!state.isTurning()) {
         paintDetail(painter, state.detailTile, edit.detailKey(id_, DetailStage::exposure));
         if (!picture().isNull()) {
-            if (!state.matteOverlay.isNull())
-                painter.drawImage(shown, state.matteOverlay);
             if (!state.clippingOverlay.isNull())
                 painter.drawImage(shown, state.clippingOverlay);
+            if (state.matteTool && !state.matteOverlay.isNull())
+                painter.drawImage(shown, state.matteOverlay);
         }
         if (state.matteTool && stroke_.size() > 1) {
             QPainterPath path(widgetPointOf(stroke_.front()));
@@ -316,6 +320,20 @@ bool ExposureStage::pressed(QPointF fraction) {
     return false;
 }
 
+bool ExposureStage::pressedBeside(QPointF fraction) {
+    // A mask stroke may begin off the picture; its points are not held to it.
+    if (!model_.part<EditModel>().edit().matteTool)
+        return false;
+    stroke_ = {fraction};
+    return true;
+}
+
+bool ExposureStage::pans() const {
+    // Pointing at a chart or painting the mask, a drag is the tool's, even one that began beside the picture.
+    const EditStepState& state = model_.part<EditModel>().edit();
+    return !state.exposurePointing && !state.matteTool;
+}
+
 void ExposureStage::dragged(QPointF fraction) {
     if (stroke_.empty())
         return;
@@ -356,6 +374,9 @@ PreviewStage::PreviewStage(AppModel& model, qint64 objectId, const QImage& previ
     connect(note, &QAbstractButton::clicked, this,
             [this] { model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNote{id_}); });
     noteButton_ = note;
+    // The Measure tab has read them when it was entered.
+    if (model.part<EditModel>().edit().editTab != EditTab::measure)
+        measure().readCrop(objectId);
     setPicture(preview);
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         using F = EditModel::Field;
@@ -463,31 +484,42 @@ void PreviewStage::paintOver(QPainter& painter) {
 bool PreviewStage::pressed(QPointF fraction) {
     moving_ = pinAt(widgetPointOf(fraction));
     moved_ = false;
+    grab_ = fraction;
+    for (const ObjectNote& note : notes_)
+        if (note.id == moving_)
+            movedFrom_ = QPointF(note.x, note.y);
     return moving_.has_value();
 }
 
 void PreviewStage::dragged(QPointF fraction) {
+    // A press that wanders less than a drag's start is still a click, which opens the note.
+    if (!moving_ ||
+        (!moved_ && QLineF(widgetPointOf(grab_), widgetPointOf(fraction)).length() < noteDragStart))
+        return;
+    moved_ = true;
+    // The note keeps its place under the pointer where it was grabbed.
     for (ObjectNote& note : notes_)
         if (note.id == moving_) {
-            note.x = std::clamp(fraction.x(), 0.0, 1.0);
-            note.y = std::clamp(fraction.y(), 0.0, 1.0);
-            moved_ = true;
+            note.x = std::clamp(movedFrom_.x() + fraction.x() - grab_.x(), 0.0, 1.0);
+            note.y = std::clamp(movedFrom_.y() + fraction.y() - grab_.y(), 0.0, 1.0);
         }
     update();
 }
 
-void PreviewStage::released(QPointF fraction) {
-    const std::optional<qint64> note = std::exchange(moving_, std::nullopt);
-    if (!note)
+void PreviewStage::released(QPointF) {
+    const std::optional<qint64> id = std::exchange(moving_, std::nullopt);
+    const auto note =
+        std::find_if(notes_.begin(), notes_.end(), [&](const ObjectNote& n) { return n.id == id; });
+    if (note == notes_.end())
         return;
     if (!moved_) {
-        for (const ObjectNote& each : notes_)
-            if (each.id == *note)
-                model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNoteEdit{each.id, each.text});
+        model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNoteEdit{note->id, note->text});
         return;
     }
-    model_.part<MeasureModel>().moveNote(*note, std::clamp(fraction.x(), 0.0, 1.0),
-                                         std::clamp(fraction.y(), 0.0, 1.0));
+    const ObjectNote moved = *note;
+    model_.part<MeasureModel>().moveNote(moved.id, moved.x, moved.y);
+    // Read again: a move the catalogue refused shows the note where it is stored.
+    refresh();
 }
 
 } // namespace tessarin

@@ -26,6 +26,8 @@ public:
 protected:
     void paintOver(QPainter& painter) override;
     bool pressed(QPointF fraction) override;
+    bool pressedBeside(QPointF fraction) override;
+    bool pans() const override;
     void dragged(QPointF fraction) override;
     void released(QPointF fraction) override;
     QString emptyText() const override;
@@ -80,6 +82,9 @@ private:
     QWidget* noteButton_;
     std::vector<ObjectNote> notes_;
     std::optional<qint64> moving_;
+    // Where the dragged note was grabbed and where it stood then, as fractions of the picture.
+    QPointF grab_;
+    QPointF movedFrom_;
     bool moved_ = false;
 };
 

@@ -34,7 +34,7 @@ protected:
             painter.drawRoundedRect(QRectF(rect()), 3, 3);
         }
         const QPixmap symbol =
-            Symbols::pixmap(symbolName(tab_), 15, open_ ? theme_.ink : theme_.muted, devicePixelRatioF());
+            Symbols::pixmap(symbolName(tab_), 13, open_ ? theme_.ink : theme_.muted, devicePixelRatioF());
         const QSizeF size = symbol.deviceIndependentSize();
         painter.drawPixmap(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), symbol);
     }

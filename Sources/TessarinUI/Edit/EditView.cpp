@@ -333,18 +333,19 @@ EditPanel::EditPanel(AppModel& model, qint64 objectId, const ObjectDetails& deta
     chip->setObjectName(QStringLiteral("calibrationChip"));
     inner->addWidget(chip, 0, Qt::AlignLeft);
     chip_ = chip;
-    // A scale set or cleared in the Measure tab reaches the grid's cards a moment later.
+    missing_ = panelNotice(missingOriginalText(), Theme::danger);
+    missing_->setVisible(card && !card->originalAvailable);
+    inner->addWidget(missing_);
+    // A scale set or cleared in the Measure tab, or an original found again, reaches the grid's cards a
+    // moment later.
     connect(&model.part<SortModel>(), &SortModel::changed, chip,
-            [&model, chip, objectId](SortModel::Field field) {
+            [this, &model, chip, objectId](SortModel::Field field) {
                 if (field != SortModel::Field::cards)
                     return;
                 const std::optional<ObjectCard> now = cardOf(model, objectId);
                 chip->show(chipText(now), now && now->isMetric);
+                missing_->setVisible(now && !now->originalAvailable);
             });
-    if (card && !card->originalAvailable) {
-        missing_ = panelNotice(missingOriginalText(), Theme::danger);
-        inner->addWidget(missing_);
-    }
     if (tab == EditTab::measure || tab == EditTab::exposure)
         inner->addWidget(resetEverythingButton(model, objectId, env), 0, Qt::AlignLeft);
     const bool metric = card && card->isMetric;

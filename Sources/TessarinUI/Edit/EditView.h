@@ -68,7 +68,7 @@ public:
     static QString missingOriginalText();
     QWidget* content() const { return content_; }
     QString chip() const;
-    bool showsMissingOriginal() const { return missing_ != nullptr; }
+    bool showsMissingOriginal() const { return !missing_->isHidden(); }
 
 private:
     AppModel& model_;

@@ -41,13 +41,14 @@ void EditModel::autoPresentation(qint64 objectId) {
         },
         [this, objectId](std::optional<Presentation> found) {
             set(Field::presentationAutoRunning, state_.presentationAutoRunning, false);
-            if (!isOpen(objectId))
-                return;
+            // Said also when another object was opened meanwhile: the user asked and waits for an answer.
             if (!found) {
                 model_.part<NoticeModel>().setNotice(QStringLiteral(
                     "Auto needs a reference card, the original and its preview to work from."));
                 return;
             }
+            if (!isOpen(objectId))
+                return;
             // Only the exposure, black point and contrast come from the tones; the rest stays drafted.
             Presentation look = state_.presentationDraft;
             look.exposure = found->exposure;

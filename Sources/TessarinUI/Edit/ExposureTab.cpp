@@ -8,12 +8,14 @@
 #include "TessarinUI/Edit/ChartReadingViews.h"
 #include "TessarinUI/Edit/ExposureSections.h"
 #include "TessarinUI/Edit/PanelParts.h"
+#include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -83,6 +86,8 @@ ExposureTab::ExposureTab(AppModel& model, qint64 objectId, const ViewEnv& env, Q
     corrections_ = new CorrectionSections(model, objectId, env, this);
     column->addWidget(corrections_);
     column->addWidget(new ChartReadingArea(model, objectId, env, this));
+    // Profiles a card still lacks are made once the tab shows; a card already tried is not tried again.
+    model.part<EditModel>().buildMissingProfiles();
     // Read again in the next turn, once: the change may come from a control of the card part itself.
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         if (field == EditModel::Field::exposureCalibrated || field == EditModel::Field::profileBuilding)
@@ -137,7 +142,10 @@ void ExposureTab::refreshCard() {
         title->setFont(Fonts::system(13, QFont::DemiBold));
         title->setWordWrap(true);
         titleRow->addWidget(title, 1);
-        auto* pencil = new SheetButton(QStringLiteral("Edit…"), false, theme, [this, cardId = card->id] {
+        auto* pencil = new SymbolButton(QStringLiteral("pencil"), 11, {22, 20}, theme, box);
+        pencil->setColor(theme.muted);
+        pencil->setAccessibleName(QStringLiteral("Name, date and description"));
+        connect(pencil, &QAbstractButton::clicked, this, [this, cardId = card->id] {
             model_.part<WindowState>().setReferenceCardForm(
                 ReferenceCardForm{ReferenceCardForm::Mode::edit, cardId});
         });
@@ -175,8 +183,11 @@ void ExposureTab::refreshCard() {
                             ? each.label() + QStringLiteral(" — ") + *each.description
                             : each.label(),
                         each.id);
-    if (card)
-        choice->addItem(QStringLiteral("None"), qint64(0));
+    choice->addItem(QStringLiteral("None"), qint64(0));
+    // Without a card there is nothing for "None" to take away.
+    if (!card)
+        if (auto* items = qobject_cast<QStandardItemModel*>(choice->model()))
+            items->item(choice->count() - 1)->setEnabled(false);
     choice->setEnabled(card || !cards.empty());
     connect(choice, &QComboBox::activated, this, [this, choice](int index) {
         if (index == 0)
@@ -210,19 +221,52 @@ void ExposureTab::refreshCard() {
         presentation_->setHasCard(card.has_value(), card && card->calibratesTone());
 }
 
-void ExposureTab::addSittingRow(const ReferenceCard& card) {
-    std::optional<QString> day;
-    std::vector<qint64> sitting;
+namespace {
+
+// A failed read, like a photograph without a capture day, gives no sitting.
+ExposureTab::Sitting readSitting(const Catalog& catalog, qint64 id, qint64 record) {
+    ExposureTab::Sitting sitting{id, record, std::nullopt, {}};
     try {
-        const Catalog& catalog = model_.library().catalog();
-        day = captureDay(catalog, id_);
-        if (day)
-            sitting = objectsCapturedOn(catalog, *day);
+        if (const std::optional<QString> day = captureDay(catalog, id)) {
+            sitting.ids = objectsCapturedOn(catalog, *day);
+            sitting.day = day;
+        }
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "Reading the photograph's sitting failed:" << error.what();
+        sitting.ids.clear();
     }
-    if (!day || sitting.size() < 2)
+    return sitting;
+}
+
+} // namespace
+
+std::optional<ExposureTab::Sitting> ExposureTab::currentSitting() {
+    const qint64 record = model_.part<EditModel>().edit().recordTick;
+    if (env_.isSnapshot)
+        return readSitting(model_.library().catalog(), id_, record);
+    if (sitting_ && sitting_->id == id_ && sitting_->record == record)
+        return sitting_;
+    // The day's photographs may be many: read them off the main thread, once per record tick.
+    if (sittingReadFor_ != record) {
+        sittingReadFor_ = record;
+        std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+        runInBackground(
+            this, sittingRead_,
+            [library, id = id_, record] { return readSitting(library->catalog(), id, record); },
+            [this](Sitting read) {
+                sitting_ = std::move(read);
+                cardSoon_.request();
+            });
+    }
+    return std::nullopt;
+}
+
+void ExposureTab::addSittingRow(const ReferenceCard& card) {
+    const std::optional<Sitting> read = currentSitting();
+    if (!read || !read->day || read->ids.size() < 2)
         return;
+    const std::optional<QString> day = read->day;
+    const std::vector<qint64>& sitting = read->ids;
     const QColor link = env_.colors().accent;
     const auto linkLabel = [&](const QString& text) {
         QLabel* label =

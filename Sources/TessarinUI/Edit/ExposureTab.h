@@ -2,9 +2,11 @@
 
 #include "TessarinUI/Kit/NextTurn.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -35,8 +37,22 @@ public:
     // "Use this card for the photographs taken 2024-05-03 without one".
     static QString sittingOffer(const QString& day);
 
+    // The photograph's capture day and the live photographs of that day, as read for an object and
+    // a record tick.
+    struct Sitting {
+        qint64 id = 0;
+        qint64 record = 0;
+        std::optional<QString> day;
+        std::vector<qint64> ids;
+    };
+    // The sitting as last read, also when it was read for an older key.
+    const std::optional<Sitting>& sitting() const { return sitting_; }
+
 private:
     void addSittingRow(const ReferenceCard& card);
+    // The sitting read for the object as the record stands now; none until the background read for
+    // it has come back. A snapshot reads it at once.
+    std::optional<Sitting> currentSitting();
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
@@ -45,6 +61,9 @@ private:
     PresentationSection* presentation_ = nullptr;
     NextTurn cardSoon_{this, [this] { refreshCard(); }};
     CorrectionSections* corrections_;
+    std::optional<Sitting> sitting_;
+    BackgroundJob sittingRead_;
+    std::optional<qint64> sittingReadFor_;
 };
 
 } // namespace tessarin

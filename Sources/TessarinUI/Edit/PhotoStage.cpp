@@ -177,6 +177,14 @@ bool PhotoStage::pressed(QPointF) {
     return false;
 }
 
+bool PhotoStage::pressedBeside(QPointF) {
+    return false;
+}
+
+bool PhotoStage::pans() const {
+    return true;
+}
+
 void PhotoStage::dragged(QPointF) {}
 
 void PhotoStage::released(QPointF) {}
@@ -230,7 +238,8 @@ void PhotoStage::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     pressAt_ = event->position();
     panFrom_.reset();
-    toolDrag_ = pictureRect().contains(event->position()) && pressed(fractionAt(event->position()));
+    const QPointF fraction = fractionAt(event->position());
+    toolDrag_ = pictureRect().contains(event->position()) ? pressed(fraction) : pressedBeside(fraction);
 }
 
 void PhotoStage::hovered(std::optional<QPointF>) {}
@@ -248,6 +257,8 @@ void PhotoStage::mouseMoveEvent(QMouseEvent* event) {
         dragged(fractionAt(event->position()));
         return;
     }
+    if (!pans())
+        return;
     const QPointF moved = event->position() - *pressAt_;
     if (!panFrom_ && std::hypot(moved.x(), moved.y()) < dragStart)
         return;

@@ -55,6 +55,10 @@ protected:
     // A press on the picture that a tool takes (its drag then goes to `dragged`); false lets the
     // stage pan.
     virtual bool pressed(QPointF fraction);
+    // A press beside the picture that a tool takes; false lets the stage pan.
+    virtual bool pressedBeside(QPointF fraction);
+    // Whether a drag that no tool took moves the picture.
+    virtual bool pans() const;
     virtual void dragged(QPointF fraction);
     virtual void released(QPointF fraction);
     // The pointer moved over the stage (widget coordinates), or left it (none).

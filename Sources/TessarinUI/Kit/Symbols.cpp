@@ -24,6 +24,7 @@ const QHash<QString, QString>& table() {
         {"magnifyingglass", "actions/edit-find-symbolic.svg"},
         {"xmark", "ui/window-close-symbolic.svg"},
         {"plus", "actions/list-add-symbolic.svg"},
+        {"pencil", "actions/document-edit-symbolic.svg"},
         {"minus", "actions/list-remove-symbolic.svg"},
         {"cloud", "status/weather-overcast-symbolic.svg"},
         {"camera.aperture", "devices/camera-photo-symbolic.svg"},

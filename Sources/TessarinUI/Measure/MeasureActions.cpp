@@ -43,15 +43,20 @@ std::optional<double> typedMillimetres(QString text) {
 
 } // namespace
 
-void MeasureModel::enterMeasure(qint64 objectId) {
-    const Catalog& catalog = model_.library().catalog();
+void MeasureModel::readCrop(qint64 objectId) {
+    set(Field::measureImageSize, state_.measureImageSize, previewPixelSize(objectId));
     std::optional<CropSquare> stored;
     try {
-        stored = crop(catalog, objectId);
+        stored = crop(model_.library().catalog(), objectId);
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "The crop could not be read:" << error.what();
     }
     set(Field::measureCrop, state_.measureCrop, stored);
+}
+
+void MeasureModel::enterMeasure(qint64 objectId) {
+    const Catalog& catalog = model_.library().catalog();
+    readCrop(objectId);
     set(Field::measureTool, state_.measureTool, MeasureTool::calibrate);
     set(Field::measurePoints, state_.measurePoints, std::vector<Point>());
     set(Field::editingMeasurement, state_.editingMeasurement, std::optional<qint64>());
@@ -59,7 +64,6 @@ void MeasureModel::enterMeasure(qint64 objectId) {
     set(Field::cropDraft, state_.cropDraft, std::optional<CropSquare>());
     set(Field::boardRefusal, state_.boardRefusal, std::optional<QStringList>());
     set(Field::boxLocked, state_.boxLocked, true);
-    set(Field::measureImageSize, state_.measureImageSize, previewPixelSize(objectId));
     std::optional<AutoDims> box;
     try {
         box = autoDims(catalog, objectId);

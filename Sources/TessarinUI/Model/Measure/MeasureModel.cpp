@@ -135,12 +135,12 @@ void MeasureModel::catalogWritten(const ChangeSet& changes) {
     tick();
 }
 
-// A new preview (a kept turn makes one) has its own size and outline.
+// A new preview (a kept turn makes one) has its own size and outline, and a turn carries the crop.
 void MeasureModel::openPicturesChanged(const std::vector<qint64>& ids) {
     const std::optional<qint64> open = openObject();
     if (!open || std::find(ids.begin(), ids.end(), *open) == ids.end())
         return;
-    set(Field::measureImageSize, state_.measureImageSize, previewPixelSize(*open));
+    readCrop(*open);
     set(Field::measureSilhouette, state_.measureSilhouette, std::optional<QString>());
     measureShownChanged();
 }

@@ -84,6 +84,9 @@ public:
     void setMeasureSettings(const MeasureSettings& settings);
     void setMeasureSilhouette(std::optional<QString> path);
 
+    // Reads the object's stored crop and its preview's size, which the stages frame the crop with;
+    // a crop that cannot be read counts as none.
+    void readCrop(qint64 objectId);
     // Prepares the workspace for the object: its crop, box and picture size; finds the object when
     // it has no box yet (no undo step) and makes its silhouette in the background.
     void enterMeasure(qint64 objectId);
