@@ -233,6 +233,8 @@ public:
             return std::pair{200, stamp(request)};
         };
     QList<QByteArray> tsaHeads;
+    // The authority's address the configuration names; the service's own by default.
+    QString timeStampUrl;
 
     test::TimeStampAuthority timeStamps;
     QByteArray stamp(const QByteArray& request) const { return timeStamps.reply(request); }
@@ -286,7 +288,8 @@ private:
             answer = {401, "{\"error\":\"unauthorized\"}"};
         else if (path == "/api/desktop/c2pa/config")
             answer = {200, QJsonDocument(QJsonObject{{"algorithm", "es256"},
-                                                     {"timestamp_url", base() + "tsa"},
+                                                     {"timestamp_url",
+                                                      timeStampUrl.isEmpty() ? base() + "tsa" : timeStampUrl},
                                                      {"signing_url", base() + "api/desktop/c2pa/sign"},
                                                      {"certificate_chain", QString::fromLatin1(pem_)}})
                                .toJson()};
@@ -626,6 +629,14 @@ TEST_F(C2PASealingTest, TheTokenGoesOnlyToTheArchive) {
     EXPECT_FALSE(isArchiveAddress("http://archive.tessarin.app/api/desktop/c2pa/sign"))
         << "not over plain http";
     EXPECT_FALSE(isArchiveAddress("https://archive.tessarin.app.example.com/sign"));
+}
+
+// The authority gets a request made from the picture: only a web address will do, never a file.
+TEST_F(C2PASealingTest, ATimeStampAddressThatIsNotOnTheWebMakesNoSealer) {
+    service.timeStampUrl = "file:///etc/passwd";
+    const C2PASealer::Made made = C2PASealer::make("good-token", service.configuration(), 20);
+    EXPECT_FALSE(made.sealer);
+    EXPECT_EQ(made.reason, "Left unsealed: the timestamp authority did not answer.");
 }
 
 TEST_F(C2PASealingTest, ASigningServiceThatTricklesItsAnswerIsGivenUpAtTheDeadline) {
