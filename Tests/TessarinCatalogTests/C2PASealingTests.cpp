@@ -1,4 +1,5 @@
 #include "PhotoLibraryFixture.h"
+#include "Seal/TimeStampAuthority.h"
 #include "TessarinCatalog/Export/C2PASealer.h"
 #include "TessarinCatalog/Export/ExportPictures.h"
 #include "TessarinCatalog/Export/Sealing.h"
@@ -8,6 +9,7 @@
 #include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
 #include "TessarinCore/Seal/C2paStore.h"
+#include "TessarinCore/Seal/TimeStamp.h"
 #include "TestPaths.h"
 
 #include <QCryptographicHash>
@@ -225,6 +227,17 @@ public:
     QString base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort()); }
     QString configuration() const { return base() + "api/desktop/c2pa/config"; }
     int claimsSigned = 0;
+    // How the time-stamping authority answers a request; by default it stamps it.
+    std::function<std::pair<int, QByteArray>(const QByteArray& request)> tsa =
+        [this](const QByteArray& request) {
+            return std::pair{200, stamp(request)};
+        };
+    QList<QByteArray> tsaHeads;
+    // The authority's address the configuration names; the service's own by default.
+    QString timeStampUrl;
+
+    test::TimeStampAuthority timeStamps;
+    QByteArray stamp(const QByteArray& request) const { return timeStamps.reply(request); }
 
     // Whether the signature over the bytes verifies with the service's key (raw r||s as COSE has it).
     bool verifies(const QByteArray& message, const QByteArray& raw) const {
@@ -266,11 +279,17 @@ private:
         pending_.erase(socket);
         const bool authorised = head.contains("Authorization: Bearer good-token");
         std::pair<int, QByteArray> answer{404, {}};
-        if (!authorised)
+        QByteArray type = "application/json";
+        if (path == "/tsa") {
+            tsaHeads << head;
+            answer = tsa(body);
+            type = "application/timestamp-reply";
+        } else if (!authorised)
             answer = {401, "{\"error\":\"unauthorized\"}"};
         else if (path == "/api/desktop/c2pa/config")
             answer = {200, QJsonDocument(QJsonObject{{"algorithm", "es256"},
-                                                     {"timestamp_url", base() + "tsa"},
+                                                     {"timestamp_url",
+                                                      timeStampUrl.isEmpty() ? base() + "tsa" : timeStampUrl},
                                                      {"signing_url", base() + "api/desktop/c2pa/sign"},
                                                      {"certificate_chain", QString::fromLatin1(pem_)}})
                                .toJson()};
@@ -284,8 +303,8 @@ private:
                                               QJsonDocument::fromJson(body)["claim"].toString().toLatin1()))
                                          .toBase64())}})
                     .toJson()};
-        socket->write("HTTP/1.1 " + QByteArray::number(answer.first) +
-                      " X\r\nContent-Type: application/json\r\n"
+        socket->write("HTTP/1.1 " + QByteArray::number(answer.first) + " X\r\nContent-Type: " + type +
+                      "\r\n"
                       "Content-Length: " +
                       QByteArray::number(answer.second.size()) + "\r\nConnection: close\r\n\r\n" +
                       answer.second);
@@ -434,6 +453,19 @@ protected:
                                       byteString(protectedHeader) + byteString({}) +
                                       byteString(claimBox->content());
         EXPECT_TRUE(service.verifies(toBeSigned, cose.list()[3].bytes()));
+        // The authority's stamp rides in the unprotected header, over the countersignature structure
+        // of the signature; the header's padding is zeros.
+        const Cbor& unprotectedHeader = cose.list()[1];
+        ASSERT_TRUE(unprotectedHeader.at("sigTst2")) << "the seal carries a countersigned time";
+        const std::vector<Cbor>& tokens = unprotectedHeader.at("sigTst2")->at("tstTokens")->list();
+        ASSERT_EQ(tokens.size(), 1u);
+        const QByteArray stamped = QByteArray::fromHex("84") + QByteArray::fromHex("70") +
+                                   "CounterSignature" + byteString(protectedHeader) + byteString({}) +
+                                   byteString(byteString(cose.list()[3].bytes()));
+        EXPECT_TRUE(service.timeStamps.verifies(tokens[0].at("val")->bytes(), stamped));
+        ASSERT_TRUE(unprotectedHeader.at("pad"));
+        EXPECT_EQ(unprotectedHeader.at("pad")->bytes().count('\0'),
+                  unprotectedHeader.at("pad")->bytes().size());
     }
 };
 
@@ -453,7 +485,7 @@ TEST_F(C2PASealingTest, SealedPicturesCarryASignedManifestAndStillDecode) {
         ism.referenceWidth = 48;
         ism.referenceHeight = 32;
         sealWritten(*library, path, format, id, ism);
-        EXPECT_EQ(library->seals().all().at(name), SealOutcome::sealedWith(false));
+        EXPECT_EQ(library->seals().all().at(name), SealOutcome::sealedWith(true));
         expectSound(
             path, format == ImageExportFormat::jpeg ? C2paStore::Container::jpeg : C2paStore::Container::tiff,
             name);
@@ -467,6 +499,53 @@ TEST_F(C2PASealingTest, SealedPicturesCarryASignedManifestAndStillDecode) {
     }
     EXPECT_EQ(library->seals().sealedCount(), 2);
     EXPECT_TRUE(library->seals().unsealed().isEmpty());
+    ASSERT_EQ(service.tsaHeads.size(), 2);
+    for (const QByteArray& head : service.tsaHeads) {
+        EXPECT_TRUE(head.contains("Content-Type: application/timestamp-query")) << head.toStdString();
+        EXPECT_FALSE(head.contains("Authorization")) << "the token goes only to the archive";
+    }
+}
+
+// A time-stamping authority that fails, answers nonsense or stamps other bytes leaves the picture as
+// written, with the authority named as the reason.
+TEST_F(C2PASealingTest, WithoutASoundTimeStampThePictureStaysAsWritten) {
+    const C2PASealer::Made made = C2PASealer::make("good-token", service.configuration(), 20);
+    ASSERT_TRUE(made.sealer) << made.reason.toStdString();
+    library->setSealer(made.sealer);
+    using Answer = std::function<std::pair<int, QByteArray>(const QByteArray&)>;
+    const std::pair<const char*, Answer> cases[] = {
+        {"fails",
+         [](const QByteArray&) {
+             return std::pair{500, QByteArray("{}")};
+         }},
+        {"answers nonsense",
+         [](const QByteArray&) {
+             return std::pair{200, QByteArray("not a reply")};
+         }},
+        {"stamps other bytes",
+         [this](const QByteArray&) {
+             return std::pair{200, service.stamp(TimeStamp::request("other bytes").der)};
+         }},
+        {"answers another request",
+         [this](const QByteArray& request) {
+             // The same imprint under another nonce: a replayed or mixed-up answer.
+             QByteArray changed = request;
+             const qsizetype nonce = changed.lastIndexOf(QByteArray::fromHex("0208"));
+             changed[nonce + 2] = char(changed[nonce + 2] ^ 0x40);
+             return std::pair{200, service.stamp(changed)};
+         }},
+    };
+    for (const auto& [what, answer] : cases) {
+        SCOPED_TRACE(what);
+        service.tsa = answer;
+        const QString path = picture(QString("T") + what + ".jpg", ImageExportFormat::jpeg);
+        const QByteArray before = bytesOf(path);
+        sealWritten(*library, path, ImageExportFormat::jpeg, 1, std::nullopt);
+        EXPECT_EQ(bytesOf(path), before);
+        const SealOutcome outcome = library->seals().all().at(QFileInfo(path).fileName());
+        EXPECT_FALSE(outcome.isSealed());
+        EXPECT_EQ(outcome.reason, "Left unsealed: the timestamp authority did not answer.");
+    }
 }
 
 TEST_F(C2PASealingTest, AnIndependentReaderValidatesTheSeal) {
@@ -494,9 +573,10 @@ TEST_F(C2PASealingTest, AnIndependentReaderValidatesTheSeal) {
     QStringList codes;
     for (const QJsonValue& code : found["codes"].toArray())
         codes << code.toString();
-    EXPECT_EQ(codes.join(' ').toStdString(),
-              "signingCredential.trusted claimSignature.validated assertion.hashedURI.match "
-              "assertion.hashedURI.match assertion.dataHash.match");
+    EXPECT_EQ(
+        codes.join(' ').toStdString(),
+        "timeStamp.trusted signingCredential.trusted claimSignature.validated assertion.hashedURI.match "
+        "assertion.hashedURI.match assertion.dataHash.match");
     EXPECT_TRUE(found["valid"].toBool()) << QJsonDocument(found).toJson().toStdString();
 }
 
@@ -549,6 +629,14 @@ TEST_F(C2PASealingTest, TheTokenGoesOnlyToTheArchive) {
     EXPECT_FALSE(isArchiveAddress("http://archive.tessarin.app/api/desktop/c2pa/sign"))
         << "not over plain http";
     EXPECT_FALSE(isArchiveAddress("https://archive.tessarin.app.example.com/sign"));
+}
+
+// The authority gets a request made from the picture: only a web address will do, never a file.
+TEST_F(C2PASealingTest, ATimeStampAddressThatIsNotOnTheWebMakesNoSealer) {
+    service.timeStampUrl = "file:///etc/passwd";
+    const C2PASealer::Made made = C2PASealer::make("good-token", service.configuration(), 20);
+    EXPECT_FALSE(made.sealer);
+    EXPECT_EQ(made.reason, "Left unsealed: the timestamp authority did not answer.");
 }
 
 TEST_F(C2PASealingTest, ASigningServiceThatTricklesItsAnswerIsGivenUpAtTheDeadline) {

@@ -1,9 +1,12 @@
 #include "PhotoLibraryFixture.h"
+#include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Export/ExportDevelopment.h"
 #include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Pictures/AdjustmentsRecipe.h"
 #include "TessarinCore/Chart/ChartPictures.h"
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/Presentation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +45,26 @@ TEST_F(ExportDevelopmentTest, UntouchedObjectExportsItsPhotographAtFullSize) {
     EXPECT_EQ(developed->cropOrigin, (Point{0, 0}));
     const LinearImage camera = LinearImage::of(ChartReader::decoded(*originalPath(catalog, id)));
     EXPECT_EQ(developed->image.pixels, camera.pixels) << "no card, no look, no dust: as the camera gave it";
+}
+
+// The path is chosen on the tidied look, whose values go in steps of 0.01: a sharpening stored as
+// 0.004 tidies to none and the photograph goes out untouched; 0.006 tidies to 0.01 and sharpens.
+TEST_F(ExportDevelopmentTest, ThePathIsChosenOnTheTidiedLook) {
+    const qint64 id = importOne(photo("pot.png", test::drawScene(2, 480, 360)));
+    const LinearImage camera = LinearImage::of(ChartReader::decoded(*originalPath(catalog, id)));
+    for (const auto& [stored, untouched] : {std::pair{0.004, true}, std::pair{0.006, false}}) {
+        SCOPED_TRACE(stored);
+        catalog.writer().write([&, stored = stored](Connection& db) {
+            AdjustmentsRecipe recipe = adjustmentsRecipeOrNew(db, id);
+            QJsonObject look = Presentation::chartTrue().toJson();
+            look.insert(QStringLiteral("sharpen"), stored);
+            recipe.recipe.insert(QStringLiteral("presentation"), look);
+            storeAdjustment(db, id, std::move(recipe), QStringLiteral("presentation"));
+        });
+        const auto developed = exportDevelopment(*library, id, false);
+        ASSERT_TRUE(developed);
+        EXPECT_EQ(developed->image.pixels == camera.pixels, untouched);
+    }
 }
 
 TEST_F(ExportDevelopmentTest, ChangedOriginalStopsTheExport) {

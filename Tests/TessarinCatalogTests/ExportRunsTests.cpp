@@ -325,6 +325,21 @@ TEST_F(ExportRunsTest, DeterminismProbesGiveOneFingerprintEach) {
     EXPECT_TRUE(DeterminismProbe::decodeProbe(*library, 9999).isEmpty());
 }
 
+// The stage picture is the cache's development of the photograph, before the object's look: a look
+// changes the export line but not the stage line.
+TEST_F(ExportRunsTest, TheProbesStageIsThePhotographBeforeTheLook) {
+    const qint64 id = pot("pot.png", 3);
+    const QStringList plain = DeterminismProbe::determinismProbe(*library, id);
+    Presentation brighter;
+    brighter.exposure = 0.5;
+    setPresentation(catalog, id, brighter, false);
+    const QStringList looked = DeterminismProbe::determinismProbe(*library, id);
+    ASSERT_GE(plain.size(), 2);
+    ASSERT_GE(looked.size(), 2);
+    EXPECT_NE(looked[0], plain[0]);
+    EXPECT_EQ(looked[1], plain[1]);
+}
+
 TEST_F(ExportRunsTest, ConversionAndWhiteStepProbesFingerprintEachRoute) {
     const qint64 id = pot("pot.png", 3);
     const QString conversion = DeterminismProbe::conversionProbe(*library, id);

@@ -416,6 +416,40 @@ TEST_F(ArchiveModelTest, TheCardCanGiveUpASignInThatTheBrowserLeftWaiting) {
     EXPECT_EQ(notices().notice(), QString::fromUtf8(ArchiveError::signInCancelled().what()));
 }
 
+// The account read that an appearance starts belongs to the card: a card hidden or closed before the
+// archive answers leaves the model as it was, and a card shown again reads the account afresh.
+TEST_F(ArchiveModelTest, TheCardsAccountReadEndsWithTheCard) {
+    keyring->setToken(token);
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "hidden");
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        stub.on("GET", "/api/desktop/me", [released](const StubRequest&) {
+            released.wait();
+            return StubAnswer::json(accountAnswer());
+        });
+        const std::size_t before = stub.requestsTo("/api/desktop/me").size();
+        auto card = std::make_unique<ArchiveCard>(*model, Theme::light());
+        card->show();
+        ASSERT_TRUE(eventually([&] { return stub.requestsTo("/api/desktop/me").size() > before; }));
+        if (closed)
+            card.reset();
+        else
+            card->hide();
+        release.set_value();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(archive().archiveAccount()) << "a read given up still set the account";
+
+        stub.on("GET", "/api/desktop/me", StubAnswer::json(accountAnswer()));
+        if (card) {
+            card->show();
+            EXPECT_TRUE(eventually([&] { return archive().archiveAccount().has_value(); }));
+        }
+    }
+}
+
 TEST_F(ArchiveModelTest, SchemaCheckWithoutASchemaOrASignIn) {
     ASSERT_TRUE(run([&](auto then) { archive().refreshOrganisationSchema(true, then); }));
     EXPECT_FALSE(notices().failure());

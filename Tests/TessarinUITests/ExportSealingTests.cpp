@@ -1,5 +1,6 @@
 #include "../TessarinCatalogTests/Archive/ArchiveStub.h"
 #include "ModelFixture.h"
+#include "Seal/TimeStampAuthority.h"
 #include "TessarinCatalog/Assessment/ExportTarget.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
@@ -33,6 +34,7 @@ const QString serviceChain = QStringLiteral("-----BEGIN CERTIFICATE-----\nAAECAw
 class ExportSealingTest : public ModelTest {
 protected:
     ArchiveStub stub;
+    test::TimeStampAuthority timeStamps;
     std::shared_ptr<MemoryArchiveTokenStore> tokens = std::make_shared<MemoryArchiveTokenStore>();
     QString out;
 
@@ -52,6 +54,9 @@ protected:
         stub.on("POST", "/api/desktop/token", StubAnswer::json({{"token", sealToken}}));
         stub.on("POST", "/api/desktop/c2pa/sign",
                 StubAnswer::json({{"signature", QString(QByteArray(64, 'S').toBase64())}}));
+        stub.on("POST", "/tsa", [this](const StubRequest& request) {
+            return StubAnswer{200, timeStamps.reply(request.body)};
+        });
         addPhoto();
         makeModel();
         archive().setTokenStore(tokens);
@@ -128,7 +133,10 @@ TEST_F(ExportSealingTest, ASignedInRunSealsThroughTheArchiveAndDropsTheSealerAft
     const std::vector<StubRequest> claims = stub.requestsTo("/api/desktop/c2pa/sign");
     ASSERT_FALSE(claims.empty());
     EXPECT_FALSE(claims.front().json().value("claim").toString().isEmpty());
-    EXPECT_TRUE(stub.requestsTo("/tsa").empty()) << "no time-stamping request is made";
+    const std::vector<StubRequest> stamps = stub.requestsTo("/tsa");
+    ASSERT_EQ(stamps.size(), 1u) << "the seal's time is countersigned by the configuration's authority";
+    EXPECT_EQ(stamps.front().headers.at("content-type"), "application/timestamp-query");
+    EXPECT_FALSE(stamps.front().has("authorization")) << "the token goes only to the archive";
 }
 
 TEST_F(ExportSealingTest, ARefusedSigningServiceLeavesThePictureAsWrittenAndSaysWhy) {

@@ -5,6 +5,7 @@
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
 #include "TessarinCore/Seal/C2paStore.h"
+#include "TessarinCore/Seal/TimeStamp.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -40,14 +41,15 @@ struct HttpAnswer {
 // One request that ends by the deadline however slowly the peer answers: a peer that trickles bytes
 // would keep an idle-time limit from ever firing.
 HttpAnswer exchange(const QString& url, const QString& token, const std::optional<QByteArray>& post,
-                    const QDeadlineTimer& deadline) {
+                    const QDeadlineTimer& deadline, const QByteArray& contentType = "application/json",
+                    const QByteArray& accept = "application/json") {
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(url)};
-    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Accept", accept);
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     if (post)
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromLatin1(contentType));
     QNetworkReply* reply = post ? manager.post(request, *post) : manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -95,6 +97,27 @@ QString temporaryBeside(const QString& file) {
     const QFileInfo info(file);
     return info.dir().filePath('.' + info.fileName() + QStringLiteral("-sealed-") +
                                QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+}
+
+// The time-stamping authority's reply for the bytes, asked without the sign-in token: the authority
+// is anyone's, and sees only a hash.
+QByteArray timeStamped(const QString& authority, const QByteArray& data, const QDeadlineTimer& deadline) {
+    const TimeStamp::Request request = TimeStamp::request(data);
+    const HttpAnswer answer = exchange(authority, QString(), request.der, deadline,
+                                       "application/timestamp-query", "application/timestamp-reply");
+    if (answer.timedOut)
+        throw SealTookTooLong();
+    if (answer.status != 200)
+        throw Error(answer.error.isEmpty()
+                        ? QStringLiteral("the timestamp authority answered %1").arg(answer.status)
+                        : QStringLiteral("the timestamp authority: ") + answer.error);
+    return TimeStamp::checkedReply(request, answer.body);
+}
+
+bool isWebAddress(const QString& address) {
+    const QUrl url(address);
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
 }
 
 } // namespace
@@ -149,6 +172,8 @@ C2PASealer::Made C2PASealer::make(const QString& token, const QString& configura
         return {nullptr, say(QStringLiteral("the configuration holds no certificate"))};
     if (!isArchiveAddress(remote.signingUrl))
         return {nullptr, QStringLiteral("The archive could not be reached to sign.")};
+    if (!isWebAddress(remote.timestampUrl))
+        return {nullptr, say(QStringLiteral("the timestamp address is not a web address"))};
     return {std::make_shared<C2PASealer>(std::move(remote)), {}};
 }
 
@@ -188,6 +213,9 @@ SealOutcome C2PASealer::seal(const QString& file, ImageExportFormat format, cons
                 if (!signature.isString() || !decoded)
                     throw Error(QStringLiteral("the signature is not Base64"));
                 return *decoded;
+            };
+            signer.timeStamp = [this, &deadline](const QByteArray& data) {
+                return timeStamped(remote_.timestampUrl, data, deadline);
             };
             const QByteArray sealedBytes = C2paStore::sealed(
                 bytes,

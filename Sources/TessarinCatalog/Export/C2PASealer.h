@@ -37,15 +37,16 @@ public:
     static constexpr int perFileTimeout = 90;
 
     // Reads the signing service's configuration with the token, waiting at most `timeout` seconds.
-    // The service must be the web archive's: https (plain http only on the loopback) on its host.
+    // The service must be the web archive's: https (plain http only on the loopback) on its host. The
+    // time-stamping authority it names may be any web address: it gets no token.
     static Made make(const QString& token, const QString& configuration, double timeout);
 
     explicit C2PASealer(RemoteSigner remote) : remote_(std::move(remote)) {}
 
     // Seals the picture in place with the manifest; the picture stays as written when it cannot be.
     SealOutcome seal(const QString& file, ImageExportFormat format, const QString& manifest) const;
-    // Whether seals carry a countersigned time: no time-stamping request is made.
-    bool timestamped() const { return false; }
+    // Whether seals carry a countersigned time: each is stamped by the configuration's authority.
+    bool timestamped() const { return true; }
 
     // The reason shown for an error's text.
     static QString say(const QString& errorText);

@@ -191,11 +191,10 @@ QStringList determinismProbe(const TessarinLibrary& library, qint64 id) {
     const std::optional<QString> original = originalPath(library.catalog(), id);
     if (!original)
         return lines;
+    // The stage picture as the cache develops it: decoded at 0.35 and turned, before any look.
     DevelopCache cache(2400);
-    CalibratedDevelop::Development development = developmentOf(library.catalog(), id, *original);
-    development.cache = &cache;
-    development.scale = 0.35f;
-    const std::optional<LinearImage> stage = CalibratedDevelop::image(development);
+    const std::shared_ptr<const LinearImage> stage =
+        cache.developed(*original, 0.35f, rotation(library.catalog(), id));
     if (!stage)
         return lines;
     const std::vector<quint16> once = probeValues(*stage);

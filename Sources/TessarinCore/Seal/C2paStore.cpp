@@ -14,6 +14,9 @@ namespace {
 
 // The TIFF tag that holds a C2PA manifest store.
 constexpr quint16 kManifestTag = 52545;
+// Room kept in the signature's unprotected header for a time-stamp reply, which arrives only after
+// the file's hash is fixed; a larger reply takes another round.
+constexpr qsizetype kTimeStampRoom = 8192;
 // An APP11 segment carries at most this much after its own header fields.
 constexpr qsizetype kSegmentPayload = 65535 - 2 - 2 - 2 - 4;
 
@@ -77,7 +80,8 @@ public:
         manifestLabel_ = QStringLiteral("urn:c2pa:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     }
 
-    Store build(const QByteArray& hash, const Layout& layout, const QByteArray& signature) const {
+    Store build(const QByteArray& hash, const Layout& layout, const QByteArray& signature,
+                const CborValue& unprotectedHeader) const {
         std::vector<Assertion> all = assertions_;
         all.push_back({QStringLiteral("c2pa.hash.data"), hashAssertion(hash, layout)});
         QByteArray assertionBoxes;
@@ -97,26 +101,30 @@ public:
                                          {C::text("dc:title"), C::text(title_)},
                                          {C::text("alg"), C::text("sha256")}})
                                      .encoded();
-        std::vector<CborValue> chain;
-        for (const QByteArray& certificate : signer_.certificates)
-            chain.push_back(C::bytes(certificate));
-        const QByteArray protectedHeader =
-            C::map({{C::integer(1), C::integer(signer_.coseAlgorithm)},
-                    {C::integer(33), chain.size() == 1 ? chain.front() : C::array(chain)}})
-                .encoded();
+        const QByteArray protectedHeader = this->protectedHeader();
         Store store;
         store.toBeSigned =
             C::array({C::text("Signature1"), C::bytes(protectedHeader), C::bytes({}), C::bytes(claim)})
                 .encoded();
-        const QByteArray cose =
-            C::tagged(18, C::array({C::bytes(protectedHeader), C::map({}), C::null(), C::bytes(signature)}))
-                .encoded();
+        const QByteArray cose = C::tagged(18, C::array({C::bytes(protectedHeader), unprotectedHeader,
+                                                        C::null(), C::bytes(signature)}))
+                                    .encoded();
         const QByteArray manifest = superbox("c2ma", manifestLabel_,
                                              superbox("c2as", "c2pa.assertions", assertionBoxes) +
                                                  superbox("c2cl", "c2pa.claim.v2", box("cbor", claim)) +
                                                  superbox("c2cs", "c2pa.signature", box("cbor", cose)));
         store.bytes = superbox("c2pa", "c2pa", manifest);
         return store;
+    }
+
+    QByteArray protectedHeader() const {
+        using C = CborValue;
+        std::vector<CborValue> chain;
+        for (const QByteArray& certificate : signer_.certificates)
+            chain.push_back(C::bytes(certificate));
+        return C::map({{C::integer(1), C::integer(signer_.coseAlgorithm)},
+                       {C::integer(33), chain.size() == 1 ? chain.front() : C::array(chain)}})
+            .encoded();
     }
 
 private:
@@ -127,6 +135,32 @@ private:
     QString instance_;
     QString manifestLabel_;
 };
+
+// The unprotected header holding the time-stamp reply, if any, padded with zeros to exactly `size`
+// bytes, so that the reply can be put into a store whose length the file's hash already fixed. None
+// when it does not fit. A size of 0 is the empty header of a seal without a time.
+std::optional<CborValue> unprotectedHeader(const std::optional<QByteArray>& reply, qsizetype size) {
+    using C = CborValue;
+    if (size == 0 && !reply)
+        return C::map({});
+    const auto padded = [&reply](qsizetype pad) {
+        std::vector<std::pair<CborValue, CborValue>> entries;
+        if (reply)
+            entries.push_back(
+                {C::text("sigTst2"),
+                 C::map({{C::text("tstTokens"), C::array({C::map({{C::text("val"), C::bytes(*reply)}})})}})});
+        entries.push_back({C::text("pad"), C::bytes(QByteArray(pad, '\0'))});
+        return C::map(std::move(entries));
+    };
+    const qsizetype guess = size - padded(0).encoded().size();
+    // The pad's own length field grows at 24, 256 and 65536 bytes: a few tries find the exact fill.
+    for (qsizetype pad = guess; pad >= std::max<qsizetype>(0, guess - 8); --pad) {
+        CborValue header = padded(pad);
+        if (header.encoded().size() == size)
+            return header;
+    }
+    return std::nullopt;
+}
 
 // --- JPEG -------------------------------------------------------------------------------------
 
@@ -237,6 +271,13 @@ QByteArray jumbfType(const char fourCharacters[4]) {
     return QByteArray(fourCharacters, 4) + QByteArray("\x00\x11\x00\x10\x80\x00\x00\xAA\x00\x38\x9B\x71", 12);
 }
 
+QByteArray timeStampedBytes(const QByteArray& protectedHeader, const QByteArray& signature) {
+    using C = CborValue;
+    return C::array({C::text("CounterSignature"), C::bytes(protectedHeader), C::bytes({}),
+                     C::bytes(C::bytes(signature).encoded())})
+        .encoded();
+}
+
 std::optional<int> coseAlgorithm(const QString& name) {
     static const std::map<QString, int> known = {{"es256", -7},  {"es384", -35}, {"es512", -36},
                                                  {"ps256", -37}, {"ps384", -38}, {"ps512", -39},
@@ -257,22 +298,24 @@ QByteArray sealed(const QByteArray& picture, Container container, const QJsonObj
     if (container == Container::tiff)
         tiffOrder(picture);
     QByteArray signature(64, '\0');
-    for (int round = 0; round < 3; ++round) {
+    qsizetype timeStampRoom = signer.timeStamp ? kTimeStampRoom : 0;
+    for (int round = 0; round < 4; ++round) {
+        const CborValue reserved = *unprotectedHeader(std::nullopt, timeStampRoom);
         // The exclusion is written inside the store it describes: settle its size first.
         for (int settle = 0; settle < 4; ++settle) {
-            const qsizetype storeSize = builder.build(noHash, layout, signature).bytes.size();
+            const qsizetype storeSize = builder.build(noHash, layout, signature, reserved).bytes.size();
             const qsizetype length = container == Container::jpeg ? app11Length(storeSize) : storeSize;
             if (length == layout.length)
                 break;
             layout.length = length;
         }
-        const QByteArray placeholder = builder.build(noHash, layout, signature).bytes;
+        const QByteArray placeholder = builder.build(noHash, layout, signature, reserved).bytes;
         const QByteArray framed =
             container == Container::jpeg
                 ? picture.left(layout.start) + app11Segments(placeholder) + picture.mid(layout.start)
                 : tiffWithStore(picture, placeholder, layout.start);
         const QByteArray hash = sha256(framed.left(layout.start) + framed.mid(layout.start + layout.length));
-        const Store unsigned_ = builder.build(hash, layout, signature);
+        const Store unsigned_ = builder.build(hash, layout, signature, reserved);
         const QByteArray signedBytes = signer.sign(unsigned_.toBeSigned);
         if (signedBytes.isEmpty())
             throw Error(QStringLiteral("The signature came back empty."));
@@ -281,7 +324,18 @@ QByteArray sealed(const QByteArray& picture, Container container, const QJsonObj
             layout.length = 0;
             continue;
         }
-        const QByteArray store = builder.build(hash, layout, signedBytes).bytes;
+        std::optional<CborValue> header = reserved;
+        if (signer.timeStamp) {
+            const QByteArray reply =
+                signer.timeStamp(timeStampedBytes(builder.protectedHeader(), signedBytes));
+            header = unprotectedHeader(reply, timeStampRoom);
+            if (!header) {
+                timeStampRoom = reply.size() + 1024;
+                layout.length = 0;
+                continue;
+            }
+        }
+        const QByteArray store = builder.build(hash, layout, signedBytes, *header).bytes;
         QByteArray result = container == Container::jpeg ? picture.left(layout.start) + app11Segments(store) +
                                                                picture.mid(layout.start)
                                                          : tiffWithStore(picture, store, layout.start);

@@ -25,6 +25,9 @@ struct Signer {
     // DER certificates, the signer's own first.
     std::vector<QByteArray> certificates;
     std::function<QByteArray(const QByteArray& toBeSigned)> sign;
+    // Countersigns the time: the time-stamping authority's reply (DER) for the bytes given, or an
+    // Error. Without it the seal carries no time.
+    std::function<QByteArray(const QByteArray& toBeTimeStamped)> timeStamp;
 };
 
 // The COSE identifier of an algorithm named as the C2PA tools name it ("es256", "ps256", "ed25519"…);
@@ -33,12 +36,17 @@ std::optional<int> coseAlgorithm(const QString& name);
 
 // The picture's bytes with a manifest store made from the definition: its "title", its
 // "claim_generator_info" and its "assertions" (each a "label" and its "data"), plus the hash of the
-// file. Throws Error when the picture is not a JPEG or a classic TIFF or the signer fails.
+// file; with the signer's time stamp over the signature when it gives one. Throws Error when the picture is
+// not a JPEG or a classic TIFF or the signer fails.
 QByteArray sealed(const QByteArray& picture, Container container, const QJsonObject& definition,
                   const Signer& signer);
 
 // The manifest store embedded in a sealed file; none when there is none.
 std::optional<QByteArray> manifestStore(const QByteArray& file, Container container);
+
+// What a time-stamping authority is asked to stamp for a signature: the COSE countersignature
+// structure over the signature, under the signature's protected header.
+QByteArray timeStampedBytes(const QByteArray& protectedHeader, const QByteArray& signature);
 
 // The universal label of a JUMBF box type of the C2PA ("c2pa", "c2ma", "c2as", "c2cl", "c2cs", "cbor").
 QByteArray jumbfType(const char fourCharacters[4]);

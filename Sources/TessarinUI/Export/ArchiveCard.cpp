@@ -10,9 +10,11 @@
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -51,10 +53,23 @@ QString ArchiveCard::alreadyPushedLine(int count) {
            " already in the archive: they are kept in step with Sync, in Sort’s toolbar or on the card.";
 }
 
-// Every appearance reads the account again, for fresh storage figures and push rights.
+// Every appearance reads the account again, for fresh storage figures and push rights; the read is
+// given up when the card goes away. A window minimised and brought back is no new appearance.
 void ArchiveCard::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    model_.part<ArchiveModel>().refreshArchiveAccount();
+    if (event->spontaneous())
+        return;
+    delete shownRefresh_;
+    shownRefresh_ = new QObject(this);
+    model_.part<ArchiveModel>().refreshArchiveAccount({}, shownRefresh_);
+}
+
+void ArchiveCard::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    delete shownRefresh_;
+    shownRefresh_ = nullptr;
 }
 
 void ArchiveCard::rebuild() {

@@ -24,6 +24,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void rebuild();
@@ -32,6 +33,8 @@ private:
     const Theme& theme_;
     OncePerTurn* rebuildSoon_ = nullptr;
     QWidget* content_ = nullptr;
+    // The account refresh started by the latest appearance belongs to this; it goes with the card.
+    QObject* shownRefresh_ = nullptr;
 };
 
 } // namespace tessarin

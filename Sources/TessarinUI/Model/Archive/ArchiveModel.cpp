@@ -20,6 +20,7 @@
 #include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 
+#include <QPointer>
 #include <QSysInfo>
 
 namespace tessarin {
@@ -333,8 +334,13 @@ void ArchiveModel::refreshArchiveAccountIfSignedIn(std::function<void()> then) {
         then();
 }
 
-void ArchiveModel::refreshArchiveAccount(std::function<void()> then) {
-    refreshArchiveVocabulary([this, then] {
+void ArchiveModel::refreshArchiveAccount(std::function<void()> then, const QObject* presence) {
+    const bool owned = presence != nullptr;
+    const QPointer<const QObject> owner(presence);
+    const auto cancelled = [owned, owner] { return owned && !owner; };
+    refreshArchiveVocabulary([this, then, cancelled] {
+        if (cancelled())
+            return;
         auto finish = [then] {
             if (then)
                 then();
@@ -346,7 +352,9 @@ void ArchiveModel::refreshArchiveAccount(std::function<void()> then) {
         }
         callArchive(
             this, [token] { return ArchiveClient{*token}.account(); },
-            [this, finish](ArchiveCallResult<ArchiveAccount> result) {
+            [this, finish, cancelled](ArchiveCallResult<ArchiveAccount> result) {
+                if (cancelled())
+                    return;
                 if (result.error) {
                     if (archiveServerStatus(result.error) == 401)
                         forgetToken();
@@ -358,6 +366,7 @@ void ArchiveModel::refreshArchiveAccount(std::function<void()> then) {
                 }
                 setArchiveProblem(std::nullopt);
                 setAccount(std::move(result.value));
+                // Once the account is taken, what follows from it runs to its end.
                 refreshOrganisationSchema(true, [this, finish] {
                     // The store map follows the account: one pass now, then the watch.
                     PlaceSharingModel& sharing = model_.part<PlaceSharingModel>();

@@ -91,8 +91,10 @@ public:
     // The computer's name as the archive lists it.
     static QString deviceName();
 
-    // The vocabularies, the account and the organisation's schema; `then` runs when all are done.
-    void refreshArchiveAccount(std::function<void()> then = {});
+    // The vocabularies, the account and the organisation's schema; `then` runs when all are done. Given a
+    // `presence`, the refresh belongs to it: gone before the account is read back, the refresh stops
+    // there, changes nothing and does not run `then`.
+    void refreshArchiveAccount(std::function<void()> then = {}, const QObject* presence = nullptr);
     void refreshArchiveAccountIfSignedIn(std::function<void()> then = {});
     void refreshArchiveVocabulary(std::function<void()> then = {});
     // `quietly` keeps outcomes without news and archive errors silent.
