@@ -170,6 +170,18 @@ TEST_F(AIAdminViewsTest, TheExtensionGoesToClaudeItselfAndAFailedStartOffersTheE
     // The entry pasted by hand: the first call from the relay ends the failure.
     admin().noteAIContact(QString("claude-ai"));
     EXPECT_FALSE(admin().handOverFailed());
+
+    // An extension that cannot be made says why.
+    writeEntry(program + " %u");
+    ASSERT_TRUE(QDir(AIAdminModel::bundleFolder()).removeRecursively());
+    QFile blocker(AIAdminModel::bundleFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    admin().addToClaude();
+    EXPECT_FALSE(admin().awaitingClaude());
+    const QString failure = model->part<NoticeModel>().failure().value_or(QString());
+    EXPECT_TRUE(failure.startsWith("The extension for Claude could not be made: ")) << failure.toStdString();
+    blocker.remove();
     entry.remove();
 }
 

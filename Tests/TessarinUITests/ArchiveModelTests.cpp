@@ -313,7 +313,6 @@ TEST_F(ArchiveModelTest, ABrowserThatNeverOpensOrNeverComesBackIsToldWithItsCaus
     archive().startArchiveSignIn();
     archive().startArchiveSignIn();
     EXPECT_TRUE(archive().archiveBusy());
-    EXPECT_FALSE(notices().notice());
     EXPECT_FALSE(keyring->token());
 }
 
@@ -458,7 +457,6 @@ TEST_F(ArchiveModelTest, SchemaCheckWithoutASchemaOrASignIn) {
 
     keyring->setToken(token);
     ASSERT_TRUE(run([&](auto then) { archive().refreshOrganisationSchema(true, then); }));
-    EXPECT_FALSE(notices().notice());
     ASSERT_TRUE(run([&](auto then) { archive().refreshOrganisationSchema(false, then); }));
     EXPECT_EQ(notices().notice(),
               QString("Your organisation has no schema of its own in the archive; the app’s "
@@ -489,6 +487,21 @@ TEST_F(ArchiveModelTest, StepWordsAndParts) {
         EXPECT_EQ(ArchiveModel::archiveStepWords(step), words);
         EXPECT_DOUBLE_EQ(ArchiveModel::archiveStepPart(step), part) << step.toStdString();
     }
+}
+
+// A push whose objects cannot be read says so instead of ending as a push of nothing.
+TEST_F(ArchiveModelTest, APushWhoseObjectsCannotBeReadSaysWhy) {
+    const qint64 bowl = importPhoto("bowl.jpg", 1);
+    takePushes();
+    signIn();
+    catalog().writer().write(
+        [](Connection& db) { db.execute(QStringLiteral("DROP TABLE fragment_groups")); });
+    archive().pushToArchive({bowl});
+    const QString failure = notices().failure().value_or(QString());
+    EXPECT_TRUE(failure.startsWith("Nothing was sent to the archive: ")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains("fragment_groups")) << failure.toStdString();
+    EXPECT_FALSE(model->part<ExportModel>().exportStep().exportBusy);
+    EXPECT_FALSE(model->part<ExportModel>().exportStep().exportOutcome);
 }
 
 TEST_F(ArchiveModelTest, PushSyncAndWithdrawAgainstTheArchive) {

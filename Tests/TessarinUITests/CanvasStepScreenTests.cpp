@@ -14,6 +14,7 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/InkSlider.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -445,8 +446,8 @@ TEST_F(CanvasStepScreen, OpacityPanelGreySettingsAndTheBackgroundMenu) {
     for (QAction* action : menu->actions())
         if (!action->isSeparator())
             titles << action->text();
-    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Replace Background Image…"), "Lock Background",
-                                   "Remove Background Image"}));
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("&Replace Background Image…"), "&Lock Background",
+                                   "Remove &Background Image"}));
     delete menu;
 
     // A double press on the picture away from the piece opens the opacity panel there.
@@ -539,17 +540,18 @@ TEST_F(CanvasStepScreen, ThePieceMenuOffersCaptionsRemovalAndArrangement) {
         QStringList shown;
         for (QAction* action : menu->actions())
             if (!action->isSeparator())
-                shown << action->text();
+                shown << shownText(action->text());
         return shown;
     };
     const auto item = [](QMenu* menu, const QString& title) -> QAction* {
         for (QAction* action : menu->actions())
-            if (action->text() == title)
+            if (shownText(action->text()) == title)
                 return action;
         return nullptr;
     };
     QMenu* bare = stageView()->stage()->pieceMenu();
     EXPECT_EQ(titles(bare), (QStringList{"Sort By", "Clean Up"}));
+    EXPECT_EQ(bare->actions()[0]->text(), "&Sort By") << "menus built on opening take letters too";
     delete bare;
 
     canvases().selectCanvasPiece(ids[0]);

@@ -9,12 +9,15 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/RecordPanel.h"
 #include "TessarinUI/Sidebar/PlaceConflictBox.h"
 #include "TessarinUI/Window/Header.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QMenu>
 
 using namespace tessarin;
 using Capture::Events::StateChanged;
@@ -143,6 +146,22 @@ TEST_F(CaptureColumnsTest, TheStallWarningWaitsMoreThanFourSeconds) {
     EXPECT_FALSE(CaptureCameraColumn::stalled(std::nullopt, at));
     EXPECT_FALSE(CaptureCameraColumn::stalled(at, at.addSecs(4)));
     EXPECT_TRUE(CaptureCameraColumn::stalled(at, at.addMSecs(4500)));
+}
+
+// The "Save to" menu gives each destination a letter of its own; a name's ampersand stays a character.
+TEST_F(CaptureColumnsTest, TheSaveToMenuGivesEachDestinationALetter) {
+    sql("INSERT INTO folders (name) VALUES ('Lids & Rims'), ('Layer 2')");
+    model->part<SortModel>().reload();
+    ASSERT_TRUE(eventually([&] { return model->part<SortModel>().grid().folders.size() == 2; }));
+    CaptureSittingColumn column(*model, env);
+    auto* saveTo = column.findChild<ChoiceBox*>(QStringLiteral("saveTo"));
+    ASSERT_TRUE(saveTo);
+    std::unique_ptr<QMenu> menu(saveTo->buildMenu());
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{"&Library (no collection)", "L&ayer 2", "Lids && &Rims"}));
 }
 
 TEST_F(CaptureColumnsTest, TheShutterAreaFollowsPhoneStageAndQueue) {

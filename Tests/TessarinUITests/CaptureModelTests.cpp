@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "TessarinCatalog/Capture/CaptureServer.h"
 #include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
 #include "TessarinCore/Capture/CaptureChecks/CaptureReadiness.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
@@ -9,6 +10,9 @@
 #include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 using namespace tessarin;
@@ -345,4 +349,22 @@ TEST_F(CaptureModelTest, ThePhonesMoveCanBeGivenTheLastWord) {
     conflict.toPlace = 99;
     model->part<PlacesModel>().acceptPhoneMove(conflict);
     EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("Not moved: "));
+}
+
+// A capture folder that cannot be made is named with the cause, and no file manager is asked to show
+// a folder that is not there.
+TEST_F(CaptureModelTest, ACaptureFolderThatCannotBeMadeSaysWhy) {
+    const QString blocked = QFileInfo(CaptureServer::defaultFolder()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(blocked).absolutePath()));
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << "a file where the captures' folder belongs";
+    file.close();
+    capture().revealCaptureFolder();
+    const QString failure = model->part<NoticeModel>().failure().value_or(QString());
+    EXPECT_TRUE(failure.startsWith(QString::fromUtf8("The capture folder “") +
+                                   CaptureServer::defaultFolder() +
+                                   QString::fromUtf8("” could not be made: ")))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains("Not a directory")) << failure.toStdString();
+    file.remove();
 }

@@ -441,3 +441,11 @@ TEST_F(CardMenuTest, AMovedOriginalIsRelinkedOnlyToTheSameFile) {
     EXPECT_EQ(model->part<NoticeModel>().notice(), QString::fromUtf8("Original relinked — moved.jpg"));
     EXPECT_EQ(value("SELECT original_path FROM objects WHERE id = ?", {a}).toText(), moved);
 }
+
+TEST_F(CardMenuTest, AnOriginalWhosePathCannotBeReadSaysWhy) {
+    sql("ALTER TABLE objects RENAME COLUMN original_path TO path_gone", {});
+    CardMenu::revealOriginal(*model, a);
+    const QString failure = model->part<NoticeModel>().failure().value_or(QString());
+    EXPECT_TRUE(failure.startsWith("The original could not be shown: ")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains("original_path")) << failure.toStdString();
+}

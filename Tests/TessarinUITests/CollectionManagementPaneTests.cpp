@@ -6,6 +6,7 @@
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Settings/CollectionManagementPane.h"
 
 #include <QLabel>
@@ -52,6 +53,22 @@ TEST_F(CollectionManagementPaneTest, SwitchingOneOffStoresTheOthersInOrder) {
             expected.push_back(p.id);
     EXPECT_EQ(enabledIds(), expected);
     EXPECT_FALSE(pane.procedureSwitches()[1]->isChecked());
+}
+
+// A switch that could not be stored says so with the cause, and shows what is stored.
+TEST_F(CollectionManagementPaneTest, ASwitchThatIsNotStoredSaysWhy) {
+    CollectionManagementSettings pane(*model, Theme::light());
+    catalog().writer().write([](Connection& db) {
+        for (const char* when : {"INSERT", "UPDATE"})
+            db.execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON library_settings "
+                                      "BEGIN SELECT RAISE(ABORT, 'the settings are locked'); END")
+                           .arg(QLatin1String(when)));
+    });
+    pane.setProcedure(Procedures::all()[1].id, false);
+    const QString failure = model->part<NoticeModel>().failure().value_or(QString());
+    EXPECT_TRUE(failure.startsWith("The procedures were not saved: ")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains("the settings are locked")) << failure.toStdString();
+    EXPECT_TRUE(pane.procedureSwitches()[1]->isChecked());
 }
 
 TEST_F(CollectionManagementPaneTest, OrganisationLimitsProceduresAndLocksLevels) {

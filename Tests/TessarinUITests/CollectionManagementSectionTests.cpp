@@ -3,6 +3,7 @@
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/RecordTab/CollectionManagementSection.h"
 
@@ -73,7 +74,7 @@ TEST_F(CollectionManagementSectionTest, EntriesAreAddedEditedThroughTheSheetAndR
     EXPECT_TRUE(texts(row).contains("Fair")) << "the entry's values, its date apart";
     QMenu* menu = row->findChild<QToolButton*>(QStringLiteral("more"))->menu();
     ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_EQ(menu->actions()[1]->text(), "Remove for This Object");
+    EXPECT_EQ(menu->actions()[1]->text(), "&Remove for This Object");
     menu->actions()[0]->trigger();
     EXPECT_EQ(*model->part<WindowState>().procedureForm(),
               (ProcedureForm{QStringLiteral("condition"), {a}, shared}));

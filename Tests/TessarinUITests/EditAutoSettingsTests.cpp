@@ -161,3 +161,16 @@ TEST_F(EditAuto, ResetEverythingIsOfferedOnTheMeasureAndExposureTabsAndItsQuesti
     EXPECT_FALSE(model->part<CanvasModel>().state().resetEverythingAsk) << "closing the question clears it";
     EXPECT_FALSE(model->part<MeasureModel>().measure().autoEverythingRunning) << "Cancel changes nothing";
 }
+
+// The automatic look names what went wrong instead of asking for a card the object may well have.
+TEST_F(EditAuto, AutoLookThatCannotReadTheObjectSaysWhy) {
+    catalog().writer().write([](Connection& db) {
+        db.execute(QStringLiteral("ALTER TABLE objects RENAME COLUMN reference_card_id TO card_gone"));
+    });
+    edit().autoPresentation(id);
+    ASSERT_TRUE(eventually([&] { return !edit().edit().presentationAutoRunning; }));
+    const QString failure = model->part<NoticeModel>().failure().value_or(QString());
+    EXPECT_TRUE(failure.startsWith("Auto could not work out the look: ")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains("reference_card_id")) << failure.toStdString();
+    EXPECT_FALSE(notice().startsWith("Auto needs")) << notice().toStdString();
+}

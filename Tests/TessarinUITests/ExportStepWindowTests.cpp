@@ -548,7 +548,7 @@ TEST_F(ExportWindowRunTest, TheSavedExportsMenuSavesAppliesAndRemoves) {
     QMenu menu;
     step->fillPresetsMenu(&menu);
     ASSERT_EQ(menu.actions().size(), 1);
-    EXPECT_EQ(menu.actions()[0]->text(), "Save This Export As…");
+    EXPECT_EQ(menu.actions()[0]->text(), "&Save This Export As…");
 
     exporting.setExportTarget(ExportTarget::dublinCore);
     menu.actions()[0]->trigger();
@@ -568,7 +568,9 @@ TEST_F(ExportWindowRunTest, TheSavedExportsMenuSavesAppliesAndRemoves) {
     QStringList titles;
     for (QAction* action : menu.actions())
         titles << (action->isSeparator() ? QString("—") : action->text());
-    EXPECT_EQ(titles, QStringList({"To MuseumPlus", "—", "Save This Export As…", "Remove"}));
+    // Each row has a letter of its own, the saved ones included.
+    EXPECT_EQ(titles, QStringList({"&To MuseumPlus", "—", "&Save This Export As…", "&Remove"}));
+    EXPECT_EQ(menu.actions()[3]->menu()->actions()[0]->text(), "&To MuseumPlus");
     exporting.setExportTarget(ExportTarget::csv);
     menu.actions()[0]->trigger();
     EXPECT_EQ(exporting.exportStep().exportTarget, ExportTarget::dublinCore);

@@ -267,6 +267,24 @@ TEST_F(ImportModelTest, PickingAsksForFilesAndImportsThemIntoTheGivenCollection)
     EXPECT_EQ(value("SELECT count(*) FROM folder_members WHERE folder_id = 1").toInt(), 1);
 }
 
+// Objects that cannot join the collection stay imported, and the user reads why they are not in it.
+TEST_F(ImportModelTest, ObjectsThatCannotJoinTheCollectionAreKeptAndTheFailureSaysWhy) {
+    sql("INSERT INTO folders (name) VALUES ('Trench 4')");
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON folder_members "
+        "BEGIN SELECT RAISE(ABORT, 'the collection is locked'); END");
+    makeModel();
+    const QStringList files = drawImportPictures(folder.filePath("Picked"), 1);
+    imports().panels.chooseFiles = [&] { return files; };
+    imports().pickAndImport(1);
+    ASSERT_TRUE(importEnded());
+    EXPECT_EQ(model->part<NoticeModel>().notice(), QString("Imported 1. Skipped 0 duplicate(s). Failed 0."));
+    const QString failure = model->part<NoticeModel>().failure().value_or(QString());
+    EXPECT_TRUE(failure.startsWith(QString::fromUtf8("The imported objects were not added to “Trench 4”: ")))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains("the collection is locked")) << failure.toStdString();
+    EXPECT_EQ(value("SELECT count(*) FROM objects").toInt(), 1);
+}
+
 TEST(ImportProgressCardTexts, PercentCountsAndStopButtonFollowTheProgress) {
     auto at = [](int processed, int total, ImportProgress::Phase phase = ImportProgress::Phase::importing) {
         ImportProgress p(total, phase);

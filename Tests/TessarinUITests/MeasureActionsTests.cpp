@@ -340,6 +340,20 @@ TEST_F(MeasureActions, autoEverythingMeasuresTheObjectEndToEndAndUndoTakesItAllB
     EXPECT_EQ(presentation(catalog(), id), Presentation::chartTrue());
 }
 
+// A search that fails, rather than finds nothing, is told with its cause beside the summary.
+TEST_F(MeasureActions, autoEverythingNamesWhatCouldNotBeRead) {
+    sql("CREATE TRIGGER refuse BEFORE UPDATE OF auto_dims_json ON objects WHEN NEW.auto_dims_json IS NOT "
+        "NULL "
+        "BEGIN SELECT RAISE(ABORT, 'the box is locked'); END");
+    measure().autoEverything(id);
+    ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
+    const QString failure = notices().failure().value_or(QString());
+    EXPECT_TRUE(failure.startsWith("Auto everything: the object could not be looked for: "))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains("the box is locked")) << failure.toStdString();
+    EXPECT_TRUE(notices().notice().value_or("").contains("no object found"));
+}
+
 TEST_F(MeasureActions, resetEverythingClearsScaleCropAndLookAndFindsTheObjectAgain) {
     scaleTo(4);
     measure().setCropDraft(CropSquare{10, 10, 200});

@@ -3,6 +3,7 @@
 
 #include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
@@ -150,8 +151,8 @@ TEST_F(ObjectTabTest, AnotherPicturesRowOffersItsSideAndTheHeroOrDetachAsThePane
     std::unique_ptr<QMenu> menu(side->buildMenu());
     const QList<QAction*> choices = menu->actions();
     ASSERT_EQ(choices.size(), 12);
-    EXPECT_EQ(choices.front()->text(), "— side —");
-    EXPECT_EQ(choices.back()->text(), "Detail");
+    EXPECT_EQ(shownText(choices.front()->text()), "— side —");
+    EXPECT_EQ(shownText(choices.back()->text()), "Detail");
     choices[1]->trigger();
     EXPECT_EQ(value("SELECT view_angle FROM objects WHERE id = ?", {a}).toText(),
               AnglesView::sideChoices().front());

@@ -353,7 +353,8 @@ TEST_F(RecordTabTest, ASelectEntryOffersADashAndTheOptions) {
     QStringList items;
     for (QAction* action : menu->actions())
         items << action->text();
-    EXPECT_EQ(items, (QStringList{"—", "Intact", "Good", "Fair", "Poor", "Fragmentary"}));
+    // Each choice has a letter of its own, as in every menu.
+    EXPECT_EQ(items, (QStringList{"—", "&Intact", "&Good", "&Fair", "&Poor", "F&ragmentary"}));
     menu->actions()[2]->trigger();
     EXPECT_EQ(stored(a, "condition"), "Good");
 }

@@ -2,6 +2,8 @@
 // app-wide keys, menus, sheets, drops on collection rows, the kept window place and the Edit step.
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinCatalog/Places/PlaceEdits.h"
+#include "TessarinUI/Archive/RetractBox.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Lightbox.h"
@@ -18,6 +20,7 @@
 #include "TessarinUI/Model/Collections/ProcedureForm.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Settings/ShortcutStore.h"
+#include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
@@ -317,6 +320,9 @@ TEST_F(WindowKeysTest, EscapeClosesEverySheetAndNoKeyHasTwoOwnersWhileItShows) {
     open(3);
     const qint64 folder = createFolder(model().library().catalog(), "Amphorae", std::nullopt);
     addToFolder(model().library().catalog(), folder, {ids[0]});
+    const qint64 place = addPlace(model().library().catalog(), "Store", std::nullopt);
+    addPlace(model().library().catalog(), "Shelf 2", place);
+    model().part<PlacesModel>().reload();
     struct Case {
         const char* what;
         std::function<void(AppModel&)> show;
@@ -387,6 +393,23 @@ TEST_F(WindowKeysTest, EscapeClosesEverySheetAndNoKeyHasTwoOwnersWhileItShows) {
          }},
         {"place sharing",
          [](AppModel& m) { m.part<WindowState>().presentPanel(WindowState::ModelPanel::placeSharing); }},
+        {"the place labels", [place](AppModel& m) { LabelPrinting::printLabels(m, place, true); }},
+        {"the withdrawal question",
+         [this](AppModel& m) {
+             m.part<WindowState>().presentLightbox(
+                 [&m, this](const ViewEnv& env, const LightboxClose& close) {
+                     return new RetractBox(m, {ids[0]}, env, close);
+                 });
+         }},
+        {"the canvas note prompt",
+         [](AppModel& m) {
+             m.part<WindowState>().setStep(Step::canvases);
+             m.part<WindowState>().setNamePrompt(NamePrompts::CanvasAnnotation{10, 20});
+         }},
+        {"the canvas note prompt on an object",
+         [this](AppModel& m) {
+             m.part<WindowState>().setNamePrompt(NamePrompts::ObjectNoteAt{ids[0], 0.5, 0.5});
+         }},
     };
     for (const Case& c : cases) {
         c.show(model());

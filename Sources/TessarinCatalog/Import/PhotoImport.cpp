@@ -268,7 +268,8 @@ private:
     ImportResult& result_;
 };
 
-void joinCollection(const Database& db, qint64 folderId, const std::vector<qint64>& ids) {
+// Why the objects could not join the collection, or nothing when they did.
+std::optional<QString> joinCollection(const Database& db, qint64 folderId, const std::vector<qint64>& ids) {
     try {
         db.write([&](Connection& connection) {
             Statement insert = connection.prepare(
@@ -279,7 +280,9 @@ void joinCollection(const Database& db, qint64 folderId, const std::vector<qint6
     } catch (const std::exception& error) {
         // The objects stay imported, outside the collection.
         logCaught(logImport, "Adding imported objects to the collection", error);
+        return QString::fromUtf8(error.what());
     }
+    return std::nullopt;
 }
 
 } // namespace
@@ -316,7 +319,7 @@ ImportResult importFiles(const TessarinLibrary& library, const QStringList& file
     }
 
     if (into && !result.importedIDs.empty()) {
-        joinCollection(library.catalog().writer(), *into, result.importedIDs);
+        result.collectionFailure = joinCollection(library.catalog().writer(), *into, result.importedIDs);
         try {
             stampFolderPreset(library.catalog(), result.importedIDs, *into);
         } catch (const std::exception& error) {

@@ -49,6 +49,8 @@ struct ImportResult {
     std::vector<AngleGroup> angleGroups;
     // Every file counted as failed, in order.
     std::vector<ImportFailure> failures;
+    // Why the imported objects could not be put into the collection asked for; they stay imported.
+    std::optional<QString> collectionFailure;
 
     bool operator==(const ImportResult&) const = default;
 };

@@ -8,9 +8,9 @@
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/OpenWith.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
 
 #include <QApplication>
@@ -250,8 +250,9 @@ void AIAdminModel::addToClaude() {
                                     : QCoreApplication::applicationVersion();
         bundle = AIAdminBundle::make(bundleFolder(), appDir, version, iconPng());
     } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The assistant extension could not be made:" << error.what();
         store(&AIAdminModel::changed, Field::awaitingClaude, awaitingClaude_, false);
+        model_.part<NoticeModel>().setFailure("The extension for Claude could not be made: " +
+                                              QString::fromUtf8(error.what()));
         QApplication::beep();
         return;
     }

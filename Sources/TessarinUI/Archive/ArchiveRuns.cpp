@@ -78,12 +78,7 @@ struct PushPlan {
 PushPlan pushPlan(const Catalog& catalog, const std::vector<qint64>& given, ExportParts parts) {
     parts.angles = false;
     PushPlan plan;
-    std::vector<ExportItem> items;
-    try {
-        items = exportPlan(catalog, given, parts);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The push plan could not be made:" << error.what();
-    }
+    std::vector<ExportItem> items = exportPlan(catalog, given, parts);
     for (ExportItem& item : items) {
         if (plan.attachments.count(item.id))
             continue;
@@ -155,7 +150,14 @@ void ArchiveModel::pushToArchive(const std::vector<qint64>& given, std::function
     const bool publish = publish_;
     const bool pinned = pinnedPublic_;
     ExportModel& exporting = model_.part<ExportModel>();
-    const PushPlan plan = pushPlan(model_.library().catalog(), given, exporting.exportStep().exportParts);
+    PushPlan plan;
+    try {
+        plan = pushPlan(model_.library().catalog(), given, exporting.exportStep().exportParts);
+    } catch (const std::exception& error) {
+        // Pushing nothing would end as though every object had gone up.
+        failWith("Nothing was sent to the archive: " + QString::fromUtf8(error.what()));
+        return;
+    }
     const std::vector<qint64>& ids = plan.ids;
 
     exporting.setExportBusy(true);

@@ -8,6 +8,7 @@
 #include "TessarinUI/Canvas/CanvasZoomControl.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/LineLimit.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/Rulers.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -1170,6 +1171,7 @@ QMenu* CanvasStage::pieceMenu() {
         menu->addSeparator();
     }
     addArrangeItems(menu, canvases);
+    giveMnemonics(menu);
     return menu;
 }
 

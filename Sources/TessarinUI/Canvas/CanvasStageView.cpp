@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/IconToggle.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -116,6 +117,7 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         addArrangeItems(menu, canvases);
+        giveMnemonics(menu);
         menu->popup(arrange_->mapToGlobal(QPoint(0, arrange_->height())));
     });
     row->addWidget(arrange_);
@@ -141,6 +143,7 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
         menu->addAction(QStringLiteral("Delete All Canvas Notes…"),
                         [&canvases] { canvases.setClearNotesAsk(true); })
             ->setEnabled(!canvases.state().annotations.empty());
+        giveMnemonics(menu);
         menu->popup(notes->mapToGlobal(at));
     });
     column->addWidget(bar_);
@@ -197,6 +200,7 @@ QMenu* CanvasStageView::backgroundMenu() {
     menu->addSeparator();
     menu->addAction(QStringLiteral("Remove Background Image"),
                     [&canvases] { canvases.removeCanvasBackground(false); });
+    giveMnemonics(menu);
     return menu;
 }
 

@@ -6,8 +6,10 @@
 #include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/PanelField.h"
+#include "TessarinUI/Kit/SavePanel.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -75,7 +77,8 @@ CollectionMetaView::CollectionMetaView(AppModel& model, const FolderRef& folder,
     setObjectName(QStringLiteral("collectionMeta"));
     setFixedSize(520, 640);
     chooseSavePath = [this](const QString& proposed) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Save the template"), proposed);
+        return askSavePath(this, QStringLiteral("Save the template"), proposed,
+                           QStringLiteral("JSON files (*.json)"), QStringLiteral("json"));
     };
     chooseOpenPath = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Open a template"), QString(),
@@ -202,6 +205,7 @@ void CollectionMetaView::refillPicker() {
     menu->addSeparator();
     menu->addAction(QString::fromUtf8("New Preset…"), this, [this] { newPreset(); });
     menu->addAction(QString::fromUtf8("Read One from a File…"), this, [this] { readFromFile(); });
+    giveMnemonics(menu);
 }
 
 void CollectionMetaView::rebuildDraft() {

@@ -7,6 +7,7 @@
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Edit/PanelParts.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -118,6 +119,7 @@ void ChartReadingArea::refresh() {
                     [&edit, id = id_] { edit.pointAtChart(id, false); });
     menu->addAction(QStringLiteral("The grey steps' two ends (enhancement side)"), this,
                     [&edit, id = id_] { edit.pointAtChart(id, true); });
+    giveMnemonics(menu);
     point->setMenu(menu);
     // As tall as the sheet button beside it.
     point->setFixedHeight(find->sizeHint().height());

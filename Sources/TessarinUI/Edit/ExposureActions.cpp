@@ -29,19 +29,27 @@ void EditModel::autoPresentation(qint64 objectId) {
         return;
     set(Field::presentationAutoRunning, state_.presentationAutoRunning, true);
     std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    struct Outcome {
+        std::optional<Presentation> found;
+        QString failure;
+    };
     runInBackground(
         this,
-        [library, objectId]() -> std::optional<Presentation> {
+        [library, objectId]() -> Outcome {
             try {
-                return tessarin::autoPresentation(*library, objectId);
+                return {tessarin::autoPresentation(*library, objectId), {}};
             } catch (const std::exception& error) {
-                qCWarning(uiLog) << "The automatic look failed:" << error.what();
-                return std::nullopt;
+                return {std::nullopt, QString::fromUtf8(error.what())};
             }
         },
-        [this, objectId](std::optional<Presentation> found) {
+        [this, objectId](const Outcome& outcome) {
             set(Field::presentationAutoRunning, state_.presentationAutoRunning, false);
             // Said also when another object was opened meanwhile: the user asked and waits for an answer.
+            if (!outcome.failure.isEmpty()) {
+                model_.part<NoticeModel>().setFailure("Auto could not work out the look: " + outcome.failure);
+                return;
+            }
+            const std::optional<Presentation>& found = outcome.found;
             if (!found) {
                 model_.part<NoticeModel>().setNotice(QStringLiteral(
                     "Auto needs a reference card, the original and its preview to work from."));

@@ -1,6 +1,7 @@
 #include "TessarinUI/Export/ExportAsStep.h"
 
 #include "TessarinCatalog/Export/EuropeanaExport.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 
 #include "TessarinUI/Export/ArchiveCard.h"
 #include "TessarinUI/Export/ExportView.h"
@@ -367,14 +368,15 @@ void ExportAsStep::fillPresetsMenu(QMenu* menu) {
     if (!presets.empty())
         menu->addSeparator();
     menu->addAction(QStringLiteral("Save This Export As…"), this, [this] { askPresetName(); });
-    if (presets.empty())
-        return;
-    QMenu* remove = menu->addMenu(QStringLiteral("Remove"));
-    for (const ExportPreset& preset : presets)
-        remove->addAction(menuText(preset.name), this, [this, name = preset.name] {
-            AppModel& model = view_.model();
-            model.part<ExportModel>().removeExportPreset(name, model.defaults());
-        });
+    if (!presets.empty()) {
+        QMenu* remove = menu->addMenu(QStringLiteral("Remove"));
+        for (const ExportPreset& preset : presets)
+            remove->addAction(menuText(preset.name), this, [this, name = preset.name] {
+                AppModel& model = view_.model();
+                model.part<ExportModel>().removeExportPreset(name, model.defaults());
+            });
+    }
+    giveMnemonics(menu);
 }
 
 void ExportAsStep::askPresetName() {

@@ -5,6 +5,7 @@
 #include "TessarinUI/Export/ExportThumbLooks.h"
 #include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -186,6 +187,7 @@ protected:
         menu.addAction(QStringLiteral("Open in Record"), [open] { open(EditTab::record); });
         menu.addAction(QStringLiteral("Open in Measure"), [open] { open(EditTab::measure); });
         menu.addAction(QStringLiteral("Open"), [open] { open(std::nullopt); });
+        giveMnemonics(&menu);
         menu.exec(event->globalPos());
     }
 

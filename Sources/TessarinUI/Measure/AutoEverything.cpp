@@ -142,6 +142,8 @@ struct AutoOutcome {
     std::optional<CalibratedDevelop::WhiteGains> balance;
     std::optional<double> level;
     Presentation presentation;
+    // What could not be read, each with its cause.
+    QStringList problems;
 };
 
 AutoOutcome measureEverything(const TessarinLibrary& library, qint64 id, const QString& original,
@@ -152,12 +154,12 @@ AutoOutcome measureEverything(const TessarinLibrary& library, qint64 id, const Q
     try {
         outcome.boardRead = std::holds_alternative<RectifyRecipe>(detectBoard(library, id, boardSize));
     } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The board could not be read:" << error.what();
+        outcome.problems << "the board could not be read: " + QString::fromUtf8(error.what());
     }
     try {
         outcome.found = tessarin::detectObject(library, id, shape);
     } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The object could not be found:" << error.what();
+        outcome.problems << "the object could not be looked for: " + QString::fromUtf8(error.what());
     }
     if (outcome.found && size) {
         const PixelBox& b = outcome.found->bbox;
@@ -269,6 +271,8 @@ void MeasureModel::autoEverything(qint64 objectId) {
         [this, objectId, snapshot](AutoOutcome outcome) {
             const Catalog& catalog = model_.library().catalog();
             NoticeModel& notices = model_.part<NoticeModel>();
+            if (!outcome.problems.isEmpty())
+                notices.setFailure("Auto everything: " + outcome.problems.join(QStringLiteral("; ")));
             // Stored before the flag falls: the edit step then reads and develops the new look once.
             try {
                 if (outcome.crop)

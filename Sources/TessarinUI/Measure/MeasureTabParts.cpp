@@ -1,6 +1,7 @@
 #include "TessarinUI/Measure/MeasureTabParts.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -72,6 +73,7 @@ void CardChoice::openMenu() {
             if (onPick)
                 onPick(int(i));
         });
+    giveMnemonics(menu);
     menu->popup(mapToGlobal(QPoint(0, height())));
 }
 

@@ -4,6 +4,7 @@
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SavePanel.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -13,7 +14,6 @@
 #include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -330,9 +330,9 @@ void PlaceLabelSheet::makeSheets(std::function<void(std::optional<QByteArray>)> 
 void PlaceLabelSheet::save() {
     if (env_.isSnapshot)
         return;
-    const QString path = QFileDialog::getSaveFileName(
-        window(), QStringLiteral("Save Labels"), QDir::home().filePath(QStringLiteral("TESSARIN labels.pdf")),
-        QStringLiteral("PDF (*.pdf)"));
+    const QString path = askSavePath(window(), QStringLiteral("Save Labels"),
+                                     QDir::home().filePath(QStringLiteral("TESSARIN labels.pdf")),
+                                     QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (!path.isEmpty())
         saveTo(path);
 }

@@ -139,7 +139,7 @@ void revealOriginal(AppModel& model, qint64 id) {
     try {
         recorded = originalPath(model.library().catalog(), id);
     } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The original's path could not be read:" << error.what();
+        model.part<NoticeModel>().setFailure("The original could not be shown: " + describe(error));
         return;
     }
     if (!recorded)

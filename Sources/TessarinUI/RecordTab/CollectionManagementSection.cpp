@@ -8,6 +8,7 @@
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -251,6 +252,7 @@ void CollectionManagementSection::refresh() {
                 menu->addAction(entry->objectCount < 2 ? QStringLiteral("Remove")
                                                        : QStringLiteral("Remove for This Object"),
                                 this, [this, entryId] { removeProcedureEntry(model_, entryId, id_); });
+                giveMnemonics(menu);
                 more->setMenu(menu);
                 layout->addWidget(more, 0, Qt::AlignTop);
                 block->layout()->addWidget(row);

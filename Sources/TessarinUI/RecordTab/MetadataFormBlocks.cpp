@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Themes/ValuesOutsideTheme.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
@@ -194,6 +195,7 @@ QWidget* MetadataForm::customFields(const MetadataValues& values, QWidget* paren
                 [this, field] { askRename(field); });
         connect(menu->addAction(QStringLiteral("Remove…")), &QAction::triggered, this,
                 [this, field] { askRemoval(field); });
+        giveMnemonics(menu);
         more->setMenu(menu);
         Tooltip::attach(more, QStringLiteral("Rename or remove this field — for every object in the library"),
                         env_.isSnapshot);

@@ -241,7 +241,8 @@ void CollectionManagementSettings::setProcedure(const QString& id, bool on) {
     try {
         setEnabledProcedures(catalog, ordered);
     } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The procedures were not stored:" << error.what();
+        model_.part<NoticeModel>().setFailure(QStringLiteral("The procedures were not saved: ") +
+                                              QString::fromUtf8(error.what()));
     }
     model_.part<CatalogChanges>().announce(ChangeSet{{}, Change::record});
     reload();

@@ -1,9 +1,9 @@
 #include "TessarinUI/Settings/MarkerSheetPrinting.h"
 
 #include "TessarinCore/Markers/MarkerSheet.h"
+#include "TessarinUI/Kit/SavePanel.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
@@ -51,9 +51,9 @@ void print(QWidget* parent) {
 }
 
 void save(QWidget* parent) {
-    const QString path = QFileDialog::getSaveFileName(
-        parent, QStringLiteral("Save the Marker Sheet"),
-        QDir::home().filePath(QStringLiteral("TESSARIN markers A4.pdf")), QStringLiteral("PDF (*.pdf)"));
+    const QString path = askSavePath(parent, QStringLiteral("Save the Marker Sheet"),
+                                     QDir::home().filePath(QStringLiteral("TESSARIN markers A4.pdf")),
+                                     QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
     if (!MarkerSheet::pdf()) {

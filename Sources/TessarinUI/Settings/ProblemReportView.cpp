@@ -2,10 +2,10 @@
 
 #include "TessarinCatalog/Problems.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SavePanel.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -109,9 +109,9 @@ QString ProblemReportView::saveTo(const QString& path) const {
 }
 
 void ProblemReportView::save() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the problem report"),
-                                                      proposedFileName(QDateTime::currentDateTimeUtc()),
-                                                      QStringLiteral("Plain text (*.txt)"));
+    const QString path = askSavePath(this, QStringLiteral("Save the problem report"),
+                                     proposedFileName(QDateTime::currentDateTimeUtc()),
+                                     QStringLiteral("Plain text (*.txt)"), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
     if (const QString failure = saveTo(path); !failure.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Themes/InstalledThemes.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -111,6 +112,7 @@ QWidget* SchemasSection::row(const RecordTheme& theme, bool isDefault) {
         menu->addSeparator();
         menu->addAction(QStringLiteral("Remove…"), [this, theme] { confirmRemoval(theme); });
     }
+    giveMnemonics(menu);
     more->setMenu(menu);
     line->addWidget(more, 0, Qt::AlignVCenter);
     return row;

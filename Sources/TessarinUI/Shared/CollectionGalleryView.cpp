@@ -1,6 +1,7 @@
 #include "TessarinUI/Shared/CollectionGalleryView.h"
 
 #include "TessarinUI/Kit/ColoredLabel.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -241,6 +242,7 @@ QMenu* GalleryCard::makeMenu(QWidget* parent) {
     menu->addAction(QString::fromUtf8("Edit Metadata…"), [&model, id, name] {
         model.part<WindowState>().setMetaFolder(FolderRef{id, name});
     });
+    giveMnemonics(menu);
     return menu;
 }
 

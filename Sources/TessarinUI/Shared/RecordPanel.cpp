@@ -1,6 +1,7 @@
 #include "TessarinUI/Shared/RecordPanel.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -164,6 +165,7 @@ QMenu* ChoiceBox::buildMenu() {
     auto* menu = new QMenu;
     if (content_)
         content_(*menu);
+    giveMnemonics(menu);
     return menu;
 }
 

@@ -11,6 +11,7 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SavePanel.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -24,7 +25,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -501,8 +501,8 @@ void ContactSheetView::save() {
         const QString suggested =
             QString(name_).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(" – places.pdf");
         const QString path =
-            QFileDialog::getSaveFileName(window(), QStringLiteral("Save correlation tree"),
-                                         QDir::home().filePath(suggested), QStringLiteral("PDF (*.pdf)"));
+            askSavePath(window(), QStringLiteral("Save correlation tree"), QDir::home().filePath(suggested),
+                        QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
         if (!path.isEmpty())
             saveTreeTo(path);
         return;
@@ -510,8 +510,8 @@ void ContactSheetView::save() {
     const QString suggested =
         QString(name_).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".pdf");
     const QString path =
-        QFileDialog::getSaveFileName(window(), QStringLiteral("Save contact sheet"),
-                                     QDir::home().filePath(suggested), QStringLiteral("PDF (*.pdf)"));
+        askSavePath(window(), QStringLiteral("Save contact sheet"), QDir::home().filePath(suggested),
+                    QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (!path.isEmpty())
         saveTo(path);
 }

@@ -2,11 +2,11 @@
 
 #include "TessarinCatalog/InventoryCSV/InventoryCSV.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinUI/Kit/SavePanel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -15,9 +15,9 @@ namespace tessarin::InventoryExport {
 namespace {
 
 void saveWithPanel(AppModel& model, const QString& name, QWidget* parent, const Maker& maker) {
-    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Export Inventory"),
-                                                      QDir::home().filePath(suggestedName(name)),
-                                                      QStringLiteral("CSV (*.csv)"));
+    const QString path =
+        askSavePath(parent, QStringLiteral("Export Inventory"), QDir::home().filePath(suggestedName(name)),
+                    QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
     if (!path.isEmpty())
         write(model, path, maker);
 }

@@ -7,6 +7,7 @@
 #include "TessarinCatalog/ObjectPictures/Silhouette.h"
 #include "TessarinCatalog/Scale/HeightMarginCatalog.h"
 #include "TessarinCore/Picture/PictureCache.h"
+#include "TessarinUI/Kit/SavePanel.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -95,8 +96,8 @@ CanvasModel::CanvasModel(AppModel& model) : ModelPart(model) {
         return panel.selectedFiles().front();
     };
     choosePDF = [](const QString& proposed) -> std::optional<QString> {
-        const QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save canvas as PDF"),
-                                                          proposed, QStringLiteral("PDF (*.pdf)"));
+        const QString path = askSavePath(nullptr, QStringLiteral("Save canvas as PDF"), proposed,
+                                         QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
         if (path.isEmpty())
             return std::nullopt;
         return path;

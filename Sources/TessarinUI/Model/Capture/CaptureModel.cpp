@@ -21,7 +21,9 @@
 #include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUrl>
+#include <filesystem>
 
 namespace tessarin {
 
@@ -143,8 +145,13 @@ std::optional<QString> CaptureModel::captureSizeKey() const {
 
 void CaptureModel::revealCaptureFolder() {
     const QString folder = CaptureServer::defaultFolder();
-    if (!QDir().mkpath(folder))
-        qCWarning(uiLog) << "The capture folder could not be made:" << folder;
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error) {
+        model_.part<NoticeModel>().setFailure("The capture folder “" + folder + "” could not be made: " +
+                                              QString::fromStdString(error.message()));
+        return;
+    }
     showInFiles(model_, {}, folder);
 }
 

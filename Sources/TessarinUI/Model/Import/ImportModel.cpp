@@ -165,7 +165,15 @@ void ImportModel::finish(bool stoppedBeforeStart, std::optional<ImportResult> re
         return;
     }
     model_.part<SortModel>().reloadInBackground();
-    notices.setNotice(importNotice(result->progress, collectionName(model_, into)));
+    const std::optional<QString> collection = collectionName(model_, into);
+    if (result->collectionFailure) {
+        notices.setNotice(importNotice(result->progress, std::nullopt));
+        notices.setFailure(QString::fromUtf8("The imported objects were not added to “") +
+                           collection.value_or(QStringLiteral("the collection")) + QString::fromUtf8("”: ") +
+                           *result->collectionFailure);
+    } else {
+        notices.setNotice(importNotice(result->progress, collection));
+    }
     noteImportFailures(result->failures);
     setAngleProposals(result->angleGroups);
 }

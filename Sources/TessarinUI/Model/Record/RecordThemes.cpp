@@ -8,6 +8,7 @@
 #include "TessarinCore/Metadata/BundledSchemas.h"
 #include "TessarinCore/Metadata/SchemaProblems.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/SavePanel.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -248,8 +249,8 @@ void RecordThemes::installThemeFromFile() {
 }
 
 void RecordThemes::exportThemeToFile(const RecordTheme& theme) {
-    const QString path = QFileDialog::getSaveFileName(
-        nullptr, QStringLiteral("Save schema"), schemaFileName(theme.id()), QStringLiteral("JSON (*.json)"));
+    const QString path = askSavePath(nullptr, QStringLiteral("Save schema"), schemaFileName(theme.id()),
+                                     QStringLiteral("JSON (*.json)"), QStringLiteral("json"));
     if (!path.isEmpty())
         exportTheme(theme, path);
 }
