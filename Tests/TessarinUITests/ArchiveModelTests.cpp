@@ -952,6 +952,70 @@ TEST_F(ArchiveModelTest, TheBrowserFillsItsWidthWithColumnsAndShowsPicturesStill
     EXPECT_TRUE(first);
 }
 
+TEST_F(ArchiveModelTest, TheBrowsersButtonsWhileOneObjectComesDownAndAFailedFurtherPage) {
+    signIn();
+    stub.on("GET", "/api/desktop/objects", [](const StubRequest& request) {
+        if (request.query.hasQueryItem("cursor"))
+            return StubAnswer{500, R"({"error":"busy"})"};
+        return StubAnswer::json({{"objects", QJsonArray{QJsonObject{{"id", "A"}, {"title", "Jug"}},
+                                                        QJsonObject{{"id", "B"}, {"title", "Bowl"}},
+                                                        QJsonObject{{"id", "C"}, {"title", "Lamp"}}}},
+                                 {"next_cursor", "c2"}});
+    });
+    stub.on("GET", "/store/p.jpg", StubAnswer{200, drawnJpeg(3)});
+    stub.on("GET", "/api/desktop/object/A",
+            StubAnswer{200, R"({"archive_id":"A","object":{"title":"Jug"},"picture":{"url":")" +
+                                stub.url("/store/p.jpg").toUtf8() + R"(","width":600,"mm_per_pixel":0.2}})"});
+    // The second object's answer waits until the test has seen the buttons.
+    std::promise<void> seen;
+    std::shared_future<void> answer = seen.get_future().share();
+    stub.on("GET", "/api/desktop/object/B", [answer](const StubRequest&) {
+        answer.wait_for(std::chrono::seconds(10));
+        return StubAnswer{404, R"({"error":"none"})"};
+    });
+    CloudModel& cloud = model->part<CloudModel>();
+    ASSERT_TRUE(run([&](auto then) { cloud.loadCloud("", true, then); }));
+    ASSERT_TRUE(run([&](auto then) { cloud.bringDown(cloud.cloudObjects()[0], then); }));
+    ASSERT_EQ(cloud.cloudHere().count("A"), 1u);
+
+    ViewEnv env{&Theme::light(), true};
+    CloudView view(*model, env, LightboxClose{});
+    view.show();
+    const auto buttons = [&] {
+        std::map<QString, bool> enabled;
+        for (const QPushButton* each : view.findChildren<QPushButton*>())
+            if (each->isVisibleTo(&view) && each->text() != "Close" && each->text() != "More")
+                enabled[each->text() + (enabled.count(each->text()) ? "+" : "")] = each->isEnabled();
+        return enabled;
+    };
+    ASSERT_TRUE(eventually([&] { return buttons().size() == 3; }));
+    EXPECT_EQ(buttons(),
+              (std::map<QString, bool>{{"Open", true}, {"Bring down", true}, {"Bring down+", true}}));
+
+    bool broughtDown = false;
+    cloud.bringDown(cloud.cloudObjects()[1], [&] { broughtDown = true; });
+    QCoreApplication::processEvents();
+    const std::map<QString, bool> whileFetching = buttons();
+    seen.set_value();
+    EXPECT_EQ(whileFetching,
+              (std::map<QString, bool>{{"Open", true}, {"Bringing down…", false}, {"Bring down", false}}));
+    ASSERT_TRUE(eventually([&] { return broughtDown; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(buttons(),
+              (std::map<QString, bool>{{"Open", true}, {"Bring down", true}, {"Bring down+", true}}));
+
+    // A further page that fails keeps the cards and says why in the foot.
+    ASSERT_TRUE(run([&](auto then) { cloud.loadCloud("", false, then); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(buttons().size(), 3u);
+    ASSERT_TRUE(cloud.cloudProblem());
+    EXPECT_TRUE(cloud.cloudProblem()->startsWith("The archive could not be reached: "));
+    bool footSays = false;
+    for (const QLabel* label : view.findChildren<QLabel*>())
+        footSays = footSays || (label->isVisibleTo(&view) && label->text() == *cloud.cloudProblem());
+    EXPECT_TRUE(footSays);
+}
+
 TEST_F(ArchiveModelTest, AListOfThousandsMakesOnlyTheCardsInViewAndTheirPictures) {
     signIn();
     const int listedCount = 2000;
