@@ -263,7 +263,7 @@ TEST_F(AIAdminWriteTest, ProcedureEntriesAreCheckedAndTakenBackWhole) {
     const QJsonObject recorded = answer(
         "add_procedure_entry", {{"procedure", "location"},
                                 {"ids", "1,2"},
-                                {"fields", R"({"to":"Room 1; Shelf 3;; Box 7","date":"2024-05-01"})"}});
+                                {"fields", R"({"to":"Room 1; Shelf 3;; \t ;Box 7","date":"2024-05-01"})"}});
     EXPECT_EQ(recorded["recorded"], "Location & movements");
     EXPECT_EQ(recorded["objects"], 2);
     EXPECT_EQ(value("SELECT fields_json FROM procedure_entries").toText(),
