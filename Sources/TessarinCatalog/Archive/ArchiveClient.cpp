@@ -27,7 +27,8 @@ QString answeredText(int status) {
 qint64 wholeNumber(const Reader& reader, const QString& key) {
     const Reader member = reader.member(key);
     const double value = member.value().toDouble();
-    if (!member.value().isDouble() || value != std::trunc(value))
+    // Beyond the 64-bit range the answer holds no count this side can keep (and the cast is undefined).
+    if (!member.value().isDouble() || value != std::trunc(value) || std::abs(value) >= 9.2e18)
         throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, member.path());
     return qint64(value);
 }

@@ -126,6 +126,18 @@ TEST(ArchiveRequestCore, UnsendableBodiesAndUndecodableAnswers) {
     EXPECT_THROW(ArchiveClient::send("api/desktop/archive/update", "POST", QJsonObject{}, QString("t"),
                                      ArchiveSession::own()),
                  Json::DecodeError);
+
+    // A byte count no 64-bit number holds, or one with a fraction, is an answer that does not decode.
+    for (const double used : {1e20, -1e20, 2.5}) {
+        stub.on(
+            "GET", "/api/desktop/me",
+            StubAnswer::json(
+                {{"email", "a@b.se"},
+                 {"role_label", "Editor"},
+                 {"can_push", true},
+                 {"storage", QJsonObject{{"used_bytes", used}, {"cap_bytes", 1}, {"file_cap_bytes", 1}}}}));
+        EXPECT_THROW(clientOf().account(), Json::DecodeError) << used;
+    }
 }
 
 TEST(ArchiveRequestCore, TransportFailuresPassThrough) {
