@@ -117,7 +117,8 @@ std::optional<OrganisationSchema> ArchiveClient::organisationSchema() const {
     const QJsonObject object = value.toObject();
     const QJsonValue version = object.value(QStringLiteral("version"));
     const QJsonValue schema = object.value(QStringLiteral("schema"));
-    const bool whole = version.isDouble() && version.toDouble() == std::trunc(version.toDouble());
+    const bool whole = version.isDouble() && version.toDouble() == std::trunc(version.toDouble()) &&
+                       std::abs(version.toDouble()) < 9.2e18;
     if (!value.isObject() || object.isEmpty() || !object.value(QStringLiteral("orgId")).isString() ||
         !whole || !(schema.isObject() || schema.isArray()))
         throw ArchiveError::server(answer.status,
