@@ -14,7 +14,7 @@ using namespace tessarin;
 namespace {
 
 // Feeds the lines, closes the relay's input and returns every message it wrote.
-QList<QJsonObject> runRelay(const QByteArray& input, int* exitCode) {
+QList<QJsonObject> runRelay(const QByteArray& input, int* exitCode, QByteArray* standardError = nullptr) {
     QProcess relay;
     relay.start(QStringLiteral(TESSARIN_MCP_PROGRAM), {});
     relay.waitForStarted();
@@ -22,6 +22,8 @@ QList<QJsonObject> runRelay(const QByteArray& input, int* exitCode) {
     relay.closeWriteChannel();
     relay.waitForFinished(60000);
     *exitCode = relay.exitStatus() == QProcess::NormalExit ? relay.exitCode() : -1;
+    if (standardError)
+        *standardError = relay.readAllStandardError();
     QList<QJsonObject> messages;
     for (const QByteArray& line : relay.readAllStandardOutput().split('\n'))
         if (!line.isEmpty())
@@ -73,6 +75,24 @@ TEST(McpProtocol, AnswersBadInputWithErrorsAndGoesOn) {
     const QJsonObject call = results["[\"eight\"]"];
     EXPECT_EQ(call["isError"], false);
     EXPECT_EQ(QJsonDocument::fromJson(call["content"][0]["text"].toString().toUtf8())["id"], "-1e+300");
+}
+
+TEST(McpProtocol, WithoutTheAppTheRelayAnswersAndWritesNothingOfItsOwnToStandardError) {
+    // Nothing listens on the socket: the greeting fails quietly and the call is an error result.
+    const QByteArray input = "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":"
+                             "{\"protocolVersion\":\"2025-06-18\",\"capabilities\":{},"
+                             "\"clientInfo\":{\"name\":\"claude-ai\",\"version\":\"1\"}}}\n"
+                             "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":"
+                             "{\"name\":\"library_health\",\"arguments\":{}}}\n";
+    int exitCode = 0;
+    QByteArray standardError;
+    const QList<QJsonObject> messages = runRelay(input, &exitCode, &standardError);
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1]["result"]["isError"].toBool());
+    EXPECT_TRUE(messages[1]["result"]["content"][0]["text"].toString().startsWith(
+        "The TESSARIN app is not running, or AI admin is off."));
+    EXPECT_TRUE(standardError.isEmpty()) << standardError.toStdString();
 }
 
 TEST(McpProtocol, ArgumentsAreAnsweredWithTheUsageInsteadOfRelaying) {

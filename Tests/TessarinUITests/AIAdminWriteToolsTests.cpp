@@ -74,6 +74,13 @@ TEST_F(AIAdminWriteTest, FieldsAreValidatedTrimmedAndTakenBackOneStepEach) {
     EXPECT_EQ(field(1, "material"), "12");
     EXPECT_EQ(undoSteps(), 2u);
     EXPECT_EQ(admin->undoable(), 2);
+    // Numbers are written as a person would write them.
+    const std::pair<QString, QString> numbers[] = {
+        {"0.1", "0.1"}, {"12.25", "12.25"}, {"-3", "-3"}, {"1e21", "1e+21"}};
+    for (const auto& [number, stored] : numbers) {
+        EXPECT_TRUE(write("update_metadata", {{"id", "3"}, {"fields", R"({"material":)" + number + "}"}}).ok);
+        EXPECT_EQ(field(3, "material"), stored) << number.toStdString();
+    }
 
     const std::pair<QString, QString> refused[] = {
         {R"({})", "Nothing to change."},
@@ -256,7 +263,7 @@ TEST_F(AIAdminWriteTest, ProcedureEntriesAreCheckedAndTakenBackWhole) {
     const QJsonObject recorded = answer(
         "add_procedure_entry", {{"procedure", "location"},
                                 {"ids", "1,2"},
-                                {"fields", R"({"to":"Room 1; Shelf 3;; Box 7","date":"2024-05-01"})"}});
+                                {"fields", R"({"to":"Room 1; Shelf 3;; \t ;Box 7","date":"2024-05-01"})"}});
     EXPECT_EQ(recorded["recorded"], "Location & movements");
     EXPECT_EQ(recorded["objects"], 2);
     EXPECT_EQ(value("SELECT fields_json FROM procedure_entries").toText(),

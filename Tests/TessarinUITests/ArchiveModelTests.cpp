@@ -44,6 +44,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUrlQuery>
@@ -996,6 +997,133 @@ TEST_F(ArchiveModelTest, TheBrowserFillsItsWidthWithColumnsAndShowsPicturesStill
     ASSERT_TRUE(frame);
     EXPECT_FALSE(frame->pixmap().isNull());
     EXPECT_TRUE(first);
+}
+
+TEST_F(ArchiveModelTest, TheBrowsersButtonsWhileOneObjectComesDownAndAFailedFurtherPage) {
+    signIn();
+    stub.on("GET", "/api/desktop/objects", [](const StubRequest& request) {
+        if (request.query.hasQueryItem("cursor"))
+            return StubAnswer{500, R"({"error":"busy"})"};
+        return StubAnswer::json({{"objects", QJsonArray{QJsonObject{{"id", "A"}, {"title", "Jug"}},
+                                                        QJsonObject{{"id", "B"}, {"title", "Bowl"}},
+                                                        QJsonObject{{"id", "C"}, {"title", "Lamp"}}}},
+                                 {"next_cursor", "c2"}});
+    });
+    stub.on("GET", "/store/p.jpg", StubAnswer{200, drawnJpeg(3)});
+    stub.on("GET", "/api/desktop/object/A",
+            StubAnswer{200, R"({"archive_id":"A","object":{"title":"Jug"},"picture":{"url":")" +
+                                stub.url("/store/p.jpg").toUtf8() + R"(","width":600,"mm_per_pixel":0.2}})"});
+    // The second object's answer waits until the test has seen the buttons.
+    std::promise<void> seen;
+    std::shared_future<void> answer = seen.get_future().share();
+    stub.on("GET", "/api/desktop/object/B", [answer](const StubRequest&) {
+        answer.wait_for(std::chrono::seconds(10));
+        return StubAnswer{404, R"({"error":"none"})"};
+    });
+    CloudModel& cloud = model->part<CloudModel>();
+    ASSERT_TRUE(run([&](auto then) { cloud.loadCloud("", true, then); }));
+    ASSERT_TRUE(run([&](auto then) { cloud.bringDown(cloud.cloudObjects()[0], then); }));
+    ASSERT_EQ(cloud.cloudHere().count("A"), 1u);
+
+    ViewEnv env{&Theme::light(), true};
+    CloudView view(*model, env, LightboxClose{});
+    view.show();
+    const auto buttons = [&] {
+        std::map<QString, bool> enabled;
+        for (const QPushButton* each : view.findChildren<QPushButton*>())
+            if (each->isVisibleTo(&view) && each->text() != "Close" && each->text() != "More")
+                enabled[each->text() + (enabled.count(each->text()) ? "+" : "")] = each->isEnabled();
+        return enabled;
+    };
+    ASSERT_TRUE(eventually([&] { return buttons().size() == 3; }));
+    EXPECT_EQ(buttons(),
+              (std::map<QString, bool>{{"Open", true}, {"Bring down", true}, {"Bring down+", true}}));
+
+    bool broughtDown = false;
+    cloud.bringDown(cloud.cloudObjects()[1], [&] { broughtDown = true; });
+    QCoreApplication::processEvents();
+    const std::map<QString, bool> whileFetching = buttons();
+    seen.set_value();
+    EXPECT_EQ(whileFetching,
+              (std::map<QString, bool>{{"Open", true}, {"Bringing down…", false}, {"Bring down", false}}));
+    ASSERT_TRUE(eventually([&] { return broughtDown; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(buttons(),
+              (std::map<QString, bool>{{"Open", true}, {"Bring down", true}, {"Bring down+", true}}));
+
+    // A further page that fails keeps the cards and says why in the foot.
+    ASSERT_TRUE(run([&](auto then) { cloud.loadCloud("", false, then); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(buttons().size(), 3u);
+    ASSERT_TRUE(cloud.cloudProblem());
+    EXPECT_TRUE(cloud.cloudProblem()->startsWith("The archive could not be reached: "));
+    bool footSays = false;
+    for (const QLabel* label : view.findChildren<QLabel*>())
+        footSays = footSays || (label->isVisibleTo(&view) && label->text() == *cloud.cloudProblem());
+    EXPECT_TRUE(footSays);
+}
+
+TEST_F(ArchiveModelTest, AListOfThousandsMakesOnlyTheCardsInViewAndTheirPictures) {
+    signIn();
+    const int listedCount = 2000;
+    stub.on("GET", "/api/desktop/objects", [this](const StubRequest&) {
+        QJsonArray objects;
+        for (int i = 0; i < listedCount; ++i)
+            objects.append(QJsonObject{{"id", QString("o%1").arg(i)},
+                                       {"title", QString("Sherd %1").arg(i)},
+                                       {"thumb_url", stub.url(QString("/store/t%1.jpg").arg(i))}});
+        // One object near the end has a size line, so its row is taller.
+        objects[listedCount - 3] = QJsonObject{{"id", QString("o%1").arg(listedCount - 3)},
+                                               {"title", "Sized"},
+                                               {"width_mm", 40.0},
+                                               {"height_mm", 30.0}};
+        return StubAnswer::json({{"objects", objects}});
+    });
+    ViewEnv env{&Theme::light(), true};
+    CloudView view(*model, env, LightboxClose{});
+    view.show();
+    QScrollArea* scroll = view.findChild<QScrollArea*>();
+    QWidget* grid = scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).first();
+    const auto thumbsAsked = [&] {
+        const std::vector<StubRequest> all = stub.requests();
+        return std::count_if(all.begin(), all.end(),
+                             [](const StubRequest& request) { return request.path.startsWith("/store/t"); });
+    };
+    const auto cardLabels = [&] {
+        QStringList labels;
+        for (QWidget* card : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (card->isVisibleTo(grid))
+                labels << card->findChildren<QLabel*>().at(1)->text();
+        return labels;
+    };
+    ASSERT_TRUE(eventually([&] { return scroll->isVisible() && cardLabels().contains("Sherd 0"); }));
+    QCoreApplication::processEvents();
+    const int columns = CloudView::columns(scroll->viewport()->width() - 6).count;
+    const QStringList first = cardLabels();
+    EXPECT_GT(first.size(), columns) << "more than one row is in view";
+    EXPECT_LT(first.size(), 8 * columns) << "only the rows in view have cards";
+    EXPECT_TRUE(eventually([&] { return thumbsAsked() == first.size(); })) << "each card in view asks once";
+
+    // At the end of the list the last cards are made, with their row's full height, and the first are gone.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const QStringList last = cardLabels();
+    EXPECT_TRUE(last.contains(QString("Sherd %1").arg(listedCount - 1))) << last.join(", ").toStdString();
+    EXPECT_TRUE(last.contains("Sized"));
+    EXPECT_FALSE(last.contains("Sherd 0"));
+    EXPECT_LT(last.size(), 8 * columns);
+    for (QWidget* card : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_GE(card->height(), card->sizeHint().height()) << "no card is squeezed into its row";
+    EXPECT_LE(grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), last.size());
+
+    EXPECT_TRUE(eventually([&] { return thumbsAsked() == first.size() + last.size() - 1; }));
+
+    // Back at the top the first cards are there again, without asking again for their pictures.
+    scroll->verticalScrollBar()->setValue(0);
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(cardLabels(), first);
+    EXPECT_EQ(thumbsAsked(), first.size() + last.size() - 1);
 }
 
 } // namespace

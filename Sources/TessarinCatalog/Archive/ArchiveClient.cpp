@@ -27,7 +27,8 @@ QString answeredText(int status) {
 qint64 wholeNumber(const Reader& reader, const QString& key) {
     const Reader member = reader.member(key);
     const double value = member.value().toDouble();
-    if (!member.value().isDouble() || value != std::trunc(value))
+    // Beyond the 64-bit range the answer holds no count this side can keep (and the cast is undefined).
+    if (!member.value().isDouble() || value != std::trunc(value) || std::abs(value) >= 9.2e18)
         throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, member.path());
     return qint64(value);
 }
@@ -116,7 +117,8 @@ std::optional<OrganisationSchema> ArchiveClient::organisationSchema() const {
     const QJsonObject object = value.toObject();
     const QJsonValue version = object.value(QStringLiteral("version"));
     const QJsonValue schema = object.value(QStringLiteral("schema"));
-    const bool whole = version.isDouble() && version.toDouble() == std::trunc(version.toDouble());
+    const bool whole = version.isDouble() && version.toDouble() == std::trunc(version.toDouble()) &&
+                       std::abs(version.toDouble()) < 9.2e18;
     if (!value.isObject() || object.isEmpty() || !object.value(QStringLiteral("orgId")).isString() ||
         !whole || !(schema.isObject() || schema.isArray()))
         throw ArchiveError::server(answer.status,

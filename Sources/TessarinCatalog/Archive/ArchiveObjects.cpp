@@ -31,7 +31,8 @@ std::optional<qint64> optionalInteger(const Reader& reader, const QString& key) 
         return std::nullopt;
     const QJsonValue value = member->value();
     const double number = value.toDouble();
-    if (!value.isDouble() || number != std::trunc(number) || !std::isfinite(number))
+    // Only a whole number a 64-bit integer holds (casting any other is undefined).
+    if (!value.isDouble() || number != std::trunc(number) || !(std::fabs(number) < 9.2e18))
         throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, member->path());
     return qint64(number);
 }

@@ -23,7 +23,8 @@ std::optional<qint64> optionalYear(const Json::Reader& term, const QString& key)
     if (!member)
         return std::nullopt;
     const double value = member->value().toDouble();
-    if (!member->value().isDouble() || value != std::trunc(value))
+    // A year beyond the 64-bit range is no year this side can keep (and the cast is undefined).
+    if (!member->value().isDouble() || value != std::trunc(value) || std::abs(value) >= 9.2e18)
         throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, member->path());
     return qint64(value);
 }

@@ -4,9 +4,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
+#include <cmath>
 
 namespace tessarin::AIAdminArguments {
 
@@ -42,9 +44,12 @@ QString plainText(const QJsonValue& value) {
     if (value.isBool())
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     if (value.isDouble()) {
+        // Whole numbers in their digits (only within the 64-bit range, where the cast is defined), others in
+        // the shortest digits that read back as the same number: 0.1 stays 0.1, not 0.10000000000000001.
         const double number = value.toDouble();
-        return number == double(qint64(number)) ? QString::number(qint64(number))
-                                                : QString::number(number, 'g', 17);
+        if (std::abs(number) < 9.0e18 && number == std::trunc(number))
+            return QString::number(qint64(number));
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
     if (value.isNull())
         return QString();

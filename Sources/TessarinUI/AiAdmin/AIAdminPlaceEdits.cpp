@@ -163,8 +163,10 @@ QString AIAdminModel::procedureEntry(const Args& args, AISession& current) {
                 for (const QJsonValue& name : member.value().toArray())
                     names.push_back(plainText(name));
             } else {
-                for (const QString& piece : plainText(member.value()).split(';', Qt::SkipEmptyParts))
-                    names.push_back(TextTrim::trimSpacesAndTabs(piece));
+                // A piece of only spaces names no level, as an empty one does not.
+                for (const QString& piece : plainText(member.value()).split(';'))
+                    if (const QString name = TextTrim::trimSpacesAndTabs(piece); !name.isEmpty())
+                        names.push_back(name);
             }
             places[member.key()] = names;
             continue;

@@ -13,16 +13,17 @@
 #include "TessarinUI/Model/OncePerTurn.h"
 
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 namespace tessarin {
 
@@ -88,11 +89,8 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     auto* insideColumn = new QVBoxLayout(inside);
     insideColumn->setContentsMargins(0, 0, cloudTrailing, 0);
     insideColumn->setSpacing(10);
+    // The cards are placed by hand: only those of the rows in view are made.
     grid_ = new QWidget(inside);
-    cards_ = new QGridLayout(grid_);
-    cards_->setContentsMargins(0, 0, 0, 0);
-    cards_->setSpacing(cloudGap);
-    cards_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     insideColumn->addWidget(grid_);
     more_ = new SheetButton(QStringLiteral("More"), false, theme_,
                             [this] { model_.part<CloudModel>().loadCloud(search_->text(), false); });
@@ -100,6 +98,7 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     insideColumn->addStretch(1);
     scroll_->setWidget(inside);
     scroll_->viewport()->installEventFilter(this);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeVisible(); });
     column->addWidget(scroll_);
 
     empty_ = new QWidget(this);
@@ -126,13 +125,15 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     column->addLayout(foot);
 
     connect(&model_.part<CloudModel>(), &CloudModel::changed, this, [this](CloudModel::Field field) {
-        if (field == CloudModel::Field::cloudObjects)
+        if (field == CloudModel::Field::cloudObjects) {
             showListed();
-        else if (field == CloudModel::Field::cloudHere || field == CloudModel::Field::cloudFetching)
-            rebuildCards();
+        } else if (field == CloudModel::Field::cloudHere || field == CloudModel::Field::cloudFetching) {
+            dropCards();
+            placeVisible();
+        }
         refreshSoon_->schedule();
     });
-    rebuildCards();
+    layOut(false);
     refresh();
 }
 
@@ -154,10 +155,13 @@ CloudView::Columns CloudView::columns(int available) {
 }
 
 bool CloudView::eventFilter(QObject* watched, QEvent* event) {
-    // The columns follow the width the scroll area leaves, which a scroll bar narrows.
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize &&
-        columns(scroll_->viewport()->width() - cloudTrailing) != columns_)
-        rebuildCards();
+    // The columns follow the width the scroll area leaves, which a scroll bar narrows; a taller
+    // viewport shows more rows.
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+        if (columns(scroll_->viewport()->width() - cloudTrailing) != columns_)
+            layOut(false);
+        placeVisible();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -189,43 +193,111 @@ void CloudView::refresh() {
     emptyText_->setText(cloud.cloudProblem().value_or(QStringLiteral("Nothing here yet.")));
     footProblem_->setVisible(cloud.cloudProblem() && listed);
     footProblem_->setText(cloud.cloudProblem().value_or(QString()));
+    placeVisible();
 }
 
-void CloudView::rebuildCards() {
-    waitingThumbs_.clear();
-    while (QLayoutItem* item = cards_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    shownIds_.clear();
-    columns_ = columns(scroll_->viewport()->width() - cloudTrailing);
-    addCards();
-}
-
-// A further page adds its cards below the others; any other change of the list shows it anew.
+// A further page adds its rows below the others; any other change of the list shows it anew.
 void CloudView::showListed() {
     const std::vector<CloudPage::Item>& listed = model_.part<CloudModel>().cloudObjects();
     const bool extends =
-        listed.size() >= shownIds_.size() &&
-        std::equal(shownIds_.begin(), shownIds_.end(), listed.begin(),
+        listed.size() >= laidOutIds_.size() &&
+        std::equal(laidOutIds_.begin(), laidOutIds_.end(), listed.begin(),
                    [](const QString& id, const CloudPage::Item& item) { return id == item.id; });
-    if (extends && columns(scroll_->viewport()->width() - cloudTrailing) == columns_)
-        addCards();
-    else
-        rebuildCards();
+    layOut(extends && columns(scroll_->viewport()->width() - cloudTrailing) == columns_);
+    placeVisible();
 }
 
-void CloudView::addCards() {
+void CloudView::layOut(bool keepCards) {
+    if (!keepCards)
+        dropCards();
     const std::vector<CloudPage::Item>& listed = model_.part<CloudModel>().cloudObjects();
-    for (std::size_t i = shownIds_.size(); i < listed.size(); ++i) {
-        cards_->addWidget(card(i), int(i) / columns_.count, int(i) % columns_.count);
-        shownIds_.push_back(listed[i].id);
+    columns_ = columns(scroll_->viewport()->width() - cloudTrailing);
+    laidOutIds_.clear();
+    rowTops_.assign(1, 0);
+    // A row is as high as its tallest card (one with a size line is taller); the gap above each
+    // row but the first belongs to that row.
+    for (std::size_t first = 0; first < listed.size(); first += std::size_t(columns_.count)) {
+        const std::size_t end = std::min(listed.size(), first + std::size_t(columns_.count));
+        bool sized = false;
+        for (std::size_t i = first; i < end; ++i) {
+            laidOutIds_.push_back(listed[i].id);
+            sized = sized || !CloudModel::sizeText(listed[i]).isEmpty();
+        }
+        rowTops_.push_back(rowTops_.back() + (first ? cloudGap : 0) + cardHeight(sized));
+    }
+    grid_->setFixedHeight(rowTops_.back());
+}
+
+void CloudView::placeVisible() {
+    const std::size_t rows = rowTops_.size() - 1;
+    if (!scroll_->isVisibleTo(this) || rows == 0) {
+        dropCards();
+        return;
+    }
+    const int top = grid_->mapFrom(scroll_->viewport(), QPoint(0, 0)).y();
+    const int bottom = top + scroll_->viewport()->height();
+    // Rows [firstRow, endRow) reach into the viewport.
+    const auto rowEnd = [this](std::size_t row) { return rowTops_[row + 1]; };
+    std::size_t firstRow = 0;
+    while (firstRow < rows && rowEnd(firstRow) <= top)
+        ++firstRow;
+    std::size_t endRow = firstRow;
+    while (endRow < rows && rowTops_[endRow] < bottom)
+        ++endRow;
+    const std::size_t count = laidOutIds_.size();
+    const std::size_t first = firstRow * std::size_t(columns_.count);
+    const std::size_t end = std::min(count, endRow * std::size_t(columns_.count));
+
+    for (auto it = cards_.begin(); it != cards_.end();) {
+        if (it->first < first || it->first >= end) {
+            delete it->second;
+            it = cards_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const std::vector<CloudPage::Item>& listed = model_.part<CloudModel>().cloudObjects();
+    const int available = scroll_->viewport()->width() - cloudTrailing;
+    const int used = columns_.count * columns_.width + (columns_.count - 1) * cloudGap;
+    const int left = std::max(0, (available - used) / 2);
+    for (std::size_t i = first; i < end && i < listed.size(); ++i) {
+        const std::size_t row = i / std::size_t(columns_.count);
+        const int rowTop = rowTops_[row] + (row ? cloudGap : 0);
+        QWidget*& made = cards_[i];
+        if (!made) {
+            made = card(listed[i]);
+            made->show();
+        }
+        made->setGeometry(left + int(i % std::size_t(columns_.count)) * (columns_.width + cloudGap), rowTop,
+                          columns_.width, rowTops_[row + 1] - rowTop);
     }
 }
 
-QWidget* CloudView::card(std::size_t index) {
+void CloudView::dropCards() {
+    for (const auto& [index, made] : cards_)
+        delete made;
+    cards_.clear();
+    waitingThumbs_.clear();
+}
+
+// Measured on a card made for the purpose, so the rows match the cards later made in them.
+int CloudView::cardHeight(bool sized) {
+    std::optional<int>& height = cardHeights_[sized ? 1 : 0];
+    if (!height) {
+        CloudPage::Item sample;
+        sample.title = QStringLiteral("Sample");
+        if (sized) {
+            sample.widthMm = 10;
+            sample.heightMm = 10;
+        }
+        const std::unique_ptr<QWidget> made(card(sample));
+        height = made->sizeHint().height();
+    }
+    return *height;
+}
+
+QWidget* CloudView::card(const CloudPage::Item& item) {
     CloudModel& cloud = model_.part<CloudModel>();
-    const CloudPage::Item item = cloud.cloudObjects()[index];
     const int cardWidth = columns_.width;
     auto* card = new QWidget(grid_);
     card->setFixedWidth(cardWidth);
@@ -278,6 +350,7 @@ QWidget* CloudView::card(std::size_t index) {
         button->setEnabled(!cloud.cloudFetching());
     }
     column->addWidget(button, 0, Qt::AlignLeft);
+    column->addStretch(1);
     return card;
 }
 
@@ -315,6 +388,8 @@ void CloudView::fetchThumb(const QString& address) {
                 waitingThumbs_.erase(waiting);
             }
         } else {
+            // The frames keep their progress indicator.
+            waitingThumbs_.erase(address);
             qCInfo(uiLog) << "A thumbnail could not be fetched:" << reply->errorString();
         }
     });

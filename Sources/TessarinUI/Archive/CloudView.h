@@ -1,14 +1,15 @@
 #pragma once
 
+#include "TessarinCatalog/Archive/ArchiveObjects.h"
 #include "TessarinUI/Kit/Lightbox.h"
 
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <map>
+#include <optional>
 #include <vector>
 
-class QGridLayout;
 class QLabel;
 class QNetworkAccessManager;
 class QScrollArea;
@@ -26,7 +27,8 @@ struct ViewEnv;
 
 // The archive browser: the organisation's archive objects as a grid of cards with a search, further
 // pages on request, and on each card the bringing down of the object or the opening of the copy the
-// library already holds. All its state but the search text lives in the model.
+// library already holds. All its state but the search text lives in the model. Only the cards of the
+// rows in view exist, so a list of thousands scrolls as lightly as a page.
 class CloudView : public QWidget {
     Q_OBJECT
 public:
@@ -50,11 +52,15 @@ protected:
 
 private:
     void refresh();
-    void rebuildCards();
+    // Works out the rows of the listed objects; `keepCards` when the cards made stay valid.
+    void layOut(bool keepCards);
+    // Makes the cards of the rows in view and drops the others.
+    void placeVisible();
+    void dropCards();
     void showListed();
-    // Adds the cards of the listed objects after those shown.
-    void addCards();
-    QWidget* card(std::size_t index);
+    QWidget* card(const CloudPage::Item& item);
+    // The height of a card with and without its size line.
+    int cardHeight(bool sized);
     void load();
     void searchEdited();
     void fetchThumb(const QString& address);
@@ -76,10 +82,14 @@ private:
     SearchBox* search_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* grid_ = nullptr;
-    QGridLayout* cards_ = nullptr;
     Columns columns_;
-    // The archive ids of the cards shown, in order.
-    std::vector<QString> shownIds_;
+    // The top of each row in the grid, and the grid's height last.
+    std::vector<int> rowTops_;
+    // The archive ids of the laid out objects, in order.
+    std::vector<QString> laidOutIds_;
+    // The cards made, by their place in the list.
+    std::map<std::size_t, QWidget*> cards_;
+    std::optional<int> cardHeights_[2];
     SheetButton* more_ = nullptr;
     QWidget* empty_ = nullptr;
     QLabel* emptyText_ = nullptr;

@@ -433,6 +433,13 @@ TEST_F(ArchivePushTest, VocabulariesAreFetchedStoredAndMirrored) {
     stub.on("GET", "/api/desktop/vocabulary",
             StubAnswer{200, R"({"vocabularies":{"material":[{"code":"X","label":"x"}]}})"});
     EXPECT_THROW(ArchiveVocabulary::fetch(ArchiveSession::own(5000)), Json::DecodeError);
+    for (const char* year : {"1e20", "-1e20", "1200.5"}) {
+        stub.on(
+            "GET", "/api/desktop/vocabulary",
+            StubAnswer{200, QByteArray(R"({"vocabularies":{"period":[{"code":"X","label":"x","labels":{},)") +
+                                R"("start_year":)" + year + "}]}}"});
+        EXPECT_THROW(ArchiveVocabulary::fetch(ArchiveSession::own(5000)), Json::DecodeError) << year;
+    }
     stub.on("GET", "/api/desktop/vocabulary", StubAnswer{503, ""});
     EXPECT_THROW(ArchiveVocabulary::fetch(ArchiveSession::own(5000)), ArchiveError);
     storeArchiveVocabulary(*library, {{"material", {ArchiveTerm{"IRON", "iron", {}, {}, {}}}}});

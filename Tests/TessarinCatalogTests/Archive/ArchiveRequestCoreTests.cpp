@@ -126,6 +126,18 @@ TEST(ArchiveRequestCore, UnsendableBodiesAndUndecodableAnswers) {
     EXPECT_THROW(ArchiveClient::send("api/desktop/archive/update", "POST", QJsonObject{}, QString("t"),
                                      ArchiveSession::own()),
                  Json::DecodeError);
+
+    // A byte count no 64-bit number holds, or one with a fraction, is an answer that does not decode.
+    for (const double used : {1e20, -1e20, 2.5}) {
+        stub.on(
+            "GET", "/api/desktop/me",
+            StubAnswer::json(
+                {{"email", "a@b.se"},
+                 {"role_label", "Editor"},
+                 {"can_push", true},
+                 {"storage", QJsonObject{{"used_bytes", used}, {"cap_bytes", 1}, {"file_cap_bytes", 1}}}}));
+        EXPECT_THROW(clientOf().account(), Json::DecodeError) << used;
+    }
 }
 
 TEST(ArchiveRequestCore, TransportFailuresPassThrough) {
@@ -163,9 +175,15 @@ TEST(ArchiveRequestCore, OrganisationSchemaAnswers) {
     EXPECT_EQ(schema->version, 3);
     EXPECT_EQ(schema->file, R"({"id":"org"})");
 
-    stub.on("GET", "/api/desktop/schema", StubAnswer::json({{"orgId", "org-1"}, {"schema", QJsonObject{}}}));
-    EXPECT_EQ(archiveErrorOf([] { clientOf().organisationSchema(); }),
-              ArchiveError::server(200, "The archive's schema answer could not be read"));
+    // No version, or one that is no 64-bit whole number.
+    for (const QJsonValue& version : {QJsonValue(), QJsonValue(1e20), QJsonValue(2.5)}) {
+        QJsonObject answer{{"orgId", "org-1"}, {"schema", QJsonObject{}}};
+        if (!version.isUndefined())
+            answer["version"] = version;
+        stub.on("GET", "/api/desktop/schema", StubAnswer::json(answer));
+        EXPECT_EQ(archiveErrorOf([] { clientOf().organisationSchema(); }),
+                  ArchiveError::server(200, "The archive's schema answer could not be read"));
+    }
     stub.on("GET", "/api/desktop/schema", StubAnswer{200, "not json"});
     EXPECT_THROW(clientOf().organisationSchema(), Json::DecodeError);
     stub.on("GET", "/api/desktop/schema", StubAnswer::json({{"error", "not yours"}}, 403));
@@ -256,6 +274,9 @@ TEST(ArchiveFetch, OneObjectInFull) {
     EXPECT_EQ(fetched->attachments->at(0).address(), QString("https://doi.org/1"));
 
     EXPECT_FALSE(clientOf().object("missing"));
+    stub.on("GET", "/api/desktop/object/huge",
+            StubAnswer{200, R"({"picture":{"url":"https://x.objects.tessarin.app/p.jpg","width":1e20}})"});
+    EXPECT_THROW(clientOf().object("huge"), Json::DecodeError) << "a width no 64-bit number holds";
     EXPECT_EQ(archiveErrorOf([] { clientOf().object("broken"); }),
               ArchiveError::server(500, "the object could not be fetched"));
 }
