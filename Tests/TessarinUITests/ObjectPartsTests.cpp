@@ -169,6 +169,33 @@ TEST_F(ObjectPartsTest, ALinkSearchOpensOnReturnWithTheNewestAndShowsAtMostEight
     EXPECT_TRUE(excluding.showsNoMatches()) << "what the caller leaves out is not offered";
 }
 
+TEST_F(ObjectPartsTest, ALinkSearchEmptiesAndClosesOnChoosingAndIsStillInASnapshot) {
+    std::vector<qint64> picked;
+    LinkSearch search(
+        *model, a, "Find", {}, [&](const LinkTarget& target) { picked.push_back(target.id); }, ViewEnv{});
+    search.field()->setText("lamp");
+    ASSERT_EQ(search.matches().size(), 1u);
+    search.choose(0);
+    EXPECT_EQ(picked, std::vector<qint64>{c});
+    EXPECT_TRUE(search.field()->text().isEmpty());
+    EXPECT_FALSE(search.isOpen()) << "emptying the field after a choice is no edit of the user's";
+    search.field()->setText("s");
+    EXPECT_TRUE(search.isOpen());
+    EXPECT_EQ(search.matches().size(), 1u) << "the open object itself is never offered";
+
+    ViewEnv still;
+    still.isSnapshot = true;
+    LinkSearch snapshot(
+        *model, a, "Find", {}, [](const LinkTarget&) {}, still);
+    EXPECT_EQ(snapshot.field(), nullptr);
+    const auto boxes = snapshot.findChildren<QLineEdit*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->placeholderText(), "Find");
+    EXPECT_TRUE(boxes[0]->text().isEmpty());
+    EXPECT_TRUE(boxes[0]->isReadOnly());
+    EXPECT_EQ(boxes[0]->focusPolicy(), Qt::NoFocus);
+}
+
 TEST_F(ObjectPartsTest, NotesAreEditedAndADeletedNoteComesBackWithUndo) {
     AnnotationsView empty(*model, a, ViewEnv{});
     EXPECT_TRUE(empty.showsNothingWritten());

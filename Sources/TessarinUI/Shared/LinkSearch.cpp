@@ -84,11 +84,13 @@ LinkSearch::LinkSearch(AppModel& model, qint64 id, const QString& placeholder, s
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(4);
     if (env.isSnapshot) {
-        auto* still = new QLabel(placeholder, this);
+        // The still field box: the placeholder over an empty text, in the live field's own look.
+        auto* still = new QLineEdit(this);
+        panelField(still, env.colors());
         still->setFont(Fonts::system(12));
-        still->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 6px;"
-                                            " padding: 7px 10px; }")
-                                 .arg(env.colors().stone.name(), env.colors().line.name()));
+        still->setPlaceholderText(placeholder);
+        still->setReadOnly(true);
+        still->setFocusPolicy(Qt::NoFocus);
         column_->addWidget(still);
         return;
     }
