@@ -83,7 +83,7 @@ bool hasSubCollections(const AppModel& model, qint64 folderId) {
 
 void openFolder(AppModel& model, std::optional<qint64> folderId) {
     if (folderId) {
-        // The gallery orders by when a collection was last opened; a failed stamp keeps it closed.
+        // The gallery orders by when a collection was last opened; a failed stamp still opens it.
         try {
             touchFolder(model.library().catalog(), *folderId);
         } catch (const std::exception& error) {
