@@ -76,12 +76,10 @@ public:
         title->setWordWrap(false);
         row->addWidget(title);
         if (count > 0) {
-            QFont digits = Fonts::system(11);
-            digits.setStyleHint(QFont::Monospace);
-            auto* number = new QLabel(QString::number(count), this);
+            // The window's face draws every digit at one width, so counts line up.
+            auto* number = sectionText(QString::number(count), 11, QFont::Normal, theme.stone, this);
             number->setObjectName(QStringLiteral("count"));
-            number->setFont(digits);
-            number->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+            number->setWordWrap(false);
             row->addWidget(number);
         }
         for (QLabel* label : findChildren<QLabel*>())
