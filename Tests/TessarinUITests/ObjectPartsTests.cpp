@@ -18,6 +18,7 @@
 #include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Shared/LinkSearch.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,29 @@ TEST_F(ObjectPartsTest, ALinkSheetRefusesAnAddressItsViewerDoesNotTakeAndAddsACo
         << "a link has no Reveal";
     EXPECT_EQ(view.findChild<CommitField*>("attachmentTitle:" + QString::number(rows[0].id))->placeholder(),
               "Title");
+}
+
+// The link line is cut in the middle to the room the row has, not to a fixed width.
+TEST_F(ObjectPartsTest, ALinksLineFitsTheRoomItHas) {
+    const QString address = "https://example.org/" + QString("collections/trench-4/").repeated(4) + "model";
+    addAttachmentLink(catalog(), a, ModelPlatform::other, address, "Rim");
+    const QString full = QString::fromUtf8("External viewer · ") + address;
+    for (const int width : {900, 260}) {
+        AttachmentsView view(*model, a, ViewEnv{});
+        view.resize(width, 400);
+        view.show();
+        QCoreApplication::processEvents();
+        const auto* line = view.findChild<QLabel*>("linkLine");
+        ASSERT_NE(line, nullptr);
+        if (width == 900) {
+            EXPECT_EQ(line->text(), full) << "room enough: the whole line";
+        } else {
+            EXPECT_TRUE(line->text().startsWith("External") && line->text().endsWith("model") &&
+                        line->text().contains(QChar(0x2026)))
+                << line->text().toStdString();
+            EXPECT_LE(line->geometry().right(), view.width());
+        }
+    }
 }
 
 TEST_F(ObjectPartsTest, AttachedFilesAreCopiedAndTheirFieldsWrittenThroughTheModel) {
