@@ -6,6 +6,7 @@
 #include "TessarinCore/Rights/Rights.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/LineLimitedLabel.h"
+#include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/RecordFormActions.h"
@@ -212,6 +213,14 @@ TEST(CommitFieldBehaviour, ReportsOnlyChangedDraftsOnReturnAndFocusLoss) {
         ViewEnv{&Theme::light(), true});
     EXPECT_EQ(still.editor(), nullptr);
     EXPECT_EQ(still.draft(), "stored");
+    const QLineEdit* box = still.findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_EQ(box->text(), "stored");
+    EXPECT_EQ(box->styleSheet(), panelFieldStyle(Theme::light())) << "the still box wears the field's look";
+    still.setText("");
+    EXPECT_EQ(still.placeholder(), "Title");
+    EXPECT_TRUE(box->text().isEmpty()) << "an empty value shows the placeholder";
 }
 
 TEST(CommitFieldBehaviour, ItsOwnEditMenuDoesNotCommitTheDraftHalfway) {

@@ -43,6 +43,18 @@ void panelField(QLineEdit* field, const Theme& theme) {
     field->setStyleSheet(panelFieldStyle(theme));
 }
 
+QLineEdit* stillPanelField(const QString& text, const QString& placeholder, const Theme& theme,
+                           QWidget* parent) {
+    auto* still = new QLineEdit(text, parent);
+    panelField(still, theme);
+    still->setFont(Fonts::system(12));
+    still->setPlaceholderText(placeholder);
+    still->setCursorPosition(0);
+    still->setReadOnly(true);
+    still->setFocusPolicy(Qt::NoFocus);
+    return still;
+}
+
 void panelField(QPlainTextEdit* box, const Theme& theme) {
     box->setFont(Fonts::system(13));
     box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"

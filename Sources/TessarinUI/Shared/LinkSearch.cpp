@@ -55,13 +55,7 @@ LinkSearch::LinkSearch(AppModel& model, qint64 id, const QString& placeholder, s
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(4);
     if (env.isSnapshot) {
-        // The still field box: the placeholder over an empty text, in the live field's own look.
-        auto* still = new QLineEdit(this);
-        panelField(still, env.colors());
-        still->setFont(Fonts::system(12));
-        still->setPlaceholderText(placeholder);
-        still->setReadOnly(true);
-        still->setFocusPolicy(Qt::NoFocus);
+        auto* still = stillPanelField(QString(), placeholder, env.colors(), this);
         column_->addWidget(still);
         return;
     }
