@@ -157,10 +157,12 @@ TEST_F(CollectionBrowsingTest, TheGalleryAndTheMapReplaceEachOther) {
     EXPECT_TRUE(map().mapOpen());
     EXPECT_FALSE(model->part<WindowState>().galleryOpen()) << "the map closes the gallery";
 
+    createFolder(catalog(), "Made first", std::nullopt);
     openGallery(*model);
+    EXPECT_EQ(model->part<GalleryModel>().galleryCards().size(), 1u) << "opening reads the cards";
     createFolder(catalog(), "Made elsewhere", std::nullopt);
     openGallery(*model);
-    EXPECT_EQ(model->part<GalleryModel>().galleryCards().size(), 1u)
+    EXPECT_EQ(model->part<GalleryModel>().galleryCards().size(), 2u)
         << "asked again, the gallery reads again";
 }
 

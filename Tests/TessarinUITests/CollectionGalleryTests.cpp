@@ -10,7 +10,9 @@
 #include "TessarinUI/Shared/CollectionGalleryView.h"
 #include "TestPaths.h"
 
+#include <QCoreApplication>
 #include <QMenu>
+#include <QStyle>
 
 using namespace tessarin;
 
@@ -114,3 +116,21 @@ TEST_F(CollectionGalleryTest, CardsCarryTheirMarksAndTheMenuSetsThem) {
 }
 
 } // namespace
+
+// Columns are counted from the room beside the scroll bar, so the last column keeps its margin.
+TEST_F(CollectionGalleryTest, TheColumnsLeaveRoomForTheScrollBar) {
+    for (int i = 0; i < 12; ++i)
+        createFolder(catalog(), QString("Trench %1").arg(i), std::nullopt);
+    makeModel();
+    CollectionGalleryView view(*model, ViewEnv{});
+    const int bar = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    view.resize(238 * 3 + 22 + bar / 2, 500);
+    view.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.cards().size(), 12u);
+    QWidget* grid = view.cards().front()->parentWidget();
+    ASSERT_TRUE(grid);
+    EXPECT_GE(grid->height(), 400);
+    for (const GalleryCard* card : view.cards())
+        EXPECT_LE(card->geometry().right() + 1, grid->width() - 20) << card->countText().toStdString();
+}

@@ -7,6 +7,8 @@
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/RecordTab/CollectionManagementSection.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -82,4 +84,46 @@ TEST_F(CollectionManagementSectionTest, EntriesAreAddedEditedThroughTheSheetAndR
     menu->actions()[1]->trigger();
     EXPECT_TRUE(procedureEntries(catalog(), a).empty());
     ASSERT_EQ(procedureEntries(catalog(), b).size(), 1u) << "the entry stays for the other object";
+}
+
+// The header counts the object's entries and folds on a click; removing the last entry takes the
+// count away.
+TEST_F(CollectionManagementSectionTest, TheHeaderCountsEntriesAndFoldsOnAClick) {
+    auto add = [&](const char* date) {
+        return addProcedureEntry(
+            catalog(), QStringLiteral("condition"), {a},
+            {{{QStringLiteral("date"), QString(date)}, {QStringLiteral("condition"), "Good"}}, {}},
+            QString(date));
+    };
+    const qint64 first = add("2024-01-01");
+    const qint64 second = add("2024-02-01");
+    CollectionManagementSection section(*model, a, ViewEnv{});
+    // A redrawn section's old content goes once the event loop is free.
+    auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    auto count = [&]() -> QString {
+        auto* block = section.findChild<QWidget*>(QStringLiteral("procedure.condition"));
+        auto* number = block ? block->findChild<QLabel*>(QStringLiteral("count")) : nullptr;
+        return number ? number->text() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(count(), "2");
+    auto fold = [&] {
+        auto* block = section.findChild<QWidget*>(QStringLiteral("procedure.condition"));
+        return block ? block->findChild<QAbstractButton*>(QStringLiteral("fold")) : nullptr;
+    };
+    ASSERT_TRUE(fold());
+    fold()->click();
+    settle();
+    EXPECT_TRUE(section.findChild<QWidget*>(QStringLiteral("entry.%1").arg(first)));
+    fold()->click();
+    settle();
+    EXPECT_FALSE(section.findChild<QWidget*>(QStringLiteral("entry.%1").arg(first))) << "folded again";
+
+    removeProcedureEntry(*model, first, a);
+    section.refresh();
+    settle();
+    EXPECT_EQ(count(), "1");
+    removeProcedureEntry(*model, second, a);
+    section.refresh();
+    settle();
+    EXPECT_EQ(count(), "<none>");
 }

@@ -4,16 +4,20 @@
 #include "TessarinCatalog/ObjectPictures/Straightening.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Pictures/Previews.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Record/ObjectPartsActions.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
+#include <QFile>
 #include <QThreadPool>
 
 using namespace tessarin;
@@ -477,6 +481,21 @@ TEST_F(MeasureActions, aMovedNoteIsStoredAndTicksWithoutAnUndoStep) {
     EXPECT_DOUBLE_EQ(moved->y, 0.7);
     EXPECT_EQ(moved->text, "chip");
     EXPECT_EQ(undoSteps(), steps);
+}
+
+// The preview file is gone after opening, so only the size the stage shows places the note.
+TEST_F(MeasureActions, aNewNoteSitsAtTheCropCentreOfThePreviewTheStageShows) {
+    ASSERT_TRUE(state().measureImageSize);
+    const QSize shown = *state().measureImageSize;
+    setCrop(catalog(), id, CropSquare{20, 10, 60});
+    const std::optional<QString> preview = previewPath(catalog(), id);
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(QFile::remove(library->url(*preview)));
+    ObjectParts::addNote(*model, id, "rim");
+    const std::vector<ObjectNote> notes = objectNotes(catalog(), id);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_DOUBLE_EQ(notes[0].x, 50.0 / shown.width());
+    EXPECT_DOUBLE_EQ(notes[0].y, 40.0 / shown.height());
 }
 
 TEST_F(MeasureActions, autoEverythingStartsFromTheDraftedLookAndDevelopsOnce) {

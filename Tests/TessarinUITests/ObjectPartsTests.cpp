@@ -18,6 +18,7 @@
 #include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Shared/LinkSearch.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,29 @@ TEST_F(ObjectPartsTest, ALinkSheetRefusesAnAddressItsViewerDoesNotTakeAndAddsACo
         << "a link has no Reveal";
     EXPECT_EQ(view.findChild<CommitField*>("attachmentTitle:" + QString::number(rows[0].id))->placeholder(),
               "Title");
+}
+
+// The link line is cut in the middle to the room the row has, not to a fixed width.
+TEST_F(ObjectPartsTest, ALinksLineFitsTheRoomItHas) {
+    const QString address = "https://example.org/" + QString("collections/trench-4/").repeated(4) + "model";
+    addAttachmentLink(catalog(), a, ModelPlatform::other, address, "Rim");
+    const QString full = QString::fromUtf8("External viewer · ") + address;
+    for (const int width : {900, 260}) {
+        AttachmentsView view(*model, a, ViewEnv{});
+        view.resize(width, 400);
+        view.show();
+        QCoreApplication::processEvents();
+        const auto* line = view.findChild<QLabel*>("linkLine");
+        ASSERT_NE(line, nullptr);
+        if (width == 900) {
+            EXPECT_EQ(line->text(), full) << "room enough: the whole line";
+        } else {
+            EXPECT_TRUE(line->text().startsWith("External") && line->text().endsWith("model") &&
+                        line->text().contains(QChar(0x2026)))
+                << line->text().toStdString();
+            EXPECT_LE(line->geometry().right(), view.width());
+        }
+    }
 }
 
 TEST_F(ObjectPartsTest, AttachedFilesAreCopiedAndTheirFieldsWrittenThroughTheModel) {
@@ -167,6 +191,33 @@ TEST_F(ObjectPartsTest, ALinkSearchOpensOnReturnWithTheNewestAndShowsAtMostEight
         *model, a, "Find", {b, c}, [](const LinkTarget&) {}, ViewEnv{});
     excluding.field()->setText("sherd");
     EXPECT_TRUE(excluding.showsNoMatches()) << "what the caller leaves out is not offered";
+}
+
+TEST_F(ObjectPartsTest, ALinkSearchEmptiesAndClosesOnChoosingAndIsStillInASnapshot) {
+    std::vector<qint64> picked;
+    LinkSearch search(
+        *model, a, "Find", {}, [&](const LinkTarget& target) { picked.push_back(target.id); }, ViewEnv{});
+    search.field()->setText("lamp");
+    ASSERT_EQ(search.matches().size(), 1u);
+    search.choose(0);
+    EXPECT_EQ(picked, std::vector<qint64>{c});
+    EXPECT_TRUE(search.field()->text().isEmpty());
+    EXPECT_FALSE(search.isOpen()) << "emptying the field after a choice is no edit of the user's";
+    search.field()->setText("s");
+    EXPECT_TRUE(search.isOpen());
+    EXPECT_EQ(search.matches().size(), 1u) << "the open object itself is never offered";
+
+    ViewEnv still;
+    still.isSnapshot = true;
+    LinkSearch snapshot(
+        *model, a, "Find", {}, [](const LinkTarget&) {}, still);
+    EXPECT_EQ(snapshot.field(), nullptr);
+    const auto boxes = snapshot.findChildren<QLineEdit*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->placeholderText(), "Find");
+    EXPECT_TRUE(boxes[0]->text().isEmpty());
+    EXPECT_TRUE(boxes[0]->isReadOnly());
+    EXPECT_EQ(boxes[0]->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(ObjectPartsTest, NotesAreEditedAndADeletedNoteComesBackWithUndo) {

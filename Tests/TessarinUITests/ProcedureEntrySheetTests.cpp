@@ -6,6 +6,7 @@
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
 #include "TessarinUI/Kit/GrowingTextEdit.h"
 #include "TessarinUI/Kit/MenuText.h"
+#include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -113,6 +114,22 @@ TEST_F(ProcedureEntrySheetTest, StoragePlacesKeepOneItemPerLevel) {
     const auto entries = procedureEntries(catalog(), ids[0], QString("location"));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries.front().places.at("to").front(), "Store A");
+}
+
+TEST_F(ProcedureEntrySheetTest, EveryTextFieldWearsThePanelFieldLook) {
+    const ProcedureForm form{"location", {ids[0]}, std::nullopt};
+    const ViewEnv env;
+    ProcedureEntrySheet sheet(*model, form, env, closing());
+    const QList<QLineEdit*> fields = sheet.findChildren<QLineEdit*>();
+    ASSERT_GE(fields.size(), 4) << "the date and one field per storage level";
+    for (const QLineEdit* field : fields)
+        EXPECT_EQ(field->styleSheet(), panelFieldStyle(env.colors()))
+            << field->placeholderText().toStdString();
+    const GrowingTextEdit* notes = sheet.findChild<GrowingTextEdit*>("longText:notes");
+    ASSERT_NE(notes, nullptr);
+    EXPECT_FALSE(notes->styleSheet().isEmpty());
+    EXPECT_GE(notes->height(), 2 * QFontMetrics(notes->font()).lineSpacing() + 2 * notes->frameWidth())
+        << "two whole lines inside the edge";
 }
 
 TEST(GrowingTextEdits, GrowFromTwoToFiveLines) {

@@ -5,6 +5,8 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCore/Rights/Rights.h"
 #include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/LineLimitedLabel.h"
+#include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/RecordFormActions.h"
@@ -26,6 +28,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -157,8 +160,8 @@ TEST(YearSpan, AReleasedDragReportsThePairAndTheFieldsKeepTheirStoredText) {
     view.resize(400, 80);
     QWidget* track = view.track();
     track->resize(400, 16);
-    auto mouse = [&](QEvent::Type type, double x) {
-        QMouseEvent event(type, QPointF(x, 8), track->mapToGlobal(QPointF(x, 8)), Qt::LeftButton,
+    auto mouse = [&](QEvent::Type type, double x, double y = 8) {
+        QMouseEvent event(type, QPointF(x, y), track->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(track, &event);
     };
@@ -172,9 +175,14 @@ TEST(YearSpan, AReleasedDragReportsThePairAndTheFieldsKeepTheirStoredText) {
     EXPECT_LT(reports[0].first.toInt(), 100);
     EXPECT_EQ(reports[0].second, "") << "an empty end stays empty";
 
+    mouse(QEvent::MouseButtonPress, lowX, 8);
+    mouse(QEvent::MouseMove, lowX, 12); // four points straight down: a drag
+    mouse(QEvent::MouseButtonRelease, lowX, 12);
+    EXPECT_EQ(reports.size(), 2u) << "the threshold is a distance, whichever way the pointer goes";
+
     view.fromField()->editor()->setText("0");
     pressReturn(view.fromField()->editor());
-    EXPECT_EQ(reports.size(), 1u) << "no year: nothing reported";
+    EXPECT_EQ(reports.size(), 2u) << "no year: nothing reported";
     EXPECT_EQ(view.fromField()->draft(), "0") << "the rejected text stays in the field";
 }
 
@@ -205,6 +213,14 @@ TEST(CommitFieldBehaviour, ReportsOnlyChangedDraftsOnReturnAndFocusLoss) {
         ViewEnv{&Theme::light(), true});
     EXPECT_EQ(still.editor(), nullptr);
     EXPECT_EQ(still.draft(), "stored");
+    const QLineEdit* box = still.findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_EQ(box->text(), "stored");
+    EXPECT_EQ(box->styleSheet(), panelFieldStyle(Theme::light())) << "the still box wears the field's look";
+    still.setText("");
+    EXPECT_EQ(still.placeholder(), "Title");
+    EXPECT_TRUE(box->text().isEmpty()) << "an empty value shows the placeholder";
 }
 
 TEST(CommitFieldBehaviour, ItsOwnEditMenuDoesNotCommitTheDraftHalfway) {
@@ -265,8 +281,14 @@ TEST(LoanReminder, TheWarningComesOnOnTheReturnDateCompardAsText) {
     EXPECT_FALSE(MetadataForm::loanDue(onLoan, "2026-03-09"));
     MetadataValues month{{"loan_status", "On loan"}, {"loan_end", "2026-03"}};
     EXPECT_TRUE(MetadataForm::loanDue(month, "2026-03-01"));
-    MetadataValues displayed{{"loan_status", "On display"}, {"loan_end", "2020-01-01"}};
-    EXPECT_FALSE(MetadataForm::loanDue(displayed, "2026-03-10"));
+    MetadataValues year{{"loan_status", "On loan"}, {"loan_end", "2026"}};
+    EXPECT_TRUE(MetadataForm::loanDue(year, "2026-01-01"));
+    EXPECT_FALSE(MetadataForm::loanDue(year, "2025-12-31"));
+    for (const char* status : {"On display", "on loan", "On loan ", ""}) {
+        MetadataValues other{{"loan_status", status}, {"loan_end", "2020-01-01"}};
+        EXPECT_FALSE(MetadataForm::loanDue(other, "2026-03-10")) << status;
+    }
+    EXPECT_FALSE(MetadataForm::loanDue({{"loan_status", "On loan"}}, "2026-03-10")) << "no return date";
 }
 
 class RecordTabTest : public ModelTest {
@@ -408,6 +430,68 @@ TEST_F(RecordTabTest, TemplatesFillOnlyBlankFieldsAndUndoEmptiesThem) {
 
     RecordForms::saveTemplate(*model, b, " \tMine\t");
     EXPECT_EQ(model->part<NoticeModel>().notice(), "Saved “Mine”");
+}
+
+TEST_F(RecordTabTest, TheTemplateMenuGroupsByThemeAndAlwaysOffersReadingOne) {
+    auto menuTexts = [&] {
+        RecordTab tab(*model, a, ViewEnv{});
+        ChoiceBox* box = newest<ChoiceBox>(tab.form(), "templates");
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            return QStringList();
+        const std::unique_ptr<QMenu> menu(box->buildMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            texts << (action->isSeparator() ? "|" + action->text() : action->text());
+        return texts;
+    };
+    EXPECT_EQ(menuTexts(), QStringList({"|", "Read One from a File…"}));
+    const qint64 abroad = savePreset(catalog(), std::nullopt, "Abroad", {{"site", "X"}});
+    sql("UPDATE metadata_presets SET schema_id = 'another-theme' WHERE id = ?", {abroad});
+    EXPECT_EQ(menuTexts(),
+              QStringList({"|Made under another theme", "Abroad", "|", "Read One from a File…"}));
+    savePreset(catalog(), std::nullopt, "plain", {{"site", "Y"}});
+    EXPECT_EQ(menuTexts(),
+              QStringList({"plain", "|Made under another theme", "Abroad", "|", "Read One from a File…"}))
+        << "a template of no theme belongs with every theme";
+}
+
+TEST_F(RecordTabTest, SwitchingTheLoanReminderOffRemovesItFromTheRecord) {
+    setMetadata(catalog(), a, "loan_status", "On loan");
+    setMetadata(catalog(), a, "loan_reminder", "1");
+    RecordTab tab(*model, a, ViewEnv{});
+    CheckBox* remind = newest<CheckBox>(tab.form(), "loanReminder");
+    ASSERT_NE(remind, nullptr);
+    EXPECT_TRUE(remind->isChecked());
+    remind->setChecked(false);
+    EXPECT_EQ(stored(a, "loan_reminder"), "<none>");
+    EXPECT_EQ(value("SELECT count(*) FROM metadata WHERE field = 'loan_reminder'").toInt(), 0);
+}
+
+TEST_F(RecordTabTest, ValuesFromOtherThemesAreCountedAndListedWhenOpened) {
+    const QString longValue = QString("a long note that runs on ").repeated(12).trimmed();
+    for (const auto& [key, text] : std::vector<std::pair<QString, QString>>{
+             {"old_site", "Sandby"}, {"old_period", "Iron Age"}, {"old_note", longValue}})
+        setMetadata(catalog(), a, key, text);
+    RecordTab tab(*model, a, ViewEnv{});
+    tab.resize(360, 900);
+    tab.show();
+    QPushButton* toggle = newest<QPushButton>(tab.form(), "otherThemes");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->text(), "From other themes (3)");
+    EXPECT_TRUE(tab.form()->findChildren<LineLimitedLabel*>("outsideValue").isEmpty()) << "closed at first";
+    toggle->click();
+    settle();
+    QCoreApplication::processEvents();
+    const QList<LineLimitedLabel*> values = tab.form()->findChildren<LineLimitedLabel*>("outsideValue");
+    ASSERT_EQ(values.size(), 3);
+    const auto note = std::find_if(values.begin(), values.end(), [&](const LineLimitedLabel* label) {
+        return label->fullText() == longValue;
+    });
+    ASSERT_NE(note, values.end());
+    EXPECT_LE((*note)->text().count('\n'), 1) << "at most two lines";
+    EXPECT_TRUE((*note)->text().endsWith(QChar(0x2026))) << "cut at the tail";
+    EXPECT_LE((*note)->width(), tab.width());
 }
 
 TEST_F(RecordTabTest, CustomFieldsAreRenamedAndRemovedWithTheirCountsSaid) {

@@ -9,6 +9,7 @@
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/GrowingTextEdit.h"
+#include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -187,6 +188,7 @@ QWidget* ProcedureEntrySheet::input(const ProcedureField& field) {
     }
     case Case::longText: {
         auto* box = new GrowingTextEdit(current, 2, 5, this);
+        panelField(box, env_.colors());
         box->setObjectName(QStringLiteral("longText:") + key);
         box->setPlaceholderText(placeholder(field));
         connect(box, &QPlainTextEdit::textChanged, this,
@@ -201,6 +203,7 @@ QWidget* ProcedureEntrySheet::input(const ProcedureField& field) {
         const auto stored = places_.count(key) ? places_.at(key) : std::vector<QString>{};
         for (int level = 0; level < int(levels.size()); ++level) {
             auto* box = new QLineEdit(level < int(stored.size()) ? stored[size_t(level)] : QString(), row);
+            panelField(box, env_.colors());
             box->setPlaceholderText(levels[size_t(level)]);
             connect(box, &QLineEdit::textEdited, this,
                     [this, key, level](const QString& text) { setPlace(key, level, text); });
@@ -210,6 +213,7 @@ QWidget* ProcedureEntrySheet::input(const ProcedureField& field) {
     }
     default: {
         auto* box = new QLineEdit(current, this);
+        panelField(box, env_.colors());
         if (field.kind.kind == Case::date) {
             box->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
             box->setFixedWidth(120);

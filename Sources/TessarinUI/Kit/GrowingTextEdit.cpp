@@ -26,6 +26,12 @@ void GrowingTextEdit::resizeEvent(QResizeEvent* event) {
     fit();
 }
 
+void GrowingTextEdit::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fit();
+}
+
 void GrowingTextEdit::fit() {
     const int margins = int(document()->documentMargin() * 2) + frameWidth() * 2 + contentsMargins().top() +
                         contentsMargins().bottom();

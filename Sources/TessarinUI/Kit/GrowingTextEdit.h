@@ -14,6 +14,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A new font or look changes the height of a line or of the edge.
+    void changeEvent(QEvent* event) override;
 
 private:
     void fit();

@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/Theme.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace tessarin {
 
@@ -17,12 +18,16 @@ QString rgba(const QColor& color) {
         .arg(QString::number(color.alphaF(), 'f', 3));
 }
 
+// The fill depends on the theme's name, not on its colours.
+QString fillOf(const Theme& theme) {
+    return theme.name == QLatin1String("dark") ? QStringLiteral("rgba(255,255,255,0.045)")
+                                               : QStringLiteral("#FAFAFA");
+}
+
 } // namespace
 
 QString panelFieldStyle(const Theme& theme) {
-    // The fill depends on the theme's name, not on its colours.
-    const QString fill = theme.name == QLatin1String("dark") ? QStringLiteral("rgba(255,255,255,0.045)")
-                                                             : QStringLiteral("#FAFAFA");
+    const QString fill = fillOf(theme);
     // Qt style sheets take whole pixels for borders, so the 1.5-point focused edge is drawn 2 wide
     // with the padding reduced to keep the text in place.
     return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
@@ -36,6 +41,26 @@ void panelField(QLineEdit* field, const Theme& theme) {
     field->setFont(Fonts::system(13));
     field->setMinimumHeight(32);
     field->setStyleSheet(panelFieldStyle(theme));
+}
+
+QLineEdit* stillPanelField(const QString& text, const QString& placeholder, const Theme& theme,
+                           QWidget* parent) {
+    auto* still = new QLineEdit(text, parent);
+    panelField(still, theme);
+    still->setFont(Fonts::system(12));
+    still->setPlaceholderText(placeholder);
+    still->setCursorPosition(0);
+    still->setReadOnly(true);
+    still->setFocusPolicy(Qt::NoFocus);
+    return still;
+}
+
+void panelField(QPlainTextEdit* box, const Theme& theme) {
+    box->setFont(Fonts::system(13));
+    box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
+                                      " border-radius: 6px; }"
+                                      "QPlainTextEdit:focus { border-color: %2; }")
+                           .arg(fillOf(theme), rgba(theme.ink), rgba(theme.line)));
 }
 
 } // namespace tessarin

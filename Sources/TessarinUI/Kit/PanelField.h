@@ -3,6 +3,8 @@
 #include <QString>
 
 class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
 
 namespace tessarin {
 
@@ -11,6 +13,15 @@ struct Theme;
 // The look of a text field in a side panel or sheet: no bezel, 13-pixel text, a rounded field whose
 // edge thickens and darkens while it has the keyboard focus.
 void panelField(QLineEdit* field, const Theme& theme);
+
+// The same look for a box of several lines; its edge darkens with the focus but keeps its width, so the
+// box's height, counted in lines, stays put.
+void panelField(QPlainTextEdit* box, const Theme& theme);
+
+// The field as a snapshot draws it: the text, or the placeholder when it is empty, in the field's look
+// at 12 pixels, read-only and never taking the focus.
+QLineEdit* stillPanelField(const QString& text, const QString& placeholder, const Theme& theme,
+                           QWidget* parent);
 
 // The style sheet of that look, both focus states.
 QString panelFieldStyle(const Theme& theme);

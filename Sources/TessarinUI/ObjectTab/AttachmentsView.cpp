@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -112,11 +113,11 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
     if (attachment.isLink()) {
         const QString full =
             viewerLabel(attachment.platform) + QStringLiteral(" · ") + *attachment.externalURL;
-        QLabel* address = small(full);
+        // Cut in the middle to the room the column has, so the viewer and the address's end both show.
+        auto* address = new MiddleElidedLabel(full, text);
+        address->setFont(Fonts::system(10));
+        address->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
         address->setObjectName(QStringLiteral("linkLine"));
-        address->setMinimumWidth(40);
-        address->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        address->setText(QFontMetrics(address->font()).elidedText(full, Qt::ElideMiddle, 220));
         Tooltip::attach(address, *attachment.externalURL, env_.isSnapshot);
         text->layout()->addWidget(address);
     } else {

@@ -56,6 +56,41 @@ QString entryText(const Procedure& procedure, const ProcedureEntry& entry, const
     return texts.mid(0, 3).join(QStringLiteral(" · "));
 }
 
+// A procedure's header: the chevron in a column of its own, the name, and how many entries the object
+// has of it in quiet digits of one width; a click anywhere on it folds or unfolds the list.
+class FoldHeader : public QAbstractButton {
+public:
+    FoldHeader(const QString& name, size_t count, bool unfolded, const Theme& theme, QWidget* parent)
+        : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(5);
+        auto* chevron = new QLabel(this);
+        chevron->setPixmap(
+            Symbols::pixmap(unfolded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 9,
+                            theme.stone, devicePixelRatioF()));
+        chevron->setFixedWidth(10);
+        chevron->setAlignment(Qt::AlignCenter);
+        row->addWidget(chevron);
+        auto* title = sectionText(name, 12, QFont::Medium, theme.ink, this);
+        title->setWordWrap(false);
+        row->addWidget(title);
+        if (count > 0) {
+            // The window's face draws every digit at one width, so counts line up.
+            auto* number = sectionText(QString::number(count), 11, QFont::Normal, theme.stone, this);
+            number->setObjectName(QStringLiteral("count"));
+            number->setWordWrap(false);
+            row->addWidget(number);
+        }
+        for (QLabel* label : findChildren<QLabel*>())
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
 void openForm(AppModel& model, const QString& procedure, qint64 object, std::optional<qint64> entry) {
     model.part<WindowState>().setProcedureForm(ProcedureForm{procedure, {object}, entry});
 }
@@ -190,17 +225,11 @@ void CollectionManagementSection::refresh() {
         auto* header = new QWidget(block);
         auto* headerRow = new QHBoxLayout(header);
         headerRow->setContentsMargins(0, 0, 0, 0);
-        auto* fold = new QToolButton(header);
+        auto* fold = new FoldHeader(procedure.name, own.size(), unfolded, theme, header);
         fold->setObjectName(QStringLiteral("fold"));
-        fold->setAutoRaise(true);
-        fold->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        fold->setIcon(Symbols::pixmap(
-            unfolded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 10, theme.stone));
-        fold->setText(procedure.name + (own.empty() ? QString() : QStringLiteral("  %1").arg(own.size())));
-        fold->setFont(Fonts::system(12, QFont::Medium));
         Tooltip::attach(fold, procedure.summary);
         const QString id = procedure.id;
-        connect(fold, &QToolButton::clicked, this, [this, id] { setOpen(id, !open_.contains(id)); });
+        connect(fold, &QAbstractButton::clicked, this, [this, id] { setOpen(id, !open_.contains(id)); });
         headerRow->addWidget(fold);
         headerRow->addStretch(1);
         auto* add = new QToolButton(header);

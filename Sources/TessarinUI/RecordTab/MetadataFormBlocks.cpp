@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Themes/ValuesOutsideTheme.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/LineLimitedLabel.h"
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -141,10 +142,9 @@ QWidget* MetadataForm::otherThemes(QWidget* parent) {
         label->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
         line->addWidget(label, 0, Qt::AlignTop);
         line->addStretch(1);
-        auto* text = new QLabel(value.value, row);
+        auto* text = new LineLimitedLabel(value.value, 2, row);
+        text->setObjectName(QStringLiteral("outsideValue"));
         text->setFont(Fonts::system(11, QFont::Medium));
-        text->setWordWrap(true);
-        text->setMaximumHeight(QFontMetrics(text->font()).lineSpacing() * 2);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         text->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
         line->addWidget(text, 0, Qt::AlignTop);

@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -143,9 +144,9 @@ protected:
         for (double at : {low, high})
             p.drawEllipse(QRectF(w * at - 6, mid - 6, 12, 12));
     }
-    void mousePressEvent(QMouseEvent* event) override { pressX_ = event->position().x(); }
+    void mousePressEvent(QMouseEvent* event) override { pressedAt_ = event->position(); }
     void mouseMoveEvent(QMouseEvent* event) override {
-        if (!drag_ && std::abs(event->position().x() - pressX_) < 3)
+        if (!drag_ && QLineF(pressedAt_, event->position()).length() < 3)
             return;
         dragTo(event->position().x());
     }
@@ -155,7 +156,7 @@ private:
     YearSpanView& owner_;
     ViewEnv env_;
     std::optional<Years> drag_;
-    double pressX_ = 0;
+    QPointF pressedAt_;
 };
 
 YearSpanView::YearSpanView(const QString& from, const QString& to, const QString& labelFrom,

@@ -394,6 +394,9 @@ CollectionGalleryView::CollectionGalleryView(AppModel& model, const ViewEnv& env
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_ = new QWidget(scroll);
+    grid_->setMinimumHeight(400);
+    // The columns follow the room the scroll view gives the grid, which its scroll bar narrows.
+    grid_->installEventFilter(this);
     auto* gridColumn = new QVBoxLayout(grid_);
     gridColumn->setContentsMargins(galleryMargin, galleryMargin, galleryMargin, galleryMargin);
     noMatch_ = coloredLabel(QStringLiteral("No collection matches the filters."), Fonts::system(12),
@@ -465,7 +468,7 @@ void CollectionGalleryView::refresh() {
 
 void CollectionGalleryView::layOutCards() {
     const std::vector<FolderCard> arranged = model_.part<GalleryModel>().arrangedGallery();
-    const int wanted = columns(width());
+    const int wanted = columns(grid_->width());
     if (arranged == shown_ && wanted == shownColumns_ && !cardViews_.empty())
         return;
     shown_ = arranged;
@@ -484,8 +487,10 @@ void CollectionGalleryView::layOutCards() {
     noMatch_->setVisible(arranged.empty() && !model_.part<GalleryModel>().galleryCards().empty());
 }
 
-void CollectionGalleryView::resizeEvent(QResizeEvent*) {
-    layOutCards();
+bool CollectionGalleryView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::Resize)
+        layOutCards();
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tessarin

@@ -82,7 +82,7 @@ public:
     void refresh();
 
 protected:
-    void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOutCards();

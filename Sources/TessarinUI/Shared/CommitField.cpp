@@ -6,7 +6,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace tessarin {
@@ -45,17 +44,8 @@ CommitField::CommitField(const QString& text, const QString& placeholder, Commit
     row->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (env.isSnapshot) {
-        // The still field box: the value, or the placeholder in the quiet colour.
-        still_ = new QLabel(text.isEmpty() ? placeholder : text, this);
-        still_->setProperty("placeholder", placeholder);
-        still_->setFont(Fonts::system(13));
-        const Theme& theme = env.colors();
-        const QString fill = theme.name == QLatin1String("dark") ? QStringLiteral("rgba(255,255,255,0.045)")
-                                                                 : QStringLiteral("#FAFAFA");
-        still_->setStyleSheet(
-            QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3;"
-                           " border-radius: 6px; padding: 7px 10px; min-height: 18px; }")
-                .arg(fill, (text.isEmpty() ? theme.stone : theme.ink).name(), theme.line.name()));
+        // The still field box: the stored value, never a draft.
+        still_ = stillPanelField(text, placeholder, env.colors(), this);
         row->addWidget(still_);
         return;
     }
@@ -70,7 +60,7 @@ CommitField::CommitField(const QString& text, const QString& placeholder, Commit
 void CommitField::setText(const QString& text) {
     text_ = text;
     if (still_) {
-        still_->setText(text.isEmpty() ? still_->property("placeholder").toString() : text);
+        still_->setText(text);
         return;
     }
     if (!editor_->hasFocus())
@@ -82,7 +72,7 @@ QString CommitField::draft() const {
 }
 
 QString CommitField::placeholder() const {
-    return editor_ ? editor_->placeholderText() : still_->property("placeholder").toString();
+    return editor_ ? editor_->placeholderText() : still_->placeholderText();
 }
 
 void CommitField::commitDraft() {

@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 
-class QLabel;
 class QLineEdit;
 
 namespace tessarin {
@@ -48,7 +47,7 @@ private:
     QString text_;
     Commit commit_;
     QLineEdit* editor_ = nullptr;
-    QLabel* still_ = nullptr;
+    QLineEdit* still_ = nullptr;
     bool retired_ = false;
 };
 

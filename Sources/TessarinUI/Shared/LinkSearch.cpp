@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -10,9 +11,7 @@
 #include "TessarinUI/Shared/Thumbnail.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -24,43 +23,19 @@ class LinkResultRow : public QWidget {
 public:
     LinkResultRow(AppModel& model, const LinkTarget& target, std::function<void()> click, const ViewEnv& env,
                   QWidget* parent)
-        : QWidget(parent), click_(std::move(click)), env_(env) {
+        : QWidget(parent), click_(std::move(click)) {
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(2, 2, 2, 2);
         line->setSpacing(6);
         line->addWidget(new Thumbnail(picture(model, target.thumbPath), 26, env.colors().stage, env, this));
-        auto* name = new QLabel(this);
+        auto* name = new MiddleElidedLabel(target.filename, this);
         name->setFont(Fonts::system(11));
         name->setStyleSheet(QStringLiteral("color: %1").arg(env.colors().ink.name()));
-        name->setText(target.filename);
-        name->setMinimumWidth(40);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        name_ = name;
-        full_ = target.filename;
         line->addWidget(name, 1);
         setCursor(Qt::PointingHandCursor);
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
-        name_->setText(QFontMetrics(name_->font()).elidedText(full_, Qt::ElideMiddle, name_->width()));
-    }
-    void paintEvent(QPaintEvent*) override {
-        if (!over_)
-            return;
-        QPainter p(this);
-        QColor plate = env_.colors().ink;
-        plate.setAlphaF(0.06);
-        p.fillRect(rect(), plate);
-    }
-    void enterEvent(QEnterEvent*) override {
-        over_ = true;
-        update();
-    }
-    void leaveEvent(QEvent*) override {
-        over_ = false;
-        update();
-    }
     void mouseReleaseEvent(QMouseEvent*) override {
         if (click_)
             click_();
@@ -68,10 +43,6 @@ protected:
 
 private:
     std::function<void()> click_;
-    ViewEnv env_;
-    QLabel* name_;
-    QString full_;
-    bool over_ = false;
 };
 
 } // namespace
@@ -84,11 +55,7 @@ LinkSearch::LinkSearch(AppModel& model, qint64 id, const QString& placeholder, s
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(4);
     if (env.isSnapshot) {
-        auto* still = new QLabel(placeholder, this);
-        still->setFont(Fonts::system(12));
-        still->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 6px;"
-                                            " padding: 7px 10px; }")
-                                 .arg(env.colors().stone.name(), env.colors().line.name()));
+        auto* still = stillPanelField(QString(), placeholder, env.colors(), this);
         column_->addWidget(still);
         return;
     }

@@ -8,7 +8,6 @@
 #include <set>
 #include <vector>
 
-class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 

@@ -83,7 +83,7 @@ bool hasSubCollections(const AppModel& model, qint64 folderId) {
 
 void openFolder(AppModel& model, std::optional<qint64> folderId) {
     if (folderId) {
-        // The gallery orders by when a collection was last opened; a failed stamp keeps it closed.
+        // The gallery orders by when a collection was last opened; a failed stamp still opens it.
         try {
             touchFolder(model.library().catalog(), *folderId);
         } catch (const std::exception& error) {
@@ -109,15 +109,13 @@ void openGallery(AppModel& model) {
     if (model.part<WindowState>().step() == Step::canvases)
         model.part<WindowState>().setStep(Step::sort);
     model.part<MapState>().setMapOpen(false);
-    // Opening the gallery reads the cards; asked again while it is open, it reads them again.
-    const bool wasOpen = model.part<WindowState>().galleryOpen();
     model.part<WindowState>().setGalleryOpen(true);
     CardQuery query = model.part<SortModel>().grid().query;
     query.folderID.reset();
     query.placeID.reset();
     model.part<SortModel>().setQuery(query);
-    if (wasOpen)
-        model.part<GalleryModel>().reloadCards();
+    // Every opening reads the cards, also when the gallery is open already.
+    model.part<GalleryModel>().reloadCards();
 }
 
 void createCollection(AppModel& model, const QString& named) {

@@ -1,6 +1,5 @@
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
 
-#include "TessarinCatalog/Export/ExportDevelopment.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
@@ -10,9 +9,11 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/ShowInFiles.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QDesktopServices>
@@ -45,6 +46,15 @@ qint64 objectOfKept(const std::optional<KeptRow>& row) {
         return 0;
     const int at = int(row->columns.indexOf(QStringLiteral("object_id")));
     return at >= 0 ? row->values[size_t(at)].toInt() : 0;
+}
+
+// The size of the preview the crop is measured on: the one the measure stage shows for the open
+// object, else the preview file's own.
+std::optional<QSize> notedPictureSize(AppModel& model, qint64 objectId) {
+    const std::optional<QSize>& shown = model.part<MeasureModel>().measure().measureImageSize;
+    if (shown && model.part<SortModel>().grid().openObject == objectId)
+        return shown;
+    return model.part<MeasureModel>().previewPixelSize(objectId);
 }
 
 } // namespace
@@ -208,10 +218,12 @@ void addNote(AppModel& model, qint64 objectId, const QString& text) {
     double y = 0.5;
     try {
         const std::optional<CropSquare> square = crop(model.library().catalog(), objectId);
-        const auto size = previewSize(model.library(), objectId);
-        if (square && square->size > 0 && size && size->first > 0 && size->second > 0) {
-            x = (square->x + square->size / 2) / size->first;
-            y = (square->y + square->size / 2) / size->second;
+        if (square && square->size > 0) {
+            const std::optional<QSize> size = notedPictureSize(model, objectId);
+            if (size && size->width() > 0 && size->height() > 0) {
+                x = (square->x + square->size / 2) / size->width();
+                y = (square->y + square->size / 2) / size->height();
+            }
         }
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "The crop for a new note could not be read:" << error.what();
