@@ -50,7 +50,7 @@ void gradeFullPicture(benchmark::State& state) {
 
 void clippingOfTheShownPicture(benchmark::State& state) {
     static const LinearImage developed = [] {
-        LinearImage picture{width, height, std::vector<float>(std::size_t(width) * height * 3, 0.6f)};
+        LinearImage picture{width, height, LinearPixels(std::size_t(width) * height * 3, 0.6f)};
         for (int y = 500; y < 3500; ++y)
             for (int x = 1000; x < 5000; ++x)
                 for (int c = 0; c < 3; ++c)

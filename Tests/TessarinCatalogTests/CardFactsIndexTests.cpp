@@ -81,3 +81,40 @@ TEST_F(CardFactsIndexTest, EveryCardReadFromTheIndexEqualsTheSameCardsReadByKeyA
     EXPECT_EQ(card(100000).thumbPath, QStringLiteral("t3"));
     EXPECT_FALSE(card(25002).originalAvailable);
 }
+
+// Texts that repeat from one row to the next (an import's date, flags, labels) are shared between
+// cards; runs broken by another text or by none must still give each card its own.
+TEST_F(CardFactsIndexTest, EachCardKeepsItsOwnDateFlagAndLabelWhereRowsRepeatThem) {
+    struct Expected {
+        qint64 id;
+        QString createdAt;
+        std::optional<Flag> flag;
+        std::optional<ColorLabel> label;
+    };
+    const QString first = QStringLiteral("2024-02-01 10:00:00");
+    const QString second = QStringLiteral("2024-02-01 10:00:01");
+    const std::vector<Expected> rows{
+        {1, first, Flag::pick, ColorLabel::red},        {24999, first, Flag::pick, ColorLabel::red},
+        {25000, second, std::nullopt, ColorLabel::red}, {25001, second, Flag::reject, std::nullopt},
+        {25002, first, Flag::reject, ColorLabel::blue}, {50001, first, Flag::pick, ColorLabel::blue},
+        {75000, second, std::nullopt, std::nullopt},    {75001, second, Flag::pick, ColorLabel::red},
+    };
+    for (const Expected& row : rows) {
+        setColumn(row.id, "created_at", row.createdAt);
+        setColumn(row.id, "flag", row.flag ? SqlValue(toString(*row.flag)) : SqlValue());
+        setColumn(row.id, "color_label", row.label ? SqlValue(toString(*row.label)) : SqlValue());
+    }
+    for (const CardQuery::Order order : {CardQuery::Order::newest, CardQuery::Order::name}) {
+        CardQuery query;
+        query.order = order;
+        const std::vector<ObjectCard> all = cards(*catalog, query);
+        for (const Expected& row : rows) {
+            const auto card =
+                std::find_if(all.begin(), all.end(), [&row](const ObjectCard& c) { return c.id == row.id; });
+            ASSERT_NE(card, all.end()) << row.id;
+            EXPECT_EQ(card->createdAt, row.createdAt) << row.id;
+            EXPECT_EQ(card->flag, row.flag) << row.id;
+            EXPECT_EQ(card->colorLabel, row.label) << row.id;
+        }
+    }
+}

@@ -22,7 +22,7 @@ class DevelopInputs : public PhotoLibrary {
 protected:
     // A dark round object on a light board, 600 × 400, its box 250, 150, 100 × 100.
     QString boardPhoto() {
-        LinearImage picture{600, 400, std::vector<float>(600 * 400 * 3)};
+        LinearImage picture{600, 400, LinearPixels(600 * 400 * 3, 0.0f)};
         for (int y = 0; y < 400; ++y)
             for (int x = 0; x < 600; ++x) {
                 const float v =

@@ -188,7 +188,7 @@ TEST(ExportRecordReaders, FullExifReadsThePictureFile) {
               (std::map<QString, QString>{{"File", "missing.jpg"}}));
 
     // A developed JPEG carries its sRGB profile and its resolution: both are read back by name.
-    LinearImage grey{8, 6, std::vector<float>(8 * 6 * 3, 0.2f)};
+    LinearImage grey{8, 6, LinearPixels(8 * 6 * 3, 0.2f)};
     const QString jpeg = folder.path() + "/developed.jpg";
     writeSrgbJpeg(grey, jpeg, std::nullopt, 300.0);
     const std::map<QString, QString> developed = fullExif(jpeg);
@@ -201,7 +201,7 @@ TEST(ExportRecordReaders, FullExifReadsThePictureFile) {
 
 TEST(ExportRecordReaders, FullExifReadsTheIptcDatasetsUnderTheirCustomaryNames) {
     QTemporaryDir folder;
-    LinearImage grey{8, 6, std::vector<float>(8 * 6 * 3, 0.2f)};
+    LinearImage grey{8, 6, LinearPixels(8 * 6 * 3, 0.2f)};
     const QString jpeg = folder.path() + "/captioned.jpg";
     writeSrgbJpeg(grey, jpeg, std::nullopt, std::nullopt);
     {

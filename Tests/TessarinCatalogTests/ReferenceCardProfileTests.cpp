@@ -25,7 +25,7 @@ namespace {
 // and some cross-talk between its channels
 // records it. Square (c, r) is centred on (170 + 110 c, 170 + 110 r).
 LinearImage castChart() {
-    LinearImage image{900, 700, std::vector<float>(900 * 700 * 3, 0.25f)};
+    LinearImage image{900, 700, LinearPixels(900 * 700 * 3, 0.25f)};
     auto fill = [&](int x0, int y0, int x1, int y1, const Triple& c) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)

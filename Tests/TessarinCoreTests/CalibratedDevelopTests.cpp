@@ -88,7 +88,7 @@ TEST(ExposureValue, FromExposureTimeApertureAndIso) {
 }
 
 TEST(Straighten, QuarterTurnClockwiseMovesTheTopLeftCornerToTheTopRight) {
-    LinearImage picture{3, 2, std::vector<float>(18, 0.5f)};
+    LinearImage picture{3, 2, LinearPixels(18, 0.5f)};
     picture.pixels[0] = 0; // red of the top-left pixel
     const LinearImage turned = Straighten::turned(picture, 90);
     ASSERT_EQ(turned.width, 2);

@@ -20,7 +20,7 @@ using namespace tessarin;
 namespace {
 
 LinearImage filled(int w, int h, float r, float g, float b) {
-    LinearImage image{w, h, std::vector<float>(std::size_t(w) * h * 3)};
+    LinearImage image{w, h, LinearPixels(std::size_t(w) * h * 3, 0.0f)};
     for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
         image.pixels[i] = r;
         image.pixels[i + 1] = g;

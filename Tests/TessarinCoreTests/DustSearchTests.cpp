@@ -12,7 +12,7 @@ namespace {
 
 // A grey background with a fine, even grain, and dark round specks drawn on it.
 LinearImage grainy(int w, int h, bool grain = true) {
-    LinearImage image{w, h, std::vector<float>(std::size_t(w) * h * 3)};
+    LinearImage image{w, h, LinearPixels(std::size_t(w) * h * 3, 0.0f)};
     std::uint32_t state = 12345;
     for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
         state = state * 1664525u + 1013904223u;

@@ -55,11 +55,11 @@ TEST(SharpenAutoAmount, risesToTheMaximumFromThreeRadii) {
 }
 
 TEST(SharpenWorkingSize, bringsLargePicturesDownTo700) {
-    const LinearImage wide{1400, 700, std::vector<float>(1400 * 700 * 3, 0.5f)};
+    const LinearImage wide{1400, 700, LinearPixels(1400 * 700 * 3, 0.5f)};
     const LinearImage working = Sharpen::workingSize(wide);
     EXPECT_EQ(working.width, 700);
     EXPECT_EQ(working.height, 350);
-    const LinearImage small{600, 400, std::vector<float>(600 * 400 * 3, 0.5f)};
+    const LinearImage small{600, 400, LinearPixels(600 * 400 * 3, 0.5f)};
     EXPECT_EQ(Sharpen::workingSize(small).width, 600);
 }
 

@@ -19,7 +19,7 @@ struct Board {
 Board board(bool shadow = true) {
     Board b;
     const int w = 600, h = 400;
-    b.picture = LinearImage{w, h, std::vector<float>(std::size_t(w) * h * 3)};
+    b.picture = LinearImage{w, h, LinearPixels(std::size_t(w) * h * 3, 0.0f)};
     b.matte = Matte{w, h, std::vector<float>(std::size_t(w) * h)};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -125,7 +125,7 @@ TEST(StandardWhite, AutomaticBackgroundLiftsAShadowedGroundAndNotAWhiteOne) {
 }
 
 TEST(StandardWhite, CheckCountsTheGroundThatIsNotWhite) {
-    LinearImage white{20, 10, std::vector<float>(20 * 10 * 3, 1.0f)};
+    LinearImage white{20, 10, LinearPixels(20 * 10 * 3, 1.0f)};
     const StandardWhite::Check none = *StandardWhite::check(white, {{10, 5}, 100}, 1024);
     EXPECT_EQ(none, (StandardWhite::Check{0, 0, std::nullopt, std::nullopt}));
     for (const auto& [x, y] : {std::pair{3, 1}, {15, 8}})

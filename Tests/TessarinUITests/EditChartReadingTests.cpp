@@ -34,7 +34,7 @@ namespace {
 // A classic chart of 6 × 4 squares on a dark frame over a grey table, photographed with a warm cast.
 // Square (c, r) is centred on (170 + 110 c, 170 + 110 r) of 900 × 700.
 QImage drawnChartPhotograph() {
-    LinearImage image{900, 700, std::vector<float>(900 * 700 * 3, 0.25f)};
+    LinearImage image{900, 700, LinearPixels(900 * 700 * 3, 0.25f)};
     const auto fill = [&](int x0, int y0, int x1, int y1, const Triple& c) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)

@@ -37,7 +37,7 @@ TEST(ScaleBarBurnIn, NoBarLeavesThePictureAsItWas) {
     picture.width = 30;
     picture.height = 30;
     picture.pixels.assign(std::size_t(30) * 30 * 3, 0.2f);
-    const std::vector<float> before = picture.pixels;
+    const LinearPixels before = picture.pixels;
     burnInScaleBar(picture, 4);
     EXPECT_EQ(picture.pixels, before);
 }

@@ -273,12 +273,38 @@ struct ReadCards {
     }
 };
 
+// A column whose text mostly repeats from row to row: the cards of one import share their date, and
+// flags and labels are a few words. A text equal to the last one read shares that one's string (a
+// reference count) instead of allocating its own.
+class RepeatedText {
+public:
+    const QString& of(QByteArrayView bytes) {
+        if (!read_ || bytes != QByteArrayView(bytes_)) {
+            bytes_ = bytes.toByteArray();
+            text_ = QString::fromUtf8(bytes);
+            read_ = true;
+        }
+        return text_;
+    }
+
+private:
+    bool read_ = false;
+    QByteArray bytes_;
+    QString text_;
+};
+
+struct CardTexts {
+    RepeatedText createdAt;
+    RepeatedText flag;
+    RepeatedText colorLabel;
+};
+
 template <typename E>
-std::optional<E> enumOf(const Statement& row, CardColumn column,
+std::optional<E> enumOf(const Statement& row, CardColumn column, RepeatedText& texts,
                         std::optional<E> (*fromString)(const QString&)) {
     if (row.isNull(int(column)))
         return std::nullopt;
-    return fromString(QString::fromUtf8(row.text(int(column))));
+    return fromString(texts.of(row.text(int(column))));
 }
 
 std::optional<double> optionalReal(const Statement& row, CardColumn column) {
@@ -287,18 +313,18 @@ std::optional<double> optionalReal(const Statement& row, CardColumn column) {
     return row.real(int(column));
 }
 
-void readCard(const Statement& row, LightGrader& grader, ReadCards& into) {
+void readCard(const Statement& row, LightGrader& grader, CardTexts& texts, ReadCards& into) {
     ObjectCard& card = into.cards.emplace_back();
     CardFacts& read = into.facts.emplace_back();
     auto integer = [&row](CardColumn column) { return row.integer(int(column)); };
     card.id = integer(CardColumn::id);
     card.filename = QString::fromUtf8(row.text(int(CardColumn::filename)));
     card.rating = int(integer(CardColumn::rating));
-    card.flag = enumOf<Flag>(row, CardColumn::flag, flagFromString);
-    card.colorLabel = enumOf<ColorLabel>(row, CardColumn::colorLabel, colorLabelFromString);
+    card.flag = enumOf<Flag>(row, CardColumn::flag, texts.flag, flagFromString);
+    card.colorLabel = enumOf<ColorLabel>(row, CardColumn::colorLabel, texts.colorLabel, colorLabelFromString);
     card.isMetric = integer(CardColumn::isMetric) != 0;
     card.isFragment = integer(CardColumn::isFragment) != 0;
-    card.createdAt = QString::fromUtf8(row.text(int(CardColumn::createdAt)));
+    card.createdAt = texts.createdAt.of(row.text(int(CardColumn::createdAt)));
     if (!row.isNull(int(CardColumn::fragmentGroup)))
         card.fragmentGroup = integer(CardColumn::fragmentGroup);
     card.hasCullingNote = integer(CardColumn::hasCullingNote) != 0;
@@ -476,10 +502,11 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
         }
         LightGrader grader;
         {
+            CardTexts texts;
             CachedStatement statement = db.prepareCached(sql);
             statement->bind(args);
             while (statement->step())
-                readCard(*statement, grader, result);
+                readCard(*statement, grader, texts, result);
         }
         CardRelations relations = readCardRelations(db, relationKeys(result.cards, unfiltered));
         for (size_t i = 0; i < result.cards.size(); ++i)

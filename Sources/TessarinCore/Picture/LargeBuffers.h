@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tessarin {
@@ -15,9 +18,30 @@ void adviseHugePages(void* data, std::size_t bytes);
 // a fixed 4 MB threshold hand freed pictures back. Call first thing in main, before any thread starts.
 void holdFreedPictureMemoryBriefly();
 
-// A vector of `count` zeros whose memory was advised before it was first touched.
-template <typename T> std::vector<T> largeBuffer(std::size_t count) {
-    std::vector<T> buffer;
+// Leaves the new elements of a growing vector unset instead of zeroing them, for buffers that are
+// written in full right after they are made: zeroing 288 MB of floats first is a pass over memory
+// on one thread before the (parallel) writer starts. Values given explicitly are still stored.
+template <typename T> struct UnsetAllocator : std::allocator<T> {
+    using value_type = T;
+    UnsetAllocator() = default;
+    template <typename U> UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <typename U> struct rebind { using other = UnsetAllocator<U>; };
+    template <typename U> void construct(U* place) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Args> void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <typename T, typename U> bool operator==(const UnsetAllocator<T>&, const UnsetAllocator<U>&) {
+    return true;
+}
+
+// A vector of `count` unset values whose memory was advised before it was first touched: the caller
+// writes every one of them.
+template <typename T> std::vector<T, UnsetAllocator<T>> largeBuffer(std::size_t count) {
+    std::vector<T, UnsetAllocator<T>> buffer;
     buffer.reserve(count);
     adviseHugePages(buffer.data(), count * sizeof(T));
     buffer.resize(count);

@@ -146,14 +146,13 @@ Picture LinearImage::intoPicture() && {
         return {};
     try {
         detail::ensureVips();
-        auto* owned = new std::vector<float>(std::move(pixels));
+        auto* owned = new LinearPixels(std::move(pixels));
         vips::VImage base = vips::VImage::new_from_memory(owned->data(), owned->size() * sizeof(float), width,
                                                           height, 3, VIPS_FORMAT_FLOAT);
         // The floats live as long as the image that reads them.
-        g_signal_connect(base.get_image(), "postclose", G_CALLBACK(+[](VipsImage*, gpointer data) {
-                             delete static_cast<std::vector<float>*>(data);
-                         }),
-                         owned);
+        g_signal_connect(
+            base.get_image(), "postclose",
+            G_CALLBACK(+[](VipsImage*, gpointer data) { delete static_cast<LinearPixels*>(data); }), owned);
         width = height = 0;
         // The same table as toPicture(), applied by the pipeline as it is read.
         const std::vector<unsigned char>& table = encodeTable();
@@ -232,7 +231,7 @@ LinearImage LinearImage::reducedTo(int w, int h) const {
 }
 
 LinearImage LinearImage::cropped(int x, int y, int w, int h) const {
-    LinearImage out{w, h, std::vector<float>(std::size_t(w) * std::size_t(h) * 3)};
+    LinearImage out{w, h, LinearPixels(std::size_t(w) * std::size_t(h) * 3)};
     for (int row = 0; row < h; ++row)
         std::copy_n(pixels.data() + (std::size_t(y + row) * std::size_t(width) + std::size_t(x)) * 3,
                     std::size_t(w) * 3, out.pixels.data() + std::size_t(row) * std::size_t(w) * 3);

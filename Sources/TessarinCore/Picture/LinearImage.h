@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TessarinCore/Picture/LargeBuffers.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -8,12 +10,16 @@ namespace tessarin {
 
 class Picture;
 
+// A linear image's values. A new element is left unset (see UnsetAllocator): whoever makes or
+// enlarges the buffer writes every value, or gives the value to fill with.
+using LinearPixels = std::vector<float, UnsetAllocator<float>>;
+
 // A picture in extended linear sRGB: three floats per pixel (red, green, blue), rows top first,
 // values not clamped. The measuring and filter work of the program runs on this plain buffer.
 struct LinearImage {
     int width = 0;
     int height = 0;
-    std::vector<float> pixels;
+    LinearPixels pixels;
 
     bool isEmpty() const { return width <= 0 || height <= 0; }
 
