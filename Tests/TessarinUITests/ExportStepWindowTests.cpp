@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 using namespace tessarin;
 
@@ -490,6 +491,34 @@ TEST_F(ExportWindowRunTest, StepControlsWriteTheModelAndPurposesRememberTheirTar
     exportButtonNamed(view, "CSV")->click();
     test::settle(30);
     EXPECT_FALSE(exportButtonNamed(view, "Include scale bar")->isEnabled()) << "CSV writes no picture";
+}
+
+TEST_F(ExportWindowRunTest, ReturnRunsTheExportAfterAKindAndAFormatAreChosenWithThePointer) {
+    open();
+    ASSERT_TRUE(readsSettled());
+    int asked = 0;
+    view->runBar()->askForFolder = [&](QWidget*) {
+        ++asked;
+        return QString();
+    };
+    view->activateWindow();
+    ASSERT_TRUE(eventually([&] { return view->isActiveWindow(); }));
+    int expected = 0;
+    for (const QString& name : {QStringLiteral("Pictures, "), QStringLiteral("TIFF + JPEG")}) {
+        SCOPED_TRACE(name.toStdString());
+        QAbstractButton* button = exportButtonNamed(view, name);
+        ASSERT_NE(button, nullptr);
+        // A click gives the control the keys, then the step is drawn anew around the choice.
+        button->setFocus(Qt::MouseFocusReason);
+        button->click();
+        test::settle(30);
+        ASSERT_TRUE(eventually([&] { return view->runBar()->runButton()->isEnabled(); }));
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr) << "the keys went nowhere";
+        EXPECT_TRUE(keys == view || view->isAncestorOf(keys));
+        QTest::keyClick(keys, Qt::Key_Return);
+        EXPECT_EQ(asked, ++expected) << "Return did not run the export";
+    }
 }
 
 TEST_F(ExportWindowRunTest, TheCredentialsLinesFollowWhatTheTargetWrites) {

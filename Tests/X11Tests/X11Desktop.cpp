@@ -9,6 +9,7 @@
 #include "TessarinCatalog/Library/LibraryLocation.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -94,12 +95,7 @@ void startWindowManager() {
 }
 
 TestLibrary::TestLibrary(int photographs) {
-    root_ = home_.filePath(QStringLiteral("Library"));
-    for (const char* sub : {"config", "data", "cache", "runtime", "photos"})
-        QDir(home_.path()).mkpath(sub);
-    QFile::setPermissions(home_.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    auto library = TessarinLibrary::open(root_, true);
-    LibraryLocation::writeMarker(root_);
+    QDir(home_.path()).mkpath("photos");
     QStringList files;
     for (int i = 0; i < photographs; ++i) {
         const QString path =
@@ -107,13 +103,45 @@ TestLibrary::TestLibrary(int photographs) {
         test::save(test::drawScene(unsigned(i + 3), 640, 480), path, "[Q=90]");
         files << path;
     }
-    importFiles(*library, files, std::nullopt);
+    fill(files, {});
+}
+
+TestLibrary::TestLibrary(const QStringList& photographs,
+                         const std::function<void(TessarinLibrary&)>& prepare) {
+    fill(photographs, prepare);
+}
+
+void TestLibrary::fill(const QStringList& photographs, const std::function<void(TessarinLibrary&)>& prepare) {
+    root_ = home_.filePath(QStringLiteral("Library"));
+    for (const char* sub : {"config", "data", "cache", "runtime", "photos"})
+        QDir(home_.path()).mkpath(sub);
+    QFile::setPermissions(home_.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto library = TessarinLibrary::open(root_, true);
+    LibraryLocation::writeMarker(root_);
+    importFiles(*library, photographs, std::nullopt);
     collection_ = createFolder(library->catalog(), QStringLiteral("Amphorae"), std::nullopt);
+    if (prepare)
+        prepare(*library);
 }
 
 SqlValue TestLibrary::value(const QString& sql, const SqlArgs& args) const {
     const auto db = Database::openSingle(QDir(root_).filePath(Catalog::fileName));
     return db->read([&](Connection& connection) { return connection.fetchValue(sql, args); });
+}
+
+std::vector<qint64> TestLibrary::objects() const {
+    const auto db = Database::openSingle(QDir(root_).filePath(Catalog::fileName));
+    std::vector<qint64> ids;
+    for (const SqlValue& id : db->read([](Connection& connection) {
+             return connection.fetchColumn(QStringLiteral("SELECT id FROM objects ORDER BY id"));
+         }))
+        ids.push_back(id.toInt());
+    return ids;
+}
+
+void TestLibrary::describe(qint64 id, const QString& field, const QString& value) const {
+    const auto db = Database::openSingle(QDir(root_).filePath(Catalog::fileName));
+    db->write([&](Connection& connection) { setMetadata(connection, id, field, value); });
 }
 
 QVariant TestLibrary::setting(const QString& key) const {
@@ -173,6 +201,27 @@ QPoint Layout::zoomButton() const {
         if (each->accessibleName() == QLatin1String("Zoom"))
             return each->mapTo(window_.get(), each->rect().center());
     return {};
+}
+
+AppModel& Layout::model() {
+    return *session_->model();
+}
+
+QPoint Layout::button(const QString& text) const {
+    // A choice made a moment ago may still wait to be laid out.
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    for (QAbstractButton* each : window_->findChildren<QAbstractButton*>())
+        if ((shownText(each->text()) == text || each->accessibleName().startsWith(text)) &&
+            each->isVisible() && !each->visibleRegion().isEmpty())
+            return each->mapTo(window_.get(), each->visibleRegion().boundingRect().center());
+    return {};
+}
+
+void Layout::scrollToTops() {
+    for (QScrollArea* area : window_->findChildren<QScrollArea*>())
+        area->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
 }
 
 void Layout::openOn(qint64 id, EditTab tab) {

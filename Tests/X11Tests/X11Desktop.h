@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace tessarin {
+class AppModel;
+class TessarinLibrary;
 enum class EditTab;
 class MainWindow;
 class Session;
@@ -41,14 +43,23 @@ void startWindowManager();
 class TestLibrary {
 public:
     explicit TestLibrary(int photographs = 6);
+    // The library with these photographs imported, in their order, and `prepare` run on it after.
+    explicit TestLibrary(const QStringList& photographs,
+                         const std::function<void(TessarinLibrary&)>& prepare = {});
     const QString& root() const { return root_; }
     QString home() const { return home_.path(); }
     qint64 collection() const { return collection_; }
     SqlValue value(const QString& sql, const SqlArgs& args = {}) const;
+    // The objects in the order their photographs were imported.
+    std::vector<qint64> objects() const;
+    // Writes a record field as the program would, before the program starts.
+    void describe(qint64 id, const QString& field, const QString& value) const;
     // The user defaults the program keeps in this home.
     QVariant setting(const QString& key) const;
 
 private:
+    void fill(const QStringList& photographs, const std::function<void(TessarinLibrary&)>& prepare);
+
     QTemporaryDir home_;
     QString root_;
     qint64 collection_ = 0;
@@ -66,6 +77,13 @@ public:
     QPoint allObjectsRow() const;
     QPoint menuTitle(const QString& title) const;
     QPoint zoomButton() const;
+    // The unseen window's model, to bring it to the state the real one reached by the same steps.
+    AppModel& model();
+    // The centre of the shown button whose text is `text` or whose accessible name begins with it; a
+    // null point while none is shown.
+    QPoint button(const QString& text) const;
+    // Scrolls every scrolled area of the window to its top, as the wheel does in the real one.
+    void scrollToTops();
     // Opens the object on this tab of the edit step, as the real window is after the same steps.
     void openOn(qint64 id, EditTab tab);
     // The centre of the shown widget with this object name; a null point while none is shown.

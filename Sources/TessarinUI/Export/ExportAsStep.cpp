@@ -14,6 +14,7 @@
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -177,6 +178,9 @@ QString ExportAsStep::scaleBarNote(ExportTarget target) {
 
 void ExportAsStep::rebuild() {
     auto* column = static_cast<QVBoxLayout*>(layout());
+    // The control just chosen is made anew; the keys stay with the step, where Return still runs it.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool keepKeys = (head_ && head_->isAncestorOf(focused)) || (tail_ && tail_->isAncestorOf(focused));
     delete head_;
     delete tail_;
     head_ = buildHead();
@@ -187,6 +191,8 @@ void ExportAsStep::rebuild() {
     tail_ = buildTail();
     column->addWidget(tail_);
     tail_->show();
+    if (keepKeys)
+        view_.setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* ExportAsStep::buildHead() {
