@@ -100,7 +100,7 @@ TEST(Straighten, QuarterTurnClockwiseMovesTheTopLeftCornerToTheTopRight) {
 
 // The size checked before a full-size picture is decoded must be the size the turn gives.
 TEST(Straighten, TheTurnedSizeIsKnownBeforeDecoding) {
-    const LinearImage picture{37, 21, std::vector<float>(37 * 21 * 3, 0.5f)};
+    const LinearImage picture{37, 21, LinearPixels(37 * 21 * 3, 0.5f)};
     for (const double degrees : {0.0, 0.0004, 0.5, -3.0, 45.0, 90.0, 135.0, -90.0, 180.0}) {
         const LinearImage turned = Straighten::turned(picture, degrees);
         EXPECT_EQ(Straighten::turnedSize(QSize(37, 21), degrees), QSize(turned.width, turned.height))
