@@ -4,6 +4,8 @@
 #include "X11Desktop.h"
 #include "X11Relay.h"
 
+#include "Pictures/PictureFixtures.h"
+
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +181,73 @@ TEST_F(JourneyAdmin, AnAssistantRenamesAnObjectAndTheUserTakesItBack) {
     app->key("Escape");
     ASSERT_NO_FATAL_FAILURE(reachTitle());
     app->saveScreen("admin-7-record-restored");
+}
+
+TEST_F(JourneyAdmin, TheAssistantRetitlesWhileTheUserImportsAndNothingIsLost) {
+    const QString folder = library.home() + "/new-finds";
+    QDir().mkpath(folder);
+    QStringList names;
+    for (int i = 0; i < 16; ++i) {
+        names << QStringLiteral("find-%1.jpg").arg(i + 1, 2, 10, QChar('0'));
+        test::save(test::drawScene(unsigned(40 + i), 1600, 1200), folder + "/" + names.last(), "[Q=90]");
+    }
+    {
+        // AI admin was switched on in an earlier session; switching it on is the journey above.
+        QSettings defaults(library.home() + "/config/tessarin/tessarin.ini", QSettings::IniFormat);
+        defaults.setValue("aiAdminEnabled", true);
+    }
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(socket); }, patience))
+        << "AI admin is not listening";
+    const qint64 before = library.value("SELECT COUNT(*) FROM objects").toInt();
+    RelayClient assistant;
+    ASSERT_TRUE(assistant.start()) << assistant.problem().toStdString();
+
+    // File › Import Pictures…: the folder typed into the panel and taken whole.
+    const int alone = app->visibleWindows();
+    app->key("ctrl+o");
+    ASSERT_TRUE(eventually([&] { return app->visibleWindows() > alone; }, patience)) << "no import panel";
+    app->saveScreen("together-1-import-panel");
+    app->type(folder);
+    app->saveScreen("together-2-folder-typed");
+    app->key("Return");
+
+    // While the import runs, the assistant retitles every object there was, round after round.
+    std::map<qint64, QString> titles;
+    const qint64 atFirstWrite = library.value("SELECT COUNT(*) FROM objects").toInt();
+    for (int round = 1; round <= 3; ++round) {
+        for (qint64 id = 1; id <= before; ++id) {
+            const QString text = QStringLiteral("Sherd %1, looked at %2 times").arg(id).arg(round);
+            const auto [answer, failed] =
+                assistant.call("update_metadata", {{"id", id}, {"fields", QJsonObject{{"title", text}}}});
+            EXPECT_FALSE(failed) << answer.toStdString();
+            titles[id] = text;
+        }
+        if (round == 1)
+            app->saveScreen("together-3-while-importing");
+    }
+
+    ASSERT_TRUE(eventually(
+        [&] { return library.value("SELECT COUNT(*) FROM objects").toInt() == before + names.size(); },
+        patience * 2))
+        << "objects after the import: " << library.value("SELECT COUNT(*) FROM objects").toInt();
+    // The catalogue holds every object a moment before the window has shown the last of them: the
+    // window is seen once its import sheet has gone and it rests.
+    const QImage counted = app->screenshot();
+    EXPECT_TRUE(eventually(
+        [&] {
+            const QImage now = app->screenshot();
+            return now != counted && throughout([&] { return app->screenshot() == now; }, 2500);
+        },
+        patience))
+        << "the window did not move on from the import";
+    app->saveScreen("together-4-imported");
+    EXPECT_LT(atFirstWrite, before + names.size()) << "the import ended before the assistant wrote";
+    for (const QString& name : names)
+        EXPECT_EQ(library.value("SELECT COUNT(*) FROM objects WHERE filename = ?", {name}).toInt(), 1)
+            << name.toStdString() << " is not an object";
+    for (const auto& [id, text] : titles)
+        EXPECT_EQ(title(id), text) << "the assistant's title of object " << id << " was lost";
 }
 
 } // namespace
