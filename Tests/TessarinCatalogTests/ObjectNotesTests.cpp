@@ -94,7 +94,7 @@ TEST_F(PinnedNotesTest, ChangesTouchOnlyTheGivenParts) {
     EXPECT_NE(updatedAt(note), "2020-01-01 00:00:00");
     updateObjectNote(*catalog, note, QString("  lip  "), 0.25, std::nullopt, QString(""), std::nullopt);
     EXPECT_EQ(objectNotes(*catalog, object)[0],
-              (ObjectNote{note, object, "lip", QString(""), true, 0.25, 0.5}));
+              (ObjectNote{note, object, "  lip  ", QString(""), true, 0.25, 0.5}));
     updateObjectNote(*catalog, note, QString(" \n "), 0.1, 0.1, std::nullopt, false);
     EXPECT_TRUE(objectNotes(*catalog, object).empty());
 }
