@@ -2,12 +2,15 @@
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
+#include "TessarinUI/Model/Collections/GalleryModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/NamePromptView.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -220,3 +223,20 @@ TEST_F(NamePromptCommit, EveryCanvasKindWritesItsChange) {
 }
 
 } // namespace
+
+// A collection's note is a mark: the open gallery's card shows it at once, and the grid is not read again.
+TEST_F(NamePromptCommit, AFolderNoteShowsOnTheOpenGallerysCardWithoutReadingTheGrid) {
+    model->part<WindowState>().setGalleryOpen(true);
+    ASSERT_EQ(model->part<GalleryModel>().galleryCards().size(), 1u);
+    int gridReads = 0;
+    QObject::connect(&model->part<SortModel>(), &SortModel::changed, [&gridReads](SortModel::Field field) {
+        if (field == SortModel::Field::cards)
+            ++gridReads;
+    });
+    EXPECT_TRUE(commit(FolderNote{1, ""}, "  From the 1962 dig \n"));
+    const FolderCard& card = model->part<GalleryModel>().galleryCards().at(0);
+    EXPECT_EQ(card.note, QString("From the 1962 dig"));
+    EXPECT_TRUE(card.noteVisible);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gridReads, 0);
+}

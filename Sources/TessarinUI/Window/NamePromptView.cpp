@@ -3,7 +3,6 @@
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
 #include "TessarinUI/Model/Record/RecordFormActions.h"
 
-#include "TessarinCatalog/Collections/FolderCards.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
@@ -16,6 +15,7 @@
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
+#include "TessarinUI/Model/Collections/GalleryModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
@@ -283,14 +283,7 @@ void NamePromptView::run(const QString& name) {
                    [&](const NewCollection&) { createCollection(model_, name); },
                    [&](const NewSubCollection& p) { createSubCollection(model_, name, p.parent); },
                    [&](const RenameCollection& p) { renameCollection(model_, p.id, name); },
-                   [&](const FolderNote& p) {
-                       try {
-                           setFolderNote(catalog, name, p.id);
-                           model_.part<CatalogChanges>().announce({{}, Change::membership});
-                       } catch (const std::exception& error) {
-                           failWith(QStringLiteral("The collection could not be changed: "), error);
-                       }
-                   },
+                   [&](const FolderNote& p) { model_.part<GalleryModel>().setFolderNote(name, p.id); },
                    [&](const RenameObject& p) {
                        try {
                            model_.library().renameObject(p.id, name, onDisk_ && onDisk_->isChecked());

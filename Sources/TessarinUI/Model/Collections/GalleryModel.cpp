@@ -66,6 +66,10 @@ void GalleryModel::setFolderColorLabel(std::optional<ColorLabel> label, qint64 f
     mark([&] { tessarin::setFolderColorLabel(model_.library().catalog(), label, folderId); });
 }
 
+void GalleryModel::setFolderNote(const QString& note, qint64 folderId) {
+    mark([&] { tessarin::setFolderNote(model_.library().catalog(), note, folderId); });
+}
+
 void GalleryModel::setFolderNoteVisible(bool visible, qint64 folderId) {
     mark([&] { tessarin::setFolderNoteVisible(model_.library().catalog(), visible, folderId); });
 }

@@ -32,6 +32,7 @@ public:
     void setFolderRating(int rating, qint64 folderId);
     void setFolderFlag(std::optional<Flag> flag, qint64 folderId);
     void setFolderColorLabel(std::optional<ColorLabel> label, qint64 folderId);
+    void setFolderNote(const QString& note, qint64 folderId);
     void setFolderNoteVisible(bool visible, qint64 folderId);
 
 signals:
