@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -127,6 +128,13 @@ TEST_F(EditChart, ClicksOnTheStageReadTheChartAndTheReadingIsKeptAsACardWithItsP
     EXPECT_FALSE(edit().keepReading(id, "  ", "2024-05-03", "", true));
     EXPECT_EQ(notice(), "A card needs a name, so it can be told from the next sitting's.");
     ASSERT_TRUE(edit().edit().exposureReading);
+
+    QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(stage, &returnKey);
+    EXPECT_EQ(model->part<WindowState>().referenceCardForm(),
+              (ReferenceCardForm{ReferenceCardForm::Mode::keep, id}))
+        << "Return keeps the reading as a card";
+    model->part<WindowState>().setReferenceCardForm(std::nullopt);
 
     chartChild<SheetButton>(view.panel(), "keepAsCard")->click();
     EXPECT_EQ(model->part<WindowState>().referenceCardForm(),

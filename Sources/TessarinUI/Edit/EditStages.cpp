@@ -17,10 +17,13 @@
 #include "TessarinUI/Shared/RotationControl.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextEdit>
 
 namespace tessarin {
 
@@ -96,12 +99,17 @@ ExposureStage::ExposureStage(AppModel& model, qint64 objectId, const ViewEnv& en
             field == F::rotationWorking || field == F::rotationKept)
             refresh();
         // These switch the crop framing on or off.
-        else if (field == F::exposurePointing || field == F::exposureReading || field == F::matteTool)
+        else if (field == F::exposurePointing || field == F::exposureReading || field == F::matteTool) {
             refresh();
-        else if (field == F::exposureCorners || field == F::detailTile || field == F::dustSpots ||
-                 field == F::dustTool || field == F::matteAdd || field == F::safetyCircle ||
-                 field == F::safetyCheck || field == F::showSafetyZone || field == F::clippingOverlay ||
-                 field == F::matteOverlay)
+            // A reading found by the button leaves the focus on no field, so Return can keep it.
+            if (field == F::exposureReading && model_.part<EditModel>().edit().exposureReading &&
+                isVisible() && !qobject_cast<QLineEdit*>(QApplication::focusWidget()) &&
+                !qobject_cast<QTextEdit*>(QApplication::focusWidget()))
+                setFocus(Qt::OtherFocusReason);
+        } else if (field == F::exposureCorners || field == F::detailTile || field == F::dustSpots ||
+                   field == F::dustTool || field == F::matteAdd || field == F::safetyCircle ||
+                   field == F::safetyCheck || field == F::showSafetyZone || field == F::clippingOverlay ||
+                   field == F::matteOverlay)
             update();
     });
     // Reset everything and the automatic set-up rewrite the photograph for seconds.
@@ -154,6 +162,16 @@ void ExposureStage::keyPressEvent(QKeyEvent* event) {
     if (event->modifiers() & Qt::ControlModifier && event->key() == Qt::Key_Z) {
         model_.part<UndoModel>().undo();
         return;
+    }
+    // Keeping a chart reading as a card is what Return does while the reading is shown.
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isReturn && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        const EditStepState& state = model_.part<EditModel>().edit();
+        if (state.exposureReading && !state.exposurePointing) {
+            model_.part<WindowState>().setReferenceCardForm(
+                ReferenceCardForm{ReferenceCardForm::Mode::keep, id_});
+            return;
+        }
     }
     PhotoStage::keyPressEvent(event);
 }
