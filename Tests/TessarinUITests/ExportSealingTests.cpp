@@ -150,9 +150,16 @@ TEST_F(ExportSealingTest, ARefusedSigningServiceLeavesThePictureAsWrittenAndSays
     EXPECT_TRUE(stub.requestsTo("/api/desktop/c2pa/sign").empty());
 }
 
+TEST_F(ExportSealingTest, AKeptTokenSealsWhileTheAccountIsNotRead) {
+    serveSigningConfiguration(200);
+    tokens->setToken(sealToken); // kept from an earlier sign-in; the account has not been read (offline)
+    ASSERT_FALSE(archive().archiveAccount());
+    const QString outcome = exportPicture();
+    EXPECT_TRUE(outcome.endsWith(". 1 sealed with Content Credentials.")) << outcome.toStdString();
+}
+
 TEST_F(ExportSealingTest, SignedOutRunsAskNothingOfTheArchive) {
     serveSigningConfiguration(200);
-    tokens->setToken(sealToken); // a token left behind does not count without an account
     const QString outcome = exportPicture();
     EXPECT_TRUE(outcome.endsWith(" to " + out + ".")) << outcome.toStdString();
     EXPECT_TRUE(stub.requestsTo("/api/desktop/c2pa/config").empty());

@@ -102,8 +102,9 @@ void ExportModel::runChosenExport(const QString& folder) {
     const LidoFiles lido = state_.exportLido;
     const QDateTime started = QDateTime::currentDateTime();
     ArchiveModel& archive = model_.part<ArchiveModel>();
-    const bool signedIn = archive.archiveAccount().has_value();
-    const std::optional<QString> token = signedIn ? archive.tokens().token() : std::nullopt;
+    // A kept token seals whether or not the account could be read this time (offline, say).
+    const std::optional<QString> token = archive.tokens().token();
+    const bool signedIn = token.has_value();
     QPointer<ExportModel> self(this);
     QPointer<QObject> guard(this);
     runInBackground(
