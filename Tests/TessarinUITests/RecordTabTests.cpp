@@ -445,14 +445,14 @@ TEST_F(RecordTabTest, TheTemplateMenuGroupsByThemeAndAlwaysOffersReadingOne) {
             texts << (action->isSeparator() ? "|" + action->text() : action->text());
         return texts;
     };
-    EXPECT_EQ(menuTexts(), QStringList({"|", "Read One from a File…"}));
+    EXPECT_EQ(menuTexts(), QStringList({"|", "&Read One from a File…"}));
     const qint64 abroad = savePreset(catalog(), std::nullopt, "Abroad", {{"site", "X"}});
     sql("UPDATE metadata_presets SET schema_id = 'another-theme' WHERE id = ?", {abroad});
     EXPECT_EQ(menuTexts(),
-              QStringList({"|Made under another theme", "Abroad", "|", "Read One from a File…"}));
+              QStringList({"|Made under another theme", "&Abroad", "|", "&Read One from a File…"}));
     savePreset(catalog(), std::nullopt, "plain", {{"site", "Y"}});
     EXPECT_EQ(menuTexts(),
-              QStringList({"plain", "|Made under another theme", "Abroad", "|", "Read One from a File…"}))
+              QStringList({"&plain", "|Made under another theme", "&Abroad", "|", "&Read One from a File…"}))
         << "a template of no theme belongs with every theme";
 }
 
