@@ -1,7 +1,8 @@
 // The sort grid's reads on a catalogue of 100,000 objects (CARD_BENCH_OBJECTS sets another count), beside the
 // bare reads they stand on: the default card query, the card query under a common and a rare search word, and
-// the collections with their counts, and the first page of the grid; as floors, the live ids alone and the
-// full-text match alone, each also printed beside the read it floors, with the ratio and the aim.
+// the collections with their counts, the first page of the grid and one card read again; as floors, the live
+// ids alone and the full-text match alone, each also printed beside the read it floors, with the ratio and
+// the aim.
 #include "BenchSupport.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
@@ -137,6 +138,15 @@ void BM_FirstPage(benchmark::State& state) {
     state.counters["aim_ms"] = 200;
 }
 
+// What the grid reads again after one object's record changed: that one card, wherever it stands.
+void BM_OneCard(benchmark::State& state) {
+    const Catalog& catalog = *fixture().catalog;
+    const std::vector<qint64> edited{objectCount() / 2 + 1};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cards(catalog, CardQuery(), edited));
+    state.counters["aim_ms"] = 2;
+}
+
 void BM_FloorMatch(benchmark::State& state, const char* term) {
     const Catalog& catalog = *fixture().catalog;
     for (auto _ : state)
@@ -164,6 +174,7 @@ void BM_CollectionCounts(benchmark::State& state) {
 BENCHMARK(BM_FloorLiveIds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardQueryDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneCard)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FloorMatch, common, "bronze*")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CardQuerySearch, common, "Bronze", "bronze*")
     ->Unit(benchmark::kMillisecond)

@@ -82,6 +82,22 @@ TEST_F(CardFactsIndexTest, EveryCardReadFromTheIndexEqualsTheSameCardsReadByKeyA
     EXPECT_FALSE(card(25002).originalAvailable);
 }
 
+// A card read alone seeks each relation table to its object; the grid's read walks the tables beside
+// its cards in id order, also when it reads them by name: each way, every card the same.
+TEST_F(CardFactsIndexTest, ACardReadAloneOrByNameEqualsTheSameCardInTheGridRead) {
+    const std::vector<ObjectCard> all = cards(*catalog, CardQuery());
+    CardQuery byName;
+    byName.order = CardQuery::Order::name;
+    const std::vector<ObjectCard> named = cards(*catalog, byName);
+    ASSERT_EQ(named.size(), all.size());
+    ASSERT_EQ(named[1].id, 100000) << "names do not follow the ids";
+    for (const ObjectCard& card : all) {
+        EXPECT_EQ(cards(*catalog, CardQuery(), std::vector<qint64>{card.id}), std::vector<ObjectCard>{card})
+            << card.id;
+        EXPECT_NE(std::find(named.begin(), named.end(), card), named.end()) << card.id;
+    }
+}
+
 // Texts that repeat from one row to the next (an import's date, flags, labels) are shared between
 // cards; runs broken by another text or by none must still give each card its own.
 TEST_F(CardFactsIndexTest, EachCardKeepsItsOwnDateFlagAndLabelWhereRowsRepeatThem) {

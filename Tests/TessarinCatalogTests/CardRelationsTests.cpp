@@ -6,11 +6,12 @@ using namespace tessarin;
 
 namespace {
 
-// The relations of a few objects, read by key and by whole-table passes: a large grid read takes
-// the passes, a few cards the keys, and both must give every card the same values.
+// The relations of a few objects with every kind of relation, among many that have the same kinds,
+// so that a walk over every object steps through each table and a walk over a few seeks past rows.
 class CardRelationsTest : public ObjectCatalogTest {
 protected:
     qint64 a = 0, b = 0, c = 0, other = 0, group = 0;
+    std::vector<qint64> crowd;
 
     void SetUp() override {
         a = addObject("a.jpg");
@@ -47,70 +48,83 @@ protected:
         sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'display-thumb', 'a-display'), "
             "(?, 'thumb', 'a-newer'), (?, 'thumb', 'b-1'), (?, 'thumb', 'b-2'), (?, 'preview', 'c-preview')",
             {a, a, b, b, c});
+        // Far more rows than a cursor steps over before it seeks, in every table.
+        for (int i = 0; i < 60; ++i) {
+            const qint64 id = addObject(QStringLiteral("crowd-%1.jpg").arg(i));
+            crowd.push_back(id);
+            setColumn(addObject(QStringLiteral("crowd-%1-side.jpg").arg(i)), "view_of", id);
+            sql("INSERT INTO object_notes (object_id, text, x, y) VALUES (?, 'chip', 0, 0)", {id});
+            calibrate(id, 10 + i);
+            sql("INSERT INTO adjustments (object_id, recipe_json) VALUES (?, ?)",
+                {id, QStringLiteral("{\"rotate\": %1}").arg(i)});
+            sql("INSERT INTO storage_refs (object_id, kind, locator, is_available) VALUES (?, 'local', '/c', "
+                "?)",
+                {id, i % 2});
+            sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'thumb', ?), (?, "
+                "'display-thumb', ?)",
+                {id, QStringLiteral("t-%1").arg(i), id, QStringLiteral("d-%1").arg(i)});
+        }
     }
 
-    CardRelations read(const std::optional<CardKeys>& keys) {
-        return catalog->writer().read([&](Connection& db) { return readCardRelations(db, keys); });
+    // The values of these objects, asked for in this (ascending) order from one set of cursors.
+    std::vector<CardRelationValues> read(const std::vector<qint64>& objects) {
+        return catalog->writer().read([&](Connection& db) {
+            CardRelations relations(db);
+            std::vector<CardRelationValues> values;
+            for (qint64 object : objects)
+                values.push_back(relations.of(object));
+            return values;
+        });
+    }
+
+    CardRelationValues crowdValues(int i) const {
+        return {1, 1, 10.0 + i, double(i), i % 2 != 0, QStringLiteral("d-%1").arg(i)};
     }
 };
 
-// Only the entries of these keys, so that a whole-table pass compares with a keyed one.
-template <typename Map> Map only(const Map& map, const std::vector<qint64>& keys) {
-    Map kept;
-    for (qint64 key : keys)
-        if (const auto found = map.find(key); found != map.end())
-            kept.insert(*found);
-    return kept;
-}
-
 } // namespace
 
-TEST_F(CardRelationsTest, KeyedAndWholeTablePassesAgree) {
-    const CardKeys keys{{a, b, c}, {group}};
-    const CardRelations keyed = read(keys);
-    EXPECT_EQ(keyed.fragmentCounts, (std::unordered_map<qint64, int>{{group, 2}}));
-    EXPECT_EQ(keyed.viewCounts, (std::unordered_map<qint64, int>{{a, 1}}));
-    EXPECT_EQ(keyed.noteCounts, (std::unordered_map<qint64, int>{{a, 2}}));
-    EXPECT_EQ(keyed.pxPerMm, (std::unordered_map<qint64, double>{{b, 8}, {c, 5}}));
-    EXPECT_EQ(keyed.turns, (std::unordered_map<qint64, double>{{b, 90}}));
-    EXPECT_EQ(keyed.available, (std::unordered_map<qint64, bool>{{a, true}, {b, false}}));
-    EXPECT_EQ(keyed.thumbPaths, (std::unordered_map<qint64, QString>{{a, "a-display"}, {b, "b-2"}}));
-
-    const CardRelations whole = read(std::nullopt);
-    EXPECT_EQ(only(whole.fragmentCounts, keys.fragmentGroups), keyed.fragmentCounts);
-    EXPECT_EQ(only(whole.viewCounts, keys.objects), keyed.viewCounts);
-    EXPECT_EQ(only(whole.noteCounts, keys.objects), keyed.noteCounts);
-    EXPECT_EQ(only(whole.pxPerMm, keys.objects), keyed.pxPerMm);
-    EXPECT_EQ(only(whole.turns, keys.objects), keyed.turns);
-    EXPECT_EQ(only(whole.available, keys.objects), keyed.available);
-    EXPECT_EQ(only(whole.thumbPaths, keys.objects), keyed.thumbPaths);
-    EXPECT_EQ(whole.noteCounts.at(other), 1) << "the whole-table pass reads every object";
+TEST_F(CardRelationsTest, EachObjectGetsItsOwnValues) {
+    const std::vector<CardRelationValues> values = read({a, b, c, other});
+    EXPECT_EQ(values[0], (CardRelationValues{1, 2, std::nullopt, std::nullopt, true, "a-display"}));
+    EXPECT_EQ(values[1], (CardRelationValues{0, 0, 8.0, 90.0, false, "b-2"}));
+    EXPECT_EQ(values[2], (CardRelationValues{0, 0, 5.0, std::nullopt, true, std::nullopt}));
+    EXPECT_EQ(values[3], (CardRelationValues{0, 1, 4.0, std::nullopt, true, std::nullopt}));
 }
 
-TEST_F(CardRelationsTest, NoKeysReadNothing) {
-    const CardRelations none = read(CardKeys{});
-    EXPECT_TRUE(none.fragmentCounts.empty() && none.viewCounts.empty() && none.noteCounts.empty() &&
-                none.pxPerMm.empty() && none.turns.empty() && none.available.empty() &&
-                none.thumbPaths.empty());
-}
+// Every object in turn steps through each table; a few far apart seek; absent ids between them (dense
+// or far beyond the last id) are passed over; each way gives every object the same values.
+TEST_F(CardRelationsTest, WalkingEveryObjectOrSkippingMostGivesTheSameValues) {
+    const qint64 last = value("SELECT max(id) FROM objects").toInt();
+    std::vector<qint64> every;
+    for (qint64 id = 1; id <= last; ++id)
+        every.push_back(id);
+    const std::vector<CardRelationValues> all = read(every);
+    auto valuesOf = [&](qint64 id) { return all[size_t(id - 1)]; };
+    for (size_t i = 0; i < crowd.size(); ++i)
+        EXPECT_EQ(valuesOf(crowd[i]), crowdValues(int(i))) << i;
 
-// Many keys take one pass over the whole table that keeps only theirs; the keys need not exist, so a
-// few real objects among thousands of absent ids show that the pass keeps exactly the listed ones,
-// whether the ids are dense (kept in a bitmap) or far apart (kept in a set).
-TEST_F(CardRelationsTest, ManyKeysPassTheWholeTableAndKeepOnlyTheirs) {
-    const CardKeys few{{a, b}, {group}};
-    const CardRelations keyed = read(few);
-    for (const qint64 firstAbsent : {qint64(100000), qint64(1) << 40}) {
-        CardKeys many = few;
-        for (qint64 i = 0; i < 6000; ++i)
-            many.objects.push_back(firstAbsent + i * 3);
-        const CardRelations whole = read(many);
-        EXPECT_EQ(whole.viewCounts, keyed.viewCounts) << firstAbsent;
-        EXPECT_EQ(whole.noteCounts, keyed.noteCounts) << "c and other have notes but are not listed";
-        EXPECT_EQ(whole.pxPerMm, keyed.pxPerMm);
-        EXPECT_EQ(whole.turns, keyed.turns);
-        EXPECT_EQ(whole.available, keyed.available);
-        EXPECT_EQ(whole.thumbPaths, keyed.thumbPaths);
-        EXPECT_EQ(whole.fragmentCounts, keyed.fragmentCounts);
+    const std::vector<std::vector<qint64>> walks = {
+        {a},
+        {b, crowd[0], crowd[59]},
+        {c, crowd[3], crowd[4], crowd[40], crowd[41], last + 1},
+        {a, last + 2, qint64(1) << 40},
+        {other, crowd[20], crowd[20] + 1000, crowd[20] + 2000},
+    };
+    for (const std::vector<qint64>& walk : walks) {
+        const std::vector<CardRelationValues> values = read(walk);
+        for (size_t i = 0; i < walk.size(); ++i)
+            EXPECT_EQ(values[i], walk[i] <= last ? valuesOf(walk[i]) : CardRelationValues()) << walk[i];
     }
+}
+
+TEST_F(CardRelationsTest, FragmentCountsOfTheAskedGroupsOnly) {
+    const std::vector<std::pair<qint64, int>> none;
+    const std::vector<std::pair<qint64, int>> counted{{group, 2}};
+    catalog->writer().read([&](Connection& db) {
+        EXPECT_EQ(fragmentCounts(db, {}), none);
+        EXPECT_EQ(fragmentCounts(db, {group + 7}), none);
+        EXPECT_EQ(fragmentCounts(db, {group + 7, group, group, 0}), counted)
+            << "trashed pieces are not counted, and each group comes once";
+    });
 }

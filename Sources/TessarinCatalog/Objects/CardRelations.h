@@ -1,39 +1,49 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tessarin {
 
 class Connection;
 
-// The values of the sort grid's cards that live in other tables than `objects`, read in one pass
-// per table keyed by object id (fragment counts keyed by fragment group).
-struct CardRelations {
-    std::unordered_map<qint64, int> fragmentCounts;
-    std::unordered_map<qint64, int> viewCounts;
-    std::unordered_map<qint64, int> noteCounts;
+// The values of one card that live in other tables than `objects`.
+struct CardRelationValues {
+    int viewCount = 0;
+    int noteCount = 0;
     // Px/mm of the latest calibration, present only when that one is metric-valid and above 0.
-    std::unordered_map<qint64, double> pxPerMm;
-    std::unordered_map<qint64, double> turns;
-    std::unordered_map<qint64, bool> available;
-    std::unordered_map<qint64, QString> thumbPaths;
+    std::optional<double> pxPerMm;
+    std::optional<double> turn;
+    bool available = true;
+    std::optional<QString> thumbPath;
 
-    template <typename Map> static auto find(const Map& map, qint64 key) {
-        const auto found = map.find(key);
-        return found == map.end() ? std::nullopt : std::optional(found->second);
-    }
+    bool operator==(const CardRelationValues&) const = default;
 };
 
-// Which objects the passes read: every one, or only the listed objects and fragment groups.
-struct CardKeys {
-    std::vector<qint64> objects;
-    std::vector<qint64> fragmentGroups;
+// The sort grid's relation tables, each walked in object order beside the cards it completes: a card
+// costs a step or two per table instead of a look-up in a map built from the whole table, and a card
+// far ahead of a cursor makes it seek through the table's index, so that a few cards read only
+// their own rows. Runs inside the caller's read, so that the relations and the cards come from one
+// snapshot, and lives no longer than that read.
+class CardRelations {
+public:
+    explicit CardRelations(Connection& db);
+    ~CardRelations();
+    CardRelations(const CardRelations&) = delete;
+    CardRelations& operator=(const CardRelations&) = delete;
+
+    // The values of one object; objects are asked for in ascending id order.
+    CardRelationValues of(qint64 object);
+
+private:
+    struct Cursors;
+    std::unique_ptr<Cursors> cursors_;
 };
 
-// Runs inside the caller's read, so that the relations and the cards come from one snapshot.
-CardRelations readCardRelations(Connection& db, const std::optional<CardKeys>& keys);
+// The live members of each of these fragment groups that has any, ascending by group.
+std::vector<std::pair<qint64, int>> fragmentCounts(Connection& db, std::vector<qint64> groups);
 
 } // namespace tessarin

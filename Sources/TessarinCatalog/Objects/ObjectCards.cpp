@@ -338,21 +338,43 @@ void readCard(const Statement& row, LightGrader& grader, CardTexts& texts, ReadC
 }
 
 // Fills in the values held in other tables, the light and, for the width and height orders, the side.
-void complete(ObjectCard& card, CardFacts& read, CardRelations& relations, CardQuery::Order order,
-              LightGrader& grader) {
-    if (card.fragmentGroup)
-        card.fragmentCount = CardRelations::find(relations.fragmentCounts, *card.fragmentGroup).value_or(0);
-    card.viewCount = CardRelations::find(relations.viewCounts, card.id).value_or(0);
-    card.noteCount = CardRelations::find(relations.noteCounts, card.id).value_or(0);
-    card.originalAvailable = CardRelations::find(relations.available, card.id).value_or(true);
-    if (const auto thumb = relations.thumbPaths.find(card.id); thumb != relations.thumbPaths.end())
-        card.thumbPath = std::move(thumb->second);
-    const std::optional<double> pxPerMm = CardRelations::find(relations.pxPerMm, card.id);
-    const std::optional<double> full =
-        fullSize(pxPerMm, read.width, read.height, CardRelations::find(relations.turns, card.id));
+void complete(ObjectCard& card, CardFacts& read, CardRelationValues relations, int fragmentCount,
+              CardQuery::Order order, LightGrader& grader) {
+    card.fragmentCount = fragmentCount;
+    card.viewCount = relations.viewCount;
+    card.noteCount = relations.noteCount;
+    card.originalAvailable = relations.available;
+    card.thumbPath = std::move(relations.thumbPath);
+    const std::optional<double> full = fullSize(relations.pxPerMm, read.width, read.height, relations.turn);
     card.light = grader.light(read.fileKind, full);
     if (order == CardQuery::Order::width || order == CardQuery::Order::height)
-        read.side = sideMm(extracted(read.sizeFacts, 4), pxPerMm, order == CardQuery::Order::width);
+        read.side = sideMm(extracted(read.sizeFacts, 4), relations.pxPerMm, order == CardQuery::Order::width);
+}
+
+// Completes every card from the relation tables, walking the cards in id order beside the tables.
+void completeAll(Connection& db, ReadCards& read, CardQuery::Order order, LightGrader& grader) {
+    std::vector<ObjectCard>& cards = read.cards;
+    std::vector<qint64> groups;
+    for (const ObjectCard& card : cards)
+        if (card.fragmentGroup)
+            groups.push_back(*card.fragmentGroup);
+    const std::vector<std::pair<qint64, int>> counts = fragmentCounts(db, std::move(groups));
+    auto countOf = [&counts](const std::optional<qint64>& group) {
+        if (!group)
+            return 0;
+        const auto found = std::lower_bound(counts.begin(), counts.end(), std::pair(*group, 0));
+        return found != counts.end() && found->first == *group ? found->second : 0;
+    };
+
+    std::vector<size_t> byId(cards.size());
+    std::iota(byId.begin(), byId.end(), size_t(0));
+    auto idBefore = [&cards](size_t a, size_t b) { return cards[a].id < cards[b].id; };
+    if (!std::is_sorted(byId.begin(), byId.end(), idBefore))
+        std::sort(byId.begin(), byId.end(), idBefore);
+    CardRelations relations(db);
+    for (size_t i : byId)
+        complete(cards[i], read.facts[i], relations.of(cards[i].id), countOf(cards[i].fragmentGroup), order,
+                 grader);
 }
 
 bool orderedByDate(CardQuery::Order order) {
@@ -376,21 +398,6 @@ void orderByDate(ReadCards& read, bool oldestFirst) {
         return oldestFirst ? cards[a].createdAt < cards[b].createdAt
                            : cards[b].createdAt < cards[a].createdAt;
     });
-}
-
-// The read cards' relations: every object's when the read took every card.
-std::optional<CardKeys> relationKeys(const std::vector<ObjectCard>& read, bool everyCard) {
-    if (everyCard)
-        return std::nullopt;
-    CardKeys keys;
-    std::set<qint64> groups;
-    for (const ObjectCard& card : read) {
-        keys.objects.push_back(card.id);
-        if (card.fragmentGroup)
-            groups.insert(*card.fragmentGroup);
-    }
-    keys.fragmentGroups.assign(groups.begin(), groups.end());
-    return keys;
 }
 
 // The live objects in every place the level query names and below; empty when none matches.
@@ -508,9 +515,7 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
             while (statement->step())
                 readCard(*statement, grader, texts, result);
         }
-        CardRelations relations = readCardRelations(db, relationKeys(result.cards, unfiltered));
-        for (size_t i = 0; i < result.cards.size(); ++i)
-            complete(result.cards[i], result.facts[i], relations, query.order, grader);
+        completeAll(db, result, query.order, grader);
         return result;
     });
 
