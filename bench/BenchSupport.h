@@ -2,6 +2,8 @@
 // Helpers the benchmarks share: peak memory from a reset high-water mark, and a figure's ratio to
 // the floor or anchor printed beside it in the same run.
 
+#include "TessarinCore/Picture/LargeBuffers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,3 +51,16 @@ inline void reportAnchor(benchmark::State& state, const std::string& name, doubl
 }
 
 } // namespace bench
+
+// A benchmark's main under the program's own memory settings, so that a peak it prints is the
+// program's and not what another allocator setting would keep.
+#define TESSARIN_BENCHMARK_MAIN()                                                                            \
+    int main(int argc, char** argv) {                                                                        \
+        tessarin::holdFreedPictureMemoryBriefly();                                                           \
+        benchmark::Initialize(&argc, argv);                                                                  \
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))                                              \
+            return 1;                                                                                        \
+        benchmark::RunSpecifiedBenchmarks();                                                                 \
+        benchmark::Shutdown();                                                                               \
+        return 0;                                                                                            \
+    }

@@ -2,6 +2,7 @@
 // `vips icc_transform` through the card's written ICC profile: both read the same JPEG and write a
 // JPEG of quality 92.
 
+#include "BenchSupport.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/ICCProfile.h"
 #include "TessarinCore/Picture/Picture.h"
@@ -72,28 +73,32 @@ double peakMiB() {
     return usage.ru_maxrss / 1024.0;
 }
 
+// The vips command applying the same card profile to the same picture: the anchor, best of three.
+double vipsIccTransformCommandMs() {
+    const QString out = folder().filePath("vips.jpg");
+    return bench::bestMs(3, [&] {
+        QProcess::execute(QStringLiteral("vips"),
+                          {QStringLiteral("icc_transform"), cameraJpeg(), out + "[Q=92]",
+                           QStringLiteral("srgb"), QStringLiteral("--input-profile"), cardProfile(),
+                           QStringLiteral("--embedded=false")});
+    });
+}
+
 void DevelopWithCardProfile(benchmark::State& state) {
     CalibratedDevelop::Development development;
     development.original = cameraJpeg();
     development.card = card();
     const QString out = folder().filePath("developed.jpg");
+    const double anchorMs = vipsIccTransformCommandMs();
     for (auto _ : state) {
         std::optional<LinearImage> developed = CalibratedDevelop::image(development);
         writePicture(std::move(*developed).intoPicture(), out, PictureFileType::jpeg, 0.92);
     }
     state.counters["peak_MiB"] = peakMiB();
+    bench::reportAnchor(state, "vips_icc_transform_ms", anchorMs);
+    state.counters["aim_ratio"] = 1.3;
 }
 BENCHMARK(DevelopWithCardProfile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void VipsIccTransformCommand(benchmark::State& state) {
-    const QString out = folder().filePath("vips.jpg");
-    for (auto _ : state)
-        QProcess::execute(QStringLiteral("vips"),
-                          {QStringLiteral("icc_transform"), cameraJpeg(), out + "[Q=92]",
-                           QStringLiteral("srgb"), QStringLiteral("--input-profile"), cardProfile(),
-                           QStringLiteral("--embedded=false")});
-}
-BENCHMARK(VipsIccTransformCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Exporting objects photographed at 6000 × 4000 as JPEG pictures with their XMP records: the time
-// per object and the peak memory of the export, beside the anchor of libvips turning the same
-// original into an sRGB JPEG in this process.
+// per object and the peak resident memory of the process while it exports (VmHWM, reset after the
+// library is made), beside the anchor of the `vips icc_transform` command turning the same original
+// into an sRGB JPEG, timed in the same run.
 
 #include "BenchSupport.h"
 #include "TessarinCatalog/Export/ExportDispatch.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <map>
@@ -75,9 +77,8 @@ const Filled& filledLibrary(int count) {
 // What libvips alone does for the same picture: decode, turn into sRGB, encode at quality 92.
 double vipsAnchorMs(const QString& original, const QString& to) {
     return bench::bestMs(3, [&] {
-        vips::VImage::new_from_file(original.toUtf8().constData())
-            .icc_transform("srgb")
-            .jpegsave(to.toUtf8().constData(), vips::VImage::option()->set("Q", 92));
+        QProcess::execute(QStringLiteral("vips"), {QStringLiteral("icc_transform"), original,
+                                                   to + QStringLiteral("[Q=92]"), QStringLiteral("srgb")});
     });
 }
 
@@ -99,10 +100,11 @@ void ExportJpegWithRecords(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     bench::reportAnchor(state, "vips_ms_per_object", anchorMs, double(ids.size()));
     state.counters["peak_MiB"] = bench::peakResidentMiB();
+    state.counters["aim_peak_MiB"] = 512;
 }
 
 } // namespace
 
 BENCHMARK(ExportJpegWithRecords)->Arg(100)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+TESSARIN_BENCHMARK_MAIN()

@@ -1,7 +1,9 @@
 // The whole photograph import (hash, camera facts, preview, thumbnail, colours, feature print and
 // catalogue rows) of a folder of generated 24-megapixel camera JPEGs, against `vips thumbnail` of the
-// same files to the thumbnail size as the floor of what libvips itself does. The number of files is
-// 200, or TESSARIN_IMPORT_BENCH_FILES.
+// same files to the thumbnail size as the floor of what libvips itself does, and against the same
+// work done by the commands (`vips thumbnail` to the preview, the preview to the thumbnail,
+// `sha256sum`). Peak: the process's resident high-water mark over the import alone. The number of
+// files is 200, or TESSARIN_IMPORT_BENCH_FILES.
 
 #include "BenchSupport.h"
 #include "TessarinCatalog/Catalog.h"
@@ -69,6 +71,22 @@ void ThumbnailFloorAndWholeImport(benchmark::State& state) {
                                QString::number(thumbMaxPixel)});
         const double floorMs = double(floorTimer.nsecsElapsed()) / 1e6 / files.size();
 
+        QElapsedTimer sameWorkTimer;
+        sameWorkTimer.start();
+        const QString preview = out.filePath(QStringLiteral("p.jpg"));
+        for (const QString& file : files) {
+            QProcess::execute(QStringLiteral("vips"),
+                              {QStringLiteral("thumbnail"), file, preview, QString::number(previewMaxPixel)});
+            QProcess::execute(QStringLiteral("vips"),
+                              {QStringLiteral("thumbnail"), preview, out.filePath(QStringLiteral("t.jpg")),
+                               QString::number(thumbMaxPixel)});
+            QProcess process;
+            process.setStandardOutputFile(QProcess::nullDevice());
+            process.start(QStringLiteral("sha256sum"), {file});
+            process.waitForFinished();
+        }
+        const double sameWorkMs = double(sameWorkTimer.nsecsElapsed()) / 1e6 / files.size();
+
         QTemporaryDir root;
         const auto library = TessarinLibrary::open(root.path(), true);
         bench::resetPeakResident(); // the generated files are not the import's
@@ -82,6 +100,9 @@ void ThumbnailFloorAndWholeImport(benchmark::State& state) {
         state.counters["floor_ms_per_file"] = floorMs;
         state.counters["import_ms_per_file"] = importMs;
         state.counters["ratio"] = importMs / floorMs;
+        state.counters["same_work_ms_per_file"] = sameWorkMs;
+        state.counters["ratio_same_work"] = importMs / sameWorkMs;
+        state.counters["aim_peak_MiB"] = 384;
         state.counters["peak_MiB"] = bench::peakResidentMiB();
         state.counters["files"] = double(files.size());
     }
@@ -90,4 +111,4 @@ BENCHMARK(ThumbnailFloorAndWholeImport)->Unit(benchmark::kSecond)->UseRealTime()
 
 } // namespace
 
-BENCHMARK_MAIN();
+TESSARIN_BENCHMARK_MAIN()

@@ -276,4 +276,4 @@ BENCHMARK(calibrateBoard)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+TESSARIN_BENCHMARK_MAIN()

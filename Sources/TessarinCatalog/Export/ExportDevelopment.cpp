@@ -38,6 +38,10 @@ bool isDigest(const QString& text) {
     });
 }
 
+bool isUntouched(const CalibratedDevelop::Development& development) {
+    return !development.card && development.presentation.isChartTrue() && development.dust.empty();
+}
+
 // The picture as the camera gave it, turned: for an object with neither card, look nor dust.
 std::optional<LinearImage> untouched(const QString& original, double rotation) {
     LinearImage picture = LinearImage::of(ChartReader::decoded(original));
@@ -47,11 +51,9 @@ std::optional<LinearImage> untouched(const QString& original, double rotation) {
 }
 
 std::optional<LinearImage> developedAsShown(const TessarinLibrary& library, qint64 objectId,
-                                            const QString& original) {
-    CalibratedDevelop::Development development = developmentOf(library.catalog(), objectId, original);
-    development.presentation = development.presentation.tidied();
-    if (!development.card && development.presentation.isChartTrue() && development.dust.empty())
-        return untouched(original, development.rotation);
+                                            CalibratedDevelop::Development development) {
+    if (isUntouched(development))
+        return untouched(development.original, development.rotation);
     // No develop cache: a cache brings its picture down to its longest side, and an export is made at
     // the original's full size. The matte is still sought on the picture brought down to 1600 pixels.
     development.matteWindows = matteWindows(library, objectId);
@@ -127,29 +129,90 @@ ExportDevelopment placedInCrop(LinearImage picture, const std::optional<CropSqua
     return result;
 }
 
-std::optional<ExportDevelopment> exportDevelopment(const TessarinLibrary& library, qint64 objectId,
-                                                   bool scaleBar) {
+namespace {
+
+// What the export of an object starts from: its original, verified, and how it is shown.
+struct ExportSource {
+    QString original;
+    CalibratedDevelop::Development development;
+    std::optional<std::pair<double, double>> preview;
+    std::optional<CropSquare> square;
+    // The calibration of the scale bar to burn in, when one is asked for and the object has one.
+    std::optional<Calibration> barCalibration;
+};
+
+std::optional<ExportSource> exportSource(const TessarinLibrary& library, qint64 objectId, bool scaleBar) {
     const Catalog& catalog = library.catalog();
     const std::optional<QString> original = originalPath(catalog, objectId);
     if (!original)
         return std::nullopt;
     verifyOriginal(library, objectId, original);
-    std::optional<LinearImage> picture = developedAsShown(library, objectId, *original);
+    ExportSource source{*original, developmentOf(catalog, objectId, *original),
+                        previewSize(library, objectId), crop(catalog, objectId), std::nullopt};
+    source.development.presentation = source.development.presentation.tidied();
+    if (scaleBar && source.preview)
+        if (std::optional<Calibration> calibrated = calibration(catalog, objectId);
+            calibrated && calibrated->isMetricValid)
+            source.barCalibration = std::move(calibrated);
+    return source;
+}
+
+std::optional<ExportDevelopment> developedFrom(const TessarinLibrary& library, qint64 objectId,
+                                               const ExportSource& source) {
+    std::optional<LinearImage> picture = developedAsShown(library, objectId, source.development);
     if (!picture || picture->isEmpty())
         return std::nullopt;
-
-    const std::optional<std::pair<double, double>> preview = previewSize(library, objectId);
-    const std::optional<CropSquare> square = crop(catalog, objectId);
     ExportDevelopment result =
-        placedInCrop(std::move(*picture), square, preview ? std::optional(preview->first) : std::nullopt);
+        placedInCrop(std::move(*picture), source.square,
+                     source.preview ? std::optional(source.preview->first) : std::nullopt);
+    if (source.barCalibration) {
+        const double pxPerMm = source.barCalibration->pxPerMm * result.masterPixelsPerPreviewPixel /
+                               objectFactorOrOne(library.catalog(), objectId);
+        burnInScaleBar(result.image, pxPerMm);
+    }
+    return result;
+}
 
-    if (scaleBar && preview) {
-        const std::optional<Calibration> calibrated = calibration(catalog, objectId);
-        if (calibrated && calibrated->isMetricValid) {
-            const double pxPerMm = calibrated->pxPerMm * result.masterPixelsPerPreviewPixel /
-                                   objectFactorOrOne(catalog, objectId);
-            burnInScaleBar(result.image, pxPerMm);
-        }
+// The original itself, streamed as 8-bit sRGB, when the export shows it unchanged: not turned, cut
+// or marked, in a colour form that streams.
+std::optional<ExportDevelopment> streamedFrom(const ExportSource& source) {
+    const bool unchanged = isUntouched(source.development) &&
+                           std::abs(source.development.rotation) <= 0.0005 &&
+                           !(source.square && source.preview) && !source.barCalibration;
+    if (!unchanged)
+        return std::nullopt;
+    Picture picture = LinearImage::srgbOfFile(source.original);
+    if (picture.isNull())
+        return std::nullopt;
+    ExportDevelopment result;
+    result.extentWidth = picture.width();
+    result.extentHeight = picture.height();
+    if (source.preview && source.preview->first > 0)
+        result.masterPixelsPerPreviewPixel = picture.width() / source.preview->first;
+    result.srgb = std::move(picture);
+    return result;
+}
+
+} // namespace
+
+std::optional<ExportDevelopment> exportDevelopment(const TessarinLibrary& library, qint64 objectId,
+                                                   bool scaleBar) {
+    const std::optional<ExportSource> source = exportSource(library, objectId, scaleBar);
+    return source ? developedFrom(library, objectId, *source) : std::nullopt;
+}
+
+std::optional<ExportDevelopment> exportSrgbDevelopment(const TessarinLibrary& library, qint64 objectId,
+                                                       bool scaleBar) {
+    const std::optional<ExportSource> source = exportSource(library, objectId, scaleBar);
+    if (!source)
+        return std::nullopt;
+    if (std::optional<ExportDevelopment> streamed = streamedFrom(*source))
+        return streamed;
+    std::optional<ExportDevelopment> result = developedFrom(library, objectId, *source);
+    if (result) {
+        // The floats go as soon as the 8-bit picture is made: the JPEG is encoded without them.
+        result->srgb = result->image.toPicture();
+        result->image = {};
     }
     return result;
 }

@@ -3,6 +3,7 @@
 #include "TessarinCore/Error.h"
 #include "TessarinCore/Geometry/Point.h"
 #include "TessarinCore/Picture/LinearImage.h"
+#include "TessarinCore/Picture/Picture.h"
 
 #include <QString>
 #include <optional>
@@ -18,8 +19,10 @@ struct CropSquare;
 // A developed export picture, and where it lies in the full-size picture relative to the preview
 // the object's scale, box and crop were set on.
 struct ExportDevelopment {
-    // Empty when only the geometry is known.
+    // Empty when only the geometry is known, and in a development made as 8-bit sRGB.
     LinearImage image;
+    // The development as 8-bit sRGB, from exportSrgbDevelopment only.
+    Picture srgb;
     double extentWidth = 0;
     double extentHeight = 0;
     // Full-size pixels per preview pixel; 1 without a preview.
@@ -27,6 +30,8 @@ struct ExportDevelopment {
     // Position of the exported picture's top-left corner in the uncropped development, y from the
     // top; (0, 0) without a crop.
     Point cropOrigin;
+
+    bool hasPicture() const { return !image.isEmpty() || !srgb.isNull(); }
 };
 
 // The original's bytes differ from those imported.
@@ -56,6 +61,11 @@ std::optional<std::pair<double, double>> previewSize(const TessarinLibrary& libr
 // original or when it cannot be decoded. Throws OriginalChanged and catalogue errors.
 std::optional<ExportDevelopment> exportDevelopment(const TessarinLibrary& library, qint64 objectId,
                                                    bool scaleBar);
+// The same development as 8-bit sRGB, for a JPEG, in `srgb`: an original shown unchanged streams from
+// its file (to be read once) instead of being held in floats; any other development leaves its floats
+// once encoded.
+std::optional<ExportDevelopment> exportSrgbDevelopment(const TessarinLibrary& library, qint64 objectId,
+                                                       bool scaleBar);
 std::optional<LinearImage> exportPicture(const TessarinLibrary& library, qint64 objectId, bool scaleBar);
 
 // The developed picture cut to the crop square (given in preview pixels, y from the top) scaled by

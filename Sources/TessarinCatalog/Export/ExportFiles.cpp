@@ -69,13 +69,16 @@ std::vector<Exporters::LidoResource> writeLidoPictures(const TessarinLibrary& li
         return resources;
     report(base + (tiff ? QStringLiteral(".tiff") : QStringLiteral(".jpg")),
            QStringLiteral("Developing the photograph as it is shown"), 0);
-    std::optional<ExportDevelopment> development = exportDevelopment(library, record.objectId, scaleBar);
-    if (!development || development->image.isEmpty())
+    // The TIFF needs the development's floats; a JPEG alone is made as 8-bit sRGB.
+    std::optional<ExportDevelopment> development =
+        tiff ? exportDevelopment(library, record.objectId, scaleBar)
+             : exportSrgbDevelopment(library, record.objectId, scaleBar);
+    if (!development || !development->hasPicture())
         return resources;
     const std::optional<ImageScaleMetadata> ism =
         imageScaleMetadata(library.catalog(), record.objectId, *development);
-    const qint64 width = development->image.width;
-    const qint64 height = development->image.height;
+    const qint64 width = qint64(development->extentWidth);
+    const qint64 height = qint64(development->extentHeight);
     const QString xmp = Exporters::toXmp(record, ism ? &*ism : nullptr);
     const std::optional<double> ppi = ism ? std::optional<double>(ism->pixelsPerInch()) : std::nullopt;
     if (tiff) {
@@ -92,7 +95,7 @@ std::vector<Exporters::LidoResource> writeLidoPictures(const TessarinLibrary& li
     if (jpeg) {
         const QString name = base + QStringLiteral(".jpg");
         report(name, QStringLiteral("Writing the JPEG in sRGB at full size"), 0.5);
-        writeSrgbJpeg(development->image, dir.filePath(name), xmp, ppi);
+        writeDevelopedJpeg(*development, dir.filePath(name), xmp, ppi);
         if (const std::optional<QString> original = originalPath(library.catalog(), record.objectId))
             copyCameraFacts(*original, dir.filePath(name));
         sealWritten(library, dir.filePath(name), ImageExportFormat::jpeg, record.objectId, ism);

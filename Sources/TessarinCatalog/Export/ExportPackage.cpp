@@ -58,8 +58,8 @@ std::optional<ImageScaleMetadata> predictedScale(const TessarinLibrary& library,
 std::optional<QByteArray> developedAccessCopy(const TessarinLibrary& library, qint64 id,
                                               const ExportRecord& record, const QDir& dir,
                                               const QString& base, bool scaleBar) {
-    std::optional<ExportDevelopment> development = exportDevelopment(library, id, scaleBar);
-    if (!development || development->image.isEmpty())
+    std::optional<ExportDevelopment> development = exportSrgbDevelopment(library, id, scaleBar);
+    if (!development || !development->hasPicture())
         return std::nullopt;
     const std::optional<ImageScaleMetadata> ism = imageScaleMetadata(library.catalog(), id, *development);
     const QString temporary =
@@ -68,7 +68,7 @@ std::optional<QByteArray> developedAccessCopy(const TessarinLibrary& library, qi
     const std::optional<double> ppi = ism ? std::optional<double>(ism->pixelsPerInch()) : std::nullopt;
     std::optional<QByteArray> bytes;
     try {
-        writeSrgbJpeg(development->image, temporary, Exporters::toXmp(record, ism ? &*ism : nullptr), ppi);
+        writeSrgbJpeg(development->srgb, temporary, Exporters::toXmp(record, ism ? &*ism : nullptr), ppi);
         development.reset();
         QFile file(temporary);
         if (!file.open(QIODevice::ReadOnly))

@@ -95,13 +95,21 @@ bool isOurSidecar(const QString& path) {
     return head.contains(QStringLiteral("xmlns:tessarin=\"") + Exporters::ownNamespaceUri() + '"');
 }
 
-void writeExportPicture(const LinearImage& image, ImageExportFormat format, const QString& to,
+void writeDevelopedJpeg(const ExportDevelopment& development, const QString& to,
+                        const std::optional<QString>& xmp, std::optional<double> ppi) {
+    if (!development.srgb.isNull())
+        writeSrgbJpeg(development.srgb, to, xmp, ppi);
+    else
+        writeSrgbJpeg(development.image, to, xmp, ppi);
+}
+
+void writeExportPicture(const ExportDevelopment& development, ImageExportFormat format, const QString& to,
                         bool sixteenBits, const std::optional<QString>& xmp, std::optional<double> ppi,
                         int tiffCompression) {
     if (format == ImageExportFormat::tiff)
-        writeAdobeRgbTiff(image, to, sixteenBits, xmp, ppi, tiffCompression);
+        writeAdobeRgbTiff(development.image, to, sixteenBits, xmp, ppi, tiffCompression);
     else
-        writeSrgbJpeg(image, to, xmp, ppi);
+        writeDevelopedJpeg(development, to, xmp, ppi);
 }
 
 void writeImage(const TessarinLibrary& library, qint64 id, const QString& original, ImageExportFormat format,
@@ -115,15 +123,17 @@ void writeImage(const TessarinLibrary& library, qint64 id, const QString& origin
     const QString pictureName = QFileInfo(picture).fileName();
     if (report)
         report(pictureName, developingStep(scaleBar), 0);
-    std::optional<ExportDevelopment> development = exportDevelopment(library, id, scaleBar);
-    if (!development || development->image.isEmpty())
+    std::optional<ExportDevelopment> development = format == ImageExportFormat::jpeg
+                                                       ? exportSrgbDevelopment(library, id, scaleBar)
+                                                       : exportDevelopment(library, id, scaleBar);
+    if (!development || !development->hasPicture())
         throw PictureFileError(PictureFileError::Case::fileReadCorruptFile, original);
     const std::optional<ImageScaleMetadata> ism = imageScaleMetadata(library.catalog(), id, *development);
     if (report)
         report(pictureName, imageExportFormat::writingStep(format), 0.5);
     const QString xmp = Exporters::toXmp(record, ism ? &*ism : nullptr);
     const std::optional<double> ppi = ism ? std::optional<double>(ism->pixelsPerInch()) : std::nullopt;
-    writeExportPicture(development->image, format, picture, sourceHasMoreThan8Bits(original), xmp, ppi, 5);
+    writeExportPicture(*development, format, picture, sourceHasMoreThan8Bits(original), xmp, ppi, 5);
     development.reset();
     copyCameraFacts(original, picture);
     sealWritten(library, picture, format, id, ism);

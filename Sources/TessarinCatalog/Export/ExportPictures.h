@@ -13,7 +13,7 @@ namespace tessarin {
 
 class TessarinLibrary;
 struct ExportRecord;
-struct LinearImage;
+struct ExportDevelopment;
 
 // An export would have been written over an original of the library or another program's sidecar.
 class WouldOverwriteOriginal : public Error {
@@ -33,9 +33,14 @@ void refuseToOverwriteOriginal(const TessarinLibrary& library, const QString& de
 // Whether the file's first 4096 bytes hold this program's XMP namespace declaration.
 bool isOurSidecar(const QString& path);
 
+// The development as a JPEG in sRGB at quality 0.92, with the XMP packet and resolution: from its
+// 8-bit picture when it was made as one, else from its floats.
+void writeDevelopedJpeg(const ExportDevelopment& development, const QString& to,
+                        const std::optional<QString>& xmp, std::optional<double> ppi);
+
 // The one encoder of developed pictures: TIFF in Adobe RGB (with `sixteenBits` and the TIFF
-// Compression tag value) or JPEG in sRGB at quality 0.92, with the XMP packet and resolution.
-void writeExportPicture(const LinearImage& image, ImageExportFormat format, const QString& to,
+// Compression tag value) or JPEG as above, with the XMP packet and resolution.
+void writeExportPicture(const ExportDevelopment& development, ImageExportFormat format, const QString& to,
                         bool sixteenBits, const std::optional<QString>& xmp, std::optional<double> ppi,
                         int tiffCompression);
 

@@ -64,16 +64,23 @@ size_t farthestFrom(const Contour& contour, Point from) {
 
 std::vector<Contour> trace(const GrayImage& image, int minPerimeter, long maxPoints) {
     std::vector<Contour> contours;
+    traceEach(image, minPerimeter, maxPoints, [&](const Contour& contour) { contours.push_back(contour); });
+    return contours;
+}
+
+void traceEach(const GrayImage& image, int minPerimeter, long maxPoints,
+               const std::function<void(const Contour&)>& each) {
     const int w = image.width;
     const int h = image.height;
     if (w <= 0 || h <= 0)
-        return contours;
+        return;
     const std::uint8_t* px = image.pixels.data();
     std::vector<std::uint8_t> visited(image.pixels.size(), 0);
     const long maxMoves = 8L * (long(w) + long(h));
     // Noise leaves a great many short contours: each is followed in one reused buffer of whole-pixel
     // positions and becomes a contour only when long enough.
     std::vector<std::pair<int, int>> run;
+    Contour contour;
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = px + std::size_t(y) * std::size_t(w);
         for (int x = 0; x < w; ++x) {
@@ -117,15 +124,13 @@ std::vector<Contour> trace(const GrayImage& image, int minPerimeter, long maxPoi
                 d = next;
             }
             if (!run.empty() && long(run.size()) >= minPerimeter) {
-                Contour contour;
-                contour.reserve(run.size());
+                contour.clear();
                 for (const auto& [rx, ry] : run)
                     contour.push_back({double(rx), double(ry)});
-                contours.push_back(std::move(contour));
+                each(contour);
             }
         }
     }
-    return contours;
 }
 
 Contour approximatePolygon(const Contour& contour, double epsilon) {

@@ -26,18 +26,18 @@ std::vector<Quad> find(const GrayImage& thresholded, const Limits& limits) {
     // A border of more points than the longest perimeter allowed, plus one, is longer than that
     // perimeter: it is abandoned while traced.
     const long maxPoints = long(std::min(limits.maxPerimeter, 1e15)) + 2;
-    for (const Contours::Contour& contour : Contours::trace(thresholded, minPoints, maxPoints)) {
+    Contours::traceEach(thresholded, minPoints, maxPoints, [&](const Contours::Contour& contour) {
         // Traced neighbours are one step or one diagonal apart; only the closing join may be longer.
         double perimeter = 0;
         for (size_t i = 0; i + 1 < contour.size(); ++i)
             perimeter += contour[i].x != contour[i + 1].x && contour[i].y != contour[i + 1].y ? M_SQRT2 : 1.0;
         perimeter += distance(contour.back(), contour.front());
         if (perimeter < limits.minPerimeter || perimeter > limits.maxPerimeter)
-            continue;
+            return;
         const Contours::Contour polygon =
             Contours::approximatePolygon(contour, limits.epsilonShare * perimeter);
         if (polygon.size() != 4)
-            continue;
+            return;
         Quad q = {polygon[0], polygon[1], polygon[2], polygon[3]};
         bool positive = false;
         bool negative = false;
@@ -47,7 +47,7 @@ std::vector<Quad> find(const GrayImage& thresholded, const Limits& limits) {
             negative = negative || turn < 0;
         }
         if (positive && negative)
-            continue;
+            return;
         bool usable = true;
         for (int i = 0; i < 4 && usable; ++i) {
             usable = distance(q[i], q[(i + 1) % 4]) >= limits.minSideShare * perimeter &&
@@ -55,11 +55,11 @@ std::vector<Quad> find(const GrayImage& thresholded, const Limits& limits) {
                      q[i].y >= limits.margin && q[i].y <= thresholded.height - limits.margin;
         }
         if (!usable)
-            continue;
+            return;
         if (Contours::signedArea2({q.begin(), q.end()}) < 0)
             std::swap(q[1], q[3]);
         quads.push_back(q);
-    }
+    });
     return quads;
 }
 

@@ -197,7 +197,12 @@ void writeAdobeRgbTiff(const LinearImage& image, const QString& to, bool sixteen
 void writeSrgbJpeg(const LinearImage& image, const QString& to, const std::optional<QString>& xmp,
                    std::optional<double> ppi) {
     checkedXmp(xmp);
-    writeJpeg(image.toPicture(), to, 0.92, xmp, ppi);
+    writeSrgbJpeg(image.toPicture(), to, xmp, ppi);
+}
+
+void writeSrgbJpeg(const Picture& srgb8, const QString& to, const std::optional<QString>& xmp,
+                   std::optional<double> ppi) {
+    writeJpeg(srgb8, to, 0.92, xmp, ppi);
 }
 
 QByteArray accessJpeg(const QString& path) {

@@ -10,6 +10,7 @@
 namespace tessarin {
 
 struct LinearImage;
+class Picture;
 
 // The ICC profile of Adobe RGB (1998), made from its published primaries, D65 white and pure
 // 563/256 gamma.
@@ -33,6 +34,9 @@ void writeAdobeRgbTiff(const LinearImage& image, const QString& to, bool sixteen
 // Writes a developed picture as an 8-bit sRGB JPEG of quality 0.92 with the XMP packet and the
 // resolution when given; the same failures as above.
 void writeSrgbJpeg(const LinearImage& image, const QString& to, const std::optional<QString>& xmp,
+                   std::optional<double> ppi);
+// The same for a picture already in 8-bit sRGB.
+void writeSrgbJpeg(const Picture& srgb8, const QString& to, const std::optional<QString>& xmp,
                    std::optional<double> ppi);
 
 // A full-size JPEG (quality 0.92, sRGB) of a picture file turned upright, made straight from the file

@@ -1,5 +1,6 @@
 #include "TessarinCore/Picture/LinearImage.h"
 
+#include "TessarinCore/Picture/ImportFormats.h"
 #include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Picture/RowBands.h"
 #include "TessarinCore/Picture/VipsSupport.h"
@@ -34,6 +35,13 @@ const std::vector<unsigned char>& encodeTable() {
     return table;
 }
 
+// The 8-bit sRGB level of one linear value through the table; NaN and values below 0 give 0, values
+// above 1 full scale.
+unsigned char encodedLevel(const std::vector<unsigned char>& table, float linear) {
+    const float v = std::min(std::max(0.0f, linear), 1.0f);
+    return table[std::size_t(v * encodeSteps + 0.5f)];
+}
+
 // Overlap of [a0, a1) with the pixel [i, i + 1).
 double overlap(double a0, double a1, int i) {
     return std::max(0.0, std::min(a1, double(i + 1)) - std::max(a0, double(i)));
@@ -43,27 +51,36 @@ double overlap(double a0, double a1, int i) {
 
 namespace {
 
-// An 8-bit sRGB image taken to linear light through a table as it is decoded: cheaper than a
-// floating-point conversion, and no 8-bit copy of the whole picture is made on the way.
-vips::VImage linearOf8Bit(const vips::VImage& image) {
+// Linear light of each 8-bit sRGB level.
+const std::array<float, 256>& linear8Table() {
     static const std::array<float, 256> table = [] {
         std::array<float, 256> t{};
         for (int i = 0; i < 256; ++i)
             t[std::size_t(i)] = float(SRGB::toLinear(i));
         return t;
     }();
-    return image.maplut(vips::VImage::new_from_memory(const_cast<float*>(table.data()), sizeof(table), 256, 1,
-                                                      1, VIPS_FORMAT_FLOAT));
+    return table;
 }
 
-// The image through its colour profile, alpha flattened over white, as linear floats.
-LinearImage linearOf(vips::VImage image) {
+bool isRgb8(const vips::VImage& image) {
+    return image.format() == VIPS_FORMAT_UCHAR && image.bands() == 3 &&
+           (image.interpretation() == VIPS_INTERPRETATION_sRGB ||
+            image.interpretation() == VIPS_INTERPRETATION_RGB);
+}
+
+vips::VImage throughProfileToSrgb16(const vips::VImage& image) {
+    return image.icc_transform(
+        "srgb",
+        vips::VImage::option()->set("embedded", true)->set("intent", VIPS_INTENT_RELATIVE)->set("depth", 16));
+}
+
+// The image through its colour profile, alpha flattened over white, as linear floats, not yet
+// computed. An 8-bit sRGB image goes to linear light through a table as it is decoded: cheaper than
+// a floating-point conversion, and no 8-bit copy of the whole picture is made on the way.
+vips::VImage linearPipeline(vips::VImage image) {
     if (image.get_typeof(VIPS_META_ICC_NAME) != 0) {
         try {
-            image = image.icc_transform("srgb", vips::VImage::option()
-                                                    ->set("embedded", true)
-                                                    ->set("intent", VIPS_INTENT_RELATIVE)
-                                                    ->set("depth", 16));
+            image = throughProfileToSrgb16(image);
         } catch (const vips::VError&) {
             detail::logVipsError("Converting a picture through its colour profile");
         }
@@ -72,16 +89,17 @@ LinearImage linearOf(vips::VImage image) {
         const double white = image.format() == VIPS_FORMAT_USHORT ? 65535 : 255;
         image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{white}));
     }
-    if (image.format() == VIPS_FORMAT_UCHAR && image.bands() == 3 &&
-        (image.interpretation() == VIPS_INTERPRETATION_sRGB ||
-         image.interpretation() == VIPS_INTERPRETATION_RGB))
-        image = linearOf8Bit(image);
-    else {
-        image = image.colourspace(VIPS_INTERPRETATION_scRGB);
-        if (image.bands() > 3)
-            image = image.extract_band(0, vips::VImage::option()->set("n", 3));
-        image = image.cast(VIPS_FORMAT_FLOAT);
-    }
+    if (isRgb8(image))
+        return image.maplut(vips::VImage::new_from_memory(const_cast<float*>(linear8Table().data()),
+                                                          sizeof(float) * 256, 256, 1, 1, VIPS_FORMAT_FLOAT));
+    image = image.colourspace(VIPS_INTERPRETATION_scRGB);
+    if (image.bands() > 3)
+        image = image.extract_band(0, vips::VImage::option()->set("n", 3));
+    return image.cast(VIPS_FORMAT_FLOAT);
+}
+
+LinearImage linearOf(const vips::VImage& picture) {
+    const vips::VImage image = linearPipeline(picture);
     LinearImage out;
     out.width = image.width();
     out.height = image.height();
@@ -95,6 +113,44 @@ LinearImage linearOf(vips::VImage image) {
     return out;
 }
 
+// What linearOf() and then encodeInto() make of each sample, as one table from the sample to its
+// 8-bit sRGB level: the same bytes without the pass through floats. For 8-bit sRGB samples, and for
+// the 16-bit ones a colour profile gives (their linear values taken from libvips' own conversion).
+const std::vector<unsigned char>& srgbLevelsOf8Bit() {
+    static const std::vector<unsigned char> levels = [] {
+        std::vector<unsigned char> out(256);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = encodedLevel(encodeTable(), linear8Table()[i]);
+        return out;
+    }();
+    return levels;
+}
+
+const std::vector<unsigned char>& srgbLevelsOf16Bit() {
+    static const std::vector<unsigned char> levels = [] {
+        const vips::VImage ramp = vips::VImage::identity(vips::VImage::option()->set("ushort", true));
+        const vips::VImage rgb16 =
+            vips::VImage::bandjoin({ramp, ramp, ramp})
+                .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
+        const LinearImage linear = linearOf(rgb16);
+        std::vector<unsigned char> out(std::size_t(linear.width));
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = encodedLevel(encodeTable(), linear.pixels[i * 3]);
+        return out;
+    }();
+    return levels;
+}
+
+// The image with none of its source file's metadata, as a picture made from memory has none.
+vips::VImage bare(const vips::VImage& image) {
+    vips::VImage copy = image.copy();
+    gchar** fields = vips_image_get_fields(copy.get_image());
+    for (gchar** field = fields; *field; ++field)
+        vips_image_remove(copy.get_image(), *field);
+    g_strfreev(fields);
+    return copy;
+}
+
 } // namespace
 
 LinearImage LinearImage::of(const Picture& picture) {
@@ -104,6 +160,42 @@ LinearImage LinearImage::of(const Picture& picture) {
         return linearOf(detail::PictureAccess::image(picture));
     } catch (const vips::VError&) {
         detail::logVipsError("Reading a picture as linear light");
+        return {};
+    }
+}
+
+Picture LinearImage::srgbOfFile(const QString& path) {
+    if (ImportFormats::isRaw(path))
+        return {};
+    try {
+        detail::ensureVips();
+        const QByteArray file = path.toUtf8();
+        vips::VImage image = vips::VImage::new_from_file(
+            file.constData(), vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        // Turning needs the whole picture at once: decoded to memory, still eight bits a sample.
+        if (image.get_typeof(VIPS_META_ORIENTATION) != 0 && image.get_int(VIPS_META_ORIENTATION) > 1)
+            image = vips::VImage::new_from_file(file.constData(),
+                                                vips::VImage::option()->set("access", VIPS_ACCESS_RANDOM))
+                        .autorot();
+        if (image.has_alpha())
+            return {};
+        const std::vector<unsigned char>* levels = nullptr;
+        if (image.get_typeof(VIPS_META_ICC_NAME) != 0) {
+            image = throughProfileToSrgb16(image);
+            if (image.format() == VIPS_FORMAT_USHORT && image.bands() == 3)
+                levels = &srgbLevelsOf16Bit();
+        } else if (isRgb8(image)) {
+            levels = &srgbLevelsOf8Bit();
+        }
+        if (!levels)
+            return {};
+        const vips::VImage lut =
+            vips::VImage::new_from_memory(const_cast<unsigned char*>(levels->data()), levels->size(),
+                                          int(levels->size()), 1, 1, VIPS_FORMAT_UCHAR);
+        return detail::PictureAccess::wrap(bare(
+            image.maplut(lut).copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))));
+    } catch (const vips::VError&) {
+        detail::logVipsError("Streaming a photograph as sRGB");
         return {};
     }
 }
@@ -133,11 +225,8 @@ void LinearImage::encodeInto(unsigned char* bytes) const {
     const std::vector<unsigned char>& table = encodeTable();
     const std::size_t row = std::size_t(std::max(width, 0)) * 3;
     inRowBands(height, std::size_t(width), [&](int first, int last) {
-        for (std::size_t i = std::size_t(first) * row; i < std::size_t(last) * row; ++i) {
-            // NaN and values below 0 give 0, values above 1 full scale.
-            const float v = std::min(std::max(0.0f, pixels[i]), 1.0f);
-            bytes[i] = table[std::size_t(v * encodeSteps + 0.5f)];
-        }
+        for (std::size_t i = std::size_t(first) * row; i < std::size_t(last) * row; ++i)
+            bytes[i] = encodedLevel(table, pixels[i]);
     });
 }
 

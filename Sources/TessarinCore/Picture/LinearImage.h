@@ -29,6 +29,11 @@ struct LinearImage {
     // The photograph file read straight into linear light, streaming; empty when it cannot be read
     // so, or is stored turned (its orientation other than 1).
     static LinearImage ofFile(const QString& path);
+    // The photograph file upright as of() over its full decoding and then toPicture() give it, byte for
+    // byte, streamed from the file through one table instead of held in floats; to be read once. Null
+    // for a raw file, a picture with alpha, or samples neither 8-bit RGB nor in a colour profile: the
+    // caller develops those in full.
+    static Picture srgbOfFile(const QString& path);
     // Encoded as 8-bit sRGB, values clamped to full scale; null for an empty image.
     Picture toPicture() const;
     // The same, taking over this image's memory (left empty): the picture encodes as it is read, so
