@@ -362,13 +362,17 @@ TEST_F(MeasureActions, autoEverythingNamesWhatCouldNotBeRead) {
 // An original that no longer decodes leaves no ground to balance on: the cause is told, not a
 // ground that was not there.
 TEST_F(MeasureActions, autoEverythingTellsThatTheOriginalCouldNotBeDeveloped) {
-    const std::optional<QString> original = originalPath(catalog(), id);
+    // Another object than the open one, whose original the edit step has not developed already.
+    const qint64 other = importPicture(*library, folder.path(), "other.png",
+                                       objectOnGround(600, 400, QRect(150, 100, 200, 120)));
+    ASSERT_NE(other, 0);
+    const std::optional<QString> original = originalPath(catalog(), other);
     ASSERT_TRUE(original);
     QFile file(*original);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("no longer a picture");
     file.close();
-    measure().autoEverything(id);
+    measure().autoEverything(other);
     ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
     const QString failure = notices().failure().value_or(QString());
     EXPECT_TRUE(failure.startsWith("Auto everything: ")) << failure.toStdString();
