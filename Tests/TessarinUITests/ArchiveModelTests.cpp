@@ -20,6 +20,7 @@
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/ViewEnv.h"
@@ -380,9 +381,25 @@ TEST_F(ArchiveKeyringRefusal, SignInSignOutAndARefusedTokenEndAsTheyShould) {
                       "again every time. Check the keyring."));
     EXPECT_FALSE(archive().archiveBusy());
 
+    // The key the keyring keeps would sign the next start in again: the user reads it where the
+    // sign-out was asked, in the settings and on the export's archive card alike.
+    AccountSection account(*model, Theme::light());
+    ArchiveCard card(*model, Theme::light());
     ASSERT_TRUE(run([&](auto then) { archive().signOutOfArchive(then); }));
     EXPECT_EQ(stub.requestsTo("/api/desktop/signout").size(), 1u);
     EXPECT_FALSE(archive().archiveAccount());
+    const QString refused("Signed out, but the keyring would not delete the key (no keyring could be "
+                          "reached), so the app signs in again at its next start. Unlock the keyring and "
+                          "sign out once more.");
+    EXPECT_EQ(model->part<NoticeModel>().failure(), refused);
+    EXPECT_EQ(archive().archiveProblem(), refused);
+    const auto shows = [&](const QWidget& view) {
+        for (const QLabel* label : view.findChildren<QLabel*>())
+            if (label->text() == refused)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(eventually([&] { return shows(account) && shows(card); }));
 
     ASSERT_TRUE(run([&](auto then) { archive().refreshArchiveAccount(then); }));
     EXPECT_FALSE(stub.requestsTo("/api/desktop/me").empty());
@@ -862,9 +879,13 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(eventually([&] { return !archive().archiveBusy(); }));
     // The steps are drawn again once the account arrives, and laid out a turn later.
-    QElapsedTimer drawn;
-    drawn.start();
-    eventually([&] { return drawn.elapsed() > 100; });
+    ASSERT_TRUE(eventually([&] {
+        for (const QLabel* label : push.findChildren<QLabel*>())
+            if (label->isVisible() && label->text().startsWith("Signed in as ") && label->height() > 0)
+                return true;
+        return false;
+    }));
+    QCoreApplication::processEvents();
     ASSERT_TRUE(push.grab().save(test::outputDir("screens") + "/archive-push.png"));
     EXPECT_EQ(ExportRunBar::runTitle(ExportTarget::archive, false, false), "Push as Drafts");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(1).left(16), "1 of these is al");
@@ -894,6 +915,16 @@ TEST_F(ArchiveModelTest, TheBrowserShowsTheSignInHintThenWaitsThenPagesUntilTheL
         ASSERT_TRUE(eventually([&] {
             return visibleTexts(signedOut).count("Sign in to the archive to see what it holds.") == 2;
         })) << visibleTexts(signedOut).join(" | ").toStdString();
+
+        // The head stands on one baseline: the search field's text on the title's.
+        const QLabel* title = signedOut.findChild<QLabel*>(QStringLiteral("cloudTitle"));
+        const SearchBox* search = signedOut.findChild<SearchBox*>();
+        ASSERT_TRUE(title && search);
+        const QFontMetrics titleMetrics(title->font());
+        const int titleBaseline =
+            title->mapTo(&signedOut, QPoint(0, (title->height() - titleMetrics.height()) / 2)).y() +
+            titleMetrics.ascent();
+        EXPECT_NEAR(search->mapTo(&signedOut, QPoint(0, search->baseline())).y(), titleBaseline, 1);
     }
 
     signIn();

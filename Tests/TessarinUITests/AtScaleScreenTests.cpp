@@ -10,7 +10,6 @@
 #include "TessarinUI/Sort/SortView.h"
 #include "TessarinUI/Sort/ViewControls.h"
 #include "TessarinUI/Window/ContentView.h"
-#include "TessarinUI/Window/LaunchCard.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"
 
@@ -210,11 +209,7 @@ protected:
         window->show();
         ASSERT_TRUE(model().part<SortModel>().reloaded());
         test::settle(100);
-        // The greeting card goes on a click; the picture here shows the window under it.
-        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (dynamic_cast<LaunchCard*>(child))
-                delete child;
-        test::settle(20);
+        ASSERT_TRUE(test::closeGreeting(*window));
     }
     AppModel& model() { return *session->model(); }
     SortView* sortView() { return dynamic_cast<SortView*>(window->content()->stepView()); }

@@ -23,7 +23,6 @@
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
 #include "TessarinUI/Window/ContentView.h"
-#include "TessarinUI/Window/LaunchCard.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"
 
@@ -158,11 +157,7 @@ protected:
         ASSERT_TRUE(model().part<SortModel>().reloaded());
         canvases().notePromptDelay = 0;
         test::settle(100);
-        // The greeting card goes on a click; the pictures here show the window under it.
-        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (dynamic_cast<LaunchCard*>(child))
-                delete child;
-        test::settle(20);
+        ASSERT_TRUE(test::closeGreeting(*window));
     }
     AppModel& model() { return *session->model(); }
     CanvasModel& canvases() { return model().part<CanvasModel>(); }

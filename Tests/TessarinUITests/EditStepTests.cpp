@@ -36,11 +36,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -48,7 +48,6 @@
 #include <QPointer>
 #include <QRadialGradient>
 #include <QScrollArea>
-#include <QStandardItemModel>
 #include <QTest>
 #include <functional>
 
@@ -252,13 +251,14 @@ TEST_F(EditStep, TheStageFollowsTheTabAndTheTabsOfferedAreThoseBuilt) {
     ASSERT_NE(view.panel(), nullptr);
     EXPECT_NE(dynamic_cast<ExposureStage*>(view.stage()), nullptr) << "the Exposure tab opens first";
     EXPECT_EQ(view.panel()->chip(), "non-metric — not calibrated");
-    const auto* cards = view.panel()->findChild<QComboBox*>("cardChoice");
+    const auto* cards = view.panel()->findChild<SheetButton*>("cardChoice");
     ASSERT_NE(cards, nullptr);
-    EXPECT_EQ(cards->itemText(0), "Choose a card");
+    EXPECT_EQ(cards->text(), "Choose a card");
     EXPECT_FALSE(cards->isEnabled()) << "no card in the library and none on the photograph";
-    const auto* items = qobject_cast<const QStandardItemModel*>(cards->model());
-    ASSERT_EQ(cards->itemText(cards->count() - 1), "None");
-    EXPECT_FALSE(items->item(cards->count() - 1)->isEnabled()) << "nothing for None to take away";
+    ASSERT_TRUE(cards->menu());
+    ASSERT_FALSE(cards->menu()->actions().isEmpty());
+    EXPECT_EQ(cards->menu()->actions().last()->text(), "None");
+    EXPECT_FALSE(cards->menu()->actions().last()->isEnabled()) << "nothing for None to take away";
     sql("UPDATE objects SET is_metric = 1 WHERE id = ?", {bare});
     model->part<SortModel>().reload();
     ASSERT_TRUE(eventually([&] { return view.panel()->chip() == "metric — calibrated"; }))

@@ -17,7 +17,6 @@
 #include "TessarinUI/Sort/SortToolbar.h"
 #include "TessarinUI/Sort/SortView.h"
 #include "TessarinUI/Window/ContentView.h"
-#include "TessarinUI/Window/LaunchCard.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/MenuBar.h"
 #include "TessarinUI/Window/Session.h"
@@ -82,17 +81,8 @@ protected:
         window->resize(1280, 800);
         window->show();
         ASSERT_TRUE(model().part<SortModel>().reloaded());
-        // The greeting goes, as a click sends it, so the window itself shows.
         test::settle();
-        for (QWidget* each : window->findChildren<QWidget*>())
-            if (auto* card = dynamic_cast<LaunchCard*>(each))
-                card->fade();
-        ASSERT_TRUE(test::waitUntil([&] {
-            for (QWidget* each : window->findChildren<QWidget*>())
-                if (dynamic_cast<LaunchCard*>(each))
-                    return false;
-            return true;
-        }));
+        ASSERT_TRUE(test::closeGreeting(*window));
     }
     AppModel& model() { return *session->model(); }
     ContentView& content() { return *window->content(); }

@@ -1,5 +1,6 @@
 #include "MeasureTestSupport.h"
 #include "ModelFixture.h"
+#include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/ObjectPictures/Straightening.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
@@ -356,6 +357,40 @@ TEST_F(MeasureActions, autoEverythingNamesWhatCouldNotBeRead) {
         << failure.toStdString();
     EXPECT_TRUE(failure.contains("the box is locked")) << failure.toStdString();
     EXPECT_TRUE(notices().notice().value_or("").contains("no object found"));
+}
+
+// An original that no longer decodes leaves no ground to balance on: the cause is told, not a
+// ground that was not there.
+TEST_F(MeasureActions, autoEverythingTellsThatTheOriginalCouldNotBeDeveloped) {
+    // Another object than the open one, whose original the edit step has not developed already.
+    const qint64 other = importPicture(*library, folder.path(), "other.png",
+                                       objectOnGround(600, 400, QRect(150, 100, 200, 120)));
+    ASSERT_NE(other, 0);
+    const std::optional<QString> original = originalPath(catalog(), other);
+    ASSERT_TRUE(original);
+    QFile file(*original);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("no longer a picture");
+    file.close();
+    measure().autoEverything(other);
+    ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
+    const QString failure = notices().failure().value_or(QString());
+    EXPECT_TRUE(failure.startsWith("Auto everything: ")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains("the original could not be developed for the white balance"))
+        << failure.toStdString();
+}
+
+// A reset whose search for the object fails says so with the cause, and does not claim it found it.
+TEST_F(MeasureActions, resetEverythingTellsWhyTheObjectWasNotFoundAgain) {
+    sql("CREATE TRIGGER refuse BEFORE UPDATE OF auto_dims_json ON objects WHEN NEW.auto_dims_json IS NOT "
+        "NULL BEGIN SELECT RAISE(ABORT, 'the box is locked'); END");
+    measure().resetEverything(id);
+    ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
+    const QString failure = notices().failure().value_or(QString());
+    EXPECT_TRUE(failure.startsWith("The object could not be found again: ")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains("the box is locked")) << failure.toStdString();
+    EXPECT_EQ(notices().notice(), QStringLiteral("Everything reset: no scale, no crop, shown as developed, "
+                                                 "not turned. Ctrl+Z takes it all back."));
 }
 
 TEST_F(MeasureActions, resetEverythingClearsScaleCropAndLookAndFindsTheObjectAgain) {

@@ -305,6 +305,7 @@ TEST_F(ObjectPanelsTest, InspectorShortensALongNameInTheMiddle) {
     EXPECT_TRUE(title->text().contains(QChar(0x2026))) << title->text().toStdString();
     EXPECT_TRUE(title->text().startsWith("trench-B")) << title->text().toStdString();
     EXPECT_TRUE(title->text().endsWith("0412.jpg")) << title->text().toStdString();
+    EXPECT_EQ(Tooltip::textOf(title), name) << "the whole name comes on hover";
     EXPECT_LE(title->geometry().right(), inspector->width()) << "the name stays inside the panel";
     EXPECT_LE(inspector->height(), 700) << "the readings take at most the sidebar's height";
     std::vector<QWidget*> sections;

@@ -4,6 +4,7 @@
 #include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinUI/Kit/MenuText.h"
+#include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
@@ -133,6 +134,16 @@ TEST_F(ObjectTabTest, PickingASideAndMakingAViewTheHeroGoThroughTheRecordActions
     tab.resize(300, 1100);
     tab.setAutoFillBackground(true);
     ASSERT_TRUE(tab.grab().save(test::outputDir("screens") + "/object-tab.png"));
+    // Beside a row's buttons a short name still stands whole.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int names = 0;
+    for (const MiddleElidedLabel* name : tab.findChildren<MiddleElidedLabel*>("angleName")) {
+        if (!name->isVisibleTo(&tab))
+            continue;
+        ++names;
+        EXPECT_EQ(name->text(), name->fullText());
+    }
+    EXPECT_EQ(names, 2);
 
     model->part<RecordActions>().makeHero(b);
     EXPECT_TRUE(value("SELECT view_of FROM objects WHERE id = ?", {b}).isNull());

@@ -16,7 +16,6 @@
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/RecordTab/RecordTab.h"
 #include "TessarinUI/Window/ContentView.h"
-#include "TessarinUI/Window/LaunchCard.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"
 
@@ -63,13 +62,6 @@ protected:
         window->show();
         test::settle(100);
     }
-    // The greeting card would lie over the step.
-    void dismissGreeting() {
-        for (QWidget* child : window->findChildren<QWidget*>())
-            if (auto* card = dynamic_cast<LaunchCard*>(child))
-                card->fade();
-        test::settle(400);
-    }
     AppModel& model() { return *session->model(); }
     EditView* edit() { return dynamic_cast<EditView*>(window->content()->stepView()); }
     void showTab(EditTab tab) { model().part<EditModel>().setEditTab(tab); }
@@ -91,7 +83,7 @@ TEST_F(RecordTabScreen, TheEditStepShowsTheRecordAndTheObjectTabsOfTheOpenObject
     test::settle(200);
     ASSERT_NE(recordTab(), nullptr);
     EXPECT_EQ(recordTab()->headings().front(), "LICENCE");
-    dismissGreeting();
+    ASSERT_TRUE(test::closeGreeting(*window));
     ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/edit-step-record.png"));
     // The whole tab, top to bottom, as the panel scrolls through it.
     QWidget* whole = recordTab()->parentWidget();

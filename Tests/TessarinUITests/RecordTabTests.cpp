@@ -1,3 +1,4 @@
+#include "GlyphCheck.h"
 #include "ModelFixture.h"
 
 #include "TessarinCatalog/Collections/MetadataPresets.h"
@@ -5,12 +6,14 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCore/Rights/Rights.h"
 #include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/LineLimitedLabel.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/RecordFormActions.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/RecordTab/AddCustomFieldSheet.h"
 #include "TessarinUI/RecordTab/EmbargoSection.h"
 #include "TessarinUI/RecordTab/ExifLightbox.h"
@@ -310,6 +313,38 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
+
+// A character the bundled font has no glyph for is drawn as a box: the check names it, in plain and
+// in rich text, and passes what the font has.
+TEST(GlyphCheck, NamesTheCharactersTheBundledFontCannotDraw) {
+    Fonts::install();
+    const struct {
+        QString text, missing;
+    } cases[] = {{"+ Note", ""},
+                 {"＋ Note", "＋"},
+                 {"<b>＋ Add field…</b>", "＋"},
+                 {"Ctrl+Z · 3 × 4 mm — “kept”", ""}};
+    for (const auto& each : cases) {
+        QLabel label(each.text);
+        label.setFont(Fonts::system(12));
+        EXPECT_EQ(test::missingGlyphs(label),
+                  each.missing.isEmpty()
+                      ? QStringList{}
+                      : QStringList{each.missing + " in \"" +
+                                    QTextDocumentFragment::fromHtml(each.text).toPlainText() + "\""})
+            << each.text.toStdString();
+    }
+}
+
+// The record and object tabs, with their add-field and note buttons, draw every character they show.
+TEST_F(RecordTabTest, TheRecordAndObjectTabsDrawEveryCharacterTheyShow) {
+    Fonts::install();
+    RecordTab record(*model, a, ViewEnv{});
+    ObjectTab object(*model, a, ViewEnv{});
+    settle();
+    EXPECT_EQ(test::missingGlyphs(record), QStringList{});
+    EXPECT_EQ(test::missingGlyphs(object), QStringList{});
+}
 
 TEST_F(RecordTabTest, AFieldTypedIntoTheFormIsWrittenOnceAndUndoneInOneStep) {
     RecordTab tab(*model, a, ViewEnv{});

@@ -1,7 +1,9 @@
+#include "GlyphCheck.h"
 #include "ModelFixture.h"
 #include "TestPaths.h"
 
 #include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
+#include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Settings/MeasureDisplay.h"
@@ -12,6 +14,7 @@
 #include "TessarinUI/Settings/SettingsView.h"
 #include "TessarinUI/Settings/ShortcutsView.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -152,7 +155,25 @@ TEST_F(SettingsWindowTest, SavesAPictureOfEveryPane) {
                                      : QStringLiteral("settings-") + toString(pane);
             ASSERT_TRUE(view->grab().save(test::outputDir("screens") + "/" + name + ".png"))
                 << name.toStdString();
+            EXPECT_EQ(test::missingGlyphs(*view), QStringList{}) << name.toStdString();
         }
+}
+
+// The longest pane title, in the weight a chosen row draws it in, stands whole in the sidebar.
+TEST_F(SettingsWindowTest, EveryPaneTitleFitsTheSidebar) {
+    auto view = open();
+    const QWidget* sidebar = view->findChild<QWidget*>(QStringLiteral("settingsSidebar"));
+    ASSERT_TRUE(sidebar);
+    const QFontMetrics chosen(Fonts::system(13, QFont::DemiBold));
+    const QList<QAbstractButton*> rows = sidebar->findChildren<QAbstractButton*>();
+    ASSERT_FALSE(rows.isEmpty());
+    for (const QAbstractButton* row : rows) {
+        // The symbol and its gap come before the title, a margin after it.
+        EXPECT_LE(39 + chosen.horizontalAdvance(row->text()) + 10, row->width()) << row->text().toStdString();
+        EXPECT_LE(
+            row->mapTo(view.get(), QPoint(row->width(), 0)).x(),
+            sidebar->parentWidget()->mapTo(view.get(), QPoint(sidebar->parentWidget()->width(), 0)).x());
+    }
 }
 
 // A build without an updater shows its version and the one sentence that says so, nothing else.

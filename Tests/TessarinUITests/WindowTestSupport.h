@@ -7,6 +7,7 @@
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Window/LaunchCard.h"
 
 #include <QColor>
 #include <QDir>
@@ -103,6 +104,20 @@ inline void settle(int milliseconds = 30) {
     timer.start();
     while (timer.elapsed() < milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Sends the greeting card away, as a click does, and waits until it is gone: a picture of the window
+// shows the window, not the card over it. Says whether it went.
+inline bool closeGreeting(QWidget& window) {
+    for (QWidget* each : window.findChildren<QWidget*>())
+        if (auto* card = dynamic_cast<LaunchCard*>(each))
+            card->fade();
+    return waitUntil([&] {
+        for (QWidget* each : window.findChildren<QWidget*>())
+            if (dynamic_cast<LaunchCard*>(each))
+                return false;
+        return true;
+    });
 }
 
 } // namespace tessarin::test

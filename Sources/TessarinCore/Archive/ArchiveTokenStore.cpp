@@ -80,7 +80,7 @@ void KeychainArchiveTokenStore::forget() {
     secret_password_clear_sync(tokenSchema(), nullptr, &error, "service", service_.toUtf8().constData(),
                                nullptr);
     if (error)
-        tokenStoreStatus(error, "forget the archive token");
+        throw CaptureKeyStoreError(tokenStoreStatus(error, "forget the archive token"));
 }
 
 std::optional<QString> MemoryArchiveTokenStore::token() {

@@ -14,8 +14,8 @@ public:
     virtual ~ArchiveTokenStore() = default;
     virtual std::optional<QString> token() = 0;
     virtual void setToken(const QString& token) = 0;
-    // Forgetting when no token is kept is no error. The keyring's store logs a refusal and returns:
-    // whoever forgets is signing out and has nothing better to do with it.
+    // Forgetting when no token is kept is no error; a store that refuses to forget throws
+    // CaptureKeyStoreError, since the token it still holds signs the next start in again.
     virtual void forget() = 0;
 };
 

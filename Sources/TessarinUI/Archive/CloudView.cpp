@@ -69,8 +69,10 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     auto* head = new QHBoxLayout();
     auto* titles = new QVBoxLayout();
     titles->setSpacing(3);
-    titles->addWidget(
-        cloudText(QStringLiteral("The organisation's archive"), 15, QFont::DemiBold, theme_.ink, this));
+    QLabel* title =
+        cloudText(QStringLiteral("The organisation's archive"), 15, QFont::DemiBold, theme_.ink, this);
+    title->setObjectName(QStringLiteral("cloudTitle"));
+    titles->addWidget(title);
     words_ = cloudText({}, 11, QFont::Normal, theme_.muted, this);
     words_->setWordWrap(true);
     titles->addWidget(words_);
@@ -78,7 +80,15 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     search_ = new SearchBox(theme_, env.isSnapshot, this);
     search_->setFixedWidth(220);
     search_->edited = [this](const QString&) { searchEdited(); };
-    head->addWidget(search_, 0, Qt::AlignTop);
+    auto* searchColumn = new QVBoxLayout();
+    searchColumn->addWidget(search_);
+    searchColumn->addStretch(1);
+    head->addLayout(searchColumn);
+    // The head stands on the title's first baseline: whichever stands higher moves down to the other.
+    const int titleBaseline =
+        (title->sizeHint().height() - title->fontMetrics().height()) / 2 + title->fontMetrics().ascent();
+    titles->setContentsMargins(0, std::max(0, search_->baseline() - titleBaseline), 0, 0);
+    searchColumn->setContentsMargins(0, std::max(0, titleBaseline - search_->baseline()), 0, 0);
     column->addLayout(head);
 
     scroll_ = new QScrollArea(this);

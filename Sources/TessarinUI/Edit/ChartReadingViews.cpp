@@ -111,9 +111,9 @@ void ChartReadingArea::refresh() {
     auto* find = new SheetButton(QStringLiteral("Find the chart"), false, theme,
                                  [&edit, id = id_] { edit.readChart(id); });
     find->setObjectName(QStringLiteral("findChart"));
-    auto* point = new QPushButton(QStringLiteral("Point at it"));
+    // The kit's button, like "Find the chart" beside it; a press opens its menu.
+    auto* point = new SheetButton(QStringLiteral("Point at it"), false, theme);
     point->setObjectName(QStringLiteral("pointAtChart"));
-    point->setFont(Fonts::system(12));
     auto* menu = new QMenu(point);
     menu->addAction(QStringLiteral("The classic chart's four corners"), this,
                     [&edit, id = id_] { edit.pointAtChart(id, false); });
@@ -121,8 +121,6 @@ void ChartReadingArea::refresh() {
                     [&edit, id = id_] { edit.pointAtChart(id, true); });
     giveMnemonics(menu);
     point->setMenu(menu);
-    // As tall as the sheet button beside it.
-    point->setFixedHeight(find->sizeHint().height());
     column_->addLayout(readingButtons({find, point}));
 }
 

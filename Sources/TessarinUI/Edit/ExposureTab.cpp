@@ -10,6 +10,7 @@
 #include "TessarinUI/Edit/PanelParts.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -23,13 +24,12 @@
 #include "TessarinUI/Panels/HistogramPanel.h"
 #include "TessarinUI/Shared/RotationControl.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -170,32 +170,24 @@ void ExposureTab::refreshCard() {
         card_->addWidget(PanelParts::text(
             QStringLiteral("None. The photograph is developed as it was taken."), theme.muted));
     }
-    auto* choice = new QComboBox;
+    // The kit's button, its menu listing the library's cards; a long card name widens the menu only.
+    auto* choice =
+        new SheetButton(card ? QStringLiteral("Change card") : QStringLiteral("Choose a card"), false, theme);
     choice->setObjectName(QStringLiteral("cardChoice"));
-    choice->setFont(Fonts::system(12));
-    // A card's long name and description may make the list wider than the panel, never the menu.
-    choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    choice->setMinimumContentsLength(14);
-    choice->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    choice->addItem(card ? QStringLiteral("Change card") : QStringLiteral("Choose a card"));
+    auto* menu = new QMenu(choice);
+    const auto choose = [this](std::optional<qint64> chosen) {
+        model_.part<EditModel>().chooseReferenceCard(chosen, {id_});
+    };
     for (const ReferenceCard& each : cards)
-        choice->addItem(each.description && !each.description->isEmpty()
-                            ? each.label() + QStringLiteral(" — ") + *each.description
-                            : each.label(),
-                        each.id);
-    choice->addItem(QStringLiteral("None"), qint64(0));
+        menu->addAction(menuText(each.description && !each.description->isEmpty()
+                                     ? each.label() + QStringLiteral(" — ") + *each.description
+                                     : each.label()),
+                        this, [choose, id = each.id] { choose(id); });
     // Without a card there is nothing for "None" to take away.
-    if (!card)
-        if (auto* items = qobject_cast<QStandardItemModel*>(choice->model()))
-            items->item(choice->count() - 1)->setEnabled(false);
+    menu->addAction(QStringLiteral("None"), this, [choose] { choose(std::nullopt); })
+        ->setEnabled(card.has_value());
+    choice->setMenu(menu);
     choice->setEnabled(card || !cards.empty());
-    connect(choice, &QComboBox::activated, this, [this, choice](int index) {
-        if (index == 0)
-            return;
-        const qint64 chosen = choice->itemData(index).toLongLong();
-        model_.part<EditModel>().chooseReferenceCard(chosen ? std::optional<qint64>(chosen) : std::nullopt,
-                                                     {id_});
-    });
     auto* choiceRow = new QHBoxLayout;
     choiceRow->addWidget(choice);
     choiceRow->addStretch(1);

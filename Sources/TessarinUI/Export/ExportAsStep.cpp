@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessarin {
 
@@ -49,7 +50,21 @@ public:
         setAccessibleName(exportPurpose::title(purpose) + ", " + exportPurpose::subtitle(purpose) +
                           (chosen ? ", chosen" : ""));
     }
-    QSize sizeHint() const override { return {150, 78}; }
+    QSize sizeHint() const override { return {150, heightForWidth(150)}; }
+    bool hasHeightForWidth() const override { return true; }
+    // A title or subtitle too long for the card's width wraps and makes the card taller.
+    int heightForWidth(int width) const override {
+        const int textWidth = std::max(width - 24, 1);
+        const int title =
+            QFontMetrics(titleFont())
+                .boundingRect(QRect(0, 0, textWidth, 1000), Qt::TextWordWrap, exportPurpose::title(purpose_))
+                .height();
+        const int subtitle = QFontMetrics(subtitleFont())
+                                 .boundingRect(QRect(0, 0, textWidth, 1000), Qt::TextWordWrap,
+                                               exportPurpose::subtitle(purpose_))
+                                 .height();
+        return std::max(78, 12 + 16 + 4 + title + 4 + subtitle + 8);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -69,20 +84,22 @@ protected:
             12, y, Symbols::pixmap(exportPurpose::symbol(purpose_), 16, theme_.ink, devicePixelRatioF()));
         y += 16 + 4;
         painter.setPen(theme_.ink);
-        const QFont title = Fonts::system(13, QFont::DemiBold);
-        painter.setFont(title);
-        painter.drawText(
-            QRect(12, y, width() - 24, QFontMetrics(title).height()), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(title).elidedText(exportPurpose::title(purpose_), Qt::ElideRight, width() - 24));
-        y += QFontMetrics(title).height() + 4;
+        painter.setFont(titleFont());
+        QRect titleBox;
+        painter.drawText(QRect(12, y, width() - 24, height() - y),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, exportPurpose::title(purpose_),
+                         &titleBox);
+        y += titleBox.height() + 4;
         painter.setPen(theme_.muted);
-        const QFont subtitle = Fonts::system(11);
-        painter.setFont(subtitle);
+        painter.setFont(subtitleFont());
         painter.drawText(QRect(12, y, width() - 24, height() - y - 8),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, exportPurpose::subtitle(purpose_));
     }
 
 private:
+    static QFont titleFont() { return Fonts::system(13, QFont::DemiBold); }
+    static QFont subtitleFont() { return Fonts::system(11); }
+
     ExportPurpose purpose_;
     bool chosen_;
     const Theme& theme_;
@@ -226,7 +243,8 @@ QWidget* ExportAsStep::buildHead() {
         auto* card = new PurposeCard(each, each == purpose, theme, head);
         connect(card, &QAbstractButton::clicked, this,
                 [this, each] { choose(targetFor(each, view_.state().lastTarget)); });
-        cards->addWidget(card, 1, Qt::AlignTop);
+        // One height for the row: the card whose words wrap most sets it.
+        cards->addWidget(card, 1);
     }
     column->addLayout(cards);
 

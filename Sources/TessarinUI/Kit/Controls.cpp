@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,6 +188,12 @@ SearchBox::SearchBox(const Theme& theme, bool isSnapshot, QWidget* parent) : QWi
                 edited(text);
         });
     }
+}
+
+int SearchBox::baseline() const {
+    // The text is centred in the box, as its line edit and its snapshot label both draw it.
+    const QFontMetrics metrics(Fonts::system(12));
+    return (height() - metrics.height()) / 2 + metrics.ascent();
 }
 
 void SearchBox::setText(const QString& text) {

@@ -74,6 +74,8 @@ public:
     // Called with every edit.
     std::function<void(const QString&)> edited;
     QLineEdit* field() const { return field_; }
+    // How far below the box's top edge its text stands, so that a row can align on it.
+    int baseline() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;

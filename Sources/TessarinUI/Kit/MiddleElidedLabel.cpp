@@ -1,5 +1,7 @@
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 
+#include "TessarinUI/Kit/Tooltip.h"
+
 namespace tessarin {
 
 MiddleElidedLabel::MiddleElidedLabel(const QString& text, QWidget* parent)
@@ -27,7 +29,13 @@ void MiddleElidedLabel::elide() {
         setText(full_);
         return;
     }
-    setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, contentsRect().width()));
+    const QString shown = fontMetrics().elidedText(full_, Qt::ElideMiddle, contentsRect().width());
+    setText(shown);
+    const QString whole = shown == full_ ? QString() : full_;
+    if (whole_)
+        whole_->setText(whole);
+    else if (!whole.isEmpty() && !Tooltip::of(this))
+        whole_ = Tooltip::attach(this, whole);
 }
 
 } // namespace tessarin

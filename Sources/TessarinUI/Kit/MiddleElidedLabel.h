@@ -4,8 +4,11 @@
 
 namespace tessarin {
 
+class Tooltip;
+
 // A one-line label that never widens its column: a text longer than the room it is given is shortened
-// in the middle, so both the start and the extension of a file name stay readable.
+// in the middle, so both the start and the extension of a file name stay readable, and the whole
+// text comes as its tooltip (unless the label has a tooltip of its own).
 class MiddleElidedLabel : public QLabel {
 public:
     explicit MiddleElidedLabel(const QString& text, QWidget* parent = nullptr);
@@ -22,6 +25,7 @@ private:
     void elide();
 
     QString full_;
+    Tooltip* whole_ = nullptr;
 };
 
 } // namespace tessarin

@@ -41,6 +41,8 @@ constexpr double fitMarginX = 60;
 constexpr double fitMarginTop = 80;
 constexpr double fitMarginBottom = 90;
 constexpr int gatheringMotionMs = 300;
+// The bottom band the scale bar and its label stand in, 14 points above the edge.
+constexpr int scaleBarRoom = 32;
 
 // Map pictures are drawn once per kind and scale and kept for the life of the process.
 // A picture that could not be drawn is not kept, so that the next request draws it again.
@@ -398,7 +400,9 @@ void MapView::paintGraticule(QPainter& p) {
             p.drawText(QPointF(x + 3, 13), degreeLabel(lon, step, false));
     p.setPen(theme.stone);
     p.setFont(Fonts::system(11));
-    p.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignLeft | Qt::AlignBottom,
+    // Above the scale bar, which takes the map's bottom edge; wrapped on a narrow map.
+    p.drawText(rect().adjusted(12, 12, -12, -scaleBarRoom),
+               Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
                QStringLiteral("The base map is offline — the grid shows degrees of latitude and longitude."));
 }
 

@@ -135,6 +135,12 @@ std::vector<QPointF> groundSamples(const std::vector<QRectF>& windows, const std
     return samples;
 }
 
+// What a reset could not do, each with its cause.
+struct ResetOutcome {
+    std::optional<QString> failure;
+    std::optional<QString> notFound;
+};
+
 struct AutoOutcome {
     bool boardRead = false;
     std::optional<AutoDims> found;
@@ -175,7 +181,11 @@ AutoOutcome measureEverything(const TessarinLibrary& library, qint64 id, const Q
         box = QRectF(f.bbox.x / f.imgW, f.bbox.y / f.imgH, f.bbox.w / f.imgW, f.bbox.h / f.imgH);
     }
     const Presentation draft = working.draft.tidied();
-    if (auto developed = cache->developed(original, autoWorkingScale, working.rotation)) {
+    const std::shared_ptr<const LinearImage> developed =
+        cache->developed(original, autoWorkingScale, working.rotation);
+    if (!developed)
+        outcome.problems << QStringLiteral("the original could not be developed for the white balance");
+    if (developed) {
         Presentation neutral = draft;
         neutral.contrast = 0;
         neutral.standardWhite = false;
@@ -288,11 +298,12 @@ void MeasureModel::autoEverything(qint64 objectId) {
             model_.part<UndoModel>().remember(autoBatch(objectId, snapshot, false));
             if (openObject() != objectId)
                 return;
+            QStringList unread;
             const auto readOr = [&](auto read) -> decltype(read()) {
                 try {
                     return read();
                 } catch (const std::exception& error) {
-                    qCWarning(uiLog) << "The measure could not be read again:" << error.what();
+                    unread << QString::fromUtf8(error.what());
                     return {};
                 }
             };
@@ -302,6 +313,10 @@ void MeasureModel::autoEverything(qint64 objectId) {
             set(Field::measureCrop, state_.measureCrop, readOr([&] { return crop(catalog, objectId); }));
             set(Field::cropDraft, state_.cropDraft,
                 state_.measureTool == MeasureTool::crop ? state_.measureCrop : std::optional<CropSquare>());
+            if (!unread.isEmpty())
+                notices.setFailure(QStringLiteral("Auto everything was kept, but the measure could not be "
+                                                  "read again: ") +
+                                   unread.join(QStringLiteral("; ")));
             measureChanged(objectId);
             refreshDisplayPictures({objectId});
             QStringList parts{outcome.boardRead ? QStringLiteral("board read") : QStringLiteral("no board"),
@@ -338,7 +353,7 @@ void MeasureModel::resetEverything(qint64 objectId) {
     runInBackground(
         this,
         [library, objectId, shape, turn = snapshot.rotation] {
-            std::optional<QString> failure;
+            ResetOutcome outcome;
             const Catalog& catalog = library->catalog();
             try {
                 if (resetTurnsBack(turn))
@@ -350,20 +365,25 @@ void MeasureModel::resetEverything(qint64 objectId) {
                 setMatteEdits(catalog, objectId, {});
                 restoreBox(catalog, objectId, std::nullopt);
             } catch (const std::exception& error) {
-                failure = QString::fromUtf8(error.what());
+                outcome.failure = QString::fromUtf8(error.what());
             }
             try {
                 tessarin::detectObject(*library, objectId, shape);
             } catch (const std::exception& error) {
-                qCWarning(uiLog) << "The object could not be found again:" << error.what();
+                outcome.notFound = QString::fromUtf8(error.what());
             }
-            return failure;
+            return outcome;
         },
-        [this, objectId, snapshot](std::optional<QString> failure) {
+        [this, objectId, snapshot](ResetOutcome outcome) {
             set(Field::autoEverythingRunning, state_.autoEverythingRunning, false);
-            if (failure)
-                model_.part<NoticeModel>().setFailure(QStringLiteral("Not everything was reset: ") +
-                                                      *failure);
+            NoticeModel& notices = model_.part<NoticeModel>();
+            QStringList failures;
+            if (outcome.failure)
+                failures << QStringLiteral("Not everything was reset: ") + *outcome.failure;
+            if (outcome.notFound)
+                failures << QStringLiteral("The object could not be found again: ") + *outcome.notFound;
+            if (!failures.isEmpty())
+                notices.setFailure(failures.join(QStringLiteral("; ")));
             model_.part<UndoModel>().remember(autoBatch(objectId, snapshot, true));
             refreshDisplayPictures({objectId});
             // Turned back, the preview was made anew: the stage and the outline follow it at once.
@@ -375,7 +395,9 @@ void MeasureModel::resetEverything(qint64 objectId) {
             try {
                 box = autoDims(model_.library().catalog(), objectId);
             } catch (const std::exception& error) {
-                qCWarning(uiLog) << "The box could not be read again:" << error.what();
+                failures << QStringLiteral("The box could not be read again: ") +
+                                QString::fromUtf8(error.what());
+                notices.setFailure(failures.join(QStringLiteral("; ")));
             }
             model_.part<EditModel>().setPresentationDraft(Presentation::chartTrue());
             set(Field::boardRefusal, state_.boardRefusal, std::optional<QStringList>());
@@ -386,9 +408,11 @@ void MeasureModel::resetEverything(qint64 objectId) {
             set(Field::cropDraft, state_.cropDraft, std::optional<CropSquare>());
             set(Field::measureZoom, state_.measureZoom, MeasureZoom{});
             measureChanged(objectId);
-            model_.part<NoticeModel>().setNotice(QStringLiteral(
-                "Everything reset: no scale, no crop, shown as developed, not turned. The object was "
-                "found again. Ctrl+Z takes it all back."));
+            notices.setNotice(
+                QStringLiteral("Everything reset: no scale, no crop, shown as developed, not "
+                               "turned. ") +
+                (outcome.notFound ? QString() : QStringLiteral("The object was found again. ")) +
+                QStringLiteral("Ctrl+Z takes it all back."));
         });
 }
 

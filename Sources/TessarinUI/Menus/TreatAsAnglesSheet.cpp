@@ -1,5 +1,6 @@
 #include "TessarinUI/Menus/TreatAsAnglesSheet.h"
 
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 
 #include "TessarinUI/Model/AppModel.h"
@@ -14,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
@@ -181,11 +181,11 @@ TreatAsAnglesSheet::TreatAsAnglesSheet(AppModel& model, std::vector<qint64> ids,
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    auto* treatButton = new QPushButton(QStringLiteral("Treat as Angles"), this);
+    auto* cancelButton = new SheetButton(
+        QStringLiteral("Cancel"), false, env_.colors(), [this] { cancel(); }, this);
+    auto* treatButton = new SheetButton(
+        QStringLiteral("Treat as Angles"), true, env_.colors(), [this] { treat(); }, this);
     treatButton->setDefault(true);
-    connect(cancelButton, &QPushButton::clicked, this, [this]() { cancel(); });
-    connect(treatButton, &QPushButton::clicked, this, [this]() { treat(); });
     buttons->addWidget(cancelButton);
     buttons->addWidget(treatButton);
     column->addLayout(buttons);

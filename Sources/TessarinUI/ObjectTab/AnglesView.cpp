@@ -157,8 +157,8 @@ QWidget* AnglesView::row(const AngleView& view) {
         choice->setMaximumWidth(110);
         texts->addWidget(choice);
     }
-    items->addLayout(texts);
-    items->addStretch(1);
+    // The name takes the room the buttons leave, and is shortened only when that is too little.
+    items->addLayout(texts, 1);
     if (view.id == group_.heroID) {
         items->addWidget(text(QStringLiteral("hero"), 10, QFont::DemiBold, theme.accent, line));
     } else {

@@ -146,7 +146,7 @@ void AnnotationsView::refresh() {
         line->addWidget(remove);
         box->addWidget(row(shape.type, content, content_));
     }
-    auto* add = new SheetButton(QStringLiteral("＋ Note"), false, theme, content_);
+    auto* add = new SheetButton(QStringLiteral("+ Note"), false, theme, content_);
     connect(add, &QAbstractButton::clicked, this,
             [this] { model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNote{id_}); });
     auto* addLine = new QHBoxLayout;

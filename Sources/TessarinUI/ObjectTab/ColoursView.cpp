@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Chart/ColorClusters.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <cmath>
 
 namespace tessarin {
@@ -27,7 +27,7 @@ constexpr double rowGap = 8;
 ColoursView::ColoursView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), id_(id), env_(env) {
     setMouseTracking(true);
-    button_ = new QPushButton(this);
+    button_ = new SheetButton(QString(), false, env_.colors(), this);
     Tooltip::attach(button_, QStringLiteral("Find the colours the object is made of, and the colour it has"),
                     env_.isSnapshot);
     connect(button_, &QPushButton::clicked, this,

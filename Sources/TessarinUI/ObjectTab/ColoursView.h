@@ -7,11 +7,10 @@
 #include <optional>
 #include <vector>
 
-class QPushButton;
-
 namespace tessarin {
 
 class AppModel;
+class SheetButton;
 class Tooltip;
 
 // The colours an object is made of and the tints it carries, as swatches sized by their share; a
@@ -37,7 +36,7 @@ public:
     // The focus colour's text and its share line; empty without a focus colour.
     QString focusLine() const;
     QString buttonTitle() const;
-    QPushButton* button() const { return button_; }
+    SheetButton* button() const { return button_; }
     // Clicks the swatch of that colour, as the pointer would.
     void pick(const QString& hex);
     void hover(const std::optional<QString>& hex);
@@ -67,7 +66,7 @@ private:
     std::optional<QString> picked_;
     std::optional<QString> hovered_;
     double contentHeight_ = 0;
-    QPushButton* button_;
+    SheetButton* button_;
     Tooltip* tooltip_;
 };
 

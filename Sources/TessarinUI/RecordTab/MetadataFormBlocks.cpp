@@ -202,7 +202,7 @@ QWidget* MetadataForm::customFields(const MetadataValues& values, QWidget* paren
         line->addWidget(more, 0, Qt::AlignTop);
         block->layout()->addWidget(row);
     }
-    auto* add = new SheetButton(QStringLiteral("＋ Add field…"), false, env_.colors(), block);
+    auto* add = new SheetButton(QStringLiteral("+ Add field…"), false, env_.colors(), block);
     Tooltip::attach(
         add,
         QStringLiteral("A field of your own — text, a number, a date or a list of choices — on every "

@@ -9,11 +9,13 @@
 #include "TessarinUI/Settings/SettingsPanes.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <algorithm>
 
 namespace tessarin {
 
@@ -31,6 +33,13 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(title(pane));
     }
+    // Room for the title in the chosen row's heavier weight, so choosing a row never cuts it.
+    QSize minimumSizeHint() const override {
+        return QSize(textLeft + QFontMetrics(Fonts::system(13, QFont::DemiBold)).horizontalAdvance(text()) +
+                         textRight,
+                     27);
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
     void setChosen(bool chosen) {
         chosen_ = chosen;
         setAccessibleDescription(chosen ? QStringLiteral("selected") : QString());
@@ -52,10 +61,14 @@ protected:
         p.drawPixmap(QPointF(10 + (20 - 14) / 2.0, (height() - 14) / 2.0), icon);
         p.setFont(Fonts::system(13, chosen_ ? QFont::DemiBold : QFont::Normal));
         p.setPen(theme_.ink);
-        p.drawText(QRectF(10 + 20 + 9, 0, width() - 49, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        p.drawText(QRectF(textLeft, 0, width() - textLeft - textRight, height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
 private:
+    static constexpr int textLeft = 10 + 20 + 9;
+    static constexpr int textRight = 10;
+
     SettingsPane pane_;
     const Theme& theme_;
     bool chosen_ = false;
@@ -109,6 +122,12 @@ SettingsView::SettingsView(AppModel& model, UserDefaults& defaults, Actions acti
         }
     }
     list->addStretch(1);
+    // The bundled font sets titles wider than the sidebar's usual width allows for the longest one.
+    int widest = 0;
+    for (const auto& [pane, row] : rows_)
+        widest = std::max(widest, row->minimumSizeHint().width());
+    const QMargins margins = list->contentsMargins();
+    sidebarScroll->setFixedWidth(std::max(236, widest + margins.left() + margins.right()));
     sidebarScroll->setWidget(sidebar);
     columns->addWidget(sidebarScroll);
 

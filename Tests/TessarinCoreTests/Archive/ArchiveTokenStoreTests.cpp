@@ -1,5 +1,6 @@
 #include "../Capture/SecretServiceSession.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
+#include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +49,20 @@ TEST_P(TokenStore, KeepsOneTokenAndForgetsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, TokenStore, ::testing::Values("memory", "keyring"));
 
-TEST(KeyringTokenStore, WithoutAKeyringForgettingIsNoErrorAndThereIsNoToken) {
+TEST(KeyringTokenStore, WithoutAKeyringForgettingIsRefusedAndThereIsNoToken) {
     // A process of its own, so that the keyring library has no connection yet and finds no bus.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessarin-test-bus");
             KeychainArchiveTokenStore store("org.tessarin.archive.token.test");
-            store.forget();
-            std::exit(store.token() ? 3 : 0);
+            int refused = 4;
+            try {
+                store.forget();
+            } catch (const CaptureKeyStoreError& error) {
+                refused = error.status() == CaptureKeyStoreError::notAvailable ? 0 : 5;
+            }
+            std::exit(store.token() ? 3 : refused);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -10,6 +10,7 @@
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
 #include "TessarinCore/Archive/SignInCallback.h"
 #include "TessarinCore/Archive/WebAuthenticationSession.h"
+#include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
 #include "TessarinCore/Metadata/SchemaProblems.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -30,6 +31,15 @@ namespace {
 const QString keychainRefused = QStringLiteral(
     "Signed in, but the keyring would not keep the key — the app would have to sign in again every "
     "time. Check the keyring.");
+
+QString signOutRefused(const CaptureKeyStoreError& error) {
+    const QString cause = error.status() == CaptureKeyStoreError::authorisationFailed
+                              ? QStringLiteral("it is locked or refused access")
+                              : QStringLiteral("no keyring could be reached");
+    return QStringLiteral("Signed out, but the keyring would not delete the key (") + cause +
+           QStringLiteral("), so the app signs in again at its next start. Unlock the keyring and sign "
+                          "out once more.");
+}
 
 QString notSignedIn() {
     return QString::fromUtf8(ArchiveError::notSignedIn().what());
@@ -305,24 +315,39 @@ void ArchiveModel::finishArchiveSignIn(const std::optional<QUrl>& callback, std:
 }
 
 void ArchiveModel::signOutOfArchive(std::function<void()> then) {
-    auto forget = [this, then] {
-        forgetToken();
-        setAccount(std::nullopt);
-        // Without a token the store map is no longer shared from here.
-        model_.part<PlaceSharingModel>().syncPlaceMap(true);
-        if (then)
-            then();
+    // A token read and not deleted signs the next start in again: the user must know. Without one
+    // read there is nothing the keyring could keep behind the user's back.
+    auto forget = [this, then](bool kept) {
+        try {
+            tokens_->forget();
+        } catch (const CaptureKeyStoreError& error) {
+            if (kept) {
+                setArchiveProblem(signOutRefused(error));
+                failWith(signOutRefused(error));
+            } else {
+                qCWarning(uiLog) << "The archive token was not forgotten:" << error.what();
+            }
+        }
+        forgotten(then);
     };
     const std::optional<QString> token = tokens_->token();
     if (!token)
-        return forget();
+        return forget(false);
     callArchive(
         this,
         [token] {
             ArchiveClient{*token}.signOut();
             return true;
         },
-        [forget](ArchiveCallResult<bool>) { forget(); });
+        [forget](ArchiveCallResult<bool>) { forget(true); });
+}
+
+void ArchiveModel::forgotten(const std::function<void()>& then) {
+    setAccount(std::nullopt);
+    // Without a token the store map is no longer shared from here.
+    model_.part<PlaceSharingModel>().syncPlaceMap(true);
+    if (then)
+        then();
 }
 
 // Account, vocabularies and the organisation's schema

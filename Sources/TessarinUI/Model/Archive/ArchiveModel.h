@@ -138,6 +138,8 @@ private:
     // Forgets the token; a store that refuses is logged, never thrown out of a completion, where it
     // would end the program.
     void forgetToken();
+    // What signing out leaves: no account, the store map no longer shared.
+    void forgotten(const std::function<void()>& then);
     void installSchema(const OrganisationSchema& schema, bool quietly);
 
     std::shared_ptr<ArchiveTokenStore> tokens_;
