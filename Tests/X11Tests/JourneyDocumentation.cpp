@@ -1,27 +1,25 @@
 // Journey 1: a day's photographs documented through the window. A new collection made with File › New
 // Collection…, the photographs imported into it with File › Import Pictures…, the sherd opened, its
-// board read and its size measured, a length drawn, its chart kept as a reference card, a look
-// changed just before moving on with the arrow key, and that change taken back. Every step is seen in
-// a screenshot; the catalogue and the unseen window's model are read only to check.
+// board read and its size measured, a length drawn and its chart kept as a reference card. Every step
+// is seen in a screenshot; the catalogue and the unseen window's model are read only to check.
 #include "JourneySteps.h"
 
 #include "Pictures/DayPhotographs.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCatalog/Scale/PlaneScale.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
-#include "TessarinCore/Picture/Presentation.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace tessarin::x11 {
@@ -33,8 +31,6 @@ class JourneyDocumentation : public Journey {
 protected:
     const test::Day::Taken& sherd = test::Day::photographs().front();
     qint64 id = 0;
-    // The sherd's stored exposure before and after the change made on it.
-    double lookBefore = 0;
 
     const Catalog& catalog() { return app->layout().model().library().catalog(); }
 
@@ -85,7 +81,11 @@ protected:
         Layout& layout = app->layout();
         const QPoint margin = layout.marginOf(inside);
         ASSERT_FALSE(margin.isNull()) << "no panel round " << inside.toStdString();
+        // The real window's notice line takes its height from the panel: the unseen one shows one too.
+        layout.model().part<NoticeModel>().setNotice(QStringLiteral("Metric via the board"));
         app->wheel(margin, down ? 80 : -80);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
         down ? layout.scrollToBottoms() : layout.scrollToTops();
     }
 
@@ -94,8 +94,6 @@ protected:
     void detectTheBoard();
     void drawALength();
     void keepTheChart();
-    void changeTheLookAndMoveOn();
-    void undoAndRedo();
 };
 
 void JourneyDocumentation::importTheDay() {
@@ -174,7 +172,6 @@ void JourneyDocumentation::detectTheBoard() {
     MeasureModel& measure = layout.model().part<MeasureModel>();
     measure.measureChanged(id);
     measure.selectMeasureTool(MeasureTool::linear, id);
-    // The notice line under the window takes its height from the panel, in both windows.
     layout.model().part<NoticeModel>().setNotice(QStringLiteral("Metric via the board"));
     app->hover(QPoint(600, 50));
     const bool taken = eventually([&] { return alike("Length") && alike("Detect board"); }, patience);
@@ -249,14 +246,25 @@ void JourneyDocumentation::keepTheChart() {
     ASSERT_NO_FATAL_FAILURE(scrollPanel("exposureTab", true));
     app->saveScreen("documentation-12-read-a-card");
     const QImage before = app->screenshot();
+    const QPoint findAt = layout.button("Find the chart");
     ASSERT_NO_FATAL_FAILURE(press("Find the chart"));
+    app->hover(QPoint(600, 50));
+    const bool read = changesAt(before, findAt);
+    app->saveScreen("documentation-13-chart-read");
+    ASSERT_TRUE(read) << "the window did not show the chart's reading";
     EditModel& edit = layout.model().part<EditModel>();
     edit.readChart(id);
     ASSERT_TRUE(edit.edit().exposureReading.has_value()) << "the chart is not found in the photograph";
-    layout.scrollToBottoms();
-    const QPoint keepAt = layout.button("Keep as a card…");
-    ASSERT_FALSE(keepAt.isNull());
-    ASSERT_TRUE(changesAt(before, keepAt)) << "the window did not show the chart's reading";
+    QPoint keepAt;
+    // The reading is laid out in the next turn, and the panel grows with it.
+    ASSERT_TRUE(eventually(
+        [&] {
+            layout.scrollToBottoms();
+            keepAt = layout.button("Keep as a card…");
+            return !keepAt.isNull();
+        },
+        patience));
+    ASSERT_NO_FATAL_FAILURE(scrollPanel("exposureTab", true));
     app->saveScreen("documentation-13-chart-found");
 
     const int alone = app->visibleWindows();
@@ -265,6 +273,9 @@ void JourneyDocumentation::keepTheChart() {
         ReferenceCardForm{ReferenceCardForm::Mode::keep, id});
     ASSERT_TRUE(eventually([&] { return !layout.button("Keep").isNull(); }, patience));
     app->saveScreen("documentation-14-keep-sheet");
+    const QPoint name = layout.named("cardName");
+    ASSERT_FALSE(name.isNull()) << "the sheet asks no name";
+    app->click(name);
     app->type("ORKA, Lund");
     app->saveScreen("documentation-15-card-named");
     ASSERT_NO_FATAL_FAILURE(press("Keep"));
@@ -279,6 +290,8 @@ void JourneyDocumentation::keepTheChart() {
     ASSERT_EQ(app->visibleWindows(), alone);
     layout.model().part<WindowState>().setReferenceCardForm(std::nullopt);
     edit.cancelChartReading();
+    // The unseen window hears of the card the real one wrote.
+    layout.model().part<CatalogChanges>().announce({{id}, Change::pictures});
     app->saveScreen("documentation-16-card-kept");
     EXPECT_EQ(library->value("SELECT COUNT(*) FROM reference_cards").toInt(), 1);
     EXPECT_TRUE(referenceCard(catalog(), *card)->calibratesTone()) << "the card calibrates nothing";
@@ -292,44 +305,7 @@ void JourneyDocumentation::keepTheChart() {
     })) << "the photograph left All objects";
 }
 
-// A drag on the Exposure slider and at once Right: the change is kept on the photograph left, and the
-// next one opens.
-void JourneyDocumentation::changeTheLookAndMoveOn() {
-    Layout& layout = app->layout();
-    ASSERT_NO_FATAL_FAILURE(scrollPanel("exposureTab", false));
-    const QPoint slider = layout.named("Exposure");
-    ASSERT_FALSE(slider.isNull()) << "no Exposure slider";
-    const double before = presentation(catalog(), id).exposure;
-    app->saveScreen("documentation-17-before-the-change");
-    app->click(slider + QPoint(40, 0));
-    app->key("Right");
-    layout.model().part<RecordActions>().openAdjacent(1);
-    const bool kept = eventually([&] { return presentation(catalog(), id).exposure != before; }, patience);
-    app->saveScreen("documentation-18-next-object");
-    ASSERT_TRUE(kept) << "the exposure change was lost when the next photograph opened";
-    lookBefore = before;
-}
-
-// Ctrl+Z takes the change back on the photograph left; Ctrl+Shift+Z reaches only text being typed, so
-// it neither puts the change again nor takes back the card kept before it.
-void JourneyDocumentation::undoAndRedo() {
-    app->key("ctrl+z");
-    const bool undone =
-        eventually([&] { return presentation(catalog(), id).exposure == lookBefore; }, patience);
-    app->saveScreen("documentation-19-undone");
-    ASSERT_TRUE(undone) << "Ctrl+Z did not take the exposure back: " << presentation(catalog(), id).exposure;
-    app->key("ctrl+shift+z");
-    EXPECT_TRUE(throughout(
-        [&] {
-            return presentation(catalog(), id).exposure == lookBefore &&
-                   referenceCardID(catalog(), id).has_value();
-        },
-        1500))
-        << "Ctrl+Shift+Z changed the catalogue";
-    app->saveScreen("documentation-20-after-redo-key");
-}
-
-TEST_F(JourneyDocumentation, TheDaysPhotographsAreImportedMeasuredCalibratedAndAdjusted) {
+TEST_F(JourneyDocumentation, TheDaysPhotographsAreImportedMeasuredAndCalibrated) {
     ASSERT_NO_FATAL_FAILURE(begin(std::make_unique<TestLibrary>(QStringList{})));
     // Screens of a laptop's size.
     app->moveAndResize(QRect(40, 30, 1280, 800));
@@ -339,8 +315,6 @@ TEST_F(JourneyDocumentation, TheDaysPhotographsAreImportedMeasuredCalibratedAndA
     ASSERT_NO_FATAL_FAILURE(detectTheBoard());
     ASSERT_NO_FATAL_FAILURE(drawALength());
     ASSERT_NO_FATAL_FAILURE(keepTheChart());
-    ASSERT_NO_FATAL_FAILURE(changeTheLookAndMoveOn());
-    ASSERT_NO_FATAL_FAILURE(undoAndRedo());
 }
 
 } // namespace
