@@ -250,7 +250,7 @@ void JourneyDocumentation::keepTheChart() {
     ASSERT_NO_FATAL_FAILURE(press("Find the chart"));
     app->hover(QPoint(600, 50));
     const bool read = changesAt(before, findAt);
-    app->saveScreen("documentation-13-chart-read");
+    app->saveScreen("documentation-13-chart-read-shown");
     ASSERT_TRUE(read) << "the window did not show the chart's reading";
     EditModel& edit = layout.model().part<EditModel>();
     edit.readChart(id);
@@ -265,19 +265,19 @@ void JourneyDocumentation::keepTheChart() {
         },
         patience));
     ASSERT_NO_FATAL_FAILURE(scrollPanel("exposureTab", true));
-    app->saveScreen("documentation-13-chart-found");
+    app->saveScreen("documentation-14-chart-found");
 
     const int alone = app->visibleWindows();
     app->click(keepAt);
     layout.model().part<WindowState>().setReferenceCardForm(
         ReferenceCardForm{ReferenceCardForm::Mode::keep, id});
     ASSERT_TRUE(eventually([&] { return !layout.button("Keep").isNull(); }, patience));
-    app->saveScreen("documentation-14-keep-sheet");
+    app->saveScreen("documentation-15-keep-sheet");
     const QPoint name = layout.named("cardName");
     ASSERT_FALSE(name.isNull()) << "the sheet asks no name";
     app->click(name);
     app->type("ORKA, Lund");
-    app->saveScreen("documentation-15-card-named");
+    app->saveScreen("documentation-16-card-named");
     ASSERT_NO_FATAL_FAILURE(press("Keep"));
     std::optional<qint64> card;
     ASSERT_TRUE(eventually(
@@ -292,7 +292,7 @@ void JourneyDocumentation::keepTheChart() {
     edit.cancelChartReading();
     // The unseen window hears of the card the real one wrote.
     layout.model().part<CatalogChanges>().announce({{id}, Change::pictures});
-    app->saveScreen("documentation-16-card-kept");
+    app->saveScreen("documentation-17-card-kept");
     EXPECT_EQ(library->value("SELECT COUNT(*) FROM reference_cards").toInt(), 1);
     EXPECT_TRUE(referenceCard(catalog(), *card)->calibratesTone()) << "the card calibrates nothing";
     EXPECT_TRUE(edit.edit().exposureCalibrated);
