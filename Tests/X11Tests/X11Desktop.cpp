@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProcessEnvironment>
@@ -224,6 +225,56 @@ void Layout::scrollToTops() {
     QCoreApplication::processEvents();
 }
 
+void Layout::scrollToBottoms() {
+    for (QScrollArea* area : window_->findChildren<QScrollArea*>())
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+}
+
+namespace {
+
+// A spot in the left margin of the scrolled area round `inside`; a null point without one.
+QPoint marginAround(QWidget* inside, const QWidget& window) {
+    for (QWidget* each = inside; each; each = each->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(each)) {
+            const QWidget* viewport = area->viewport();
+            return viewport->mapTo(&window, QPoint(3, viewport->height() / 2));
+        }
+    return {};
+}
+
+} // namespace
+
+QPoint Layout::marginOf(const QString& objectName) const {
+    for (QWidget* named : window_->findChildren<QWidget*>(objectName))
+        if (named->isVisible())
+            return marginAround(named, *window_);
+    return {};
+}
+
+QImage Layout::picture() const {
+    QCoreApplication::processEvents();
+    return window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QStringList Layout::texts(const QString& objectName) const {
+    QCoreApplication::processEvents();
+    for (QWidget* named : window_->findChildren<QWidget*>(objectName)) {
+        if (!named->isVisible())
+            continue;
+        QList<QLabel*> labels = named->findChildren<QLabel*>();
+        std::stable_sort(labels.begin(), labels.end(), [named](QLabel* a, QLabel* b) {
+            return a->mapTo(named, QPoint()).y() < b->mapTo(named, QPoint()).y();
+        });
+        QStringList found;
+        for (const QLabel* label : labels)
+            if (label->isVisible())
+                found << label->text();
+        return found;
+    }
+    return {};
+}
+
 void Layout::openOn(qint64 id, EditTab tab) {
     session_->model()->part<SortState>().openOn(id, tab);
     eventually([&] { return !named(QStringLiteral("field:title")).isNull() || tab != EditTab::record; },
@@ -264,13 +315,7 @@ QWidget* focusTarget(const QWidget& window, const QString& objectName, const QSt
 } // namespace
 
 QPoint Layout::panelMargin() const {
-    auto* record = window_->findChild<RecordTab*>();
-    for (QWidget* each = record; each; each = each->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(each)) {
-            const QWidget* viewport = area->viewport();
-            return viewport->mapTo(window_.get(), QPoint(3, viewport->height() / 2));
-        }
-    return {};
+    return marginAround(window_->findChild<RecordTab*>(), *window_);
 }
 
 int Layout::tabsToward(const QString& from, const QString& to, const QString& buttonText) {

@@ -84,6 +84,15 @@ public:
     QPoint button(const QString& text) const;
     // Scrolls every scrolled area of the window to its top, as the wheel does in the real one.
     void scrollToTops();
+    // Scrolls every scrolled area of the window to its end.
+    void scrollToBottoms();
+    // A spot in the left margin of the scrolled area that holds the widget with this object name,
+    // where the wheel scrolls the area and nothing else; a null point while none is shown.
+    QPoint marginOf(const QString& objectName) const;
+    // The unseen window as it is drawn now.
+    QImage picture() const;
+    // The texts of the labels inside the shown widget with this object name, top to bottom.
+    QStringList texts(const QString& objectName) const;
     // Opens the object on this tab of the edit step, as the real window is after the same steps.
     void openOn(qint64 id, EditTab tab);
     // The centre of the shown widget with this object name; a null point while none is shown.

@@ -77,6 +77,7 @@ ReferenceCardSheet::ReferenceCardSheet(AppModel& model, const ReferenceCardForm&
         qCWarning(uiLog) << "Reading the reference card failed:" << error.what();
     }
     name_ = new QLineEdit(stored ? stored->name : QString(), this);
+    name_->setObjectName(QStringLiteral("cardName"));
     name_->setPlaceholderText(QStringLiteral("e.g. ORKA, Lund"));
     panelField(name_, theme);
     column->addWidget(cardSheetField(QStringLiteral("Name"), name_, theme));
