@@ -13,13 +13,14 @@ FilesAndFoldersDialog::FilesAndFoldersDialog(const QString& title, const QString
     // The system's own panel offers no way to take a folder and files at once.
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::ExistingFiles);
-    // The panel's own button turns into "Open" and enters a selected folder; this one takes it.
+    // The panel's own button turns into "Open" and enters a selected folder; this one takes it. Taken
+    // out of the box rather than hidden: the box shows all its buttons again whenever it lays them out.
     auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     if (!box)
         return;
     if (QPushButton* open = box->button(QDialogButtonBox::Open)) {
-        open->setDefault(false);
-        open->hide();
+        box->removeButton(open);
+        delete open;
     }
     QPushButton* take = box->addButton(prompt, QDialogButtonBox::AcceptRole);
     take->setObjectName(QStringLiteral("takeChosen"));
