@@ -23,6 +23,7 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Sidebar/PlaceRow.h"
+#include "TessarinUI/Sort/SortGrid.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,11 +90,16 @@ int splitLevel(const QImage& gray) {
     return level;
 }
 
-// The pixels of the object in a rendering of it on its ground: of the two classes split at
-// `splitLevel`, the one the edges show less, grown from its pixel nearest the centre.
+// The pixels of the object in a rendering of it on its ground: of the two classes of colourfulness
+// split at `splitLevel`, the one the edges show less, grown from its pixel nearest the centre. The
+// ground and the shadow on it are of one colourfulness, however dark the shadow.
 std::vector<QPoint> objectPixels(const QImage& picture) {
-    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
-    const int w = gray.width(), h = gray.height();
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const int w = rgb.width(), h = rgb.height();
+    QImage gray(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            gray.scanLine(y)[x] = uchar(QColor(rgb.pixel(x, y)).hsvSaturation());
     const int level = splitLevel(gray);
     const auto light = [&](int x, int y) { return gray.constScanLine(y)[x] > level; };
     int lightEdge = 0, edge = 0;
@@ -260,6 +266,7 @@ TEST_F(JourneyCanvas, ACanvasOfTheSelectionPrintsAtTrueScaleAndEveryLabelReadsBa
     app->key("ctrl+shift+n");
     app->saveScreen("canvas-02-name");
     app->type("Finds of 14 June");
+    const QImage prompt = app->screenshot();
     app->key("Return");
     qint64 canvasId = 0;
     ASSERT_TRUE(eventually(
@@ -273,6 +280,8 @@ TEST_F(JourneyCanvas, ACanvasOfTheSelectionPrintsAtTrueScaleAndEveryLabelReadsBa
         << "no canvas holding every object was made";
     CanvasModel& canvases = mirror().part<CanvasModel>();
     canvases.openCanvas(canvasId, {});
+    // The stage opens once the pictures are read; till then the window shows the question.
+    ASSERT_TRUE(eventually([&] { return app->screenshot() != prompt; }, patience));
     app->saveScreen("canvas-03-stage");
 
     // Side by side: no object lies on another.
@@ -286,7 +295,8 @@ TEST_F(JourneyCanvas, ACanvasOfTheSelectionPrintsAtTrueScaleAndEveryLabelReadsBa
 
     // The PDF through the stage's button and its sheet, saved with the sheet's first choices.
     int alone = app->visibleWindows();
-    const QPoint pdfButton = app->layout().named("canvas-pdf");
+    QPoint pdfButton;
+    eventually([&] { return !(pdfButton = app->layout().named("canvas-pdf")).isNull(); });
     ASSERT_FALSE(pdfButton.isNull()) << "no PDF button on the stage";
     app->click(pdfButton);
     canvases.exportCanvasPDF();
@@ -335,7 +345,13 @@ TEST_F(JourneyCanvas, ACanvasOfTheSelectionPrintsAtTrueScaleAndEveryLabelReadsBa
     app->key("g");
     mirror().part<WindowState>().setStep(Step::sort);
     openFolder(mirror(), std::nullopt);
-    ASSERT_TRUE(eventually([&] { return !app->layout().card(0).isNull(); }));
+    // The sort step's view is made anew on the next turn of the unseen window's loop.
+    ASSERT_TRUE(eventually([] {
+        const QWidgetList all = QApplication::allWidgets();
+        return std::any_of(all.begin(), all.end(), [](const QWidget* each) {
+            return dynamic_cast<const SortGrid*>(each) && each->isVisible();
+        });
+    }));
     app->click(app->layout().card(0));
     app->key("ctrl+a");
     selectEverythingInView(mirror());
