@@ -162,7 +162,9 @@ TEST_F(CanvasDrawingTest, EveryObjectShowsInThePDFThoughTheirPhotographsOverlap)
     left.objectID = 1, right.objectID = 2;
     left.objectBox = right.objectBox = QRectF(45, 20, 10, 10);
     const QString pdf = dir.filePath("plate.pdf");
-    exportCanvasPDF(*library, {left, right}, CanvasPDFOptions{}, pdf);
+    CanvasPDFOptions objectsAlone;
+    objectsAlone.scaleBar = false;
+    exportCanvasPDF(*library, {left, right}, objectsAlone, pdf);
 
     QProcess render;
     render.start("pdftoppm", {"-r", "100", "-png", "-singlefile", pdf, dir.filePath("plate")});
