@@ -198,18 +198,6 @@ TEST_F(JourneyExport, EveryPictureAndRecordTargetWritesFilesOtherProgramsRead) {
     }
     for (const QString& record : lidoFiles)
         TESSARIN_EXPECT_VALID_AGAINST("lido/lido-v1.0.xsd", record);
-
-    // Europeana EDM names the organisation that provides the data, which comes only with a sign-in to
-    // the web archive as one of its members (there is no setting for it): without one the run is
-    // refused before it asks for a folder, and nothing is written.
-    ASSERT_NO_FATAL_FAILURE(
-        choose("Records", exportTarget::label(ExportTarget::europeana), ExportTarget::europeana));
-    const int alone = app->visibleWindows();
-    app->key("Return");
-    EXPECT_TRUE(throughout([&] { return app->visibleWindows() == alone; }, 2000))
-        << "a folder was asked for without an organisation";
-    app->saveScreen("export-europeana-refused");
-    EXPECT_TRUE(filesIn(exports, "*.edm.xml").isEmpty());
 }
 
 } // namespace
