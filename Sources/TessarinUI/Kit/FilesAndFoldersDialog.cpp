@@ -13,18 +13,18 @@ FilesAndFoldersDialog::FilesAndFoldersDialog(const QString& title, const QString
     // The system's own panel offers no way to take a folder and files at once.
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::ExistingFiles);
-    // The panel's own button turns into "Open" and enters a selected folder; this one takes it. Taken
-    // out of the box rather than hidden: the box shows all its buttons again whenever it lays them out.
+    // The panel's own button turns into "Open" and enters a selected folder; this one takes it.
     auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     if (!box)
         return;
-    if (QPushButton* open = box->button(QDialogButtonBox::Open)) {
-        box->removeButton(open);
-        delete open;
-    }
     QPushButton* take = box->addButton(prompt, QDialogButtonBox::AcceptRole);
     take->setObjectName(QStringLiteral("takeChosen"));
     take->setDefault(true);
+    // Hidden after the new button is added: adding lays the box out again, which shows every button.
+    if (QPushButton* open = box->button(QDialogButtonBox::Open)) {
+        open->setDefault(false);
+        open->hide();
+    }
 }
 
 void FilesAndFoldersDialog::accept() {
