@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Canvas/CanvasDrawing.h"
 #include "TessarinCatalog/Canvas/CanvasLayout.h"
+#include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Canvas/CanvasPiece.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/Catalog.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -144,4 +146,37 @@ TEST_F(CanvasDrawingTest, CutoutsKeepTheGroundOutOfTheObject) {
         << "without a cut-out the grey darkens it";
     EXPECT_TRUE(near(cut.pixelColor(6, 6), plain.pixelColor(6, 6))) << "around the object the ground shows";
     EXPECT_LT(cut.pixelColor(6, 6).red(), 130);
+}
+
+// Objects are packed by their measured boxes while their photographs are far larger, so each lies
+// under the photographs of the others: in the PDF each object shows, and no other photograph's
+// ground lies beside it.
+TEST_F(CanvasDrawingTest, EveryObjectShowsInThePDFThoughTheirPhotographsOverlap) {
+    QImage photograph(400, 200, QImage::Format_RGB32);
+    photograph.fill(QColor(210, 210, 210));
+    QPainter(&photograph).fillRect(180, 80, 40, 40, QColor(30, 30, 30));
+    ASSERT_TRUE(photograph.save(library->root() + "/pictures/square.png"));
+    // 100 × 50 mm photographs, the dark square 10 mm wide at their middle, the squares 6 mm apart.
+    CanvasPiece left = piece("square", QColor(), 0, 0, 100, 50),
+                right = piece("square", QColor(), 16, 0, 100, 50);
+    left.objectID = 1, right.objectID = 2;
+    left.objectBox = right.objectBox = QRectF(45, 20, 10, 10);
+    const QString pdf = dir.filePath("plate.pdf");
+    CanvasPDFOptions objectsAlone;
+    objectsAlone.scaleBar = false;
+    exportCanvasPDF(*library, {left, right}, objectsAlone, pdf);
+
+    QProcess render;
+    render.start("pdftoppm", {"-r", "100", "-png", "-singlefile", pdf, dir.filePath("plate")});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QImage page(dir.filePath("plate.png"));
+    ASSERT_FALSE(page.isNull());
+    // The page puts the canvas 10 mm in from its left edge and 10 mm below its top.
+    const auto grey = [&](double xMm, double yMm) {
+        return qGray(page.pixel(int((xMm + 10) * 100 / 25.4), int((yMm + 10) * 100 / 25.4)));
+    };
+    EXPECT_LT(grey(50, 25), 80) << "the left object is hidden";
+    EXPECT_LT(grey(66, 25), 80) << "the right object is hidden";
+    EXPECT_GT(grey(25, 25), 245) << "a photograph's ground lies beside the objects";
+    EXPECT_GT(grey(90, 25), 245) << "a photograph's ground lies beside the objects";
 }

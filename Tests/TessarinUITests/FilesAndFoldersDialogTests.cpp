@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -62,4 +63,23 @@ TEST(FilesAndFoldersDialogTest, AFolderAndAFileAreChosenTogether) {
     EXPECT_EQ(chosen, (QStringList{dir.filePath("sherd.jpg"), dir.filePath("trench-4")}));
     EXPECT_EQ(QDir(panel.directory()).absolutePath(), QDir(dir.path()).absolutePath())
         << "the folder was taken, not entered";
+}
+
+// The panel offers its own button and Cancel, never Qt's "Open" beside them, also once it is shown
+// with the import's file types.
+TEST(FilesAndFoldersDialogTest, OnlyItsOwnButtonAndCancelAreShown) {
+    QTemporaryDir dir;
+    FilesAndFoldersDialog panel(QStringLiteral("Import images"), QStringLiteral("Import"));
+    panel.setNameFilter(QStringLiteral("Images (*.jpg *.JPG);;All files (*)"));
+    panel.setDirectory(dir.path());
+    panel.show();
+    QCoreApplication::processEvents();
+    auto* box = panel.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_TRUE(box);
+    QStringList shown;
+    for (QAbstractButton* button : box->buttons())
+        if (button->isVisible())
+            shown << button->text().remove('&');
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Cancel", "Import"}));
 }

@@ -22,6 +22,15 @@ namespace {
 
 const QStringList titles = {QStringLiteral("Rim sherd with incised wave band"),
                             QStringLiteral("Flint blade with retouched edge")};
+const QStringList inventoryNumbers = {QStringLiteral("KM 2026:14-01"), QStringLiteral("KM 2026:14-03")};
+
+// XMP names the object by its inventory number in dc:title and keeps the record's title under the
+// program's own name.
+void expectXmpNames(const QJsonObject& tags) {
+    const qsizetype which = titles.indexOf(tags.value("XMP-tessarin:Title").toString());
+    ASSERT_GE(which, 0) << "no record title";
+    EXPECT_EQ(tags.value("XMP-dc:Title").toString(), inventoryNumbers[which]);
+}
 
 // The file's SHA-256 as sha256sum prints it.
 QString sha256sum(const QString& file) {
@@ -122,8 +131,10 @@ TEST_F(JourneyExport, EveryPictureAndRecordTargetWritesFilesOtherProgramsRead) {
     const std::vector<qint64> ids = made->objects();
     ASSERT_EQ(ids.size(), 2u);
     // Described as journey 2 describes through the window.
-    for (size_t i = 0; i < ids.size(); ++i)
+    for (size_t i = 0; i < ids.size(); ++i) {
         made->describe(ids[i], "title", titles[int(i)]);
+        made->describe(ids[i], "inventory_no", inventoryNumbers[int(i)]);
+    }
     ASSERT_NO_FATAL_FAILURE(begin(std::move(made)));
     exports = library->home() + "/exports";
 
@@ -151,8 +162,7 @@ TEST_F(JourneyExport, EveryPictureAndRecordTargetWritesFilesOtherProgramsRead) {
                   masterSum)
             << "in the JSON-LD sidecar";
         const QJsonObject accessTags = test::exifToolTags(access);
-        EXPECT_TRUE(titles.contains(accessTags.value("XMP-tessarin:Title").toString()))
-            << "the access copy has no record title";
+        expectXmpNames(accessTags);
         EXPECT_FALSE(tagNamed(accessTags, "ProfileDescription").isEmpty())
             << "the access copy names no profile";
     }
@@ -171,7 +181,7 @@ TEST_F(JourneyExport, EveryPictureAndRecordTargetWritesFilesOtherProgramsRead) {
         EXPECT_EQ(tagNamed(tags, "Make"), test::Day::cameraMake);
         EXPECT_EQ(tagNamed(tags, "Model"), test::Day::cameraModel);
         EXPECT_FALSE(tagNamed(tags, "DateTimeOriginal").isEmpty());
-        EXPECT_TRUE(titles.contains(tags.value("XMP-tessarin:Title").toString())) << "no record title";
+        expectXmpNames(tags);
     }
 
     // The records for another system: LIDO, valid against its schema.

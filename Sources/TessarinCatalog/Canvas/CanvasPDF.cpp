@@ -9,6 +9,7 @@
 #include "TessarinCatalog/Scale/Dimensions.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -125,6 +126,24 @@ std::vector<QPointF> placeNumbers(const std::vector<QRectF>& boxes, std::vector<
     return centres;
 }
 
+namespace {
+
+// Pixels per millimetre of the band the pieces are laid down in: the finest of their pictures, held
+// to a picture of at most `layerPixels`.
+constexpr double layerPixels = 24e6;
+
+double layerScale(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces, QSizeF band) {
+    double finest = 1;
+    for (const CanvasPiece& piece : pieces) {
+        const QSize size = QImageReader(library.url(piece.imagePath)).size();
+        if (size.isValid() && piece.wMm > 0)
+            finest = std::max(finest, size.width() / piece.wMm);
+    }
+    return std::min(finest, std::sqrt(layerPixels / std::max(band.width() * band.height(), 1.0)));
+}
+
+} // namespace
+
 void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
                      const CanvasPDFOptions& options, const QString& path) {
     const std::optional<QRectF> piecesExtent = extent(pieces);
@@ -193,22 +212,35 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
 
         const QPointF offset(content.left() - (pageWidth - content.width()) / 2,
                              content.top() - (titleBand + 10));
-        if (options.grid) {
-            const QRectF band(0, titleBand, pageWidth, content.height() + 20 + namesBand);
-            strokeGrid(painter, band, offset, 1, 0.055, 0.05);
-            strokeGrid(painter, band, offset, 10, 0.13, 0.1);
+        // A PDF cannot blend by multiplying, which lets the pieces show one another through their
+        // light surroundings: the band they lie in is laid down as a picture of its own first, with
+        // the ground, grid and background beneath them, and that picture goes on the page.
+        const QRectF band(0, titleBand, pageWidth, content.height() + 20 + namesBand);
+        const double scale = layerScale(library, pieces, band.size());
+        QImage layer(std::max(1, int(std::ceil(band.width() * scale))),
+                     std::max(1, int(std::ceil(band.height() * scale))), QImage::Format_RGB32);
+        layer.fill(QColor::fromRgbF(level, level, level));
+        {
+            QPainter under(&layer);
+            under.setRenderHint(QPainter::Antialiasing);
+            under.scale(scale, scale);
+            under.translate(-band.topLeft());
+            if (options.grid) {
+                strokeGrid(under, band, offset, 1, 0.055, 0.05);
+                strokeGrid(under, band, offset, 10, 0.13, 0.1);
+            }
+            if (!background.isNull()) {
+                under.save();
+                under.setOpacity(options.background->alpha());
+                under.setRenderHint(QPainter::SmoothPixmapTransform);
+                under.drawImage(options.background->rect().translated(-offset), background);
+                under.restore();
+            }
+            // Over a ground other than white the objects are cut out, so it does not show through them.
+            const bool cutouts = options.greyLevel.has_value() || options.grid || !background.isNull();
+            drawPieces(library, pieces, under, 1, offset, cutouts);
         }
-        if (!background.isNull()) {
-            painter.save();
-            painter.setOpacity(options.background->alpha());
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(options.background->rect().translated(-offset), background);
-            painter.restore();
-        }
-        // Over a ground other than white the objects are cut out, so it does not show through them.
-        const bool cutouts = options.greyLevel.has_value() || options.grid || !background.isNull();
-        drawPieces(library, pieces, painter, 1, offset, cutouts);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(band, layer);
 
         std::vector<QRectF> pageBoxes;
         for (const CanvasPiece* piece : reading)

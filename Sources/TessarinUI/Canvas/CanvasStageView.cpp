@@ -160,6 +160,8 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
 IconToggle* CanvasStageView::addToggle(const QString& name, const QString& symbol, const QString& help,
                                        std::function<void()> action) {
     auto* toggle = new IconToggle(symbol, help, std::move(action), env_, bar_);
+    // Named, as it shows no text, so that a test can find it.
+    toggle->setObjectName("canvas-" + name);
     controls_[name] = toggle;
     return toggle;
 }

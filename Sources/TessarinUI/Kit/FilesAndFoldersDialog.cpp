@@ -17,13 +17,14 @@ FilesAndFoldersDialog::FilesAndFoldersDialog(const QString& title, const QString
     auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     if (!box)
         return;
+    QPushButton* take = box->addButton(prompt, QDialogButtonBox::AcceptRole);
+    take->setObjectName(QStringLiteral("takeChosen"));
+    take->setDefault(true);
+    // Hidden after the new button is added: adding lays the box out again, which shows every button.
     if (QPushButton* open = box->button(QDialogButtonBox::Open)) {
         open->setDefault(false);
         open->hide();
     }
-    QPushButton* take = box->addButton(prompt, QDialogButtonBox::AcceptRole);
-    take->setObjectName(QStringLiteral("takeChosen"));
-    take->setDefault(true);
 }
 
 void FilesAndFoldersDialog::accept() {
