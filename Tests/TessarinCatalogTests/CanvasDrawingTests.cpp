@@ -180,3 +180,25 @@ TEST_F(CanvasDrawingTest, EveryObjectShowsInThePDFThoughTheirPhotographsOverlap)
     EXPECT_GT(grey(25, 25), 245) << "a photograph's ground lies beside the objects";
     EXPECT_GT(grey(90, 25), 245) << "a photograph's ground lies beside the objects";
 }
+
+// What of a piece's photograph is drawn, on the stage and on paper alike: the measured object with
+// 2 mm of its ground, never beyond the photograph; all of it when nothing was measured.
+TEST(CanvasPieceBody, TheMeasuredObjectWithALittleOfItsGround) {
+    struct Case {
+        const char* what;
+        std::optional<QRectF> objectBox;
+        QRectF shown;
+    };
+    const std::vector<Case> cases{
+        {"nothing measured", std::nullopt, QRectF(0, 0, 100, 50)},
+        {"an object in the middle", QRectF(45, 20, 10, 10), QRectF(43, 18, 14, 14)},
+        {"an object at the photograph's edge", QRectF(0, 40, 20, 10), QRectF(0, 38, 22, 12)},
+    };
+    for (const Case& c : cases) {
+        CanvasPiece piece;
+        piece.wMm = 100;
+        piece.hMm = 50;
+        piece.objectBox = c.objectBox;
+        EXPECT_EQ(piece.shownBody(), c.shown) << c.what;
+    }
+}

@@ -27,9 +27,6 @@ namespace {
 constexpr double previewLongSide = 440;
 constexpr int previewQuality = 82;
 
-// The ground kept round an object's measured box: less than half the gap between packed objects.
-constexpr double bodyMarginMm = 2;
-
 std::optional<QString> silhouetteOf(const TessarinLibrary& library, qint64 objectID) {
     try {
         return ensureSilhouette(library, objectID, SilhouetteSource::board);
@@ -55,12 +52,8 @@ void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& 
         painter.translate(scale * (piece.x - origin.x()) + width / 2,
                           scale * (piece.y - origin.y()) + height / 2);
         painter.rotate(piece.r);
-        // Only the object and a little of its ground: the rest of its photograph would lie over the
-        // objects packed beside it.
         if (piece.objectBox) {
-            const QRectF body =
-                piece.objectBox->adjusted(-bodyMarginMm, -bodyMarginMm, bodyMarginMm, bodyMarginMm)
-                    .intersected(QRectF(0, 0, piece.wMm, piece.hMm));
+            const QRectF body = piece.shownBody();
             painter.setClipRect(QRectF(scale * body.x() - width / 2, scale * body.y() - height / 2,
                                        scale * body.width(), scale * body.height()),
                                 Qt::IntersectClip);

@@ -34,6 +34,16 @@ struct CanvasPiece {
     bool operator==(const CanvasPiece&) const = default;
 
     QPointF centre() const { return {x + wMm * 0.5, y + hMm * 0.5}; }
+    // The part of the picture drawn, in the piece's own frame: the measured object and a little of
+    // its ground (less than half the gap between packed objects), since the rest of its photograph
+    // (board, chart, ground) would lie over the objects packed beside it; the whole frame without
+    // a measured box.
+    QRectF shownBody() const {
+        constexpr double marginMm = 2;
+        const QRectF frame(0, 0, wMm, hMm);
+        return objectBox ? objectBox->adjusted(-marginMm, -marginMm, marginMm, marginMm).intersected(frame)
+                         : frame;
+    }
     // What is stored for the piece; the turn and the order of adding are always written.
     CanvasItem item() const { return {objectID, x, y, r, title, note, show, added}; }
 };

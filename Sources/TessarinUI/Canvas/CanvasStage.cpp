@@ -411,10 +411,16 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
         const double w = view.scale * piece.wMm, h = view.scale * piece.hMm;
         const QSize pixels = QSizeF(w * ratio, h * ratio).toSize().expandedTo(QSize(1, 1));
         const QPointF centre = view.screen(piece.centre());
+        painter.save();
+        painter.translate(centre);
+        painter.rotate(piece.r);
+        if (piece.objectBox) {
+            const QRectF body = piece.shownBody();
+            painter.setClipRect(QRectF(view.scale * body.x() - w / 2, view.scale * body.y() - h / 2,
+                                       view.scale * body.width(), view.scale * body.height()),
+                                Qt::IntersectClip);
+        }
         if (!plain) {
-            painter.save();
-            painter.translate(centre);
-            painter.rotate(piece.r);
             painter.drawImage(QRectF(-w / 2, -h / 2, w, h), prepared(picture, pixels, 0));
             painter.restore();
             return;
@@ -423,7 +429,7 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
         // bounding box keeps the picture's middle), so nothing is resampled per frame.
         const QImage placed = prepared(picture, pixels, std::fmod(piece.r, 360.0));
         const QPointF corner = centre * ratio - QPointF(placed.width(), placed.height()) / 2;
-        painter.save();
+        painter.resetTransform();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(QPointF(std::round(corner.x()), std::round(corner.y())) / ratio, placed);
         painter.restore();

@@ -95,8 +95,9 @@ ReferenceCardSheet::ReferenceCardSheet(AppModel& model, const ReferenceCardForm&
         QStringLiteral("So that later it is plain which sitting this card belongs to."), theme.stone));
     if (keepFor) {
         // Most charts are photographed beside the object, which stays a find unless this is ticked.
+        // Two lines: the sentence is wider than the sheet.
         chartOnly_ = new QCheckBox(
-            QStringLiteral("Only the chart is in this photograph — move it to Reference cards"), this);
+            QStringLiteral("Only the chart is in this photograph —\nmove it to Reference cards"), this);
         chartOnly_->setFont(Fonts::system(12));
         column->addWidget(chartOnly_);
     }
@@ -123,6 +124,8 @@ ReferenceCardSheet::ReferenceCardSheet(AppModel& model, const ReferenceCardForm&
     const auto named = [this] { save_->setEnabled(!name_->text().trimmed().isEmpty()); };
     connect(name_, &QLineEdit::textChanged, this, named);
     named();
+    // The name is what the sheet asks first, so typing goes there at once.
+    setFocusProxy(name_);
 }
 
 void ReferenceCardSheet::keyPressEvent(QKeyEvent* event) {
