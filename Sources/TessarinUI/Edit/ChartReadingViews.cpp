@@ -6,6 +6,7 @@
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Edit/PanelParts.h"
+#include "TessarinUI/Kit/FlowLayout.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -25,13 +26,12 @@ namespace tessarin {
 
 namespace {
 
-QHBoxLayout* readingButtons(std::initializer_list<QWidget*> buttons) {
-    auto* row = new QHBoxLayout;
+// The buttons wrap onto a second row rather than be squeezed below their titles' width.
+QLayout* readingButtons(std::initializer_list<QWidget*> buttons) {
+    auto* row = new FlowLayout(6);
     row->setContentsMargins(0, 4, 0, 0);
-    row->setSpacing(6);
     for (QWidget* button : buttons)
         row->addWidget(button);
-    row->addStretch(1);
     return row;
 }
 

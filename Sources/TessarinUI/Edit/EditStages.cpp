@@ -245,11 +245,24 @@ void ExposureStage::paintChartPoints(QPainter& painter) {
     const EditStepState& state = model_.part<EditModel>().edit();
     if (state.exposureReading) {
         const ChartReading& reading = *state.exposureReading;
+        const auto isGrey = [&](std::size_t i) {
+            return reading.target == ChartReading::Target::enhancement || i >= 18;
+        };
+        // On a chart shown small the level tags of neighbouring squares would run into each other:
+        // then every other tag stands above its square instead of below.
+        constexpr double tagRoom = 32;
+        bool crowded = false;
+        for (std::size_t i = 1; i < reading.centres.size(); ++i)
+            if (isGrey(i) && isGrey(i - 1) &&
+                QLineF(widgetPointOf({reading.centres[i].x, reading.centres[i].y}),
+                       widgetPointOf({reading.centres[i - 1].x, reading.centres[i - 1].y}))
+                        .length() < tagRoom)
+                crowded = true;
         painter.setBrush(Qt::NoBrush);
         for (std::size_t i = 0; i < reading.centres.size(); ++i) {
             const QPointF at = widgetPointOf({reading.centres[i].x, reading.centres[i].y});
             // The colour squares of a classic chart faint; the grey ones bold and labelled with their level.
-            const bool grey = reading.target == ChartReading::Target::enhancement || i >= 18;
+            const bool grey = isGrey(i);
             QColor ink(Qt::white);
             ink.setAlphaF(grey ? 1.0 : 0.7);
             painter.setPen(QPen(ink, grey ? 2 : 1));
@@ -258,7 +271,8 @@ void ExposureStage::paintChartPoints(QPainter& painter) {
                 const QString level = QString::number(std::lround(reading.squares[i].level()));
                 painter.setFont(Fonts::system(10, QFont::DemiBold));
                 const QRectF tag = QFontMetricsF(painter.font()).boundingRect(level).adjusted(-3, 0, 3, 0);
-                const QRectF placed(at.x() - tag.width() / 2, at.y() + 18 - tag.height() / 2, tag.width(),
+                const double below = crowded && i % 2 == 1 ? -18 : 18;
+                const QRectF placed(at.x() - tag.width() / 2, at.y() + below - tag.height() / 2, tag.width(),
                                     tag.height());
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(QColor(0, 0, 0, 153));
