@@ -176,8 +176,7 @@ void JourneyDocumentation::detectTheBoard() {
     app->hover(QPoint(600, 50));
     const bool taken = eventually([&] { return alike("Length") && alike("Detect board"); }, patience);
     app->saveScreen("documentation-7-board-read");
-    if (!taken)
-        ASSERT_TRUE(taken) << "the window did not take the board's reading in";
+    ASSERT_TRUE(taken) << "the window did not take the board's reading in";
     std::optional<Outline::Size> size;
     ASSERT_TRUE(eventually(
         [&] {
