@@ -545,7 +545,7 @@ TEST_F(ObjectsMapTest, TheFilterToggleOpensTheSortFiltersOverTheMap) {
     EXPECT_EQ(Tooltip::textOf(view.filterToggle()), "Hide the filters") << "even with filters on";
     EXPECT_EQ(view.filterToggle()->symbol(), "line.3.horizontal.decrease.circle.fill");
     EXPECT_EQ(view.emptyNote(), "No placed object passes the filters.");
-    settle(100);
+    ASSERT_TRUE(eventually([&] { return tilesShown(*view.map()); })) << "the map's tiles did not come";
     ASSERT_TRUE(view.grab().save(test::outputDir("screens") + "/objects-map-filters.png"));
     view.filterToggle()->click();
     ASSERT_TRUE(eventually([&] { return !view.filterBar()->isVisible(); }));
