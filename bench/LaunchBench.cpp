@@ -13,7 +13,6 @@
 #include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Picture/Presentation.h"
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/ModelAssembly.h"
@@ -22,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <set>
@@ -107,11 +105,5 @@ BENCHMARK(StartTwice)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv) {
     holdFreedPictureMemoryBriefly();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Fonts::install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv);
 }

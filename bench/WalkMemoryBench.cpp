@@ -14,7 +14,6 @@
 #include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Picture/Presentation.h"
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Window/ContentView.h"
@@ -22,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <malloc.h>
@@ -90,11 +88,5 @@ BENCHMARK(WalkThroughTheEditStep)->Unit(benchmark::kSecond)->UseRealTime()->Iter
 
 int main(int argc, char** argv) {
     holdFreedPictureMemoryBriefly();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Fonts::install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv);
 }

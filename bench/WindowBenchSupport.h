@@ -3,8 +3,12 @@
 // memory, and a wait until the program's background work is done.
 
 #include "TessarinCore/Picture/VipsSupport.h"
+#include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
 
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -74,6 +78,17 @@ inline void waitUntilIdle(tessarin::AppModel& model) {
     });
     check.start();
     loop.exec();
+}
+
+// Runs the benchmarks in an offscreen application with the program's fonts.
+inline int runWindowBenchmarks(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tessarin::Fonts::install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace bench

@@ -1,4 +1,5 @@
 #include "PhotoLibraryFixture.h"
+#include "Seal/TestCertificate.h"
 #include "Seal/TimeStampAuthority.h"
 #include "TessarinCatalog/Export/C2PASealer.h"
 #include "TessarinCatalog/Export/ExportPictures.h"
@@ -202,15 +203,15 @@ public:
         // ask of a signer: an end entity for signatures, never self-signed.
         EVP_PKEY* authorityKey = EVP_EC_gen("P-256");
         key_ = EVP_EC_gen("P-256");
-        X509* authority = certificate(authorityKey, "Test authority", nullptr, authorityKey,
-                                      {{NID_basic_constraints, "critical,CA:TRUE"},
-                                       {NID_key_usage, "critical,keyCertSign,cRLSign"},
-                                       {NID_subject_key_identifier, "hash"}});
-        X509* signer = certificate(key_, "Test signer", authority, authorityKey,
-                                   {{NID_basic_constraints, "critical,CA:FALSE"},
-                                    {NID_key_usage, "critical,digitalSignature"},
-                                    {NID_ext_key_usage, "emailProtection"},
-                                    {NID_authority_key_identifier, "keyid:always"}});
+        X509* authority = test::issuedCertificate(authorityKey, "Test authority", nullptr, authorityKey,
+                                                  {{NID_basic_constraints, "critical,CA:TRUE"},
+                                                   {NID_key_usage, "critical,keyCertSign,cRLSign"},
+                                                   {NID_subject_key_identifier, "hash"}});
+        X509* signer = test::issuedCertificate(key_, "Test signer", authority, authorityKey,
+                                               {{NID_basic_constraints, "critical,CA:FALSE"},
+                                                {NID_key_usage, "critical,digitalSignature"},
+                                                {NID_ext_key_usage, "emailProtection"},
+                                                {NID_authority_key_identifier, "keyid:always"}});
         pem_ = pem(signer) + pem(authority);
         X509_free(signer);
         X509_free(authority);
@@ -309,29 +310,6 @@ private:
                       QByteArray::number(answer.second.size()) + "\r\nConnection: close\r\n\r\n" +
                       answer.second);
         socket->disconnectFromHost();
-    }
-
-    static X509* certificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey,
-                             const std::vector<std::pair<int, const char*>>& extensions) {
-        X509* made = X509_new();
-        X509_set_version(made, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(made), issuer ? 2 : 1);
-        X509_gmtime_adj(X509_getm_notBefore(made), -60);
-        X509_gmtime_adj(X509_getm_notAfter(made), 3600);
-        X509_set_pubkey(made, key);
-        X509_NAME* name = X509_get_subject_name(made);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
-        X509_set_issuer_name(made, issuer ? X509_get_subject_name(issuer) : name);
-        X509V3_CTX context;
-        X509V3_set_ctx(&context, issuer ? issuer : made, made, nullptr, nullptr, 0);
-        for (const auto& [id, value] : extensions) {
-            X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, id, value);
-            X509_add_ext(made, extension, -1);
-            X509_EXTENSION_free(extension);
-        }
-        X509_sign(made, issuerKey, EVP_sha256());
-        return made;
     }
 
     static QByteArray pem(X509* certificate) {

@@ -13,6 +13,21 @@ namespace tessarin::x11 {
 // Generous: other builds load the machine while these run.
 constexpr int patience = 20000;
 
+// Opens the card's object on the record tab through its context menu: Open In › Record.
+inline void openRecordFromCardMenu(RunningApp& app, int card) {
+    Layout& layout = app.layout();
+    const int alone = app.visibleWindows();
+    app.click(layout.card(card), 3);
+    ASSERT_TRUE(eventually([&] { return app.visibleWindows() > alone; }, patience)) << "no card menu";
+    app.key("Down Down Right");
+    ASSERT_TRUE(eventually([&] { return app.visibleWindows() > alone + 1; }, patience))
+        << "Open In did not open";
+    app.key("Down Down Down Return");
+    ASSERT_TRUE(eventually([&] { return app.visibleWindows() == alone; }, patience))
+        << "the menus stayed open";
+    layout.openOn(layout.cardId(card), EditTab::record);
+}
+
 class Journey : public ::testing::Test {
 protected:
     std::unique_ptr<TestLibrary> library;
@@ -39,20 +54,7 @@ protected:
             .toText();
     }
 
-    // Opens the card's object on the record tab through its context menu: Open In › Record.
-    void openRecord(int card) {
-        Layout& layout = app->layout();
-        const int alone = app->visibleWindows();
-        app->click(layout.card(card), 3);
-        ASSERT_TRUE(eventually([&] { return app->visibleWindows() > alone; }, patience)) << "no card menu";
-        app->key("Down Down Right");
-        ASSERT_TRUE(eventually([&] { return app->visibleWindows() > alone + 1; }, patience))
-            << "Open In did not open";
-        app->key("Down Down Down Return");
-        ASSERT_TRUE(eventually([&] { return app->visibleWindows() == alone; }, patience))
-            << "the menus stayed open";
-        layout.openOn(layout.cardId(card), EditTab::record);
-    }
+    void openRecord(int card) { openRecordFromCardMenu(*app, card); }
 
     // Reaches the field (or the button beside it) as a person does who cannot see it: the panel
     // scrolled to its top, a click into the catalogue name and Tab until it is there.

@@ -1,6 +1,7 @@
 // An assistant at work beside the user: AI admin switched on in the real window, tessarin-mcp
 // driven by the official MCP client, each change seen in the window and read back from the
 // catalogue with this program's own connection.
+#include "JourneySteps.h"
 #include "X11Desktop.h"
 #include "X11Relay.h"
 
@@ -21,7 +22,6 @@
 namespace tessarin::x11 {
 namespace {
 
-constexpr int patience = 20000;
 const QString oldTitle = QStringLiteral("Amphora rim");
 const QString newTitle = QStringLiteral("Amphora rim with stamped handle, Dressel 20");
 
@@ -123,20 +123,7 @@ protected:
         layout.followTabs();
     }
 
-    // Opens the card's object on the record tab through its context menu: Open In › Record.
-    void openRecord(int card) {
-        Layout& layout = app->layout();
-        const int alone = app->visibleWindows();
-        app->click(layout.card(card), 3);
-        ASSERT_TRUE(eventually([&] { return app->visibleWindows() > alone; }, patience)) << "no card menu";
-        app->key("Down Down Right");
-        ASSERT_TRUE(eventually([&] { return app->visibleWindows() > alone + 1; }, patience))
-            << "Open In did not open";
-        app->key("Down Down Down Return");
-        ASSERT_TRUE(eventually([&] { return app->visibleWindows() == alone; }, patience))
-            << "the menus stayed open";
-        layout.openOn(layout.cardId(card), EditTab::record);
-    }
+    void openRecord(int card) { openRecordFromCardMenu(*app, card); }
 };
 
 TEST_F(JourneyAdmin, AnAssistantRenamesAnObjectAndTheUserTakesItBack) {

@@ -1,5 +1,7 @@
 #include "Seal/TimeStampAuthority.h"
 
+#include "Seal/TestCertificate.h"
+
 #include <openssl/evp.h>
 #include <openssl/ts.h>
 #include <openssl/x509.h>
@@ -10,45 +12,18 @@
 
 namespace tessarin::test {
 
-namespace {
-
-X509* issued(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey,
-             const std::vector<std::pair<int, const char*>>& extensions) {
-    X509* made = X509_new();
-    X509_set_version(made, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(made), issuer ? 2 : 1);
-    X509_gmtime_adj(X509_getm_notBefore(made), -60);
-    X509_gmtime_adj(X509_getm_notAfter(made), 3600);
-    X509_set_pubkey(made, key);
-    X509_NAME* name = X509_get_subject_name(made);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName),
-                               -1, -1, 0);
-    X509_set_issuer_name(made, issuer ? X509_get_subject_name(issuer) : name);
-    X509V3_CTX context;
-    X509V3_set_ctx(&context, issuer ? issuer : made, made, nullptr, nullptr, 0);
-    for (const auto& [id, value] : extensions) {
-        X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, id, value);
-        X509_add_ext(made, extension, -1);
-        X509_EXTENSION_free(extension);
-    }
-    X509_sign(made, issuerKey, EVP_sha256());
-    return made;
-}
-
-} // namespace
-
 TimeStampAuthority::TimeStampAuthority() {
     authorityKey_ = EVP_EC_gen("P-256");
-    authority_ = issued(authorityKey_, "Test time-stamping root", nullptr, authorityKey_,
-                        {{NID_basic_constraints, "critical,CA:TRUE"},
-                         {NID_key_usage, "critical,keyCertSign,cRLSign"},
-                         {NID_subject_key_identifier, "hash"}});
+    authority_ = issuedCertificate(authorityKey_, "Test time-stamping root", nullptr, authorityKey_,
+                                   {{NID_basic_constraints, "critical,CA:TRUE"},
+                                    {NID_key_usage, "critical,keyCertSign,cRLSign"},
+                                    {NID_subject_key_identifier, "hash"}});
     key_ = EVP_EC_gen("P-256");
-    certificate_ = issued(key_, "Test time-stamping authority", authority_, authorityKey_,
-                          {{NID_basic_constraints, "critical,CA:FALSE"},
-                           {NID_key_usage, "critical,digitalSignature"},
-                           {NID_ext_key_usage, "critical,timeStamping"},
-                           {NID_authority_key_identifier, "keyid:always"}});
+    certificate_ = issuedCertificate(key_, "Test time-stamping authority", authority_, authorityKey_,
+                                     {{NID_basic_constraints, "critical,CA:FALSE"},
+                                      {NID_key_usage, "critical,digitalSignature"},
+                                      {NID_ext_key_usage, "critical,timeStamping"},
+                                      {NID_authority_key_identifier, "keyid:always"}});
     trusted_ = X509_STORE_new();
     X509_STORE_add_cert(trusted_, authority_);
 }
