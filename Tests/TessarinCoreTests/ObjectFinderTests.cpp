@@ -149,9 +149,10 @@ TEST(ObjectFinder, FindsTheObjectNotTheReferences) {
         for (const auto& reference : references) {
             const QRectF known = boxOf({reference.begin(), reference.end()});
             EXPECT_LT(overlap(box, known), 0.3) << shot.name.toStdString() << ": the box is a reference";
-            if (!photo.boardPx || reference != *photo.boardPx)
+            if (!photo.boardPx || reference != *photo.boardPx) {
                 EXPECT_FALSE(known.contains(box.center()))
                     << shot.name.toStdString() << ": the box centres on a reference";
+            }
         }
     }
     EXPECT_GE(withinTwoPercent, withObject - 1) << "of " << withObject << " photographs within 2 %";
