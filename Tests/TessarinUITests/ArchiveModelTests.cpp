@@ -50,6 +50,7 @@
 #include <QThreadPool>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <atomic>
 #include <future>
 #include <map>
 
@@ -1032,9 +1033,11 @@ TEST_F(ArchiveModelTest, TheBrowserFillsItsWidthWithColumnsAndShowsPicturesStill
 
 TEST_F(ArchiveModelTest, TheBrowsersButtonsWhileOneObjectComesDownAndAFailedFurtherPage) {
     signIn();
-    stub.on("GET", "/api/desktop/objects", [](const StubRequest& request) {
+    auto firstPages = std::make_shared<std::atomic<int>>(0);
+    stub.on("GET", "/api/desktop/objects", [firstPages](const StubRequest& request) {
         if (request.query.hasQueryItem("cursor"))
             return StubAnswer{500, R"({"error":"busy"})"};
+        ++*firstPages;
         return StubAnswer::json({{"objects", QJsonArray{QJsonObject{{"id", "A"}, {"title", "Jug"}},
                                                         QJsonObject{{"id", "B"}, {"title", "Bowl"}},
                                                         QJsonObject{{"id", "C"}, {"title", "Lamp"}}}},
@@ -1066,7 +1069,9 @@ TEST_F(ArchiveModelTest, TheBrowsersButtonsWhileOneObjectComesDownAndAFailedFurt
                 enabled[each->text() + (enabled.count(each->text()) ? "+" : "")] = each->isEnabled();
         return enabled;
     };
-    ASSERT_TRUE(eventually([&] { return buttons().size() == 3; }));
+    // A view shown over a listed archive lists it afresh once typing could have paused; wait for
+    // that listing so that it cannot clear the cards mid-test.
+    ASSERT_TRUE(eventually([&] { return *firstPages == 2 && !cloud.cloudBusy() && buttons().size() == 3; }));
     EXPECT_EQ(buttons(),
               (std::map<QString, bool>{{"Open", true}, {"Bring down", true}, {"Bring down+", true}}));
 

@@ -186,7 +186,7 @@ TEST_F(CanvasStepScreen, TheGalleryListsCanvasesAndOpensThem) {
     ASSERT_NE(gallery(), nullptr);
     EXPECT_EQ(gallery()->countLabel()->text(), "0 canvases");
     EXPECT_FALSE(gallery()->filterBar()->isVisible());
-    EXPECT_TRUE(gallery()->emptyText()->isVisible());
+    EXPECT_TRUE(eventually([&] { return gallery()->emptyText()->isVisible(); }));
 
     canvases().createCanvas("Trench 4, pottery", {ids[0], ids[3]});
     canvases().showCanvases();
