@@ -30,8 +30,14 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 	-update-desktop-database $(PREFIX)/share/applications 2>/dev/null
 
+# Runs every benchmark to its end, the window ones on the offscreen platform; BENCH_ARGS go to each
+# (e.g. BENCH_ARGS=--benchmark_repetitions=3). Fails after the last one when any failed.
+BENCH_ARGS ?=
 bench: build
-	for b in $(BUILD_DIR)/bench/*Bench; do $$b; done
+	failed=""; for b in $(BUILD_DIR)/bench/*Bench; do \
+	    QT_QPA_PLATFORM=offscreen $$b $(BENCH_ARGS) || failed="$$failed $$(basename $$b)"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Failed benchmarks:$$failed"; exit 1; fi
 
 # Fails when a tracked source differs from what clang-format makes of it.
 format-check: deps

@@ -14,14 +14,24 @@
 
 namespace bench {
 
-// Peak resident memory since the last reset (VmHWM), MiB.
-inline double peakResidentMiB() {
+// A size in the process's status (e.g. "VmRSS"), MiB.
+inline double statusMiB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
     return 0;
+}
+
+// Peak resident memory since the last reset (VmHWM), MiB.
+inline double peakResidentMiB() {
+    return statusMiB("VmHWM");
+}
+
+// Resident memory now (VmRSS), MiB.
+inline double residentMiB() {
+    return statusMiB("VmRSS");
 }
 
 // Starts a new peak at the present resident size, so that fixtures made before are not counted.

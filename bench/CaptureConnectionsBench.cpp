@@ -13,18 +13,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <fstream>
-#include <unistd.h>
-
 using namespace tessarin;
 
 namespace {
-
-double residentMiB() {
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
-}
 
 template <typename Condition> bool waitUntil(Condition condition, int ms = 10000) {
     QElapsedTimer clock;
@@ -59,7 +50,7 @@ void ShortLivedConnections(benchmark::State& state) {
         return;
     }
     const quint16 port = *latest->port;
-    const double before = residentMiB();
+    const double before = bench::residentMiB();
     for (auto _ : state) {
         int made = 0;
         for (const int upTo : {500, 1000, 2000}) {
@@ -75,7 +66,7 @@ void ShortLivedConnections(benchmark::State& state) {
             }
             // Let the service see every peer go before the size is read.
             waitUntil([] { return false; }, 1500);
-            state.counters["rss_mb_after_" + std::to_string(upTo)] = residentMiB();
+            state.counters["rss_mb_after_" + std::to_string(upTo)] = bench::residentMiB();
         }
     }
     state.counters["rss_mb_before"] = before;

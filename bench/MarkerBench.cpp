@@ -23,6 +23,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <algorithm>
 
 using namespace tessarin;
@@ -156,6 +158,13 @@ void detectHere(benchmark::State& state) {
 BENCHMARK(detectHere)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 #ifdef TESSARIN_BENCH_OPENCV
+// OpenCV's detector leaves over a gigabyte freed but still held in the allocator's arenas, in pieces
+// under the mmap threshold between live ones, so the arenas cannot shrink. The program never runs
+// it: each reference hands that memory back, so that a later peak is the program's own.
+void returnWhatOpenCvFreed() {
+    malloc_trim(0);
+}
+
 std::vector<DetectedMarker> detectOpenCv(const GrayImage& picture) {
     const cv::Mat image(picture.height, picture.width, CV_8UC1,
                         const_cast<std::uint8_t*>(picture.pixels.data()));
@@ -191,6 +200,7 @@ void detectOpenCvReference(benchmark::State& state) {
         for (size_t i = 0; i < all.size(); ++i)
             score(views()[i], detectOpenCv(all[i]), s);
     }
+    returnWhatOpenCvFreed();
     report(state, s);
     state.counters["perPictureMs"] = benchmark::Counter(
         double(all.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -218,6 +228,7 @@ void readFromJpeg(benchmark::State& state) {
         for (const QString& file : files)
             readOpenCv(file);
     });
+    returnWhatOpenCvFreed();
     bench::reportAnchor(state, "opencv_read_ms", openCvMs / double(files.size()), double(files.size()));
 #endif
 }
@@ -253,6 +264,7 @@ void readFromJpegOpenCvReference(benchmark::State& state) {
         for (size_t i = 0; i < files.size(); ++i)
             score(views()[i], readOpenCv(files[i]), s);
     }
+    returnWhatOpenCvFreed();
     report(state, s);
     state.counters["perPictureMs"] = benchmark::Counter(
         double(files.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -265,11 +277,13 @@ void calibrateBoard(benchmark::State& state) {
         test::Scene::board(SheetModel::P60),
         test::cameraToPlane({300, 300}, 6.2, 6000, 4000, 7, 0.00004, -0.00003), 6000, 4000, {0.8, 3, 5});
     bench::resetPeakResident();
+    const double residentBefore = bench::residentMiB();
     bool calibrated = false;
     for (auto _ : state)
         calibrated = std::holds_alternative<RectifyRecipe>(SheetCalibration::calibrate(picture));
     state.counters["calibrated"] = calibrated;
     state.counters["peakRssMB"] = bench::peakResidentMiB();
+    state.counters["rssBeforeMB"] = residentBefore;
     state.counters["aim_MB"] = 512;
 }
 BENCHMARK(calibrateBoard)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,5 +1,6 @@
 // Paints one frame of the measure stage over a 24-megapixel preview (6000 × 4000), fitted and at
 // 1:1, with the box, a scale, a measurement and the rulers drawn over it.
+#include "BenchSupport.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
@@ -26,6 +27,8 @@ using namespace tessarin;
 
 namespace {
 
+// A frame at 60 Hz: panning and zooming the stage must fit in it.
+constexpr double frameBudgetMs = 1000.0 / 60;
 constexpr int pictureWidth = 6000;
 constexpr int pictureHeight = 4000;
 const QSize stageSize(1100, 860);
@@ -100,6 +103,7 @@ void PaintFitted(benchmark::State& state) {
     QCoreApplication::processEvents();
     for (auto _ : state)
         b.paint();
+    bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
 }
 BENCHMARK(PaintFitted)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -112,6 +116,7 @@ void PanAtOneToOne(benchmark::State& state) {
         measure.setMeasureZoom({b.oneToOne(), x, 0});
         b.paint();
     }
+    bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
 }
 BENCHMARK(PanAtOneToOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -124,6 +129,7 @@ void ZoomStep(benchmark::State& state) {
         measure.setMeasureZoom({z, 0, 0});
         b.paint();
     }
+    bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
 }
 BENCHMARK(ZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -140,6 +146,7 @@ void PanWithTheGrid(benchmark::State& state) {
         b.paint();
     }
     measure.setShowGrid(false);
+    bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
 }
 BENCHMARK(PanWithTheGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -166,6 +173,7 @@ void PanWithTheGridOffTheObject(benchmark::State& state) {
     }
     measure.setShowGrid(false);
     measure.setMeasureSilhouette(std::nullopt);
+    bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
 }
 BENCHMARK(PanWithTheGridOffTheObject)->Unit(benchmark::kMillisecond)->UseRealTime();
 

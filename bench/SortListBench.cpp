@@ -1,6 +1,7 @@
 // Paints the sort list over 100,000 objects: one full viewport, and a page of scrolling. Pictures
 // come from a handful of thumbnails and one object in seven has notes, one in three a scale, so the
 // figures show the list's own cost with its per-row reads once the pictures are kept.
+#include "BenchSupport.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
@@ -27,6 +28,8 @@ using namespace tessarin;
 
 namespace {
 
+// A frame of a 120 Hz display: scrolling must fit in it.
+constexpr double frameBudgetMs = 1000.0 / 120;
 constexpr int objectCount = 100000;
 constexpr int thumbnails = 16;
 
@@ -111,6 +114,7 @@ void PaintOneViewport(benchmark::State& state) {
         g.paint();
     state.counters["rows"] = double(g.model->part<SortModel>().grid().rows.size());
     state.counters["rowsInView"] = double(g.list().visibleRange().second - g.list().visibleRange().first);
+    bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
 }
 BENCHMARK(PaintOneViewport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -128,6 +132,7 @@ void ScrollAPageAndPaint(benchmark::State& state) {
     }
     state.counters["rowsHeld"] = double(g.list().rowsHeld());
     state.counters["cacheMB"] = double(g.model->pictures().bytesHeld()) / (1 << 20);
+    bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
 }
 BENCHMARK(ScrollAPageAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -77,4 +77,4 @@ BENCHMARK_CAPTURE(aids, all, ViewfinderAids::Options{true, true, true})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-BENCHMARK_MAIN();
+TESSARIN_BENCHMARK_MAIN()

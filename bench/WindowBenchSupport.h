@@ -2,6 +2,7 @@
 // What the window benchmarks share: camera-sized photographs, the process's CPU time and resident
 // memory, and a wait until the program's background work is done.
 
+#include "BenchSupport.h"
 #include "TessarinCore/Picture/VipsSupport.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -15,7 +16,6 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
-#include <fstream>
 #include <string>
 #include <sys/resource.h>
 
@@ -50,16 +50,6 @@ inline double processCpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Resident memory now (VmRSS), MiB.
-inline double residentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
 }
 
 // Both pools idle for half a second in a row: the work a step started is done. The loop sleeps

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QPainter>
 
 using namespace tessarin;
@@ -171,4 +172,62 @@ TEST(ViewfinderAids, APictureIsJudgedAsItShowsOverBlack) {
         EXPECT_EQ(drawnBytes, ViewfinderAids::overlay(packed, picture.width(), picture.height(), all))
             << picture.format();
     }
+}
+
+namespace {
+
+// A frame that every aid marks somewhere, drawn by arithmetic alone so its pixels are the same on
+// every machine: a soft light, a dark disc with a hard edge, a textured patch and a burnt-out corner.
+QImage textureFrame(QImage::Format format) {
+    QImage frame(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const int dx = x - 300, dy = y - 220;
+            int level = std::max(20, 250 - (dx * dx + dy * dy) / 700);
+            int red = level, green = level, blue = level * 15 / 16;
+            if ((x - 330) * (x - 330) + (y - 250) * (y - 250) < 120 * 120) {
+                red = 120;
+                green = 70;
+                blue = 40;
+            }
+            if (x >= 60 && x < 200 && y >= 300 && y < 440) {
+                const int noise = ((x * 2654435761u) ^ (y * 40503u)) >> 7 & 63;
+                red = green = blue = 90 + noise;
+            }
+            if (x >= 560 && y < 90)
+                red = green = blue = 255;
+            frame.setPixel(x, y, qRgb(red, green, blue));
+        }
+    return frame.convertToFormat(format);
+}
+
+} // namespace
+
+// Each set of aids over the textured frame keeps every byte: the digests are those of the overlays as
+// drawn from a brightness copy of the whole frame, before the brightness was read band by band.
+TEST(ViewfinderAids, EachSetOfAidsDrawsTheTexturedFrameByteForByteAsBefore) {
+    struct Case {
+        Options options;
+        const char* sha256;
+    };
+    const Case cases[] = {
+        {Options{true, false, false}, "410ef44c88b1643640c43878017460a8240c85bc9d2611c315b8f6912ad3e6d7"},
+        {Options{false, true, false}, "bc479592d9d31fae9bceb35ad7cc3512b623ffe5db20614f3056cd88546719c9"},
+        {Options{false, false, true}, "58141fce4fc33072d3110f640d830ed894526770f452190c9b0aa72c57832b47"},
+        {Options{true, true, false}, "d7f8488b65a2468956e0a20a41eb786ffce6325389bc83748c1f3efd9c6ae6b9"},
+        {Options{true, false, true}, "255c91bd5e5bc825cb6584caebb039dea1059e2ef4d608dd7e4926da1f48d379"},
+        {Options{false, true, true}, "9917e7cde5ebcc5850b11c6f5aed34c727d1b385c312b548e70e73399958a30b"},
+        {Options{true, true, true}, "9aec3ef19ba4116d30b677814f9c2159077e6aceda375853c72df1d21ccc390a"},
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGBX8888})
+        for (const Case& c : cases) {
+            const QImage drawn = *ViewfinderAids::overlay(textureFrame(format), c.options);
+            QCryptographicHash digest(QCryptographicHash::Sha256);
+            for (int y = 0; y < drawn.height(); ++y)
+                digest.addData(
+                    QByteArrayView(reinterpret_cast<const char*>(drawn.constScanLine(y)), drawn.width() * 4));
+            EXPECT_EQ(digest.result().toHex().toStdString(), c.sha256)
+                << "peaking " << c.options.peaking << ", zebra " << c.options.zebra << ", false colour "
+                << c.options.falseColour << ", format " << format;
+        }
 }
