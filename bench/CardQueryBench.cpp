@@ -2,7 +2,8 @@
 // bare reads they stand on: the default card query, the card query under a common and a rare search word, and
 // the collections with their counts, the first page of the grid and one card read again; as floors, the live
 // ids alone and the full-text match alone, each also printed beside the read it floors, with the ratio and
-// the aim.
+// the aim. For the million-object figures, fill that catalogue once and keep it:
+//   CARD_BENCH_OBJECTS=1000000 CARD_BENCH_KEEP=build/cards-1000000.sqlite build/bench/CardQueryBench
 #include "BenchSupport.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
@@ -60,13 +61,14 @@ void fill(const Catalog& catalog) {
                 calibration.execute({i});
             thumb.execute({i, "/thumbs/" + name + ".jpg"});
         }
-        for (int f = 1; f <= 200; ++f) {
-            db.execute(QStringLiteral("INSERT INTO folders (name) VALUES (?)"),
-                       {QStringLiteral("Trench %1").arg(f)});
-            db.execute(QStringLiteral("INSERT INTO folder_members (folder_id, object_id) "
-                                      "SELECT ?, id FROM objects WHERE id % 200 = ?"),
-                       {f, f % 200});
-        }
+        // Folder f holds the objects whose id leaves f over when divided by 200 (folder 200: none over),
+        // all put in one pass over the objects.
+        for (int f = 1; f <= 200; ++f)
+            db.execute(QStringLiteral("INSERT INTO folders (id, name) VALUES (?, ?)"),
+                       {f, QStringLiteral("Trench %1").arg(f)});
+        db.execute(QStringLiteral("INSERT INTO folder_members (folder_id, object_id) "
+                                  "SELECT CASE id % 200 WHEN 0 THEN 200 ELSE id % 200 END, id FROM objects "
+                                  "ORDER BY 1, 2"));
         for (int g = 0; g < objectCount() / 100; ++g) {
             db.execute(QStringLiteral("INSERT INTO fragment_groups (primary_id) VALUES (?)"), {g * 90 + 1});
             db.execute(QStringLiteral(

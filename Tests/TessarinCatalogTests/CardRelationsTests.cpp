@@ -6,6 +6,13 @@ using namespace tessarin;
 
 namespace {
 
+struct CardValues {
+    CardRelationValues relations;
+    std::optional<double> pxPerMm;
+    std::optional<QString> thumbPath;
+    bool operator==(const CardValues&) const = default;
+};
+
 // The relations of a few objects with every kind of relation, among many that have the same kinds,
 // so that a walk over every object steps through each table and a walk over a few seeks past rows.
 class CardRelationsTest : public ObjectCatalogTest {
@@ -66,30 +73,38 @@ protected:
         }
     }
 
-    // The values of these objects, asked for in this (ascending) order from one set of cursors.
-    std::vector<CardRelationValues> read(const std::vector<qint64>& objects) {
+    // The values of these objects, asked for in this (ascending) order from one set of cursors, with
+    // the latest scale and the thumbnail the object's row keeps from its calibrations and derivatives.
+    std::vector<CardValues> read(const std::vector<qint64>& objects) {
         return catalog->writer().read([&](Connection& db) {
             CardRelations relations(db);
-            std::vector<CardRelationValues> values;
-            for (qint64 object : objects)
-                values.push_back(relations.of(object));
+            std::vector<CardValues> values;
+            for (qint64 object : objects) {
+                CardValues& card = values.emplace_back();
+                card.relations = relations.of(object);
+                for (const Row& row : db.fetchAll(
+                         "SELECT card_px_per_mm, card_thumb_path FROM objects WHERE id = ?", {object})) {
+                    card.pxPerMm = row[0].optDouble();
+                    card.thumbPath = row[1].optText();
+                }
+            }
             return values;
         });
     }
 
-    CardRelationValues crowdValues(int i) const {
-        return {1, 1, 10.0 + i, double(i), i % 2 != 0, QStringLiteral("d-%1").arg(i)};
+    CardValues crowdValues(int i) const {
+        return {{1, 1, double(i), i % 2 != 0}, 10.0 + i, QStringLiteral("d-%1").arg(i)};
     }
 };
 
 } // namespace
 
 TEST_F(CardRelationsTest, EachObjectGetsItsOwnValues) {
-    const std::vector<CardRelationValues> values = read({a, b, c, other});
-    EXPECT_EQ(values[0], (CardRelationValues{1, 2, std::nullopt, std::nullopt, true, "a-display"}));
-    EXPECT_EQ(values[1], (CardRelationValues{0, 0, 8.0, 90.0, false, "b-2"}));
-    EXPECT_EQ(values[2], (CardRelationValues{0, 0, 5.0, std::nullopt, true, std::nullopt}));
-    EXPECT_EQ(values[3], (CardRelationValues{0, 1, 4.0, std::nullopt, true, std::nullopt}));
+    const std::vector<CardValues> values = read({a, b, c, other});
+    EXPECT_EQ(values[0], (CardValues{{1, 2, std::nullopt, true}, std::nullopt, "a-display"}));
+    EXPECT_EQ(values[1], (CardValues{{0, 0, 90.0, false}, 8.0, "b-2"}));
+    EXPECT_EQ(values[2], (CardValues{{0, 0, std::nullopt, true}, 5.0, std::nullopt}));
+    EXPECT_EQ(values[3], (CardValues{{0, 1, std::nullopt, true}, 4.0, std::nullopt}));
 }
 
 // Every object in turn steps through each table; a few far apart seek; absent ids between them (dense
@@ -99,7 +114,7 @@ TEST_F(CardRelationsTest, WalkingEveryObjectOrSkippingMostGivesTheSameValues) {
     std::vector<qint64> every;
     for (qint64 id = 1; id <= last; ++id)
         every.push_back(id);
-    const std::vector<CardRelationValues> all = read(every);
+    const std::vector<CardValues> all = read(every);
     auto valuesOf = [&](qint64 id) { return all[size_t(id - 1)]; };
     for (size_t i = 0; i < crowd.size(); ++i)
         EXPECT_EQ(valuesOf(crowd[i]), crowdValues(int(i))) << i;
@@ -112,9 +127,9 @@ TEST_F(CardRelationsTest, WalkingEveryObjectOrSkippingMostGivesTheSameValues) {
         {other, crowd[20], crowd[20] + 1000, crowd[20] + 2000},
     };
     for (const std::vector<qint64>& walk : walks) {
-        const std::vector<CardRelationValues> values = read(walk);
+        const std::vector<CardValues> values = read(walk);
         for (size_t i = 0; i < walk.size(); ++i)
-            EXPECT_EQ(values[i], walk[i] <= last ? valuesOf(walk[i]) : CardRelationValues()) << walk[i];
+            EXPECT_EQ(values[i], walk[i] <= last ? valuesOf(walk[i]) : CardValues()) << walk[i];
     }
 }
 

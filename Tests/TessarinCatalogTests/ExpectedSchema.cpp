@@ -45,7 +45,11 @@ const std::vector<Table>& tables() {
           {"modified_at", "TEXT", nul, none, 0},
           {"schema_id", "TEXT", nul, none, 0},
           {"note_shared", "INTEGER", NN, "0", 0},
-          {"embargo_until", "TEXT", nul, none, 0}}},
+          {"embargo_until", "TEXT", nul, none, 0},
+          // The program's own, not the documentation's: what a card shows from the derivatives and
+          // calibrations, kept on the row by the triggers below.
+          {"card_thumb_path", "TEXT", nul, none, 0},
+          {"card_px_per_mm", "REAL", nul, none, 0}}},
         {"fragment_groups",
          {{"id", "INTEGER", nul, none, 1},
           {"name", "TEXT", nul, none, 0},
@@ -388,6 +392,12 @@ const std::vector<const char*>& triggers() {
         "object_notes_modified_delete",
         "object_notes_modified_insert",
         "object_notes_modified_update",
+        "derivatives_card_insert",
+        "derivatives_card_update",
+        "derivatives_card_delete",
+        "calibrations_card_insert",
+        "calibrations_card_update",
+        "calibrations_card_delete",
     };
     return all;
 }

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-// The catalogue at version 24, as its documentation lists it, written out independently of the
-// migrations that build it.
+// The catalogue at version 25: as its documentation lists it at version 24, with the program's own
+// card facts of 25, written out independently of the migrations that build it.
 namespace tessarin::test::expected {
 
 struct Column {

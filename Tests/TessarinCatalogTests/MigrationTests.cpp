@@ -23,8 +23,8 @@ TEST(Migrations, theListGrowsAndSkipsEleven) {
         EXPECT_NE(m.version, 11);
         previous = m.version;
     }
-    EXPECT_EQ(Migrations::newestVersion(), 24);
-    EXPECT_EQ(Migrations::all().size(), 23u);
+    EXPECT_EQ(Migrations::newestVersion(), 25);
+    EXPECT_EQ(Migrations::all().size(), 24u);
 }
 
 TEST(Migrations, anEmptyDatabaseGetsEveryMigration) {
@@ -34,6 +34,8 @@ TEST(Migrations, anEmptyDatabaseGetsEveryMigration) {
     db->read([](Connection& c) {
         EXPECT_EQ(c.fetchValue("SELECT name FROM schema_migrations WHERE version = 24").toText(),
                   "reference-card-source-find");
+        EXPECT_EQ(c.fetchValue("SELECT name FROM schema_migrations WHERE version = 25").toText(),
+                  "card-thumbnail-and-scale");
     });
 }
 
@@ -66,17 +68,17 @@ TEST(Migrations, aNewerCatalogueIsRefusedBeforeAnyChange) {
     auto db = Database::openInMemory();
     db->writeWithoutTransaction([](Connection& c) {
         migrateOnly(c, {1});
-        c.execute("INSERT INTO schema_migrations (version, name) VALUES (25, 'later')");
+        c.execute("INSERT INTO schema_migrations (version, name) VALUES (26, 'later')");
     });
     try {
         db->writeWithoutTransaction([](Connection& c) { Migrations::migrate(c); });
         FAIL();
     } catch (const CatalogError& error) {
         EXPECT_EQ(error.kind(), CatalogError::Case::newerThanApp);
-        EXPECT_EQ(error.fileVersion(), 25);
-        EXPECT_EQ(error.appVersion(), 24);
+        EXPECT_EQ(error.fileVersion(), 26);
+        EXPECT_EQ(error.appVersion(), 25);
     }
-    EXPECT_EQ(recordedVersions(*db), (std::vector<qint64>{1, 25}));
+    EXPECT_EQ(recordedVersions(*db), (std::vector<qint64>{1, 26}));
 }
 
 TEST(Migrations, aFailingMigrationIsRolledBackAndStopsTheRun) {

@@ -89,8 +89,10 @@ void rollbackIfOpen(sqlite3* db) {
 
 constexpr const char* writerPragmas =
     "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;";
+// Readers map the catalogue up to SQLite's own limit (2 GB in Debian's build): the read indexes are made
+// last and so lie at the end of a large file, where a smaller map would leave them to copied page reads.
 constexpr const char* readerPragmas =
-    "PRAGMA foreign_keys = ON; PRAGMA query_only = ON; PRAGMA mmap_size = 268435456;";
+    "PRAGMA foreign_keys = ON; PRAGMA query_only = ON; PRAGMA mmap_size = 2147418112;";
 
 } // namespace
 

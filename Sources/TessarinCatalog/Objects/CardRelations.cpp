@@ -35,18 +35,6 @@ public:
 
     const Statement& row() const { return *statement_; }
 
-    // The text of the last row of `key`, leaving the cursor past that key.
-    std::optional<QString> lastText(qint64 key, int column) {
-        if (!at(key))
-            return std::nullopt;
-        QString text;
-        do {
-            text = QString::fromUtf8(statement_->text(column));
-            advance();
-        } while (more_ && key_ == key);
-        return text;
-    }
-
 private:
     // Past this many rows between two keys, one index search costs less than stepping over them.
     static constexpr int stepsBeforeSeek = 16;
@@ -63,7 +51,7 @@ private:
     qint64 key_ = 0;
 };
 
-enum class Relation { views, notes, calibrations, turns, storage, displayThumbs, thumbs };
+enum class Relation { views, notes, turns, storage };
 
 // Each relation's rows, in the order of the enumeration above.
 const char* const relationSql[] = {
@@ -71,20 +59,11 @@ const char* const relationSql[] = {
     "NULL GROUP BY view_of ORDER BY view_of",
     "SELECT object_id, count(*) FROM object_notes WHERE object_id >= ? GROUP BY object_id ORDER BY "
     "object_id",
-    // Each object's calibrations come newest first, so the first of each object is its latest.
-    "SELECT object_id, is_metric_valid, px_per_mm FROM calibrations WHERE object_id >= ? ORDER BY "
-    "object_id, created_at DESC, id DESC",
     "SELECT object_id, CASE WHEN json_valid(recipe_json) THEN json_extract(recipe_json, '$.rotate') END "
     "FROM adjustments WHERE object_id >= ? ORDER BY object_id",
     // The largest is_available among the local references; an object without one is available.
     "SELECT object_id, max(is_available) FROM storage_refs WHERE kind = 'local' AND object_id >= ? GROUP "
     "BY object_id ORDER BY object_id",
-    // Display thumbnails win over plain ones; within a kind, rows come in id order, so the newest
-    // (highest id) is the last one of its object.
-    "SELECT object_id, path FROM derivatives WHERE kind = 'display-thumb' AND object_id >= ? ORDER BY "
-    "object_id, id",
-    "SELECT object_id, path FROM derivatives WHERE kind = 'thumb' AND object_id >= ? ORDER BY object_id, "
-    "id",
 };
 
 } // namespace
@@ -111,16 +90,10 @@ CardRelationValues CardRelations::of(qint64 object) {
         values.viewCount = int(c[R::views].row().integer(1));
     if (c[R::notes].at(object))
         values.noteCount = int(c[R::notes].row().integer(1));
-    if (RelationCursor& latest = c[R::calibrations];
-        latest.at(object) && latest.row().integer(1) != 0 && latest.row().real(2) > 0)
-        values.pxPerMm = latest.row().real(2);
     if (c[R::turns].at(object))
         values.turn = c[R::turns].row().value(1).optDouble();
     if (RelationCursor& local = c[R::storage]; local.at(object) && !local.row().isNull(1))
         values.available = local.row().integer(1) != 0;
-    values.thumbPath = c[R::displayThumbs].lastText(object, 1);
-    if (!values.thumbPath)
-        values.thumbPath = c[R::thumbs].lastText(object, 1);
     return values;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QtGlobal>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -10,15 +10,12 @@ namespace tessarin {
 
 class Connection;
 
-// The values of one card that live in other tables than `objects`.
+// The values of one card that live in other tables than `objects` and are not kept on its row.
 struct CardRelationValues {
     int viewCount = 0;
     int noteCount = 0;
-    // Px/mm of the latest calibration, present only when that one is metric-valid and above 0.
-    std::optional<double> pxPerMm;
     std::optional<double> turn;
     bool available = true;
-    std::optional<QString> thumbPath;
 
     bool operator==(const CardRelationValues&) const = default;
 };

@@ -27,10 +27,11 @@ namespace tessarin {
 
 namespace {
 
-// The columns of `objects` a card is made from. The values held in other tables are read beside it
-// in one pass per table (CardRelations): per-card sub-selects would cost an index search per card
-// and table. Each JSON column is parsed once, its wanted keys coming back as one JSON array; the size
-// facts only for the orders that use them (%1).
+// The columns of `objects` a card is made from, its thumbnail and latest scale among them (kept on the
+// row by the catalogue's triggers). The values held in other tables are read beside it in one pass per
+// table (CardRelations): per-card sub-selects would cost an index search per card and table. Each JSON column
+// is parsed once, its wanted keys coming back as one JSON array; the size facts only for the orders that use
+// them (%1).
 enum class CardColumn {
     id,
     filename,
@@ -46,6 +47,8 @@ enum class CardColumn {
     fileFacts,
     width,
     height,
+    thumbPath,
+    pxPerMm,
     sizeFacts,
 };
 
@@ -53,12 +56,12 @@ const char* const cardColumns = R"(SELECT o.id, o.filename, o.rating, o.flag, o.
   o.is_fragment, o.created_at, o.fragment_group, o.note IS NOT NULL AND o.note <> '', o.original_path,
   CASE WHEN json_valid(o.exif_json)
     THEN json_extract(o.exif_json, '$._depth', '$._space', '$.ProfileDescription') END,
-  o.width, o.height, %1
+  o.width, o.height, o.card_thumb_path, o.card_px_per_mm, %1
 FROM objects o%2 WHERE o.deleted_at IS NULL AND o.view_of IS NULL)";
 
 // A read of many cards names the read index that holds the columns above, so that it reads neither
 // the table's rows nor their JSON; its expressions are written above exactly as indexed.
-const char* const byCardFacts = " INDEXED BY idx_objects_card_facts";
+const char* const byCardFacts = " INDEXED BY idx_objects_cards";
 
 // The file facts, in the order extracted.
 enum class FileFact { depth, space, profile };
@@ -241,6 +244,7 @@ struct CardFacts {
     int fileKind = 0;
     std::optional<double> width;
     std::optional<double> height;
+    std::optional<double> pxPerMm;
     SqlValue sizeFacts;
     double side = -1;
 };
@@ -333,22 +337,24 @@ void readCard(const Statement& row, LightGrader& grader, CardTexts& texts, ReadC
                       row.isNull(int(CardColumn::fileFacts)));
     read.width = optionalReal(row, CardColumn::width);
     read.height = optionalReal(row, CardColumn::height);
+    read.pxPerMm = optionalReal(row, CardColumn::pxPerMm);
+    if (!row.isNull(int(CardColumn::thumbPath)))
+        card.thumbPath = QString::fromUtf8(row.text(int(CardColumn::thumbPath)));
     if (!row.isNull(int(CardColumn::sizeFacts)))
         read.sizeFacts = at(row, CardColumn::sizeFacts);
 }
 
 // Fills in the values held in other tables, the light and, for the width and height orders, the side.
-void complete(ObjectCard& card, CardFacts& read, CardRelationValues relations, int fragmentCount,
+void complete(ObjectCard& card, CardFacts& read, const CardRelationValues& relations, int fragmentCount,
               CardQuery::Order order, LightGrader& grader) {
     card.fragmentCount = fragmentCount;
     card.viewCount = relations.viewCount;
     card.noteCount = relations.noteCount;
     card.originalAvailable = relations.available;
-    card.thumbPath = std::move(relations.thumbPath);
-    const std::optional<double> full = fullSize(relations.pxPerMm, read.width, read.height, relations.turn);
+    const std::optional<double> full = fullSize(read.pxPerMm, read.width, read.height, relations.turn);
     card.light = grader.light(read.fileKind, full);
     if (order == CardQuery::Order::width || order == CardQuery::Order::height)
-        read.side = sideMm(extracted(read.sizeFacts, 4), relations.pxPerMm, order == CardQuery::Order::width);
+        read.side = sideMm(extracted(read.sizeFacts, 4), read.pxPerMm, order == CardQuery::Order::width);
 }
 
 // Completes every card from the relation tables, walking the cards in id order beside the tables.

@@ -9,8 +9,8 @@ namespace tessarin {
 
 namespace {
 
-// The first row of each object from a statement ordered by object id, its first column: the latest
-// calibration or the first preview.
+// The first row of each object from a statement ordered by object id, its first column: the first
+// preview.
 template <typename T, typename Read>
 std::vector<std::pair<qint64, T>> firstOfEachObject(Connection& db, const char* sql, Read&& read) {
     std::vector<std::pair<qint64, T>> firsts;
@@ -40,23 +40,17 @@ private:
 
 } // namespace
 
-// Three passes in object order, merged, instead of two look-ups per object: the latest calibrations
-// and the first previews come straight from their indexes.
+// Two passes in object order, merged, instead of a look-up per object: the first previews come straight
+// from their index, the latest calibration's scale from the object's own row.
 std::map<qint64, ScaleInfo> scaleInfo(const Catalog& catalog) {
     return catalog.writer().read([](Connection& db) {
-        const auto scales = firstOfEachObject<std::optional<double>>(
-            db,
-            "SELECT object_id, CASE WHEN is_metric_valid AND px_per_mm > 0 THEN px_per_mm END "
-            "FROM calibrations ORDER BY object_id, created_at DESC, id DESC",
-            [](const Statement& row) { return row.value(1).optDouble(); });
         const auto previews = firstOfEachObject<std::optional<QString>>(
             db, "SELECT object_id, path FROM derivatives WHERE kind = 'preview' ORDER BY object_id, id",
             [](const Statement& row) { return row.value(1).optText(); });
-        Cursor<std::optional<double>> scale(scales);
         Cursor<std::optional<QString>> preview(previews);
 
         std::map<qint64, ScaleInfo> map;
-        // Each expression as idx_objects_scale_facts holds it, so that SQLite reads the index alone.
+        // Each expression as idx_objects_scale_boxes holds it, so that SQLite reads the index alone.
         Statement objects = db.prepare(QStringLiteral(
             "SELECT id,\n"
             "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.x') "
@@ -68,13 +62,13 @@ std::map<qint64, ScaleInfo> scaleInfo(const Catalog& catalog) {
             "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.h') "
             "END),\n"
             "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.imgW') END),\n"
-            "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.imgH') END)\n"
-            "  FROM objects INDEXED BY idx_objects_scale_facts WHERE deleted_at IS NULL ORDER BY id"));
+            "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.imgH') END),\n"
+            "       card_px_per_mm\n"
+            "  FROM objects INDEXED BY idx_objects_scale_boxes WHERE deleted_at IS NULL ORDER BY id"));
         while (objects.step()) {
             const qint64 id = objects.integer(0);
             ScaleInfo info;
-            if (const std::optional<double>* latest = scale.at(id))
-                info.pxPerMm = *latest;
+            info.pxPerMm = objects.value(7).optDouble();
             const auto w = objects.value(3).optDouble();
             const auto h = objects.value(4).optDouble();
             if (w && h && *w != 0 && *h != 0) {

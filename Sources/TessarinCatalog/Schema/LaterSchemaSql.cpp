@@ -1,5 +1,7 @@
 #include "TessarinCatalog/Schema/SchemaSql.h"
 
+#include <QStringList>
+
 namespace tessarin::SchemaSql {
 
 QString noteColor() {
@@ -235,6 +237,59 @@ QString referenceCardSourceFind() {
     return QStringLiteral(R"SQL(
 ALTER TABLE reference_cards ADD COLUMN source_is_find INTEGER NOT NULL DEFAULT 0;
 )SQL");
+}
+
+namespace {
+
+// What a card shows from the derivatives and calibrations, kept on the object's row so that the grid
+// reads it from the same index as the rest of the card instead of walking two more tables. The
+// newest display thumbnail, else the newest thumbnail; the px/mm of the latest calibration when it is
+// metric-valid and above 0.
+const char* const cardThumbSql = R"SQL(
+UPDATE objects SET card_thumb_path = COALESCE(
+    (SELECT path FROM derivatives d WHERE d.object_id = objects.id AND d.kind = 'display-thumb'
+     ORDER BY d.id DESC LIMIT 1),
+    (SELECT path FROM derivatives d WHERE d.object_id = objects.id AND d.kind = 'thumb'
+     ORDER BY d.id DESC LIMIT 1)))SQL";
+
+const char* const cardScaleSql = R"SQL(
+UPDATE objects SET card_px_per_mm =
+    (SELECT CASE WHEN c.is_metric_valid AND c.px_per_mm > 0 THEN c.px_per_mm END FROM calibrations c
+     WHERE c.object_id = objects.id ORDER BY c.created_at DESC, c.id DESC LIMIT 1))SQL";
+
+// The triggers that keep one of the two columns true on every insert, update and delete of its table,
+// in the writer's own transaction, whichever code writes. `when` limits the derivatives to thumbnails.
+QString keptTrue(const char* table, const char* update, const QString& when) {
+    QString sql;
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+        const QString name = QString::fromLatin1(event).toLower();
+        QStringList rows;
+        if (QLatin1String(event) != QLatin1String("DELETE"))
+            rows << QStringLiteral("NEW");
+        if (QLatin1String(event) != QLatin1String("INSERT"))
+            rows << QStringLiteral("OLD");
+        QStringList conditions, ids;
+        for (const QString& row : rows) {
+            if (!when.isEmpty())
+                conditions << QString(when).arg(row);
+            ids << row + QStringLiteral(".object_id");
+        }
+        sql += QStringLiteral("CREATE TRIGGER %1_card_%2 AFTER %3 ON %1%4 BEGIN%5 WHERE id IN (%6);\nEND;\n")
+                   .arg(QLatin1String(table), name, QLatin1String(event),
+                        conditions.isEmpty() ? QString() : " WHEN " + conditions.join(" OR "),
+                        QLatin1String(update), ids.join(", "));
+    }
+    return sql;
+}
+
+} // namespace
+
+QString cardThumbnailAndScale() {
+    return QStringLiteral("ALTER TABLE objects ADD COLUMN card_thumb_path TEXT;\n"
+                          "ALTER TABLE objects ADD COLUMN card_px_per_mm REAL;\n") +
+           QLatin1String(cardThumbSql) + ";\n" + QLatin1String(cardScaleSql) + ";\n" +
+           keptTrue("derivatives", cardThumbSql, QStringLiteral("%1.kind IN ('thumb', 'display-thumb')")) +
+           keptTrue("calibrations", cardScaleSql, QString());
 }
 
 } // namespace tessarin::SchemaSql

@@ -37,6 +37,7 @@ std::vector<Migration> makeAll() {
         {22, "lookup-indexes", lookupIndexes(), {}},
         {23, "views-as-on-the-board", {}, AngleMigrations::viewsAsOnTheBoard},
         {24, "reference-card-source-find", referenceCardSourceFind(), {}},
+        {25, "card-thumbnail-and-scale", cardThumbnailAndScale(), {}},
     };
 }
 

@@ -23,26 +23,29 @@ const std::vector<ReadIndex>& all() {
         // scale included so that the pass reads no table row.
         {"idx_calibrations_latest_facts", "calibrations", "object_id,created_at,id,is_metric_valid,px_per_mm",
          "ON calibrations(object_id, created_at DESC, id DESC, is_metric_valid, px_per_mm)"},
-        // The grid's cards: every column a card reads from its object, its file facts included, in id
-        // order, so that the card query reads neither the table's rows nor their JSON. The
-        // expressions are the ones the card query asks for, verbatim.
-        {"idx_objects_card_facts", "objects",
+        // The grid's cards: every column a card reads from its object, its file facts, thumbnail and
+        // scale included, in id order, so that the card query reads neither the table's rows nor their
+        // JSON nor another table for them. The expressions are the ones the card query asks for, verbatim.
+        {"idx_objects_cards", "objects",
          "id,filename,rating,flag,color_label,is_metric,is_fragment,created_at,fragment_group,,original_"
-         "path,,width,height",
+         "path,,width,height,card_thumb_path,card_px_per_mm",
          "ON objects(id, filename, rating, flag, color_label, is_metric, is_fragment, created_at, "
          "fragment_group, (note IS NOT NULL AND note <> ''), original_path, "
          "(CASE WHEN json_valid(exif_json) THEN json_extract(exif_json, '$._depth', '$._space', "
-         "'$.ProfileDescription') END), width, height) WHERE deleted_at IS NULL AND view_of IS NULL"},
-        // The at-scale view's object boxes: the facts of each live object's stored box in id order,
-        // read without parsing its JSON. The expressions are the ones scaleInfo() asks for, verbatim.
-        {"idx_objects_scale_facts", "objects", "id,,,,,,",
+         "'$.ProfileDescription') END), width, height, card_thumb_path, card_px_per_mm) "
+         "WHERE deleted_at IS NULL AND view_of IS NULL"},
+        // The at-scale view's object boxes and scales: the facts of each live object's stored box in id
+        // order, read without parsing its JSON. The expressions are the ones scaleInfo() asks for,
+        // verbatim.
+        {"idx_objects_scale_boxes", "objects", "id,,,,,,,card_px_per_mm",
          "ON objects(id, "
          "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.x') END), "
          "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.y') END), "
          "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.w') END), "
          "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.h') END), "
          "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.imgW') END), "
-         "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.imgH') END)) "
+         "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.imgH') END), "
+         "card_px_per_mm) "
          "WHERE deleted_at IS NULL"},
     };
     return indexes;
@@ -50,7 +53,8 @@ const std::vector<ReadIndex>& all() {
 
 void create(Connection& db) {
     // Replaced by wider indexes of the same purpose; dropped so that older catalogues do not keep both.
-    for (const char* retired : {"idx_derivatives_kind_object", "idx_calibrations_object_latest"})
+    for (const char* retired : {"idx_derivatives_kind_object", "idx_calibrations_object_latest",
+                                "idx_objects_card_facts", "idx_objects_scale_facts"})
         db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(retired)));
     for (const ReadIndex& index : all())
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 %2")

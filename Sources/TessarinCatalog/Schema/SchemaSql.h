@@ -26,5 +26,6 @@ QString anglesAsAPerson();                // 20
 QString fromTheArchive();                 // 21
 QString lookupIndexes();                  // 22
 QString referenceCardSourceFind();        // 24
+QString cardThumbnailAndScale();          // 25
 
 } // namespace tessarin::SchemaSql
