@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/ObjectPictures/ObjectMaintenance.h"
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Menus/CardMenu.h"
@@ -28,7 +29,9 @@ QStringList titles(QMenu* menu) {
     QStringList list;
     for (QAction* action : menu->actions()) {
         if (action->isSeparator())
-            list << (action->text().isEmpty() ? QStringLiteral("—") : "[" + shownText(action->text()) + "]");
+            list << QStringLiteral("—");
+        else if (isMenuHeading(action))
+            list << "[" + shownText(action->text()) + "]";
         else
             list << shownText(action->text());
     }
@@ -195,7 +198,7 @@ TEST_F(CardMenuTest, EveryRowHasAMnemonicOfItsOwnInItsMenu) {
         std::map<QChar, QString> letters;
         QStringList bare;
         for (QAction* action : each->actions()) {
-            if (action->isSeparator())
+            if (action->isSeparator() || isMenuHeading(action))
                 continue;
             const QString text = action->text();
             const QString shown = shownText(text);
