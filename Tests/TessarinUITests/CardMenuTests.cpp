@@ -18,6 +18,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
 #include <QMenu>
 
 using namespace tessarin;
@@ -114,6 +116,33 @@ TEST_F(CardMenuTest, AnUnselectedCardSpeaksForItselfAndASelectedOneForTheSelecti
               (QStringList{"Red", "Yellow", "Green", "Blue", "—", "None"}));
     EXPECT_EQ(titles(find(many.get(), {"Add to Canvas"})->menu()), QStringList{"New Canvas…"});
     EXPECT_EQ(titles(find(many.get(), {"Reference Card"})->menu()), QStringList{"None"}) << "no cards yet";
+}
+
+// The desktop's style draws a bare rule for a menu section: the headings are drawn as items with their
+// titles in ink, which cannot be chosen.
+TEST_F(CardMenuTest, TheSectionHeadingsShowTheirTitles) {
+    std::unique_ptr<QMenu> menu(CardMenu::build(*model, card(d), nullptr));
+    menu->popup(QPoint(0, 0));
+    settle();
+    QStringList shown;
+    for (QAction* action : menu->actions()) {
+        if (!isMenuHeading(action))
+            continue;
+        EXPECT_FALSE(action->isEnabled());
+        const QRect row = menu->actionGeometry(action);
+        ASSERT_GT(row.height(), QFontMetrics(menu->font()).height() / 2);
+        const QImage drawn = menu->grab(row).toImage();
+        const QRgb ground = drawn.pixel(1, 1);
+        int inked = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qAbs(qGray(drawn.pixel(x, y)) - qGray(ground)) > 60)
+                    ++inked;
+        EXPECT_GT(inked, 20) << shownText(action->text()).toStdString() << " draws its title";
+        shown << shownText(action->text());
+    }
+    menu->hide();
+    EXPECT_EQ(shown, (QStringList{"Fragments", "Angles"}));
 }
 
 TEST_F(CardMenuTest, ReferenceCardRowsActOnTheCardAloneWhenItIsNotSelected) {
