@@ -144,6 +144,34 @@ TEST(AssessmentPillAndRows, oneRowOpensAtATime) {
     EXPECT_FALSE(labelTexts(rows).join("\n").contains("blur within"));
 }
 
+// An opened row makes room at once: between the click and the next turn of the event loop no row
+// is drawn over another.
+TEST(AssessmentPillAndRows, anOpenedRowPushesTheRowsBelowDownAtOnce) {
+    AssessmentRows rows(studyResult(false), ViewEnv{});
+    rows.resize(420, rows.sizeHint().height());
+    rows.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    for (const Assessment::Criterion criterion :
+         {Assessment::Criterion::color, Assessment::Criterion::sharpness}) {
+        SCOPED_TRACE(Assessment::rawValue(criterion).toStdString());
+        click(rowLine(rows, criterion));
+        std::vector<QRect> shown;
+        for (QWidget* child : rows.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                shown.push_back(child->geometry());
+        for (QWidget* explanation : rows.findChildren<QWidget*>("explanation"))
+            if (explanation->isVisible()) {
+                const QWidget* block = explanation->parentWidget();
+                EXPECT_GE(explanation->y(), block->findChild<QWidget*>("rowLine")->geometry().bottom());
+                EXPECT_LE(explanation->geometry().bottom(), block->height() - 1);
+            }
+        for (size_t a = 0; a < shown.size(); ++a)
+            for (size_t b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE(shown[a].intersects(shown[b])) << a << " and " << b;
+    }
+}
+
 TEST(AssessmentPillAndRows, aRowSaysWhetherItWasMeasuredAndOpensOnItsNote) {
     Assessment::Result result = studyResult(true);
     Assessment::Row* exposure = nullptr;

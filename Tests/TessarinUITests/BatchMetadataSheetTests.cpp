@@ -2,6 +2,7 @@
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Collections/BatchMetadataSheet.h"
+#include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -135,8 +136,8 @@ TEST_F(BatchMetadataSheetTest, TheFieldChooserListsTheGroupsAndSwitchesTheRow) {
     QStringList sections;
     QAction* last = nullptr;
     for (QAction* action : menu->actions())
-        if (action->isSeparator())
-            sections << action->text();
+        if (isMenuHeading(action))
+            sections << shownText(action->text());
         else
             last = action;
     QStringList titles;

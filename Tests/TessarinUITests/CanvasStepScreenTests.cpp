@@ -12,8 +12,10 @@
 #include "TessarinUI/Canvas/CanvasStageView.h"
 #include "TessarinUI/Canvas/CanvasesStep.h"
 #include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/InkSlider.h"
+#include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
@@ -30,6 +32,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,6 +215,16 @@ TEST_F(CanvasStepScreen, TheGalleryListsCanvasesAndOpensThem) {
     const QString shown = CanvasCardView(model(), noted, ViewEnv{}).noteText();
     EXPECT_EQ(shown.count('\n'), 2);
     EXPECT_TRUE(shown.endsWith(QString::fromUtf8("…")));
+    // A card is as tall as what it shows: a short note takes one line, not the room of three.
+    CanvasCard brief = noted;
+    brief.note = QStringLiteral("Weights");
+    EXPECT_EQ(CanvasCardView(model(), noted, ViewEnv{}).sizeHint().height() -
+                  CanvasCardView(model(), brief, ViewEnv{}).sizeHint().height(),
+              2 * QFontMetrics(Fonts::system(11)).lineSpacing());
+    // The cards of a row stand equally tall, the one with a note setting the height.
+    for (const CanvasCardView* card : gallery()->cards())
+        EXPECT_EQ(card->height(), gallery()->cards()[1]->sizeHint().height())
+            << card->card().name.toStdString();
     EXPECT_EQ(CanvasGalleryView::columnsFor(497), 1);
     EXPECT_EQ(CanvasGalleryView::columnsFor(498), 2);
     EXPECT_EQ(CanvasGalleryView::columnsFor(100), 1);
@@ -534,7 +547,9 @@ TEST_F(CanvasStepScreen, ThePieceMenuOffersCaptionsRemovalAndArrangement) {
     const auto titles = [](QMenu* menu) {
         QStringList shown;
         for (QAction* action : menu->actions())
-            if (!action->isSeparator())
+            if (isMenuHeading(action))
+                shown << "[" + shownText(action->text()) + "]";
+            else if (!action->isSeparator())
                 shown << shownText(action->text());
         return shown;
     };
@@ -551,7 +566,7 @@ TEST_F(CanvasStepScreen, ThePieceMenuOffersCaptionsRemovalAndArrangement) {
 
     canvases().selectCanvasPiece(ids[0]);
     QMenu* menu = stageView()->stage()->pieceMenu();
-    EXPECT_EQ(titles(menu), (QStringList{"Open In", QString::fromUtf8("Set Title…"),
+    EXPECT_EQ(titles(menu), (QStringList{"[rim-sherd-14.jpg]", "Open In", QString::fromUtf8("Set Title…"),
                                          QString::fromUtf8("Set Note…"), "Show Filename", "Show Custom Title",
                                          "Show Custom Note", "Remove from Canvas", "Sort By", "Clean Up"}));
     EXPECT_FALSE(item(menu, "Show Custom Title")->isEnabled()) << "no custom title yet";

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/ObjectPictures/ObjectMaintenance.h"
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Menus/CardMenu.h"
@@ -17,6 +18,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
 #include <QMenu>
 
 using namespace tessarin;
@@ -28,7 +31,9 @@ QStringList titles(QMenu* menu) {
     QStringList list;
     for (QAction* action : menu->actions()) {
         if (action->isSeparator())
-            list << (action->text().isEmpty() ? QStringLiteral("—") : "[" + shownText(action->text()) + "]");
+            list << QStringLiteral("—");
+        else if (isMenuHeading(action))
+            list << "[" + shownText(action->text()) + "]";
         else
             list << shownText(action->text());
     }
@@ -113,6 +118,33 @@ TEST_F(CardMenuTest, AnUnselectedCardSpeaksForItselfAndASelectedOneForTheSelecti
     EXPECT_EQ(titles(find(many.get(), {"Reference Card"})->menu()), QStringList{"None"}) << "no cards yet";
 }
 
+// The desktop's style draws a bare rule for a menu section: the headings are drawn as items with their
+// titles in ink, which cannot be chosen.
+TEST_F(CardMenuTest, TheSectionHeadingsShowTheirTitles) {
+    std::unique_ptr<QMenu> menu(CardMenu::build(*model, card(d), nullptr));
+    menu->popup(QPoint(0, 0));
+    settle();
+    QStringList shown;
+    for (QAction* action : menu->actions()) {
+        if (!isMenuHeading(action))
+            continue;
+        EXPECT_FALSE(action->isEnabled());
+        const QRect row = menu->actionGeometry(action);
+        ASSERT_GT(row.height(), QFontMetrics(menu->font()).height() / 2);
+        const QImage drawn = menu->grab(row).toImage();
+        const QRgb ground = drawn.pixel(1, 1);
+        int inked = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qAbs(qGray(drawn.pixel(x, y)) - qGray(ground)) > 60)
+                    ++inked;
+        EXPECT_GT(inked, 20) << shownText(action->text()).toStdString() << " draws its title";
+        shown << shownText(action->text());
+    }
+    menu->hide();
+    EXPECT_EQ(shown, (QStringList{"Fragments", "Angles"}));
+}
+
 TEST_F(CardMenuTest, ReferenceCardRowsActOnTheCardAloneWhenItIsNotSelected) {
     sort().setSelection({a, b});
     choose(c, {"Reference Card", "None"});
@@ -195,7 +227,7 @@ TEST_F(CardMenuTest, EveryRowHasAMnemonicOfItsOwnInItsMenu) {
         std::map<QChar, QString> letters;
         QStringList bare;
         for (QAction* action : each->actions()) {
-            if (action->isSeparator())
+            if (action->isSeparator() || isMenuHeading(action))
                 continue;
             const QString text = action->text();
             const QString shown = shownText(text);

@@ -122,6 +122,29 @@ TEST(PlaceLabelSheets, CoordinatesArePrintedWhole) {
         }
 }
 
+TEST(PlaceLabelSheets, InventoryNumbersThatCanBeReadSmallerArePrintedWhole) {
+    struct Layout {
+        const char* name;
+        bool withLines;
+    };
+    for (const QString number : {QStringLiteral("KM 40123:17"), QStringLiteral("KM 22014:1234")})
+        for (const PlaceLabels::Size size : PlaceLabels::allSizes)
+            for (const Layout layout : {Layout{"text block", true}, Layout{"number alone", false}}) {
+                SCOPED_TRACE(
+                    (PlaceLabels::facts(size).rawValue + " " + layout.name + " " + number).toStdString());
+                const PlaceLabels::Label label{"TESSARIN-OBJECT:L:O", number, "Brooch, Bronze",
+                                               "Hill fort · Layer 3", ""};
+                PlaceLabels::Options options;
+                options.size = size;
+                options.name = options.path = layout.withLines;
+                options.cutPathAtStart = false;
+                const QString text =
+                    popplerOutput("pdftotext", PlaceLabels::pdf({label}, options, {}), {"-raw"});
+                EXPECT_TRUE(text.contains(number)) << text.toStdString();
+                EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+            }
+}
+
 TEST(PlaceLabelSheets, WrappingFillsGreedilyAndTheLastLineTakesTheRest) {
     const double wide = PlaceLabels::textWidth("aaaa bbbb", false, 2.5);
     EXPECT_EQ(PlaceLabels::wrapped("aaaa bbbb cccc dddd", false, 2.5, wide + 0.01, 2),

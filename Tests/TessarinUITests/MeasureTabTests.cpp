@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -100,7 +101,10 @@ TEST_F(MeasureTabTest, theTabIsBuiltAgainOnlyForWhatItShowsAndNeverUnderAHeldBut
     auto* chosen = tab->findChild<ToolButton*>("tool.length");
     ASSERT_NE(chosen, nullptr);
     EXPECT_TRUE(chosen->isActive());
-    EXPECT_GE(tab->height(), tab->sizeHint().height()) << "the new content has its full height at once";
+    // Measured at the width it is shown at: a size hint is worked out at a narrower width of its own.
+    ASSERT_GT(tab->heightForWidth(tab->width()), 0);
+    EXPECT_GE(tab->height(), tab->heightForWidth(tab->width()))
+        << "the new content has its full height at once";
 }
 
 TEST_F(MeasureTabTest, whatIsTypedInTheMarginPromptOutlivesTheRebuilds) {
@@ -132,4 +136,23 @@ TEST_F(MeasureTabTest, whatIsTypedInTheMarginPromptOutlivesTheRebuilds) {
     EXPECT_FALSE(again->wholeSitting()->isChecked());
     EXPECT_TRUE(again->setButton()->isEnabled());
     EXPECT_TRUE(again->entry()->hasFocus());
+}
+
+// The tab sits inside the panel's own margins: its section titles and their contents stand where
+// the rotation's title does, not a second indent further in.
+TEST_F(MeasureTabTest, EverySectionStandsAtTheTabsOneIndent) {
+    showTab();
+    int headings = 0;
+    for (QLabel* label : tab->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        const int left = label->mapTo(tab.get(), QPoint(0, 0)).x();
+        EXPECT_GE(left, 0) << label->text().toStdString();
+        const bool heading = label->text() == label->text().toUpper() && label->font().letterSpacing() > 0;
+        if (heading) {
+            ++headings;
+            EXPECT_EQ(left, 0) << label->text().toStdString();
+        }
+    }
+    EXPECT_GE(headings, 3) << "object size, board, scale and crop have titles";
 }

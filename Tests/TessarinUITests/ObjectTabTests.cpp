@@ -14,10 +14,12 @@
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/Shared/LinkSearch.h"
 #include "TessarinUI/Shared/RecordPanel.h"
+#include "TessarinUI/Shared/Thumbnail.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -144,6 +146,23 @@ TEST_F(ObjectTabTest, PickingASideAndMakingAViewTheHeroGoThroughTheRecordActions
         EXPECT_EQ(name->text(), name->fullText());
     }
     EXPECT_EQ(names, 2);
+    // The pictures of these angles are not made yet: each row's square shows the picture symbol, not a
+    // blank.
+    int squares = 0;
+    for (Thumbnail* square : tab.angles()->findChildren<Thumbnail*>()) {
+        if (!square->isVisibleTo(&tab) || square->width() != 40)
+            continue;
+        ++squares;
+        const QImage drawn = square->grab().toImage();
+        const QRgb ground = drawn.pixel(1, drawn.height() / 2);
+        int inked = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qAbs(qGray(drawn.pixel(x, y)) - qGray(ground)) > 40)
+                    ++inked;
+        EXPECT_GT(inked, 10);
+    }
+    EXPECT_EQ(squares, 2);
 
     model->part<RecordActions>().makeHero(b);
     EXPECT_TRUE(value("SELECT view_of FROM objects WHERE id = ?", {b}).isNull());

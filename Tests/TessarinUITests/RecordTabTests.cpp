@@ -8,6 +8,7 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/LineLimitedLabel.h"
+#include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -477,17 +478,19 @@ TEST_F(RecordTabTest, TheTemplateMenuGroupsByThemeAndAlwaysOffersReadingOne) {
         const std::unique_ptr<QMenu> menu(box->buildMenu());
         QStringList texts;
         for (const QAction* action : menu->actions())
-            texts << (action->isSeparator() ? "|" + action->text() : action->text());
+            texts << (action->isSeparator()   ? "|"
+                      : isMenuHeading(action) ? "[" + action->text() + "]"
+                                              : action->text());
         return texts;
     };
     EXPECT_EQ(menuTexts(), QStringList({"|", "&Read One from a File…"}));
     const qint64 abroad = savePreset(catalog(), std::nullopt, "Abroad", {{"site", "X"}});
     sql("UPDATE metadata_presets SET schema_id = 'another-theme' WHERE id = ?", {abroad});
     EXPECT_EQ(menuTexts(),
-              QStringList({"|Made under another theme", "&Abroad", "|", "&Read One from a File…"}));
+              QStringList({"[Made under another theme]", "&Abroad", "|", "&Read One from a File…"}));
     savePreset(catalog(), std::nullopt, "plain", {{"site", "Y"}});
     EXPECT_EQ(menuTexts(),
-              QStringList({"&plain", "|Made under another theme", "&Abroad", "|", "&Read One from a File…"}))
+              QStringList({"&plain", "[Made under another theme]", "&Abroad", "|", "&Read One from a File…"}))
         << "a template of no theme belongs with every theme";
 }
 

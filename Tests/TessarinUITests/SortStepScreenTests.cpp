@@ -81,6 +81,7 @@ TEST_F(SortStepScreen, TheSortStepWithItsToolbarCardMenuAndList) {
     SortModel& sort = model().part<SortModel>();
     sort.setSelection({ids[0], ids[2], ids[7]});
     sort.setFiltersOpen(true);
+    ASSERT_TRUE(test::closeGreeting(*window));
     test::settle(100);
     ASSERT_NE(sortView(), nullptr);
     SortGrid* grid = sortView()->grid();
@@ -103,6 +104,8 @@ TEST_F(SortStepScreen, TheSortStepWithItsToolbarCardMenuAndList) {
         window.get(), QPoint(int(cell.center().x()), int(cell.top() + 40) - grid->scrollOffset()));
     // Kept inside the window, as the platform places a menu near the screen's edge.
     at.setX(std::min(at.x(), window->width() - int(menuPicture.deviceIndependentSize().width()) - 12));
+    at.setY(std::max(
+        0, std::min(at.y(), window->height() - int(menuPicture.deviceIndependentSize().height()) - 12)));
     {
         QPainter p(&cards);
         p.setRenderHint(QPainter::Antialiasing);

@@ -26,6 +26,9 @@ namespace {
 // on the device's resolution.
 constexpr double labelFontPixels = 100;
 
+// A number set smaller than this is no longer read at arm's length from a shelf.
+constexpr double smallestNumberMm = 2.2;
+
 QFont labelFont(bool bold) {
     QFont font(QStringLiteral("Helvetica"));
     font.setStyleHint(QFont::SansSerif);
@@ -43,8 +46,11 @@ const QFontMetricsF& labelMetrics(bool bold) {
     return bold ? heavy : regular;
 }
 
+// Text shrunk to fit exactly measures a hair over the width in floating point: such a line fits.
+constexpr double fittingToleranceMm = 1e-6;
+
 QString cutTo(const QString& text, bool bold, double sizeMm, double widthMm, bool atStart) {
-    if (textWidth(text, bold, sizeMm) <= widthMm)
+    if (textWidth(text, bold, sizeMm) <= widthMm + fittingToleranceMm)
         return text;
     return labelMetrics(bold).elidedText(text, atStart ? Qt::ElideLeft : Qt::ElideRight,
                                          widthMm * labelFontPixels / sizeMm);
@@ -97,6 +103,8 @@ struct BlockEntry {
     int limit;
     // Shrinks (down to a floor) before it wraps or is cut.
     bool shrinks;
+    // A number cut short names no object: it shrinks on down to the smallest legible size first.
+    bool keptWhole = false;
 };
 
 struct BlockLine {
@@ -260,13 +268,13 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
         double size = 4.6 * u;
         const double width = textWidth(label.number, true, size);
         if (width > w)
-            size = std::max(size * w / width, 2.2);
+            size = std::max(size * w / width, smallestNumberMm);
         drawTextLine(painter, cutTo(label.number, true, size, w, false), true, size, 0,
                      QPointF(x, rect.center().y() + 0.35 * size));
         return;
     }
 
-    std::vector<BlockEntry> entries{{label.number, 3.4 * u, true, 0, 1, true}};
+    std::vector<BlockEntry> entries{{label.number, 3.4 * u, true, 0, 1, true, true}};
     if (options.name && !label.name.isEmpty())
         entries.push_back({label.name, 2.5 * u, false, 0, 2, false});
     if (options.path && !label.path.isEmpty()) {
@@ -287,8 +295,11 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
             double size = scale * entry.size;
             if (entry.shrinks) {
                 const double width = textWidth(entry.text, entry.bold, size);
-                if (width > w)
-                    size = std::max(size * w / width, 0.62 * size);
+                if (width > w) {
+                    const double floor =
+                        entry.keptWhole ? std::min(0.62 * size, smallestNumberMm) : 0.62 * size;
+                    size = std::max(size * w / width, floor);
+                }
             }
             for (const QString& text : wrapped(entry.text, entry.bold, size, w, entry.limit)) {
                 block.push_back({text, size, entry.bold, entry.grey});

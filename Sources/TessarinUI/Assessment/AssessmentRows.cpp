@@ -225,6 +225,11 @@ void AssessmentRows::toggle(Assessment::Criterion criterion) {
     open_ = open_ == criterion ? std::nullopt : std::optional(criterion);
     for (const auto& [each, explanation] : explanations_)
         explanation->setVisible(open_ == each);
+    // Laid out now rather than on the next turn, when an opened row would stand over the rows below
+    // until then.
+    for (const auto& [each, explanation] : explanations_)
+        explanation->parentWidget()->layout()->activate();
+    layout()->activate();
 }
 
 } // namespace tessarin

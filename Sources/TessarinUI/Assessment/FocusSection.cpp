@@ -62,8 +62,11 @@ QHBoxLayout* figureLine(const QString& name, const QString& figure, const QColor
 
 void clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            // Hidden now: until it is deleted it would stand over the lines built in its place.
+            widget->hide();
             widget->deleteLater();
+        }
         if (QLayout* inner = item->layout())
             clearLayout(inner);
         delete item;

@@ -23,6 +23,7 @@
 #include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -58,8 +59,16 @@ const std::vector<std::pair<GallerySort, QString>>& sortSegments() {
     return segments;
 }
 
-int noteHeight(const CanvasCard& card) {
-    return card.note && card.noteVisible ? 4 + 3 * 14 : 0;
+const QFont& noteFont() {
+    static const QFont font = Fonts::system(11);
+    return font;
+}
+
+// The room the note's lines take below the count line, none without a note.
+int noteHeight(const QString& shown) {
+    if (shown.isEmpty())
+        return 0;
+    return 4 + int(shown.count(QLatin1Char('\n')) + 1) * QFontMetrics(noteFont()).lineSpacing();
 }
 
 } // namespace
@@ -106,7 +115,7 @@ CanvasCardView::CanvasCardView(AppModel& model, const CanvasCard& card, const Vi
 }
 
 QSize CanvasCardView::sizeHint() const {
-    return {width, cardInset + previewHeight + 4 + 4 + 17 + 4 + 14 + noteHeight(card_) + cardInset};
+    return {width, cardInset + previewHeight + 4 + 4 + 17 + 4 + 14 + noteHeight(noteText()) + cardInset};
 }
 
 QString CanvasCardView::countLine() const {
@@ -117,7 +126,7 @@ QString CanvasCardView::countLine() const {
 QString CanvasCardView::noteText() const {
     if (!card_.note || !card_.noteVisible)
         return {};
-    return withinLines(*card_.note, Fonts::system(11), width - 2 * cardInset, 3);
+    return withinLines(*card_.note, noteFont(), width - 2 * cardInset, 3);
 }
 
 void CanvasCardView::paintEvent(QPaintEvent*) {
@@ -162,10 +171,11 @@ void CanvasCardView::paintEvent(QPaintEvent*) {
     painter.setPen(theme.stone);
     painter.drawText(QRectF(cardInset, y, area.width(), 14), Qt::AlignLeft | Qt::AlignVCenter, countLine());
     y += 14;
-    if (noteHeight(card_) > 0) {
+    if (const QString note = noteText(); !note.isEmpty()) {
+        painter.setFont(noteFont());
         painter.setPen(theme.muted);
-        painter.drawText(QRectF(cardInset, y + 4, area.width(), 3 * 14), Qt::AlignLeft | Qt::AlignTop,
-                         noteText());
+        painter.drawText(QRectF(cardInset, y + 4, area.width(), noteHeight(note) - 4),
+                         Qt::AlignLeft | Qt::AlignTop, note);
     }
 }
 
@@ -363,11 +373,15 @@ void CanvasGalleryView::layCards() {
     for (size_t start = 0; start < cardViews_.size(); start += size_t(columns)) {
         int rowHeight = 0;
         int x = galleryMargin;
-        for (size_t i = start; i < std::min(cardViews_.size(), start + size_t(columns)); ++i) {
+        const size_t end = std::min(cardViews_.size(), start + size_t(columns));
+        for (size_t i = start; i < end; ++i) {
             cardViews_[i]->move(x, y);
             x += CanvasCardView::width + galleryCardGap;
-            rowHeight = std::max(rowHeight, cardViews_[i]->height());
+            rowHeight = std::max(rowHeight, cardViews_[i]->sizeHint().height());
         }
+        // The cards of a row stand equally tall, as tall as the one with the most to say.
+        for (size_t i = start; i < end; ++i)
+            cardViews_[i]->setFixedHeight(rowHeight);
         y += rowHeight + galleryCardGap;
     }
     const int contentHeight =

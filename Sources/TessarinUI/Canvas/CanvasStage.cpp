@@ -8,6 +8,7 @@
 #include "TessarinUI/Canvas/CanvasZoomControl.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/LineLimit.h"
+#include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/Rulers.h"
 #include "TessarinUI/Kit/Symbols.h"
@@ -1140,7 +1141,7 @@ QMenu* CanvasStage::pieceMenu() {
                      [&](const CanvasPiece& piece) { return piece.objectID == state.selection; });
     if (selected != state.pieces.end()) {
         const CanvasPiece piece = *selected;
-        menu->addSection(piece.filename);
+        addMenuHeading(menu, piece.filename);
         AppModel& model = model_;
         const qint64 id = piece.objectID;
         QMenu* openIn = menu->addMenu(QStringLiteral("Open In"));

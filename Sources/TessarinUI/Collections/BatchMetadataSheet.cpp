@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Themes/RecordForm.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -259,7 +260,7 @@ QWidget* BatchMetadataSheet::rowView(int index) {
         field ? fieldTitle(*field) : QString::fromUtf8("—"),
         [this, index](QMenu& menu) {
             for (const Group& group : groups()) {
-                menu.addSection(group.title);
+                addMenuHeading(&menu, group.title);
                 for (const MetadataField& each : group.fields) {
                     const QString key = each.key;
                     menu.addAction(menuText(fieldTitle(each)), this,

@@ -29,11 +29,14 @@
 #include "TessarinUI/Shared/ArchiveCloud.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
 #include <cmath>
 
 namespace tessarin {
@@ -59,6 +62,9 @@ public:
         if (note) {
             QLabel* aside = PanelParts::text(*note, theme.muted);
             aside->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            // A short value stays on one line; a longer one wraps within 160 pixels.
+            const int asideWidth = std::min(160, QFontMetrics(aside->font()).horizontalAdvance(*note) + 1);
+            aside->setMinimumWidth(asideWidth);
             aside->setMaximumWidth(160);
             row->addWidget(aside);
         }

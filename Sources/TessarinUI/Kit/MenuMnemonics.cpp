@@ -1,5 +1,6 @@
 #include "TessarinUI/Kit/MenuMnemonics.h"
 
+#include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/MenuText.h"
 
 #include <QMenu>
@@ -28,7 +29,7 @@ void giveMnemonics(QMenu* menu) {
         if (const QChar letter = mnemonicOf(action->text()); !letter.isNull())
             taken += letter;
     for (QAction* action : menu->actions()) {
-        if (action->isSeparator() || action->text().isEmpty())
+        if (action->isSeparator() || isMenuHeading(action) || action->text().isEmpty())
             continue;
         if (mnemonicOf(action->text()).isNull())
             action->setText(withMnemonic(shownText(action->text()), taken));

@@ -338,7 +338,7 @@ void MeasureTab::rebuild() {
 
     const MeasureStepState& s = model_.part<MeasureModel>().measure();
     auto* sizeBlock = new QVBoxLayout;
-    sizeBlock->setContentsMargins(Theme::panelInset, 0, Theme::panelInset, 0);
+    sizeBlock->setContentsMargins(0, 0, 0, 0);
     sizeBlock->setSpacing(8);
     sizeBlock->addWidget(heading(QStringLiteral("Object size — ") + (s.liveBox && s.liveBox->manual
                                                                          ? QStringLiteral("adjusted")
@@ -356,7 +356,7 @@ void MeasureTab::rebuild() {
     }
     // A section of the tab like the object size, not a card: no rule above it.
     auto* measured = new QVBoxLayout;
-    measured->setContentsMargins(Theme::panelInset, 8, Theme::panelInset, 0);
+    measured->setContentsMargins(0, 8, 0, 0);
     measured->setSpacing(8);
     measured->addWidget(heading(QStringLiteral("Measurements"), env_));
     auto* list = new QVBoxLayout;

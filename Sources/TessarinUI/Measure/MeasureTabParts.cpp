@@ -97,7 +97,7 @@ Card::Card(const ViewEnv& env, QWidget* parent) : QWidget(parent), env_(env) {
     // the width it is shown at.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(Theme::panelInset, 16 + 1 + 12, Theme::panelInset, 0);
+    column->setContentsMargins(0, 16 + 1 + 12, 0, 0);
     column->setSpacing(8);
 }
 

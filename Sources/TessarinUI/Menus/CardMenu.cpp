@@ -8,6 +8,7 @@
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
+#include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -231,7 +232,7 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         targeted([&model] { regenerateSelection(model); }));
     menu->addSeparator();
 
-    menu->addSection(QStringLiteral("Fragments"));
+    addMenuHeading(menu, QStringLiteral("Fragments"));
     bool allFragments = card.isFragment;
     if (selected && several) {
         allFragments = true;
@@ -257,7 +258,7 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
                         [&model, groupId] { FragmentGroupActions::showGroup(model, groupId); });
     }
 
-    menu->addSection(QStringLiteral("Angles"));
+    addMenuHeading(menu, QStringLiteral("Angles"));
     if (several)
         menu->addAction(QStringLiteral("Treat %1 as Angles…").arg(count), menu,
                         [&model, id] { presentTreatAsAngles(model, selectionInGridOrder(model), id); });

@@ -31,7 +31,10 @@ class AngleThumb : public Thumbnail {
 public:
     AngleThumb(const std::optional<PictureRef>& picture, const QColor& ground, std::function<void()> open,
                const ViewEnv& env, QWidget* parent)
-        : Thumbnail(picture, 40, ground, env, parent), open_(std::move(open)) {}
+        : Thumbnail(picture, 40, ground, env, parent), open_(std::move(open)) {
+        // Without a picture yet the square says what it stands for.
+        setPlaceholderSymbol(QStringLiteral("photo"), 16);
+    }
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent*) override { open_(); }

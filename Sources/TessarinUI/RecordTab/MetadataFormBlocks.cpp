@@ -8,6 +8,7 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/LineLimitedLabel.h"
+#include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -58,7 +59,7 @@ QWidget* MetadataForm::templateRow(const RecordTheme& theme, QWidget* parent) {
                     elsewhere.push_back(&preset);
             }
             if (!elsewhere.empty()) {
-                menu.addSection(QStringLiteral("Made under another theme"));
+                addMenuHeading(&menu, QStringLiteral("Made under another theme"));
                 for (const MetadataPreset* preset : elsewhere)
                     item(*preset);
             }
