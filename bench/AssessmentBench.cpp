@@ -1,5 +1,7 @@
 // Grading one 6000 × 4000 picture: the sharpness measure over the object, with the levels on top,
-// and the clipping count on the developed picture brought down to 2400 pixels.
+// and the clipping count on the developed picture brought down to 2400 pixels. Beside each, libvips
+// doing the like on the same pixels: the variance of the Laplacian, and a reduction and histogram.
+#include "BenchSupport.h"
 #include "TessarinCatalog/Assessment/ReadingsMeasure.h"
 #include "TessarinCore/Assessment/AssessmentLevels.h"
 #include "TessarinCore/Assessment/Sharpness.h"
@@ -8,6 +10,7 @@
 #include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/Matte.h"
 #include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/VipsSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +49,17 @@ void gradeFullPicture(benchmark::State& state) {
         input.clipping = Assessment::Reading<Assessment::Clipping>::measured({0, 0});
         benchmark::DoNotOptimize(Assessment::assess(input));
     }
+    detail::ensureVips();
+    const double vipsMs = bench::bestMs(3, [] {
+        const vips::VImage luma =
+            vips::VImage::new_from_memory(const_cast<std::uint8_t*>(fixture.luma.data()), fixture.luma.size(),
+                                          width, height, 1, VIPS_FORMAT_UCHAR);
+        const vips::VImage laplacian =
+            vips::VImage::new_matrixv(3, 3, 0.0, 1.0, 0.0, 1.0, -4.0, 1.0, 0.0, 1.0, 0.0);
+        benchmark::DoNotOptimize(
+            luma.conv(laplacian, vips::VImage::option()->set("precision", VIPS_PRECISION_INTEGER)).deviate());
+    });
+    bench::reportAnchor(state, "vips_laplacian_ms", vipsMs);
 }
 
 void clippingOfTheShownPicture(benchmark::State& state) {
@@ -70,10 +84,19 @@ void clippingOfTheShownPicture(benchmark::State& state) {
         const Sharpness::Mask inside = maskBytes(matte, shown.width(), shown.height())->takenIn(3);
         benchmark::DoNotOptimize(histogram(shown, AlphaMask{inside.width, inside.height, inside.alpha}));
     }
+    detail::ensureVips();
+    const double vipsMs = bench::bestMs(3, [] {
+        const vips::VImage linear = vips::VImage::new_from_memory(const_cast<float*>(developed.pixels.data()),
+                                                                  developed.pixels.size() * sizeof(float),
+                                                                  width, height, 3, VIPS_FORMAT_FLOAT);
+        benchmark::DoNotOptimize(
+            linear.resize(2400.0 / width).linear(255.0, 0.0).cast(VIPS_FORMAT_UCHAR).hist_find().avg());
+    });
+    bench::reportAnchor(state, "vips_resize_histogram_ms", vipsMs);
 }
 
 } // namespace
 
-BENCHMARK(clippingOfTheShownPicture)->Unit(benchmark::kMillisecond);
-BENCHMARK(gradeFullPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(clippingOfTheShownPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(gradeFullPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // the floor or anchor printed beside it in the same run.
 
 #include "TessarinCore/Picture/LargeBuffers.h"
+#include "TessarinCore/Picture/VipsSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +51,25 @@ template <typename Work> double bestMs(int runs, Work&& work) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
+}
+
+// Turns libvips's operation cache off while it lives, so that libvips work done again reads and
+// decodes again instead of handing back the result of the last time.
+class VipsCacheOff {
+public:
+    VipsCacheOff() : kept(vips_cache_get_max()) { vips_cache_set_max(0); }
+    ~VipsCacheOff() { vips_cache_set_max(kept); }
+    VipsCacheOff(const VipsCacheOff&) = delete;
+    VipsCacheOff& operator=(const VipsCacheOff&) = delete;
+
+private:
+    int kept;
+};
+
+// The best time of `runs` runs of libvips work with its operation cache off, milliseconds.
+template <typename Work> double bestUncachedVipsMs(int runs, Work&& work) {
+    const VipsCacheOff cacheOff;
+    return bestMs(runs, work);
 }
 
 // Prints the anchor under `name` and the time of one iteration divided by it (`per` units of work

@@ -1,6 +1,7 @@
 // The capture service's memory over many short-lived connections: each one a peer that sends a
 // frame the service refuses and goes, the way a scanner or a wrong phone would. The resident size
-// after the run should level off, not grow with the count.
+// after the run should level off, not grow with the count: the growth from the 500th peer to the
+// 2000th is printed beside its aim of none.
 
 #include "BenchSupport.h"
 #include "TessarinCatalog/Capture/CaptureServer.h"
@@ -68,6 +69,9 @@ void ShortLivedConnections(benchmark::State& state) {
             waitUntil([] { return false; }, 1500);
             state.counters["rss_mb_after_" + std::to_string(upTo)] = bench::residentMiB();
         }
+        state.counters["growth_mb_500_to_2000"] =
+            state.counters["rss_mb_after_2000"] - state.counters["rss_mb_after_500"];
+        state.counters["aim_growth_mb"] = 0;
     }
     state.counters["rss_mb_before"] = before;
 }

@@ -1,6 +1,8 @@
 // One change of the exposure slider on a 6000 × 4000 photograph: the look applied to the cached
 // development of the Exposure stage (0.35 scale) and brought to the stage's picture; and the quick
 // first showing the stage gets before that, from the cached development brought down to 1200 pixels.
+// Both follow the slider, so each is set beside one 60 Hz frame.
+#include "BenchSupport.h"
 
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/DevelopCache.h"
@@ -16,6 +18,8 @@
 using namespace tessarin;
 
 namespace {
+
+constexpr double frameBudgetMs = 1000.0 / 60;
 
 QTemporaryDir& exposureFolder() {
     static QTemporaryDir dir;
@@ -57,8 +61,9 @@ void BM_ExposureChangeToStagePicture(benchmark::State& state) {
         const QImage shown = toImage(CalibratedDevelop::bitmap(developed->image, cache.longest()));
         benchmark::DoNotOptimize(shown.constBits());
     }
+    bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
 }
-BENCHMARK(BM_ExposureChangeToStagePicture)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ExposureChangeToStagePicture)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 void BM_ExposureChangeToQuickStagePicture(benchmark::State& state) {
     DevelopCache cache(2400);
@@ -77,8 +82,9 @@ void BM_ExposureChangeToQuickStagePicture(benchmark::State& state) {
         const QImage shown = toImage(CalibratedDevelop::bitmap(developed->image, cache.longest()));
         benchmark::DoNotOptimize(shown.constBits());
     }
+    bench::reportAnchor(state, "frame_budget_ms", frameBudgetMs);
 }
-BENCHMARK(BM_ExposureChangeToQuickStagePicture)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ExposureChangeToQuickStagePicture)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 } // namespace
 

@@ -2,7 +2,9 @@
 // display pictures are missing (as after an upgrade): the CPU seconds the process spends from
 // putting the window up until its background work is idle, and how many display pictures it made,
 // at the first start and at the second. One of the photographs cannot be developed, so the second
-// start shows whether an unreadable original is developed again at every start.
+// start shows whether an unreadable original is developed again at every start. Beside them, the CPU
+// seconds libvips spends doing the like for each photograph that can be developed: brought to the
+// preview's size, the look's exposure applied, written as a JPEG.
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
@@ -10,6 +12,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCore/Picture/Derivatives.h"
 #include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Picture/Presentation.h"
 #include "TessarinCore/Settings/UserDefaults.h"
@@ -23,6 +26,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <set>
 
 using namespace tessarin;
@@ -66,6 +70,19 @@ Start startOnce(const std::shared_ptr<TessarinLibrary>& library, UserDefaults& d
     return {bench::processCpuSeconds() - cpuBefore, double(wall.nsecsElapsed()) / 1e9, made};
 }
 
+double vipsDisplayPicturesCpuSeconds(const QStringList& files, double exposure) {
+    QTemporaryDir out;
+    const bench::VipsCacheOff cacheOff;
+    const double cpuBefore = bench::processCpuSeconds();
+    for (const QString& file : files)
+        vips::VImage::thumbnail(file.toUtf8().constData(), previewMaxPixel)
+            .colourspace(VIPS_INTERPRETATION_scRGB)
+            .linear(std::exp2(exposure), 0.0)
+            .colourspace(VIPS_INTERPRETATION_sRGB)
+            .write_to_file(out.filePath(QStringLiteral("display.jpg[Q=92]")).toUtf8().constData());
+    return bench::processCpuSeconds() - cpuBefore;
+}
+
 void StartTwice(benchmark::State& state) {
     for (auto _ : state) {
         QTemporaryDir root;
@@ -97,6 +114,8 @@ void StartTwice(benchmark::State& state) {
         state.counters["second_cpu_s"] = second.cpuSeconds;
         state.counters["second_wall_s"] = second.wallSeconds;
         state.counters["second_made"] = second.made;
+        // The first photograph is the one spoilt above.
+        state.counters["vips_cpu_s"] = vipsDisplayPicturesCpuSeconds(files.mid(1), look.exposure);
     }
 }
 BENCHMARK(StartTwice)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

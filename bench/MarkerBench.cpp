@@ -143,20 +143,6 @@ void report(benchmark::State& state, Score s) {
     }
 }
 
-void detectHere(benchmark::State& state) {
-    const auto& all = pictures();
-    Score s;
-    for (auto _ : state) {
-        s = {};
-        for (size_t i = 0; i < all.size(); ++i)
-            score(views()[i], ArucoDetector::detect(all[i]), s);
-    }
-    report(state, s);
-    state.counters["perPictureMs"] = benchmark::Counter(
-        double(all.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(detectHere)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-
 #ifdef TESSARIN_BENCH_OPENCV
 // OpenCV's detector leaves over a gigabyte freed but still held in the allocator's arenas, in pieces
 // under the mmap threshold between live ones, so the arenas cannot shrink. The program never runs
@@ -191,7 +177,31 @@ std::vector<DetectedMarker> readOpenCv(const QString& path) {
     return detectOpenCv(
         GrayImage(image.cols, image.rows, std::vector<std::uint8_t>(image.data, image.data + image.total())));
 }
+#endif
 
+void detectHere(benchmark::State& state) {
+    const auto& all = pictures();
+    Score s;
+    for (auto _ : state) {
+        s = {};
+        for (size_t i = 0; i < all.size(); ++i)
+            score(views()[i], ArucoDetector::detect(all[i]), s);
+    }
+    report(state, s);
+    state.counters["perPictureMs"] = benchmark::Counter(
+        double(all.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+#ifdef TESSARIN_BENCH_OPENCV
+    const double openCvMs = bench::bestMs(2, [&] {
+        for (const GrayImage& picture : all)
+            detectOpenCv(picture);
+    });
+    returnWhatOpenCvFreed();
+    bench::reportAnchor(state, "opencv_detect_ms", openCvMs / double(all.size()), double(all.size()));
+#endif
+}
+BENCHMARK(detectHere)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+#ifdef TESSARIN_BENCH_OPENCV
 void detectOpenCvReference(benchmark::State& state) {
     const auto& all = pictures();
     Score s;

@@ -1,14 +1,17 @@
 // Object finding on a 24-megapixel photograph beside the board reading of the same photograph, in
 // one run: a bone with a soft shadow on Panel 40 with a colour chart beside it, tilted 4 %, under
 // warm, uneven light with noise, at 8.8 px per mm. Also the chart search the catalogue hands in,
-// and the search on the 2000-pixel preview the catalogue really runs it on.
+// and the search on the 2000-pixel preview the catalogue really runs it on. Beside each, libvips
+// finding the edges of the same picture (grey, then Canny), the least pass a finder makes over it.
 #include "../Tests/Support/Pictures/SyntheticPhotographs.h"
+#include "BenchSupport.h"
 #include "TessarinCore/Chart/ChartReader.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/GrayImage.h"
 #include "TessarinCore/Geometry/Outline.h"
 #include "TessarinCore/Markers/SheetCalibration.h"
 #include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/VipsSupport.h"
 #include "TessarinCore/Scale/ObjectFinder.h"
 
 #include <benchmark/benchmark.h>
@@ -63,6 +66,18 @@ void resetPeakResident() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+void reportEdgesAnchor(benchmark::State& state, const QImage& image) {
+    detail::ensureVips();
+    const double vipsMs = bench::bestMs(3, [&] {
+        const vips::VImage rgb =
+            vips::VImage::new_from_memory(const_cast<uchar*>(image.constBits()), size_t(image.sizeInBytes()),
+                                          image.width(), image.height(), 3, VIPS_FORMAT_UCHAR)
+                .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        benchmark::DoNotOptimize(rgb.colourspace(VIPS_INTERPRETATION_B_W).canny().avg());
+    });
+    bench::reportAnchor(state, "vips_canny_ms", vipsMs);
+}
+
 std::optional<RectifyRecipe> readBoard(const QImage& image) {
     const std::optional<GrayImage> gray =
         GrayImage::fromRgb(image.width(), image.height(), image.constBits(), image.bytesPerLine(), 3);
@@ -82,6 +97,7 @@ void readBoard24MP(benchmark::State& state) {
         read = readBoard(image).has_value();
     state.counters["calibrated"] = read;
     state.counters["peakRssMB"] = peakResidentMb();
+    reportEdgesAnchor(state, image);
 }
 BENCHMARK(readBoard24MP)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -102,6 +118,7 @@ void find(benchmark::State& state, const test::Synthetic::Photograph& photo) {
         state.counters["lengthErrorPct"] = 100 * (Outline::size(onPlane)->length / photo.lengthMm - 1);
     }
     state.counters["peakRssMB"] = peakResidentMb();
+    reportEdgesAnchor(state, photo.image);
 }
 
 void findObject24MP(benchmark::State& state) {
@@ -115,6 +132,7 @@ void findChart24MP(benchmark::State& state) {
     for (auto _ : state)
         found = !ChartReader::outline(picture).empty();
     state.counters["found"] = found;
+    reportEdgesAnchor(state, full().image);
 }
 BENCHMARK(findChart24MP)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

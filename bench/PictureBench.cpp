@@ -1,5 +1,8 @@
 // Decoding and thumbnails of a 24-megapixel camera JPEG, against the `vips thumbnail` command as the
-// floor of what libvips itself does.
+// floor of what libvips itself does, measured again beside each figure it anchors; the decode against
+// libvips decoding the same file, the hash against `sha256sum`.
+
+#include "BenchSupport.h"
 
 #include "TessarinCore/Picture/Derivatives.h"
 #include "TessarinCore/Picture/FileHash.h"
@@ -39,25 +42,43 @@ const QString& cameraJpeg() {
     return path;
 }
 
+// The `vips thumbnail` command making a picture of `size` pixels from `file` into `out`.
+void vipsThumbnail(const QString& file, const QString& out, int size) {
+    QProcess::execute(QStringLiteral("vips"),
+                      {QStringLiteral("thumbnail"), file, out, QString::number(size)});
+}
+
+double vipsThumbnailMs(int size) {
+    QTemporaryDir out;
+    return bench::bestMs(3,
+                         [&] { vipsThumbnail(cameraJpeg(), out.filePath(QStringLiteral("t.jpg")), size); });
+}
+
 void FullDecode(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(decodedPicture(cameraJpeg()).width());
+    const double vipsMs = bench::bestUncachedVipsMs(3, [] {
+        benchmark::DoNotOptimize(
+            vips::VImage::new_from_file(cameraJpeg().toUtf8().constData(),
+                                        vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL))
+                .copy_memory()
+                .width());
+    });
+    bench::reportAnchor(state, "vips_decode_ms", vipsMs);
 }
 BENCHMARK(FullDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void PreviewThumbnail(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageSource(cameraJpeg()).thumbnail(previewMaxPixel).width());
+    bench::reportAnchor(state, "vips_command_ms", vipsThumbnailMs(previewMaxPixel));
 }
 BENCHMARK(PreviewThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void VipsThumbnailCommand(benchmark::State& state) {
     QTemporaryDir out;
-    for (auto _ : state) {
-        QProcess::execute(QStringLiteral("vips"),
-                          {QStringLiteral("thumbnail"), cameraJpeg(), out.filePath(QStringLiteral("t.jpg")),
-                           QStringLiteral("2000")});
-    }
+    for (auto _ : state)
+        vipsThumbnail(cameraJpeg(), out.filePath(QStringLiteral("t.jpg")), previewMaxPixel);
 }
 BENCHMARK(VipsThumbnailCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
@@ -65,6 +86,14 @@ void GenerateDerivatives(benchmark::State& state) {
     QTemporaryDir library;
     for (auto _ : state)
         benchmark::DoNotOptimize(generateDerivatives(library.path(), QStringLiteral("bench"), cameraJpeg()));
+    // The same pictures by the command: the preview from the file, the thumbnail from the preview.
+    QTemporaryDir out;
+    const QString preview = out.filePath(QStringLiteral("p.jpg"));
+    const double sameWorkMs = bench::bestMs(3, [&] {
+        vipsThumbnail(cameraJpeg(), preview, previewMaxPixel);
+        vipsThumbnail(preview, out.filePath(QStringLiteral("t.jpg")), thumbMaxPixel);
+    });
+    bench::reportAnchor(state, "vips_same_work_ms", sameWorkMs);
 }
 BENCHMARK(GenerateDerivatives)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
@@ -73,6 +102,7 @@ void GridThumbnailThroughTheCache(benchmark::State& state) {
         PictureCache cache(192 << 20, 4);
         benchmark::DoNotOptimize(cache.loadNow(cameraJpeg(), 256).width());
     }
+    bench::reportAnchor(state, "vips_command_ms", vipsThumbnailMs(256));
 }
 BENCHMARK(GridThumbnailThroughTheCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
@@ -87,6 +117,13 @@ BENCHMARK(CachedThumbnailLookup);
 void HashCameraFile(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(sha256(cameraJpeg()));
+    const double commandMs = bench::bestMs(3, [] {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(QStringLiteral("sha256sum"), {cameraJpeg()});
+        process.waitForFinished();
+    });
+    bench::reportAnchor(state, "sha256sum_ms", commandMs);
 }
 BENCHMARK(HashCameraFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 

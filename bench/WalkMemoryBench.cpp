@@ -2,7 +2,8 @@
 // photographs, each with a look, opened one after another on the Measure and the Exposure tabs for
 // many rounds, waiting after each step until its developing is done. Reports the resident memory after
 // the first round and after the last, and the largest seen: with bounded caches the figure levels
-// off after the first round instead of growing with every step.
+// off after the first round instead of growing with every step: the growth after the first round is
+// printed beside its aim of none.
 
 #include "WindowBenchSupport.h"
 
@@ -74,7 +75,10 @@ void WalkThroughTheEditStep(benchmark::State& state) {
         }
         state.counters["rss_at_start_mib"] = atStart;
         state.counters["rss_after_first_round_mib"] = afterFirstRound;
-        state.counters["rss_after_last_round_mib"] = bench::residentMiB();
+        const double afterLastRound = bench::residentMiB();
+        state.counters["rss_after_last_round_mib"] = afterLastRound;
+        state.counters["growth_after_first_round_mib"] = afterLastRound - afterFirstRound;
+        state.counters["aim_growth_after_first_round_mib"] = 0;
         state.counters["rss_largest_mib"] = largest;
         // What is left once the allocator hands its free pages back: the rest is held by the program.
         malloc_trim(0);
