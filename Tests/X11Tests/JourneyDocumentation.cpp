@@ -310,14 +310,16 @@ void JourneyDocumentation::keepTheChart() {
 
 InkSlider* JourneyDocumentation::exposureSlider() {
     Layout& layout = app->layout();
-    const auto shown = [] {
+    const auto whole = [](const QString& name) {
         for (QWidget* each : QApplication::allWidgets())
             if (auto* slider = dynamic_cast<InkSlider*>(each);
-                slider && slider->objectName() == "Exposure" && slider->isVisible() &&
+                slider && slider->objectName() == name && slider->isVisible() &&
                 slider->visibleRegion().boundingRect().height() == slider->height())
                 return slider;
         return static_cast<InkSlider*>(nullptr);
     };
+    // The slider below it in sight too, so that the Exposure slider is not at the panel's very edge.
+    const auto shown = [&] { return whole("Contrast") ? whole("Exposure") : nullptr; };
     scrollPanel("exposureTab", false);
     const QPoint margin = layout.marginOf("exposureTab");
     // Down a notch at a time in the unseen window until the whole slider shows, then as far in the
@@ -338,6 +340,10 @@ void JourneyDocumentation::changeTheLookAndMoveOn() {
     ASSERT_TRUE(slider) << "no Exposure slider";
     const QPoint knob =
         slider->mapTo(slider->window(), QPoint(qRound(slider->positionOf(slider->value())), 8));
+    // The real window has scrolled as far: it draws the slider where the unseen one does.
+    const QRect track(slider->mapTo(slider->window(), QPoint()), slider->size());
+    ASSERT_TRUE(eventually([&] { return drawnAlike(app->screenshot(), layout.picture(), track); }, patience))
+        << "the real window does not show the Exposure slider where the unseen one does";
     lookBefore = exposure(id);
     // The photograph beside the sherd among the cards: the next one, which Right opens, or with the
     // sherd last the one before, which Left opens.

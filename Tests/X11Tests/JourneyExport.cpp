@@ -176,8 +176,16 @@ protected:
         app->saveScreen("export-" + name + "-0-top");
         const QPoint formatAt = layout.button(format);
         ASSERT_FALSE(formatAt.isNull()) << "no format " << format.toStdString();
-        app->click(formatAt);
         exporting.setExportTarget(target);
+        // The row chosen, as the unseen window draws it; a click the real one took while it still laid
+        // the step out is made again.
+        const QRect row(formatAt - QPoint(200, 10), QSize(400, 20));
+        bool chosen = false;
+        for (int tries = 0; tries < 3 && !chosen; ++tries) {
+            app->click(formatAt);
+            chosen = eventually([&] { return drawnAlike(app->screenshot(), layout.picture(), row); }, 5000);
+        }
+        ASSERT_TRUE(chosen) << "the real window did not take the format " << format.toStdString();
         app->saveScreen("export-" + name + "-0-format");
     }
 
