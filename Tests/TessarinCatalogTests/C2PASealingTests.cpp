@@ -236,6 +236,8 @@ public:
     QList<QByteArray> tsaHeads;
     // The authority's address the configuration names; the service's own by default.
     QString timeStampUrl;
+    // How the service answers a claim instead of signing it, when set.
+    std::optional<std::pair<int, QByteArray>> refusal;
 
     test::TimeStampAuthority timeStamps;
     QByteArray stamp(const QByteArray& request) const { return timeStamps.reply(request); }
@@ -294,6 +296,8 @@ private:
                                                      {"signing_url", base() + "api/desktop/c2pa/sign"},
                                                      {"certificate_chain", QString::fromLatin1(pem_)}})
                                .toJson()};
+        else if (path == "/api/desktop/c2pa/sign" && refusal)
+            answer = *refusal;
         else if (path == "/api/desktop/c2pa/sign")
             answer = {
                 200,
@@ -575,6 +579,32 @@ TEST_F(C2PASealingTest, RefusedSigningLeavesThePictureAsWritten) {
     EXPECT_EQ(bytesOf(path), before);
     EXPECT_EQ(library->seals().unsealed(), QStringList{"B2.jpg"});
     EXPECT_EQ(library->seals().all().at("B2.jpg").reason, "The archive would not sign: sign in again.");
+}
+
+TEST_F(C2PASealingTest, ARefusedClaimIsReportedInTheArchivesOwnWords) {
+    const C2PASealer::Made made = C2PASealer::make("good-token", service.configuration(), 20);
+    ASSERT_TRUE(made.sealer) << made.reason.toStdString();
+    library->setSealer(made.sealer);
+    // The reason as it begins and ends; without the archive's words the network's stand.
+    struct Case {
+        std::pair<int, QByteArray> answer;
+        QString begins, ends;
+    };
+    for (const Case& c : {Case{{403, R"({"error":"TIFF files are not signed"})"},
+                               "Not sealed: TIFF files are not signed (403)",
+                               "Not sealed: TIFF files are not signed (403)"},
+                          Case{{403, "<html>Forbidden</html>"}, "Not sealed: ", "server replied: X (403)"},
+                          Case{{429, R"({"error":"limit reached"})"},
+                               "The archive's signing limit for today is used up.",
+                               "The archive's signing limit for today is used up."}}) {
+        service.refusal = c.answer;
+        const QString path = picture("R1.jpg", ImageExportFormat::jpeg);
+        const QByteArray before = bytesOf(path);
+        sealWritten(*library, path, ImageExportFormat::jpeg, 1, std::nullopt);
+        EXPECT_EQ(bytesOf(path), before);
+        const QString reason = library->seals().all().at("R1.jpg").reason;
+        EXPECT_TRUE(reason.startsWith(c.begins) && reason.endsWith(c.ends)) << reason.toStdString();
+    }
 }
 
 TEST_F(C2PASealingTest, AJpegWithDamagedMarkersIsReportedUnsealedAndLeftAsWritten) {

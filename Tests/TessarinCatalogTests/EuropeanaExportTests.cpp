@@ -1,4 +1,5 @@
 #include "PhotoLibraryFixture.h"
+#include "Pictures/PictureFixtures.h"
 #include "SchemaCheck.h"
 #include "TessarinCatalog/Export/EuropeanaExport.h"
 #include "TessarinCatalog/Export/ExportPreset.h"
@@ -6,9 +7,7 @@
 #include "TessarinCore/Json/JsonReader.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -84,13 +83,7 @@ protected:
 };
 
 QByteArray png(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test::filledPicture({width, height}, Qt::gray, "PNG");
 }
 
 } // namespace

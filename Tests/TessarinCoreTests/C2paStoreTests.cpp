@@ -1,9 +1,8 @@
+#include "Pictures/PictureFixtures.h"
 #include "TessarinCore/Seal/C2paStore.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonArray>
 
 using namespace tessarin;
@@ -12,13 +11,7 @@ namespace {
 
 // A small JPEG as most writers make it: SOI, then a JFIF APP0 segment of 16 bytes.
 QByteArray jfifJpeg() {
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(QColor(120, 90, 60));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return test::filledPicture({16, 16}, QColor(120, 90, 60), "JPEG");
 }
 
 C2paStore::Signer fixedSigner() {

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QSet>
 #include <cmath>
+#include <future>
 
 namespace tessarin::x11 {
 namespace {
@@ -235,8 +236,13 @@ TEST_F(JourneyCanvas, ACanvasOfTheSelectionPrintsAtTrueScaleAndEveryLabelReadsBa
         const std::vector<SqlValue> objects = library.catalog().writer().read([](Connection& db) {
             return db.fetchColumn(QStringLiteral("SELECT id FROM objects ORDER BY id"));
         });
+        // Each board on a thread of its own, as readings of several photographs run in the program.
+        std::vector<std::future<void>> readings;
         for (const SqlValue& id : objects)
-            detectBoard(library, id.toInt(), std::nullopt);
+            readings.push_back(std::async(
+                std::launch::async, [&library, id = id.toInt()] { detectBoard(library, id, std::nullopt); }));
+        for (std::future<void>& reading : readings)
+            reading.get();
         std::optional<qint64> under;
         for (const QString& name : places)
             under = addPlace(library.catalog(), name, under);
@@ -341,8 +347,15 @@ TEST_F(JourneyCanvas, ACanvasOfTheSelectionPrintsAtTrueScaleAndEveryLabelReadsBa
         expectedObjects << objectLabelPrefix + ":" + lib + ":" +
                                library->value("SELECT uid FROM objects WHERE id = ?", {id}).toText();
     expectedObjects.sort();
-    // Back to every object in Sort (View › All Objects, G), all of them selected again.
-    app->key("g");
+    // Back to every object in Sort (View › All Objects, G), all of them selected again. A key pressed
+    // while the closing save panel still holds the focus goes nowhere: G again until the step changes.
+    const QImage onCanvas = app->screenshot();
+    bool left = false;
+    for (int tries = 0; tries < 3 && !left; ++tries) {
+        app->key("g");
+        left = eventually([&] { return app->screenshot() != onCanvas; }, 5000);
+    }
+    ASSERT_TRUE(left) << "G did not leave the canvas";
     mirror().part<WindowState>().setStep(Step::sort);
     openFolder(mirror(), std::nullopt);
     // The sort step's view is made anew on the next turn of the unseen window's loop.

@@ -6,20 +6,23 @@
 
 #include "Pictures/DayPhotographs.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCatalog/Scale/PlaneScale.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
+#include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 
 namespace tessarin::x11 {
@@ -55,19 +58,8 @@ protected:
         const QPoint at = app->layout().button(button);
         if (at.isNull())
             return false;
-        const QRect area = QRect(at - QPoint(50, 8), QSize(100, 16));
-        const QImage real = app->screenshot().convertToFormat(QImage::Format_RGB32);
-        const QImage unseen = app->layout().picture().copy(area);
-        for (int lift = -4; lift <= 4; ++lift) {
-            const QImage shown = real.copy(area.translated(0, lift));
-            int same = 0;
-            for (int y = 0; y < shown.height(); ++y)
-                for (int x = 0; x < shown.width(); ++x)
-                    same += shown.pixel(x, y) == unseen.pixel(x, y);
-            if (same > shown.width() * shown.height() * 9 / 10)
-                return true;
-        }
-        return false;
+        return drawnAlike(app->screenshot(), app->layout().picture(),
+                          QRect(at - QPoint(50, 8), QSize(100, 16)));
     }
 
     // Waits until the window shows something else at this spot than it did in `before`.
@@ -94,6 +86,18 @@ protected:
     void detectTheBoard();
     void drawALength();
     void keepTheChart();
+    void changeTheLookAndMoveOn();
+    void undoTheChange();
+
+    // The exposure the catalogue keeps for the object.
+    double exposure(qint64 object) { return presentation(catalog(), object).exposure; }
+
+    // The Exposure slider of the unseen window, scrolled into sight in both windows.
+    InkSlider* exposureSlider();
+
+    double lookBefore = 0;
+    // Toward the photograph opened after the change: 1 for Right, -1 for Left.
+    int step = 1;
 };
 
 void JourneyDocumentation::importTheDay() {
@@ -304,6 +308,79 @@ void JourneyDocumentation::keepTheChart() {
     })) << "the photograph left All objects";
 }
 
+InkSlider* JourneyDocumentation::exposureSlider() {
+    Layout& layout = app->layout();
+    const auto whole = [](const QString& name) {
+        for (QWidget* each : QApplication::allWidgets())
+            if (auto* slider = dynamic_cast<InkSlider*>(each);
+                slider && slider->objectName() == name && slider->isVisible() &&
+                slider->visibleRegion().boundingRect().height() == slider->height())
+                return slider;
+        return static_cast<InkSlider*>(nullptr);
+    };
+    // The slider below it in sight too, so that the Exposure slider is not at the panel's very edge.
+    const auto shown = [&] { return whole("Contrast") ? whole("Exposure") : nullptr; };
+    scrollPanel("exposureTab", false);
+    const QPoint margin = layout.marginOf("exposureTab");
+    // Down a notch at a time in the unseen window until the whole slider shows, then as far in the
+    // real one.
+    int notches = 0;
+    for (; notches < 30 && !shown(); ++notches)
+        layout.wheel(margin, 1);
+    if (notches > 0)
+        app->wheel(margin, notches);
+    return shown();
+}
+
+// A drag on the Exposure slider and at once Right (or Left): the change is kept for the photograph it
+// was made on, and the look of the photograph opened next is left as it was.
+void JourneyDocumentation::changeTheLookAndMoveOn() {
+    Layout& layout = app->layout();
+    const InkSlider* slider = exposureSlider();
+    ASSERT_TRUE(slider) << "no Exposure slider";
+    const QPoint knob =
+        slider->mapTo(slider->window(), QPoint(qRound(slider->positionOf(slider->value())), 8));
+    // The real window has scrolled as far: it draws the slider where the unseen one does.
+    const QRect track(slider->mapTo(slider->window(), QPoint()), slider->size());
+    ASSERT_TRUE(eventually([&] { return drawnAlike(app->screenshot(), layout.picture(), track); }, patience))
+        << "the real window does not show the Exposure slider where the unseen one does";
+    lookBefore = exposure(id);
+    // The photograph beside the sherd among the cards: the next one, which Right opens, or with the
+    // sherd last the one before, which Left opens.
+    const auto& cards = layout.model().part<SortModel>().grid().cards;
+    const auto at = std::find_if(cards.begin(), cards.end(), [&](const auto& card) { return card.id == id; });
+    ASSERT_TRUE(at != cards.end() && cards.size() > 1) << "the sherd is not among the cards";
+    step = at + 1 != cards.end() ? 1 : -1;
+    const qint64 next = (at + step)->id;
+    const double nextBefore = exposure(next);
+    app->saveScreen("documentation-18-exposure-slider");
+    app->drag(knob, knob + QPoint(40, 0));
+    app->key(step > 0 ? "Right" : "Left");
+    layout.model().part<RecordActions>().openAdjacent(step);
+    const bool kept = eventually([&] { return exposure(id) != lookBefore; }, patience);
+    app->saveScreen("documentation-19-next-object");
+    ASSERT_TRUE(kept) << "the exposure change was lost when the next photograph opened";
+    EXPECT_GT(exposure(id), lookBefore) << "a drag to the right gives more light";
+    EXPECT_EQ(exposure(next), nextBefore) << "the change went to the next photograph too";
+}
+
+// Back on the sherd, Ctrl+Z takes the change back. Ctrl+Shift+Z reaches only text being typed: it
+// neither puts the change again nor takes back the card kept before it.
+void JourneyDocumentation::undoTheChange() {
+    app->key(step > 0 ? "Left" : "Right");
+    app->layout().model().part<RecordActions>().openAdjacent(-step);
+    app->saveScreen("documentation-20-back-on-the-sherd");
+    app->key("ctrl+z");
+    const bool undone = eventually([&] { return exposure(id) == lookBefore; }, patience);
+    app->saveScreen("documentation-21-undone");
+    ASSERT_TRUE(undone) << "Ctrl+Z did not take the exposure back: " << exposure(id);
+    app->key("ctrl+shift+z");
+    EXPECT_TRUE(throughout(
+        [&] { return exposure(id) == lookBefore && referenceCardID(catalog(), id).has_value(); }, 1500))
+        << "Ctrl+Shift+Z changed the catalogue";
+    app->saveScreen("documentation-22-after-redo-key");
+}
+
 TEST_F(JourneyDocumentation, TheDaysPhotographsAreImportedMeasuredAndCalibrated) {
     ASSERT_NO_FATAL_FAILURE(begin(std::make_unique<TestLibrary>(QStringList{})));
     // Screens of a laptop's size.
@@ -314,6 +391,8 @@ TEST_F(JourneyDocumentation, TheDaysPhotographsAreImportedMeasuredAndCalibrated)
     ASSERT_NO_FATAL_FAILURE(detectTheBoard());
     ASSERT_NO_FATAL_FAILURE(drawALength());
     ASSERT_NO_FATAL_FAILURE(keepTheChart());
+    ASSERT_NO_FATAL_FAILURE(changeTheLookAndMoveOn());
+    ASSERT_NO_FATAL_FAILURE(undoTheChange());
 }
 
 } // namespace

@@ -42,6 +42,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QThread>
+#include <QWheelEvent>
 
 namespace tessarin::x11 {
 
@@ -81,6 +82,21 @@ bool throughout(const std::function<bool()>& condition, int milliseconds) {
         QThread::msleep(50);
     }
     return true;
+}
+
+bool drawnAlike(const QImage& real, const QImage& unseen, const QRect& area) {
+    const QImage drawn = real.convertToFormat(QImage::Format_RGB32);
+    const QImage expected = unseen.convertToFormat(QImage::Format_RGB32).copy(area);
+    for (int lift = -4; lift <= 4; ++lift) {
+        const QImage shown = drawn.copy(area.translated(0, lift));
+        int same = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                same += shown.pixel(x, y) == expected.pixel(x, y);
+        if (same > shown.width() * shown.height() * 9 / 10)
+            return true;
+    }
+    return false;
 }
 
 void startWindowManager() {
@@ -228,6 +244,25 @@ void Layout::scrollToTops() {
 void Layout::scrollToBottoms() {
     for (QScrollArea* area : window_->findChildren<QScrollArea*>())
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+}
+
+void Layout::wheel(QPoint inWindow, int notches) {
+    // A wheel event sent by hand goes to its receiver alone: it is given to the scrolled area under
+    // the point, which a real one reaches by going up from the widget under the pointer.
+    QScrollArea* area = nullptr;
+    for (QWidget* each = window_->childAt(inWindow); each && !area; each = each->parentWidget())
+        area = qobject_cast<QScrollArea*>(each);
+    if (!area)
+        return;
+    QWidget* viewport = area->viewport();
+    const QPointF at = viewport->mapFrom(window_.get(), inWindow);
+    // One wheel event per notch, as the X server sends one per click of the wheel.
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent turn(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, notches < 0 ? 120 : -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &turn);
+    }
     QCoreApplication::processEvents();
 }
 

@@ -35,6 +35,10 @@ bool eventually(const std::function<bool()>& condition, int timeoutMs = 8000);
 // Whether `condition` holds at every look for `milliseconds`.
 bool throughout(const std::function<bool()>& condition, int milliseconds);
 
+// Whether the real window draws the area as the unseen one does, nine pixels in ten the same; the real
+// one may stand a few pixels higher or lower (a notice line lifts it a little).
+bool drawnAlike(const QImage& real, const QImage& unseen, const QRect& area);
+
 // Waits for the openbox window manager, started once for the whole program.
 void startWindowManager();
 
@@ -86,6 +90,8 @@ public:
     void scrollToTops();
     // Scrolls every scrolled area of the window to its end.
     void scrollToBottoms();
+    // Turns the wheel by `notches` over the point, as RunningApp::wheel does in the real window.
+    void wheel(QPoint inWindow, int notches);
     // A spot in the left margin of the scrolled area that holds the widget with this object name,
     // where the wheel scrolls the area and nothing else; a null point while none is shown.
     QPoint marginOf(const QString& objectName) const;

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Scale/ExportScale.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
+#include "TessarinCore/Archive/ArchiveWire.h"
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
 #include "TessarinCore/Seal/C2paStore.h"
 #include "TessarinCore/Seal/TimeStamp.h"
@@ -63,8 +64,9 @@ HttpAnswer exchange(const QString& url, const QString& token, const std::optiona
     answer.body = reply->readAll();
     answer.timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
                       reply->error() == QNetworkReply::TimeoutError;
+    // The archive says in its own words why it refused; the network's words name only the status.
     if (reply->error() != QNetworkReply::NoError)
-        answer.error = reply->errorString();
+        answer.error = ArchiveWire::message(answer.body).value_or(reply->errorString());
     return answer;
 }
 

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <future>
+
 namespace tessarin::test::Day {
 
 namespace {
@@ -69,10 +71,16 @@ std::vector<Shot> shots() {
 const std::vector<Taken>& photographs() {
     static QTemporaryDir folder;
     static const std::vector<Taken> taken = [] {
+        // Each photograph is drawn on a thread of its own; the files are written one after another.
+        const std::vector<Shot> day = shots();
+        std::vector<std::future<Synthetic::Photograph>> drawing;
+        for (const Shot& shot : day)
+            drawing.push_back(std::async(std::launch::async, [&shot] { return Synthetic::take(shot); }));
         std::vector<Taken> out;
         int number = 0;
-        for (const Shot& shot : shots()) {
-            const Synthetic::Photograph photograph = Synthetic::take(shot);
+        for (size_t i = 0; i < day.size(); ++i) {
+            const Shot& shot = day[i];
+            const Synthetic::Photograph photograph = drawing[i].get();
             const QString path =
                 QDir(folder.path()).filePath(QStringLiteral("DSCF%1.JPG").arg(4100 + ++number));
             photograph.image.save(path, "JPG", 92);

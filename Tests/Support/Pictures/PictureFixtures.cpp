@@ -1,6 +1,8 @@
 #include "Pictures/PictureFixtures.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 
 #include <exiv2/exiv2.hpp>
 
@@ -14,6 +16,16 @@
 #include <stdexcept>
 
 namespace tessarin::test {
+
+QByteArray filledPicture(QSize size, QColor colour, const char* format) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
 
 vips::VImage drawMarked(int width, int height) {
     detail::ensureVips();

@@ -4,12 +4,18 @@
 
 #include "TessarinCore/Picture/VipsSupport.h"
 
+#include <QByteArray>
+#include <QColor>
+#include <QSize>
 #include <QString>
 
 #include <map>
 #include <string>
 
 namespace tessarin::test {
+
+// A picture of one colour all over, encoded as a file of this format ("PNG", "JPEG") holds it.
+QByteArray filledPicture(QSize size, QColor colour, const char* format);
 
 // White, with a red block in the top-left quarter and a blue block in the bottom-right quarter, so
 // that its orientation can be read back from its pixels.
