@@ -113,7 +113,7 @@ TEST_F(CaptureFactsTest, TheLensOffersSteppingOnlyWithTheLensList) {
     EXPECT_FALSE(factNamed(CaptureFacts::facts(capture()), "Lens").act);
     f.lenses = std::vector<QString>{"A", "B"};
     said(f);
-    const auto& lens = factNamed(CaptureFacts::facts(capture()), "Lens");
+    const CaptureFacts::Fact lens = factNamed(CaptureFacts::facts(capture()), "Lens");
     EXPECT_TRUE(lens.act);
     EXPECT_EQ(lens.value, "Wide");
     EXPECT_TRUE(lens.help.startsWith("Click to step through: auto, A, B. Pinning one"));
