@@ -43,22 +43,16 @@ bench: build
 format-check: deps
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
-# The core and catalogue libraries and their tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, in a build folder of their own; any report fails, after both programs
-# ran. SANITIZE_ARGS go to the test programs (e.g. SANITIZE_ARGS=--gtest_filter='Picture*').
-SANITIZER_TESTS = TessarinCoreTests TessarinCatalogTests
+# The core, catalogue and window libraries and their tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build folder of their own (the window tests offscreen). Each program
+# runs in JOBS parts side by side; any failure or sanitizer report fails, after every part ran.
+# SANITIZE_ARGS go to the test programs (e.g. SANITIZE_ARGS=--gtest_filter='Picture*').
+SANITIZER_TESTS = TessarinCoreTests TessarinCatalogTests TessarinUITests
 SANITIZE_ARGS ?=
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DTESSARIN_SANITIZE=ON -DTESSARIN_BENCH=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZER_TESTS)
-	failed=""; for t in $(SANITIZER_TESTS); do \
-	    QT_QPA_PLATFORM=offscreen \
-	    ASAN_OPTIONS=detect_leaks=1 \
-	    LSAN_OPTIONS=suppressions=$(CURDIR)/Tests/Support/leak-suppressions.txt \
-	    UBSAN_OPTIONS=print_stacktrace=1 \
-	    $(SANITIZE_DIR)/Tests/$$t --gtest_brief=1 $(SANITIZE_ARGS) || failed="$$failed $$t"; \
-	done; \
-	if [ -n "$$failed" ]; then echo "Failed under the sanitizers:$$failed"; exit 1; fi
+	scripts/run-sanitized $(SANITIZE_DIR) $(JOBS) $(SANITIZER_TESTS) -- $(SANITIZE_ARGS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -21,6 +21,9 @@ void startImporter(QProcess& importer, const QString& root, const QStringList& f
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(childRoot, root);
     environment.insert(childFiles, files.join('\n'));
+    // The importer runs its one test whole, also when this program runs as one part of a split run.
+    for (const char* sharding : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+        environment.remove(QString::fromLatin1(sharding));
     importer.setProcessEnvironment(environment);
     importer.start(QCoreApplication::applicationFilePath(),
                    {"--gtest_filter=ImportChild.ImportsTheFilesItIsGiven"});

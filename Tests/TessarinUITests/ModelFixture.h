@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Window/ModelAssembly.h"
+#include "TestPatience.h"
 
 #include <gtest/gtest.h>
 
@@ -65,15 +66,16 @@ protected:
             {count});
     }
 
-    // Runs the event loop until the test holds, for at most ten seconds.
     // Finding an object in a photograph runs for seconds on a busy machine.
     static constexpr qint64 objectFindingWaitMs = 60000;
 
+    // Runs the event loop until the test holds, for at most ten seconds (stretched for a slower build).
     template <typename Test> static bool eventually(Test test, qint64 waitMs = 10000) {
+        const qint64 limit = tessarin::test::patient(waitMs);
         QElapsedTimer clock;
         clock.start();
         while (!test()) {
-            if (clock.elapsed() > waitMs)
+            if (clock.elapsed() > limit)
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }

@@ -78,6 +78,8 @@ inline std::vector<qint64> addObjects(const QString& libraryRoot, const QStringL
 
 } // namespace tessarin::test
 
+#include "TestPatience.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -85,12 +87,14 @@ inline std::vector<qint64> addObjects(const QString& libraryRoot, const QStringL
 
 namespace tessarin::test {
 
-// Runs the event loop until `done` holds or the time is up; says whether it holds.
+// Runs the event loop until `done` holds or the time (stretched for a slower build) is up; says
+// whether it holds.
 inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 10000) {
+    const qint64 limit = patient(milliseconds);
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > milliseconds)
+        if (timer.elapsed() > limit)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
@@ -98,12 +102,16 @@ inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 1000
     return true;
 }
 
-// Runs the event loop for a while, so that every scheduled refresh has run.
+// Runs the event loop for a while (stretched for a slower build), so that every scheduled refresh
+// has run. It rests a moment between turns rather than spin.
 inline void settle(int milliseconds = 30) {
+    const qint64 pause = patient(milliseconds);
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < milliseconds)
+    while (timer.elapsed() < pause) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
 }
 
 // Sends the greeting card away, as a click does, and waits until it is gone: a picture of the window

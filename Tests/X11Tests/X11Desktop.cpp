@@ -25,6 +25,7 @@
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/MenuBar.h"
 #include "TessarinUI/Window/Session.h"
+#include "TestPatience.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -62,10 +63,11 @@ QString xdotool(const QStringList& arguments) {
 }
 
 bool eventually(const std::function<bool()>& condition, int timeoutMs) {
+    const qint64 limit = test::patient(timeoutMs);
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
+        if (clock.elapsed() > limit)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(40);

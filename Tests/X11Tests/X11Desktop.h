@@ -30,7 +30,7 @@ QString run(const QString& program, const QStringList& arguments, int timeoutMs 
 QString xdotool(const QStringList& arguments);
 
 // Asks `condition` again and again, keeping this program's events flowing, until it holds or the
-// time is up; says whether it held.
+// time (stretched for a slower build) is up; says whether it held.
 bool eventually(const std::function<bool()>& condition, int timeoutMs = 8000);
 // Whether `condition` holds at every look for `milliseconds`.
 bool throughout(const std::function<bool()>& condition, int milliseconds);

@@ -5,6 +5,7 @@
 #include "TessarinCore/Capture/CaptureProtocol/CaptureJson.h"
 #include "TessarinCore/Capture/CaptureProtocol/DesktopMessages.h"
 #include "TessarinCore/Capture/CaptureProtocol/FrameCodec.h"
+#include "TestPatience.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,10 @@
 
 namespace tessarin::test {
 
-// Runs the event loop until the condition holds, for at most `ms`; false when it never did.
+// Runs the event loop until the condition holds, for at most `ms` (stretched for a slower build);
+// false when it never did.
 template <typename Condition> bool waitUntil(Condition condition, int ms = 15000) {
-    QDeadlineTimer deadline(ms);
+    QDeadlineTimer deadline(patient(ms));
     QTimer wake;
     wake.start(20);
     while (!condition()) {

@@ -1,4 +1,5 @@
 #include "RawSocket.h"
+#include "TestPatience.h"
 
 #include <QFile>
 #include <QThread>
@@ -82,7 +83,7 @@ QByteArray exchange(const QString& path, const QList<QByteArray>& pieces) {
 }
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + limit * patience;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

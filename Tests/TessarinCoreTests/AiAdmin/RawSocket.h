@@ -24,7 +24,7 @@ QByteArray readToEnd(int fd, std::chrono::seconds limit = std::chrono::seconds(1
 // Whether the peer ends the connection within `limit`; whatever it sends first is dropped.
 bool endedByPeer(int fd, std::chrono::seconds limit = std::chrono::seconds(10));
 
-// Waits until `done` holds, polling; false when `limit` passes first.
+// Waits until `done` holds, polling; false when `limit` (stretched for a slower build) passes first.
 bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10));
 
 // Listens at `path` and serves one connection on a thread of its own: reads the request line, then
