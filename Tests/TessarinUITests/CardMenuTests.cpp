@@ -1,3 +1,4 @@
+#include "InkCheck.h"
 #include "SortStepTestSupport.h"
 
 #include "TessarinCatalog/Collections/MetadataPresets.h"
@@ -131,14 +132,8 @@ TEST_F(CardMenuTest, TheSectionHeadingsShowTheirTitles) {
         EXPECT_FALSE(action->isEnabled());
         const QRect row = menu->actionGeometry(action);
         ASSERT_GT(row.height(), QFontMetrics(menu->font()).height() / 2);
-        const QImage drawn = menu->grab(row).toImage();
-        const QRgb ground = drawn.pixel(1, 1);
-        int inked = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                if (qAbs(qGray(drawn.pixel(x, y)) - qGray(ground)) > 60)
-                    ++inked;
-        EXPECT_GT(inked, 20) << shownText(action->text()).toStdString() << " draws its title";
+        EXPECT_GT(test::inkedPixels(menu->grab(row).toImage(), QPoint(1, 1), 60), 20)
+            << shownText(action->text()).toStdString() << " draws its title";
         shown << shownText(action->text());
     }
     menu->hide();

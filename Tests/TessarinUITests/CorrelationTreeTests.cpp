@@ -119,6 +119,22 @@ TEST_F(CorrelationTree, ThePageIsDrawnFromTheTrunkUp) {
         return preview != nullptr;
     }));
     ASSERT_TRUE(view.grab().save(test::outputDir("screens") + "/correlation-tree-dialog.png"));
+
+    // The caption stands right under the page on its side, not under the room a standing page takes.
+    const QLabel* shown = nullptr;
+    const QLabel* caption = nullptr;
+    for (QLabel* label : view.findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull())
+            shown = label;
+        if (label->text().startsWith(QString::fromUtf8("One page · ")))
+            caption = label;
+    }
+    ASSERT_TRUE(shown && caption);
+    ASSERT_LT(shown->height(), shown->width());
+    const int pageBottom = shown->mapTo(&view, QPoint(0, shown->height())).y();
+    const int captionTop = caption->mapTo(&view, QPoint(0, 0)).y();
+    EXPECT_GE(captionTop, pageBottom);
+    EXPECT_LE(captionTop - pageBottom, 40);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "InkCheck.h"
 #include "ModelFixture.h"
 #include "TestPaths.h"
 
@@ -20,6 +21,7 @@
 #include "TessarinUI/RecordTab/FindSpotSection.h"
 #include "TessarinUI/RecordTab/RecordTab.h"
 #include "TessarinUI/Shared/FilterBar.h"
+#include "TessarinUI/Shared/Thumbnail.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QAbstractButton>
@@ -317,6 +319,15 @@ TEST_F(FindSpotTest, TheObjectsMapShowsOnePinPerPlaceAndTheCardOfThePickedOne) {
     EXPECT_EQ(view.cardLines(),
               (QStringList{"Sandby borg", "56.54000, 16.64000 · 2 objects", "coin", "sherd"}))
         << "the objects newest first, named without their extension";
+    // These objects have no pictures made: each row's square shows the picture symbol, not a blank.
+    int squares = 0;
+    for (Thumbnail* square : view.findChildren<Thumbnail*>()) {
+        if (!square->isVisibleTo(&view) || square->width() != 56)
+            continue;
+        ++squares;
+        EXPECT_GT(test::inkedPixels(*square), 10);
+    }
+    EXPECT_GE(squares, 2);
     // Every tile in view has come from the stub service.
     ASSERT_TRUE(eventually([&] {
         const QImage shown = view.map()->grab().toImage();

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QThread>
+#include <algorithm>
 
 using namespace tessarin;
 
@@ -311,6 +312,17 @@ TEST(ImportProgressCardTexts, PercentCountsAndStopButtonFollowTheProgress) {
     for (const auto& item : ImportProgressCard::counts(some, Theme::light()))
         texts << item.first;
     EXPECT_EQ(texts.join(", ").toStdString(), "2 added, 1 relinked, 1 duplicate, 4 failed");
+
+    // The duplicate count agrees with its number, the one count that is shown even at 0.
+    const std::vector<std::pair<int, std::string>> duplicates{
+        {0, "0 duplicates"}, {1, "1 duplicate"}, {2, "2 duplicates"}};
+    for (const auto& [skipped, text] : duplicates) {
+        some.skipped = skipped;
+        const auto items = ImportProgressCard::counts(some, Theme::light());
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const auto& item) {
+            return item.first.toStdString() == text;
+        })) << text;
+    }
 
     int asked = 0;
     ViewEnv env;

@@ -1,3 +1,4 @@
+#include "InkCheck.h"
 #include "ModelFixture.h"
 #include "TestPaths.h"
 
@@ -153,14 +154,7 @@ TEST_F(ObjectTabTest, PickingASideAndMakingAViewTheHeroGoThroughTheRecordActions
         if (!square->isVisibleTo(&tab) || square->width() != 40)
             continue;
         ++squares;
-        const QImage drawn = square->grab().toImage();
-        const QRgb ground = drawn.pixel(1, drawn.height() / 2);
-        int inked = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                if (qAbs(qGray(drawn.pixel(x, y)) - qGray(ground)) > 40)
-                    ++inked;
-        EXPECT_GT(inked, 10);
+        EXPECT_GT(test::inkedPixels(*square), 10);
     }
     EXPECT_EQ(squares, 2);
 

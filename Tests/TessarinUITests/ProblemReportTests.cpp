@@ -1,6 +1,8 @@
 #include "TestPaths.h"
 
 #include "TessarinCatalog/Problems.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Settings/ProblemReportView.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +29,7 @@ protected:
 };
 
 TEST_F(ProblemReportTest, RefreshShowsNewProblemsAndCopiedStays) {
-    ProblemReportView view;
+    ProblemReportView view(Theme::light());
     EXPECT_EQ(view.count(), 0);
     EXPECT_TRUE(view.note().startsWith("Nothing has gone wrong since the app started."));
 
@@ -41,6 +43,14 @@ TEST_F(ProblemReportTest, RefreshShowsNewProblemsAndCopiedStays) {
     EXPECT_TRUE(view.note().contains(ProblemReportView::supportAddress));
     EXPECT_EQ(view.copyButton()->text(), "Copied");
     EXPECT_TRUE(view.emailButton()->isDefault()) << "Return writes the email";
+    QStringList buttons;
+    for (QPushButton* button : view.findChildren<QPushButton*>()) {
+        EXPECT_TRUE(dynamic_cast<SheetButton*>(button)) << button->text().toStdString();
+        buttons << button->text();
+    }
+    EXPECT_EQ(buttons,
+              (QStringList{"Refresh", "Copied", QString::fromUtf8("Save as file…"), "Write the email"}));
+    EXPECT_TRUE(dynamic_cast<SheetButton*>(view.emailButton())->isProminent());
     view.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.grab().save(test::outputDir("screens") + "/problem-report.png"));
@@ -48,7 +58,7 @@ TEST_F(ProblemReportTest, RefreshShowsNewProblemsAndCopiedStays) {
 
 // "Write the email" is the window's default: Return pressed in the report writes it, once.
 TEST_F(ProblemReportTest, ReturnWritesTheEmail) {
-    ProblemReportView view;
+    ProblemReportView view(Theme::light());
     std::vector<QUrl> opened;
     view.openUrl = [&](const QUrl& url) {
         opened.push_back(url);
@@ -75,7 +85,7 @@ TEST_F(ProblemReportTest, FileNameUsesTheUtcTime) {
 
 TEST_F(ProblemReportTest, SavesWholeAndSaysWhyItCouldNot) {
     Problems::shared().note("Export", QString(7000, QLatin1Char('x')));
-    ProblemReportView view;
+    ProblemReportView view(Theme::light());
     QTemporaryDir dir;
     EXPECT_TRUE(view.saveTo(dir.filePath("report.txt")).isEmpty());
     QFile saved(dir.filePath("report.txt"));
@@ -109,7 +119,7 @@ TEST_F(ProblemReportTest, NoTokenOrKeyIsShown) {
     };
     for (const auto& c : cases)
         Problems::shared().note("Network", c.logged);
-    ProblemReportView view;
+    ProblemReportView view(Theme::light());
     for (const auto& c : cases)
         EXPECT_FALSE(view.text().contains(c.secret)) << c.logged;
     EXPECT_TRUE(view.text().contains("page=2")) << "the rest of the line stays";

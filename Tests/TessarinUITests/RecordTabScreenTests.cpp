@@ -1,3 +1,4 @@
+#include "InkCheck.h"
 #include "TestPaths.h"
 #include "WindowTestSupport.h"
 
@@ -15,6 +16,8 @@
 #include "TessarinUI/ObjectTab/FragmentView.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/RecordTab/RecordTab.h"
+#include "TessarinUI/Shared/LinkSearch.h"
+#include "TessarinUI/Shared/Thumbnail.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"
@@ -22,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QLineEdit>
 
 using namespace tessarin;
 
@@ -99,6 +104,20 @@ TEST_F(RecordTabScreen, TheEditStepShowsTheRecordAndTheObjectTabsOfTheOpenObject
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->attachments()->rows().size(), 2u);
     EXPECT_TRUE(tab->fragments()->lines().contains("amphora-shoulder.jpg"));
+    // The other piece's picture is not made yet: its square shows the picture symbol, not a blank.
+    const QWidget* piece = tab->fragments()->findChild<QWidget*>(QStringLiteral("piece"));
+    ASSERT_TRUE(piece);
+    Thumbnail* square = piece->parentWidget()->findChild<Thumbnail*>();
+    ASSERT_TRUE(square);
+    EXPECT_GT(test::inkedPixels(*square), 10);
+    // The piece search's invitation stands whole in the panel's field.
+    auto* search = tab->fragments()->findChild<LinkSearch*>()->findChild<QLineEdit*>();
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->toolTip().isEmpty());
+    // 11 = the field's border and padding on each side, 4 = the room Qt keeps around the text.
+    const QFontMetrics metrics(search->font());
+    EXPECT_LE(metrics.horizontalAdvance(search->placeholderText()), search->width() - 2 * 11 - 4)
+        << search->font().pixelSize();
     QWidget* parts = tab->parentWidget();
     QImage partsPicture(parts->size(), QImage::Format_ARGB32_Premultiplied);
     partsPicture.fill(Theme::light().plate);

@@ -4,6 +4,7 @@
 
 #include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Settings/MeasureDisplay.h"
@@ -157,6 +158,28 @@ TEST_F(SettingsWindowTest, SavesAPictureOfEveryPane) {
                 << name.toStdString();
             EXPECT_EQ(test::missingGlyphs(*view), QStringList{}) << name.toStdString();
         }
+}
+
+// Every text button of every pane is the program's own button, its trailing dots one ellipsis; the
+// shortcut panes's key fields are buttons that show a key, not an action.
+TEST_F(SettingsWindowTest, EveryTextButtonHasTheProgramsLook) {
+    auto view = open();
+    int seen = 0;
+    for (const SettingsGroup& group : settingsGroups())
+        for (SettingsPane pane : group.panes) {
+            view->select(pane);
+            QCoreApplication::processEvents();
+            for (QPushButton* button : view->paneContent()->findChildren<QPushButton*>()) {
+                if (button->text().isEmpty() || button->objectName().startsWith(QStringLiteral("combo.")))
+                    continue;
+                ++seen;
+                EXPECT_TRUE(dynamic_cast<SheetButton*>(button))
+                    << toString(pane).toStdString() << ": " << button->text().toStdString();
+                EXPECT_FALSE(button->text().contains(QStringLiteral("...")))
+                    << toString(pane).toStdString() << ": " << button->text().toStdString();
+            }
+        }
+    EXPECT_GE(seen, 10);
 }
 
 // The longest pane title, in the weight a chosen row draws it in, stands whole in the sidebar.

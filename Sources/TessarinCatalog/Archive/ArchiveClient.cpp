@@ -41,7 +41,11 @@ ArchiveAccount accountFrom(const QJsonObject& answer) {
     const Reader reader(answer);
     ArchiveAccount account;
     account.email = reader.string(QStringLiteral("email"));
-    account.displayName = reader.optionalString(QStringLiteral("displayName"));
+    // The archive may hand back a name put together from parts, some of them empty ("Ada  King"):
+    // the parts are shown joined by one space, and a name with no parts is no name.
+    if (const auto name = reader.optionalString(QStringLiteral("displayName"));
+        name && !name->trimmed().isEmpty())
+        account.displayName = name->simplified();
     account.avatarUrl = reader.optionalString(QStringLiteral("avatarUrl"));
     account.roleLabel = reader.string(QStringLiteral("roleLabel"));
     account.canPush = requiredBool(reader, QStringLiteral("canPush"));

@@ -67,7 +67,10 @@ void FragmentView::refresh() {
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(6);
-            line->addWidget(new Thumbnail(picture(model_, member.thumbPath), 26, theme.stage, env_, row));
+            auto* square = new Thumbnail(picture(model_, member.thumbPath), 26, theme.stage, env_, row);
+            // A piece whose picture is not made yet shows what the square stands for.
+            square->setPlaceholderSymbol(QStringLiteral("photo"), 12);
+            line->addWidget(square);
             auto* name = new MiddleElidedLabel(member.filename, row);
             name->setObjectName(QStringLiteral("piece"));
             name->setFont(Fonts::system(11));

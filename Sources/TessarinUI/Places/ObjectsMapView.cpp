@@ -422,7 +422,10 @@ void ObjectsMapView::refresh() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
-        line->addWidget(new Thumbnail(picture(model_, object.thumbPath), 56, theme.ground, env_, row));
+        auto* square = new Thumbnail(picture(model_, object.thumbPath), 56, theme.ground, env_, row);
+        // An object whose picture is not made yet shows what the square stands for.
+        square->setPlaceholderSymbol(QStringLiteral("photo"), 20);
+        line->addWidget(square);
         auto* open = new SheetButton(QStringLiteral("Open"), false, theme, row);
         // The name's width: the row less the picture, the button and the spaces between them.
         const QFont nameFont = Fonts::system(12, QFont::Medium);

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Archive/ArchiveClient.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
@@ -113,7 +114,7 @@ void AccountSection::rebuild() {
 
     const std::optional<ArchiveAccount>& account = model_.part<ArchiveModel>().archiveAccount();
     if (!account) {
-        auto* signInButton = new QPushButton(QStringLiteral("Sign In…"));
+        auto* signInButton = new SheetButton(QStringLiteral("Sign In…"), false, theme_);
         connect(signInButton, &QPushButton::clicked, this, [this] { signIn(); });
         section->addRow(QStringLiteral("Not signed in"), signInButton);
         // Why the last sign-in did not end signed in.
@@ -145,13 +146,13 @@ void AccountSection::rebuild() {
     names->addWidget(accountLine(organisationLine(*account), 11, QFont::Normal, theme_.muted, row));
     line->addLayout(names);
     line->addStretch(1);
-    auto* signOutButton = new QPushButton(QStringLiteral("Sign Out"), row);
+    auto* signOutButton = new SheetButton(QStringLiteral("Sign Out"), false, theme_, row);
     connect(signOutButton, &QPushButton::clicked, this,
             [this] { model_.part<ArchiveModel>().signOutOfArchive(); });
     line->addWidget(signOutButton, 0, Qt::AlignVCenter);
     section->addWidget(row);
 
-    auto* deleteButton = new QPushButton(QStringLiteral("Delete Account…"));
+    auto* deleteButton = new SheetButton(QStringLiteral("Delete Account…"), false, theme_);
     connect(deleteButton, &QPushButton::clicked, this, [this] {
         const QUrl page = Archive::deleteAccountURL();
         if (!QDesktopServices::openUrl(page)) {

@@ -8,6 +8,7 @@
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -195,7 +196,7 @@ QWidget* CollectionManagementSettings::storeMapRow() {
     words->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
     line->addWidget(words, 1);
     if (sharing.placeSharing().isOn()) {
-        auto* whatIsShared = new QPushButton(QStringLiteral("What is shared"));
+        auto* whatIsShared = new SheetButton(QStringLiteral("What is shared"), false, theme_);
         whatIsShared->setObjectName(QStringLiteral("whatIsShared"));
         connect(whatIsShared, &QPushButton::clicked, this,
                 [this] { model_.part<PlaceSharingModel>().openPlaceSharing(); });
@@ -209,11 +210,11 @@ QWidget* CollectionManagementSettings::changeLevelsRow() {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    auto* open = new QPushButton(QStringLiteral("Open Institution › Schema"));
+    auto* open = new SheetButton(QStringLiteral("Open Institution › Schema"), false, theme_);
     open->setObjectName(QStringLiteral("openInstitutionSchema"));
     connect(open, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(Archive::address(QStringLiteral("institution/schema"))); });
-    auto* check = new QPushButton(QStringLiteral("Check for Updates"));
+    auto* check = new SheetButton(QStringLiteral("Check for Updates"), false, theme_);
     check->setObjectName(QStringLiteral("checkSchemaUpdates"));
     check->setEnabled(!model_.part<RecordThemes>().schemaChecking());
     connect(check, &QPushButton::clicked, this,

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -137,19 +138,20 @@ void library(const PaneContext& context, QVBoxLayout& column) {
     auto* buttons = new QWidget;
     auto* row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* show = new QPushButton(QStringLiteral("Show in Files"));
+    auto* show = new SheetButton(QStringLiteral("Show in Files"), false, theme);
     QObject::connect(show, &QPushButton::clicked, show, [&model, root] { showInFiles(model, {}, root); });
     row->addWidget(show);
     row->addStretch(1);
-    auto* choose = new QPushButton(QStringLiteral("Choose folder…"));
+    auto* choose = new SheetButton(QStringLiteral("Choose folder…"), false, theme);
     choose->setObjectName(QStringLiteral("chooseLibraryFolder"));
     choose->setEnabled(!overridden);
     QObject::connect(choose, &QPushButton::clicked, choose,
                      [&model, &defaults, choose] { LibraryMove::choose(model, defaults, choose->window()); });
     row->addWidget(choose);
     const bool defaultHoldsLibrary = LibraryLocation::holdsLibrary(defaultRoot);
-    auto* back = new QPushButton(defaultHoldsLibrary && !isDefault ? QStringLiteral("Open the default")
-                                                                   : QStringLiteral("Move back"));
+    auto* back = new SheetButton(defaultHoldsLibrary && !isDefault ? QStringLiteral("Open the default")
+                                                                   : QStringLiteral("Move back"),
+                                 false, theme);
     back->setObjectName(QStringLiteral("libraryMoveBack"));
     back->setEnabled(!isDefault && !overridden);
     QObject::connect(back, &QPushButton::clicked, back, [&model, &defaults, back, defaultRoot] {

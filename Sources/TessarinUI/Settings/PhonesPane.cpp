@@ -46,7 +46,7 @@ void PhonesSection::rebuild() {
         section->addNote(QStringLiteral("No phone is paired with this computer."));
     } else {
         for (const CapturePairing& phone : phones) {
-            auto* forget = new QPushButton(QStringLiteral("Forget"));
+            auto* forget = new SheetButton(QStringLiteral("Forget"), false, theme_);
             forget->setObjectName(QStringLiteral("forget-") + phone.id);
             connect(forget, &QPushButton::clicked, this,
                     [this, id = phone.id] { model_.part<CaptureModel>().forgetPhones(id); });
@@ -56,7 +56,7 @@ void PhonesSection::rebuild() {
         auto* line = new QHBoxLayout(all);
         line->setContentsMargins(0, 0, 0, 0);
         line->addStretch(1);
-        auto* forgetAll = new QPushButton(QStringLiteral("Forget All…"));
+        auto* forgetAll = new SheetButton(QStringLiteral("Forget All…"), false, theme_);
         forgetAll->setObjectName(QStringLiteral("forgetAll"));
         connect(forgetAll, &QPushButton::clicked, this, [this] { confirmForgetAll(); });
         line->addWidget(forgetAll);

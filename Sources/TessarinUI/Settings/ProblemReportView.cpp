@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Problems.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SavePanel.h"
+#include "TessarinUI/Kit/SheetButton.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -21,7 +22,7 @@
 
 namespace tessarin {
 
-ProblemReportView::ProblemReportView(QWidget* parent) : QWidget(parent) {
+ProblemReportView::ProblemReportView(const Theme& theme, QWidget* parent) : QWidget(parent) {
     setObjectName(windowID);
     setWindowTitle(QStringLiteral("Report a Problem"));
     setMinimumSize(560, 440);
@@ -48,17 +49,17 @@ ProblemReportView::ProblemReportView(QWidget* parent) : QWidget(parent) {
     column->addWidget(report_, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* refreshButton = new QPushButton(QStringLiteral("Refresh"));
+    auto* refreshButton = new SheetButton(QStringLiteral("Refresh"), false, theme);
     connect(refreshButton, &QPushButton::clicked, this, [this] { refresh(); });
     buttons->addWidget(refreshButton);
     buttons->addStretch(1);
-    copyButton_ = new QPushButton(QStringLiteral("Copy"));
+    copyButton_ = new SheetButton(QStringLiteral("Copy"), false, theme);
     connect(copyButton_, &QPushButton::clicked, this, [this] { copy(); });
     buttons->addWidget(copyButton_);
-    auto* saveButton = new QPushButton(QStringLiteral("Save as file…"));
+    auto* saveButton = new SheetButton(QStringLiteral("Save as file…"), false, theme);
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     buttons->addWidget(saveButton);
-    emailButton_ = new QPushButton(QStringLiteral("Write the email"));
+    emailButton_ = new SheetButton(QStringLiteral("Write the email"), true, theme);
     emailButton_->setDefault(true);
     emailButton_->setAutoDefault(true);
     connect(emailButton_, &QPushButton::clicked, this, [this] { email(); });

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace tessarin {
 
+struct Theme;
+
 // The session's problem report, shown whole before anything leaves the computer: the user reads
 // it, then copies it, saves it as a text file or hands it to the mail client. Nothing is sent from
 // here.
@@ -20,7 +22,7 @@ public:
     static inline const QString supportAddress = QStringLiteral("support@tessarin.app");
     static constexpr int mailBodyLimit = 6000;
 
-    explicit ProblemReportView(QWidget* parent = nullptr);
+    explicit ProblemReportView(const Theme& theme, QWidget* parent = nullptr);
 
     QString text() const { return text_; }
     int count() const { return count_; }

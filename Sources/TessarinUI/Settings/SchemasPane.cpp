@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MenuMnemonics.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -143,15 +144,15 @@ void SchemasSection::reload() {
     auto* buttons = new QWidget;
     auto* line = new QHBoxLayout(buttons);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* add = new QPushButton(QStringLiteral("Add from File…"));
+    auto* add = new SheetButton(QStringLiteral("Add from File…"), false, theme_);
     connect(add, &QPushButton::clicked, this, [this] { model_.part<RecordThemes>().installThemeFromFile(); });
     line->addWidget(add);
-    auto* folder = new QPushButton(QStringLiteral("Open Schemas Folder"));
+    auto* folder = new SheetButton(QStringLiteral("Open Schemas Folder"), false, theme_);
     connect(folder, &QPushButton::clicked, this, [this] { model_.part<RecordThemes>().openSchemasFolder(); });
     line->addWidget(folder);
     line->addStretch(1);
     const bool checking = themes.schemaChecking();
-    auto* check = new QPushButton(QStringLiteral("Check for Updates"));
+    auto* check = new SheetButton(QStringLiteral("Check for Updates"), false, theme_);
     check->setObjectName(QStringLiteral("checkSchemas"));
     check->setEnabled(!checking);
     Tooltip::attach(check, QStringLiteral("Asks the archive for your organisation’s schema."));

@@ -1,6 +1,7 @@
 #include "TessarinUI/Settings/ShortcutsView.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -56,7 +57,7 @@ ShortcutsView::ShortcutsView(const Theme& theme, QWidget* parent) : QWidget(pare
     hint_ = settingsNote(hintText, theme, top);
     hint_->setObjectName(QStringLiteral("shortcutsNotice"));
     topLine->addWidget(hint_, 1);
-    restore_ = new QPushButton(QStringLiteral("Restore Defaults"), top);
+    restore_ = new SheetButton(QStringLiteral("Restore Defaults"), false, theme, top);
     topLine->addWidget(restore_, 0, Qt::AlignVCenter);
     first->addWidget(top);
     column->addWidget(first);

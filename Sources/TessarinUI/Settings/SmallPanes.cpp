@@ -3,6 +3,7 @@
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Settings/MeasureDisplay.h"
@@ -113,8 +114,8 @@ void markers(const PaneContext& context, QVBoxLayout& column) {
     auto* buttons = new QWidget;
     auto* line = new QHBoxLayout(buttons);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* print = new QPushButton(QStringLiteral("Print…"), buttons);
-    auto* save = new QPushButton(QStringLiteral("Save as PDF…"), buttons);
+    auto* print = new SheetButton(QStringLiteral("Print…"), false, context.theme, buttons);
+    auto* save = new SheetButton(QStringLiteral("Save as PDF…"), false, context.theme, buttons);
     line->addWidget(print);
     line->addWidget(save);
     section->addRow(QStringLiteral("A4 sheet, 1:1"), buttons);
@@ -155,7 +156,7 @@ void privacy(const PaneContext& context, QVBoxLayout& column) {
 
 void help(const PaneContext& context, QVBoxLayout& column) {
     auto* section = new SettingsSection(context.theme);
-    auto* report = new QPushButton(QStringLiteral("Report a problem…"));
+    auto* report = new SheetButton(QStringLiteral("Report a problem…"), false, context.theme);
     section->addRow(QStringLiteral("Something went wrong?"), report);
     section->addNote(QStringLiteral("Shows the report in full first. Nothing is sent unless you send it."));
     const auto open = context.openProblemReport;

@@ -1,6 +1,7 @@
 #include "TessarinUI/Shared/LinkSearch.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinUI/Kit/FittedPlaceholder.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/PanelField.h"
@@ -18,6 +19,10 @@ namespace tessarin {
 
 namespace {
 
+// The field's invitation ("Add another piece… search filename or metadata") reads whole in the side
+// panel at this size, rather than being cut at 12.
+constexpr int smallestPlaceholderSize = 10;
+
 // One found object: its thumbnail and name; the whole row, its empty part too, takes the click.
 class LinkResultRow : public QWidget {
 public:
@@ -27,7 +32,9 @@ public:
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(2, 2, 2, 2);
         line->setSpacing(6);
-        line->addWidget(new Thumbnail(picture(model, target.thumbPath), 26, env.colors().stage, env, this));
+        auto* square = new Thumbnail(picture(model, target.thumbPath), 26, env.colors().stage, env, this);
+        square->setPlaceholderSymbol(QStringLiteral("photo"), 12);
+        line->addWidget(square);
         auto* name = new MiddleElidedLabel(target.filename, this);
         name->setFont(Fonts::system(11));
         name->setStyleSheet(QStringLiteral("color: %1").arg(env.colors().ink.name()));
@@ -56,6 +63,7 @@ LinkSearch::LinkSearch(AppModel& model, qint64 id, const QString& placeholder, s
     column_->setSpacing(4);
     if (env.isSnapshot) {
         auto* still = stillPanelField(QString(), placeholder, env.colors(), this);
+        fitPlaceholder(still, smallestPlaceholderSize);
         column_->addWidget(still);
         return;
     }
@@ -63,6 +71,7 @@ LinkSearch::LinkSearch(AppModel& model, qint64 id, const QString& placeholder, s
     panelField(field_, env.colors());
     field_->setFont(Fonts::system(12));
     field_->setPlaceholderText(placeholder);
+    fitPlaceholder(field_, smallestPlaceholderSize);
     column_->addWidget(field_);
     connect(field_, &QLineEdit::textChanged, this, [this] {
         if (clearing_)

@@ -280,18 +280,18 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
 
     auto* pages = new QVBoxLayout();
     pages->setSpacing(6);
-    auto* frame = new QWidget(this);
-    frame->setFixedSize(frameWidth, frameHeight);
-    preview_ = new QLabel(frame);
+    frame_ = new QWidget(this);
+    frame_->setFixedSize(frameWidth, frameHeight);
+    preview_ = new QLabel(frame_);
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setStyleSheet(QStringLiteral("background: white; border: 1px solid %1").arg(theme.line.name()));
-    drawing_ = new QProgressBar(frame);
+    drawing_ = new QProgressBar(frame_);
     static_cast<QProgressBar*>(drawing_)->setRange(0, 0);
     static_cast<QProgressBar*>(drawing_)->setTextVisible(false);
     drawing_->setFixedSize(18, 4);
     drawing_->move(frameWidth - 6 - drawing_->width(), 6);
     drawing_->hide();
-    pages->addWidget(frame, 0, Qt::AlignHCenter);
+    pages->addWidget(frame_, 0, Qt::AlignHCenter);
     previewDelay_.setSingleShot(true);
     previewDelay_.setInterval(previewPauseMs);
     connect(&previewDelay_, &QTimer::timeout, this, [this] { drawPreview(); });
@@ -454,11 +454,12 @@ void ContactSheetView::refresh() {
     onePage_->setText(QStringLiteral("One page · ") + ContactSheetOptions::title(treeOptions().paper));
     const auto [paperW, paperH] =
         tree ? ContactSheetOptions::sizeMm(treeOptions().paper) : std::pair{layout.paperW, layout.paperH};
-    // The page fitted into its frame, centred.
+    // The page fitted into its frame, centred across; the frame is as tall as the page, so the lines
+    // under it follow a page on its side instead of leaving a band between.
     const double fit = std::min(frameWidth / paperW, frameHeight / paperH);
     const QSize page(int(std::lround(paperW * fit)), int(std::lround(paperH * fit)));
-    preview_->setGeometry(
-        QRect(QPoint((frameWidth - page.width()) / 2, (frameHeight - page.height()) / 2), page));
+    frame_->setFixedHeight(page.height());
+    preview_->setGeometry(QRect(QPoint((frameWidth - page.width()) / 2, 0), page));
     // Changes in quick succession, a slider drag, draw one preview after the last.
     previewDelay_.start();
 }

@@ -116,6 +116,7 @@ private:
     QLabel* downValue_;
     CheckBox* heading_;
     QLabel* tightNote_;
+    QWidget* frame_;
     QLabel* preview_;
     QWidget* drawing_;
     SymbolButton* previous_;

@@ -154,7 +154,7 @@ void MainWindow::openSettings() {
 
 void MainWindow::openProblemReport() {
     if (!problemReport_) {
-        auto* window = new ProblemReportView;
+        auto* window = new ProblemReportView(Theme::named(themeName()));
         window->setAttribute(Qt::WA_DeleteOnClose);
         closeOnKeys(window);
         problemReport_ = window;

@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace tessarin {
 namespace {
@@ -32,17 +34,21 @@ template <typename F> ArchiveError archiveErrorOf(F&& call) {
     return ArchiveError::notSignedIn();
 }
 
+// The account the archive answers with, under the name it gives.
+QJsonObject accountAnswer(const QString& displayName) {
+    return {{"email", "a@b.se"},
+            {"role_label", "Editor"},
+            {"can_push", true},
+            {"display_name", displayName},
+            {"storage", QJsonObject{{"used_bytes", 10}, {"cap_bytes", 100}, {"file_cap_bytes", 5}}}};
+}
+
 TEST(ArchiveRequestCore, HeadersAndBodiesFollowTheWireConvention) {
     ArchiveStub stub;
-    stub.on("GET", "/api/desktop/me",
-            StubAnswer::json(
-                {{"email", "a@b.se"},
-                 {"role_label", "Editor"},
-                 {"can_push", true},
-                 {"display_name", "Ann"},
-                 {"organisation", QJsonObject{{"id", "org-1"}, {"country", "se"}}},
-                 {"storage", QJsonObject{{"used_bytes", 10}, {"cap_bytes", 100}, {"file_cap_bytes", 5}}},
-                 {"unknown_key", "ignored"}}));
+    QJsonObject answer = accountAnswer("Ann");
+    answer["organisation"] = QJsonObject{{"id", "org-1"}, {"country", "se"}};
+    answer["unknown_key"] = "ignored";
+    stub.on("GET", "/api/desktop/me", StubAnswer::json(answer));
     stub.on("POST", "/api/desktop/signout", StubAnswer{200, "{}"});
     stub.on("POST", "/api/desktop/token", StubAnswer::json({{"token", "t-123"}}));
 
@@ -76,6 +82,20 @@ TEST(ArchiveRequestCore, HeadersAndBodiesFollowTheWireConvention) {
     EXPECT_EQ(body.keys(), (QStringList{"code", "code_verifier", "redirect_uri"}));
     EXPECT_EQ(body["code_verifier"].toString(), signIn.verifier());
     EXPECT_EQ(body["redirect_uri"].toString(), "tessarin://auth");
+}
+
+TEST(ArchiveRequestCore, TheAccountNameJoinsItsPartsWithOneSpace) {
+    const std::vector<std::pair<QString, std::optional<QString>>> names{
+        {"Ada  Lovelace King", QString("Ada Lovelace King")},
+        {" Ann\tBerg ", QString("Ann Berg")},
+        {"Ann", QString("Ann")},
+        {"   ", std::nullopt},
+    };
+    for (const auto& [given, shown] : names) {
+        ArchiveStub stub;
+        stub.on("GET", "/api/desktop/me", StubAnswer::json(accountAnswer(given)));
+        EXPECT_EQ(clientOf().account().displayName, shown) << given.toStdString();
+    }
 }
 
 TEST(ArchiveRequestCore, FailedAnswersBecomeArchiveErrors) {
