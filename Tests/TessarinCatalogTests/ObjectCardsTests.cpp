@@ -1,6 +1,7 @@
 #include "ObjectCatalogFixture.h"
 
 #include "TessarinCatalog/Objects/CardQuery.h"
+#include "TessarinCatalog/Objects/CatalogSearch.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/ObjectCards.h"
 
@@ -267,4 +268,53 @@ TEST_F(CardQueryTest, DateOrdersHoldForObjectsOutOfArrivalOrder) {
               (QStringList{"e.jpg", "a.jpg", "B.tif", "c.jpg", "f.jpg", "d.jpg"}));
     EXPECT_EQ(names(cards(*catalog, newest, std::nullopt, 3)), (QStringList{"d.jpg", "f.jpg", "c.jpg"}));
     EXPECT_EQ(names(cards(*catalog, oldest, std::nullopt, 3)), (QStringList{"e.jpg", "a.jpg", "B.tif"}));
+}
+
+// Forty objects, stored out of date order, with ratings in turn: nearly all named "bronze" (one of them
+// trashed, one an angle view), one "amber", the rest "iron". So "bronze" matches most of the catalogue and
+// "amber" one object in it.
+class SearchCardsTest : public ObjectCatalogTest {
+protected:
+    void SetUp() override {
+        for (int i = 1; i <= 40; ++i) {
+            const QString word = i == 23 ? "amber" : i % 9 == 0 ? "iron" : "bronze";
+            const qint64 id = addObject(
+                QStringLiteral("%1 %2.jpg").arg(word).arg(i, 2, 10, QLatin1Char('0')),
+                QStringLiteral("2024-01-%1 10:00:00").arg(1 + (i * 7) % 28, 2, 10, QLatin1Char('0')));
+            setColumn(id, "rating", i % 6);
+            if (i == 5)
+                trash(id);
+            if (i == 12)
+                setColumn(id, "view_of", id - 1);
+        }
+    }
+};
+
+// A searched grid shows exactly the cards of its matches, read unsearched among the matched ids, in every
+// order, whole or limited, whether the matches are few or most of the catalogue.
+TEST_F(SearchCardsTest, SparseAndDenseMatchesGiveTheCardsOfTheMatchedIds) {
+    using O = CardQuery::Order;
+    const struct {
+        const char* text;
+        int live;
+    } searches[] = {{"bronze", 33}, {"amber", 1}, {"bronze 07", 1}, {"iron", 4}};
+    for (const auto& searched : searches) {
+        for (O order : {O::newest, O::oldest, O::name, O::rating, O::width}) {
+            for (std::optional<int> limit : {std::optional<int>(), std::optional<int>(3)}) {
+                CardQuery query;
+                query.order = order;
+                const std::vector<ObjectCard> expected =
+                    cards(*catalog, query, search(*catalog, searched.text, -1), limit);
+                query.search = searched.text;
+                const std::vector<ObjectCard> found = cards(*catalog, query, std::nullopt, limit);
+                const QString title = QStringLiteral("%1, %2, limit %3")
+                                          .arg(searched.text, toString(order))
+                                          .arg(limit.value_or(-1));
+                EXPECT_EQ(names(found), names(expected)) << title.toStdString();
+                EXPECT_EQ(found, expected) << title.toStdString();
+                EXPECT_EQ(int(found.size()), limit ? std::min(*limit, searched.live) : searched.live)
+                    << title.toStdString();
+            }
+        }
+    }
 }

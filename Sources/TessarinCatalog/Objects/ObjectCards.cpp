@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Database/SortedIds.h"
 #include "TessarinCatalog/Database/StatementCache.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Objects/CardRelations.h"
@@ -406,6 +407,36 @@ void orderByDate(ReadCards& read, bool oldestFirst) {
     });
 }
 
+// The ids matching the full-text query.
+SortedIds matchedIds(Connection& db, const QString& match) {
+    std::vector<qint64> ids;
+    CachedStatement statement =
+        db.prepareCached(QStringLiteral("SELECT rowid FROM objects_fts WHERE objects_fts MATCH ?"));
+    statement->bind({match});
+    while (statement->step())
+        ids.push_back(statement->integer(0));
+    return SortedIds(std::move(ids));
+}
+
+// Whether the card read tests every row against the matches rather than seeking each match: a seek
+// costs about as much as stepping past this many rows, so many matches are found cheaper by the walk.
+constexpr qint64 rowsPerSeek = 8;
+
+bool walksPast(Connection& db, const SortedIds& matches) {
+    const qint64 rows = db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt();
+    return qint64(matches.size()) * rowsPerSeek >= rows;
+}
+
+// The search's term of the WHERE, its one placeholder first among the statement's: the full-text
+// match seeked per hit, or the matched ids tested on each row walked.
+QString searchTerm(const std::optional<QString>& match, bool seeksMatches) {
+    if (!match)
+        return {};
+    return seeksMatches
+               ? QStringLiteral(" AND o.id IN (SELECT rowid FROM objects_fts WHERE objects_fts MATCH ?)")
+               : QStringLiteral(" AND id_among(o.id, ?)");
+}
+
 // The live objects in every place the level query names and below; empty when none matches.
 std::vector<qint64> levelQueryIds(const Catalog& catalog, const LevelQuery& levelQuery) {
     std::set<qint64> ids;
@@ -425,12 +456,7 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
     SqlArgs args;
 
     const std::optional<LevelQuery> levelQuery = parseLevelQuery(catalog, query.search);
-    if (!levelQuery) {
-        if (const auto match = CatalogSearch::matchQuery(query.search)) {
-            sql += " AND o.id IN (SELECT rowid FROM objects_fts WHERE objects_fts MATCH ?)";
-            args.push_back(*match);
-        }
-    }
+    const std::optional<QString> match = levelQuery ? std::nullopt : CatalogSearch::matchQuery(query.search);
     if (query.folderID) {
         sql += " AND o.id IN (SELECT object_id FROM folder_members WHERE folder_id = ?)";
         args.push_back(*query.folderID);
@@ -498,10 +524,9 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
         args.push_back(rowLimit);
     }
     // A limited read walks the order's own index for its first rows instead.
-    sql = QString::fromLatin1(cardColumns)
-              .arg(QLatin1String(sortsInMemory ? sizeFacts : "NULL"),
-                   QLatin1String(limitsInSql ? "" : byCardFacts)) +
-          sql;
+    const QString columns = QString::fromLatin1(cardColumns)
+                                .arg(QLatin1String(sortsInMemory ? sizeFacts : "NULL"),
+                                     QLatin1String(limitsInSql ? "" : byCardFacts));
 
     const bool unfiltered = !query.isFiltered() && !query.folderID && !query.placeID && !among && !limit;
     ReadCards read = catalog.writer().read([&](Connection& db) {
@@ -516,8 +541,21 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
         LightGrader grader;
         {
             CardTexts texts;
-            CachedStatement statement = db.prepareCached(sql);
-            statement->bind(args);
+            std::optional<SortedIds> matches;
+            if (match) {
+                matches = matchedIds(db, *match);
+                result.cards.reserve(matches->size());
+                result.facts.reserve(matches->size());
+            }
+            const bool seeksMatches = matches && !walksPast(db, *matches);
+            CachedStatement statement = db.prepareCached(columns + searchTerm(match, seeksMatches) + sql);
+            SqlArgs allArgs;
+            if (match)
+                allArgs.push_back(seeksMatches ? SqlValue(*match) : SqlValue());
+            allArgs.insert(allArgs.end(), args.begin(), args.end());
+            statement->bind(allArgs);
+            if (matches && !seeksMatches)
+                statement->bindSortedIds(1, *matches);
             while (statement->step())
                 readCard(*statement, grader, texts, result);
         }
