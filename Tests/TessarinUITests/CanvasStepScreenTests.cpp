@@ -374,6 +374,13 @@ TEST_F(CanvasStepScreen, GesturesAndKeysChangeTheStoredLayout) {
     EXPECT_FALSE(sheet->box("Each object's filename")->isChecked());
     EXPECT_TRUE(sheet->box("Millimetre grid")->isChecked());
     EXPECT_NE(sheet->box("Grey ground, at the canvas's level (46 %)"), nullptr);
+    // The longest choice wraps within the sheet instead of running past its edge.
+    CheckBox* numbered =
+        sheet->box("Numbers on the objects, and an index below with their filenames and sizes");
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_LE(numbered->geometry().right(), sheet->width() - 20);
+    EXPECT_GE(numbered->height(), numbered->heightForWidth(numbered->width()));
+    EXPECT_GT(numbered->height(), 30) << "two lines";
     sheet->box("Each object's filename")->click();
     EXPECT_TRUE(defaults->value("canvasPDF.objectNames").toBool()) << "remembered at once";
     EXPECT_EQ(sheet->options().title, QString("Hands"));

@@ -121,7 +121,8 @@ TEST_F(DisplayPictureRun, ARunOfSeveralShowsItsProgressAndLeavesTheLineEmptyWhen
     m.part<MeasureModel>().refreshDisplayPictures(ids);
     ASSERT_TRUE(eventually([&] { return idle(m) && displayThumbs(ids.back()) == 1; }));
     shown.removeDuplicates();
-    EXPECT_EQ(shown.join(" | "), "Updating display pictures: 1 of 3 | Updating display pictures: 2 of 3 | -");
+    EXPECT_EQ(shown.join(" | ").toStdString(),
+              "Updating display pictures: 1 of 3 | Updating display pictures: 2 of 3 | -");
     EXPECT_FALSE(m.part<NoticeModel>().notice());
 }
 

@@ -148,8 +148,10 @@ TEST_F(ImportWindowTest, FilesDroppedOnTheWindowAreImportedWithTheSheetAndShowIn
     // The footer's hint is shown whole at the window's size, never cut.
     auto* hint = sheet->findChild<QLabel*>("importHint");
     ASSERT_TRUE(hint);
-    EXPECT_GT(hint->width(), 0);
-    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << hint->text().toStdString();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return hint->width() > 0 && hint->height() >= hint->heightForWidth(hint->width());
+    })) << hint->text().toStdString()
+        << ": " << hint->height() << " px high";
     const QString sheetShot = test::outputDir("screens") + "/import-sheet.png";
     ASSERT_TRUE(window->grab().save(sheetShot));
 

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace tessarin {
 
 void paintCheckMark(QPainter& p, const QRectF& box, CheckMark mark, const QColor& color) {
@@ -43,25 +45,68 @@ void paintCheckMark(QPainter& p, const QRectF& box, CheckMark mark, const QColor
     p.restore();
 }
 
+namespace {
+
+constexpr int markWidth = 13;
+constexpr int titleLeft = 19;
+constexpr int lineHeight = 20;
+
+} // namespace
+
 CheckBox::CheckBox(const QString& title, const Theme& theme, QWidget* parent)
     : QAbstractButton(parent), theme_(theme) {
     setText(title);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFont(Fonts::system(12));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 QSize CheckBox::sizeHint() const {
-    return QSize(13 + 6 + fontMetrics().horizontalAdvance(text()) + 2, 20);
+    return QSize(titleLeft + fontMetrics().horizontalAdvance(text()) + 2, lineHeight);
+}
+
+QSize CheckBox::minimumSizeHint() const {
+    int longestWord = 0;
+    for (const QString& word : text().split(u' ', Qt::SkipEmptyParts))
+        longestWord = std::max(longestWord, fontMetrics().horizontalAdvance(word));
+    return QSize(titleLeft + longestWord + 2, lineHeight);
+}
+
+QRect CheckBox::titleBounds(int width) const {
+    return fontMetrics().boundingRect(QRect(0, 0, std::max(1, width - titleLeft), 100000),
+                                      Qt::AlignLeft | Qt::TextWordWrap, text());
+}
+
+int CheckBox::heightForWidth(int width) const {
+    const int lines = titleBounds(width).height();
+    return lines <= fontMetrics().lineSpacing() ? lineHeight
+                                                : lines + (lineHeight - fontMetrics().lineSpacing());
+}
+
+bool CheckBox::fitsOnOneLine() const {
+    return titleBounds(width()).height() <= fontMetrics().lineSpacing();
 }
 
 void CheckBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool on = isChecked();
-    paintCheckMark(p, QRectF(0, (height() - 13) / 2.0, 13, 13), on ? CheckMark::on : CheckMark::off,
+    const bool oneLine = fitsOnOneLine();
+    // A wrapped title keeps the box beside its first line.
+    const double markTop = oneLine ? (height() - markWidth) / 2.0 : (lineHeight - markWidth) / 2.0;
+    paintCheckMark(p, QRectF(0, markTop, markWidth, markWidth), on ? CheckMark::on : CheckMark::off,
                    on ? theme_.ink : theme_.stone);
     p.setPen(theme_.ink);
-    p.drawText(QRectF(19, 0, width() - 19, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    if (oneLine) {
+        p.drawText(QRectF(titleLeft, 0, width() - titleLeft, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   text());
+        return;
+    }
+    const double top = (lineHeight - fontMetrics().lineSpacing()) / 2.0;
+    p.drawText(QRectF(titleLeft, top, width() - titleLeft, height() - top),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());
 }
 
 } // namespace tessarin

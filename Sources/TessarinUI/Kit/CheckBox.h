@@ -11,16 +11,23 @@ struct Theme;
 enum class CheckMark { off, on, some };
 void paintCheckMark(QPainter& painter, const QRectF& box, CheckMark mark, const QColor& color);
 
-// A labelled check box of the window's forms: the box and its title, the whole row takes clicks.
+// A labelled check box of the window's forms: the box and its title, the whole row takes clicks. A
+// title longer than the row wraps onto further lines beside the box.
 class CheckBox : public QAbstractButton {
 public:
     CheckBox(const QString& title, const Theme& theme, QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    bool fitsOnOneLine() const;
+    QRect titleBounds(int width) const;
+
     const Theme& theme_;
 };
 

@@ -9,6 +9,7 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace tessarin {
 
@@ -59,12 +60,17 @@ void MeasureModel::runDisplayPictures() {
             } else if (outcome.error) {
                 notices.setFailure(failurePrefix() + *outcome.error);
             }
-            const int done = int(state_.displayPicturesMade.size());
-            const int total = done + int(state_.displayPicturesPending.size());
+            // An object asked for again while its pictures were being made is still to do: it counts
+            // once, among those waiting.
+            const auto& pending = state_.displayPicturesPending;
+            const int done =
+                int(std::count_if(state_.displayPicturesMade.begin(), state_.displayPicturesMade.end(),
+                                  [&](qint64 made) { return !pending.count(made); }));
+            const int total = done + int(pending.size());
             // The progress takes the notice line only while it holds nothing else the user should read.
             const std::optional<QString> shownNotice = notices.notice();
             const bool progressShown = shownNotice && shownNotice->startsWith(progressPrefix);
-            if (!state_.displayPicturesPending.empty() && (!shownNotice || progressShown))
+            if (!pending.empty() && done > 0 && (!shownNotice || progressShown))
                 notices.setNotice(progressPrefix + QStringLiteral("%1 of %2").arg(done).arg(total));
             else if (state_.displayPicturesPending.empty() && progressShown)
                 notices.setNotice(std::nullopt);
