@@ -645,6 +645,50 @@ TEST_F(ArchiveModelTest, AEuropeanaExportNeedsAnOrganisationWhoseNameBecomesTheD
     EXPECT_FALSE(library->europeanaDataProvider()) << "other targets leave the provider alone";
 }
 
+// The end line names the folder inside its sentence, before the Europeana advice, not after its full
+// stop; the notice gives the same words without the folder.
+TEST_F(ArchiveModelTest, TheExportsEndLineReadsAsOneSentenceWithTheFolderInIt) {
+    const QString report =
+        QStringLiteral(" — each one's Europeana tier, and why any were left out, in europeana-report.csv.");
+    const QString route =
+        QStringLiteral(" Deliver them to Europeana through K-samsök (Riksantikvarieämbetet).");
+    const QString to = " to " + folder.path();
+    struct Case {
+        bool signedIn;
+        ExportTarget target;
+        qint64 written, failed, incomplete;
+        QString outcome, notice;
+    };
+    const Case cases[] = {
+        {true, ExportTarget::europeana, 3, 0, 0, "Exported 3 objects" + to + report + route,
+         "Exported 3 objects" + report + route},
+        {false, ExportTarget::europeana, 1, 0, 0, "Exported 1 object" + to + report,
+         "Exported 1 object" + report},
+        {true, ExportTarget::europeana, 2, 1, 0, "Exported 2 objects, 1 failed" + to + report + route,
+         "Exported 2 objects, 1 failed" + report + route},
+        {true, ExportTarget::imageJpeg, 3, 0, 1,
+         "Exported 3 objects, 1 without all their angles or attachments" + to + ".",
+         "Exported 3 objects, 1 without all their angles or attachments"},
+        {true, ExportTarget::csv, 1, 0, 0, "Exported 1 object" + to + ".", "Exported 1 object"},
+    };
+    ExportModel& exporting = model->part<ExportModel>();
+    for (const Case& c : cases) {
+        keyring->forget();
+        if (c.signedIn)
+            keyring->setToken(token);
+        ASSERT_TRUE(run([&](auto then) { archive().refreshArchiveAccount(then); }));
+        ASSERT_EQ(archive().archiveAccount().has_value(), c.signedIn);
+        notices().setNotice(std::nullopt);
+        notices().setFailure(std::nullopt);
+        exporting.endExport(ExportSummary(c.target, c.written, c.failed, folder.path(), c.incomplete), "",
+                            QDateTime::currentDateTimeUtc());
+        EXPECT_EQ(exporting.exportStep().exportOutcome->text, c.outcome);
+        const bool failed = c.failed + c.incomplete > 0;
+        EXPECT_EQ((failed ? notices().failure() : notices().notice()).value_or(""), c.notice)
+            << c.outcome.toStdString();
+    }
+}
+
 TEST_F(ArchiveModelTest, RetractBoxWordsFollowTheCount) {
     EXPECT_EQ(RetractBox::question(1), "Withdraw from the public archive?");
     EXPECT_EQ(RetractBox::question(2), "Withdraw 2 objects from the public archive?");

@@ -11,6 +11,7 @@
 #include "TessarinUI/Sidebar/ContactSheetView.h"
 #include "TestPaths.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -135,6 +136,24 @@ TEST_F(CorrelationTree, ThePageIsDrawnFromTheTrunkUp) {
     const int captionTop = caption->mapTo(&view, QPoint(0, 0)).y();
     EXPECT_GE(captionTop, pageBottom);
     EXPECT_LE(captionTop - pageBottom, 40);
+
+    // The buttons follow the taller of the two columns, not the room the contact sheet's longer
+    // choices take; those choices make the dialog taller again when the sheet is chosen.
+    const QAbstractButton* save = nullptr;
+    for (QAbstractButton* button : view.findChildren<QAbstractButton*>())
+        if (button->text() == QString::fromUtf8("Save PDF…"))
+            save = button;
+    ASSERT_TRUE(save);
+    int contentBottom = caption->mapTo(&view, QPoint(0, caption->height())).y();
+    for (const QWidget* choice : view.treeChoices()->findChildren<QWidget*>())
+        if (choice->isVisibleTo(&view))
+            contentBottom = std::max(contentBottom, choice->mapTo(&view, QPoint(0, choice->height())).y());
+    const int buttonsTop = save->mapTo(&view, QPoint(0, 0)).y();
+    EXPECT_GE(buttonsTop, contentBottom);
+    EXPECT_LE(buttonsTop - contentBottom, 40);
+    const int treeHeight = view.sizeHint().height();
+    view.setKind(false);
+    EXPECT_GT(view.sizeHint().height(), treeHeight + 100);
 }
 
 } // namespace

@@ -609,6 +609,11 @@ TEST_F(EditStep, ACardWithALongDescriptionLeavesEveryRowOfThePanelInside) {
         EXPECT_LE(right.x(), room) << child->metaObject()->className() << " "
                                    << child->objectName().toStdString() << " is cut at the right edge";
     }
+    // A slider wider than the row it stands in has its knob cut at the right end.
+    for (const InkSlider* slider : scroll->widget()->findChildren<InkSlider*>())
+        if (slider->isVisibleTo(scroll->widget()))
+            EXPECT_LE(slider->geometry().right(), slider->parentWidget()->width() - 1)
+                << slider->objectName().toStdString() << " is wider than its row";
 }
 
 TEST_F(EditStep, ResetEverythingShowsItIsWorkingAndDropsALookAndTurnWaitingToBeKept) {

@@ -190,6 +190,39 @@ TEST(YearSpan, AReleasedDragReportsThePairAndTheFieldsKeepTheirStoredText) {
     EXPECT_EQ(view.fromField()->draft(), "0") << "the rejected text stays in the field";
 }
 
+// A handle at an end of the track, where an open dating puts it, is drawn whole, not cut by the
+// track's edge: it shows as much ink above and below the bar as the handle inside the track.
+TEST(YearSpan, AHandleAtAnEndOfTheTrackIsDrawnWhole) {
+    struct Case {
+        QString from, to;
+        int innerYear;
+        bool endOnTheLeft;
+    } cases[] = {{"", "1000", 1000, true}, {"-5000", "", -5000, false}};
+    for (const Case& c : cases) {
+        YearSpanView view(c.from, c.to, "Dated from", "Dated to", {}, ViewEnv{});
+        view.resize(300, 80);
+        QWidget* track = view.track();
+        track->resize(300, 16);
+        const QImage drawn = track->grab().toImage();
+        const int ground = qGray(drawn.pixel(drawn.width() / 2, 0));
+        // Ink off the bar's rows, in 20 columns of the track: what a handle draws there.
+        const auto handleInk = [&](int left) {
+            int inked = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = std::max(0, left); x < std::min(drawn.width(), left + 20); ++x)
+                    if (qAbs(y - drawn.height() / 2) > 2 && qAbs(qGray(drawn.pixel(x, y)) - ground) > 40)
+                        ++inked;
+            return inked;
+        };
+        const int inner =
+            int(std::lround(drawn.width() * YearSpanView::position(c.innerYear, Metadata::yearMax())));
+        const int innerInk = handleInk(inner - 10);
+        const int endInk = handleInk(c.endOnTheLeft ? 0 : drawn.width() - 20);
+        EXPECT_GT(innerInk, 20) << c.from.toStdString();
+        EXPECT_NEAR(endInk, innerInk, 4) << c.from.toStdString() << " " << c.to.toStdString();
+    }
+}
+
 TEST(CommitFieldBehaviour, ReportsOnlyChangedDraftsOnReturnAndFocusLoss) {
     std::vector<QString> commits;
     QWidget window;

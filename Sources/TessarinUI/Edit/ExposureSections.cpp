@@ -154,7 +154,7 @@ PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool 
         // A drag snaps to the mark within 2 % of the span.
         auto* slider = new InkSlider({each.range.lower, each.range.upper, each.mark,
                                       (each.range.upper - each.range.lower) * 0.02, std::nullopt,
-                                      sectionSliderWidth, std::nullopt, 15},
+                                      sectionSliderWidth, std::nullopt, 15, true},
                                      box);
         slider->changed = [this, field](double v) { change(field, v); };
         slider->setObjectName(each.title);
@@ -390,7 +390,7 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
     sizeRow->addWidget(dustSizeText_);
     dustColumn->addLayout(sizeRow);
     // In thousandths of the width; a double-click returns to 4 ‰.
-    dustSize_ = new InkSlider({1.0, 20.0, 4.0, 0.4, std::nullopt, sectionSliderWidth, std::nullopt, 15},
+    dustSize_ = new InkSlider({1.0, 20.0, 4.0, 0.4, std::nullopt, sectionSliderWidth, std::nullopt, 15, true},
                               dustOptions_);
     dustSize_->setObjectName(QStringLiteral("dustSize"));
     dustSize_->changed = [this](double perMille) { model_.part<EditModel>().setDustSize(perMille / 1000); };
@@ -445,8 +445,8 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
     brushRow->addWidget(brushText_);
     options->addLayout(brushRow);
     // In percent of the width; a double-click returns to 2 %.
-    brush_ =
-        new InkSlider({0.3, 8.0, 2.0, 0.1, std::nullopt, sectionSliderWidth, std::nullopt, 15}, maskOptions_);
+    brush_ = new InkSlider({0.3, 8.0, 2.0, 0.1, std::nullopt, sectionSliderWidth, std::nullopt, 15, true},
+                           maskOptions_);
     brush_->setObjectName(QStringLiteral("brush"));
     brush_->changed = [this](double percent) { model_.part<EditModel>().setMatteBrush(percent / 100); };
     options->addWidget(brush_);

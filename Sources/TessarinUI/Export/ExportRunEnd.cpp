@@ -89,29 +89,32 @@ void ExportModel::endExport(const ExportSummary& summary, const QString& sealNot
     setExportProgress(std::nullopt);
     set(Field::lastExport, state_.lastExport, {summary});
 
-    QString head =
+    const QString count =
         "Exported " + QString::number(summary.written()) + (summary.written() == 1 ? " object" : " objects");
+    // The Europeana advice ends in a full stop, so the counts and the folder go before it rather than
+    // after it, and the lines read as one sentence.
+    QString advice;
     if (summary.target() == ExportTarget::europeana) {
-        head += QStringLiteral(
+        advice = QStringLiteral(
             " — each one's Europeana tier, and why any were left out, in europeana-report.csv. ");
         const auto& account = model_.part<ArchiveModel>().archiveAccount();
         if (account && account->organisation)
-            head += account->organisation->europeanaRoute();
+            advice += account->organisation->europeanaRoute();
+        advice = advice.trimmed().prepend(' ');
     }
     const QString failedPiece =
         summary.failed() >= 1 ? ", " + QString::number(summary.failed()) + " failed" : QString();
     const QString incompletePiece = summary.incomplete >= 1 ? ", " + QString::number(summary.incomplete) +
                                                                   " without all their angles or attachments"
                                                             : QString();
+    const QString counts = count + failedPiece + incompletePiece;
     if (!failedPiece.isEmpty() || !incompletePiece.isEmpty())
-        model_.part<NoticeModel>().setFailure(head + failedPiece + incompletePiece);
+        model_.part<NoticeModel>().setFailure(counts + advice);
     else
-        model_.part<NoticeModel>().setNotice(head);
-    ExportOutcome outcome{head + failedPiece + incompletePiece + " to " + summary.destination() + "." +
-                              sealNote,
-                          summary.failed() + summary.incomplete,
-                          summary.destination(),
-                          {}};
+        model_.part<NoticeModel>().setNotice(counts + advice);
+    const QString where = " to " + summary.destination() + (advice.isEmpty() ? QStringLiteral(".") : advice);
+    ExportOutcome outcome{
+        counts + where + sealNote, summary.failed() + summary.incomplete, summary.destination(), {}};
     outcome.files = madeDuringExport(summary.destination(), started);
     setExportOutcome(std::move(outcome));
 }

@@ -11,7 +11,13 @@
 namespace tessarin {
 
 InkSlider::InkSlider(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
-    setFixedSize(sizeHint());
+    if (options_.stretches) {
+        setFixedHeight(sizeHint().height());
+        setMinimumWidth(int(std::ceil(options_.knob)) * 4);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        setFixedSize(sizeHint());
+    }
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -30,11 +36,11 @@ double InkSlider::positionOf(double value) const {
     double f = (value - options_.lo) / (options_.hi - options_.lo);
     if (!std::isfinite(f))
         f = 0;
-    return options_.knob / 2 + (options_.width - options_.knob) * std::clamp(f, 0.0, 1.0);
+    return options_.knob / 2 + (width() - options_.knob) * std::clamp(f, 0.0, 1.0);
 }
 
 double InkSlider::valueAt(double x) const {
-    const double room = options_.width - options_.knob;
+    const double room = std::max(1.0, width() - options_.knob);
     const double t = std::min(room, std::max(0.0, x - options_.knob / 2)) / room;
     double v = options_.lo + (options_.hi - options_.lo) * t;
     if (options_.mark && std::abs(v - *options_.mark) < options_.snap)
@@ -53,7 +59,7 @@ void InkSlider::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.85));
-    painter.drawRoundedRect(QRectF(0, 8 - 0.75, options_.width, 1.5), 0.75, 0.75);
+    painter.drawRoundedRect(QRectF(0, 8 - 0.75, width(), 1.5), 0.75, 0.75);
     if (options_.mark) {
         painter.setBrush(Qt::black);
         painter.drawRect(QRectF(positionOf(*options_.mark) - 0.5, 8 - 6.5, 1, 13));

@@ -20,6 +20,8 @@ public:
         int width = 150;
         std::optional<double> reset;
         double knob = 15;
+        // Takes the width its layout gives, `width` being only the width it asks for.
+        bool stretches = false;
     };
     InkSlider(Options options, QWidget* parent = nullptr);
 

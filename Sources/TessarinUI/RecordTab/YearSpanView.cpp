@@ -106,9 +106,8 @@ public:
     }
     // Drags to `x` points along the strip, as a move of the pointer does.
     void dragTo(double x) {
-        const double w = width() > 1 ? width() : 1;
         const Years current = drag_ ? *drag_ : Years{parse(owner_.from_), parse(owner_.to_)};
-        drag_ = dragged(current, x / w, Metadata::yearMax());
+        drag_ = dragged(current, (x - handleRadius) / run(), Metadata::yearMax());
         update();
     }
     void release() {
@@ -127,7 +126,6 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const Theme& theme = env_.colors();
         const int current = Metadata::yearMax();
-        const double w = width();
         const double mid = height() / 2.0;
         const std::optional<int> lowYear = drag_ ? drag_->first : parse(owner_.from_);
         const std::optional<int> highYear = drag_ ? drag_->second : parse(owner_.to_);
@@ -135,14 +133,14 @@ protected:
         const double high = position(highYear.value_or(current), current);
         p.setPen(Qt::NoPen);
         p.setBrush(theme.line);
-        p.drawRoundedRect(QRectF(0, mid - 2, w, 4), 2, 2);
+        p.drawRoundedRect(QRectF(0, mid - 2, width(), 4), 2, 2);
         QColor range = theme.accent;
         range.setAlphaF(0.6);
         p.setBrush(range);
-        p.drawRoundedRect(QRectF(w * low, mid - 2, std::max(0.0, (high - low) * w), 4), 2, 2);
+        p.drawRoundedRect(QRectF(xOf(low), mid - 2, std::max(0.0, (high - low) * run()), 4), 2, 2);
         p.setBrush(theme.accent);
         for (double at : {low, high})
-            p.drawEllipse(QRectF(w * at - 6, mid - 6, 12, 12));
+            p.drawEllipse(QPointF(xOf(at), mid), handleRadius, handleRadius);
     }
     void mousePressEvent(QMouseEvent* event) override { pressedAt_ = event->position(); }
     void mouseMoveEvent(QMouseEvent* event) override {
@@ -153,6 +151,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override { release(); }
 
 private:
+    // The handles' centres run a radius in from either end, so a handle at an end is drawn whole.
+    static constexpr double handleRadius = 6;
+    double run() const { return std::max(1.0, width() - 2 * handleRadius); }
+    double xOf(double fraction) const { return handleRadius + fraction * run(); }
+
     YearSpanView& owner_;
     ViewEnv env_;
     std::optional<Years> drag_;

@@ -54,7 +54,7 @@ RotationControl::RotationControl(AppModel& model, const ViewEnv& env, QWidget* p
     connect(clockwise, &QAbstractButton::clicked, this, [this] { turnBy(1); });
     row->addWidget(clockwise);
     column->addLayout(row);
-    slider_ = new InkSlider({-45, 45, 0.0, 0.5, std::nullopt, 300, std::nullopt, 15}, this);
+    slider_ = new InkSlider({-45, 45, 0.0, 0.5, std::nullopt, 300, std::nullopt, 15, true}, this);
     slider_->changed = [this](double degrees) { model_.part<EditModel>().draftRotation(degrees); };
     Tooltip::attach(slider_,
                     QStringLiteral("Turns the photograph so the object stands straight. Measurements, "

@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -170,8 +169,8 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
 
     auto* body = new QHBoxLayout();
     body->setSpacing(20);
-    auto* sheetChoices = new QWidget(this);
-    auto* choices = new QVBoxLayout(sheetChoices);
+    sheetChoices_ = new QWidget(this);
+    auto* choices = new QVBoxLayout(sheetChoices_);
     choices->setContentsMargins(0, 0, 0, 0);
     choices->setSpacing(8);
     choices->addWidget(sheetLine(QStringLiteral("Paper"), 11, QFont::Medium, theme.muted, this));
@@ -272,11 +271,11 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     choices->addStretch(1);
     treeChoices_ = new PlaceTreeChoices(
         model_.defaults(), ids_.size(), theme, [this] { refresh(); }, this);
-    choiceStack_ = new QStackedWidget(this);
-    choiceStack_->addWidget(sheetChoices);
-    choiceStack_->addWidget(treeChoices_);
-    choiceStack_->setFixedWidth(300);
-    body->addWidget(choiceStack_, 0, Qt::AlignTop);
+    // Side by side with only one shown, so the dialog is as tall as the choices it shows.
+    for (QWidget* kindChoices : {sheetChoices_, static_cast<QWidget*>(treeChoices_)}) {
+        kindChoices->setFixedWidth(300);
+        body->addWidget(kindChoices, 0, Qt::AlignTop);
+    }
 
     auto* pages = new QVBoxLayout();
     pages->setSpacing(6);
@@ -418,7 +417,8 @@ void ContactSheetView::refresh() {
                              : QStringLiteral("in the order the inventory has them.")));
     sheetKind_->setChecked(!tree);
     treeKind_->setChecked(tree);
-    choiceStack_->setCurrentIndex(tree ? 1 : 0);
+    sheetChoices_->setVisible(!tree);
+    treeChoices_->setVisible(tree);
     paging_->setVisible(!tree);
     summary_->setVisible(!tree);
     onePage_->setVisible(tree);

@@ -15,7 +15,6 @@
 
 class QComboBox;
 class QPushButton;
-class QStackedWidget;
 class QLabel;
 class QSlider;
 
@@ -106,7 +105,7 @@ private:
     QLabel* subtitle_;
     QPushButton* sheetKind_;
     QPushButton* treeKind_;
-    QStackedWidget* choiceStack_;
+    QWidget* sheetChoices_;
     PlaceTreeChoices* treeChoices_;
     QWidget* paging_;
     QComboBox* paper_;
