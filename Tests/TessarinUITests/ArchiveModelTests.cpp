@@ -17,6 +17,7 @@
 #include "TessarinUI/Archive/CloudView.h"
 #include "TessarinUI/Archive/RetractBox.h"
 #include "TessarinUI/Export/ArchiveCard.h"
+#include "TessarinUI/Export/ExportControls.h"
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Kit/CheckBox.h"
@@ -932,6 +933,12 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     }));
     QCoreApplication::processEvents();
     ASSERT_TRUE(push.grab().save(test::outputDir("screens") + "/archive-push.png"));
+    // Steps drawn again show their titles at once, not an empty card until the next turn.
+    emit push.redraw();
+    const QList<ExportStepTitle*> titles = push.findChildren<ExportStepTitle*>();
+    EXPECT_EQ(titles.size(), 3);
+    for (const ExportStepTitle* title : titles)
+        EXPECT_TRUE(title->isVisible());
     EXPECT_EQ(ExportRunBar::runTitle(ExportTarget::archive, false, false), "Push as Drafts");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(1).left(16), "1 of these is al");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(3).left(17), "3 of these are al");

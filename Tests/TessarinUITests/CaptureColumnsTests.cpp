@@ -1,9 +1,11 @@
 #include "ModelFixture.h"
 
+#include "TessarinCore/Capture/CaptureProtocol/CaptureSettings.h"
 #include "TessarinUI/Capture/CaptureCameraColumn.h"
 #include "TessarinUI/Capture/CaptureSittingColumn.h"
 #include "TessarinUI/Capture/CaptureStrip.h"
 #include "TessarinUI/Capture/CaptureView.h"
+#include "TessarinUI/Capture/LockButton.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -139,6 +141,57 @@ TEST_F(CaptureColumnsTest, TheDetailsDisclosureIsRememberedAndListsTheOtherFacts
     EXPECT_EQ(labels, QStringList({"Lens", "Aperture", "Shutter", "ISO", "White balance", "Closest focus",
                                    "Resolution", "Megapixels", "File size", "Resolution mode", "Bit depth",
                                    "Exposure", "Mode", "Focus", "Level"}));
+}
+
+// The two locks of a row read as a pair: one label size for both, the smaller of the two fitted sizes,
+// and neither label cut, from the narrowest column the capture window gives to the widest.
+TEST_F(CaptureColumnsTest, TheLockPairSharesOneLabelSizeAndNeitherLabelIsCut) {
+    const int narrowest = CaptureView::layout(QSize(400, 800), CaptureAspect::fourThree).camera.width();
+    const int widest = CaptureView::layout(QSize(4000, 800), CaptureAspect::fourThree).camera.width();
+    ASSERT_LT(narrowest, widest);
+    struct Case {
+        bool exposureHeld;
+        bool focusHeld;
+        int width;
+        int labelSize; // 0: any size the pair shares
+    };
+    const Case cases[] = {
+        {true, true, narrowest, 0},  {false, false, narrowest, 0}, {true, false, narrowest, 0},
+        {false, true, narrowest, 0}, {true, true, widest, 12},     {false, false, widest, 12},
+    };
+    for (const Case& c : cases) {
+        Capture::State link;
+        link.device = fieldPhone();
+        link.facts = FactsMessage{};
+        link.facts->locked = c.exposureHeld;
+        link.facts->focusHeld = c.focusHeld;
+        state(link);
+        CaptureCameraColumn column(*model, env);
+        column.resize(c.width, 900);
+        column.show();
+        std::vector<LockButton*> locks;
+        for (QAbstractButton* button : column.findChildren<QAbstractButton*>())
+            if (auto* lock = dynamic_cast<LockButton*>(button))
+                locks.push_back(lock);
+        ASSERT_EQ(locks.size(), 2u);
+        const QString at = QString("%1 and %2 at %3 px").arg(locks[0]->text(), locks[1]->text()).arg(c.width);
+        EXPECT_EQ(locks[0]->labelPixelSize(), locks[1]->labelPixelSize()) << at.toStdString();
+        if (c.labelSize != 0)
+            EXPECT_EQ(locks[0]->labelPixelSize(), c.labelSize) << at.toStdString();
+        // The padlock (10 px), the gap (5 px) and the label inside the face's 4 px sides.
+        const auto fits = [](const LockButton* lock, int pixelSize) {
+            QFont font = lock->labelFont();
+            font.setPixelSize(pixelSize);
+            return 10 + 5 + QFontMetrics(font).horizontalAdvance(lock->text()) <= lock->width() - 8;
+        };
+        const int size = locks[0]->labelPixelSize();
+        EXPECT_GE(size, 10) << at.toStdString();
+        for (LockButton* lock : locks)
+            EXPECT_TRUE(fits(lock, size)) << lock->text().toStdString() << " is cut at " << c.width;
+        if (size < 12)
+            EXPECT_FALSE(fits(locks[0], size + 1) && fits(locks[1], size + 1))
+                << at.toStdString() << ": both would fit larger";
+    }
 }
 
 TEST_F(CaptureColumnsTest, TheStallWarningWaitsMoreThanFourSeconds) {

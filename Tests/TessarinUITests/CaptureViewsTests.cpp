@@ -59,6 +59,22 @@ protected:
         state.facts = facts;
         capture().handleCapture(Capture::Events::StateChanged{state});
     }
+    // Facts that make the shutter, ISO, white balance and focus editable.
+    void sayEditableFacts() {
+        FactsMessage f;
+        f.shutter = "1/60";
+        f.iso = 200;
+        f.minShutterSeconds = 1.0 / 4000;
+        f.maxShutterSeconds = 0.5;
+        f.minIso = 32;
+        f.maxIso = 3072;
+        said(f);
+    }
+    CaptureFactEdit openEditor(const QString& label) {
+        factNamed(CaptureFacts::facts(capture()), label).act();
+        EXPECT_TRUE(capture().capture().captureEditing);
+        return *capture().capture().captureEditing;
+    }
 };
 
 TEST_F(CaptureFactsTest, WithoutFactsEveryRowIsADashWithoutAction) {
@@ -120,19 +136,8 @@ TEST_F(CaptureFactsTest, TheLensOffersSteppingOnlyWithTheLensList) {
 }
 
 TEST_F(CaptureFactsTest, EditorsOfferTheStepsThePhoneAllows) {
-    FactsMessage f;
-    f.shutter = "1/60";
-    f.iso = 200;
-    f.minShutterSeconds = 1.0 / 4000;
-    f.maxShutterSeconds = 0.5;
-    f.minIso = 32;
-    f.maxIso = 3072;
-    said(f);
-    auto open = [&](const QString& label) {
-        factNamed(CaptureFacts::facts(capture()), label).act();
-        EXPECT_TRUE(capture().capture().captureEditing);
-        return *capture().capture().captureEditing;
-    };
+    sayEditableFacts();
+    auto open = [&](const QString& label) { return openEditor(label); };
     const CaptureFactEdit shutter = open("Shutter");
     EXPECT_EQ(shutter.steps.front(), 2);
     EXPECT_EQ(shutter.steps.back(), 4000);
@@ -154,6 +159,29 @@ TEST_F(CaptureFactsTest, EditorsOfferTheStepsThePhoneAllows) {
     EXPECT_EQ(focus.steps.size(), 101u);
     EXPECT_EQ(focus.format(0), "near limit");
     EXPECT_EQ(focus.format(0.5), "0.50");
+}
+
+// The editor's last row (the field, its unit, Reset, Cancel and Set) fits the sheet's width side by side:
+// the unit stands beside the field, not over it, for every fact that opens an editor.
+TEST_F(CaptureFactsTest, EveryEditorsValueRowFitsSideBySide) {
+    Fonts::install();
+    sayEditableFacts();
+    for (const QString& label : {"Shutter", "ISO", "White balance", "Focus"}) {
+        FactEditorSheet sheet(openEditor(label), ViewEnv{}, LightboxClose{[] {}});
+        sheet.show();
+        const QRect field = sheet.field()->geometry();
+        std::vector<QWidget*> row;
+        for (QWidget* child : sheet.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible() && field.contains(field.left(), child->geometry().center().y()))
+                row.push_back(child);
+        std::sort(row.begin(), row.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        ASSERT_EQ(row.size(), 5u) << label.toStdString();
+        for (std::size_t i = 1; i < row.size(); ++i)
+            EXPECT_LE(row[i - 1]->geometry().right(), row[i]->x()) << label.toStdString() << " at " << i;
+        for (QWidget* part : row)
+            EXPECT_GE(part->width(), part->minimumSizeHint().width()) << label.toStdString();
+        EXPECT_LE(row.back()->geometry().right(), sheet.width() - 20) << label.toStdString();
+    }
 }
 
 class FactEditorTest : public ::testing::Test {

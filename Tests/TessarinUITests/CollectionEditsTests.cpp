@@ -2,6 +2,7 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Kit/MenuText.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Collections/GalleryModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -105,6 +106,30 @@ TEST_F(CollectionEditsTest, TheRowMenuListsTheCollectionsCommandsInTheirGroups) 
                      QString::fromUtf8("Import into “") + folder.name + QString::fromUtf8("”…"),
                      QString::fromUtf8("Organize on Disk…"), QString::fromUtf8("Export Inventory as CSV…"),
                      QString::fromUtf8("Export Contact Sheet…"), "|", QString::fromUtf8("Delete…")}));
+}
+
+// A name longer than its sidebar row is shortened in the middle, so its end still tells like names
+// apart, and the row's tooltip leads with the whole name; a name that fits leaves the tooltip alone.
+TEST_F(CollectionEditsTest, ALongRowNameReadsWholeInTheTooltip) {
+    const QString longName = "Trench 4, cut out on grey under raking light";
+    FolderSummary folder = folders(catalog()).front();
+    CanvasCard canvas;
+    canvas.id = 1;
+    for (const QString& name : {QStringLiteral("Kiln"), longName}) {
+        folder.name = name;
+        canvas.name = name;
+        FolderTreeRow folderRow(*model, TreeRow{folder, 0, false}, ViewEnv{});
+        CanvasSidebarRow canvasRow(*model, canvas, ViewEnv{});
+        for (QWidget* row : {static_cast<QWidget*>(&folderRow), static_cast<QWidget*>(&canvasRow)}) {
+            row->resize(228, 28);
+            row->grab();
+            const QString tooltip = Tooltip::textOf(row);
+            if (name == longName)
+                EXPECT_TRUE(tooltip.startsWith(longName + " · ")) << tooltip.toStdString();
+            else
+                EXPECT_FALSE(tooltip.contains(name)) << tooltip.toStdString();
+        }
+    }
 }
 
 class CollectionBrowsingTest : public ModelTest {

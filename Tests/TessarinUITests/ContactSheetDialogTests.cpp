@@ -97,7 +97,15 @@ TEST_F(ContactSheetDialog, Screenshot) {
     QPalette palette = view.palette();
     palette.setColor(QPalette::Window, Theme::light().plate);
     view.setPalette(palette);
-    view.adjustSize();
+    // Sized as the window's lightbox sizes it, in a window tall enough for the whole sheet.
+    const int width = view.sizeHint().width();
+    view.resize(width, view.heightForWidth(width));
+    view.show();
+    auto* fields = view.findChild<QWidget*>(QStringLiteral("recordFields"));
+    ASSERT_TRUE(fields);
+    for (QLabel* label : fields->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->text() == "On the page")
+            EXPECT_GE(label->y(), fields->geometry().bottom()) << "the next heading stands below the list";
     // The preview page is drawn in the background.
     QElapsedTimer clock;
     clock.start();

@@ -1,6 +1,7 @@
 #include "TessarinUI/Kit/FilesAndFoldersDialog.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -82,4 +83,18 @@ TEST(FilesAndFoldersDialogTest, OnlyItsOwnButtonAndCancelAreShown) {
             shown << button->text().remove('&');
     shown.sort();
     EXPECT_EQ(shown, (QStringList{"Cancel", "Import"}));
+}
+
+// The choice of file types names each type; the import's long list of patterns would not fit its box.
+TEST(FilesAndFoldersDialogTest, TheFileTypesShowByName) {
+    FilesAndFoldersDialog panel(QStringLiteral("Import images"), QStringLiteral("Import"));
+    panel.setNameFilter(
+        QStringLiteral("Images (*.jpg *.JPG *.jpeg *.JPEG *.png *.PNG *.tif *.TIF *.tiff *.TIFF *.heic "
+                       "*.HEIC *.dng *.DNG *.cr2 *.CR2 *.nef *.NEF);;All files (*)"));
+    auto* types = panel.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_TRUE(types);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+    EXPECT_EQ(shown, (QStringList{"Images", "All files"}));
 }

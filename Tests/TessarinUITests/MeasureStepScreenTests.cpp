@@ -89,6 +89,7 @@ protected:
         window->resize(1440, 960);
         window->show();
         ASSERT_TRUE(model().part<SortModel>().reloaded());
+        ASSERT_TRUE(test::closeGreeting(*window));
     }
     void TearDown() override {
         window.reset();

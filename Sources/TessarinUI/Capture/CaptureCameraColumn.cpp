@@ -5,6 +5,7 @@
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Capture/CaptureFacts.h"
 #include "TessarinUI/Capture/ColumnTitles.h"
+#include "TessarinUI/Capture/LockButton.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hint.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -104,51 +105,6 @@ protected:
 
 private:
     CaptureFacts::Fact fact_;
-    const Theme& theme_;
-};
-
-// A lock: the padlock, shut or open, and its label on a control face.
-class LockButton : public QAbstractButton {
-public:
-    LockButton(const QString& label, bool on, const Theme& theme, QWidget* parent)
-        : QAbstractButton(parent), on_(on), theme_(theme) {
-        setText(label);
-        setFixedHeight(28);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    bool isOn() const { return on_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(theme_.line, 1));
-        painter.setBrush(on_ ? theme_.chosen : QColor(Qt::transparent));
-        painter.drawRoundedRect(face, 4, 4);
-        QFont font = Fonts::system(12, on_ ? QFont::DemiBold : QFont::Normal);
-        const QFontMetrics metrics(font);
-        const int symbol = 10;
-        int textWidth = metrics.horizontalAdvance(text());
-        if (textWidth + symbol + 5 > width() - 8) {
-            font.setPixelSize(10); // shrinks to 85 % when it does not fit
-            textWidth = QFontMetrics(font).horizontalAdvance(text());
-        }
-        const int total = symbol + 5 + textWidth;
-        const int left = (width() - total) / 2;
-        painter.drawPixmap(left, (height() - symbol) / 2,
-                           Symbols::pixmap(on_ ? QStringLiteral("lock.fill") : QStringLiteral("lock.open"),
-                                           symbol, theme_.ink, devicePixelRatioF()));
-        painter.setFont(font);
-        painter.setPen(theme_.ink);
-        painter.drawText(QRect(left + symbol + 5, 0, textWidth + 1, height()),
-                         Qt::AlignVCenter | Qt::AlignLeft, text());
-    }
-
-private:
-    bool on_;
     const Theme& theme_;
 };
 
@@ -432,6 +388,7 @@ QWidget* CaptureCameraColumn::locks(QWidget* parent, bool paired) {
         message.lockFocusAtNearLimit = !focusHeld;
         capture_.cameraControl(message);
     });
+    LockButton::pair(*exposure, *focus);
     layout->addWidget(exposure, 1);
     layout->addWidget(focus, 1);
     row->setEnabled(paired);

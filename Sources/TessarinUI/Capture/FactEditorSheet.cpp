@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTimer>
@@ -111,16 +110,14 @@ FactEditorSheet::FactEditorSheet(CaptureFactEdit edit, const ViewEnv& env, Light
     valueRow->addSpacing(4);
     valueRow->addWidget(coloredLabel(edit_.unit, Fonts::system(12), theme.muted, this));
     valueRow->addStretch(1);
-    auto* reset = new QPushButton(QStringLiteral("Reset"), this);
-    reset_ = reset;
-    connect(reset, &QPushButton::clicked, this, [this] { this->reset(); });
-    valueRow->addWidget(reset);
-    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
-    valueRow->addWidget(cancelButton);
-    auto* set = new QPushButton(QStringLiteral("Set"), this);
+    reset_ = new SheetButton(
+        QStringLiteral("Reset"), false, theme, [this] { reset(); }, this);
+    valueRow->addWidget(reset_);
+    valueRow->addWidget(new SheetButton(
+        QStringLiteral("Cancel"), false, theme, [this] { cancel(); }, this));
+    auto* set = new SheetButton(
+        QStringLiteral("Set"), true, theme, [this] { commit(); }, this);
     set->setDefault(true);
-    connect(set, &QPushButton::clicked, this, [this] { commit(); });
     valueRow->addWidget(set);
     stack->addLayout(valueRow);
 

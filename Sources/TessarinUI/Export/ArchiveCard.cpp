@@ -76,7 +76,6 @@ void ArchiveCard::rebuild() {
     delete content_;
     content_ = new QWidget(this);
     layout()->addWidget(content_);
-    content_->show();
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -178,6 +177,8 @@ void ArchiveCard::rebuild() {
         connect(link, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
         column->addWidget(link, 0, Qt::AlignLeft);
     }
+    // Shown once whole: children added to a shown widget appear only a turn later.
+    content_->show();
 }
 
 } // namespace tessarin

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -129,7 +130,8 @@ void ExportWhatStep::rebuild() {
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(8);
     column->insertWidget(0, head_);
-    head_->show();
+    // Shown once whole, at every way out: children added to a shown widget appear only a turn later.
+    const auto showHead = qScopeGuard([this] { head_->show(); });
 
     auto* titleRow = new QHBoxLayout();
     titleRow->addWidget(new ExportStepTitle(1, QStringLiteral("What"), theme, head_));

@@ -13,6 +13,8 @@ FilesAndFoldersDialog::FilesAndFoldersDialog(const QString& title, const QString
     // The system's own panel offers no way to take a folder and files at once.
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::ExistingFiles);
+    // A filter's name only: a list of patterns does not fit the panel's choice box.
+    setOption(QFileDialog::HideNameFilterDetails);
     // The panel's own button turns into "Open" and enters a selected folder; this one takes it.
     auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     if (!box)

@@ -26,6 +26,14 @@
 
 namespace tessarin {
 
+namespace {
+
+const QString folderHelp =
+    QStringLiteral("Drag onto another collection to nest it · drop objects here to add them");
+const QString canvasHelp = QStringLiteral("Open this canvas · drop objects here to add them");
+
+} // namespace
+
 FolderTreeRow::FolderTreeRow(AppModel& model, const TreeRow& row, const ViewEnv& env, QWidget* parent)
     : QAbstractButton(parent), model_(model), row_(row), env_(env) {
     setObjectName(QStringLiteral("folder-%1").arg(row.folder.id));
@@ -45,9 +53,7 @@ FolderTreeRow::FolderTreeRow(AppModel& model, const TreeRow& row, const ViewEnv&
     connect(chevron_, &QAbstractButton::clicked, this,
             [this, id] { model_.part<SidebarModel>().toggleCollapsed(id); });
     connect(this, &QAbstractButton::clicked, this, [this, id] { openFolder(model_, id); });
-    Tooltip::attach(this,
-                    QStringLiteral("Drag onto another collection to nest it · drop objects here to add them"),
-                    env.isSnapshot);
+    Tooltip::attach(this, folderHelp, env.isSnapshot);
     TextDrop::accept(
         this, env.isSnapshot,
         [this](bool on) {
@@ -79,7 +85,9 @@ void FolderTreeRow::paintEvent(QPaintEvent*) {
     }
     paintHoverPlate(painter, rect(), theme, underMouse(), active || dropTarget_, 3);
     const QString count = QString::number(row_.folder.objectCount);
-    paintNameAndCount(painter, *this, leadingPadding() + 14 + 2, text(), count, active, theme);
+    const bool shortened =
+        paintNameAndCount(painter, *this, leadingPadding() + 14 + 2, text(), count, active, theme);
+    Tooltip::attach(this, nameAndHelp(text(), folderHelp, shortened), env_.isSnapshot);
 }
 
 QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
@@ -145,7 +153,7 @@ CanvasSidebarRow::CanvasSidebarRow(AppModel& model, const CanvasCard& canvas, co
     setFixedHeight(28);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
-    Tooltip::attach(this, QStringLiteral("Open this canvas · drop objects here to add them"), env.isSnapshot);
+    Tooltip::attach(this, canvasHelp, env.isSnapshot);
     const qint64 id = canvas.id;
     connect(this, &QAbstractButton::clicked, this, [this, id] { model_.part<CanvasModel>().openCanvas(id); });
     TextDrop::accept(
@@ -191,10 +199,13 @@ void CanvasSidebarRow::paintEvent(QPaintEvent*) {
     painter.setPen(active ? theme.ink : theme.muted);
     const QString count = QString::number(canvas_.count);
     const int countWidth = painter.fontMetrics().horizontalAdvance(count) + 8;
+    const QString shown =
+        painter.fontMetrics().elidedText(text(), Qt::ElideMiddle, width() - 36 - countWidth);
     painter.drawText(QRect(26, 0, width() - 36 - countWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 36 - countWidth));
+                     shown);
     painter.setPen(theme.stone);
     painter.drawText(QRect(26, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignRight, count);
+    Tooltip::attach(this, nameAndHelp(text(), canvasHelp, shown != text()), env_.isSnapshot);
 }
 
 } // namespace tessarin

@@ -9,18 +9,24 @@
 
 namespace tessarin {
 
-void paintNameAndCount(QPainter& painter, const QWidget& row, int x, const QString& name,
+bool paintNameAndCount(QPainter& painter, const QWidget& row, int x, const QString& name,
                        const QString& count, bool active, const Theme& theme) {
     const QFont font = Fonts::system(13, active ? QFont::DemiBold : QFont::Normal);
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const int right = row.width() - 10;
     const int countWidth = metrics.horizontalAdvance(count);
+    const QString shown = metrics.elidedText(name, Qt::ElideMiddle, std::max(0, right - x - countWidth - 4));
     painter.setPen(active ? theme.ink : theme.muted);
     painter.drawText(QRect(x, 0, right - x - countWidth - 2, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     metrics.elidedText(name, Qt::ElideRight, std::max(0, right - x - countWidth - 4)));
+                     shown);
     painter.setPen(theme.stone);
     painter.drawText(QRect(x, 0, right - x, row.height()), Qt::AlignVCenter | Qt::AlignRight, count);
+    return shown != name;
+}
+
+QString nameAndHelp(const QString& name, const QString& help, bool shortened) {
+    return shortened ? name + QStringLiteral(" · ") + help : help;
 }
 
 void popUpRowMenu(QMenu* menu, const QPoint& at) {
