@@ -9,6 +9,7 @@
 #include "TessarinCatalog/Objects/CatalogSearch.h"
 #include "TessarinCatalog/Objects/ChartPhotographs.h"
 #include "TessarinCatalog/Objects/IdList.h"
+#include "TessarinCatalog/Objects/PackedTexts.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Chart/Colors.h"
 #include "TessarinCore/Corrections/Straighten.h"
@@ -240,24 +241,29 @@ private:
     std::map<std::pair<int, LightOrPending>, LightOrPending> graded_;
 };
 
-// What a card's light and side still need from the other tables, kept beside the card.
+// What a card's light and side need beside its row until its relations are read.
 struct CardFacts {
     int fileKind = 0;
     std::optional<double> width;
     std::optional<double> height;
     std::optional<double> pxPerMm;
     SqlValue sizeFacts;
-    double side = -1;
 };
 
-// The cards as read, each with its facts at the same position.
+// The cards as read and, for the width and height orders, each one's side at the same position.
 struct ReadCards {
     std::vector<ObjectCard> cards;
-    std::vector<CardFacts> facts;
+    std::vector<double> sides;
+
+    void reserve(size_t count, bool withSides) {
+        cards.reserve(count);
+        if (withSides)
+            sides.reserve(count);
+    }
 
     void reverse() {
         std::reverse(cards.begin(), cards.end());
-        std::reverse(facts.begin(), facts.end());
+        std::reverse(sides.begin(), sides.end());
     }
 
     // Reorders both by a stable sort of the positions.
@@ -266,15 +272,17 @@ struct ReadCards {
         std::iota(order.begin(), order.end(), size_t(0));
         std::stable_sort(order.begin(), order.end(), before);
         std::vector<ObjectCard> sortedCards;
-        std::vector<CardFacts> sortedFacts;
         sortedCards.reserve(order.size());
-        sortedFacts.reserve(order.size());
-        for (size_t i : order) {
+        for (size_t i : order)
             sortedCards.push_back(std::move(cards[i]));
-            sortedFacts.push_back(std::move(facts[i]));
-        }
         cards = std::move(sortedCards);
-        facts = std::move(sortedFacts);
+        if (!sides.empty()) {
+            std::vector<double> sortedSides;
+            sortedSides.reserve(order.size());
+            for (size_t i : order)
+                sortedSides.push_back(sides[i]);
+            sides = std::move(sortedSides);
+        }
     }
 };
 
@@ -302,14 +310,25 @@ struct CardTexts {
     RepeatedText createdAt;
     RepeatedText flag;
     RepeatedText colorLabel;
+    // The file names and thumbnail paths, one of each per card.
+    PackedTexts own;
 };
+
+// A text column read without a copy; a NULL reads as absent.
+std::optional<QByteArrayView> optionalText(const Statement& row, CardColumn column) {
+    const QByteArrayView bytes = row.text(int(column));
+    if (bytes.isNull())
+        return std::nullopt;
+    return bytes;
+}
 
 template <typename E>
 std::optional<E> enumOf(const Statement& row, CardColumn column, RepeatedText& texts,
                         std::optional<E> (*fromString)(const QString&)) {
-    if (row.isNull(int(column)))
+    const std::optional<QByteArrayView> bytes = optionalText(row, column);
+    if (!bytes)
         return std::nullopt;
-    return fromString(texts.of(row.text(int(column))));
+    return fromString(texts.of(*bytes));
 }
 
 std::optional<double> optionalReal(const Statement& row, CardColumn column) {
@@ -318,71 +337,120 @@ std::optional<double> optionalReal(const Statement& row, CardColumn column) {
     return row.real(int(column));
 }
 
-void readCard(const Statement& row, LightGrader& grader, CardTexts& texts, ReadCards& into) {
-    ObjectCard& card = into.cards.emplace_back();
-    CardFacts& read = into.facts.emplace_back();
-    auto integer = [&row](CardColumn column) { return row.integer(int(column)); };
-    card.id = integer(CardColumn::id);
-    card.filename = QString::fromUtf8(row.text(int(CardColumn::filename)));
-    card.rating = int(integer(CardColumn::rating));
-    card.flag = enumOf<Flag>(row, CardColumn::flag, texts.flag, flagFromString);
-    card.colorLabel = enumOf<ColorLabel>(row, CardColumn::colorLabel, texts.colorLabel, colorLabelFromString);
-    card.isMetric = integer(CardColumn::isMetric) != 0;
-    card.isFragment = integer(CardColumn::isFragment) != 0;
-    card.createdAt = texts.createdAt.of(row.text(int(CardColumn::createdAt)));
-    if (!row.isNull(int(CardColumn::fragmentGroup)))
-        card.fragmentGroup = integer(CardColumn::fragmentGroup);
-    card.hasCullingNote = integer(CardColumn::hasCullingNote) != 0;
-    read.fileKind =
-        grader.kindOf(row.text(int(CardColumn::originalPath)), row.text(int(CardColumn::fileFacts)),
-                      row.isNull(int(CardColumn::fileFacts)));
-    read.width = optionalReal(row, CardColumn::width);
-    read.height = optionalReal(row, CardColumn::height);
-    read.pxPerMm = optionalReal(row, CardColumn::pxPerMm);
-    if (!row.isNull(int(CardColumn::thumbPath)))
-        card.thumbPath = QString::fromUtf8(row.text(int(CardColumn::thumbPath)));
-    if (!row.isNull(int(CardColumn::sizeFacts)))
-        read.sizeFacts = at(row, CardColumn::sizeFacts);
-}
+// Reads the statement's rows into cards and completes them from the relation tables, which are walked
+// in id order. Rows that come in ascending id order are completed as they are read, so that no card
+// is visited twice; rows of another order wait, with their facts, for one pass in id order at the end.
+class CardReader {
+public:
+    CardReader(Connection& db, CardQuery::Order order, bool idOrder, ReadCards& into)
+        : db_(db), order_(order), idOrder_(idOrder), into_(into), relations_(db) {}
 
-// Fills in the values held in other tables, the light and, for the width and height orders, the side.
-void complete(ObjectCard& card, CardFacts& read, const CardRelationValues& relations, int fragmentCount,
-              CardQuery::Order order, LightGrader& grader) {
-    card.fragmentCount = fragmentCount;
-    card.viewCount = relations.viewCount;
-    card.noteCount = relations.noteCount;
-    card.originalAvailable = relations.available;
-    const std::optional<double> full = fullSize(read.pxPerMm, read.width, read.height, relations.turn);
-    card.light = grader.light(read.fileKind, full);
-    if (order == CardQuery::Order::width || order == CardQuery::Order::height)
-        read.side = sideMm(extracted(read.sizeFacts, 4), read.pxPerMm, order == CardQuery::Order::width);
-}
-
-// Completes every card from the relation tables, walking the cards in id order beside the tables.
-void completeAll(Connection& db, ReadCards& read, CardQuery::Order order, LightGrader& grader) {
-    std::vector<ObjectCard>& cards = read.cards;
-    std::vector<qint64> groups;
-    for (const ObjectCard& card : cards)
+    void read(const Statement& row) {
+        ObjectCard& card = into_.cards.emplace_back();
+        CardFacts facts = readCard(row, card);
         if (card.fragmentGroup)
-            groups.push_back(*card.fragmentGroup);
-    const std::vector<std::pair<qint64, int>> counts = fragmentCounts(db, std::move(groups));
-    auto countOf = [&counts](const std::optional<qint64>& group) {
-        if (!group)
-            return 0;
-        const auto found = std::lower_bound(counts.begin(), counts.end(), std::pair(*group, 0));
-        return found != counts.end() && found->first == *group ? found->second : 0;
-    };
+            inGroups_.push_back(into_.cards.size() - 1);
+        if (idOrder_)
+            complete(card, facts);
+        else
+            waiting_.push_back(std::move(facts));
+    }
 
-    std::vector<size_t> byId(cards.size());
-    std::iota(byId.begin(), byId.end(), size_t(0));
-    auto idBefore = [&cards](size_t a, size_t b) { return cards[a].id < cards[b].id; };
-    if (!std::is_sorted(byId.begin(), byId.end(), idBefore))
-        std::sort(byId.begin(), byId.end(), idBefore);
-    CardRelations relations(db);
-    for (size_t i : byId)
-        complete(cards[i], read.facts[i], relations.of(cards[i].id), countOf(cards[i].fragmentGroup), order,
-                 grader);
-}
+    // Completes the cards still waiting, in id order, and gives every card its fragment count.
+    void finish() {
+        std::vector<ObjectCard>& cards = into_.cards;
+        if (!idOrder_) {
+            std::vector<size_t> byId(cards.size());
+            std::iota(byId.begin(), byId.end(), size_t(0));
+            std::sort(byId.begin(), byId.end(),
+                      [&cards](size_t a, size_t b) { return cards[a].id < cards[b].id; });
+            if (wantsSides())
+                into_.sides.resize(cards.size());
+            for (size_t i : byId)
+                completeAt(i, waiting_[i]);
+        }
+        std::vector<qint64> groups;
+        groups.reserve(inGroups_.size());
+        for (size_t i : inGroups_)
+            groups.push_back(*cards[i].fragmentGroup);
+        const std::vector<std::pair<qint64, int>> counts = fragmentCounts(db_, std::move(groups));
+        for (size_t i : inGroups_) {
+            const qint64 group = *cards[i].fragmentGroup;
+            const auto found = std::lower_bound(counts.begin(), counts.end(), std::pair(group, 0));
+            if (found != counts.end() && found->first == group)
+                cards[i].fragmentCount = found->second;
+        }
+    }
+
+private:
+    bool wantsSides() const {
+        return order_ == CardQuery::Order::width || order_ == CardQuery::Order::height;
+    }
+
+    CardFacts readCard(const Statement& row, ObjectCard& card) {
+        auto integer = [&row](CardColumn column) { return row.integer(int(column)); };
+        card.id = integer(CardColumn::id);
+        card.filename = texts_.own.text(row.text(int(CardColumn::filename)));
+        card.rating = int(integer(CardColumn::rating));
+        card.flag = enumOf<Flag>(row, CardColumn::flag, texts_.flag, flagFromString);
+        card.colorLabel =
+            enumOf<ColorLabel>(row, CardColumn::colorLabel, texts_.colorLabel, colorLabelFromString);
+        card.isMetric = integer(CardColumn::isMetric) != 0;
+        card.isFragment = integer(CardColumn::isFragment) != 0;
+        card.createdAt = texts_.createdAt.of(row.text(int(CardColumn::createdAt)));
+        if (!row.isNull(int(CardColumn::fragmentGroup)))
+            card.fragmentGroup = integer(CardColumn::fragmentGroup);
+        card.hasCullingNote = integer(CardColumn::hasCullingNote) != 0;
+        if (const std::optional<QByteArrayView> thumb = optionalText(row, CardColumn::thumbPath))
+            card.thumbPath = texts_.own.text(*thumb);
+        CardFacts facts;
+        const std::optional<QByteArrayView> fileFacts = optionalText(row, CardColumn::fileFacts);
+        facts.fileKind = grader_.kindOf(row.text(int(CardColumn::originalPath)),
+                                        fileFacts.value_or(QByteArrayView()), !fileFacts);
+        facts.width = optionalReal(row, CardColumn::width);
+        facts.height = optionalReal(row, CardColumn::height);
+        facts.pxPerMm = optionalReal(row, CardColumn::pxPerMm);
+        if (wantsSides() && !row.isNull(int(CardColumn::sizeFacts)))
+            facts.sizeFacts = at(row, CardColumn::sizeFacts);
+        return facts;
+    }
+
+    // Fills in the values held in other tables, the light and, for the width and height orders, the side.
+    void complete(ObjectCard& card, const CardFacts& facts) {
+        const double side = fill(card, facts);
+        if (wantsSides())
+            into_.sides.push_back(side);
+    }
+
+    void completeAt(size_t i, const CardFacts& facts) {
+        const double side = fill(into_.cards[i], facts);
+        if (wantsSides())
+            into_.sides[i] = side;
+    }
+
+    double fill(ObjectCard& card, const CardFacts& facts) {
+        const CardRelationValues values = relations_.of(card.id);
+        card.viewCount = values.viewCount;
+        card.noteCount = values.noteCount;
+        card.originalAvailable = values.available;
+        const std::optional<double> full = fullSize(facts.pxPerMm, facts.width, facts.height, values.turn);
+        card.light = grader_.light(facts.fileKind, full);
+        if (!wantsSides())
+            return -1;
+        return sideMm(extracted(facts.sizeFacts, 4), facts.pxPerMm, order_ == CardQuery::Order::width);
+    }
+
+    Connection& db_;
+    CardQuery::Order order_;
+    bool idOrder_;
+    ReadCards& into_;
+    LightGrader grader_;
+    CardTexts texts_;
+    CardRelations relations_;
+    std::vector<CardFacts> waiting_;
+    // The positions of the cards in a fragment group.
+    std::vector<size_t> inGroups_;
+};
 
 bool orderedByDate(CardQuery::Order order) {
     using O = CardQuery::Order;
@@ -407,6 +475,10 @@ void orderByDate(ReadCards& read, bool oldestFirst) {
     });
 }
 
+qint64 largestId(Connection& db) {
+    return db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt();
+}
+
 // The ids matching the full-text query.
 SortedIds matchedIds(Connection& db, const QString& match) {
     std::vector<qint64> ids;
@@ -423,8 +495,7 @@ SortedIds matchedIds(Connection& db, const QString& match) {
 constexpr qint64 rowsPerSeek = 8;
 
 bool walksPast(Connection& db, const SortedIds& matches) {
-    const qint64 rows = db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt();
-    return qint64(matches.size()) * rowsPerSeek >= rows;
+    return qint64(matches.size()) * rowsPerSeek >= largestId(db);
 }
 
 // The search's term of the WHERE, its one placeholder first among the statement's: the full-text
@@ -531,42 +602,35 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
     const bool unfiltered = !query.isFiltered() && !query.folderID && !query.placeID && !among && !limit;
     ReadCards read = catalog.writer().read([&](Connection& db) {
         ReadCards result;
+        std::optional<SortedIds> matches;
+        if (match)
+            matches = matchedIds(db, *match);
         if (unfiltered) {
             // Ids only grow, so the largest bounds the count; pages never filled are never touched.
-            const size_t bound = size_t(
-                std::max<qint64>(db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt(), 0));
-            result.cards.reserve(bound);
-            result.facts.reserve(bound);
+            result.reserve(size_t(std::max<qint64>(largestId(db), 0)), sortsInMemory);
+        } else if (matches) {
+            result.reserve(matches->size(), sortsInMemory);
         }
-        LightGrader grader;
-        {
-            CardTexts texts;
-            std::optional<SortedIds> matches;
-            if (match) {
-                matches = matchedIds(db, *match);
-                result.cards.reserve(matches->size());
-                result.facts.reserve(matches->size());
-            }
-            const bool seeksMatches = matches && !walksPast(db, *matches);
-            CachedStatement statement = db.prepareCached(columns + searchTerm(match, seeksMatches) + sql);
-            SqlArgs allArgs;
-            if (match)
-                allArgs.push_back(seeksMatches ? SqlValue(*match) : SqlValue());
-            allArgs.insert(allArgs.end(), args.begin(), args.end());
-            statement->bind(allArgs);
-            if (matches && !seeksMatches)
-                statement->bindSortedIds(1, *matches);
-            while (statement->step())
-                readCard(*statement, grader, texts, result);
-        }
-        completeAll(db, result, query.order, grader);
+        const bool seeksMatches = matches && !walksPast(db, *matches);
+        CachedStatement statement = db.prepareCached(columns + searchTerm(match, seeksMatches) + sql);
+        SqlArgs allArgs;
+        if (match)
+            allArgs.push_back(seeksMatches ? SqlValue(*match) : SqlValue());
+        allArgs.insert(allArgs.end(), args.begin(), args.end());
+        statement->bind(allArgs);
+        if (matches && !seeksMatches)
+            statement->bindSortedIds(1, *matches);
+        CardReader reader(db, query.order, datesInMemory, result);
+        while (statement->step())
+            reader.read(*statement);
+        reader.finish();
         return result;
     });
 
     if (datesInMemory)
         orderByDate(read, query.order == CardQuery::Order::oldest);
     if (sortsInMemory)
-        read.stableSort([&facts = read.facts](size_t a, size_t b) { return facts[a].side > facts[b].side; });
+        read.stableSort([&sides = read.sides](size_t a, size_t b) { return sides[a] > sides[b]; });
 
     std::vector<ObjectCard> result = std::move(read.cards);
     if (query.colorQuery) {
