@@ -13,6 +13,7 @@
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Chart/Colors.h"
 #include "TessarinCore/Corrections/Straighten.h"
+#include "TessarinCore/Picture/LargeBuffers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -255,8 +256,11 @@ struct ReadCards {
     std::vector<ObjectCard> cards;
     std::vector<double> sides;
 
+    // A grid of a large library is hundreds of megabytes written once, so it is asked for in huge pages
+    // rather than faulted in page by page.
     void reserve(size_t count, bool withSides) {
         cards.reserve(count);
+        adviseHugePages(cards.data(), count * sizeof(ObjectCard));
         if (withSides)
             sides.reserve(count);
     }
