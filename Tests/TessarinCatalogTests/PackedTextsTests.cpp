@@ -8,8 +8,8 @@ using namespace tessarin;
 
 namespace {
 
-// Bytes that QString::fromUtf8 decodes in its own ways: a leading byte order mark is kept, a bad or
-// cut sequence becomes replacement characters.
+// Bytes that QString::fromUtf8 decodes in its own ways: a leading byte order mark is dropped, a bad
+// or cut sequence becomes replacement characters.
 const std::vector<QByteArray> awkwardTexts = {
     "IMG_0001.NEF",
     "",

@@ -38,14 +38,9 @@ namespace {
 enum class CardColumn {
     id,
     filename,
-    rating,
-    flag,
-    colorLabel,
-    isMetric,
-    isFragment,
+    marks,
     createdAt,
     fragmentGroup,
-    hasCullingNote,
     originalPath,
     fileFacts,
     width,
@@ -55,8 +50,25 @@ enum class CardColumn {
     sizeFacts,
 };
 
-const char* const cardColumns = R"(SELECT o.id, o.filename, o.rating, o.flag, o.color_label, o.is_metric,
-  o.is_fragment, o.created_at, o.fragment_group, o.note IS NOT NULL AND o.note <> '', o.original_path,
+// The card's small marks in one integer (CardMark), so that a row costs one column for them instead
+// of six, and the read index keeps at most the 13 fields whose keys SQLite compares by its fast path
+// (a search seeks it once per match). Flags and labels count from 1 in their enumerations' order.
+enum class CardMark {
+    rating = 0,
+    flag = 3,
+    colorLabel = 5,
+    isMetric = 8,
+    isFragment = 9,
+    hasCullingNote = 10
+};
+
+const char* const cardColumns = R"(SELECT o.id, o.filename,
+  (o.rating + 8 * (CASE o.flag WHEN 'pick' THEN 1 WHEN 'reject' THEN 2 ELSE 0 END)
+    + 32 * (CASE o.color_label WHEN 'red' THEN 1 WHEN 'yellow' THEN 2 WHEN 'green' THEN 3 WHEN 'blue' THEN 4
+      ELSE 0 END)
+    + 256 * (CAST(o.is_metric AS INTEGER) <> 0) + 512 * (CAST(o.is_fragment AS INTEGER) <> 0)
+    + 1024 * (o.note IS NOT NULL AND o.note <> '')),
+  o.created_at, o.fragment_group, o.original_path,
   CASE WHEN json_valid(o.exif_json)
     THEN json_extract(o.exif_json, '$._depth', '$._space', '$.ProfileDescription') END,
   o.width, o.height, o.card_thumb_path, o.card_px_per_mm, %1
@@ -64,7 +76,18 @@ FROM objects o%2 WHERE o.deleted_at IS NULL AND o.view_of IS NULL)";
 
 // A read of many cards names the read index that holds the columns above, so that it reads neither
 // the table's rows nor their JSON; its expressions are written above exactly as indexed.
-const char* const byCardFacts = " INDEXED BY idx_objects_cards";
+const char* const byCardFacts = " INDEXED BY idx_objects_grid_cards";
+
+int markOf(qint64 marks, CardMark mark, int bits) {
+    return int((marks >> int(mark)) & ((1 << bits) - 1));
+}
+
+template <typename E> std::optional<E> enumMark(qint64 marks, CardMark mark, int bits) {
+    const int value = markOf(marks, mark, bits);
+    if (value == 0)
+        return std::nullopt;
+    return E(value - 1);
+}
 
 // The file facts, in the order extracted.
 enum class FileFact { depth, space, profile };
@@ -290,9 +313,8 @@ struct ReadCards {
     }
 };
 
-// A column whose text mostly repeats from row to row: the cards of one import share their date, and
-// flags and labels are a few words. A text equal to the last one read shares that one's string (a
-// reference count) instead of allocating its own.
+// A column whose text mostly repeats from row to row: the cards of one import share their date. A text equal
+// to the last one read shares that one's string (a reference count) instead of allocating its own.
 class RepeatedText {
 public:
     const QString& of(QByteArrayView bytes) {
@@ -312,8 +334,6 @@ private:
 
 struct CardTexts {
     RepeatedText createdAt;
-    RepeatedText flag;
-    RepeatedText colorLabel;
     // The file names and thumbnail paths, one of each per card.
     PackedTexts own;
 };
@@ -324,15 +344,6 @@ std::optional<QByteArrayView> optionalText(const Statement& row, CardColumn colu
     if (bytes.isNull())
         return std::nullopt;
     return bytes;
-}
-
-template <typename E>
-std::optional<E> enumOf(const Statement& row, CardColumn column, RepeatedText& texts,
-                        std::optional<E> (*fromString)(const QString&)) {
-    const std::optional<QByteArrayView> bytes = optionalText(row, column);
-    if (!bytes)
-        return std::nullopt;
-    return fromString(texts.of(*bytes));
 }
 
 std::optional<double> optionalReal(const Statement& row, CardColumn column) {
@@ -395,16 +406,16 @@ private:
         auto integer = [&row](CardColumn column) { return row.integer(int(column)); };
         card.id = integer(CardColumn::id);
         card.filename = texts_.own.text(row.text(int(CardColumn::filename)));
-        card.rating = int(integer(CardColumn::rating));
-        card.flag = enumOf<Flag>(row, CardColumn::flag, texts_.flag, flagFromString);
-        card.colorLabel =
-            enumOf<ColorLabel>(row, CardColumn::colorLabel, texts_.colorLabel, colorLabelFromString);
-        card.isMetric = integer(CardColumn::isMetric) != 0;
-        card.isFragment = integer(CardColumn::isFragment) != 0;
+        const qint64 marks = integer(CardColumn::marks);
+        card.rating = markOf(marks, CardMark::rating, 3);
+        card.flag = enumMark<Flag>(marks, CardMark::flag, 2);
+        card.colorLabel = enumMark<ColorLabel>(marks, CardMark::colorLabel, 3);
+        card.isMetric = markOf(marks, CardMark::isMetric, 1) != 0;
+        card.isFragment = markOf(marks, CardMark::isFragment, 1) != 0;
+        card.hasCullingNote = markOf(marks, CardMark::hasCullingNote, 1) != 0;
         card.createdAt = texts_.createdAt.of(row.text(int(CardColumn::createdAt)));
         if (!row.isNull(int(CardColumn::fragmentGroup)))
             card.fragmentGroup = integer(CardColumn::fragmentGroup);
-        card.hasCullingNote = integer(CardColumn::hasCullingNote) != 0;
         if (const std::optional<QByteArrayView> thumb = optionalText(row, CardColumn::thumbPath))
             card.thumbPath = texts_.own.text(*thumb);
         CardFacts facts;

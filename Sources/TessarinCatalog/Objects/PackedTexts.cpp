@@ -51,10 +51,9 @@ QString PackedTexts::text(QByteArrayView utf8) {
     if (isAscii(utf8)) {
         end = std::copy(utf8.begin(), utf8.end(), start);
     } else {
-        // The decoder keeps a leading byte order mark and ends a cut sequence with a replacement
-        // character, as QString::fromUtf8 does.
-        QStringDecoder decoder(QStringDecoder::Utf8,
-                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        // Stateless, the decoder ends a cut sequence with a replacement character and drops a leading
+        // byte order mark, as QString::fromUtf8 does.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         end = reinterpret_cast<char16_t*>(decoder.appendToBuffer(reinterpret_cast<QChar*>(start), utf8));
     }
     *end = u'\0';
