@@ -1,6 +1,5 @@
 #include "TessarinCatalog/Database/Statement.h"
 
-#include "TessarinCatalog/Database/SortedIds.h"
 #include "TessarinCatalog/Database/SqliteError.h"
 
 #include <sqlite3.h>
@@ -74,13 +73,6 @@ void Statement::bind(const SqlArgs& args) {
         if (rc != SQLITE_OK)
             fail(rc);
     }
-}
-
-void Statement::bindSortedIds(int index, const SortedIds& set) {
-    const int rc =
-        sqlite3_bind_pointer(stmt_, index, const_cast<SortedIds*>(&set), sortedIdsPointerType, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc);
 }
 
 bool Statement::step() {

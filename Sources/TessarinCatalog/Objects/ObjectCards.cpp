@@ -2,7 +2,6 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Database/SortedIds.h"
 #include "TessarinCatalog/Database/StatementCache.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Objects/CardRelations.h"
@@ -72,11 +71,13 @@ const char* const cardColumns = R"(SELECT o.id, o.filename,
   CASE WHEN json_valid(o.exif_json)
     THEN json_extract(o.exif_json, '$._depth', '$._space', '$.ProfileDescription') END,
   o.width, o.height, o.card_thumb_path, o.card_px_per_mm, %1
-FROM objects o%2 WHERE o.deleted_at IS NULL AND o.view_of IS NULL)";
+FROM %2 WHERE o.deleted_at IS NULL AND o.view_of IS NULL)";
 
 // A read of many cards names the read index that holds the columns above, so that it reads neither
 // the table's rows nor their JSON; its expressions are written above exactly as indexed.
-const char* const byCardFacts = " INDEXED BY idx_objects_grid_cards";
+const char* const byCardFacts = "objects o INDEXED BY idx_objects_grid_cards";
+const char* const searchFirst =
+    "objects_fts JOIN objects o INDEXED BY idx_objects_grid_cards ON o.id = objects_fts.rowid";
 
 int markOf(qint64 marks, CardMark mark, int bits) {
     return int((marks >> int(mark)) & ((1 << bits) - 1));
@@ -281,11 +282,16 @@ struct ReadCards {
 
     // A grid of a large library is hundreds of megabytes written once, so it is asked for in huge pages
     // rather than faulted in page by page.
-    void reserve(size_t count, bool withSides) {
+    void reserve(size_t count) {
         cards.reserve(count);
         adviseHugePages(cards.data(), count * sizeof(ObjectCard));
-        if (withSides)
-            sides.reserve(count);
+    }
+
+    // A new card at the end; the list doubles when full, each time reserved as above.
+    ObjectCard& add() {
+        if (cards.size() == cards.capacity())
+            reserve(std::max<size_t>(256, cards.capacity() * 2));
+        return cards.emplace_back();
     }
 
     void reverse() {
@@ -361,7 +367,7 @@ public:
         : db_(db), order_(order), idOrder_(idOrder), into_(into), relations_(db) {}
 
     void read(const Statement& row) {
-        ObjectCard& card = into_.cards.emplace_back();
+        ObjectCard& card = into_.add();
         CardFacts facts = readCard(row, card);
         if (card.fragmentGroup)
             inGroups_.push_back(into_.cards.size() - 1);
@@ -494,33 +500,16 @@ qint64 largestId(Connection& db) {
     return db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt();
 }
 
-// The ids matching the full-text query.
-SortedIds matchedIds(Connection& db, const QString& match) {
-    std::vector<qint64> ids;
-    CachedStatement statement =
-        db.prepareCached(QStringLiteral("SELECT rowid FROM objects_fts WHERE objects_fts MATCH ?"));
-    statement->bind({match});
-    while (statement->step())
-        ids.push_back(statement->integer(0));
-    return SortedIds(std::move(ids));
-}
-
-// Whether the card read tests every row against the matches rather than seeking each match: a seek
-// costs about as much as stepping past this many rows, so many matches are found cheaper by the walk.
-constexpr qint64 rowsPerSeek = 8;
-
-bool walksPast(Connection& db, const SortedIds& matches) {
-    return qint64(matches.size()) * rowsPerSeek >= largestId(db);
-}
-
-// The search's term of the WHERE, its one placeholder first among the statement's: the full-text
-// match seeked per hit, or the matched ids tested on each row walked.
-QString searchTerm(const std::optional<QString>& match, bool seeksMatches) {
+// The search's term of the WHERE, its one placeholder first among the statement's. Read in id order,
+// the matches lead the read (searchFirst): the full-text index gives them in rowid order and each is
+// sought once in the card index, with no list of them built in between. Read in another order, the
+// cards are tested against the matches.
+QString searchTerm(const std::optional<QString>& match, bool leadsRead) {
     if (!match)
         return {};
-    return seeksMatches
-               ? QStringLiteral(" AND o.id IN (SELECT rowid FROM objects_fts WHERE objects_fts MATCH ?)")
-               : QStringLiteral(" AND id_among(o.id, ?)");
+    return leadsRead
+               ? QStringLiteral(" AND objects_fts MATCH ?")
+               : QStringLiteral(" AND o.id IN (SELECT rowid FROM objects_fts WHERE objects_fts MATCH ?)");
 }
 
 // The live objects in every place the level query names and below; empty when none matches.
@@ -604,37 +593,33 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
     // Without a limit, the date orders read the table in its own order and sort in memory: walking
     // the date index visits the rows out of their stored order, which costs more than the sort.
     const bool datesInMemory = !limitsInSql && orderedByDate(query.order);
-    sql += " ORDER BY " + (datesInMemory ? QStringLiteral("o.id") : orderClause(query.order));
+    const bool searchLeads = match && datesInMemory;
+    const QString idOrder = searchLeads ? QStringLiteral("objects_fts.rowid") : QStringLiteral("o.id");
+    sql += " ORDER BY " + (datesInMemory ? idOrder : orderClause(query.order));
     if (limitsInSql) {
         sql += " LIMIT ?";
         args.push_back(rowLimit);
     }
     // A limited read walks the order's own index for its first rows instead.
-    const QString columns = QString::fromLatin1(cardColumns)
-                                .arg(QLatin1String(sortsInMemory ? sizeFacts : "NULL"),
-                                     QLatin1String(limitsInSql ? "" : byCardFacts));
+    const char* const source = searchLeads ? searchFirst : limitsInSql ? "objects o" : byCardFacts;
+    const QString columns =
+        QString::fromLatin1(cardColumns)
+            .arg(QLatin1String(sortsInMemory ? sizeFacts : "NULL"), QLatin1String(source));
 
     const bool unfiltered = !query.isFiltered() && !query.folderID && !query.placeID && !among && !limit;
     ReadCards read = catalog.writer().read([&](Connection& db) {
         ReadCards result;
-        std::optional<SortedIds> matches;
-        if (match)
-            matches = matchedIds(db, *match);
         if (unfiltered) {
             // Ids only grow, so the largest bounds the count; pages never filled are never touched.
-            result.reserve(size_t(std::max<qint64>(largestId(db), 0)), sortsInMemory);
-        } else if (matches) {
-            result.reserve(matches->size(), sortsInMemory);
+            const qint64 largestId = db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt();
+            result.reserve(size_t(std::max<qint64>(largestId, 0)));
         }
-        const bool seeksMatches = matches && !walksPast(db, *matches);
-        CachedStatement statement = db.prepareCached(columns + searchTerm(match, seeksMatches) + sql);
+        CachedStatement statement = db.prepareCached(columns + searchTerm(match, searchLeads) + sql);
         SqlArgs allArgs;
         if (match)
-            allArgs.push_back(seeksMatches ? SqlValue(*match) : SqlValue());
+            allArgs.push_back(*match);
         allArgs.insert(allArgs.end(), args.begin(), args.end());
         statement->bind(allArgs);
-        if (matches && !seeksMatches)
-            statement->bindSortedIds(1, *matches);
         CardReader reader(db, query.order, datesInMemory, result);
         while (statement->step())
             reader.read(*statement);
