@@ -203,11 +203,11 @@ public:
     // The kind of file from its path's extension and its extracted file facts, read from the row's
     // bytes so that rows of a kind already seen cost no copy.
     int kindOf(QByteArrayView path, QByteArrayView facts, bool factsNull) {
-        const QByteArrayView extension = extensionOf(path);
-        if (last_ >= 0 && extension == QByteArrayView(kinds_[size_t(last_)].extension) &&
-            facts == QByteArrayView(kinds_[size_t(last_)].facts) &&
-            factsNull == kinds_[size_t(last_)].factsNull)
+        if (last_ >= 0 && facts == QByteArrayView(kinds_[size_t(last_)].facts) &&
+            factsNull == kinds_[size_t(last_)].factsNull &&
+            hasExtension(path, kinds_[size_t(last_)].extension))
             return last_;
+        const QByteArrayView extension = extensionOf(path);
         std::string key(extension.data(), size_t(extension.size()));
         key.push_back(factsNull ? '\0' : '\1');
         key.append(facts.data(), size_t(facts.size()));
@@ -239,6 +239,14 @@ private:
         std::optional<QString> space;
         std::optional<QString> profile;
     };
+
+    // Whether extensionOf(path) is this extension, which holds neither a dot nor a slash: looked up
+    // from the end, without searching the path.
+    static bool hasExtension(QByteArrayView path, QByteArrayView extension) {
+        const qsizetype dot = path.size() - extension.size() - 1;
+        return !extension.isEmpty() && dot >= 1 && path[dot] == '.' && path[dot - 1] != '/' &&
+               path.endsWith(extension);
+    }
 
     static QByteArrayView extensionOf(QByteArrayView path) {
         const qsizetype nameStart = path.lastIndexOf('/') + 1;
