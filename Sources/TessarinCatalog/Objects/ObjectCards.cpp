@@ -565,8 +565,7 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
         QStringLiteral("(SELECT source_object_id FROM reference_cards WHERE source_object_id IS NOT NULL)");
     if (query.referenceCards)
         sql += " AND o.id IN " + referenceCardPhotos;
-    else if (!query.folderID)
-        sql += " AND o.id NOT IN " + chartOnlyPhotographs();
+    const bool leavesChartsOut = !query.referenceCards && !query.folderID;
 
     using FF = CardQuery::FlagFilter;
     switch (query.flags) {
@@ -622,7 +621,12 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
             const qint64 largestId = db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt();
             result.reserve(size_t(std::max<qint64>(largestId, 0)));
         }
-        CachedStatement statement = db.prepareCached(columns + searchTerm(match, searchLeads) + sql);
+        // Most libraries hold no photograph of a chart alone: then no row pays for the test.
+        const bool chartsApart =
+            leavesChartsOut && db.fetchValue("SELECT EXISTS " + chartOnlyPhotographs()).toInt() != 0;
+        const QString chartTerm = chartsApart ? " AND o.id NOT IN " + chartOnlyPhotographs() : QString();
+        CachedStatement statement =
+            db.prepareCached(columns + searchTerm(match, searchLeads) + chartTerm + sql);
         SqlArgs allArgs;
         if (match)
             allArgs.push_back(*match);
