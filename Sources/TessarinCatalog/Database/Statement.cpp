@@ -128,8 +128,11 @@ double Statement::real(int column) const {
 }
 
 QByteArrayView Statement::text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
+    // One look-up of the column for both its text and its length; the value is used at once, on the
+    // statement's own thread.
+    sqlite3_value* value = sqlite3_column_value(stmt_, column);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return QByteArrayView(text, sqlite3_value_bytes(value));
 }
 
 void Statement::reset() {

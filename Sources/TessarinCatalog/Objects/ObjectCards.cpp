@@ -277,8 +277,9 @@ private:
 // What a card's light and side need beside its row until its relations are read.
 struct CardFacts {
     int fileKind = 0;
-    std::optional<double> width;
-    std::optional<double> height;
+    // A missing side reads as 0, which fullSize takes as unknown, as it does any side of 0 or less.
+    double width = 0;
+    double height = 0;
     std::optional<double> pxPerMm;
     SqlValue sizeFacts;
 };
@@ -436,8 +437,8 @@ private:
         const std::optional<QByteArrayView> fileFacts = optionalText(row, CardColumn::fileFacts);
         facts.fileKind = grader_.kindOf(row.text(int(CardColumn::originalPath)),
                                         fileFacts.value_or(QByteArrayView()), !fileFacts);
-        facts.width = optionalReal(row, CardColumn::width);
-        facts.height = optionalReal(row, CardColumn::height);
+        facts.width = row.real(int(CardColumn::width));
+        facts.height = row.real(int(CardColumn::height));
         facts.pxPerMm = optionalReal(row, CardColumn::pxPerMm);
         if (wantsSides() && !row.isNull(int(CardColumn::sizeFacts)))
             facts.sizeFacts = at(row, CardColumn::sizeFacts);
