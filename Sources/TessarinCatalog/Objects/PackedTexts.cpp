@@ -19,10 +19,6 @@ void release(QArrayData* block) {
         Block::deallocate(block);
 }
 
-bool isAscii(QByteArrayView bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-}
-
 } // namespace
 
 PackedTexts::~PackedTexts() {
@@ -47,10 +43,14 @@ QString PackedTexts::text(QByteArrayView utf8) {
     if (utf8.isEmpty() || utf8.size() >= largestBlock)
         return QString::fromUtf8(utf8);
     char16_t* const start = room(utf8.size());
+    // Widened byte by byte while noting any byte outside ASCII, in one pass the compiler vectorises.
     char16_t* end = start;
-    if (isAscii(utf8)) {
-        end = std::copy(utf8.begin(), utf8.end(), start);
-    } else {
+    uchar seen = 0;
+    for (const char c : utf8) {
+        seen |= uchar(c);
+        *end++ = char16_t(uchar(c));
+    }
+    if (seen >= 0x80) {
         // Stateless, the decoder ends a cut sequence with a replacement character and drops a leading
         // byte order mark, as QString::fromUtf8 does.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
