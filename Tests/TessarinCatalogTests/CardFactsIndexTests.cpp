@@ -134,3 +134,50 @@ TEST_F(CardFactsIndexTest, EachCardKeepsItsOwnDateFlagAndLabelWhereRowsRepeatThe
         }
     }
 }
+
+// The small marks travel together in one value: each must come back alone, whatever its neighbours
+// hold, from the grid's read and from a limited read of the table's rows.
+TEST_F(CardFactsIndexTest, EachCardKeepsItsMarksWhateverItsNeighbourMarksHold) {
+    struct Marks {
+        qint64 id;
+        int rating;
+        std::optional<Flag> flag;
+        std::optional<ColorLabel> label;
+        bool metric;
+        bool fragment;
+        QString note;
+    };
+    const std::vector<Marks> rows{
+        {1, 5, Flag::reject, ColorLabel::blue, true, true, "check glaze"},
+        {24999, 0, std::nullopt, std::nullopt, false, false, ""},
+        {25000, 5, std::nullopt, ColorLabel::blue, false, true, ""},
+        {25001, 0, Flag::reject, std::nullopt, true, false, "chip"},
+        {25002, 4, Flag::pick, ColorLabel::green, false, false, "crack"},
+        {50001, 1, Flag::reject, ColorLabel::red, true, true, ""},
+        {75000, 3, std::nullopt, ColorLabel::yellow, true, false, ""},
+    };
+    for (const Marks& row : rows) {
+        setColumn(row.id, "rating", row.rating);
+        setColumn(row.id, "flag", row.flag ? SqlValue(toString(*row.flag)) : SqlValue());
+        setColumn(row.id, "color_label", row.label ? SqlValue(toString(*row.label)) : SqlValue());
+        setColumn(row.id, "is_metric", row.metric ? 1 : 0);
+        setColumn(row.id, "is_fragment", row.fragment ? 1 : 0);
+        setColumn(row.id, "note", row.note.isEmpty() ? SqlValue() : SqlValue(row.note));
+    }
+    setColumn(24999, "note", QStringLiteral(""));
+    for (const std::optional<int> limit : {std::optional<int>(), std::optional<int>(100)}) {
+        const std::vector<ObjectCard> all = cards(*catalog, CardQuery(), std::nullopt, limit);
+        for (const Marks& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.id << (limit ? " limited" : ""));
+            const auto card =
+                std::find_if(all.begin(), all.end(), [&row](const ObjectCard& c) { return c.id == row.id; });
+            ASSERT_NE(card, all.end());
+            EXPECT_EQ(card->rating, row.rating);
+            EXPECT_EQ(card->flag, row.flag);
+            EXPECT_EQ(card->colorLabel, row.label);
+            EXPECT_EQ(card->isMetric, row.metric);
+            EXPECT_EQ(card->isFragment, row.fragment);
+            EXPECT_EQ(card->hasCullingNote, !row.note.isEmpty());
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Objects/ObjectCards.h"
 
 #include <QStringList>
+#include <set>
 
 using namespace tessarin;
 
@@ -165,6 +166,36 @@ TEST_F(CardQueryTest, LightGradesTheOriginalFromWhatImportStored) {
     EXPECT_EQ(cardLight("/x/a.TIF", QString("float"), std::nullopt, QString("Adobe RGB (1998)"), 20.0),
               LightOrPending::amber)
         << "float grades as 8 bits";
+}
+
+// Rows in a row share the grading of their kind of file; a path that only looks like the last one's
+// kind from its end must still be graded by its own extension.
+class CardLightTest : public ObjectCatalogTest {};
+
+TEST_F(CardLightTest, EachOriginalIsGradedByItsOwnExtensionWhateverTheRowBefore) {
+    const std::vector<QString> paths{"/p/a.tif", "/p/.tif",     "/p/b.tif",   "/p/b.jpg", "/p/tif",
+                                     "/p/x.tif", "/p/y.d/.tif", "c.tif",      "/p/d.TIF", "/p/e.tif.jpg",
+                                     ".tif",     "/p/f.tif/",   "/p/g.t.tif", "/p/h.tif"};
+    std::map<qint64, QString> pathOf;
+    for (const QString& path : paths) {
+        const qint64 id =
+            addObject(QStringLiteral("file-%1").arg(pathOf.size()), "2024-01-01 00:00:00", path);
+        setColumn(id, "exif_json",
+                  R"J({"_depth":"ushort","_space":"rgb16","ProfileDescription":"Adobe RGB (1998)"})J");
+        setColumn(id, "width", 1000);
+        setColumn(id, "height", 800);
+        calibrate(id, 12);
+        pathOf[id] = path;
+    }
+    std::set<LightOrPending> seen;
+    for (const ObjectCard& card : cards(*catalog, CardQuery())) {
+        const QString& path = pathOf.at(card.id);
+        const LightOrPending expected =
+            cardLight(path, QString("ushort"), QString("rgb16"), QString("Adobe RGB (1998)"), 12.0);
+        EXPECT_EQ(card.light, expected) << path.toStdString();
+        seen.insert(expected);
+    }
+    EXPECT_GT(seen.size(), 1u) << "the paths must grade differently";
 }
 
 TEST_F(CardQueryTest, WidthOrderPutsUncalibratedObjectsLastAndLimitsAfterSorting) {

@@ -1,6 +1,5 @@
 #include "TessarinCatalog/Database/Database.h"
 
-#include "TessarinCatalog/Database/SortedIds.h"
 #include "TessarinCatalog/Database/SqliteError.h"
 #include "TessarinCatalog/Database/StatementCache.h"
 
@@ -58,7 +57,6 @@ sqlite3* openConnection(const QString& path, int flags) {
         throwOpenError(db, rc, path);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyWaitMs);
-    registerIdAmong(db);
     return db;
 }
 

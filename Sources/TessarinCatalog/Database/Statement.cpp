@@ -1,6 +1,5 @@
 #include "TessarinCatalog/Database/Statement.h"
 
-#include "TessarinCatalog/Database/SortedIds.h"
 #include "TessarinCatalog/Database/SqliteError.h"
 
 #include <sqlite3.h>
@@ -76,13 +75,6 @@ void Statement::bind(const SqlArgs& args) {
     }
 }
 
-void Statement::bindSortedIds(int index, const SortedIds& set) {
-    const int rc =
-        sqlite3_bind_pointer(stmt_, index, const_cast<SortedIds*>(&set), sortedIdsPointerType, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc);
-}
-
 bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
@@ -136,8 +128,11 @@ double Statement::real(int column) const {
 }
 
 QByteArrayView Statement::text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
+    // One look-up of the column for both its text and its length; the value is used at once, on the
+    // statement's own thread.
+    sqlite3_value* value = sqlite3_column_value(stmt_, column);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return QByteArrayView(text, sqlite3_value_bytes(value));
 }
 
 void Statement::reset() {

@@ -10,8 +10,6 @@ struct sqlite3_stmt;
 
 namespace tessarin {
 
-class SortedIds;
-
 // Positional arguments for the "?" placeholders of a statement, in order.
 using SqlArgs = std::vector<SqlValue>;
 
@@ -34,8 +32,6 @@ public:
 
     // Step by step: bind (which also resets), then step until it returns false.
     void bind(const SqlArgs& args);
-    // After bind: puts an id set at one placeholder (1-based) for id_among; the set must outlive the run.
-    void bindSortedIds(int index, const SortedIds& set);
     bool step();
     Row row() const;
     // One column of the current row, for wide rows read column by column.

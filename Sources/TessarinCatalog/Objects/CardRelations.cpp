@@ -35,6 +35,19 @@ public:
 
     const Statement& row() const { return *statement_; }
 
+    // The number of rows of `key`, leaving the cursor past them. Counting the rows here costs less
+    // than a GROUP BY, whose aggregate costs several times a plain row's step.
+    int count(qint64 key) {
+        if (!at(key))
+            return 0;
+        int rows = 0;
+        do {
+            ++rows;
+            advance();
+        } while (more_ && key_ == key);
+        return rows;
+    }
+
 private:
     // Past this many rows between two keys, one index search costs less than stepping over them.
     static constexpr int stepsBeforeSeek = 16;
@@ -55,10 +68,10 @@ enum class Relation { views, notes, turns, storage };
 
 // Each relation's rows, in the order of the enumeration above.
 const char* const relationSql[] = {
-    "SELECT view_of, count(*) FROM objects WHERE view_of IS NOT NULL AND view_of >= ? AND deleted_at IS "
-    "NULL GROUP BY view_of ORDER BY view_of",
-    "SELECT object_id, count(*) FROM object_notes WHERE object_id >= ? GROUP BY object_id ORDER BY "
-    "object_id",
+    // One row per live view and per note, counted by the cursor.
+    "SELECT view_of FROM objects WHERE view_of IS NOT NULL AND view_of >= ? AND deleted_at IS NULL ORDER BY "
+    "view_of",
+    "SELECT object_id FROM object_notes WHERE object_id >= ? ORDER BY object_id",
     "SELECT object_id, CASE WHEN json_valid(recipe_json) THEN json_extract(recipe_json, '$.rotate') END "
     "FROM adjustments WHERE object_id >= ? ORDER BY object_id",
     // The largest is_available among the local references; an object without one is available.
@@ -86,10 +99,8 @@ CardRelationValues CardRelations::of(qint64 object) {
     Cursors& c = *cursors_;
     using R = Relation;
     CardRelationValues values;
-    if (c[R::views].at(object))
-        values.viewCount = int(c[R::views].row().integer(1));
-    if (c[R::notes].at(object))
-        values.noteCount = int(c[R::notes].row().integer(1));
+    values.viewCount = c[R::views].count(object);
+    values.noteCount = c[R::notes].count(object);
     if (c[R::turns].at(object))
         values.turn = c[R::turns].row().value(1).optDouble();
     if (RelationCursor& local = c[R::storage]; local.at(object) && !local.row().isNull(1))
@@ -103,12 +114,11 @@ std::vector<std::pair<qint64, int>> fragmentCounts(Connection& db, std::vector<q
     std::vector<std::pair<qint64, int>> counts;
     if (groups.empty())
         return counts;
-    RelationCursor members(db, "SELECT fragment_group, count(*) FROM objects WHERE fragment_group IS NOT "
-                               "NULL AND fragment_group >= ? AND deleted_at IS NULL GROUP BY fragment_group "
-                               "ORDER BY fragment_group");
+    RelationCursor members(db, "SELECT fragment_group FROM objects WHERE fragment_group IS NOT NULL AND "
+                               "fragment_group >= ? AND deleted_at IS NULL ORDER BY fragment_group");
     for (qint64 group : groups)
-        if (members.at(group))
-            counts.emplace_back(group, int(members.row().integer(1)));
+        if (const int live = members.count(group))
+            counts.emplace_back(group, live);
     return counts;
 }
 

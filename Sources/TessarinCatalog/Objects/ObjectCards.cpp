@@ -2,16 +2,17 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Database/SortedIds.h"
 #include "TessarinCatalog/Database/StatementCache.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Objects/CardRelations.h"
 #include "TessarinCatalog/Objects/CatalogSearch.h"
 #include "TessarinCatalog/Objects/ChartPhotographs.h"
 #include "TessarinCatalog/Objects/IdList.h"
+#include "TessarinCatalog/Objects/PackedTexts.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Chart/Colors.h"
 #include "TessarinCore/Corrections/Straighten.h"
+#include "TessarinCore/Picture/LargeBuffers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,14 +37,9 @@ namespace {
 enum class CardColumn {
     id,
     filename,
-    rating,
-    flag,
-    colorLabel,
-    isMetric,
-    isFragment,
+    marks,
     createdAt,
     fragmentGroup,
-    hasCullingNote,
     originalPath,
     fileFacts,
     width,
@@ -53,16 +49,46 @@ enum class CardColumn {
     sizeFacts,
 };
 
-const char* const cardColumns = R"(SELECT o.id, o.filename, o.rating, o.flag, o.color_label, o.is_metric,
-  o.is_fragment, o.created_at, o.fragment_group, o.note IS NOT NULL AND o.note <> '', o.original_path,
+// The card's small marks in one integer (CardMark), so that a row costs one column for them instead
+// of six, and the read index keeps at most the 13 fields whose keys SQLite compares by its fast path
+// (a search seeks it once per match). Flags and labels count from 1 in their enumerations' order.
+enum class CardMark {
+    rating = 0,
+    flag = 3,
+    colorLabel = 5,
+    isMetric = 8,
+    isFragment = 9,
+    hasCullingNote = 10
+};
+
+const char* const cardColumns = R"(SELECT o.id, o.filename,
+  (o.rating + 8 * (CASE o.flag WHEN 'pick' THEN 1 WHEN 'reject' THEN 2 ELSE 0 END)
+    + 32 * (CASE o.color_label WHEN 'red' THEN 1 WHEN 'yellow' THEN 2 WHEN 'green' THEN 3 WHEN 'blue' THEN 4
+      ELSE 0 END)
+    + 256 * (CAST(o.is_metric AS INTEGER) <> 0) + 512 * (CAST(o.is_fragment AS INTEGER) <> 0)
+    + 1024 * (o.note IS NOT NULL AND o.note <> '')),
+  o.created_at, o.fragment_group, o.original_path,
   CASE WHEN json_valid(o.exif_json)
     THEN json_extract(o.exif_json, '$._depth', '$._space', '$.ProfileDescription') END,
   o.width, o.height, o.card_thumb_path, o.card_px_per_mm, %1
-FROM objects o%2 WHERE o.deleted_at IS NULL AND o.view_of IS NULL)";
+FROM %2 WHERE o.deleted_at IS NULL AND o.view_of IS NULL)";
 
 // A read of many cards names the read index that holds the columns above, so that it reads neither
 // the table's rows nor their JSON; its expressions are written above exactly as indexed.
-const char* const byCardFacts = " INDEXED BY idx_objects_cards";
+const char* const byCardFacts = "objects o INDEXED BY idx_objects_grid_cards";
+const char* const searchFirst =
+    "objects_fts JOIN objects o INDEXED BY idx_objects_grid_cards ON o.id = objects_fts.rowid";
+
+int markOf(qint64 marks, CardMark mark, int bits) {
+    return int((marks >> int(mark)) & ((1 << bits) - 1));
+}
+
+template <typename E> std::optional<E> enumMark(qint64 marks, CardMark mark, int bits) {
+    const int value = markOf(marks, mark, bits);
+    if (value == 0)
+        return std::nullopt;
+    return E(value - 1);
+}
 
 // The file facts, in the order extracted.
 enum class FileFact { depth, space, profile };
@@ -177,11 +203,11 @@ public:
     // The kind of file from its path's extension and its extracted file facts, read from the row's
     // bytes so that rows of a kind already seen cost no copy.
     int kindOf(QByteArrayView path, QByteArrayView facts, bool factsNull) {
-        const QByteArrayView extension = extensionOf(path);
-        if (last_ >= 0 && extension == QByteArrayView(kinds_[size_t(last_)].extension) &&
-            facts == QByteArrayView(kinds_[size_t(last_)].facts) &&
-            factsNull == kinds_[size_t(last_)].factsNull)
+        if (last_ >= 0 && facts == QByteArrayView(kinds_[size_t(last_)].facts) &&
+            factsNull == kinds_[size_t(last_)].factsNull &&
+            hasExtension(path, kinds_[size_t(last_)].extension))
             return last_;
+        const QByteArrayView extension = extensionOf(path);
         std::string key(extension.data(), size_t(extension.size()));
         key.push_back(factsNull ? '\0' : '\1');
         key.append(facts.data(), size_t(facts.size()));
@@ -214,6 +240,14 @@ private:
         std::optional<QString> profile;
     };
 
+    // Whether extensionOf(path) is this extension, which holds neither a dot nor a slash: looked up
+    // from the end, without searching the path.
+    static bool hasExtension(QByteArrayView path, QByteArrayView extension) {
+        const qsizetype dot = path.size() - extension.size() - 1;
+        return !extension.isEmpty() && dot >= 1 && path[dot] == '.' && path[dot - 1] != '/' &&
+               path.endsWith(extension);
+    }
+
     static QByteArrayView extensionOf(QByteArrayView path) {
         const qsizetype nameStart = path.lastIndexOf('/') + 1;
         const qsizetype dot = path.lastIndexOf('.');
@@ -240,24 +274,38 @@ private:
     std::map<std::pair<int, LightOrPending>, LightOrPending> graded_;
 };
 
-// What a card's light and side still need from the other tables, kept beside the card.
+// What a card's light and side need beside its row until its relations are read.
 struct CardFacts {
     int fileKind = 0;
-    std::optional<double> width;
-    std::optional<double> height;
+    // A missing side reads as 0, which fullSize takes as unknown, as it does any side of 0 or less.
+    double width = 0;
+    double height = 0;
     std::optional<double> pxPerMm;
     SqlValue sizeFacts;
-    double side = -1;
 };
 
-// The cards as read, each with its facts at the same position.
+// The cards as read and, for the width and height orders, each one's side at the same position.
 struct ReadCards {
     std::vector<ObjectCard> cards;
-    std::vector<CardFacts> facts;
+    std::vector<double> sides;
+
+    // A grid of a large library is hundreds of megabytes written once, so it is asked for in huge pages
+    // rather than faulted in page by page.
+    void reserve(size_t count) {
+        cards.reserve(count);
+        adviseHugePages(cards.data(), count * sizeof(ObjectCard));
+    }
+
+    // A new card at the end; the list doubles when full, each time reserved as above.
+    ObjectCard& add() {
+        if (cards.size() == cards.capacity())
+            reserve(std::max<size_t>(256, cards.capacity() * 2));
+        return cards.emplace_back();
+    }
 
     void reverse() {
         std::reverse(cards.begin(), cards.end());
-        std::reverse(facts.begin(), facts.end());
+        std::reverse(sides.begin(), sides.end());
     }
 
     // Reorders both by a stable sort of the positions.
@@ -266,21 +314,22 @@ struct ReadCards {
         std::iota(order.begin(), order.end(), size_t(0));
         std::stable_sort(order.begin(), order.end(), before);
         std::vector<ObjectCard> sortedCards;
-        std::vector<CardFacts> sortedFacts;
         sortedCards.reserve(order.size());
-        sortedFacts.reserve(order.size());
-        for (size_t i : order) {
+        for (size_t i : order)
             sortedCards.push_back(std::move(cards[i]));
-            sortedFacts.push_back(std::move(facts[i]));
-        }
         cards = std::move(sortedCards);
-        facts = std::move(sortedFacts);
+        if (!sides.empty()) {
+            std::vector<double> sortedSides;
+            sortedSides.reserve(order.size());
+            for (size_t i : order)
+                sortedSides.push_back(sides[i]);
+            sides = std::move(sortedSides);
+        }
     }
 };
 
-// A column whose text mostly repeats from row to row: the cards of one import share their date, and
-// flags and labels are a few words. A text equal to the last one read shares that one's string (a
-// reference count) instead of allocating its own.
+// A column whose text mostly repeats from row to row: the cards of one import share their date. A text equal
+// to the last one read shares that one's string (a reference count) instead of allocating its own.
 class RepeatedText {
 public:
     const QString& of(QByteArrayView bytes) {
@@ -300,16 +349,16 @@ private:
 
 struct CardTexts {
     RepeatedText createdAt;
-    RepeatedText flag;
-    RepeatedText colorLabel;
+    // The file names and thumbnail paths, one of each per card.
+    PackedTexts own;
 };
 
-template <typename E>
-std::optional<E> enumOf(const Statement& row, CardColumn column, RepeatedText& texts,
-                        std::optional<E> (*fromString)(const QString&)) {
-    if (row.isNull(int(column)))
+// A text column read without a copy; a NULL reads as absent.
+std::optional<QByteArrayView> optionalText(const Statement& row, CardColumn column) {
+    const QByteArrayView bytes = row.text(int(column));
+    if (bytes.isNull())
         return std::nullopt;
-    return fromString(texts.of(row.text(int(column))));
+    return bytes;
 }
 
 std::optional<double> optionalReal(const Statement& row, CardColumn column) {
@@ -318,71 +367,120 @@ std::optional<double> optionalReal(const Statement& row, CardColumn column) {
     return row.real(int(column));
 }
 
-void readCard(const Statement& row, LightGrader& grader, CardTexts& texts, ReadCards& into) {
-    ObjectCard& card = into.cards.emplace_back();
-    CardFacts& read = into.facts.emplace_back();
-    auto integer = [&row](CardColumn column) { return row.integer(int(column)); };
-    card.id = integer(CardColumn::id);
-    card.filename = QString::fromUtf8(row.text(int(CardColumn::filename)));
-    card.rating = int(integer(CardColumn::rating));
-    card.flag = enumOf<Flag>(row, CardColumn::flag, texts.flag, flagFromString);
-    card.colorLabel = enumOf<ColorLabel>(row, CardColumn::colorLabel, texts.colorLabel, colorLabelFromString);
-    card.isMetric = integer(CardColumn::isMetric) != 0;
-    card.isFragment = integer(CardColumn::isFragment) != 0;
-    card.createdAt = texts.createdAt.of(row.text(int(CardColumn::createdAt)));
-    if (!row.isNull(int(CardColumn::fragmentGroup)))
-        card.fragmentGroup = integer(CardColumn::fragmentGroup);
-    card.hasCullingNote = integer(CardColumn::hasCullingNote) != 0;
-    read.fileKind =
-        grader.kindOf(row.text(int(CardColumn::originalPath)), row.text(int(CardColumn::fileFacts)),
-                      row.isNull(int(CardColumn::fileFacts)));
-    read.width = optionalReal(row, CardColumn::width);
-    read.height = optionalReal(row, CardColumn::height);
-    read.pxPerMm = optionalReal(row, CardColumn::pxPerMm);
-    if (!row.isNull(int(CardColumn::thumbPath)))
-        card.thumbPath = QString::fromUtf8(row.text(int(CardColumn::thumbPath)));
-    if (!row.isNull(int(CardColumn::sizeFacts)))
-        read.sizeFacts = at(row, CardColumn::sizeFacts);
-}
+// Reads the statement's rows into cards and completes them from the relation tables, which are walked
+// in id order. Rows that come in ascending id order are completed as they are read, so that no card
+// is visited twice; rows of another order wait, with their facts, for one pass in id order at the end.
+class CardReader {
+public:
+    CardReader(Connection& db, CardQuery::Order order, bool idOrder, ReadCards& into)
+        : db_(db), order_(order), idOrder_(idOrder), into_(into), relations_(db) {}
 
-// Fills in the values held in other tables, the light and, for the width and height orders, the side.
-void complete(ObjectCard& card, CardFacts& read, const CardRelationValues& relations, int fragmentCount,
-              CardQuery::Order order, LightGrader& grader) {
-    card.fragmentCount = fragmentCount;
-    card.viewCount = relations.viewCount;
-    card.noteCount = relations.noteCount;
-    card.originalAvailable = relations.available;
-    const std::optional<double> full = fullSize(read.pxPerMm, read.width, read.height, relations.turn);
-    card.light = grader.light(read.fileKind, full);
-    if (order == CardQuery::Order::width || order == CardQuery::Order::height)
-        read.side = sideMm(extracted(read.sizeFacts, 4), read.pxPerMm, order == CardQuery::Order::width);
-}
-
-// Completes every card from the relation tables, walking the cards in id order beside the tables.
-void completeAll(Connection& db, ReadCards& read, CardQuery::Order order, LightGrader& grader) {
-    std::vector<ObjectCard>& cards = read.cards;
-    std::vector<qint64> groups;
-    for (const ObjectCard& card : cards)
+    void read(const Statement& row) {
+        ObjectCard& card = into_.add();
+        CardFacts facts = readCard(row, card);
         if (card.fragmentGroup)
-            groups.push_back(*card.fragmentGroup);
-    const std::vector<std::pair<qint64, int>> counts = fragmentCounts(db, std::move(groups));
-    auto countOf = [&counts](const std::optional<qint64>& group) {
-        if (!group)
-            return 0;
-        const auto found = std::lower_bound(counts.begin(), counts.end(), std::pair(*group, 0));
-        return found != counts.end() && found->first == *group ? found->second : 0;
-    };
+            inGroups_.push_back(into_.cards.size() - 1);
+        if (idOrder_)
+            complete(card, facts);
+        else
+            waiting_.push_back(std::move(facts));
+    }
 
-    std::vector<size_t> byId(cards.size());
-    std::iota(byId.begin(), byId.end(), size_t(0));
-    auto idBefore = [&cards](size_t a, size_t b) { return cards[a].id < cards[b].id; };
-    if (!std::is_sorted(byId.begin(), byId.end(), idBefore))
-        std::sort(byId.begin(), byId.end(), idBefore);
-    CardRelations relations(db);
-    for (size_t i : byId)
-        complete(cards[i], read.facts[i], relations.of(cards[i].id), countOf(cards[i].fragmentGroup), order,
-                 grader);
-}
+    // Completes the cards still waiting, in id order, and gives every card its fragment count.
+    void finish() {
+        std::vector<ObjectCard>& cards = into_.cards;
+        if (!idOrder_) {
+            std::vector<size_t> byId(cards.size());
+            std::iota(byId.begin(), byId.end(), size_t(0));
+            std::sort(byId.begin(), byId.end(),
+                      [&cards](size_t a, size_t b) { return cards[a].id < cards[b].id; });
+            if (wantsSides())
+                into_.sides.resize(cards.size());
+            for (size_t i : byId)
+                completeAt(i, waiting_[i]);
+        }
+        std::vector<qint64> groups;
+        groups.reserve(inGroups_.size());
+        for (size_t i : inGroups_)
+            groups.push_back(*cards[i].fragmentGroup);
+        const std::vector<std::pair<qint64, int>> counts = fragmentCounts(db_, std::move(groups));
+        for (size_t i : inGroups_) {
+            const qint64 group = *cards[i].fragmentGroup;
+            const auto found = std::lower_bound(counts.begin(), counts.end(), std::pair(group, 0));
+            if (found != counts.end() && found->first == group)
+                cards[i].fragmentCount = found->second;
+        }
+    }
+
+private:
+    bool wantsSides() const {
+        return order_ == CardQuery::Order::width || order_ == CardQuery::Order::height;
+    }
+
+    CardFacts readCard(const Statement& row, ObjectCard& card) {
+        auto integer = [&row](CardColumn column) { return row.integer(int(column)); };
+        card.id = integer(CardColumn::id);
+        card.filename = texts_.own.text(row.text(int(CardColumn::filename)));
+        const qint64 marks = integer(CardColumn::marks);
+        card.rating = markOf(marks, CardMark::rating, 3);
+        card.flag = enumMark<Flag>(marks, CardMark::flag, 2);
+        card.colorLabel = enumMark<ColorLabel>(marks, CardMark::colorLabel, 3);
+        card.isMetric = markOf(marks, CardMark::isMetric, 1) != 0;
+        card.isFragment = markOf(marks, CardMark::isFragment, 1) != 0;
+        card.hasCullingNote = markOf(marks, CardMark::hasCullingNote, 1) != 0;
+        card.createdAt = texts_.createdAt.of(row.text(int(CardColumn::createdAt)));
+        if (!row.isNull(int(CardColumn::fragmentGroup)))
+            card.fragmentGroup = integer(CardColumn::fragmentGroup);
+        if (const std::optional<QByteArrayView> thumb = optionalText(row, CardColumn::thumbPath))
+            card.thumbPath = texts_.own.text(*thumb);
+        CardFacts facts;
+        const std::optional<QByteArrayView> fileFacts = optionalText(row, CardColumn::fileFacts);
+        facts.fileKind = grader_.kindOf(row.text(int(CardColumn::originalPath)),
+                                        fileFacts.value_or(QByteArrayView()), !fileFacts);
+        facts.width = row.real(int(CardColumn::width));
+        facts.height = row.real(int(CardColumn::height));
+        facts.pxPerMm = optionalReal(row, CardColumn::pxPerMm);
+        if (wantsSides() && !row.isNull(int(CardColumn::sizeFacts)))
+            facts.sizeFacts = at(row, CardColumn::sizeFacts);
+        return facts;
+    }
+
+    // Fills in the values held in other tables, the light and, for the width and height orders, the side.
+    void complete(ObjectCard& card, const CardFacts& facts) {
+        const double side = fill(card, facts);
+        if (wantsSides())
+            into_.sides.push_back(side);
+    }
+
+    void completeAt(size_t i, const CardFacts& facts) {
+        const double side = fill(into_.cards[i], facts);
+        if (wantsSides())
+            into_.sides[i] = side;
+    }
+
+    double fill(ObjectCard& card, const CardFacts& facts) {
+        const CardRelationValues values = relations_.of(card.id);
+        card.viewCount = values.viewCount;
+        card.noteCount = values.noteCount;
+        card.originalAvailable = values.available;
+        const std::optional<double> full = fullSize(facts.pxPerMm, facts.width, facts.height, values.turn);
+        card.light = grader_.light(facts.fileKind, full);
+        if (!wantsSides())
+            return -1;
+        return sideMm(extracted(facts.sizeFacts, 4), facts.pxPerMm, order_ == CardQuery::Order::width);
+    }
+
+    Connection& db_;
+    CardQuery::Order order_;
+    bool idOrder_;
+    ReadCards& into_;
+    LightGrader grader_;
+    CardTexts texts_;
+    CardRelations relations_;
+    std::vector<CardFacts> waiting_;
+    // The positions of the cards in a fragment group.
+    std::vector<size_t> inGroups_;
+};
 
 bool orderedByDate(CardQuery::Order order) {
     using O = CardQuery::Order;
@@ -407,34 +505,20 @@ void orderByDate(ReadCards& read, bool oldestFirst) {
     });
 }
 
-// The ids matching the full-text query.
-SortedIds matchedIds(Connection& db, const QString& match) {
-    std::vector<qint64> ids;
-    CachedStatement statement =
-        db.prepareCached(QStringLiteral("SELECT rowid FROM objects_fts WHERE objects_fts MATCH ?"));
-    statement->bind({match});
-    while (statement->step())
-        ids.push_back(statement->integer(0));
-    return SortedIds(std::move(ids));
+qint64 largestId(Connection& db) {
+    return db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt();
 }
 
-// Whether the card read tests every row against the matches rather than seeking each match: a seek
-// costs about as much as stepping past this many rows, so many matches are found cheaper by the walk.
-constexpr qint64 rowsPerSeek = 8;
-
-bool walksPast(Connection& db, const SortedIds& matches) {
-    const qint64 rows = db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt();
-    return qint64(matches.size()) * rowsPerSeek >= rows;
-}
-
-// The search's term of the WHERE, its one placeholder first among the statement's: the full-text
-// match seeked per hit, or the matched ids tested on each row walked.
-QString searchTerm(const std::optional<QString>& match, bool seeksMatches) {
+// The search's term of the WHERE, its one placeholder first among the statement's. Read in id order,
+// the matches lead the read (searchFirst): the full-text index gives them in rowid order and each is
+// sought once in the card index, with no list of them built in between. Read in another order, the
+// cards are tested against the matches.
+QString searchTerm(const std::optional<QString>& match, bool leadsRead) {
     if (!match)
         return {};
-    return seeksMatches
-               ? QStringLiteral(" AND o.id IN (SELECT rowid FROM objects_fts WHERE objects_fts MATCH ?)")
-               : QStringLiteral(" AND id_among(o.id, ?)");
+    return leadsRead
+               ? QStringLiteral(" AND objects_fts MATCH ?")
+               : QStringLiteral(" AND o.id IN (SELECT rowid FROM objects_fts WHERE objects_fts MATCH ?)");
 }
 
 // The live objects in every place the level query names and below; empty when none matches.
@@ -482,8 +566,7 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
         QStringLiteral("(SELECT source_object_id FROM reference_cards WHERE source_object_id IS NOT NULL)");
     if (query.referenceCards)
         sql += " AND o.id IN " + referenceCardPhotos;
-    else if (!query.folderID)
-        sql += " AND o.id NOT IN " + chartOnlyPhotographs();
+    const bool leavesChartsOut = !query.referenceCards && !query.folderID;
 
     using FF = CardQuery::FlagFilter;
     switch (query.flags) {
@@ -518,55 +601,49 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
     // Without a limit, the date orders read the table in its own order and sort in memory: walking
     // the date index visits the rows out of their stored order, which costs more than the sort.
     const bool datesInMemory = !limitsInSql && orderedByDate(query.order);
-    sql += " ORDER BY " + (datesInMemory ? QStringLiteral("o.id") : orderClause(query.order));
+    const bool searchLeads = match && datesInMemory;
+    const QString idOrder = searchLeads ? QStringLiteral("objects_fts.rowid") : QStringLiteral("o.id");
+    sql += " ORDER BY " + (datesInMemory ? idOrder : orderClause(query.order));
     if (limitsInSql) {
         sql += " LIMIT ?";
         args.push_back(rowLimit);
     }
     // A limited read walks the order's own index for its first rows instead.
-    const QString columns = QString::fromLatin1(cardColumns)
-                                .arg(QLatin1String(sortsInMemory ? sizeFacts : "NULL"),
-                                     QLatin1String(limitsInSql ? "" : byCardFacts));
+    const char* const source = searchLeads ? searchFirst : limitsInSql ? "objects o" : byCardFacts;
+    const QString columns =
+        QString::fromLatin1(cardColumns)
+            .arg(QLatin1String(sortsInMemory ? sizeFacts : "NULL"), QLatin1String(source));
 
     const bool unfiltered = !query.isFiltered() && !query.folderID && !query.placeID && !among && !limit;
     ReadCards read = catalog.writer().read([&](Connection& db) {
         ReadCards result;
         if (unfiltered) {
             // Ids only grow, so the largest bounds the count; pages never filled are never touched.
-            const size_t bound = size_t(
-                std::max<qint64>(db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt(), 0));
-            result.cards.reserve(bound);
-            result.facts.reserve(bound);
+            const qint64 largestId = db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt();
+            result.reserve(size_t(std::max<qint64>(largestId, 0)));
         }
-        LightGrader grader;
-        {
-            CardTexts texts;
-            std::optional<SortedIds> matches;
-            if (match) {
-                matches = matchedIds(db, *match);
-                result.cards.reserve(matches->size());
-                result.facts.reserve(matches->size());
-            }
-            const bool seeksMatches = matches && !walksPast(db, *matches);
-            CachedStatement statement = db.prepareCached(columns + searchTerm(match, seeksMatches) + sql);
-            SqlArgs allArgs;
-            if (match)
-                allArgs.push_back(seeksMatches ? SqlValue(*match) : SqlValue());
-            allArgs.insert(allArgs.end(), args.begin(), args.end());
-            statement->bind(allArgs);
-            if (matches && !seeksMatches)
-                statement->bindSortedIds(1, *matches);
-            while (statement->step())
-                readCard(*statement, grader, texts, result);
-        }
-        completeAll(db, result, query.order, grader);
+        // Most libraries hold no photograph of a chart alone: then no row pays for the test.
+        const bool chartsApart =
+            leavesChartsOut && db.fetchValue("SELECT EXISTS " + chartOnlyPhotographs()).toInt() != 0;
+        const QString chartTerm = chartsApart ? " AND o.id NOT IN " + chartOnlyPhotographs() : QString();
+        CachedStatement statement =
+            db.prepareCached(columns + searchTerm(match, searchLeads) + chartTerm + sql);
+        SqlArgs allArgs;
+        if (match)
+            allArgs.push_back(*match);
+        allArgs.insert(allArgs.end(), args.begin(), args.end());
+        statement->bind(allArgs);
+        CardReader reader(db, query.order, datesInMemory, result);
+        while (statement->step())
+            reader.read(*statement);
+        reader.finish();
         return result;
     });
 
     if (datesInMemory)
         orderByDate(read, query.order == CardQuery::Order::oldest);
     if (sortsInMemory)
-        read.stableSort([&facts = read.facts](size_t a, size_t b) { return facts[a].side > facts[b].side; });
+        read.stableSort([&sides = read.sides](size_t a, size_t b) { return sides[a] > sides[b]; });
 
     std::vector<ObjectCard> result = std::move(read.cards);
     if (query.colorQuery) {

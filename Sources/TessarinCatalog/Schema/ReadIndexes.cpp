@@ -23,14 +23,19 @@ const std::vector<ReadIndex>& all() {
         // scale included so that the pass reads no table row.
         {"idx_calibrations_latest_facts", "calibrations", "object_id,created_at,id,is_metric_valid,px_per_mm",
          "ON calibrations(object_id, created_at DESC, id DESC, is_metric_valid, px_per_mm)"},
-        // The grid's cards: every column a card reads from its object, its file facts, thumbnail and
-        // scale included, in id order, so that the card query reads neither the table's rows nor their
-        // JSON nor another table for them. The expressions are the ones the card query asks for, verbatim.
-        {"idx_objects_cards", "objects",
-         "id,filename,rating,flag,color_label,is_metric,is_fragment,created_at,fragment_group,,original_"
-         "path,,width,height,card_thumb_path,card_px_per_mm",
-         "ON objects(id, filename, rating, flag, color_label, is_metric, is_fragment, created_at, "
-         "fragment_group, (note IS NOT NULL AND note <> ''), original_path, "
+        // The grid's cards: every column a card reads from its object, its small marks packed, its file
+        // facts, thumbnail and scale included, in id order, so that the card query reads neither the
+        // table's rows nor their JSON nor another table for them. The expressions are the ones the card
+        // query asks for, verbatim.
+        {"idx_objects_grid_cards", "objects",
+         "id,filename,,created_at,fragment_group,original_path,,width,height,card_thumb_path,card_px_per_mm",
+         "ON objects(id, filename, "
+         "(rating + 8 * (CASE flag WHEN 'pick' THEN 1 WHEN 'reject' THEN 2 ELSE 0 END) "
+         "+ 32 * (CASE color_label WHEN 'red' THEN 1 WHEN 'yellow' THEN 2 WHEN 'green' THEN 3 "
+         "WHEN 'blue' THEN 4 ELSE 0 END) "
+         "+ 256 * (CAST(is_metric AS INTEGER) <> 0) + 512 * (CAST(is_fragment AS INTEGER) <> 0) "
+         "+ 1024 * (note IS NOT NULL AND note <> '')), "
+         "created_at, fragment_group, original_path, "
          "(CASE WHEN json_valid(exif_json) THEN json_extract(exif_json, '$._depth', '$._space', "
          "'$.ProfileDescription') END), width, height, card_thumb_path, card_px_per_mm) "
          "WHERE deleted_at IS NULL AND view_of IS NULL"},
@@ -52,9 +57,9 @@ const std::vector<ReadIndex>& all() {
 }
 
 void create(Connection& db) {
-    // Replaced by wider indexes of the same purpose; dropped so that older catalogues do not keep both.
+    // Replaced by indexes of the same purpose; dropped so that older catalogues do not keep both.
     for (const char* retired : {"idx_derivatives_kind_object", "idx_calibrations_object_latest",
-                                "idx_objects_card_facts", "idx_objects_scale_facts"})
+                                "idx_objects_card_facts", "idx_objects_scale_facts", "idx_objects_cards"})
         db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(retired)));
     for (const ReadIndex& index : all())
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 %2")
