@@ -8,10 +8,16 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortGridState.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThreadPool>
+
+#include <atomic>
 #include <sched.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 using namespace tessarin;
 
@@ -126,12 +132,45 @@ TEST_F(DisplayPictureRun, ARunOfSeveralShowsItsProgressAndLeavesTheLineEmptyWhen
     EXPECT_FALSE(m.part<NoticeModel>().notice());
 }
 
-TEST_F(DisplayPictureRun, UpkeepRunsOneJobAtATimeAtIdlePriority) {
+TEST_F(DisplayPictureRun, UpkeepRunsOneJobAtATimeBelowTheUsersWork) {
     AppModel& m = makeModel();
     EXPECT_EQ(m.upkeep().maxThreadCount(), 1);
-    std::optional<int> policy;
+    std::optional<std::pair<int, int>> priority;
     runInPool(
-        m.upkeep(), &m, [] { return sched_getscheduler(0); }, [&](int got) { policy = got; });
-    ASSERT_TRUE(eventually([&] { return policy.has_value(); }));
-    EXPECT_EQ(*policy, SCHED_IDLE);
+        m.upkeep(), &m, [] { return std::pair(sched_getscheduler(0), getpriority(PRIO_PROCESS, gettid())); },
+        [&](std::pair<int, int> got) { priority = got; });
+    ASSERT_TRUE(eventually([&] { return priority.has_value(); }));
+    EXPECT_EQ(priority->first, SCHED_OTHER) << "the idle class waits as long as anything else runs";
+    EXPECT_GT(priority->second, 0) << "upkeep yields to the user's work";
+}
+
+// A profile or a display picture asked for while the user's work keeps every processor busy still
+// comes: an upkeep job that needs a fifth of a second of processor time ends while it shares one
+// processor with a main thread that never rests.
+TEST_F(DisplayPictureRun, UpkeepMovesOnWhileTheProcessorIsBusy) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    {
+        // Made on the one processor, so that the upkeep thread starts there too.
+        AppModel& m = makeModel();
+        std::atomic<bool> ran = false;
+        m.upkeep().start([&] {
+            timespec used{};
+            do
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+            while (used.tv_sec == 0 && used.tv_nsec < 200'000'000);
+            ran = true;
+        });
+        QDeadlineTimer busy(20000);
+        while (!ran && !busy.hasExpired()) {
+        }
+        const bool ranWhileBusy = ran;
+        m.upkeep().waitForDone();
+        EXPECT_TRUE(ranWhileBusy) << "the upkeep job did not end beside a busy main thread";
+    }
+    sched_setaffinity(0, sizeof before, &before);
 }

@@ -7,12 +7,18 @@
 
 #include <QThreadPool>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace tessarin {
 
 namespace {
 
 constexpr qint64 pictureBudget = 192 * 1024 * 1024;
 constexpr int concurrentDecodes = 4;
+// Upkeep yields to the user's work yet still moves on a busy machine. Linux's idle class would let it
+// wait for as long as any other thread wants the processor.
+constexpr int upkeepNiceness = 10;
 
 } // namespace
 
@@ -22,7 +28,9 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
       pictures_(std::make_unique<PictureCache>(pictureBudget, concurrentDecodes)),
       upkeep_(std::make_unique<QThreadPool>()), publisher_(new Publisher(this)) {
     upkeep_->setMaxThreadCount(1);
-    upkeep_->setThreadPriority(QThread::IdlePriority);
+    // Its one thread lives as long as the pool, so its niceness is set once, by its first job.
+    upkeep_->setExpiryTimeout(-1);
+    upkeep_->start([] { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), upkeepNiceness); });
     connect(publisher_, &Publisher::published, this, &AppModel::published);
     parts_ = makeParts(*this);
     for (ModelPart* part : parts_)

@@ -37,8 +37,8 @@ public:
     PictureCache& pictures() const { return *pictures_; }
     UserDefaults& defaults() const { return defaults_; }
     Publisher& publisher() const { return *publisher_; }
-    // One thread at idle priority for upkeep of the library nobody waits for (display pictures and
-    // profiles made again after a start): it takes only what the user's work leaves of the processor.
+    // One thread at low priority for upkeep of the library nobody waits for (display pictures and
+    // profiles made again after a start): the user's work comes first, but upkeep is never starved.
     QThreadPool& upkeep() const { return *upkeep_; }
 
     template <typename T> T& part() const { return *static_cast<T*>(find(T::staticMetaObject)); }
