@@ -25,9 +25,11 @@ namespace {
 
 test::Synthetic::Photograph photograph(int width, int height) {
     test::Synthetic::Shot shot = test::Synthetic::standardSet()[4];
-    // The whole board and the chart in a 3 : 2 frame.
+    // The whole board and the chart in a 3 : 2 frame: the chart beside the board, where the frame
+    // has room for all of it (below the board it would be cut off by the frame's edge).
     shot.pxPerMm = 8.8 * width / 6000;
     shot.viewCentreMm = {0, 10};
+    shot.chartAtMm = Point{225, -30};
     shot.width = width;
     shot.height = height;
     shot.blurPx *= 2;
@@ -132,6 +134,8 @@ void findChart24MP(benchmark::State& state) {
     for (auto _ : state)
         found = !ChartReader::outline(picture).empty();
     state.counters["found"] = found;
+    if (!found)
+        state.SkipWithError("the chart in the picture was not found");
     reportEdgesAnchor(state, full().image);
 }
 BENCHMARK(findChart24MP)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -1,6 +1,7 @@
 // Decoding and thumbnails of a 24-megapixel camera JPEG, against the `vips thumbnail` command as the
 // floor of what libvips itself does, measured again beside each figure it anchors; the decode against
-// libvips decoding the same file, the hash against `sha256sum`.
+// libvips decoding the same file, the hash against `sha256sum`, the cached look-up against a plain hash
+// map and the feature print against libvips shrinking the preview to the print's size.
 
 #include "BenchSupport.h"
 
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <unordered_map>
 
 using namespace tessarin;
 
@@ -108,9 +111,19 @@ BENCHMARK(GridThumbnailThroughTheCache)->Unit(benchmark::kMillisecond)->UseRealT
 
 void CachedThumbnailLookup(benchmark::State& state) {
     PictureCache cache(192 << 20, 4);
-    cache.loadNow(cameraJpeg(), 256);
+    const QImage thumbnail = cache.loadNow(cameraJpeg(), 256);
     for (auto _ : state)
         benchmark::DoNotOptimize(cache.cached(cameraJpeg(), 256).width());
+    // The same look-up in a plain hash map of as many pictures, without the cache's lock and ages.
+    std::unordered_map<QString, QImage> plain;
+    plain.reserve(size_t(cache.count()));
+    plain.emplace(cameraJpeg(), thumbnail);
+    constexpr int lookups = 1000000;
+    const double plainMs = bench::bestMs(5, [&] {
+        for (int i = 0; i < lookups; ++i)
+            benchmark::DoNotOptimize(plain.find(cameraJpeg())->second.width());
+    });
+    bench::reportAnchor(state, "hash_map_lookup_ms", plainMs / lookups);
 }
 BENCHMARK(CachedThumbnailLookup);
 
@@ -131,6 +144,17 @@ void FeaturePrintOfPreview(benchmark::State& state) {
     const Picture preview = ImageSource(cameraJpeg()).thumbnail(previewMaxPixel);
     for (auto _ : state)
         benchmark::DoNotOptimize(featurePrint(preview));
+    // The least pass the print makes over the preview: libvips bringing the same picture to 64 × 64
+    // and to CIE Lab, into memory.
+    const vips::VImage image = detail::PictureAccess::image(preview);
+    const double vipsMs = bench::bestMs(5, [&] {
+        benchmark::DoNotOptimize(
+            image.resize(64.0 / image.width(), vips::VImage::option()->set("vscale", 64.0 / image.height()))
+                .colourspace(VIPS_INTERPRETATION_LAB)
+                .copy_memory()
+                .width());
+    });
+    bench::reportAnchor(state, "vips_resize_lab_ms", vipsMs);
 }
 BENCHMARK(FeaturePrintOfPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 

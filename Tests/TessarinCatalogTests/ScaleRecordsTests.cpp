@@ -162,6 +162,42 @@ TEST_F(ScaleRecords, scaleInfoTakesTheLatestCalibrationAndTheFirstPreview) {
     EXPECT_EQ(info.at(bare), ScaleInfo{});
 }
 
+// The previews are read beside the objects in id order: a trashed object's previews, an object
+// without one and an object with several between the others must not shift a preview onto the
+// wrong object, and every live object is found by its id, none by another.
+TEST_F(ScaleRecords, scaleInfoPairsEachObjectWithItsOwnFirstPreviewAmongGapsAndTrash) {
+    const qint64 trashed = addObject("trashed.jpg");
+    const qint64 without = addObject("without.jpg");
+    const qint64 several = addObject("several.jpg");
+    const qint64 last = addObject("last.jpg");
+    trash(trashed);
+    for (const auto& [id, path] :
+         std::vector<std::pair<qint64, QString>>{{last, "derivatives/last.jpg"},
+                                                 {several, "derivatives/several-1.jpg"},
+                                                 {trashed, "derivatives/trashed.jpg"},
+                                                 {several, "derivatives/several-2.jpg"},
+                                                 {obj, "derivatives/obj.jpg"}})
+        sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {id, path});
+
+    const auto info = scaleInfo(*catalog);
+    ASSERT_EQ(info.size(), 4u);
+    const std::vector<std::pair<qint64, std::optional<QString>>> expected = {
+        {obj, "derivatives/obj.jpg"},
+        {without, std::nullopt},
+        {several, "derivatives/several-1.jpg"},
+        {last, "derivatives/last.jpg"},
+    };
+    for (const auto& [id, path] : expected) {
+        ASSERT_EQ(info.count(id), 1u) << id;
+        EXPECT_EQ(info.at(id).previewPath, path) << id;
+    }
+    for (const qint64 absent : {qint64(0), trashed, last + 1}) {
+        EXPECT_EQ(info.count(absent), 0u) << absent;
+        EXPECT_TRUE(info.find(absent) == info.end()) << absent;
+        EXPECT_THROW(info.at(absent), std::out_of_range) << absent;
+    }
+}
+
 TEST_F(ScaleRecords, boxesWithoutAPreviewClampAndKeepTheirShape) {
     box(obj, R"({"bbox":{"x":0,"y":0,"w":10,"h":10},"imgW":400,"imgH":300,"shape":"outline"})");
     auto saved = saveBox(*catalog, obj, {-10, 20, 50, 30}, std::nullopt);

@@ -25,10 +25,13 @@ qint64 objectCountCeiling(const Catalog& catalog) {
     return readCount(catalog, QStringLiteral("SELECT coalesce(max(id), 0) FROM objects"));
 }
 
+// Counted in the index of exactly the live top-level objects: left to itself, SQLite takes the at-scale
+// index of all live objects and visits each row for its `view_of`.
 int liveObjectCount(const Catalog& catalog) {
-    return int(readCount(catalog, QStringLiteral("SELECT count(*) FROM objects WHERE deleted_at IS NULL "
-                                                 "AND view_of IS NULL") +
-                                      notReferencePhoto()));
+    return int(readCount(
+        catalog, QStringLiteral("SELECT count(*) FROM objects INDEXED BY idx_objects_live_created WHERE "
+                                "deleted_at IS NULL AND view_of IS NULL") +
+                     notReferencePhoto()));
 }
 
 int referenceCardPhotographCount(const Catalog& catalog) {

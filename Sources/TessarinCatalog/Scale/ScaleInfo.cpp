@@ -3,53 +3,39 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 
-#include <vector>
+#include <algorithm>
+#include <stdexcept>
 
 namespace tessarin {
 
-namespace {
-
-// The first row of each object from a statement ordered by object id, its first column: the first
-// preview.
-template <typename T, typename Read>
-std::vector<std::pair<qint64, T>> firstOfEachObject(Connection& db, const char* sql, Read&& read) {
-    std::vector<std::pair<qint64, T>> firsts;
-    Statement statement = db.prepare(QString::fromLatin1(sql));
-    while (statement.step()) {
-        const qint64 object = statement.integer(0);
-        if (firsts.empty() || firsts.back().first != object)
-            firsts.emplace_back(object, read(statement));
-    }
-    return firsts;
+ScaleFacts::const_iterator ScaleFacts::find(qint64 id) const {
+    const auto found =
+        std::lower_bound(entries_.begin(), entries_.end(), id,
+                         [](const Entry& entry, qint64 wanted) { return entry.first < wanted; });
+    return found != entries_.end() && found->first == id ? found : entries_.end();
 }
 
-// Steps through `firsts` alongside ascending object ids.
-template <typename T> class Cursor {
-public:
-    explicit Cursor(const std::vector<std::pair<qint64, T>>& firsts) : firsts_(firsts) {}
-    const T* at(qint64 object) {
-        while (next_ < firsts_.size() && firsts_[next_].first < object)
-            ++next_;
-        return next_ < firsts_.size() && firsts_[next_].first == object ? &firsts_[next_].second : nullptr;
-    }
+const ScaleInfo& ScaleFacts::at(qint64 id) const {
+    const auto found = find(id);
+    if (found == end())
+        throw std::out_of_range("no scale facts for that object");
+    return found->second;
+}
 
-private:
-    const std::vector<std::pair<qint64, T>>& firsts_;
-    size_t next_ = 0;
-};
-
-} // namespace
-
-// Two passes in object order, merged, instead of a look-up per object: the first previews come straight
-// from their index, the latest calibration's scale from the object's own row.
-std::map<qint64, ScaleInfo> scaleInfo(const Catalog& catalog) {
+// Two passes in object order, stepped side by side, instead of a look-up per object: the box facts
+// and the latest calibration's scale from one read index, the first previews straight from theirs.
+ScaleFacts scaleInfo(const Catalog& catalog) {
     return catalog.writer().read([](Connection& db) {
-        const auto previews = firstOfEachObject<std::optional<QString>>(
-            db, "SELECT object_id, path FROM derivatives WHERE kind = 'preview' ORDER BY object_id, id",
-            [](const Statement& row) { return row.value(1).optText(); });
-        Cursor<std::optional<QString>> preview(previews);
+        Statement previews = db.prepare(QStringLiteral(
+            "SELECT object_id, path FROM derivatives WHERE kind = 'preview' ORDER BY object_id, id"));
+        // The object of the preview row the statement stands on; none once it has run out.
+        std::optional<qint64> previewOf;
+        const auto stepPreviews = [&] {
+            previewOf = previews.step() ? std::optional<qint64>(previews.integer(0)) : std::nullopt;
+        };
+        stepPreviews();
 
-        std::map<qint64, ScaleInfo> map;
+        ScaleFacts facts;
         // Each expression as idx_objects_scale_boxes holds it, so that SQLite reads the index alone.
         Statement objects = db.prepare(QStringLiteral(
             "SELECT id,\n"
@@ -79,11 +65,14 @@ std::map<qint64, ScaleInfo> scaleInfo(const Catalog& catalog) {
             }
             info.imgW = objects.value(5).optDouble();
             info.imgH = objects.value(6).optDouble();
-            if (const std::optional<QString>* path = preview.at(id))
-                info.previewPath = *path;
-            map.emplace_hint(map.end(), id, std::move(info));
+            // The previews of trashed objects and an object's later previews are stepped over unread.
+            while (previewOf && *previewOf < id)
+                stepPreviews();
+            if (previewOf == id && !previews.isNull(1))
+                info.previewPath = QString::fromUtf8(previews.text(1));
+            facts.append(id, std::move(info));
         }
-        return map;
+        return facts;
     });
 }
 

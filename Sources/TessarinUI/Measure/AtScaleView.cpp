@@ -47,7 +47,7 @@ QRectF paintedExtent(const AtScaleView::Item& item, const QRectF& frame) {
 
 } // namespace
 
-AtScaleView::Packed AtScaleView::pack(const PackKey& key, const std::map<qint64, ScaleInfo>& info,
+AtScaleView::Packed AtScaleView::pack(const PackKey& key, const ScaleFacts& info,
                                       const std::map<qint64, ObjectCard>& cards) {
     Packed packed;
     packed.key = key;

@@ -53,8 +53,7 @@ public:
         bool operator==(const Packed&) const = default;
     };
     // Pure; safe off the main thread.
-    static Packed pack(const PackKey& key, const std::map<qint64, ScaleInfo>& info,
-                       const std::map<qint64, ObjectCard>& cards);
+    static Packed pack(const PackKey& key, const ScaleFacts& info, const std::map<qint64, ObjectCard>& cards);
     // Each item's frame on the canvas (by position in `items`), and the canvas's height.
     struct Placement {
         std::vector<QRectF> frames;

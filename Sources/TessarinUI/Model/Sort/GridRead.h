@@ -15,8 +15,8 @@ struct ReferenceCardSource;
 
 // Everything one read of the sort grid gives, made off the main thread.
 struct GridRead {
-    std::vector<ObjectCard> cards;         // in the query's order
-    std::map<qint64, ScaleInfo> scaleInfo; // empty unless the read was asked for scale
+    std::vector<ObjectCard> cards; // in the query's order
+    ScaleFacts scaleInfo;          // empty unless the read was asked for scale
     std::vector<FragmentGroup> groups;
     std::vector<FolderSummary> folders;
     int libraryCount = 0;

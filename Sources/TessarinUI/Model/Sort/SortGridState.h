@@ -75,7 +75,7 @@ struct SortViewState {
     bool cleanView = false;
     bool atScale = false;
     double padScale = 1.0;
-    std::map<qint64, ScaleInfo> scaleInfo;
+    ScaleFacts scaleInfo;
     qint64 scaleRevision = 0;
     std::optional<SimilarState> similar;
     bool orderReversed = false;
