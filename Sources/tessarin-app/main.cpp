@@ -6,6 +6,7 @@
 #include "TessarinUI/Window/SingleInstance.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 namespace {
 
@@ -34,11 +35,19 @@ int main(int argc, char** argv) {
         return 0;
 
     tessarin::Fonts::install();
-    tessarin::Session session(defaults, environment,
-                              [&instance](const QString& root) { instance.claim(root); });
-    tessarin::MainWindow window(session, defaults);
-    tessarin::answerLaterStarts(instance, window);
-    tessarin::deliverAddresses(arguments);
-    window.show();
-    return app.exec();
+    int code = 0;
+    {
+        tessarin::Session session(defaults, environment,
+                                  [&instance](const QString& root) { instance.claim(root); });
+        tessarin::MainWindow window(session, defaults);
+        tessarin::answerLaterStarts(instance, window);
+        tessarin::deliverAddresses(arguments);
+        window.show();
+        code = app.exec();
+    }
+    // Work still running when the window closed (a picture being made, a development, an export) ends
+    // here, while the application's fonts, screens and image formats are there: the application takes
+    // them down before it waits for that work itself.
+    QThreadPool::globalInstance()->waitForDone();
+    return code;
 }

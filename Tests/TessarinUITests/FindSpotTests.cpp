@@ -27,17 +27,21 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace tessarin;
 
@@ -48,21 +52,48 @@ class StubService : public QTcpServer {
 public:
     std::vector<QString> asked;
     std::function<QByteArray(const QUrl&)> search;
+    // Whether a request waits for `release` instead of being answered (a tile slower than its time-out).
+    std::function<bool(const QString& path)> holdBack;
+    // Whether a request is answered with a server error.
+    std::function<bool(const QString& path)> fail;
 
-    StubService() {
-        listen(QHostAddress::LocalHost);
+    explicit StubService(quint16 port = 0) {
+        listen(QHostAddress::LocalHost, port);
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = nextPendingConnection())
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
         });
     }
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+    qsizetype times(const QString& path) const { return std::count(asked.begin(), asked.end(), path); }
+    // Answers the requests held back whose askers still wait.
+    void release() {
+        for (const auto& [socket, url] : std::exchange(held_, {}))
+            if (socket)
+                reply(socket, url);
+    }
 
 private:
+    std::vector<std::pair<QPointer<QTcpSocket>, QUrl>> held_;
+
     void answer(QTcpSocket* socket) {
         const QByteArray request = socket->readAll();
         const QUrl url(address() + QString::fromLatin1(request.split(' ').value(1)));
         asked.push_back(url.path());
+        if (holdBack && holdBack(url.path())) {
+            held_.emplace_back(socket, url);
+            return;
+        }
+        if (fail && fail(url.path())) {
+            socket->write(
+                "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        reply(socket, url);
+    }
+
+    void reply(QTcpSocket* socket, const QUrl& url) {
         QByteArray body;
         QByteArray type = "application/json";
         if (url.path().startsWith("/tiles/") || url.path().startsWith("/satellite/")) {
@@ -605,6 +636,80 @@ TEST(MapTiles, EachAddressKeepsItsTilesInAFolderOfItsOwnThatEveryRunFinds) {
                       .left(16) +
                   "/7/70/39.png");
     EXPECT_NE(MapView::tileCachePath("/cache", "https://other.example/{z}/{x}/{y}.png", 7, 70, 39), path);
+}
+
+// A map alone over the stub tile service, with short tile times so that a failed tile comes round soon.
+class MapTileTest : public ModelTest {
+protected:
+    StubService stub;
+
+    std::unique_ptr<MapView> showMap(const QString& address) {
+        auto map = std::make_unique<MapView>(address + "/tiles/{z}/{x}/{y}.png", folder.path() + "/tiles",
+                                             ViewEnv{});
+        map->setTileTimes({int(test::patient(500)), int(test::patient(200))});
+        map->resize(400, 300);
+        map->show();
+        return map;
+    }
+};
+
+TEST_F(MapTileTest, ATileThatFailsOnceIsAskedForAgainAndTheMapStaysOnline) {
+    struct Case {
+        const char* what;
+        bool slow; // else answered with a server error
+    };
+    for (const Case& c : {Case{"slower than its time-out", true}, Case{"answered with an error", false}}) {
+        SCOPED_TRACE(c.what);
+        stub.asked.clear();
+        QDir(folder.path() + "/tiles").removeRecursively();
+        const std::unique_ptr<MapView> map = showMap(stub.address());
+        ASSERT_TRUE(eventually([&] { return tilesShown(*map); }));
+        // The first tile asked after a zoom fails once; the rest come at once.
+        QString failing;
+        const auto once = [&](const QString& path) {
+            if (!failing.isEmpty() || !path.startsWith("/tiles/"))
+                return false;
+            failing = path;
+            return true;
+        };
+        stub.holdBack = c.slow ? std::function<bool(const QString&)>(once) : nullptr;
+        stub.fail = c.slow ? nullptr : std::function<bool(const QString&)>(once);
+        map->zoomBy(1);
+        bool wentOffline = false;
+        EXPECT_TRUE(eventually([&] {
+            wentOffline = wentOffline || map->isOffline();
+            return stub.times(failing) >= 2 && tilesShown(*map);
+        })) << "the failed tile is asked for again and fills its place";
+        EXPECT_FALSE(wentOffline) << "one failed tile says nothing about the service";
+        stub.holdBack = nullptr;
+        stub.fail = nullptr;
+    }
+}
+
+TEST_F(MapTileTest, AnUnreachableServiceShowsTheGridUntilItAnswers) {
+    QTcpServer vacant;
+    ASSERT_TRUE(vacant.listen(QHostAddress::LocalHost));
+    const quint16 port = vacant.serverPort();
+    vacant.close();
+    const std::unique_ptr<MapView> map = showMap(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    ASSERT_TRUE(eventually([&] {
+        map->update();
+        return map->isOffline();
+    })) << "nothing listens on the port";
+    StubService late(port);
+    ASSERT_TRUE(late.isListening());
+    EXPECT_TRUE(eventually([&] { return !map->isOffline() && tilesShown(*map); }))
+        << "the map asks again and shows the tiles once the service answers";
+}
+
+TEST_F(MapTileTest, AMapThatGoesWhileItsTilesAreOnTheirWayLeavesTheirAnswersUnread) {
+    stub.holdBack = [](const QString&) { return true; };
+    std::unique_ptr<MapView> map = showMap(stub.address());
+    ASSERT_TRUE(eventually([&] { return !stub.asked.empty(); }));
+    map.reset();
+    stub.release();
+    settle(test::patient(200));
+    EXPECT_FALSE(QDir(folder.path() + "/tiles").exists()) << "no answer was kept for the map that went";
 }
 
 TEST(MapScale, TheBarIsARoundLengthWithinItsRoom) {

@@ -80,6 +80,16 @@ TEST_F(MeasureSilhouetteTest, theSilhouetteIsMadeOnlyWhileTheMeasureTabIsShown) 
     EXPECT_EQ(qAlpha(silhouette.pixel(40, 40)), 0) << "clear on the ground";
 }
 
+TEST_F(MeasureSilhouetteTest, aModelThatGoesWhileItsSilhouetteIsMadeLeavesTheLibraryToTheNext) {
+    show(Step::edit, EditTab::measure);
+    model.reset();
+    finishBackgroundWork();
+    makeModel();
+    show(Step::edit, EditTab::measure);
+    ASSERT_TRUE(eventually([&] { return measure().measure().measureSilhouette.has_value(); }));
+    EXPECT_FALSE(QImage(library->url(*measure().measure().measureSilhouette)).isNull());
+}
+
 TEST_F(MeasureSilhouetteTest, theMillimetreGridKeepsOffTheObjectOnlyWithASilhouette) {
     show(Step::edit, EditTab::measure);
     ASSERT_TRUE(

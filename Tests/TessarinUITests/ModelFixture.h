@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <memory>
 
 // A library in a temporary folder, filled by SQL, and a model made over it on demand.
@@ -27,6 +28,13 @@ protected:
 
     // Changes show at once: what a test looks at is where an animation would end.
     ModelTest() { tessarin::Animation::setEnabled(false); }
+    // The model goes first, then the work it started ends, before the library folder goes: a test's
+    // work never reads or writes a folder that is gone, nor runs on into the next test.
+    ~ModelTest() override {
+        model.reset();
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(int(tessarin::test::patient(60000))))
+            << "background work was still running a minute after the test";
+    }
 
     tessarin::AppModel& makeModel() {
         model = tessarin::makeAppModel(library, defaults);

@@ -43,6 +43,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QThread>
+#include <QThreadPool>
 #include <QWheelEvent>
 
 namespace tessarin::x11 {
@@ -185,7 +186,12 @@ Layout::Layout(const TestLibrary& library, QSize windowSize)
     QCoreApplication::processEvents();
 }
 
-Layout::~Layout() = default;
+// The window and the model go, then the work they started ends, before the test's library folder goes.
+Layout::~Layout() {
+    window_.reset();
+    session_.reset();
+    QThreadPool::globalInstance()->waitForDone(int(test::patient(60000)));
+}
 
 QPoint Layout::card(int index) const {
     const auto* sort = dynamic_cast<SortView*>(window_->content()->stepView());
@@ -565,7 +571,9 @@ void RunningApp::moveAndResize(const QRect& to) {
 
 bool RunningApp::quit() {
     key(QStringLiteral("ctrl+q"));
-    return process_.waitForFinished(8000);
+    // A program that fails on its way out (a fault while it takes itself down) has not quit.
+    return process_.waitForFinished(8000) && process_.exitStatus() == QProcess::NormalExit &&
+           process_.exitCode() == 0;
 }
 
 QImage RunningApp::saveScreen(const QString& name) const {

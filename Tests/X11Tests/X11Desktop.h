@@ -147,7 +147,7 @@ public:
     QImage screenshot() const;
     QColor pixel(QPoint inWindow) const;
     void moveAndResize(const QRect& to);
-    // Quits through the File menu's key and waits for the end.
+    // Quits through the File menu's key and waits for the end; false unless the program ended well.
     bool quit();
     // Waits until the window stops changing and saves it as `name`.png under the test output's
     // screens folder.

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <algorithm>
@@ -77,10 +78,25 @@ QImage gatheringPicture(qint64 count, double scale) {
     return *pictures.insert(key, picture->image);
 }
 
-bool fetchesTiles(const QString& address) {
-    const QString scheme = QUrl(address).scheme();
-    return scheme == QLatin1String("https") || scheme == QLatin1String("http");
+// Errors that say the service gave no answer at all, as opposed to one tile failing.
+bool serviceUnreached(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
 }
+
+// A failed tile's wait doubles with each failure in a row, at most this often.
+constexpr int mostDoublings = 4;
 
 } // namespace
 
@@ -89,7 +105,6 @@ MapView::MapView(const QString& tileAddress, const QString& cacheFolder, const V
       network_(new QNetworkAccessManager(this)) {
     setMinimumSize(200, 200);
     setCursor(Qt::CrossCursor);
-    offline_ = !fetchesTiles(address_);
     motion_ = new QVariantAnimation(this);
     motion_->setDuration(gatheringMotionMs);
     motion_->setEasingCurve(QEasingCurve::OutCubic);
@@ -138,7 +153,9 @@ void MapView::setTileAddress(const QString& address) {
     tiles_.clear();
     tileBytes_ = 0;
     pending_.clear();
-    offline_ = !fetchesTiles(address_);
+    failed_.clear();
+    reached_ = false;
+    unreachable_ = false;
     update();
 }
 
@@ -310,9 +327,17 @@ void MapView::keepTile(const QString& key, const QImage& image) {
     }
 }
 
+bool MapView::fetchesTiles() const {
+    const QString scheme = QUrl(address_).scheme();
+    return scheme == QLatin1String("https") || scheme == QLatin1String("http");
+}
+
 void MapView::request(int z, int x, int y) {
     const QString key = tileKey(z, x, y);
-    if (pending_.contains(key) || offline_)
+    if (pending_.contains(key) || !fetchesTiles())
+        return;
+    if (const auto failed = failed_.constFind(key);
+        failed != failed_.constEnd() && !failed->retryAt.hasExpired())
         return;
     const QString cached =
         cacheFolder_.isEmpty() ? QString() : tileCachePath(cacheFolder_, address_, z, x, y);
@@ -329,7 +354,7 @@ void MapView::request(int z, int x, int y) {
     address.replace(QLatin1String("{y}"), QString::number(y));
     QNetworkRequest request{QUrl(address)};
     request.setHeader(QNetworkRequest::UserAgentHeader, Geocoder::userAgent());
-    request.setTransferTimeout(10000);
+    request.setTransferTimeout(times_.timeoutMs);
     pending_.insert(key);
     QNetworkReply* reply = network_->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, key, cached, source = address_] {
@@ -338,15 +363,19 @@ void MapView::request(int z, int x, int y) {
         if (source != address_)
             return;
         pending_.remove(key);
-        const QByteArray bytes = reply->readAll();
+        QByteArray bytes;
         QImage image;
-        if (reply->error() == QNetworkReply::NoError)
+        if (reply->error() == QNetworkReply::NoError) {
+            bytes = reply->readAll();
             image.loadFromData(bytes);
+        }
         if (image.isNull()) {
-            offline_ = true;
-            update();
+            tileFailed(key, serviceUnreached(reply->error()));
             return;
         }
+        failed_.remove(key);
+        reached_ = true;
+        unreachable_ = false;
         keepTile(key, image);
         if (!cached.isEmpty()) {
             QDir().mkpath(cached.section('/', 0, -2));
@@ -358,6 +387,18 @@ void MapView::request(int z, int x, int y) {
         }
         update();
     });
+}
+
+void MapView::tileFailed(const QString& key, bool serviceUnreached) {
+    Failure& failure = failed_[key];
+    failure.times = std::min(failure.times + 1, mostDoublings + 1);
+    const int wait = times_.retryMs << (failure.times - 1);
+    failure.retryAt = QDeadlineTimer(wait);
+    // A slow or broken tile among others that came says nothing about the service.
+    if (serviceUnreached || !reached_)
+        unreachable_ = true;
+    QTimer::singleShot(wait, this, [this] { update(); });
+    update();
 }
 
 QString MapView::degreeLabel(double degrees, double step, bool latitude) {
@@ -439,7 +480,7 @@ void MapView::paintEvent(QPaintEvent*) {
     // Tiles without antialiasing, whose blended edges would show as seams.
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(rect(), env_.colors().sunken);
-    if (!offline_) {
+    if (fetchesTiles()) {
         const int z = int(std::floor(zoom_));
         const double scale = std::pow(2.0, zoom_ - z);
         const QPointF origin = world(centre_, z) * scale - QPointF(width() / 2.0, height() / 2.0);
@@ -458,15 +499,18 @@ void MapView::paintEvent(QPaintEvent*) {
                 const QPointF bottomRight(std::floor((tx + 1) * side - origin.x()),
                                           std::floor((ty + 1) * side - origin.y()));
                 const QRectF target(topLeft, bottomRight);
+                // While the service is unreached the missing tiles are still asked for, so the map
+                // comes back when it answers.
                 if (const auto found = tiles_.find(key); found != tiles_.end()) {
                     found->used = ++tileTurn_;
-                    p.drawImage(target, found->image);
+                    if (!unreachable_)
+                        p.drawImage(target, found->image);
                 } else
                     request(z, wrapped, ty);
             }
     }
     p.setRenderHint(QPainter::Antialiasing);
-    if (offline_)
+    if (isOffline())
         paintGraticule(p);
     else
         paintAttribution(p);

@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Map/PlaceGathering.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QImage>
 #include <QPointF>
@@ -21,9 +22,10 @@ namespace tessarin {
 
 // A slippy map of our own: raster tiles in the Web Mercator projection from an XYZ tile address
 // ("{z}", "{x}", "{y}" stand for the tile), cached on disk. Without a reachable tile service it draws
-// a graticule and says the base map is offline. Drag pans, the wheel zooms, a click reports the
-// coordinate under the pointer; one pin can stand on it, or the pins of many places, which gather into
-// discs with their count of objects where they would cover one another.
+// a graticule and says the base map is offline, and keeps asking, so the tiles come back with the
+// service; a tile that fails alone is asked for again later and leaves the map as it is. Drag pans, the wheel
+// zooms, a click reports the coordinate under the pointer; one pin can stand on it, or the pins of many
+// places, which gather into discs with their count of objects where they would cover one another.
 class MapView : public QWidget {
 public:
     struct Coordinate {
@@ -44,7 +46,15 @@ public:
     double zoom() const { return zoom_; }
     void setPin(const std::optional<Coordinate>& pin, const QString& title);
     const std::optional<Coordinate>& pin() const { return pin_; }
-    bool isOffline() const { return offline_; }
+    bool isOffline() const { return !fetchesTiles() || unreachable_; }
+
+    // How long one tile may take, and how long a failed tile waits before it is asked for again; the
+    // wait doubles with each failure of the same tile, up to 16 times the first.
+    struct TileTimes {
+        int timeoutMs = 10000;
+        int retryMs = 30000;
+    };
+    void setTileTimes(TileTimes times) { times_ = times; }
 
     // Pins of places, each with the count of objects found there.
     struct Mark {
@@ -98,7 +108,10 @@ protected:
 private:
     QPointF world(Coordinate coordinate, double zoom) const;
     Coordinate fromWorld(QPointF point, double zoom) const;
+    bool fetchesTiles() const;
     void request(int z, int x, int y);
+    // With `serviceUnreached`, the service itself did not answer rather than one tile.
+    void tileFailed(const QString& key, bool serviceUnreached);
     void keepTile(const QString& key, const QImage& image);
     QString tileKey(int z, int x, int y) const;
     void paintGraticule(QPainter& painter);
@@ -127,6 +140,17 @@ private:
     qsizetype tileBytes_ = 0;
     quint64 tileTurn_ = 0;
     QSet<QString> pending_;
+    // Tiles that failed lately: when each may be asked for again, and how often it failed in a row.
+    struct Failure {
+        QDeadlineTimer retryAt;
+        int times = 0;
+    };
+    QHash<QString, Failure> failed_;
+    TileTimes times_;
+    // Whether a tile of this address has come over the network since it was set.
+    bool reached_ = false;
+    // The service could not be reached and no tile has come since.
+    bool unreachable_ = false;
     Coordinate centre_{56.2, 14.5};
     double zoom_ = 6;
     std::optional<Coordinate> pin_;
@@ -134,7 +158,6 @@ private:
     std::vector<Mark> marks_;
     QString chosenMark_;
     QVariantAnimation* motion_ = nullptr;
-    bool offline_ = false;
     QPointF pressAt_;
     QPointF lastDrag_;
     bool dragged_ = false;
