@@ -81,6 +81,8 @@ packages=(
     xauth
     openbox
     xdotool
+    # a sanitized test part that hangs has the stacks of its threads written out before it is ended
+    gdb
 )
 
 sudo_cmd=()

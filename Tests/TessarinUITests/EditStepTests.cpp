@@ -322,7 +322,10 @@ TEST_F(EditStep, AnExposureChangeIsDevelopedKeptAfterAPauseAndUndone) {
     const QImage brighter = edit().edit().exposurePicture;
     EXPECT_GT(qGray(brighter.pixel(brighter.width() / 10, brighter.height() / 10)),
               qGray(before.pixel(before.width() / 10, before.height() / 10)));
-    EXPECT_EQ(tab->corrections()->historyLabels(), QStringList{"Exposure, curve or white"});
+    // The history is read back from the catalogue after the keep, on its own time.
+    EXPECT_TRUE(eventually([&] {
+        return tab->corrections()->historyLabels() == QStringList{"Exposure, curve or white"};
+    })) << tab->corrections()->historyLabels().join(", ").toStdString();
     model->part<UndoModel>().undo();
     EXPECT_EQ(presentation(catalog(), photo), Presentation::chartTrue());
     EXPECT_EQ(edit().edit().presentationDraft.exposure, 0);
