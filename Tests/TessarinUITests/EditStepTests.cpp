@@ -613,10 +613,12 @@ TEST_F(EditStep, ACardWithALongDescriptionLeavesEveryRowOfThePanelInside) {
                                    << child->objectName().toStdString() << " is cut at the right edge";
     }
     // A slider wider than the row it stands in has its knob cut at the right end.
-    for (const InkSlider* slider : scroll->widget()->findChildren<InkSlider*>())
-        if (slider->isVisibleTo(scroll->widget()))
+    for (const InkSlider* slider : scroll->widget()->findChildren<InkSlider*>()) {
+        if (slider->isVisibleTo(scroll->widget())) {
             EXPECT_LE(slider->geometry().right(), slider->parentWidget()->width() - 1)
                 << slider->objectName().toStdString() << " is wider than its row";
+        }
+    }
 }
 
 TEST_F(EditStep, ResetEverythingShowsItIsWorkingAndDropsALookAndTurnWaitingToBeKept) {
@@ -732,7 +734,7 @@ TEST_F(EditStep, TheShownSectionsRuleRunsAboveItsHeadingAndButtons) {
     PresentationSection section(*model, photo, true, true, ViewEnv{});
     section.resize(280, section.sizeHint().height());
     section.show();
-    QTest::qWaitForWindowExposed(&section);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&section));
     QWidget* box = section.findChild<QWidget*>("section:Shown");
     ASSERT_NE(box, nullptr);
     QWidget* rule = box->findChild<QWidget*>("rule");
