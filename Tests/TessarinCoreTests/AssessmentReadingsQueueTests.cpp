@@ -102,7 +102,9 @@ TEST(AssessmentReadingsMemory, aNewObjectAtTheLimitEmptiesTheMemory) {
     AssessmentReadings readings;
     for (qint64 id = 1; id <= qint64(AssessmentReadings::memoryLimit); ++id)
         readings.keep(id, {});
-    readings.keep(1, {.clippingKey = QStringLiteral("again")});
+    AssessmentReadings::Kept again;
+    again.clippingKey = QStringLiteral("again");
+    readings.keep(1, again);
     EXPECT_TRUE(readings.kept(256));
     readings.keep(257, {});
     EXPECT_TRUE(readings.kept(257));
