@@ -439,7 +439,7 @@ QWidget* CaptureCameraColumn::details(QWidget* parent, bool paired) {
         }
     } else if (paired) {
         QStringList summary;
-        for (const QString label :
+        for (const QString& label :
              {QStringLiteral("Megapixels"), QStringLiteral("Bit depth"), QStringLiteral("File size")})
             for (const CaptureFacts::Fact& fact : detail)
                 if (fact.label == label) {

@@ -158,6 +158,8 @@ bool shown(MeasureModel::Field field) {
     case F::cropReleased:
     case F::measureImageSize:
     case F::measureSilhouette:
+    case F::exposureHistogram:
+    case F::histogramBusy:
         return false;
     }
     return true;
