@@ -1,7 +1,11 @@
 #include "CatalogTestSupport.h"
 #include "ObjectCatalogFixture.h"
 
+#include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/ScaleInfo.h"
+
+#include <QTemporaryDir>
 
 #include <map>
 
@@ -10,35 +14,43 @@ using namespace tessarin::test;
 
 namespace {
 
-// What the grid shows of an object's thumbnail and scale, as kept on its row or as worked out here
-// from the derivatives and calibrations themselves.
+// What the grid shows of an object's thumbnail, scale and (at scale) preview, as kept on its row or as
+// worked out here from the derivatives and calibrations themselves.
 struct CardRowFacts {
     std::optional<QString> thumbPath;
     std::optional<double> pxPerMm;
+    std::optional<QString> previewPath;
     bool operator==(const CardRowFacts&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const CardRowFacts& facts) {
     return out << "{" << facts.thumbPath.value_or("-").toStdString() << ", "
-               << (facts.pxPerMm ? std::to_string(*facts.pxPerMm) : "-") << "}";
+               << (facts.pxPerMm ? std::to_string(*facts.pxPerMm) : "-") << ", "
+               << facts.previewPath.value_or("-").toStdString() << "}";
 }
 
 // Every live-or-trashed object's kept facts beside the facts its derivatives and calibrations give:
 // the newest display thumbnail, else the newest thumbnail; the latest calibration (by time, then id)
-// when metric-valid and above 0.
+// when metric-valid and above 0; the first (lowest id) preview.
 std::pair<std::map<qint64, CardRowFacts>, std::map<qint64, CardRowFacts>> keptAndWorkedOut(Connection& db) {
     std::map<qint64, CardRowFacts> kept, workedOut;
-    for (const Row& row : db.fetchAll("SELECT id, card_thumb_path, card_px_per_mm FROM objects")) {
-        kept[row[0].toInt()] = {row[1].optText(), row[2].optDouble()};
+    for (const Row& row :
+         db.fetchAll("SELECT id, card_thumb_path, card_px_per_mm, card_preview_path FROM objects")) {
+        kept[row[0].toInt()] = {row[1].optText(), row[2].optDouble(), row[3].optText()};
         workedOut[row[0].toInt()] = {};
     }
-    // Per kind, each object's newest (highest id) path.
+    // Per kind, each object's newest (highest id) path, and its first preview.
     std::map<QString, std::map<qint64, std::pair<qint64, QString>>> newest;
+    std::map<qint64, std::pair<qint64, QString>> firstPreview;
     for (const Row& row : db.fetchAll("SELECT kind, object_id, id, path FROM derivatives")) {
         auto& ofKind = newest[row[0].toText()];
         const auto found = ofKind.find(row[1].toInt());
         if (found == ofKind.end() || found->second.first < row[2].toInt())
             ofKind[row[1].toInt()] = {row[2].toInt(), row[3].toText()};
+        const auto first = firstPreview.find(row[1].toInt());
+        if (row[0].toText() == "preview" &&
+            (first == firstPreview.end() || row[2].toInt() < first->second.first))
+            firstPreview[row[1].toInt()] = {row[2].toInt(), row[3].toText()};
     }
     std::map<qint64, std::pair<std::pair<QString, qint64>, std::optional<double>>> latest;
     for (const Row& row :
@@ -56,6 +68,8 @@ std::pair<std::map<qint64, CardRowFacts>, std::map<qint64, CardRowFacts>> keptAn
                 facts.thumbPath = found->second.second;
         if (auto l = latest.find(id); l != latest.end())
             facts.pxPerMm = l->second.second;
+        if (auto p = firstPreview.find(id); p != firstPreview.end())
+            facts.previewPath = p->second.second;
     }
     return {kept, workedOut};
 }
@@ -79,7 +93,7 @@ protected:
 
 // Each kind of write to the derivatives and calibrations, as the program's writers make them, one
 // after the other on the same objects: after each, every row's kept facts equal what the tables say.
-TEST_F(CardRowFactsTest, EveryWriteOfThumbnailsAndCalibrationsKeepsTheRowTrue) {
+TEST_F(CardRowFactsTest, EveryWriteOfPicturesAndCalibrationsKeepsTheRowTrue) {
     struct Write {
         const char* what;
         const char* sql;
@@ -89,6 +103,15 @@ TEST_F(CardRowFactsTest, EveryWriteOfThumbnailsAndCalibrationsKeepsTheRowTrue) {
         {"a newer thumbnail", "INSERT INTO derivatives (object_id, kind, path) VALUES (:a, 'thumb', 't2')"},
         {"a preview, which is no thumbnail", "INSERT INTO derivatives (object_id, kind, path) VALUES (:a, "
                                              "'preview', 'p1'), (:b, 'preview', 'p2')"},
+        {"a later preview, which is not the first",
+         "INSERT INTO derivatives (object_id, kind, path) VALUES (:a, 'preview', 'p3')"},
+        {"an older thumbnail made a preview, before the others",
+         "UPDATE derivatives SET kind = 'preview' WHERE path = 't1'"},
+        {"the first preview moved to the other object",
+         "UPDATE derivatives SET object_id = :b WHERE path = 't1'"},
+        {"the first preview renamed", "UPDATE derivatives SET path = 't1b' WHERE path = 't1'"},
+        {"the first preview removed", "DELETE FROM derivatives WHERE path = 't1b'"},
+        {"a preview made something else", "UPDATE derivatives SET kind = 'print' WHERE path = 'p1'"},
         {"a display thumbnail before a newer plain one",
          "INSERT INTO derivatives (object_id, kind, path) VALUES (:a, 'display-thumb', 'd1'), (:a, 'thumb', "
          "'t3')"},
@@ -124,6 +147,7 @@ TEST_F(CardRowFactsTest, EveryWriteOfThumbnailsAndCalibrationsKeepsTheRowTrue) {
         expectKeptTrue(write.what);
     }
     EXPECT_EQ(value("SELECT card_thumb_path FROM objects WHERE id = ?", {a}).optText(), std::nullopt);
+    EXPECT_EQ(value("SELECT card_preview_path FROM objects WHERE id = ?", {a}).optText(), std::nullopt);
     EXPECT_EQ(value("SELECT card_px_per_mm FROM objects WHERE id = ?", {a}).optDouble(), 9 * 1.5);
 }
 
@@ -160,7 +184,7 @@ TEST(CardRowFactsMigration, ACatalogueOfThePreviousVersionGetsItsRowsFilled) {
                   {a, b, b});
         Migrations::migrate(c);
     });
-    EXPECT_EQ(recordedVersions(*db).back(), 25);
+    EXPECT_EQ(recordedVersions(*db).back(), Migrations::newestVersion());
     db->read([](Connection& c) {
         const auto [kept, workedOut] = keptAndWorkedOut(c);
         EXPECT_EQ(kept, workedOut);
@@ -168,4 +192,38 @@ TEST(CardRowFactsMigration, ACatalogueOfThePreviousVersionGetsItsRowsFilled) {
         EXPECT_EQ(kept.at(2), (CardRowFacts{"b-display", std::nullopt}));
         EXPECT_EQ(kept.at(3), CardRowFacts());
     });
+}
+
+// A catalogue left by the program before the first preview was kept on the row, opened as the program
+// opens it: every object's first preview is filled in once, a trashed object's included, and the
+// at-scale read finds it.
+TEST(CardRowFactsMigration, ACatalogueHoldingPreviewsGetsEachObjectsFirstPreview) {
+    QTemporaryDir dir;
+    const QString path = makeCatalogFile(dir, versionsUpTo(25));
+    Database::openSingle(path)->write([](Connection& c) {
+        const qint64 a = insertObject(c, "ua", "a.jpg");
+        const qint64 b = insertObject(c, "ub", "b.jpg");
+        insertObject(c, "uc", "c.jpg");
+        const qint64 d = insertObject(c, "ud", "d.jpg");
+        c.execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', 'b-first'), "
+                  "(?, 'thumb', 'a-thumb'), (?, 'preview', 'a-first'), (?, 'preview', 'b-second'), "
+                  "(?, 'preview', 'a-second'), (?, 'preview', 'd-first')",
+                  {b, a, a, b, a, d});
+        c.execute("UPDATE objects SET deleted_at = '2024-06-01 00:00:00' WHERE id = ?", {d});
+    });
+    const auto catalog = Catalog::open(path);
+    EXPECT_EQ(catalog->schemaVersion(), Migrations::newestVersion());
+    catalog->writer().read([](Connection& c) {
+        const auto [kept, workedOut] = keptAndWorkedOut(c);
+        EXPECT_EQ(kept, workedOut);
+        EXPECT_EQ(kept.at(1).previewPath, "a-first");
+        EXPECT_EQ(kept.at(2).previewPath, "b-first");
+        EXPECT_EQ(kept.at(3).previewPath, std::nullopt);
+        EXPECT_EQ(kept.at(4).previewPath, "d-first");
+    });
+    const CardsAtScale read = cardsAtScale(*catalog, CardQuery());
+    ASSERT_EQ(read.scale.size(), 3u);
+    EXPECT_EQ(read.scale.at(1).previewPath, "a-first");
+    EXPECT_EQ(read.scale.at(2).previewPath, "b-first");
+    EXPECT_EQ(read.scale.at(3).previewPath, std::nullopt);
 }

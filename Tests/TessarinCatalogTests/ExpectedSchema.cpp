@@ -49,7 +49,9 @@ const std::vector<Table>& tables() {
           // The program's own, not the documentation's: what a card shows from the derivatives and
           // calibrations, kept on the row by the triggers below.
           {"card_thumb_path", "TEXT", nul, none, 0},
-          {"card_px_per_mm", "REAL", nul, none, 0}}},
+          {"card_px_per_mm", "REAL", nul, none, 0},
+          // The first preview the at-scale view draws, kept likewise.
+          {"card_preview_path", "TEXT", nul, none, 0}}},
         {"fragment_groups",
          {{"id", "INTEGER", nul, none, 1},
           {"name", "TEXT", nul, none, 0},
@@ -398,6 +400,9 @@ const std::vector<const char*>& triggers() {
         "calibrations_card_insert",
         "calibrations_card_update",
         "calibrations_card_delete",
+        "derivatives_card_preview_insert",
+        "derivatives_card_preview_update",
+        "derivatives_card_preview_delete",
     };
     return all;
 }

@@ -1,5 +1,6 @@
 #include "ObjectCatalogFixture.h"
 
+#include "TessarinCatalog/Objects/ObjectCards.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
@@ -340,4 +341,96 @@ TEST_F(ScaleRecords, exportRecordCarriesTheScaleToTheExportedPixels) {
     EXPECT_FALSE(imageScaleMetadata(*catalog, obj, ScaleGeometry{0, 2000, 1600, {0, 0}}));
     sql("UPDATE calibrations SET is_metric_valid = 0");
     EXPECT_FALSE(imageScaleMetadata(*catalog, obj, ScaleGeometry{2, 2000, 1600, {0, 0}}));
+}
+
+// The at-scale read takes each card's facts from the same rows as the card: for every query, in
+// whatever order its cards come, each card's facts are the ones read alone, and no other object has
+// any (an angle view, a card the query leaves out). Trashing an object takes its facts away;
+// restoring it brings the same ones back.
+TEST_F(ScaleRecords, cardsAtScaleCarryEachCardsOwnFactsWhateverTheQuery) {
+    const qint64 amphora = addObject("amphora.jpg", "2024-03-01 00:00:00");
+    const qint64 textual = addObject("textual.jpg", "2023-01-01 00:00:00");
+    const qint64 broken = addObject("broken.jpg", "2024-02-01 00:00:00");
+    const qint64 view = addObject("amphora-side.jpg");
+    const qint64 flat = addObject("flat.jpg", "2024-04-01 00:00:00");
+    setColumn(view, "view_of", amphora);
+    calibrate(obj, 4);
+    calibrate(amphora, 8.5);
+    calibrate(textual, 2, false);
+    box(obj, R"({"bbox":{"x":2,"y":3,"w":40,"h":20},"imgW":400,"imgH":300})");
+    box(amphora, R"({"bbox":{"x":1.25,"y":0.5,"w":812.3456789012345,"h":500},"imgW":2000,"imgH":1333})");
+    box(textual, R"({"bbox":{"x":"7","y":" 8 ","w":"80","h":"60"},"imgW":"wide"})");
+    box(broken, "not json");
+    box(flat, R"({"bbox":{"x":1,"y":1,"w":0,"h":20}})");
+    box(view, R"({"bbox":{"w":10,"h":10}})");
+    setColumn(amphora, "rating", 4);
+    setColumn(flat, "rating", 3);
+    for (const auto& [id, path] :
+         std::vector<std::pair<qint64, QString>>{{amphora, "derivatives/amphora-1.jpg"},
+                                                 {obj, "derivatives/sherd.jpg"},
+                                                 {amphora, "derivatives/amphora-2.jpg"},
+                                                 {view, "derivatives/side.jpg"}})
+        sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {id, path});
+
+    using O = CardQuery::Order;
+    const auto query = [](O order, const QString& search = {}, int minRating = 0) {
+        CardQuery q;
+        q.order = order;
+        q.search = search;
+        q.minRating = minRating;
+        return q;
+    };
+    const std::vector<std::pair<const char*, CardQuery>> queries = {
+        {"newest first", query(O::newest)},
+        {"oldest first", query(O::oldest)},
+        {"by name", query(O::name)},
+        {"by rating", query(O::rating)},
+        {"by width", query(O::width)},
+        {"a search", query(O::newest, "amphora")},
+        {"rated 3 and up", query(O::name, {}, 3)},
+    };
+    const auto expectOwnFacts = [this](const char* what, const CardQuery& q) {
+        const ScaleFacts alone = scaleInfo(*catalog);
+        const CardsAtScale read = cardsAtScale(*catalog, q);
+        EXPECT_EQ(read.cards, cards(*catalog, q)) << what;
+        EXPECT_EQ(read.scale.size(), read.cards.size()) << what;
+        for (const ObjectCard& card : read.cards) {
+            ASSERT_EQ(read.scale.count(card.id), 1u) << what << " " << card.id;
+            EXPECT_EQ(read.scale.at(card.id), alone.at(card.id)) << what << " " << card.id;
+        }
+    };
+    for (const auto& [what, q] : queries)
+        expectOwnFacts(what, q);
+
+    const ScaleFacts all = cardsAtScale(*catalog, CardQuery()).scale;
+    EXPECT_EQ(all.at(amphora), (ScaleInfo{8.5, 1.25, 0.5, 812.3456789012345, 500.0, 2000.0, 1333.0,
+                                          "derivatives/amphora-1.jpg"}));
+    EXPECT_EQ(all.at(textual),
+              (ScaleInfo{std::nullopt, 7.0, 8.0, 80.0, 60.0, 0.0, std::nullopt, std::nullopt}));
+    EXPECT_FALSE(all.at(broken).hasBox());
+    EXPECT_FALSE(all.at(flat).hasBox());
+    EXPECT_EQ(all.count(view), 0u);
+    EXPECT_EQ(cardsAtScale(*catalog, query(O::newest, "amphora")).scale.count(obj), 0u);
+
+    trash(amphora);
+    EXPECT_EQ(cardsAtScale(*catalog, CardQuery()).scale.count(amphora), 0u);
+    expectOwnFacts("after a trashing", CardQuery());
+    setColumn(amphora, "deleted_at", SqlValue());
+    EXPECT_EQ(cardsAtScale(*catalog, CardQuery()).scale, all);
+}
+
+// The facts of objects asked for by id: the live ones among them, angle views included.
+TEST_F(ScaleRecords, scaleInfoOfChosenObjectsHoldsTheLiveOnesAskedFor) {
+    const qint64 view = addObject("side.jpg");
+    const qint64 other = addObject("other.jpg");
+    const qint64 gone = addObject("gone.jpg");
+    setColumn(view, "view_of", obj);
+    trash(gone);
+    calibrate(view, 3);
+    const ScaleFacts chosen = scaleInfo(*catalog, std::vector<qint64>{gone, view, obj});
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen.at(view).pxPerMm, 3.0);
+    EXPECT_EQ(chosen.at(obj), scaleInfo(*catalog).at(obj));
+    EXPECT_EQ(chosen.count(other), 0u);
+    EXPECT_TRUE(scaleInfo(*catalog, std::vector<qint64>{}).empty());
 }

@@ -251,3 +251,35 @@ TEST(GridLayout, LikenessOrderLeadsWithTheReferenceAndHidesUnscored) {
     const auto ordered = orderBySimilarity(cards, similar, Similarity::Tightness::all);
     EXPECT_EQ(ids(ordered), (std::vector<qint64>{4, 2, 1, 5}));
 }
+
+// An at-scale read gives each tile's facts: its cards' from their own rows, and a group tile's first
+// piece's even when the query leaves that piece out; the groups, folders and counts read beside the
+// cards are the ones a plain read gives.
+TEST_F(ModelTest, AnAtScaleReadHoldsTheFactsOfEveryTileItLaysOut) {
+    addObjects(4);
+    sql("INSERT INTO fragment_groups (id, display, primary_id) VALUES (1, 'replace', 1)");
+    sql("UPDATE objects SET is_fragment = 1, fragment_group = 1 WHERE id IN (1, 2)");
+    sql("UPDATE objects SET rating = 3 WHERE id IN (2, 3)");
+    sql("UPDATE objects SET auto_dims_json = '{\"bbox\":{\"x\":1,\"y\":2,\"w\":30,\"h\":40}}'");
+    sql("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES (1, 5, 50, "
+        "10)");
+    sql("INSERT INTO derivatives (object_id, kind, path) VALUES (1, 'preview', 'derivatives/one.jpg')");
+    CardQuery rated;
+    rated.minRating = 3;
+
+    const GridRead plain = readGrid(catalog(), rated, false);
+    const GridRead atScale = readGrid(catalog(), rated, true);
+    EXPECT_EQ(ids(atScale.cards), ids(plain.cards));
+    EXPECT_TRUE(plain.scaleInfo.empty());
+    const ScaleFacts alone = scaleInfo(catalog());
+    for (const qint64 id : {qint64(1), qint64(2), qint64(3)}) {
+        ASSERT_EQ(atScale.scaleInfo.count(id), 1u) << id;
+        EXPECT_EQ(atScale.scaleInfo.at(id), alone.at(id)) << id;
+    }
+    EXPECT_EQ(atScale.scaleInfo.at(1).previewPath, "derivatives/one.jpg");
+    EXPECT_EQ(atScale.scaleInfo.count(4), 0u);
+    EXPECT_EQ(atScale.groups, plain.groups);
+    EXPECT_EQ(atScale.folders, plain.folders);
+    EXPECT_EQ(atScale.libraryCount, 4);
+    EXPECT_EQ(atScale.recentCount, plain.recentCount);
+}

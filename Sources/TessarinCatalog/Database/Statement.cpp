@@ -135,6 +135,19 @@ QByteArrayView Statement::text(int column) const {
     return QByteArrayView(text, sqlite3_value_bytes(value));
 }
 
+std::optional<double> Statement::number(int column) const {
+    sqlite3_value* value = sqlite3_column_value(stmt_, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_NULL:
+        return std::nullopt;
+    default:
+        return this->value(column).toDouble();
+    }
+}
+
 void Statement::reset() {
     sqlite3_reset(stmt_);
 }

@@ -42,6 +42,8 @@ public:
     qint64 integer(int column) const;
     double real(int column) const;
     QByteArrayView text(int column) const;
+    // A number in one look-up of the column: absent for a NULL; a text or blob as SqlValue reads it.
+    std::optional<double> number(int column) const;
     // Ends the current run so that the statement holds no read open; bind also does this.
     void reset();
 

@@ -25,8 +25,8 @@ qint64 objectCountCeiling(const Catalog& catalog) {
     return readCount(catalog, QStringLiteral("SELECT coalesce(max(id), 0) FROM objects"));
 }
 
-// Counted in the index of exactly the live top-level objects: left to itself, SQLite takes the at-scale
-// index of all live objects and visits each row for its `view_of`.
+// Counted in the narrowest index of exactly the live top-level objects: left to itself, SQLite may take
+// one of the wide card indexes of the same objects.
 int liveObjectCount(const Catalog& catalog) {
     return int(readCount(
         catalog, QStringLiteral("SELECT count(*) FROM objects INDEXED BY idx_objects_live_created WHERE "

@@ -33,7 +33,7 @@ namespace {
 // row by the catalogue's triggers). The values held in other tables are read beside it in one pass per
 // table (CardRelations): per-card sub-selects would cost an index search per card and table. Each JSON column
 // is parsed once, its wanted keys coming back as one JSON array; the size facts only for the orders that use
-// them (%1).
+// them (%1), and the columns a view reads beside them only when it asks (%2).
 enum class CardColumn {
     id,
     filename,
@@ -47,6 +47,7 @@ enum class CardColumn {
     thumbPath,
     pxPerMm,
     sizeFacts,
+    beside,
 };
 
 // The card's small marks in one integer (CardMark), so that a row costs one column for them instead
@@ -70,14 +71,19 @@ const char* const cardColumns = R"(SELECT o.id, o.filename,
   o.created_at, o.fragment_group, o.original_path,
   CASE WHEN json_valid(o.exif_json)
     THEN json_extract(o.exif_json, '$._depth', '$._space', '$.ProfileDescription') END,
-  o.width, o.height, o.card_thumb_path, o.card_px_per_mm, %1
-FROM %2 WHERE o.deleted_at IS NULL AND o.view_of IS NULL)";
+  o.width, o.height, o.card_thumb_path, o.card_px_per_mm, %1%2
+FROM %3 WHERE o.deleted_at IS NULL AND o.view_of IS NULL)";
 
 // A read of many cards names the read index that holds the columns above, so that it reads neither
 // the table's rows nor their JSON; its expressions are written above exactly as indexed.
-const char* const byCardFacts = "objects o INDEXED BY idx_objects_grid_cards";
-const char* const searchFirst =
-    "objects_fts JOIN objects o INDEXED BY idx_objects_grid_cards ON o.id = objects_fts.rowid";
+// A read with columns beside the cards names the index that holds them as well.
+QString byCardFacts(const ColumnsBeside* beside) {
+    return "objects o INDEXED BY " + (beside ? beside->index : QStringLiteral("idx_objects_grid_cards"));
+}
+
+QString searchFirst(const ColumnsBeside* beside) {
+    return "objects_fts JOIN " + byCardFacts(beside) + " ON o.id = objects_fts.rowid";
+}
 
 int markOf(qint64 marks, CardMark mark, int bits) {
     return int((marks >> int(mark)) & ((1 << bits) - 1));
@@ -361,23 +367,20 @@ std::optional<QByteArrayView> optionalText(const Statement& row, CardColumn colu
     return bytes;
 }
 
-std::optional<double> optionalReal(const Statement& row, CardColumn column) {
-    if (row.isNull(int(column)))
-        return std::nullopt;
-    return row.real(int(column));
-}
-
 // Reads the statement's rows into cards and completes them from the relation tables, which are walked
 // in id order. Rows that come in ascending id order are completed as they are read, so that no card
 // is visited twice; rows of another order wait, with their facts, for one pass in id order at the end.
 class CardReader {
 public:
-    CardReader(Connection& db, CardQuery::Order order, bool idOrder, ReadCards& into)
-        : db_(db), order_(order), idOrder_(idOrder), into_(into), relations_(db) {}
+    CardReader(Connection& db, CardQuery::Order order, bool idOrder, ReadCards& into,
+               const ColumnsBeside* beside)
+        : db_(db), order_(order), idOrder_(idOrder), into_(into), beside_(beside), relations_(db) {}
 
     void read(const Statement& row) {
         ObjectCard& card = into_.add();
         CardFacts facts = readCard(row, card);
+        if (beside_)
+            beside_->read(row, int(CardColumn::beside), card.id, facts.pxPerMm);
         if (card.fragmentGroup)
             inGroups_.push_back(into_.cards.size() - 1);
         if (idOrder_)
@@ -439,7 +442,7 @@ private:
                                         fileFacts.value_or(QByteArrayView()), !fileFacts);
         facts.width = row.real(int(CardColumn::width));
         facts.height = row.real(int(CardColumn::height));
-        facts.pxPerMm = optionalReal(row, CardColumn::pxPerMm);
+        facts.pxPerMm = row.number(int(CardColumn::pxPerMm));
         if (wantsSides() && !row.isNull(int(CardColumn::sizeFacts)))
             facts.sizeFacts = at(row, CardColumn::sizeFacts);
         return facts;
@@ -474,6 +477,7 @@ private:
     CardQuery::Order order_;
     bool idOrder_;
     ReadCards& into_;
+    const ColumnsBeside* beside_;
     LightGrader grader_;
     CardTexts texts_;
     CardRelations relations_;
@@ -530,10 +534,9 @@ std::vector<qint64> levelQueryIds(const Catalog& catalog, const LevelQuery& leve
     return {ids.begin(), ids.end()};
 }
 
-} // namespace
-
-std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
-                              const std::optional<std::vector<qint64>>& among, std::optional<int> limit) {
+std::vector<ObjectCard> readCards(const Catalog& catalog, const CardQuery& query,
+                                  const std::optional<std::vector<qint64>>& among, std::optional<int> limit,
+                                  const ColumnsBeside* beside) {
     const bool sortsInMemory =
         query.order == CardQuery::Order::width || query.order == CardQuery::Order::height;
     QString sql;
@@ -609,18 +612,19 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
         args.push_back(rowLimit);
     }
     // A limited read walks the order's own index for its first rows instead.
-    const char* const source = searchLeads ? searchFirst : limitsInSql ? "objects o" : byCardFacts;
-    const QString columns =
-        QString::fromLatin1(cardColumns)
-            .arg(QLatin1String(sortsInMemory ? sizeFacts : "NULL"), QLatin1String(source));
+    const QString source = searchLeads   ? searchFirst(beside)
+                           : limitsInSql ? QStringLiteral("objects o")
+                                         : byCardFacts(beside);
+    const QString columns = QString::fromLatin1(cardColumns)
+                                .arg(QLatin1String(sortsInMemory ? sizeFacts : "NULL"),
+                                     beside ? ", " + beside->columns : QString(), source);
 
     const bool unfiltered = !query.isFiltered() && !query.folderID && !query.placeID && !among && !limit;
     ReadCards read = catalog.writer().read([&](Connection& db) {
         ReadCards result;
         if (unfiltered) {
             // Ids only grow, so the largest bounds the count; pages never filled are never touched.
-            const qint64 largestId = db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt();
-            result.reserve(size_t(std::max<qint64>(largestId, 0)));
+            result.reserve(size_t(std::max<qint64>(largestId(db), 0)));
         }
         // Most libraries hold no photograph of a chart alone: then no row pays for the test.
         const bool chartsApart =
@@ -633,7 +637,7 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
             allArgs.push_back(*match);
         allArgs.insert(allArgs.end(), args.begin(), args.end());
         statement->bind(allArgs);
-        CardReader reader(db, query.order, datesInMemory, result);
+        CardReader reader(db, query.order, datesInMemory, result, beside);
         while (statement->step())
             reader.read(*statement);
         reader.finish();
@@ -658,6 +662,17 @@ std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
     if (limit && result.size() > size_t(rowLimit))
         result.resize(size_t(rowLimit));
     return result;
+}
+
+} // namespace
+
+std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
+                              const std::optional<std::vector<qint64>>& among, std::optional<int> limit) {
+    return readCards(catalog, query, among, limit, nullptr);
+}
+
+std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query, const ColumnsBeside& beside) {
+    return readCards(catalog, query, std::nullopt, std::nullopt, &beside);
 }
 
 std::map<qint64, std::vector<QString>> colorLists(const Catalog& catalog) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCore/Assessment/Validation.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -10,14 +12,26 @@
 namespace tessarin {
 
 class Catalog;
-struct CardQuery;
-struct ObjectCard;
+class Statement;
 
 // The sort grid's cards under a query: live top-level objects only, in the query's order. `among`
 // restricts to those ids (an empty list gives no card); a negative limit counts as 0.
 std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
                               const std::optional<std::vector<qint64>>& among = std::nullopt,
                               std::optional<int> limit = std::nullopt);
+
+// Columns of `objects o` read beside each card, from the same row of a read index that holds the
+// card's own columns followed by these, so that a view needing more of each card pays no second pass.
+struct ColumnsBeside {
+    QString index;
+    QString columns;
+    // Given each card's row as read (the first of these columns at `first`), with the card's latest
+    // scale, before the card is complete.
+    std::function<void(const Statement& row, int first, qint64 id, std::optional<double> pxPerMm)> read;
+};
+
+// The cards of an unlimited read under a query, with `beside` given each one's row.
+std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query, const ColumnsBeside& beside);
 
 // Every object's stored colours as hexadecimal texts, bulk and tinge in stored order.
 std::map<qint64, std::vector<QString>> colorLists(const Catalog& catalog);

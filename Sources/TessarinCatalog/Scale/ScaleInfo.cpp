@@ -2,6 +2,11 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/CatalogCounts.h"
+#include "TessarinCatalog/Objects/IdList.h"
+#include "TessarinCatalog/Objects/ObjectCards.h"
+#include "TessarinCatalog/Objects/PackedTexts.h"
+#include "TessarinCore/Picture/LargeBuffers.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -15,6 +20,32 @@ ScaleFacts::const_iterator ScaleFacts::find(qint64 id) const {
     return found != entries_.end() && found->first == id ? found : entries_.end();
 }
 
+void ScaleFacts::append(qint64 id, ScaleInfo info) {
+    if (entries_.size() == entries_.capacity())
+        reserve(std::max<size_t>(256, entries_.capacity() * 2));
+    entries_.emplace_back(id, std::move(info));
+}
+
+void ScaleFacts::reserve(size_t count) {
+    entries_.reserve(count);
+    adviseHugePages(entries_.data(), count * sizeof(Entry));
+}
+
+void ScaleFacts::sortById() {
+    const auto byId = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+    if (!std::is_sorted(entries_.begin(), entries_.end(), byId))
+        std::sort(entries_.begin(), entries_.end(), byId);
+}
+
+void ScaleFacts::merge(const ScaleFacts& other) {
+    const size_t held = entries_.size();
+    for (const Entry& entry : other)
+        if (!std::binary_search(entries_.begin(), entries_.begin() + qsizetype(held), entry,
+                                [](const Entry& a, const Entry& b) { return a.first < b.first; }))
+            entries_.push_back(entry);
+    sortById();
+}
+
 const ScaleInfo& ScaleFacts::at(qint64 id) const {
     const auto found = find(id);
     if (found == end())
@@ -22,56 +53,69 @@ const ScaleInfo& ScaleFacts::at(qint64 id) const {
     return found->second;
 }
 
-// Two passes in object order, stepped side by side, instead of a look-up per object: the box facts
-// and the latest calibration's scale from one read index, the first previews straight from theirs.
-ScaleFacts scaleInfo(const Catalog& catalog) {
-    return catalog.writer().read([](Connection& db) {
-        Statement previews = db.prepare(QStringLiteral(
-            "SELECT object_id, path FROM derivatives WHERE kind = 'preview' ORDER BY object_id, id"));
-        // The object of the preview row the statement stands on; none once it has run out.
-        std::optional<qint64> previewOf;
-        const auto stepPreviews = [&] {
-            previewOf = previews.step() ? std::optional<qint64>(previews.integer(0)) : std::nullopt;
-        };
-        stepPreviews();
+namespace {
 
+// The columns of a read of objects `o` that scaleInfoOf() takes, in its order, after the object's own
+// `card_px_per_mm`. The expressions are the ones the at-scale card index holds, verbatim.
+const char* const scaleInfoColumns =
+    "(CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.bbox.x') END), "
+    "(CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.bbox.y') END), "
+    "(CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.bbox.w') END), "
+    "(CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.bbox.h') END), "
+    "(CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.imgW') END), "
+    "(CASE WHEN json_valid(o.auto_dims_json) THEN json_extract(o.auto_dims_json, '$.imgH') END), "
+    "o.card_preview_path";
+
+// The facts of a row whose scaleInfoColumns start at `first`; the preview path is made by `texts`.
+ScaleInfo scaleInfoOf(const Statement& row, int first, std::optional<double> pxPerMm, PackedTexts& texts) {
+    enum Column { boxX, boxY, boxW, boxH, imgW, imgH, previewPath };
+    ScaleInfo info;
+    info.pxPerMm = pxPerMm;
+    const auto w = row.number(first + boxW);
+    const auto h = row.number(first + boxH);
+    if (w && h && *w != 0 && *h != 0) {
+        info.boxX = row.number(first + boxX).value_or(0);
+        info.boxY = row.number(first + boxY).value_or(0);
+        info.boxW = w;
+        info.boxH = h;
+    }
+    info.imgW = row.number(first + imgW);
+    info.imgH = row.number(first + imgH);
+    if (!row.isNull(first + previewPath))
+        info.previewPath = texts.text(row.text(first + previewPath));
+    return info;
+}
+
+} // namespace
+
+CardsAtScale cardsAtScale(const Catalog& catalog, const CardQuery& query) {
+    CardsAtScale read;
+    // Ids only grow, so the largest bounds the count; pages never filled are never touched.
+    read.scale.reserve(size_t(objectCountCeiling(catalog)));
+    PackedTexts texts;
+    ColumnsBeside beside;
+    beside.index = QStringLiteral("idx_objects_scale_cards");
+    beside.columns = QLatin1String(scaleInfoColumns);
+    beside.read = [&read, &texts](const Statement& row, int first, qint64 id, std::optional<double> pxPerMm) {
+        read.scale.append(id, scaleInfoOf(row, first, pxPerMm, texts));
+    };
+    read.cards = cards(catalog, query, beside);
+    read.scale.sortById();
+    return read;
+}
+
+ScaleFacts scaleInfo(const Catalog& catalog, const std::optional<std::vector<qint64>>& ids) {
+    return catalog.writer().read([&ids](Connection& db) {
+        Statement objects = db.prepare(
+            QStringLiteral("SELECT o.id, o.card_px_per_mm, %1 FROM objects o WHERE o.deleted_at IS NULL%2 "
+                           "ORDER BY o.id")
+                .arg(QLatin1String(scaleInfoColumns),
+                     ids ? QStringLiteral(" AND o.id IN (SELECT value FROM json_each(?))") : QString()));
+        objects.bind(ids ? SqlArgs{idListJson(*ids)} : SqlArgs{});
+        PackedTexts texts;
         ScaleFacts facts;
-        // Each expression as idx_objects_scale_boxes holds it, so that SQLite reads the index alone.
-        Statement objects = db.prepare(QStringLiteral(
-            "SELECT id,\n"
-            "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.x') "
-            "END),\n"
-            "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.y') "
-            "END),\n"
-            "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.w') "
-            "END),\n"
-            "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.h') "
-            "END),\n"
-            "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.imgW') END),\n"
-            "       (CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.imgH') END),\n"
-            "       card_px_per_mm\n"
-            "  FROM objects INDEXED BY idx_objects_scale_boxes WHERE deleted_at IS NULL ORDER BY id"));
-        while (objects.step()) {
-            const qint64 id = objects.integer(0);
-            ScaleInfo info;
-            info.pxPerMm = objects.value(7).optDouble();
-            const auto w = objects.value(3).optDouble();
-            const auto h = objects.value(4).optDouble();
-            if (w && h && *w != 0 && *h != 0) {
-                info.boxX = objects.value(1).optDouble().value_or(0);
-                info.boxY = objects.value(2).optDouble().value_or(0);
-                info.boxW = w;
-                info.boxH = h;
-            }
-            info.imgW = objects.value(5).optDouble();
-            info.imgH = objects.value(6).optDouble();
-            // The previews of trashed objects and an object's later previews are stepped over unread.
-            while (previewOf && *previewOf < id)
-                stepPreviews();
-            if (previewOf == id && !previews.isNull(1))
-                info.previewPath = QString::fromUtf8(previews.text(1));
-            facts.append(id, std::move(info));
-        }
+        while (objects.step())
+            facts.append(objects.integer(0), scaleInfoOf(objects, 2, objects.number(1), texts));
         return facts;
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TessarinCatalog/Objects/CardQuery.h"
+
 #include <QString>
 #include <cmath>
 #include <optional>
@@ -35,8 +37,15 @@ public:
     using Entry = std::pair<qint64, ScaleInfo>;
     using const_iterator = std::vector<Entry>::const_iterator;
 
-    // Adds an object whose id is above every id held.
-    void append(qint64 id, ScaleInfo info) { entries_.emplace_back(id, std::move(info)); }
+    // Room for `count` objects. A large library's facts are tens of megabytes written once, so they
+    // are asked for in huge pages rather than faulted in page by page.
+    void reserve(size_t count);
+    // Adds an object; the block doubles when full, reserved as above. Objects added out of id order
+    // are found once sortById() has run.
+    void append(qint64 id, ScaleInfo info);
+    void sortById();
+    // Adds the objects of `other` that are not held.
+    void merge(const ScaleFacts& other);
 
     const_iterator find(qint64 id) const;
     // The facts of a held object; throws std::out_of_range for another.
@@ -53,7 +62,14 @@ private:
     std::vector<Entry> entries_;
 };
 
-// Every live object's scale facts, by id, in one read.
-ScaleFacts scaleInfo(const Catalog& catalog);
+// The at-scale view's cards and the scale facts of each, read in the same pass.
+struct CardsAtScale {
+    std::vector<ObjectCard> cards;
+    ScaleFacts scale;
+};
+CardsAtScale cardsAtScale(const Catalog& catalog, const CardQuery& query);
+
+// The scale facts of the live objects among `ids`, or of every live object without, by id.
+ScaleFacts scaleInfo(const Catalog& catalog, const std::optional<std::vector<qint64>>& ids = std::nullopt);
 
 } // namespace tessarin

@@ -257,12 +257,20 @@ UPDATE objects SET card_px_per_mm =
     (SELECT CASE WHEN c.is_metric_valid AND c.px_per_mm > 0 THEN c.px_per_mm END FROM calibrations c
      WHERE c.object_id = objects.id ORDER BY c.created_at DESC, c.id DESC LIMIT 1))SQL";
 
-// The triggers that keep one of the two columns true on every insert, update and delete of its table,
-// in the writer's own transaction, whichever code writes. `when` limits the derivatives to thumbnails.
-QString keptTrue(const char* table, const char* update, const QString& when) {
+// The first preview (by id) the at-scale view draws, kept on the row beside the thumbnail so that the
+// at-scale grid reads it in the same pass as the cards.
+const char* const cardPreviewSql = R"SQL(
+UPDATE objects SET card_preview_path =
+    (SELECT path FROM derivatives d WHERE d.object_id = objects.id AND d.kind = 'preview'
+     ORDER BY d.id LIMIT 1))SQL";
+
+// The triggers `<table>_<name>_<event>` that keep a column true on every insert, update and delete of
+// its table, in the writer's own transaction, whichever code writes. `when` limits the rows of the
+// table that bear on the column.
+QString keptTrue(const char* table, const char* name, const char* update, const QString& when) {
     QString sql;
     for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
-        const QString name = QString::fromLatin1(event).toLower();
+        const QString eventName = QString::fromLatin1(event).toLower();
         QStringList rows;
         if (QLatin1String(event) != QLatin1String("DELETE"))
             rows << QStringLiteral("NEW");
@@ -274,8 +282,8 @@ QString keptTrue(const char* table, const char* update, const QString& when) {
                 conditions << QString(when).arg(row);
             ids << row + QStringLiteral(".object_id");
         }
-        sql += QStringLiteral("CREATE TRIGGER %1_card_%2 AFTER %3 ON %1%4 BEGIN%5 WHERE id IN (%6);\nEND;\n")
-                   .arg(QLatin1String(table), name, QLatin1String(event),
+        sql += QStringLiteral("CREATE TRIGGER %1_%2_%3 AFTER %4 ON %1%5 BEGIN%6 WHERE id IN (%7);\nEND;\n")
+                   .arg(QLatin1String(table), QLatin1String(name), eventName, QLatin1String(event),
                         conditions.isEmpty() ? QString() : " WHEN " + conditions.join(" OR "),
                         QLatin1String(update), ids.join(", "));
     }
@@ -288,8 +296,15 @@ QString cardThumbnailAndScale() {
     return QStringLiteral("ALTER TABLE objects ADD COLUMN card_thumb_path TEXT;\n"
                           "ALTER TABLE objects ADD COLUMN card_px_per_mm REAL;\n") +
            QLatin1String(cardThumbSql) + ";\n" + QLatin1String(cardScaleSql) + ";\n" +
-           keptTrue("derivatives", cardThumbSql, QStringLiteral("%1.kind IN ('thumb', 'display-thumb')")) +
-           keptTrue("calibrations", cardScaleSql, QString());
+           keptTrue("derivatives", "card", cardThumbSql,
+                    QStringLiteral("%1.kind IN ('thumb', 'display-thumb')")) +
+           keptTrue("calibrations", "card", cardScaleSql, QString());
+}
+
+QString cardPreview() {
+    return QStringLiteral("ALTER TABLE objects ADD COLUMN card_preview_path TEXT;\n") +
+           QLatin1String(cardPreviewSql) + ";\n" +
+           keptTrue("derivatives", "card_preview", cardPreviewSql, QStringLiteral("%1.kind = 'preview'"));
 }
 
 } // namespace tessarin::SchemaSql

@@ -38,6 +38,7 @@ std::vector<Migration> makeAll() {
         {23, "views-as-on-the-board", {}, AngleMigrations::viewsAsOnTheBoard},
         {24, "reference-card-source-find", referenceCardSourceFind(), {}},
         {25, "card-thumbnail-and-scale", cardThumbnailAndScale(), {}},
+        {26, "card-preview", cardPreview(), {}},
     };
 }
 

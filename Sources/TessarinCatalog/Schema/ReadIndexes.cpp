@@ -4,6 +4,17 @@
 
 namespace tessarin::ReadIndexes {
 
+// A card's small marks packed in one integer and its file facts, as both card indexes hold them.
+#define CARD_MARKS                                                                                           \
+    "(rating + 8 * (CASE flag WHEN 'pick' THEN 1 WHEN 'reject' THEN 2 ELSE 0 END) "                          \
+    "+ 32 * (CASE color_label WHEN 'red' THEN 1 WHEN 'yellow' THEN 2 WHEN 'green' THEN 3 "                   \
+    "WHEN 'blue' THEN 4 ELSE 0 END) "                                                                        \
+    "+ 256 * (CAST(is_metric AS INTEGER) <> 0) + 512 * (CAST(is_fragment AS INTEGER) <> 0) "                 \
+    "+ 1024 * (note IS NOT NULL AND note <> ''))"
+#define FILE_FACTS                                                                                           \
+    "(CASE WHEN json_valid(exif_json) THEN json_extract(exif_json, '$._depth', '$._space', "                 \
+    "'$.ProfileDescription') END)"
+
 const std::vector<ReadIndex>& all() {
     static const std::vector<ReadIndex> indexes = {
         // The grid's live top-level objects, newest first, and their count, without visiting the
@@ -29,37 +40,34 @@ const std::vector<ReadIndex>& all() {
         // query asks for, verbatim.
         {"idx_objects_grid_cards", "objects",
          "id,filename,,created_at,fragment_group,original_path,,width,height,card_thumb_path,card_px_per_mm",
-         "ON objects(id, filename, "
-         "(rating + 8 * (CASE flag WHEN 'pick' THEN 1 WHEN 'reject' THEN 2 ELSE 0 END) "
-         "+ 32 * (CASE color_label WHEN 'red' THEN 1 WHEN 'yellow' THEN 2 WHEN 'green' THEN 3 "
-         "WHEN 'blue' THEN 4 ELSE 0 END) "
-         "+ 256 * (CAST(is_metric AS INTEGER) <> 0) + 512 * (CAST(is_fragment AS INTEGER) <> 0) "
-         "+ 1024 * (note IS NOT NULL AND note <> '')), "
-         "created_at, fragment_group, original_path, "
-         "(CASE WHEN json_valid(exif_json) THEN json_extract(exif_json, '$._depth', '$._space', "
-         "'$.ProfileDescription') END), width, height, card_thumb_path, card_px_per_mm) "
+         "ON objects(id, filename, " CARD_MARKS ", created_at, fragment_group, original_path, " FILE_FACTS
+         ", width, height, card_thumb_path, card_px_per_mm) "
          "WHERE deleted_at IS NULL AND view_of IS NULL"},
-        // The at-scale view's object boxes and scales: the facts of each live object's stored box in id
-        // order, read without parsing its JSON. The expressions are the ones scaleInfo() asks for,
-        // verbatim.
-        {"idx_objects_scale_boxes", "objects", "id,,,,,,,card_px_per_mm",
-         "ON objects(id, "
+        // The at-scale grid's cards: the grid's card columns followed by the facts of each object's
+        // stored box and its first preview, so that the at-scale view's facts come in the same pass as
+        // its cards. The expressions are the ones the card query asks for, verbatim.
+        {"idx_objects_scale_cards", "objects",
+         "id,filename,,created_at,fragment_group,original_path,,width,height,card_thumb_path,card_px_per_mm,"
+         ",,,,,,card_preview_path",
+         "ON objects(id, filename, " CARD_MARKS ", created_at, fragment_group, original_path, " FILE_FACTS
+         ", width, height, card_thumb_path, card_px_per_mm, "
          "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.x') END), "
          "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.y') END), "
          "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.w') END), "
          "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.bbox.h') END), "
          "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.imgW') END), "
          "(CASE WHEN json_valid(auto_dims_json) THEN json_extract(auto_dims_json, '$.imgH') END), "
-         "card_px_per_mm) "
-         "WHERE deleted_at IS NULL"},
+         "card_preview_path) "
+         "WHERE deleted_at IS NULL AND view_of IS NULL"},
     };
     return indexes;
 }
 
 void create(Connection& db) {
     // Replaced by indexes of the same purpose; dropped so that older catalogues do not keep both.
-    for (const char* retired : {"idx_derivatives_kind_object", "idx_calibrations_object_latest",
-                                "idx_objects_card_facts", "idx_objects_scale_facts", "idx_objects_cards"})
+    for (const char* retired :
+         {"idx_derivatives_kind_object", "idx_calibrations_object_latest", "idx_objects_card_facts",
+          "idx_objects_scale_facts", "idx_objects_cards", "idx_objects_scale_boxes"})
         db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(retired)));
     for (const ReadIndex& index : all())
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 %2")

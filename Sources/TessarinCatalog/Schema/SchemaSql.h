@@ -27,5 +27,6 @@ QString fromTheArchive();                 // 21
 QString lookupIndexes();                  // 22
 QString referenceCardSourceFind();        // 24
 QString cardThumbnailAndScale();          // 25
+QString cardPreview();                    // 26
 
 } // namespace tessarin::SchemaSql

@@ -5,21 +5,48 @@
 #include "TessarinCore/Chart/Colors.h"
 
 #include <algorithm>
+#include <future>
 #include <set>
 
 namespace tessarin {
 
+// The groups, folders and counts are read on a reader of their own while this thread reads the cards,
+// which take most of the time; each part is its own read, as before.
 GridRead readGrid(const Catalog& catalog, const CardQuery& query, bool scale) {
-    GridRead read;
-    read.cards = cards(catalog, query);
-    if (scale)
-        read.scaleInfo = tessarin::scaleInfo(catalog);
-    read.groups = fragmentGroups(catalog);
-    read.folders = folders(catalog);
-    read.libraryCount = liveObjectCount(catalog);
-    read.recentCount = recentObjectCount(catalog, recentWindowHours);
-    read.referenceCardPhotographCount = tessarin::referenceCardPhotographCount(catalog);
-    read.referenceCardSources = tessarin::referenceCardSources(catalog);
+    std::future<GridRead> cardsRead = std::async(std::launch::async, [&catalog, &query, scale] {
+        GridRead read;
+        if (scale) {
+            CardsAtScale atScale = cardsAtScale(catalog, query);
+            read.cards = std::move(atScale.cards);
+            read.scaleInfo = std::move(atScale.scale);
+        } else {
+            read.cards = cards(catalog, query);
+        }
+        return read;
+    });
+    GridRead part;
+    part.groups = fragmentGroups(catalog);
+    part.folders = folders(catalog);
+    part.libraryCount = liveObjectCount(catalog);
+    part.recentCount = recentObjectCount(catalog, recentWindowHours);
+    part.referenceCardPhotographCount = tessarin::referenceCardPhotographCount(catalog);
+    part.referenceCardSources = tessarin::referenceCardSources(catalog);
+    GridRead read = cardsRead.get();
+    read.groups = std::move(part.groups);
+    read.folders = std::move(part.folders);
+    read.libraryCount = part.libraryCount;
+    read.recentCount = part.recentCount;
+    read.referenceCardPhotographCount = part.referenceCardPhotographCount;
+    read.referenceCardSources = std::move(part.referenceCardSources);
+    if (scale) {
+        // A group's tile shows its first piece, which the query may have left out of the cards.
+        std::vector<qint64> firstPieces;
+        for (const FragmentGroup& group : read.groups)
+            if (!group.members.empty() && !read.scaleInfo.count(group.members.front().id))
+                firstPieces.push_back(group.members.front().id);
+        if (!firstPieces.empty())
+            read.scaleInfo.merge(tessarin::scaleInfo(catalog, firstPieces));
+    }
     return read;
 }
 
