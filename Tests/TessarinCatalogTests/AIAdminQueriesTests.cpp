@@ -195,7 +195,7 @@ TEST_F(AIAdminQueriesTest, ReadOnlyToolsAnswerInTheWireFormOrRefuse) {
     EXPECT_EQ(answer("get_object", {{"id", "5"}}).error, "No object 5 in this library.");
     EXPECT_TRUE(answer("get_object", {{"id", " 1 "}}).ok);
     EXPECT_EQ(answer("Search_Objects").error, "Search_Objects is not one of AI admin's tools.");
-    for (const QString& tool : {"list_collections", "list_places", "list_canvases"})
+    for (const QString& tool : QStringList{"list_collections", "list_places", "list_canvases"})
         EXPECT_EQ(answer(tool).result, "[]") << tool.toStdString();
 }
 

@@ -404,6 +404,6 @@ TEST_F(ExportRunsTest, EveryFileTargetWritesAFilledLibraryAndAgainTheSame) {
     const QString again = QDir(out).filePath("again");
     QDir().mkpath(again);
     exportSelection(*library, {a, b}, ExportTarget::imageJpeg, again, false, false, std::nullopt, {});
-    for (const QString& name : {"a.jpg", "b.jpg", "a.xmp"})
+    for (const QString& name : QStringList{"a.jpg", "b.jpg", "a.xmp"})
         EXPECT_EQ(bytesOf("image-jpeg/" + name), bytesOf("again/" + name)) << name.toStdString();
 }

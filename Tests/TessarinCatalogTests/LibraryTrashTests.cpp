@@ -162,7 +162,7 @@ TEST_F(LibraryTrashTest, OriginalsOfferedOnlyWhenNoOtherObjectUsesThem) {
 
 TEST_F(LibraryTrashTest, TrashOriginalsCountsWhatTheActionTookAndDefaultsToTheSystemTrash) {
     std::vector<qint64> ids;
-    for (const QString& name : {"a.jpg", "b.jpg", "c.jpg"}) {
+    for (const QString& name : QStringList{"a.jpg", "b.jpg", "c.jpg"}) {
         writeFile(dir.filePath("P/" + name));
         ids.push_back(add(std::nullopt, dir.filePath("P/" + name)));
     }

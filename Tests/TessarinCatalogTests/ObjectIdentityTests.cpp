@@ -13,7 +13,7 @@ namespace {
 TEST(Names, areTrimmedAndMayNotBeBlank) {
     EXPECT_EQ(name("  Roman glass \n"), "Roman glass");
     EXPECT_EQ(name("a  b"), "a  b");
-    for (const QString blank : {QString(), QStringLiteral(" \t\r\n "), QStringLiteral("\u2028\u00a0")}) {
+    for (const QString& blank : {QString(), QStringLiteral(" \t\r\n "), QStringLiteral("\u2028\u00a0")}) {
         try {
             name(blank);
             FAIL() << "accepted a blank name";

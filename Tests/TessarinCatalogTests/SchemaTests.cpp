@@ -61,8 +61,9 @@ TEST_F(Schema, idsAreNeverGivenOutTwice) {
                 c.fetchValue("SELECT sql FROM sqlite_master WHERE name = ?", {table.name}).toText();
             const bool hasIdKey = table.columns.front().name == std::string("id") &&
                                   table.columns.front().type == std::string("INTEGER");
-            if (hasIdKey)
+            if (hasIdKey) {
                 EXPECT_TRUE(sql.contains("AUTOINCREMENT")) << table.name;
+            }
         }
     });
 }

@@ -153,8 +153,9 @@ TEST_F(TessarinLibraryTest, RenamesOnDisk) {
             library->renameObject(id, c.name, true);
             const QString target = photos + "/" + c.expected;
             EXPECT_EQ(readFile(target), "original");
-            if (QString(c.expected) != c.original)
+            if (QString(c.expected) != c.original) {
                 EXPECT_FALSE(QFile::exists(recorded));
+            }
             EXPECT_EQ(column(id, "filename").toText(), c.expected);
             EXPECT_EQ(column(sibling, "original_path").toText(), target);
             EXPECT_EQ(column(sibling, "filename").toText(), "sibling");
@@ -165,8 +166,9 @@ TEST_F(TessarinLibraryTest, RenamesOnDisk) {
                 expected = RenameError::fileExists(photos + "/" + expected.path());
             EXPECT_EQ(error, expected) << error.what();
             EXPECT_EQ(readFile(recorded), "original");
-            if (c.other)
+            if (c.other) {
                 EXPECT_EQ(readFile(photos + "/" + c.other), "other");
+            }
             EXPECT_EQ(column(id, "filename").toText(), c.original);
         }
     }

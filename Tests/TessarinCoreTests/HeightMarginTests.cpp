@@ -58,8 +58,9 @@ TEST(HeightMargin, statesWithoutEnoughToGoOn) {
         const auto m = HeightMargin::compute(c.plane, 0.01, c.depth, c.distance, c.angle, false);
         EXPECT_EQ(m.state, c.state);
         EXPECT_DOUBLE_EQ(m.factor, 1);
-        if (c.state != State::unknownPlane)
+        if (c.state != State::unknownPlane) {
             EXPECT_FALSE(m.relative());
+        }
     }
     EXPECT_FALSE(HeightMargin::compute(Plane::surface, 0.01, 0, 400, false, false).depthMm);
 }

@@ -180,8 +180,9 @@ TEST_F(AtScaleViewTest, ANarrowerViewWrapsTheRows) {
     EXPECT_GT(packing.rows.size(), 1u);
     for (const AtScale::Row& row : packing.rows) {
         const QRectF last = frame(packing.items[size_t(row.items.back())].id);
-        if (row.items.size() > 1)
+        if (row.items.size() > 1) {
             EXPECT_LE(last.right(), 300 - AtScaleView::padding);
+        }
         for (int position : row.items)
             EXPECT_DOUBLE_EQ(frame(packing.items[size_t(position)].id).bottom(), last.bottom());
     }

@@ -509,8 +509,9 @@ TEST(CanvasZoom, SliderPositionsTrueSizeAndTheInkSlider) {
     for (const Screen& s : screens) {
         const auto p = DisplayScale::pointsPerMm(s.points, s.mm, s.ratio);
         ASSERT_EQ(p.has_value(), s.expected.has_value()) << s.points << " " << s.mm;
-        if (p)
+        if (p) {
             EXPECT_NEAR(*p, *s.expected, 1e-9);
+        }
     }
 
     InkSlider grey({0.1, 0.95, 0.4613, 0.015, QString("18 %"), 230, std::nullopt, 15});

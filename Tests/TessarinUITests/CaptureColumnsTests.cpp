@@ -176,8 +176,9 @@ TEST_F(CaptureColumnsTest, TheLockPairSharesOneLabelSizeAndNeitherLabelIsCut) {
         ASSERT_EQ(locks.size(), 2u);
         const QString at = QString("%1 and %2 at %3 px").arg(locks[0]->text(), locks[1]->text()).arg(c.width);
         EXPECT_EQ(locks[0]->labelPixelSize(), locks[1]->labelPixelSize()) << at.toStdString();
-        if (c.labelSize != 0)
+        if (c.labelSize != 0) {
             EXPECT_EQ(locks[0]->labelPixelSize(), c.labelSize) << at.toStdString();
+        }
         // The padlock (10 px), the gap (5 px) and the label inside the face's 4 px sides.
         const auto fits = [](const LockButton* lock, int pixelSize) {
             QFont font = lock->labelFont();
@@ -188,9 +189,10 @@ TEST_F(CaptureColumnsTest, TheLockPairSharesOneLabelSizeAndNeitherLabelIsCut) {
         EXPECT_GE(size, 10) << at.toStdString();
         for (LockButton* lock : locks)
             EXPECT_TRUE(fits(lock, size)) << lock->text().toStdString() << " is cut at " << c.width;
-        if (size < 12)
+        if (size < 12) {
             EXPECT_FALSE(fits(locks[0], size + 1) && fits(locks[1], size + 1))
                 << at.toStdString() << ": both would fit larger";
+        }
     }
 }
 

@@ -166,7 +166,7 @@ TEST_F(CaptureFactsTest, EditorsOfferTheStepsThePhoneAllows) {
 TEST_F(CaptureFactsTest, EveryEditorsValueRowFitsSideBySide) {
     Fonts::install();
     sayEditableFacts();
-    for (const QString& label : {"Shutter", "ISO", "White balance", "Focus"}) {
+    for (const QString& label : QStringList{"Shutter", "ISO", "White balance", "Focus"}) {
         FactEditorSheet sheet(openEditor(label), ViewEnv{}, LightboxClose{[] {}});
         sheet.show();
         const QRect field = sheet.field()->geometry();

@@ -91,9 +91,9 @@ TEST_F(CardMenuTest, AnUnselectedCardSpeaksForItselfAndASelectedOneForTheSelecti
     EXPECT_EQ(one.mid(similar - 1, 5),
               (QStringList{"—", "Find Similar", "Duplicate", "Print Label…", "Regenerate Preview"}));
     EXPECT_LT(one.indexOf("Edit Metadata…"), similar);
-    for (const QString& title :
-         {"Rename…", "Edit Metadata…", "Duplicate", "Regenerate Preview", "Mark as Fragment",
-          "Select Several to Treat as Angles", "Show in Files", "Find Missing File…", "Move to Trash"})
+    for (const QString& title : QStringList{"Rename…", "Edit Metadata…", "Duplicate", "Regenerate Preview",
+                                            "Mark as Fragment", "Select Several to Treat as Angles",
+                                            "Show in Files", "Find Missing File…", "Move to Trash"})
         EXPECT_TRUE(one.contains(title)) << title.toStdString();
     EXPECT_FALSE(find(lone.get(), {"Find Missing File…"})->isEnabled()) << "the original is where it was";
     EXPECT_TRUE(one.contains("[Fragments]"));
@@ -103,13 +103,14 @@ TEST_F(CardMenuTest, AnUnselectedCardSpeaksForItselfAndASelectedOneForTheSelecti
     sort().setSelection({a, b, c, d});
     std::unique_ptr<QMenu> many(CardMenu::build(*model, card(b), nullptr));
     const QStringList four = titles(many.get());
-    for (const QString& title :
-         {"Export 4 Objects…", "Record for 4 Objects", "Rename 4 Objects…", "Edit Metadata for 4 Objects…",
-          "Duplicate 4 Objects", "Regenerate 4 Previews", "Mark as Fragments", "Link 4 as Fragments",
-          "Mark as Hero Fragment", "Treat 4 as Angles…", "Move 4 Objects to Trash"})
+    for (const QString& title : QStringList{
+             "Export 4 Objects…", "Record for 4 Objects", "Rename 4 Objects…", "Edit Metadata for 4 Objects…",
+             "Duplicate 4 Objects", "Regenerate 4 Previews", "Mark as Fragments", "Link 4 as Fragments",
+             "Mark as Hero Fragment", "Treat 4 as Angles…", "Move 4 Objects to Trash"})
         EXPECT_TRUE(four.contains(title)) << title.toStdString();
-    for (const QString& title : {"Show in Files", "Find Missing File…", "Select Several to Treat as Angles",
-                                 "Find Similar", "Show Angles…"})
+    for (const QString& title :
+         QStringList{"Show in Files", "Find Missing File…", "Select Several to Treat as Angles",
+                     "Find Similar", "Show Angles…"})
         EXPECT_FALSE(four.contains(title)) << title.toStdString();
     EXPECT_EQ(titles(find(many.get(), {"Rating"})->menu()),
               (QStringList{"No Stars", "★", "★★", "★★★", "★★★★", "★★★★★"}));

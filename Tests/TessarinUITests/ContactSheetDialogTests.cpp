@@ -104,8 +104,9 @@ TEST_F(ContactSheetDialog, Screenshot) {
     auto* fields = view.findChild<QWidget*>(QStringLiteral("recordFields"));
     ASSERT_TRUE(fields);
     for (QLabel* label : fields->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        if (label->text() == "On the page")
+        if (label->text() == "On the page") {
             EXPECT_GE(label->y(), fields->geometry().bottom()) << "the next heading stands below the list";
+        }
     // The preview page is drawn in the background.
     QElapsedTimer clock;
     clock.start();

@@ -72,10 +72,11 @@ TEST(StageZoom, TheEquivalentZoomDrawsTheWholePictureWhereTheFittedFocusIs) {
         EXPECT_NEAR(zoom.z, c.zoom.z, 1e-9) << c.focus.x() << " " << c.stage.width();
         EXPECT_NEAR(zoom.x, c.zoom.x, 1e-9) << c.focus.x() << " " << c.stage.width();
         EXPECT_NEAR(zoom.y, c.zoom.y, 1e-9) << c.focus.x() << " " << c.stage.width();
-        if (c.picture.width() > 0)
+        if (c.picture.width() > 0) {
             EXPECT_EQ(StageZoom::frame(c.stage, c.picture, zoom, std::nullopt),
                       StageZoom::frame(c.stage, c.picture, MeasureZoom{}, c.focus))
                 << "the same frame, so the first zoom step does not jump";
+        }
     }
     const MeasureZoom far = StageZoom::zoomedAbout({800, 600}, {1000, 700}, {30, 0, 0}, {400, 300}, 4);
     EXPECT_EQ(far.z, MeasureZoom::maximum);

@@ -544,10 +544,11 @@ TEST_F(ExportWindowRunTest, TheCredentialsLinesFollowWhatTheTargetWrites) {
         ASSERT_TRUE(eventually([&] { return shows(ExportAsStep::scaleBarNote(c.target)); }));
         const auto* row = view->findChild<QWidget*>(QStringLiteral("credentialsRow"));
         EXPECT_EQ(row != nullptr, c.sealed) << exportTarget::rawValue(c.target).toStdString();
-        if (row)
+        if (row) {
             EXPECT_EQ(Tooltip::textOf(row),
                       "Each picture is sealed as it is written. Without a connection it goes "
                       "out unsealed, and the result says so.");
+        }
         EXPECT_EQ(shows("A sealed TIFF needs a lenient reader"), c.tiffNote);
         EXPECT_EQ(shows("The archive seals the picture it publishes"), c.archiveNote);
     }

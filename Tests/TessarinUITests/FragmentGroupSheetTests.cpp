@@ -169,8 +169,9 @@ TEST(GroupTileLayout, RowsAndBadgeFollowTheNumberOfPieces) {
         const int shown = int(std::min<std::size_t>(4, c.pieces));
         EXPECT_DOUBLE_EQ(GroupTile::cellRect(size, 0, shown).top(), c.firstTop) << c.pieces;
         EXPECT_EQ(GroupTile::cellRect(size, 1, shown), QRectF(4 + s + 4, c.firstTop, s, s)) << c.pieces;
-        if (shown > 2)
+        if (shown > 2) {
             EXPECT_EQ(GroupTile::cellRect(size, 2, shown), QRectF(4, 4 + s + 4, s, s)) << c.pieces;
+        }
         EXPECT_EQ(GroupTile::badge(c.pieces), c.badge) << c.pieces;
     }
     EXPECT_DOUBLE_EQ(GroupTile::height(size, false), size + 52);

@@ -105,7 +105,7 @@ TEST(PlaceLabelSheets, AnEmptyListGivesNoBlankSheet) {
 
 TEST(PlaceLabelSheets, CoordinatesArePrintedWhole) {
     // Imported records can hold more decimals than the six a find spot is kept with.
-    for (const QString coordinates :
+    for (const QString& coordinates :
          {QStringLiteral("56.178565, 14.438312"), QStringLiteral("-33.8567841234, -151.2152973456")})
         for (const PlaceLabels::Size size : PlaceLabels::allSizes) {
             SCOPED_TRACE((PlaceLabels::facts(size).rawValue + " " + coordinates).toStdString());
@@ -127,7 +127,7 @@ TEST(PlaceLabelSheets, InventoryNumbersThatCanBeReadSmallerArePrintedWhole) {
         const char* name;
         bool withLines;
     };
-    for (const QString number : {QStringLiteral("KM 40123:17"), QStringLiteral("KM 22014:1234")})
+    for (const QString& number : {QStringLiteral("KM 40123:17"), QStringLiteral("KM 22014:1234")})
         for (const PlaceLabels::Size size : PlaceLabels::allSizes)
             for (const Layout layout : {Layout{"text block", true}, Layout{"number alone", false}}) {
                 SCOPED_TRACE(

@@ -147,8 +147,9 @@ TEST_F(MeasureStepScreen, TheMeasureStepWithABoardPictureAMeasurementAndTheCards
     EXPECT_TRUE(all.contains("linear"));
     // Every wrapped line shows whole: none is given the height of fewer lines than it wraps to.
     for (const QLabel* label : tab->findChildren<QLabel*>())
-        if (label->isVisible() && label->wordWrap())
+        if (label->isVisible() && label->wordWrap()) {
             EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
 
     const QString path = test::outputDir("screens") + "/measure-step.png";
     ASSERT_TRUE(window->grab().save(path));

@@ -81,8 +81,9 @@ TEST_F(ModelPartsTest, ARecordEditRefreshesItsCardWithoutAGridRead) {
         EXPECT_EQ(sort().reading().reloadGeneration > generation, each.gridRead);
         EXPECT_EQ(model->part<EditModel>().edit().recordTick, tick + 1);
         EXPECT_EQ(card(c), untouched);
-        if (!each.gridRead)
+        if (!each.gridRead) {
             EXPECT_EQ(cardPublications, each.cardPublications);
+        }
     }
     EXPECT_EQ(card(a).filename, "Zeta.jpg");
     EXPECT_EQ(metadataValues(catalog(), a).at("title"), "Jug");

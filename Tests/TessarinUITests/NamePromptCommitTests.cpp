@@ -157,8 +157,9 @@ TEST_F(NamePromptCommit, PinnedNotesTakeTheChosenColourAndVisibility) {
         EXPECT_EQ(view.color(), "#f59e0b");
         EXPECT_TRUE(view.isPublic());
         for (QAbstractButton* swatch : view.findChildren<QAbstractButton*>())
-            if (swatch->accessibleName().startsWith('#'))
+            if (swatch->accessibleName().startsWith('#')) {
                 EXPECT_FALSE(swatch->isChecked()) << swatch->accessibleName().toStdString();
+            }
     }
     EXPECT_TRUE(commit(ObjectNoteEdit{plain, "plain"}, "plainer"));
     EXPECT_EQ(objectNote(catalog(), plain)->text, "plainer");

@@ -58,10 +58,12 @@ TEST(SavePanelTest, ANameGetsItsSuffixBeforeTheReplaceQuestion) {
         QApplication::processEvents();
 
         EXPECT_EQ(!asked.isEmpty(), c.answer.has_value()) << c.what << ": " << asked.toStdString();
-        if (c.answer)
+        if (c.answer) {
             EXPECT_TRUE(asked.contains("report.pdf")) << c.what << ": " << asked.toStdString();
+        }
         EXPECT_EQ(panel->result() == QDialog::Accepted, c.accepted) << c.what;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(panel->selectedFiles(), QStringList{dir.filePath(c.written)}) << c.what;
+        }
     }
 }

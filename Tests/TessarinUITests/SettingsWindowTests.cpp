@@ -235,9 +235,10 @@ TEST_F(SettingsWindowTest, EveryPaneFitsItsTextIntoTheFormWidth) {
             const QRect shown(label->mapTo(viewport, QPoint(0, 0)), label->size());
             EXPECT_LE(shown.right(), viewport->width())
                 << toString(pane).toStdString() << ": " << label->text().toStdString();
-            if (label->wordWrap())
+            if (label->wordWrap()) {
                 EXPECT_GE(label->height(), label->heightForWidth(label->width()))
                     << toString(pane).toStdString() << ": " << label->text().toStdString();
+            }
         }
     }
 }

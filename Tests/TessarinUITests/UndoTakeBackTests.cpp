@@ -62,8 +62,9 @@ TEST_F(UndoTakeBack, ABatchWritesItsTurnFirstAndStopsWhenItCannot) {
         EXPECT_EQ(failure().left(c.failurePrefix.size()), c.failurePrefix) << failure().toStdString();
         EXPECT_EQ(failure().isEmpty(), c.failurePrefix.isEmpty()) << failure().toStdString();
         EXPECT_EQ(title(c.object), c.titleAfter);
-        if (c.failurePrefix.isEmpty())
+        if (c.failurePrefix.isEmpty()) {
             EXPECT_DOUBLE_EQ(rotation(catalog(), c.object), c.turn) << "written before undo returns";
+        }
     }
 }
 

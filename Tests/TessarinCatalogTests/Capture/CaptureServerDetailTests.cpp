@@ -257,8 +257,9 @@ TEST_F(CaptureServerDetailTests, AttachmentsAreServedOnlyFromInsideTheLibrary) {
         EXPECT_EQ(attachment.tooLarge, cases[i].tooLarge);
         const std::optional<QByteArray> served = askPicture(LibraryImageKind::attachment, attachment.id);
         EXPECT_EQ(served.has_value(), cases[i].served);
-        if (served)
+        if (served) {
             EXPECT_EQ(*served, cases[i].content) << "an empty file is sent as no bytes, not as missing";
+        }
     }
 }
 

@@ -119,9 +119,10 @@ TEST(AIAdminBundle, TheLauncherStartsTheRelayBesideTheAppOrSaysItIsMissing) {
         return std::make_pair(shell.exitCode(), QString::fromUtf8(shell.readAllStandardOutput() +
                                                                   shell.readAllStandardError()));
     };
-    if (!QFileInfo::exists("/usr/bin/tessarin-mcp") && !QFileInfo::exists("/usr/local/bin/tessarin-mcp"))
+    if (!QFileInfo::exists("/usr/bin/tessarin-mcp") && !QFileInfo::exists("/usr/local/bin/tessarin-mcp")) {
         EXPECT_EQ(launch({}),
                   std::make_pair(1, QString("The TESSARIN app is not installed on this computer.\n")));
+    }
 
     QFile relay(app + "/tessarin-mcp");
     ASSERT_TRUE(relay.open(QIODevice::WriteOnly));
