@@ -22,7 +22,11 @@ qint64 readCount(const Catalog& catalog, const QString& sql, const SqlArgs& args
 } // namespace
 
 qint64 objectCountCeiling(const Catalog& catalog) {
-    return readCount(catalog, QStringLiteral("SELECT coalesce(max(id), 0) FROM objects"));
+    return catalog.writer().read([](Connection& db) { return objectCountCeiling(db); });
+}
+
+qint64 objectCountCeiling(Connection& db) {
+    return db.fetchValue(QStringLiteral("SELECT coalesce(max(id), 0) FROM objects")).toInt();
 }
 
 // Counted in the narrowest index of exactly the live top-level objects: left to itself, SQLite may take

@@ -7,11 +7,14 @@
 namespace tessarin {
 
 class Catalog;
+class Connection;
 struct ReferenceCardSource;
 
 // The highest object id, trashed objects and views included; 0 for an empty table. An estimate of
 // the catalogue's size.
 qint64 objectCountCeiling(const Catalog& catalog);
+// The same, inside a read already open.
+qint64 objectCountCeiling(Connection& db);
 // Live top-level objects that are not reference-card photographs.
 int liveObjectCount(const Catalog& catalog);
 // Live objects that are reference-card photographs, angle views included.

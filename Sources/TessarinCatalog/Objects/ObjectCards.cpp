@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Database/StatementCache.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Objects/CardRelations.h"
+#include "TessarinCatalog/Objects/CatalogCounts.h"
 #include "TessarinCatalog/Objects/CatalogSearch.h"
 #include "TessarinCatalog/Objects/ChartPhotographs.h"
 #include "TessarinCatalog/Objects/IdList.h"
@@ -509,10 +510,6 @@ void orderByDate(ReadCards& read, bool oldestFirst) {
     });
 }
 
-qint64 largestId(Connection& db) {
-    return db.fetchValue(QStringLiteral("SELECT max(id) FROM objects")).toInt();
-}
-
 // The search's term of the WHERE, its one placeholder first among the statement's. Read in id order,
 // the matches lead the read (searchFirst): the full-text index gives them in rowid order and each is
 // sought once in the card index, with no list of them built in between. Read in another order, the
@@ -624,7 +621,7 @@ std::vector<ObjectCard> readCards(const Catalog& catalog, const CardQuery& query
         ReadCards result;
         if (unfiltered) {
             // Ids only grow, so the largest bounds the count; pages never filled are never touched.
-            result.reserve(size_t(std::max<qint64>(largestId(db), 0)));
+            result.reserve(size_t(objectCountCeiling(db)));
         }
         // Most libraries hold no photograph of a chart alone: then no row pays for the test.
         const bool chartsApart =
