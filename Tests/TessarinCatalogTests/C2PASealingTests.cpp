@@ -604,6 +604,8 @@ TEST_F(C2PASealingTest, ARefusedClaimIsReportedInTheArchivesOwnWords) {
         EXPECT_EQ(bytesOf(path), before);
         const QString reason = library->seals().all().at("R1.jpg").reason;
         EXPECT_TRUE(reason.startsWith(c.begins) && reason.endsWith(c.ends)) << reason.toStdString();
+        // The service's port may hold "401" or "429", which would read as another refusal.
+        EXPECT_FALSE(reason.contains(service.base())) << reason.toStdString();
     }
 }
 

@@ -39,6 +39,15 @@ struct HttpAnswer {
     bool timedOut = false;
 };
 
+// Why a request failed, without its address: the reasons are told apart by the status numbers in
+// their text, and a port such as 34017 would read as one.
+QString networkWords(const QNetworkReply& reply) {
+    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return reply.errorString();
+    const QString phrase = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    return phrase.isEmpty() ? QStringLiteral("server replied") : QStringLiteral("server replied: ") + phrase;
+}
+
 // One request that ends by the deadline however slowly the peer answers: a peer that trickles bytes
 // would keep an idle-time limit from ever firing.
 HttpAnswer exchange(const QString& url, const QString& token, const std::optional<QByteArray>& post,
@@ -66,7 +75,7 @@ HttpAnswer exchange(const QString& url, const QString& token, const std::optiona
                       reply->error() == QNetworkReply::TimeoutError;
     // The archive says in its own words why it refused; the network's words name only the status.
     if (reply->error() != QNetworkReply::NoError)
-        answer.error = ArchiveWire::message(answer.body).value_or(reply->errorString());
+        answer.error = ArchiveWire::message(answer.body).value_or(networkWords(*reply));
     return answer;
 }
 
