@@ -147,7 +147,9 @@ BENCHMARK(BM_PatchOneCard)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Under the program's own memory settings, which decide what each read faults in afresh.
 int main(int argc, char** argv) {
+    holdFreedPictureMemoryBriefly();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

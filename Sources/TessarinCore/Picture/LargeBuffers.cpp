@@ -20,6 +20,7 @@ void adviseHugePages(void* data, std::size_t bytes) {
 void holdFreedPictureMemoryBriefly() {
     mallopt(M_ARENA_MAX, 2);
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
 } // namespace tessarin

@@ -15,7 +15,10 @@ void adviseHugePages(void* data, std::size_t bytes);
 // Picture work runs on many threads; glibc gives each thread an arena of its own that keeps what is
 // freed in it, and keeps buffers under its moving mmap threshold (up to 32 MB) there as well, so a walk
 // through a few dozen photographs left the process holding three times what it used. Two arenas and
-// a fixed 4 MB threshold hand freed pictures back. Call first thing in main, before any thread starts.
+// a fixed 4 MB threshold hand freed pictures back. Fixing that threshold also fixes the heap's trim
+// threshold at 128 KB, which gave back and faulted in again the small texts of every grid read (a
+// third of its time); it is held at glibc's own ceiling for it instead, 64 MB an arena. Call first
+// thing in main, before any thread starts.
 void holdFreedPictureMemoryBriefly();
 
 // Leaves the new elements of a growing vector unset instead of zeroing them, for buffers that are
