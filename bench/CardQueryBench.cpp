@@ -155,12 +155,14 @@ void BM_FloorMatch(benchmark::State& state, const char* term) {
         matchIds(catalog, term);
 }
 
+// In one read (parts:1) and in the two halves the grid reads side by side (parts:2).
 void BM_CardQuerySearch(benchmark::State& state, const char* text, const char* term) {
     const Catalog& catalog = *fixture().catalog;
     const CardQuery query = searching(text);
+    const int parts = int(state.range(0));
     const double floorMs = bench::bestMs(5, [&] { matchIds(catalog, term); });
     for (auto _ : state)
-        benchmark::DoNotOptimize(cards(catalog, query));
+        benchmark::DoNotOptimize(cardsInParts(catalog, query, parts));
     bench::reportAnchor(state, "fts_match_ms", floorMs);
     state.counters["aim_ratio"] = 10;
 }
@@ -179,12 +181,18 @@ BENCHMARK(BM_FirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneCard)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FloorMatch, common, "bronze*")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CardQuerySearch, common, "Bronze", "bronze*")
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("parts")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_FloorMatch, rare, "uppakra*")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CardQuerySearch, rare, "Uppåkra", "uppakra*")
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("parts")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_CollectionCounts)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+TESSARIN_BENCHMARK_MAIN();

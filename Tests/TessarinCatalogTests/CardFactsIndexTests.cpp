@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Objects/ObjectCards.h"
+#include "TessarinCatalog/Scale/ScaleInfo.h"
 
 #include <QTemporaryDir>
 
@@ -180,4 +181,49 @@ TEST_F(CardFactsIndexTest, EachCardKeepsItsMarksWhateverItsNeighbourMarksHold) {
             EXPECT_EQ(card->hasCullingNote, !row.note.isEmpty());
         }
     }
+}
+
+// A read shared out among readers by id range gives the cards of one read in its order, whatever the
+// order, a search, a filter or the number of parts; a fragment group, a view and a trashed object lie
+// on the ranges' edges. The at-scale read in parts keeps each card's own facts.
+TEST_F(CardFactsIndexTest, ACardReadInPartsEqualsTheSameReadInOne) {
+    addObjectAt(33334, "2024-01-02 00:00:00");
+    addObjectAt(66667, "2024-01-01 00:00:00");
+    setColumn(25001, "auto_dims_json", R"({"bbox":{"x":2,"y":3,"w":40,"h":20},"imgW":400,"imgH":300})");
+    setColumn(75000, "auto_dims_json", R"({"bbox":{"x":1,"y":1,"w":80,"h":60},"imgW":800,"imgH":600})");
+    sql("INSERT INTO derivatives (object_id, kind, path) VALUES (33334, 'preview', 'p1'), (75000, 'preview', "
+        "'p2')");
+    setColumn(66667, "rating", 4);
+    setColumn(25002, "rating", 5);
+    using O = CardQuery::Order;
+    const auto query = [](O order, const QString& search = {}, int minRating = 0) {
+        CardQuery q;
+        q.order = order;
+        q.search = search;
+        q.minRating = minRating;
+        return q;
+    };
+    const std::vector<std::pair<const char*, CardQuery>> queries = {
+        {"newest first", query(O::newest)},
+        {"oldest first", query(O::oldest)},
+        {"by width", query(O::width)},
+        {"by height", query(O::height)},
+        {"by name", query(O::name)},
+        {"a search", query(O::newest, "jpg")},
+        {"rated 4 and up", query(O::oldest, {}, 4)},
+    };
+    for (const auto& [what, q] : queries)
+        for (const int parts : {2, 3, 7}) {
+            SCOPED_TRACE(testing::Message() << what << " in " << parts);
+            const std::vector<ObjectCard> inOne = cards(*catalog, q);
+            EXPECT_EQ(cardsInParts(*catalog, q, parts), inOne);
+            const CardsAtScale atScale = cardsAtScale(*catalog, q, parts);
+            EXPECT_EQ(atScale.cards, inOne);
+            EXPECT_EQ(atScale.scale, cardsAtScale(*catalog, q).scale);
+        }
+    const ScaleFacts facts = cardsAtScale(*catalog, CardQuery(), 3).scale;
+    EXPECT_EQ(facts.at(33334).previewPath, QStringLiteral("p1"));
+    EXPECT_EQ(facts.at(75000).boxW, 80.0);
+    EXPECT_EQ(facts.count(50000), 0u) << "a view has no facts";
+    EXPECT_EQ(facts.size(), cards(*catalog, CardQuery()).size());
 }

@@ -21,6 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <iterator>
+#include <limits>
 #include <numeric>
 #include <set>
 #include <tuple>
@@ -310,6 +313,14 @@ struct ReadCards {
         return cards.emplace_back();
     }
 
+    // The cards of a later part after these.
+    void append(ReadCards&& later) {
+        if (cards.capacity() < cards.size() + later.cards.size())
+            reserve(cards.size() + later.cards.size());
+        std::move(later.cards.begin(), later.cards.end(), std::back_inserter(cards));
+        sides.insert(sides.end(), later.sides.begin(), later.sides.end());
+    }
+
     void reverse() {
         std::reverse(cards.begin(), cards.end());
         std::reverse(sides.begin(), sides.end());
@@ -374,14 +385,15 @@ std::optional<QByteArrayView> optionalText(const Statement& row, CardColumn colu
 class CardReader {
 public:
     CardReader(Connection& db, CardQuery::Order order, bool idOrder, ReadCards& into,
-               const ColumnsBeside* beside)
-        : db_(db), order_(order), idOrder_(idOrder), into_(into), beside_(beside), relations_(db) {}
+               const ColumnsBeside* beside, int part)
+        : db_(db), order_(order), idOrder_(idOrder), into_(into), beside_(beside), part_(part),
+          relations_(db) {}
 
     void read(const Statement& row) {
         ObjectCard& card = into_.add();
         CardFacts facts = readCard(row, card);
         if (beside_)
-            beside_->read(row, int(CardColumn::beside), card.id, facts.pxPerMm);
+            beside_->read(part_, row, int(CardColumn::beside), card.id, facts.pxPerMm);
         if (card.fragmentGroup)
             inGroups_.push_back(into_.cards.size() - 1);
         if (idOrder_)
@@ -479,6 +491,7 @@ private:
     bool idOrder_;
     ReadCards& into_;
     const ColumnsBeside* beside_;
+    int part_;
     LightGrader grader_;
     CardTexts texts_;
     CardRelations relations_;
@@ -531,9 +544,30 @@ std::vector<qint64> levelQueryIds(const Catalog& catalog, const LevelQuery& leve
     return {ids.begin(), ids.end()};
 }
 
+struct IdRange {
+    qint64 first = 0;
+    qint64 last = 0;
+};
+
+// Ids up to the ceiling in `parts` ranges of about the same size, the last open above, so that an
+// object added since the ceiling was read is not left out; a single range for a small library, where
+// a part would cost more to start than it saves.
+std::vector<IdRange> idRanges(qint64 ceiling, int parts) {
+    constexpr qint64 leastPerPart = 1000;
+    parts = int(std::min<qint64>(parts, ceiling / leastPerPart));
+    if (parts < 2)
+        return {};
+    std::vector<IdRange> ranges;
+    for (int part = 0; part < parts; ++part)
+        ranges.push_back(
+            {part == 0 ? std::numeric_limits<qint64>::min() : ceiling * part / parts + 1,
+             part == parts - 1 ? std::numeric_limits<qint64>::max() : ceiling * (part + 1) / parts});
+    return ranges;
+}
+
 std::vector<ObjectCard> readCards(const Catalog& catalog, const CardQuery& query,
                                   const std::optional<std::vector<qint64>>& among, std::optional<int> limit,
-                                  const ColumnsBeside* beside) {
+                                  const ColumnsBeside* beside, int parts) {
     const bool sortsInMemory =
         query.order == CardQuery::Order::width || query.order == CardQuery::Order::height;
     QString sql;
@@ -617,29 +651,50 @@ std::vector<ObjectCard> readCards(const Catalog& catalog, const CardQuery& query
                                      beside ? ", " + beside->columns : QString(), source);
 
     const bool unfiltered = !query.isFiltered() && !query.folderID && !query.placeID && !among && !limit;
-    ReadCards read = catalog.writer().read([&](Connection& db) {
-        ReadCards result;
-        if (unfiltered) {
-            // Ids only grow, so the largest bounds the count; pages never filled are never touched.
-            result.reserve(size_t(objectCountCeiling(db)));
-        }
-        // Most libraries hold no photograph of a chart alone: then no row pays for the test.
-        const bool chartsApart =
-            leavesChartsOut && db.fetchValue("SELECT EXISTS " + chartOnlyPhotographs()).toInt() != 0;
-        const QString chartTerm = chartsApart ? " AND o.id NOT IN " + chartOnlyPhotographs() : QString();
-        CachedStatement statement =
-            db.prepareCached(columns + searchTerm(match, searchLeads) + chartTerm + sql);
-        SqlArgs allArgs;
-        if (match)
-            allArgs.push_back(*match);
-        allArgs.insert(allArgs.end(), args.begin(), args.end());
-        statement->bind(allArgs);
-        CardReader reader(db, query.order, datesInMemory, result, beside);
-        while (statement->step())
-            reader.read(*statement);
-        reader.finish();
-        return result;
-    });
+    // Parts are read in id order, so that they follow one another; only an order sorted after the
+    // read can be shared out. One connection in memory would only take the parts in turn.
+    const std::vector<IdRange> ranges = datesInMemory && parts > 1 && !catalog.writer().isInMemory()
+                                            ? idRanges(objectCountCeiling(catalog), parts)
+                                            : std::vector<IdRange>{};
+    const QString rangeTerm = ranges.empty() ? QString()
+                              : searchLeads  ? QStringLiteral(" AND objects_fts.rowid BETWEEN ? AND ?")
+                                             : QStringLiteral(" AND o.id BETWEEN ? AND ?");
+    const auto readPart = [&](int part) {
+        return catalog.writer().read([&](Connection& db) {
+            ReadCards result;
+            if (unfiltered && part == 0) {
+                // Ids only grow, so the largest bounds the count; pages never filled are never touched.
+                // The later parts' cards join the first's.
+                result.reserve(size_t(objectCountCeiling(db)));
+            }
+            // Most libraries hold no photograph of a chart alone: then no row pays for the test.
+            const bool chartsApart =
+                leavesChartsOut && db.fetchValue("SELECT EXISTS " + chartOnlyPhotographs()).toInt() != 0;
+            const QString chartTerm = chartsApart ? " AND o.id NOT IN " + chartOnlyPhotographs() : QString();
+            CachedStatement statement =
+                db.prepareCached(columns + searchTerm(match, searchLeads) + chartTerm + rangeTerm + sql);
+            SqlArgs allArgs;
+            if (match)
+                allArgs.push_back(*match);
+            if (!ranges.empty()) {
+                allArgs.push_back(ranges[size_t(part)].first);
+                allArgs.push_back(ranges[size_t(part)].last);
+            }
+            allArgs.insert(allArgs.end(), args.begin(), args.end());
+            statement->bind(allArgs);
+            CardReader reader(db, query.order, datesInMemory, result, beside, part);
+            while (statement->step())
+                reader.read(*statement);
+            reader.finish();
+            return result;
+        });
+    };
+    std::vector<std::future<ReadCards>> later;
+    for (int part = 1; part < int(ranges.size()); ++part)
+        later.push_back(std::async(std::launch::async, readPart, part));
+    ReadCards read = readPart(0);
+    for (std::future<ReadCards>& part : later)
+        read.append(part.get());
 
     if (datesInMemory)
         orderByDate(read, query.order == CardQuery::Order::oldest);
@@ -665,11 +720,16 @@ std::vector<ObjectCard> readCards(const Catalog& catalog, const CardQuery& query
 
 std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query,
                               const std::optional<std::vector<qint64>>& among, std::optional<int> limit) {
-    return readCards(catalog, query, among, limit, nullptr);
+    return readCards(catalog, query, among, limit, nullptr, 1);
 }
 
-std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query, const ColumnsBeside& beside) {
-    return readCards(catalog, query, std::nullopt, std::nullopt, &beside);
+std::vector<ObjectCard> cardsInParts(const Catalog& catalog, const CardQuery& query, int parts) {
+    return readCards(catalog, query, std::nullopt, std::nullopt, nullptr, parts);
+}
+
+std::vector<ObjectCard> cards(const Catalog& catalog, const CardQuery& query, const ColumnsBeside& beside,
+                              int parts) {
+    return readCards(catalog, query, std::nullopt, std::nullopt, &beside, parts);
 }
 
 std::map<qint64, std::vector<QString>> colorLists(const Catalog& catalog) {

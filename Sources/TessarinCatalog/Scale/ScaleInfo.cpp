@@ -88,18 +88,26 @@ ScaleInfo scaleInfoOf(const Statement& row, int first, std::optional<double> pxP
 
 } // namespace
 
-CardsAtScale cardsAtScale(const Catalog& catalog, const CardQuery& query) {
+CardsAtScale cardsAtScale(const Catalog& catalog, const CardQuery& query, int parts) {
     CardsAtScale read;
-    // Ids only grow, so the largest bounds the count; pages never filled are never touched.
-    read.scale.reserve(size_t(objectCountCeiling(catalog)));
-    PackedTexts texts;
+    // Each part keeps its own facts, which follow one another in the parts' order. Ids only grow, so
+    // the largest bounds the count; pages never filled are never touched.
+    const size_t ceiling = size_t(objectCountCeiling(catalog));
+    std::vector<ScaleFacts> facts(size_t(std::max(parts, 1)));
+    std::vector<PackedTexts> texts(facts.size());
+    facts.front().reserve(ceiling);
     ColumnsBeside beside;
     beside.index = QStringLiteral("idx_objects_scale_cards");
     beside.columns = QLatin1String(scaleInfoColumns);
-    beside.read = [&read, &texts](const Statement& row, int first, qint64 id, std::optional<double> pxPerMm) {
-        read.scale.append(id, scaleInfoOf(row, first, pxPerMm, texts));
+    beside.read = [&facts, &texts](int part, const Statement& row, int first, qint64 id,
+                                   std::optional<double> pxPerMm) {
+        facts[size_t(part)].append(id, scaleInfoOf(row, first, pxPerMm, texts[size_t(part)]));
     };
-    read.cards = cards(catalog, query, beside);
+    read.cards = cards(catalog, query, beside, parts);
+    read.scale = std::move(facts.front());
+    for (size_t part = 1; part < facts.size(); ++part)
+        for (const ScaleFacts::Entry& entry : facts[part])
+            read.scale.append(entry.first, entry.second);
     read.scale.sortById();
     return read;
 }

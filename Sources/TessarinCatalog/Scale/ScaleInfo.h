@@ -62,12 +62,13 @@ private:
     std::vector<Entry> entries_;
 };
 
-// The at-scale view's cards and the scale facts of each, read in the same pass.
+// The at-scale view's cards and the scale facts of each, read in the same pass, in up to `parts`
+// parts side by side as cardsInParts reads them.
 struct CardsAtScale {
     std::vector<ObjectCard> cards;
     ScaleFacts scale;
 };
-CardsAtScale cardsAtScale(const Catalog& catalog, const CardQuery& query);
+CardsAtScale cardsAtScale(const Catalog& catalog, const CardQuery& query, int parts = 1);
 
 // The scale facts of the live objects among `ids`, or of every live object without, by id.
 ScaleFacts scaleInfo(const Catalog& catalog, const std::optional<std::vector<qint64>>& ids = std::nullopt);

@@ -10,17 +10,18 @@
 
 namespace tessarin {
 
-// The groups, folders and counts are read on a reader of their own while this thread reads the cards,
-// which take most of the time; each part is its own read, as before.
+// The groups, folders and counts are read on a reader of their own while the cards, which take most of
+// the time, are read in two halves on two more; each part is its own read, as before.
 GridRead readGrid(const Catalog& catalog, const CardQuery& query, bool scale) {
+    constexpr int cardParts = 2;
     std::future<GridRead> cardsRead = std::async(std::launch::async, [&catalog, &query, scale] {
         GridRead read;
         if (scale) {
-            CardsAtScale atScale = cardsAtScale(catalog, query);
+            CardsAtScale atScale = cardsAtScale(catalog, query, cardParts);
             read.cards = std::move(atScale.cards);
             read.scaleInfo = std::move(atScale.scale);
         } else {
-            read.cards = cards(catalog, query);
+            read.cards = cardsInParts(catalog, query, cardParts);
         }
         return read;
     });
