@@ -653,18 +653,22 @@ std::vector<ObjectCard> readCards(const Catalog& catalog, const CardQuery& query
     const bool unfiltered = !query.isFiltered() && !query.folderID && !query.placeID && !among && !limit;
     // Parts are read in id order, so that they follow one another; only an order sorted after the
     // read can be shared out. One connection in memory would only take the parts in turn.
-    const std::vector<IdRange> ranges = datesInMemory && parts > 1 && !catalog.writer().isInMemory()
-                                            ? idRanges(objectCountCeiling(catalog), parts)
-                                            : std::vector<IdRange>{};
+    const bool inParts = datesInMemory && parts > 1 && !catalog.writer().isInMemory();
+    const qint64 ceiling = inParts ? objectCountCeiling(catalog) : 0;
+    const std::vector<IdRange> ranges = inParts ? idRanges(ceiling, parts) : std::vector<IdRange>{};
     const QString rangeTerm = ranges.empty() ? QString()
                               : searchLeads  ? QStringLiteral(" AND objects_fts.rowid BETWEEN ? AND ?")
                                              : QStringLiteral(" AND o.id BETWEEN ? AND ?");
     const auto readPart = [&](int part) {
         return catalog.writer().read([&](Connection& db) {
+            // Ids only grow, so the largest bounds the count; pages never filled are never touched. The
+            // first part has room for the later parts' cards too, which join it; a part's own room spares
+            // it growing, which moves every card read so far into fresh pages.
             ReadCards result;
-            if (unfiltered && part == 0) {
-                // Ids only grow, so the largest bounds the count; pages never filled are never touched.
-                // The later parts' cards join the first's.
+            if (!ranges.empty()) {
+                const IdRange& range = ranges[size_t(part)];
+                result.reserve(size_t(part == 0 ? ceiling : std::min(range.last, ceiling) - range.first + 1));
+            } else if (unfiltered) {
                 result.reserve(size_t(objectCountCeiling(db)));
             }
             // Most libraries hold no photograph of a chart alone: then no row pays for the test.

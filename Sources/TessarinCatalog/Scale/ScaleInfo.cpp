@@ -9,6 +9,7 @@
 #include "TessarinCore/Picture/LargeBuffers.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace tessarin {
@@ -29,6 +30,12 @@ void ScaleFacts::append(qint64 id, ScaleInfo info) {
 void ScaleFacts::reserve(size_t count) {
     entries_.reserve(count);
     adviseHugePages(entries_.data(), count * sizeof(Entry));
+}
+
+void ScaleFacts::take(ScaleFacts&& later) {
+    if (entries_.capacity() < entries_.size() + later.size())
+        reserve(entries_.size() + later.size());
+    std::move(later.entries_.begin(), later.entries_.end(), std::back_inserter(entries_));
 }
 
 void ScaleFacts::sortById() {
@@ -91,11 +98,13 @@ ScaleInfo scaleInfoOf(const Statement& row, int first, std::optional<double> pxP
 CardsAtScale cardsAtScale(const Catalog& catalog, const CardQuery& query, int parts) {
     CardsAtScale read;
     // Each part keeps its own facts, which follow one another in the parts' order. Ids only grow, so
-    // the largest bounds the count; pages never filled are never touched.
+    // the largest bounds the count; pages never filled are never touched, so each part has room for
+    // all without growing.
     const size_t ceiling = size_t(objectCountCeiling(catalog));
     std::vector<ScaleFacts> facts(size_t(std::max(parts, 1)));
     std::vector<PackedTexts> texts(facts.size());
-    facts.front().reserve(ceiling);
+    for (ScaleFacts& part : facts)
+        part.reserve(ceiling);
     ColumnsBeside beside;
     beside.index = QStringLiteral("idx_objects_scale_cards");
     beside.columns = QLatin1String(scaleInfoColumns);
@@ -106,8 +115,7 @@ CardsAtScale cardsAtScale(const Catalog& catalog, const CardQuery& query, int pa
     read.cards = cards(catalog, query, beside, parts);
     read.scale = std::move(facts.front());
     for (size_t part = 1; part < facts.size(); ++part)
-        for (const ScaleFacts::Entry& entry : facts[part])
-            read.scale.append(entry.first, entry.second);
+        read.scale.take(std::move(facts[part]));
     read.scale.sortById();
     return read;
 }

@@ -43,6 +43,8 @@ public:
     // Adds an object; the block doubles when full, reserved as above. Objects added out of id order
     // are found once sortById() has run.
     void append(qint64 id, ScaleInfo info);
+    // Adds the objects of `later`, read after these.
+    void take(ScaleFacts&& later);
     void sortById();
     // Adds the objects of `other` that are not held.
     void merge(const ScaleFacts& other);

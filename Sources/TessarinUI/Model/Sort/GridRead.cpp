@@ -10,8 +10,9 @@
 
 namespace tessarin {
 
-// The groups, folders and counts are read on a reader of their own while the cards, which take most of
-// the time, are read in two halves on two more; each part is its own read, as before.
+// The cards, which take most of the time, are read in two halves on readers of their own, and the
+// groups and the folders on one each, while this thread reads the counts: five readers, the pool's
+// all. Each part is its own read, as before.
 GridRead readGrid(const Catalog& catalog, const CardQuery& query, bool scale) {
     constexpr int cardParts = 2;
     std::future<GridRead> cardsRead = std::async(std::launch::async, [&catalog, &query, scale] {
@@ -25,20 +26,19 @@ GridRead readGrid(const Catalog& catalog, const CardQuery& query, bool scale) {
         }
         return read;
     });
-    GridRead part;
-    part.groups = fragmentGroups(catalog);
-    part.folders = folders(catalog);
-    part.libraryCount = liveObjectCount(catalog);
-    part.recentCount = recentObjectCount(catalog, recentWindowHours);
-    part.referenceCardPhotographCount = tessarin::referenceCardPhotographCount(catalog);
-    part.referenceCardSources = tessarin::referenceCardSources(catalog);
+    auto groupsRead = std::async(std::launch::async, [&catalog] { return fragmentGroups(catalog); });
+    auto foldersRead = std::async(std::launch::async, [&catalog] { return folders(catalog); });
+    const int libraryCount = liveObjectCount(catalog);
+    const int recentCount = recentObjectCount(catalog, recentWindowHours);
+    const int referenceCardPhotographs = tessarin::referenceCardPhotographCount(catalog);
+    auto referenceCardSources = tessarin::referenceCardSources(catalog);
     GridRead read = cardsRead.get();
-    read.groups = std::move(part.groups);
-    read.folders = std::move(part.folders);
-    read.libraryCount = part.libraryCount;
-    read.recentCount = part.recentCount;
-    read.referenceCardPhotographCount = part.referenceCardPhotographCount;
-    read.referenceCardSources = std::move(part.referenceCardSources);
+    read.groups = groupsRead.get();
+    read.folders = foldersRead.get();
+    read.libraryCount = libraryCount;
+    read.recentCount = recentCount;
+    read.referenceCardPhotographCount = referenceCardPhotographs;
+    read.referenceCardSources = std::move(referenceCardSources);
     if (scale) {
         // A group's tile shows its first piece, which the query may have left out of the cards.
         std::vector<qint64> firstPieces;
