@@ -187,6 +187,11 @@ TEST_F(CardFactsIndexTest, EachCardKeepsItsMarksWhateverItsNeighbourMarksHold) {
 // order, a search, a filter or the number of parts; a fragment group, a view and a trashed object lie
 // on the ranges' edges. The at-scale read in parts keeps each card's own facts.
 TEST_F(CardFactsIndexTest, ACardReadInPartsEqualsTheSameReadInOne) {
+    // Enough objects over the whole id range that a search matching them all is shared out too.
+    sql("WITH RECURSIVE n(id) AS (SELECT 101 UNION ALL SELECT id + 40 FROM n WHERE id + 40 < 100000) "
+        "INSERT INTO objects (id, uid, sha256, original_path, filename, created_at, width, height) "
+        "SELECT id, 'uid-' || id, 'sha', '/photos/IMG_' || id || '.jpg', 'IMG_' || id || '.jpg', "
+        "datetime('2024-01-01', '+' || (id % 7) || ' days'), 6000, 4000 FROM n");
     addObjectAt(33334, "2024-01-02 00:00:00");
     addObjectAt(66667, "2024-01-01 00:00:00");
     setColumn(25001, "auto_dims_json", R"({"bbox":{"x":2,"y":3,"w":40,"h":20},"imgW":400,"imgH":300})");
@@ -210,6 +215,7 @@ TEST_F(CardFactsIndexTest, ACardReadInPartsEqualsTheSameReadInOne) {
         {"by height", query(O::height)},
         {"by name", query(O::name)},
         {"a search", query(O::newest, "jpg")},
+        {"a rare search", query(O::oldest, "33334")},
         {"rated 4 and up", query(O::oldest, {}, 4)},
     };
     for (const auto& [what, q] : queries)

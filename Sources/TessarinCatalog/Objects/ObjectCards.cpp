@@ -549,11 +549,12 @@ struct IdRange {
     qint64 last = 0;
 };
 
+// Below this many cards or matches a part costs more to start than it saves.
+constexpr qint64 leastPerPart = 1000;
+
 // Ids up to the ceiling in `parts` ranges of about the same size, the last open above, so that an
-// object added since the ceiling was read is not left out; a single range for a small library, where
-// a part would cost more to start than it saves.
+// object added since the ceiling was read is not left out; a single range for a small library.
 std::vector<IdRange> idRanges(qint64 ceiling, int parts) {
-    constexpr qint64 leastPerPart = 1000;
     parts = int(std::min<qint64>(parts, ceiling / leastPerPart));
     if (parts < 2)
         return {};
@@ -563,6 +564,17 @@ std::vector<IdRange> idRanges(qint64 ceiling, int parts) {
             {part == 0 ? std::numeric_limits<qint64>::min() : ceiling * part / parts + 1,
              part == parts - 1 ? std::numeric_limits<qint64>::max() : ceiling * (part + 1) / parts});
     return ranges;
+}
+
+// Whether a search matches enough objects to be read in parts; counting stops there.
+bool manyMatches(const Catalog& catalog, const QString& match) {
+    const qint64 enough = 2 * leastPerPart;
+    return catalog.writer().read([&](Connection& db) {
+        return db.fetchValue(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM objects_fts "
+                                            "WHERE objects_fts MATCH ? LIMIT ?)"),
+                             {match, enough})
+                   .toInt() >= enough;
+    });
 }
 
 std::vector<ObjectCard> readCards(const Catalog& catalog, const CardQuery& query,
@@ -653,7 +665,8 @@ std::vector<ObjectCard> readCards(const Catalog& catalog, const CardQuery& query
     const bool unfiltered = !query.isFiltered() && !query.folderID && !query.placeID && !among && !limit;
     // Parts are read in id order, so that they follow one another; only an order sorted after the
     // read can be shared out. One connection in memory would only take the parts in turn.
-    const bool inParts = datesInMemory && parts > 1 && !catalog.writer().isInMemory();
+    const bool inParts = datesInMemory && parts > 1 && !catalog.writer().isInMemory() &&
+                         (!match || manyMatches(catalog, *match));
     const qint64 ceiling = inParts ? objectCountCeiling(catalog) : 0;
     const std::vector<IdRange> ranges = inParts ? idRanges(ceiling, parts) : std::vector<IdRange>{};
     const QString rangeTerm = ranges.empty() ? QString()
