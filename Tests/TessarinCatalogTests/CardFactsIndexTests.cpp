@@ -201,22 +201,15 @@ TEST_F(CardFactsIndexTest, ACardReadInPartsEqualsTheSameReadInOne) {
     setColumn(66667, "rating", 4);
     setColumn(25002, "rating", 5);
     using O = CardQuery::Order;
-    const auto query = [](O order, const QString& search = {}, int minRating = 0) {
-        CardQuery q;
-        q.order = order;
-        q.search = search;
-        q.minRating = minRating;
-        return q;
-    };
     const std::vector<std::pair<const char*, CardQuery>> queries = {
-        {"newest first", query(O::newest)},
-        {"oldest first", query(O::oldest)},
-        {"by width", query(O::width)},
-        {"by height", query(O::height)},
-        {"by name", query(O::name)},
-        {"a search", query(O::newest, "jpg")},
-        {"a rare search", query(O::oldest, "33334")},
-        {"rated 4 and up", query(O::oldest, {}, 4)},
+        {"newest first", cardQuery(O::newest)},
+        {"oldest first", cardQuery(O::oldest)},
+        {"by width", cardQuery(O::width)},
+        {"by height", cardQuery(O::height)},
+        {"by name", cardQuery(O::name)},
+        {"a search", cardQuery(O::newest, "jpg")},
+        {"a rare search", cardQuery(O::oldest, "33334")},
+        {"rated 4 and up", cardQuery(O::oldest, {}, 4)},
     };
     for (const auto& [what, q] : queries)
         for (const int parts : {2, 3, 7}) {

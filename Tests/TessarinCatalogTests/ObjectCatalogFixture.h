@@ -2,11 +2,22 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/CardQuery.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <memory>
+
+// A card query in an order, with a search and a least rating.
+inline tessarin::CardQuery cardQuery(tessarin::CardQuery::Order order, const QString& search = {},
+                                     int minRating = 0) {
+    tessarin::CardQuery query;
+    query.order = order;
+    query.search = search;
+    query.minRating = minRating;
+    return query;
+}
 
 // A small catalogue in memory, filled by SQL, for the object catalogue's queries.
 class ObjectCatalogTest : public ::testing::Test {

@@ -373,21 +373,14 @@ TEST_F(ScaleRecords, cardsAtScaleCarryEachCardsOwnFactsWhateverTheQuery) {
         sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {id, path});
 
     using O = CardQuery::Order;
-    const auto query = [](O order, const QString& search = {}, int minRating = 0) {
-        CardQuery q;
-        q.order = order;
-        q.search = search;
-        q.minRating = minRating;
-        return q;
-    };
     const std::vector<std::pair<const char*, CardQuery>> queries = {
-        {"newest first", query(O::newest)},
-        {"oldest first", query(O::oldest)},
-        {"by name", query(O::name)},
-        {"by rating", query(O::rating)},
-        {"by width", query(O::width)},
-        {"a search", query(O::newest, "amphora")},
-        {"rated 3 and up", query(O::name, {}, 3)},
+        {"newest first", cardQuery(O::newest)},
+        {"oldest first", cardQuery(O::oldest)},
+        {"by name", cardQuery(O::name)},
+        {"by rating", cardQuery(O::rating)},
+        {"by width", cardQuery(O::width)},
+        {"a search", cardQuery(O::newest, "amphora")},
+        {"rated 3 and up", cardQuery(O::name, {}, 3)},
     };
     const auto expectOwnFacts = [this](const char* what, const CardQuery& q) {
         const ScaleFacts alone = scaleInfo(*catalog);
@@ -410,7 +403,7 @@ TEST_F(ScaleRecords, cardsAtScaleCarryEachCardsOwnFactsWhateverTheQuery) {
     EXPECT_FALSE(all.at(broken).hasBox());
     EXPECT_FALSE(all.at(flat).hasBox());
     EXPECT_EQ(all.count(view), 0u);
-    EXPECT_EQ(cardsAtScale(*catalog, query(O::newest, "amphora")).scale.count(obj), 0u);
+    EXPECT_EQ(cardsAtScale(*catalog, cardQuery(O::newest, "amphora")).scale.count(obj), 0u);
 
     trash(amphora);
     EXPECT_EQ(cardsAtScale(*catalog, CardQuery()).scale.count(amphora), 0u);
