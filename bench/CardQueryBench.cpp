@@ -155,7 +155,7 @@ void BM_FloorMatch(benchmark::State& state, const char* term) {
         matchIds(catalog, term);
 }
 
-// In one read (parts:1) and in the two halves the grid reads side by side (parts:2).
+// In one read (parts:1) and in the three parts the grid reads side by side (parts:3).
 void BM_CardQuerySearch(benchmark::State& state, const char* text, const char* term) {
     const Catalog& catalog = *fixture().catalog;
     const CardQuery query = searching(text);
@@ -182,14 +182,14 @@ BENCHMARK(BM_OneCard)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FloorMatch, common, "bronze*")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CardQuerySearch, common, "Bronze", "bronze*")
     ->Arg(1)
-    ->Arg(2)
+    ->Arg(3)
     ->ArgName("parts")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_FloorMatch, rare, "uppakra*")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CardQuerySearch, rare, "Uppåkra", "uppakra*")
     ->Arg(1)
-    ->Arg(2)
+    ->Arg(3)
     ->ArgName("parts")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

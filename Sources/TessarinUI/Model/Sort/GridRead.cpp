@@ -10,11 +10,11 @@
 
 namespace tessarin {
 
-// The cards, which take most of the time, are read in two halves on readers of their own, and the
-// groups and the folders on one each, while this thread reads the counts: five readers, the pool's
-// all. Each part is its own read, as before.
+// The cards, which take most of the time, are read in three parts on readers of their own, and the
+// groups and then the folders, a fraction of that, on one more, while this thread reads the counts:
+// five readers, the pool's all. Each part is its own read, as before.
 GridRead readGrid(const Catalog& catalog, const CardQuery& query, bool scale) {
-    constexpr int cardParts = 2;
+    constexpr int cardParts = 3;
     std::future<GridRead> cardsRead = std::async(std::launch::async, [&catalog, &query, scale] {
         GridRead read;
         if (scale) {
@@ -26,15 +26,16 @@ GridRead readGrid(const Catalog& catalog, const CardQuery& query, bool scale) {
         }
         return read;
     });
-    auto groupsRead = std::async(std::launch::async, [&catalog] { return fragmentGroups(catalog); });
-    auto foldersRead = std::async(std::launch::async, [&catalog] { return folders(catalog); });
+    auto groupsAndFoldersRead = std::async(std::launch::async, [&catalog] {
+        auto groups = fragmentGroups(catalog);
+        return std::pair(std::move(groups), folders(catalog));
+    });
     const int libraryCount = liveObjectCount(catalog);
     const int recentCount = recentObjectCount(catalog, recentWindowHours);
     const int referenceCardPhotographs = tessarin::referenceCardPhotographCount(catalog);
     auto referenceCardSources = tessarin::referenceCardSources(catalog);
     GridRead read = cardsRead.get();
-    read.groups = groupsRead.get();
-    read.folders = foldersRead.get();
+    std::tie(read.groups, read.folders) = groupsAndFoldersRead.get();
     read.libraryCount = libraryCount;
     read.recentCount = recentCount;
     read.referenceCardPhotographCount = referenceCardPhotographs;
