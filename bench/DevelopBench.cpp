@@ -1,6 +1,7 @@
 // Calibrated development of a 24-megapixel photograph with a reference card's profile, against
 // `vips icc_transform` through the card's written ICC profile: both read the same JPEG and write a
-// JPEG of quality 92.
+// JPEG of quality 92. Streamed, as an export writes it, and in memory, as a look that needs the whole
+// picture develops it.
 
 #include "BenchSupport.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
@@ -84,21 +85,33 @@ double vipsIccTransformCommandMs() {
     });
 }
 
-void DevelopWithCardProfile(benchmark::State& state) {
+template <typename Write> void developWithCardProfile(benchmark::State& state, Write&& write) {
     CalibratedDevelop::Development development;
     development.original = cameraJpeg();
     development.card = card();
     const QString out = folder().filePath("developed.jpg");
     const double anchorMs = vipsIccTransformCommandMs();
-    for (auto _ : state) {
-        std::optional<LinearImage> developed = CalibratedDevelop::image(development);
-        writePicture(std::move(*developed).intoPicture(), out, PictureFileType::jpeg, 0.92);
-    }
+    for (auto _ : state)
+        write(development, out);
     state.counters["peak_MiB"] = peakMiB();
     bench::reportAnchor(state, "vips_icc_transform_ms", anchorMs);
+}
+
+void DevelopWithCardProfile(benchmark::State& state) {
+    developWithCardProfile(state, [](const CalibratedDevelop::Development& development, const QString& out) {
+        writePicture(CalibratedDevelop::streamedPicture(development), out, PictureFileType::jpeg, 0.92);
+    });
     state.counters["aim_ratio"] = 1.3;
 }
 BENCHMARK(DevelopWithCardProfile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void DevelopWithCardProfileInMemory(benchmark::State& state) {
+    developWithCardProfile(state, [](const CalibratedDevelop::Development& development, const QString& out) {
+        std::optional<LinearImage> developed = CalibratedDevelop::image(development);
+        writePicture(std::move(*developed).intoPicture(), out, PictureFileType::jpeg, 0.92);
+    });
+}
+BENCHMARK(DevelopWithCardProfileInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -67,6 +67,39 @@ TEST_F(ExportDevelopmentTest, ThePathIsChosenOnTheTidiedLook) {
     }
 }
 
+// A JPEG's development gives the same pixels whether it streams from the original (a look that
+// develops each pixel on its own) or is developed whole first (a turned photograph, a sharpened one).
+TEST_F(ExportDevelopmentTest, TheJpegsDevelopmentIsTheFullDevelopmentStreamedOrNot) {
+    const qint64 id = importOne(photo("pot.png", test::drawScene(4, 480, 360)));
+    struct Case {
+        const char* name;
+        double rotation;
+        double sharpen;
+    };
+    for (const Case& c : {Case{"streamed", 0, 0}, Case{"turned", 2, 0}, Case{"sharpened", 0, 0.4}}) {
+        SCOPED_TRACE(c.name);
+        catalog.writer().write([&](Connection& db) {
+            AdjustmentsRecipe recipe = adjustmentsRecipeOrNew(db, id);
+            QJsonObject look = Presentation::chartTrue().toJson();
+            look.insert(QStringLiteral("exposure"), 0.6);
+            look.insert(QStringLiteral("contrast"), 0.4);
+            look.insert(QStringLiteral("sharpen"), c.sharpen);
+            recipe.recipe.insert(QStringLiteral("presentation"), look);
+            recipe.recipe.insert(QStringLiteral("rotate"), c.rotation);
+            storeAdjustment(db, id, std::move(recipe), QStringLiteral("presentation"));
+        });
+        const auto full = exportDevelopment(*library, id, false);
+        const auto jpeg = exportSrgbDevelopment(*library, id, false);
+        ASSERT_TRUE(full);
+        ASSERT_TRUE(jpeg);
+        EXPECT_TRUE(jpeg->image.isEmpty());
+        EXPECT_EQ(jpeg->extentWidth, full->extentWidth);
+        EXPECT_EQ(jpeg->extentHeight, full->extentHeight);
+        EXPECT_DOUBLE_EQ(jpeg->masterPixelsPerPreviewPixel, full->masterPixelsPerPreviewPixel);
+        EXPECT_EQ(jpeg->srgb.srgb8Pixels(), full->image.toPicture().srgb8Pixels());
+    }
+}
+
 TEST_F(ExportDevelopmentTest, ChangedOriginalStopsTheExport) {
     const qint64 id = importOne(photo("pot.png", test::drawMarked(200, 100)));
     const QString original = *originalPath(catalog, id);

@@ -13,22 +13,6 @@ using namespace tessarin;
 
 namespace {
 
-// Every 8-bit level in every band, in noise, so that no level of the tables goes unread.
-vips::VImage noise(int width, int height) {
-    const vips::VImage grain =
-        vips::VImage::gaussnoise(width, height, vips::VImage::option()->set("sigma", 90));
-    return vips::VImage::bandjoin({grain + 128, grain * 0.8 + 100, 200 - grain})
-        .cast(VIPS_FORMAT_UCHAR)
-        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-}
-
-vips::VImage inAdobeRgb(const vips::VImage& image) {
-    vips::VImage tagged = image.copy();
-    const QByteArray& profile = adobeRgbProfile();
-    tagged.set(VIPS_META_ICC_NAME, nullptr, const_cast<char*>(profile.constData()), size_t(profile.size()));
-    return tagged;
-}
-
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
@@ -45,9 +29,9 @@ TEST(LinearImageStreaming, AStreamedPhotographWritesTheSameJpegAsItsFullDevelopm
         int orientation;
     };
     const std::vector<Case> cases = {
-        {"plain.jpg", noise(300, 200), 1},
-        {"adobe.jpg", inAdobeRgb(noise(300, 200)), 1},
-        {"turned.jpg", noise(200, 300), 6},
+        {"plain.jpg", test::levelNoise(300, 200), 1},
+        {"adobe.jpg", test::inAdobeRgb(test::levelNoise(300, 200)), 1},
+        {"turned.jpg", test::levelNoise(200, 300), 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,7 +53,7 @@ TEST(LinearImageStreaming, AStreamedPhotographWritesTheSameJpegAsItsFullDevelopm
 TEST(LinearImageStreaming, PicturesThatDoNotStreamAreLeftToTheFullDevelopment) {
     QTemporaryDir dir;
     const QString withAlpha = dir.filePath("alpha.png");
-    test::save(noise(40, 30).bandjoin_const({255}), withAlpha);
+    test::save(test::levelNoise(40, 30).bandjoin_const({255}), withAlpha);
     const QString missing = dir.filePath("missing.jpg");
     const QString raw = dir.filePath("camera.dng");
     test::writeDng(raw, 64, 48);

@@ -173,15 +173,18 @@ std::optional<ExportDevelopment> developedFrom(const TessarinLibrary& library, q
     return result;
 }
 
-// The original itself, streamed as 8-bit sRGB, when the export shows it unchanged: not turned, cut
-// or marked, in a colour form that streams.
+// The picture streamed as 8-bit sRGB when the export places it as it is (not turned, cut or marked):
+// the original itself when the export shows it unchanged, else its development when each pixel
+// develops on its own. Nothing for a picture or a look that does not stream.
 std::optional<ExportDevelopment> streamedFrom(const ExportSource& source) {
-    const bool unchanged = isUntouched(source.development) &&
-                           std::abs(source.development.rotation) <= 0.0005 &&
-                           !(source.square && source.preview) && !source.barCalibration;
-    if (!unchanged)
+    const bool placedAsItIs = std::abs(source.development.rotation) <= 0.0005 &&
+                              !(source.square && source.preview) && !source.barCalibration;
+    if (!placedAsItIs)
         return std::nullopt;
-    Picture picture = LinearImage::srgbOfFile(source.original);
+    CalibratedDevelop::Development development = source.development;
+    development.scale = 1;
+    Picture picture = isUntouched(development) ? LinearImage::srgbOfFile(development.original)
+                                               : CalibratedDevelop::streamedPicture(development);
     if (picture.isNull())
         return std::nullopt;
     ExportDevelopment result;

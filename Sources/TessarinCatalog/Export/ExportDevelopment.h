@@ -61,9 +61,9 @@ std::optional<std::pair<double, double>> previewSize(const TessarinLibrary& libr
 // original or when it cannot be decoded. Throws OriginalChanged and catalogue errors.
 std::optional<ExportDevelopment> exportDevelopment(const TessarinLibrary& library, qint64 objectId,
                                                    bool scaleBar);
-// The same development as 8-bit sRGB, for a JPEG, in `srgb`: an original shown unchanged streams from
-// its file (to be read once) instead of being held in floats; any other development leaves its floats
-// once encoded.
+// The same development as 8-bit sRGB, for a JPEG, in `srgb`: a picture placed as it is streams from its
+// file (to be read once) instead of being held in floats, shown unchanged or through a look that
+// develops each pixel on its own; any other development leaves its floats once encoded.
 std::optional<ExportDevelopment> exportSrgbDevelopment(const TessarinLibrary& library, qint64 objectId,
                                                        bool scaleBar);
 std::optional<LinearImage> exportPicture(const TessarinLibrary& library, qint64 objectId, bool scaleBar);

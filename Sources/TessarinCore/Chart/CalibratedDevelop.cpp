@@ -140,20 +140,45 @@ LinearImage exposed(LinearImage picture, double stops) {
     return transformed(std::move(picture), {{{k, 0, 0}, {0, k, 0}, {0, 0, k}}}, {0, 0, 0});
 }
 
+namespace {
+
+// The card and the look, made ready once for an original (the card's gain for its exposure, the
+// contrast curve), then applied to the picture whole or a band of rows at a time.
+class ShownSteps {
+public:
+    ShownSteps(const QString& originalPath, const std::optional<ReferenceCard>& card,
+               const Presentation& presentation)
+        : card_(card), presentation_(presentation), contrast_(presentation.contrast) {
+        if (card_)
+            gain_ =
+                card_->gainForExposure(ExposureValue::of(originalPath)) * std::exp2(presentation.exposure);
+    }
+
+    LinearImage operator()(LinearImage picture) const {
+        if (!card_) {
+            if (presentation_.isChartTrue())
+                return picture;
+            picture = exposed(std::move(picture), presentation_.exposure);
+        } else {
+            picture = apply(*card_, std::move(picture), gain_, card_->tone.lift * presentation_.blackPoint);
+        }
+        picture = balanced(std::move(picture), presentation_);
+        picture = saturated(std::move(picture), presentation_.saturation);
+        return contrast_(std::move(picture));
+    }
+
+private:
+    std::optional<ReferenceCard> card_;
+    Presentation presentation_;
+    ContrastCurve contrast_;
+    double gain_ = 1;
+};
+
+} // namespace
+
 LinearImage shown(LinearImage picture, const QString& originalPath, const std::optional<ReferenceCard>& card,
                   const Presentation& presentation) {
-    if (!card) {
-        if (presentation.isChartTrue())
-            return picture;
-        picture = exposed(std::move(picture), presentation.exposure);
-    } else {
-        const double gain =
-            card->gainForExposure(ExposureValue::of(originalPath)) * std::exp2(presentation.exposure);
-        picture = apply(*card, std::move(picture), gain, card->tone.lift * presentation.blackPoint);
-    }
-    picture = balanced(std::move(picture), presentation);
-    picture = saturated(std::move(picture), presentation.saturation);
-    return contrast(std::move(picture), presentation.contrast);
+    return ShownSteps(originalPath, card, presentation)(std::move(picture));
 }
 
 std::optional<Developed> developed(const Development& d) {
@@ -197,6 +222,16 @@ std::optional<Developed> developed(const Development& d) {
 std::optional<LinearImage> image(const Development& development) {
     std::optional<Developed> result = developed(development);
     return result ? std::optional<LinearImage>(std::move(result->image)) : std::nullopt;
+}
+
+Picture streamedPicture(const Development& d) {
+    const bool eachPixelAlone = !needsMatte(d.presentation) && !d.wantsMatte && d.dust.empty() &&
+                                std::abs(d.rotation) <= 0.0005 && d.scale >= 1 && !d.cache;
+    if (!eachPixelAlone)
+        return {};
+    const ShownSteps steps(d.original, d.card, d.presentation);
+    return LinearImage::lookedOfFile(d.original,
+                                     [steps](LinearImage& band) { band = steps(std::move(band)); });
 }
 
 std::optional<Whitened> whitenedWithCircle(const LinearImage& picture, const Presentation& presentation,

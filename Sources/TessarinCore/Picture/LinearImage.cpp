@@ -141,6 +141,68 @@ const std::vector<unsigned char>& srgbLevelsOf16Bit() {
     return levels;
 }
 
+// Makes each band the pipeline asks for of a looked image (see looked()): its floats read, changed by
+// the look and encoded as encodeInto() encodes them.
+int lookedBand(VipsRegion* out, void* sequence, void*, void* look, gboolean*) {
+    auto* in = static_cast<VipsRegion*>(sequence);
+    const VipsRect& area = out->valid;
+    if (vips_region_prepare(in, &area) != 0)
+        return -1;
+    try {
+        const std::size_t row = std::size_t(area.width) * 3;
+        LinearImage band;
+        band.width = area.width;
+        band.height = area.height;
+        band.pixels.resize(row * std::size_t(area.height));
+        for (int y = 0; y < area.height; ++y) {
+            const auto* from = reinterpret_cast<const float*>(VIPS_REGION_ADDR(in, area.left, area.top + y));
+            std::copy(from, from + row, band.pixels.begin() + std::ptrdiff_t(row * std::size_t(y)));
+        }
+        (*static_cast<const LinearImage::PixelLook*>(look))(band);
+        if (band.pixels.size() != row * std::size_t(area.height)) {
+            vips_error("tessarin", "a look changed the size of a band");
+            return -1;
+        }
+        const std::vector<unsigned char>& table = encodeTable();
+        for (int y = 0; y < area.height; ++y) {
+            unsigned char* to = VIPS_REGION_ADDR(out, area.left, area.top + y);
+            const float* from = band.pixels.data() + row * std::size_t(y);
+            for (std::size_t i = 0; i < row; ++i)
+                to[i] = encodedLevel(table, from[i]);
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        vips_error("tessarin", "%s", error.what());
+        return -1;
+    }
+}
+
+// The linear image through `look`, as 8-bit sRGB, made a band at a time on libvips' workers as it is
+// read.
+vips::VImage looked(const vips::VImage& linear, LinearImage::PixelLook look) {
+    VipsImage* in = linear.get_image();
+    VipsImage* out = vips_image_new();
+    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_FATSTRIP, in, nullptr) != 0) {
+        g_object_unref(out);
+        throw vips::VError();
+    }
+    out->BandFmt = VIPS_FORMAT_UCHAR;
+    out->Type = VIPS_INTERPRETATION_sRGB;
+    // The look and the input live as long as the image that reads them.
+    auto* kept = new LinearImage::PixelLook(std::move(look));
+    g_signal_connect(out, "postclose", G_CALLBACK(+[](VipsImage*, gpointer data) {
+                         delete static_cast<LinearImage::PixelLook*>(data);
+                     }),
+                     kept);
+    g_object_ref(in);
+    vips_object_local(out, in);
+    if (vips_image_generate(out, vips_start_one, lookedBand, vips_stop_one, in, kept) != 0) {
+        g_object_unref(out);
+        throw vips::VError();
+    }
+    return vips::VImage(out);
+}
+
 // The image with none of its source file's metadata, as a picture made from memory has none.
 vips::VImage bare(const vips::VImage& image) {
     vips::VImage copy = image.copy();
@@ -196,6 +258,22 @@ Picture LinearImage::srgbOfFile(const QString& path) {
             image.maplut(lut).copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))));
     } catch (const vips::VError&) {
         detail::logVipsError("Streaming a photograph as sRGB");
+        return {};
+    }
+}
+
+Picture LinearImage::lookedOfFile(const QString& path, PixelLook look) {
+    if (ImportFormats::isRaw(path))
+        return {};
+    try {
+        detail::ensureVips();
+        const vips::VImage image = vips::VImage::new_from_file(
+            path.toUtf8().constData(), vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        if (image.get_typeof(VIPS_META_ORIENTATION) != 0 && image.get_int(VIPS_META_ORIENTATION) > 1)
+            return {};
+        return detail::PictureAccess::wrap(bare(looked(linearPipeline(image), std::move(look))));
+    } catch (const vips::VError&) {
+        detail::logVipsError("Streaming a developed photograph");
         return {};
     }
 }

@@ -3,6 +3,7 @@
 #include "TessarinCore/Picture/LargeBuffers.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,14 @@ struct LinearImage {
     // for a raw file, a picture with alpha, or samples neither 8-bit RGB nor in a colour profile: the
     // caller develops those in full.
     static Picture srgbOfFile(const QString& path);
+    // A change of a band of rows in place that treats each pixel on its own, so that the bands of a
+    // picture give what the whole picture would. Called from several threads at once.
+    using PixelLook = std::function<void(LinearImage& band)>;
+    // The photograph file as ofFile(), then `look` and then toPicture() give it, byte for byte,
+    // streamed: decoded, changed and encoded a band at a time as the picture is read, so that writing
+    // it decodes, develops and encodes side by side; to be read once. Null for a raw file and where
+    // ofFile() gives nothing.
+    static Picture lookedOfFile(const QString& path, PixelLook look);
     // Encoded as 8-bit sRGB, values clamped to full scale; null for an empty image.
     Picture toPicture() const;
     // The same, taking over this image's memory (left empty): the picture encodes as it is read, so

@@ -58,22 +58,28 @@ double contrastCurve(double encoded, double amount) {
 }
 
 LinearImage contrast(LinearImage picture, double amount) {
-    if (std::abs(amount) <= 0.0005)
-        return picture;
+    return ContrastCurve(amount)(std::move(picture));
+}
+
+ContrastCurve::ContrastCurve(double amount) : flat_(std::abs(amount) <= 0.0005) {
+    if (flat_)
+        return;
     const Spline spline({0, 0.25 - 0.12 * amount, 0.5, 0.75 + 0.12 * amount, 1});
-    // One table over the 8-bit encoded levels, finely enough for the views and the exports.
-    constexpr int steps = 4096;
-    std::array<float, steps + 1> table{};
     for (int i = 0; i <= steps; ++i) {
         const double encoded = double(i) / steps;
-        table[size_t(i)] = float(SRGB::toLinear(std::clamp(spline(encoded), 0.0, 1.0) * 255));
+        table_[size_t(i)] = float(SRGB::toLinear(std::clamp(spline(encoded), 0.0, 1.0) * 255));
     }
+}
+
+LinearImage ContrastCurve::operator()(LinearImage picture) const {
+    if (flat_)
+        return picture;
     for (float& v : picture.pixels) {
         const double encoded = SRGB::toLevel(std::clamp(double(v), 0.0, 1.0)) / 255;
         const double at = encoded * steps;
         const int low = std::clamp(int(at), 0, steps - 1);
         const double t = at - low;
-        v = float(table[size_t(low)] * (1 - t) + table[size_t(low) + 1] * t);
+        v = float(table_[size_t(low)] * (1 - t) + table_[size_t(low) + 1] * t);
     }
     return picture;
 }

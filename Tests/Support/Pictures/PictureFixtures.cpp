@@ -1,4 +1,5 @@
 #include "Pictures/PictureFixtures.h"
+#include "TessarinCore/Picture/ExportPictureWriting.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -39,6 +40,21 @@ vips::VImage drawMarked(int width, int height) {
                     std::max(1, width / 4), std::max(1, height / 4),
                     vips::VImage::option()->set("fill", true));
     return image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+vips::VImage levelNoise(int width, int height) {
+    const vips::VImage grain =
+        vips::VImage::gaussnoise(width, height, vips::VImage::option()->set("sigma", 90));
+    return vips::VImage::bandjoin({grain + 128, grain * 0.8 + 100, 200 - grain})
+        .cast(VIPS_FORMAT_UCHAR)
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+vips::VImage inAdobeRgb(const vips::VImage& image) {
+    vips::VImage tagged = image.copy();
+    const QByteArray& profile = adobeRgbProfile();
+    tagged.set(VIPS_META_ICC_NAME, nullptr, const_cast<char*>(profile.constData()), size_t(profile.size()));
+    return tagged;
 }
 
 vips::VImage drawScene(unsigned seed, int width, int height) {

@@ -21,6 +21,12 @@ QByteArray filledPicture(QSize size, QColor colour, const char* format);
 // that its orientation can be read back from its pixels.
 vips::VImage drawMarked(int width, int height);
 
+// Grain over every 8-bit level in every band, so that no level of a picture table goes unread.
+vips::VImage levelNoise(int width, int height);
+
+// The picture tagged with the Adobe RGB (1998) profile.
+vips::VImage inAdobeRgb(const vips::VImage& image);
+
 // A deterministic drawing of a few coloured discs and bars over a gradient; different seeds give
 // unrelated pictures.
 vips::VImage drawScene(unsigned seed, int width = 480, int height = 360);
