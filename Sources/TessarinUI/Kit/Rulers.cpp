@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/TallFills.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -64,7 +65,7 @@ void rulers(QPainter& painter, QPointF origin, double scale, QSizeF size) {
     QColor band = Qt::white;
     band.setAlphaF(0.96f);
     painter.fillRect(QRectF(0, 0, size.width(), depth), band);
-    painter.fillRect(QRectF(0, 0, depth, size.height()), band);
+    fillTall(painter, QRectF(0, 0, depth, size.height()), band);
 
     const double step = rulerStep(scale);
     QPainterPath path;
@@ -95,7 +96,7 @@ void rulers(QPainter& painter, QPointF origin, double scale, QSizeF size) {
         painter.drawText(label.topLeft + QPointF(0, ascent), label.text);
 
     painter.fillRect(QRectF(0, depth, size.width(), 1), inkAt(0.25));
-    painter.fillRect(QRectF(depth, 0, 1, size.height()), inkAt(0.25));
+    fillTall(painter, QRectF(depth, 0, 1, size.height()), inkAt(0.25));
     painter.restore();
 }
 

@@ -1,6 +1,7 @@
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Rulers.h"
+#include "TessarinUI/Kit/TallFills.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
@@ -118,26 +119,29 @@ void MeasureStage::gridLines(QPainter& painter, QSizeF area, const QRectF& frame
         if (step < 4)
             continue;
         // Filled as rectangles without antialiasing, which takes a millisecond where a path of
-        // hundreds of lines took a third of a second at fine zooms.
-        QVector<QRect> lines;
+        // hundreds of lines took a third of a second at fine zooms; upright lines in short pieces.
+        QVector<QRect> across;
+        QVector<QRect> upright;
         for (double k = std::floor(-frame.left() / step);; ++k) {
             const double x = frame.left() + k * step;
             if (x > area.width())
                 break;
             if (x >= 0)
-                lines.push_back(QRect(int(std::lround(x)), 0, 1, int(std::ceil(area.height()))));
+                upright.push_back(QRect(int(std::lround(x)), 0, 1, int(std::ceil(area.height()))));
         }
         for (double k = std::floor(-frame.top() / step);; ++k) {
             const double y = frame.top() + k * step;
             if (y > area.height())
                 break;
             if (y >= 0)
-                lines.push_back(QRect(0, int(std::lround(y)), int(std::ceil(area.width())), 1));
+                across.push_back(QRect(0, int(std::lround(y)), int(std::ceil(area.width())), 1));
         }
         const QColor color = faded(gridColor(), opacity);
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing, false);
-        for (const QRect& line : lines)
+        for (const QRect& line : upright)
+            fillTall(painter, line, color);
+        for (const QRect& line : across)
             painter.fillRect(line, color);
         painter.restore();
     }
