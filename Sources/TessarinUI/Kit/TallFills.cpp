@@ -5,6 +5,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessarin {
 
