@@ -4,6 +4,7 @@
 // picture develops it.
 
 #include "BenchSupport.h"
+#include "Pictures/CardFixtures.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/ICCProfile.h"
 #include "TessarinCore/Picture/Picture.h"
@@ -46,23 +47,13 @@ const QString& cameraJpeg() {
     return path;
 }
 
-// A card that takes out a warm cast with some cross-talk, as a fitted profile does.
-ReferenceCard card() {
-    ReferenceCard card;
-    card.tone = {1.1, 0.004};
-    ChartProfile profile;
-    profile.matrix.rows = {{{1.05, -0.11, 0.01}, {-0.05, 1.12, -0.06}, {0.01, -0.14, 1.31}}};
-    profile.offset = {0.004, 0.003, 0.005};
-    card.profile = profile;
-    return card;
-}
-
 const QString& cardProfile() {
     static const QString path = [] {
         const QString file = folder().filePath("card.icc");
         QFile out(file);
         out.open(QIODevice::WriteOnly);
-        out.write(*ICCProfile::data(*card().profile, "TESSARIN bench", "No rights reserved.", "2026-01-01"));
+        out.write(*ICCProfile::data(*test::warmCastCard().profile, "TESSARIN bench", "No rights reserved.",
+                                    "2026-01-01"));
         return file;
     }();
     return path;
@@ -88,7 +79,7 @@ double vipsIccTransformCommandMs() {
 template <typename Write> void developWithCardProfile(benchmark::State& state, Write&& write) {
     CalibratedDevelop::Development development;
     development.original = cameraJpeg();
-    development.card = card();
+    development.card = test::warmCastCard();
     const QString out = folder().filePath("developed.jpg");
     const double anchorMs = vipsIccTransformCommandMs();
     for (auto _ : state)

@@ -1,3 +1,4 @@
+#include "Pictures/CardFixtures.h"
 #include "Pictures/PictureFixtures.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
@@ -17,16 +18,6 @@ namespace {
 // many bands, with an odd size so that the last band is short.
 vips::VImage noise(int width = 701, int height = 523) {
     return test::levelNoise(width, height);
-}
-
-ReferenceCard profiledCard() {
-    ReferenceCard card;
-    card.tone = {1.1, 0.004};
-    ChartProfile profile;
-    profile.matrix.rows = {{{1.05, -0.11, 0.01}, {-0.05, 1.12, -0.06}, {0.01, -0.14, 1.31}}};
-    profile.offset = {0.004, 0.003, 0.005};
-    card.profile = profile;
-    return card;
 }
 
 ReferenceCard balanceCard() {
@@ -62,12 +53,12 @@ TEST(StreamedDevelopment, GivesTheBytesOfTheFullDevelopment) {
         Presentation look;
     };
     const std::vector<Case> cases = {
-        {"profiled card, its own look", noise(), profiledCard(), Presentation::chartTrue()},
-        {"profiled card, a full look", noise(), profiledCard(), fullLook()},
+        {"profiled card, its own look", noise(), test::warmCastCard(), Presentation::chartTrue()},
+        {"profiled card, a full look", noise(), test::warmCastCard(), fullLook()},
         {"balance card, a full look", noise(), balanceCard(), fullLook()},
         {"no card, an exposure", noise(), std::nullopt, exposedOnly},
         {"no card, flattened and grey", noise(), std::nullopt, flattened},
-        {"in Adobe RGB, profiled card", test::inAdobeRgb(noise()), profiledCard(), fullLook()},
+        {"in Adobe RGB, profiled card", test::inAdobeRgb(noise()), test::warmCastCard(), fullLook()},
         {"one row", noise(333, 1), balanceCard(), fullLook()},
     };
     int index = 0;

@@ -181,10 +181,9 @@ std::optional<ExportDevelopment> streamedFrom(const ExportSource& source) {
                               !(source.square && source.preview) && !source.barCalibration;
     if (!placedAsItIs)
         return std::nullopt;
-    CalibratedDevelop::Development development = source.development;
-    development.scale = 1;
-    Picture picture = isUntouched(development) ? LinearImage::srgbOfFile(development.original)
-                                               : CalibratedDevelop::streamedPicture(development);
+    Picture picture = isUntouched(source.development)
+                          ? LinearImage::srgbOfFile(source.original)
+                          : CalibratedDevelop::streamedPicture(source.development);
     if (picture.isNull())
         return std::nullopt;
     ExportDevelopment result;

@@ -141,6 +141,26 @@ const std::vector<unsigned char>& srgbLevelsOf16Bit() {
     return levels;
 }
 
+// `owned` lives as long as `image`, which reads it.
+template <typename T> void ownUntilClosed(VipsImage* image, T* owned) {
+    g_signal_connect(image, "postclose",
+                     G_CALLBACK(+[](VipsImage*, gpointer data) { delete static_cast<T*>(data); }), owned);
+}
+
+bool isStoredTurned(const vips::VImage& image) {
+    return image.get_typeof(VIPS_META_ORIENTATION) != 0 && image.get_int(VIPS_META_ORIENTATION) > 1;
+}
+
+// The photograph opened to be read once, top to bottom; nothing when it is stored turned, which needs
+// the whole picture at once.
+std::optional<vips::VImage> uprightToReadOnce(const QString& path) {
+    vips::VImage image = vips::VImage::new_from_file(
+        path.toUtf8().constData(), vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+    if (isStoredTurned(image))
+        return std::nullopt;
+    return image;
+}
+
 // Makes each band the pipeline asks for of a looked image (see looked()): its floats read, changed by
 // the look and encoded as encodeInto() encodes them.
 int lookedBand(VipsRegion* out, void* sequence, void*, void* look, gboolean*) {
@@ -190,10 +210,7 @@ vips::VImage looked(const vips::VImage& linear, LinearImage::PixelLook look) {
     out->Type = VIPS_INTERPRETATION_sRGB;
     // The look and the input live as long as the image that reads them.
     auto* kept = new LinearImage::PixelLook(std::move(look));
-    g_signal_connect(out, "postclose", G_CALLBACK(+[](VipsImage*, gpointer data) {
-                         delete static_cast<LinearImage::PixelLook*>(data);
-                     }),
-                     kept);
+    ownUntilClosed(out, kept);
     g_object_ref(in);
     vips_object_local(out, in);
     if (vips_image_generate(out, vips_start_one, lookedBand, vips_stop_one, in, kept) != 0) {
@@ -235,7 +252,7 @@ Picture LinearImage::srgbOfFile(const QString& path) {
         vips::VImage image = vips::VImage::new_from_file(
             file.constData(), vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
         // Turning needs the whole picture at once: decoded to memory, still eight bits a sample.
-        if (image.get_typeof(VIPS_META_ORIENTATION) != 0 && image.get_int(VIPS_META_ORIENTATION) > 1)
+        if (isStoredTurned(image))
             image = vips::VImage::new_from_file(file.constData(),
                                                 vips::VImage::option()->set("access", VIPS_ACCESS_RANDOM))
                         .autorot();
@@ -267,11 +284,10 @@ Picture LinearImage::lookedOfFile(const QString& path, PixelLook look) {
         return {};
     try {
         detail::ensureVips();
-        const vips::VImage image = vips::VImage::new_from_file(
-            path.toUtf8().constData(), vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
-        if (image.get_typeof(VIPS_META_ORIENTATION) != 0 && image.get_int(VIPS_META_ORIENTATION) > 1)
+        const std::optional<vips::VImage> image = uprightToReadOnce(path);
+        if (!image)
             return {};
-        return detail::PictureAccess::wrap(bare(looked(linearPipeline(image), std::move(look))));
+        return detail::PictureAccess::wrap(bare(looked(linearPipeline(*image), std::move(look))));
     } catch (const vips::VError&) {
         detail::logVipsError("Streaming a developed photograph");
         return {};
@@ -281,12 +297,9 @@ Picture LinearImage::lookedOfFile(const QString& path, PixelLook look) {
 LinearImage LinearImage::ofFile(const QString& path) {
     try {
         detail::ensureVips();
-        vips::VImage image = vips::VImage::new_from_file(
-            path.toUtf8().constData(), vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
-        // A turned photograph needs the whole picture at once; the caller decodes it another way.
-        if (image.get_typeof(VIPS_META_ORIENTATION) != 0 && image.get_int(VIPS_META_ORIENTATION) > 1)
-            return {};
-        return linearOf(image);
+        // A turned photograph the caller decodes another way.
+        const std::optional<vips::VImage> image = uprightToReadOnce(path);
+        return image ? linearOf(*image) : LinearImage{};
     } catch (const vips::VError&) {
         detail::logVipsError("Reading a photograph as linear light");
         return {};
@@ -316,10 +329,7 @@ Picture LinearImage::intoPicture() && {
         auto* owned = new LinearPixels(std::move(pixels));
         vips::VImage base = vips::VImage::new_from_memory(owned->data(), owned->size() * sizeof(float), width,
                                                           height, 3, VIPS_FORMAT_FLOAT);
-        // The floats live as long as the image that reads them.
-        g_signal_connect(
-            base.get_image(), "postclose",
-            G_CALLBACK(+[](VipsImage*, gpointer data) { delete static_cast<LinearPixels*>(data); }), owned);
+        ownUntilClosed(base.get_image(), owned);
         width = height = 0;
         // The same table as toPicture(), applied by the pipeline as it is read.
         const std::vector<unsigned char>& table = encodeTable();
