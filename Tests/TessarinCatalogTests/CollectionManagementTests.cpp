@@ -81,6 +81,25 @@ TEST_F(CollectionManagementTest, DecodingIsLenient) {
     const EntryFields fields = decodeFields(QStringLiteral(R"({"values":{"a":"1"},"places":3})"));
     EXPECT_EQ(fields.values, (std::map<QString, QString>{{"a", "1"}}));
     EXPECT_TRUE(fields.places.empty());
+
+    // A member holding one entry of another shape reads as empty as a whole; the other member stays.
+    const struct {
+        const char* json;
+        bool valuesKept;
+        bool placesKept;
+    } mixed[] = {
+        {R"({"values":{"a":"1","b":2},"places":{"to":["Room 2"]}})", false, true},
+        {R"({"values":{"a":"1"},"places":{"to":["Room 2"],"from":"Shelf"}})", true, false},
+        {R"({"values":{"a":"1"},"places":{"to":["Room 2",7]}})", true, false},
+        {R"({"values":{"a":"1"},"places":{"to":["Room 2"]}})", true, true},
+    };
+    using Values = std::map<QString, QString>;
+    using Places = std::map<QString, std::vector<QString>>;
+    for (const auto& c : mixed) {
+        const EntryFields read = decodeFields(QString::fromUtf8(c.json));
+        EXPECT_EQ(read.values, (c.valuesKept ? Values{{"a", "1"}} : Values{})) << c.json;
+        EXPECT_EQ(read.places, (c.placesKept ? Places{{"to", {"Room 2"}}} : Places{})) << c.json;
+    }
 }
 
 TEST_F(CollectionManagementTest, EntriesTakeTheirDayFromTheDateFieldElseToday) {

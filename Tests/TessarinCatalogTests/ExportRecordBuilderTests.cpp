@@ -90,9 +90,15 @@ TEST_F(ExportRecordBuilderTest, OnlyAnglesLeaveAnObjectWithoutMetricScale) {
 }
 
 TEST_F(ExportRecordBuilderTest, StoredExifStandsInForAMissingOriginal) {
-    setColumn(id, "exif_json", QStringLiteral(R"({"Make":"Canon","_import":"x","ISO":100})"));
+    setColumn(id, "exif_json",
+              QStringLiteral(R"({"Make":"Canon","_import":"x","ISO":100,"ExposureTime":0.016666666666666666,)"
+                             R"("FNumber":0.30000000000000004})"));
     const ExportRecord record = build();
-    EXPECT_EQ(record.exif, (std::map<QString, QString>{{"Make", "Canon"}, {"ISO", "100"}}));
+    EXPECT_EQ(record.exif, (std::map<QString, QString>{{"Make", "Canon"},
+                                                       {"ISO", "100"},
+                                                       {"ExposureTime", "0.016666666666666666"},
+                                                       {"FNumber", "0.30000000000000004"}}))
+        << "fractions are written in their shortest form that reads back as the same number";
     EXPECT_FALSE(record.captureBitDepth);
 }
 

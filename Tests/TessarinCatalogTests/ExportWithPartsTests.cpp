@@ -92,6 +92,7 @@ TEST_F(ExportWithPartsTest, JpegExportPutsViewsAndAttachmentsInTheObjectsFolder)
     const qint64 v1 = object("side.png", 2);
     const qint64 v2 = object("top.png", 3);
     groupAsAngles(catalog, {hero, v1, v2}, hero);
+    execute("UPDATE objects SET view_angle = 'under_side' WHERE id = ?", {v1});
     addAttachments(*library, hero, {attachmentFile("Scan 01.PDF"), attachmentFile("README")});
     QDir().mkpath(dir.filePath("second"));
     QFile::copy(dir.filePath("Scan 01.PDF"), dir.filePath("second/Scan 01.PDF"));
@@ -126,7 +127,8 @@ TEST_F(ExportWithPartsTest, JpegExportPutsViewsAndAttachmentsInTheObjectsFolder)
     EXPECT_DOUBLE_EQ(parts[1], 0.3) << "the object's own work weighs 0.6";
     EXPECT_DOUBLE_EQ(parts[3], 0.6) << "the first view";
     EXPECT_DOUBLE_EQ(parts[6], 0.6 + 0.4 * 0.8 / 2) << "the second view";
-    EXPECT_EQ(reports[3].step, "Angle 1 of 2: developing the photograph as it is shown");
+    EXPECT_EQ(reports[3].step, "Angle 1 of 2 (Under side): developing the photograph as it is shown")
+        << "a view code of no known side is named in words";
     EXPECT_EQ(reports.back().step, "Written");
     EXPECT_EQ(reports.back().finished, hero);
 }

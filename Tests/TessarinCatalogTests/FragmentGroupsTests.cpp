@@ -131,3 +131,16 @@ TEST_F(FragmentGroupsTest, LinkTargetsPutMarkedFragmentsFirstAndLeaveOutTheOwnGr
     EXPECT_EQ(ids(searchLinkTargets(*catalog, "", a)), std::vector<qint64>({c, e, d}));
     EXPECT_EQ(ids(searchLinkTargets(*catalog, "sherd", a)), std::vector<qint64>({d}));
 }
+
+TEST_F(FragmentGroupsTest, ALargeGroupLeavesRoomForTheObjectsThatCanStillBeLinked) {
+    // Marked pieces sort first, so thirty of them would fill the list if they were left out after it.
+    std::vector<qint64> pieces{a};
+    for (int i = 0; i < 31; ++i)
+        pieces.push_back(addObject(QStringLiteral("piece-%1.jpg").arg(i)));
+    linkFragments(*catalog, pieces);
+    const auto targets = searchLinkTargets(*catalog, "", a);
+    std::vector<qint64> found;
+    for (const LinkTarget& target : targets)
+        found.push_back(target.id);
+    EXPECT_EQ(found, std::vector<qint64>({d, c, b}));
+}

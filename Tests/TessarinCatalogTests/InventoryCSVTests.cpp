@@ -120,6 +120,19 @@ TEST_F(InventoryCSVTest, APlaceListsEverythingBelowItInOrder) {
     EXPECT_TRUE(text.contains(QStringLiteral("\"IMG_10,b.jpg\"")));
 }
 
+TEST_F(InventoryCSVTest, PathsThatDifferOnlyInCaseAreOrderedByFileName) {
+    placesOf("(1, 'r', 1, NULL, 'Room 1'), (2, 'b', 2, 1, 'Box'), (3, 'c', 3, 1, 'box')");
+    const std::vector<std::pair<QString, QString>> placed = {
+        {"d.jpg", "box"}, {"a.jpg", "Box"}, {"c.jpg", "box"}, {"b.jpg", "Box"}, {"e.jpg", "Box"}};
+    for (const auto& [name, box] : placed)
+        move(addObject(name), {"Room 1", box});
+    const Table table = parseCsv(inventoryCSVInPlace(*catalog, 1));
+    std::vector<QString> names;
+    for (size_t row = 1; row < table.size(); ++row)
+        names.push_back(table[row][4]);
+    EXPECT_EQ(names, (std::vector<QString>{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}));
+}
+
 TEST_F(InventoryCSVTest, ACollectionListsItsPathFromTheTopAndEveryMembership) {
     const qint64 top = createFolder(*catalog, "Museum", std::nullopt);
     const qint64 middle = createFolder(*catalog, "Hall", top);

@@ -92,9 +92,10 @@ TEST_F(PinnedNotesTest, ChangesTouchOnlyTheGivenParts) {
     EXPECT_EQ(updatedAt(note), "2020-01-01 00:00:00");
     updateObjectNote(*catalog, note, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
     EXPECT_NE(updatedAt(note), "2020-01-01 00:00:00");
-    updateObjectNote(*catalog, note, QString("  lip  "), 0.25, std::nullopt, QString(""), std::nullopt);
+    updateObjectNote(*catalog, note, QString("  lip\n\t"), 0.25, std::nullopt, QString(""), std::nullopt);
     EXPECT_EQ(objectNotes(*catalog, object)[0],
-              (ObjectNote{note, object, "  lip  ", QString(""), true, 0.25, 0.5}));
+              (ObjectNote{note, object, "lip", QString(""), true, 0.25, 0.5}))
+        << "a changed text is stored trimmed of spaces and line breaks";
     updateObjectNote(*catalog, note, QString(" \n "), 0.1, 0.1, std::nullopt, false);
     EXPECT_TRUE(objectNotes(*catalog, object).empty());
 }

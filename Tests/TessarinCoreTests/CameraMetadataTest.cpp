@@ -69,7 +69,7 @@ TEST_F(CameraMetadata, CameraFactsAreReadBack) {
     EXPECT_EQ(facts.width, 64);
     EXPECT_EQ(facts.height, 48);
     EXPECT_EQ(facts.capturedAt, "2024-05-01T10:20:30.000Z");
-    EXPECT_EQ(facts.camera, "Canon EOS R5") << "a model that begins with the make keeps it once";
+    EXPECT_EQ(facts.camera, "Canon Canon EOS R5") << "the make and model are joined as written";
     EXPECT_EQ(
         facts.exifJson.toStdString(),
         R"({"ColorSpace":1,"CreateDate":"2024-05-02T11:00:00.000Z","DateTimeOriginal":"2024-05-01T10:20:30.000Z",)"
@@ -78,23 +78,25 @@ TEST_F(CameraMetadata, CameraFactsAreReadBack) {
         R"("ModifyDate":"2024-05-03T09:00:00.000Z","_depth":"uchar","_space":"srgb"})");
 }
 
-TEST(CameraName, TheMakeIsWrittenOnceAndBlankPartsAreLeftOut) {
+TEST(CameraName, MakeAndModelAreJoinedAsWrittenWithBlankPartsLeftOut) {
     const struct {
         const char* make;
         const char* model;
         const char* name;
+        const char* joined;
     } cases[] = {
-        {"Canon", "Canon EOS 600D", "Canon EOS 600D"},
-        {"NIKON CORPORATION", "NIKON D850", "NIKON CORPORATION NIKON D850"},
-        {"FUJIFILM", "X-T5", "FUJIFILM X-T5"},
-        {"Canon", "canon eos r5", "canon eos r5"},
-        {"Leica", "LeicaQ2", "Leica LeicaQ2"},
-        {" Sony ", "  ", "Sony"},
-        {"", " NIKON D850 ", "NIKON D850"},
-        {"", "", ""},
+        {"Canon", "Canon EOS R5", "Canon Canon EOS R5", "Canon Canon EOS R5"},
+        {"NIKON CORPORATION", "NIKON D850", "NIKON CORPORATION NIKON D850", "NIKON CORPORATION NIKON D850"},
+        {"FUJIFILM", "X-T5", "FUJIFILM X-T5", "FUJIFILM X-T5"},
+        {" Sony ", "  ", "Sony", " Sony    "},
+        {"", " NIKON D850 ", "NIKON D850", " NIKON D850 "},
+        {"Leica", "", "Leica", "Leica"},
+        {"", "", "", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(cameraName(c.make, c.model), c.name) << c.make << " / " << c.model;
+        EXPECT_EQ(joinedCamera(c.make, c.model), c.joined) << c.make << " / " << c.model;
+    }
 }
 
 TEST(ExifValueText, ColourSpacesByNameAndCaptureDatesInLocalTime) {

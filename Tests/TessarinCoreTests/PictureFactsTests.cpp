@@ -62,6 +62,19 @@ TEST(PictureType, TheFirstBytesTellTheType) {
                     "ftypavif",
                     12),
          std::nullopt},
+        // The image file format's own brands: AVIF when the compatible brands name it, else HEIF.
+        {QByteArray("\0\0\0\x1C"
+                    "ftypmif1\0\0\0\0mif1avifmiaf",
+                    28),
+         std::nullopt},
+        {QByteArray("\0\0\0\x1C"
+                    "ftypmsf1\0\0\0\0msf1miafavis",
+                    28),
+         std::nullopt},
+        {QByteArray("\0\0\0\x1C"
+                    "ftypmif1\0\0\0\0mif1heicmiaf",
+                    28),
+         QString("heif")},
         {QByteArray("GIF89a"), std::nullopt},
     };
     for (const auto& [head, type] : heads) {

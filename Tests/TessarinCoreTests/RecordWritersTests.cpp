@@ -70,6 +70,7 @@ TEST(CsvRecord, RichAndBareRecordsShareOneTable) {
     second.metadata = {{"parish", "   "}, {"custom:colour", "red"}, {"loan_status", "In storage"}};
     second.customLabels = {{"custom:colour", "Färg"}};
     second.fieldExports = {{"custom:colour", {{"csv", "colour_csv"}}}};
+    second.exif = {{"Make", "Canon"}, {"Model", "Canon EOS R5"}};
     const QString text = Exporters::toCsv({test::richRecord(), second});
     test::writeSample(QStringLiteral("obj-0042.csv"), text);
 
@@ -87,6 +88,7 @@ TEST(CsvRecord, RichAndBareRecordsShareOneTable) {
     EXPECT_EQ(cell(rows, 1, "holding"), "On loan");
     EXPECT_EQ(cell(rows, 1, "loan_status"), "On loan");
     EXPECT_EQ(cell(rows, 1, "camera"), "Canon EOS R5");
+    EXPECT_EQ(cell(rows, 2, "camera"), "Canon Canon EOS R5") << "a model that repeats the make keeps both";
     EXPECT_EQ(cell(rows, 1, "lens"), "RF100mm F2.8 L MACRO");
     EXPECT_EQ(cell(rows, 1, "measurements"), QStringLiteral("linear=42.5mm; area=104.04mm²; angle=45°"));
     EXPECT_EQ(cell(rows, 1, "light_verified"), "true");

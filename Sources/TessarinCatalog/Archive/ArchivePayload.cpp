@@ -176,7 +176,7 @@ QJsonObject archiveFields(const TessarinLibrary& library, qint64 objectId) {
             captured = original->left(10).replace(QLatin1Char(':'), QLatin1Char('-'));
     text("capture_date", captured);
     if (const QString camera =
-            cameraName(exif("Make").value_or(QString()), exif("Model").value_or(QString()));
+            joinedCamera(exif("Make").value_or(QString()), exif("Model").value_or(QString()));
         !camera.isEmpty())
         object.insert(QStringLiteral("camera"), camera);
     text("lens", exif("LensModel"));

@@ -15,22 +15,46 @@
 
 namespace tessarin {
 
+namespace {
+
+// A member is taken whole or not at all: one value of another shape makes the whole map empty.
+std::map<QString, QString> textMap(const QJsonValue& member) {
+    std::map<QString, QString> map;
+    const QJsonObject object = member.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString())
+            return {};
+        map[it.key()] = it.value().toString();
+    }
+    return map;
+}
+
+std::map<QString, std::vector<QString>> listMap(const QJsonValue& member) {
+    std::map<QString, std::vector<QString>> map;
+    const QJsonObject object = member.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isArray())
+            return {};
+        std::vector<QString> names;
+        for (const QJsonValue& name : it.value().toArray()) {
+            if (!name.isString())
+                return {};
+            names.push_back(name.toString());
+        }
+        map[it.key()] = std::move(names);
+    }
+    return map;
+}
+
+} // namespace
+
 EntryFields decodeFields(const std::optional<QString>& json) {
     EntryFields fields;
     if (!json)
         return fields;
     const QJsonObject root = QJsonDocument::fromJson(json->toUtf8()).object();
-    const QJsonObject values = root.value(QStringLiteral("values")).toObject();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (it.value().isString())
-            fields.values[it.key()] = it.value().toString();
-    const QJsonObject places = root.value(QStringLiteral("places")).toObject();
-    for (auto it = places.begin(); it != places.end(); ++it) {
-        std::vector<QString> names;
-        for (const QJsonValue& name : it.value().toArray())
-            names.push_back(name.toString());
-        fields.places[it.key()] = std::move(names);
-    }
+    fields.values = textMap(root.value(QStringLiteral("values")));
+    fields.places = listMap(root.value(QStringLiteral("places")));
     return fields;
 }
 

@@ -110,10 +110,8 @@ int writeViews(PartsRun& run, const ExportItem& item, const ExportRecord& object
     for (qint64 i = 0; i < n; ++i) {
         const AngleView& view = item.angles[size_t(i)];
         QString label = QStringLiteral("Angle %1 of %2").arg(i + 1).arg(n);
-        if (view.viewAngle) {
-            const std::optional<ViewSide> side = ViewSides::side(view.viewAngle);
-            label += " (" + (side ? side->name : *view.viewAngle) + ')';
-        }
+        if (view.viewAngle)
+            label += " (" + ViewSides::name(*view.viewAngle) + ')';
         const double q = weight + (1 - weight) * 0.8 * double(i) / double(n);
         std::optional<ExportRecord> record;
         std::optional<OriginalOfObject> file;
@@ -229,7 +227,7 @@ int writeItem(PartsRun& run, const ExportItem& item, qint64 p, qint64 total) {
     }
     const double weight = item.angles.empty() && item.attachments.empty() ? 1.0 : 0.6;
     if (run.target == ExportTarget::csv) {
-        run.report(p, total, file->filename, QStringLiteral("Reading the record"), 0);
+        run.report(p, total, file->name(), QStringLiteral("Reading the record"), 0);
         run.csvRecords.push_back(*record);
     } else {
         writeByTarget(run, item.id, file->path, objectFolder, folderName, *record, folderName + '/',

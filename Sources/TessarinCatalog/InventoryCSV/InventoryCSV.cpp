@@ -44,13 +44,15 @@ void order(std::vector<InventoryRow>& rows, const std::map<qint64, QString>& fil
         const auto found = filenames.find(id);
         return found == filenames.end() ? QString() : found->second;
     };
+    // Paths are equal only as the collator sees them, so that "Box" and "box" fall to the file names
+    // as any other pair of equal paths does and the order stays a strict weak one.
     std::stable_sort(rows.begin(), rows.end(), [&](const InventoryRow& a, const InventoryRow& b) {
-        if (a.path == b.path)
-            return collator.compare(filename(a.objectID), filename(b.objectID)) < 0;
         for (size_t i = 0; i < a.path.size() && i < b.path.size(); ++i)
             if (const int c = collator.compare(a.path[i], b.path[i]); c != 0)
                 return c < 0;
-        return a.path.size() < b.path.size();
+        if (a.path.size() != b.path.size())
+            return a.path.size() < b.path.size();
+        return collator.compare(filename(a.objectID), filename(b.objectID)) < 0;
     });
 }
 

@@ -86,13 +86,13 @@ void updateObjectNote(const Catalog& catalog, qint64 noteId, const std::optional
     QStringList assignments;
     SqlArgs args;
     if (text) {
-        if (text->trimmed().isEmpty()) {
+        const QString trimmed = text->trimmed();
+        if (trimmed.isEmpty()) {
             deleteKeeping(catalog, QStringLiteral("object_notes"), noteId);
             return;
         }
-        // Stored as typed: spaces and line breaks around a note are part of what the user wrote.
         assignments << QStringLiteral("text = ?");
-        args.push_back(*text);
+        args.push_back(trimmed);
     }
     if (x) {
         assignments << QStringLiteral("x = ?");

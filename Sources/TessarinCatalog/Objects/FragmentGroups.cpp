@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 namespace tessarin {
 
@@ -193,14 +192,17 @@ void setFragment(const Catalog& catalog, qint64 objectId, bool fragment) {
 }
 
 std::vector<LinkTarget> searchLinkTargets(const Catalog& catalog, const QString& text, qint64 excluding) {
-    std::set<qint64> members;
+    std::vector<qint64> members;
     if (const auto group = fragmentGroup(catalog, excluding))
         for (const FragmentMember& member : group->members)
-            members.insert(member.id);
+            members.push_back(member.id);
     const auto query = CatalogSearch::matchQuery(text);
+    // The group's own pieces are left out before the limit, so that a large group cannot use up the
+    // thirty places of the objects that could still be linked.
     QString sql = QStringLiteral("SELECT o.id, o.filename, ") + thumbColumn +
-                  " FROM objects o WHERE o.id <> ? AND o.deleted_at IS NULL";
-    SqlArgs args{excluding};
+                  " FROM objects o WHERE o.id <> ? AND o.deleted_at IS NULL"
+                  " AND o.id NOT IN (SELECT value FROM json_each(?))";
+    SqlArgs args{excluding, idListJson(members)};
     if (query) {
         sql += " AND o.id IN (SELECT rowid FROM objects_fts WHERE objects_fts MATCH ?)";
         args.push_back(*query);
@@ -209,8 +211,7 @@ std::vector<LinkTarget> searchLinkTargets(const Catalog& catalog, const QString&
     const auto rows = catalog.writer().read([&](Connection& db) { return db.fetchAll(sql, args); });
     std::vector<LinkTarget> targets;
     for (const Row& row : rows)
-        if (!members.count(row[0].toInt()))
-            targets.push_back({row[0].toInt(), row[1].toText(), row[2].optText()});
+        targets.push_back({row[0].toInt(), row[1].toText(), row[2].optText()});
     return targets;
 }
 

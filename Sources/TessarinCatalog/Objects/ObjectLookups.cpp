@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Objects/IdList.h"
+#include "TessarinCore/Text/Format.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,7 +35,7 @@ std::map<QString, QString> storedExif(const std::optional<QString>& exifJson) {
         if (value.isString())
             text = value.toString();
         else if (value.isDouble())
-            text = QString::number(value.toDouble(), 'g', 15);
+            text = Format::trim(value.toDouble());
         else if (value.isBool())
             text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
         else if (value.isNull() || value.isUndefined())

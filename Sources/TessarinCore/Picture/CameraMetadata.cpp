@@ -139,15 +139,15 @@ ExtractedImage extractMetadata(const QString& path) {
 }
 
 QString cameraName(const QString& make, const QString& model) {
-    const QString m = make.trimmed();
-    const QString name = model.trimmed();
-    if (m.isEmpty())
-        return name;
-    if (name.isEmpty())
-        return m;
-    const bool named = name.startsWith(m, Qt::CaseInsensitive) &&
-                       (name.size() == m.size() || !name.at(m.size()).isLetterOrNumber());
-    return named ? name : m + u' ' + name;
+    return joinedCamera(make.trimmed(), model.trimmed());
+}
+
+QString joinedCamera(const QString& make, const QString& model) {
+    if (make.isEmpty())
+        return model;
+    if (model.isEmpty())
+        return make;
+    return make + u' ' + model;
 }
 
 QString exifValueText(const QString& key, const QString& value) {

@@ -27,10 +27,14 @@ ExtractedImage extractMetadata(const QString& path);
 // 19 characters is ignored) as UTC ISO text with milliseconds; none when absent or not a date.
 std::optional<QString> isoTime(const std::optional<QString>& exifDate);
 
-// The camera as a photographer names it: the make and the model, blank ones left out, joined with a
-// space; a model that already begins with the make ("Canon EOS 600D") stands alone. Empty when both
-// are blank.
+// The camera of an imported picture: the make and the model, each trimmed, blank ones left out,
+// joined with a space. A model that repeats the make keeps both ("Canon Canon EOS R5"), as the camera
+// wrote them. Empty when both are blank.
 QString cameraName(const QString& make, const QString& model);
+
+// The make and the model as stored, untrimmed, the empty ones left out, joined with one space: the
+// camera written into records and sent to a phone.
+QString joinedCamera(const QString& make, const QString& model);
 
 // A stored camera fact as a person reads it: the EXIF colour space by name and the capture dates in
 // this machine's local time, as the camera showed them; any other value as it is.

@@ -32,8 +32,8 @@ QString integer(const std::optional<qint64>& value) {
 }
 
 QString camera(const ExportRecord& record) {
-    return cameraName(valueOf(record.exif, QStringLiteral("Make")).value_or(QString()),
-                      valueOf(record.exif, QStringLiteral("Model")).value_or(QString()));
+    return joinedCamera(valueOf(record.exif, QStringLiteral("Make")).value_or(QString()),
+                        valueOf(record.exif, QStringLiteral("Model")).value_or(QString()));
 }
 
 QString lens(const ExportRecord& record) {

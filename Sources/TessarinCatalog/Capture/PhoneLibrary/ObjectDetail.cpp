@@ -158,7 +158,7 @@ std::optional<LibraryDetailSection> documentation(const PageFacts& f) {
         if (const auto taken = r.exif("DateTimeOriginal"))
             date = taken->left(10).replace(QLatin1Char(':'), QLatin1Char('-'));
     const QString camera =
-        cameraName(r.exif("Make").value_or(QString()), r.exif("Model").value_or(QString()));
+        joinedCamera(r.exif("Make").value_or(QString()), r.exif("Model").value_or(QString()));
     const auto lens = r.exif("LensModel") ? r.exif("LensModel") : r.exif("Lens");
     std::optional<QString> pixels;
     if (f.record.width && f.record.height)
