@@ -42,6 +42,7 @@ TEST_F(LibraryLocationTest, OwnedNamesAreTheCatalogueItsCompanionsTheFoldersAndL
                                "Schemas",
                                "catalog-backups",
                                "From the archive",
+                               ".tessarin-import-staging",
                                "tessarin-library.json"};
     EXPECT_EQ(LL::ownedNames(), expected);
     EXPECT_EQ(LL::Folder::all().size(), 8);

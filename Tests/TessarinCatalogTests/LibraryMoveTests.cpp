@@ -21,13 +21,15 @@ namespace LL = tessarin::LibraryLocation;
 
 namespace {
 
-// A small library: catalogue with companions, two folders with files, a marker, and a stranger.
+// A small library: catalogue with companions, two folders with files, the files of an import killed
+// before they were put in place, a marker, and a stranger.
 void makeLibrary(const QString& root) {
     writeFile(root + "/tessarin-v1-catalog.sqlite", "catalog");
     writeFile(root + "/tessarin-v1-catalog.sqlite-wal", "wal");
     writeFile(root + "/tessarin-v1-catalog.sqlite-shm", "shm");
     writeFile(root + "/derivatives/a_preview.jpg", "preview");
     writeFile(root + "/attachments/deep/report.pdf", "report!");
+    writeFile(root + "/.tessarin-import-staging/run/derivatives/b.jpg", "staged");
     writeFile(root + "/tessarin-library.json", "{}");
     writeFile(root + "/notes.txt", "not the library's");
 }
@@ -38,6 +40,7 @@ void expectLibraryAt(const QString& root) {
     EXPECT_EQ(readFile(root + "/tessarin-v1-catalog.sqlite-shm"), "shm");
     EXPECT_EQ(readFile(root + "/derivatives/a_preview.jpg"), "preview");
     EXPECT_EQ(readFile(root + "/attachments/deep/report.pdf"), "report!");
+    EXPECT_EQ(readFile(root + "/.tessarin-import-staging/run/derivatives/b.jpg"), "staged");
 }
 
 // A file that cannot be copied: opening a socket for reading fails.
@@ -124,8 +127,8 @@ TEST_F(LibraryMoveTest, CopyingMoveReportsProgressAndLeavesNoStagingFolder) {
     EXPECT_FALSE(QFile::exists(to + "/.tessarin-move-staging"));
     EXPECT_FALSE(QFile::exists(from + "/tessarin-v1-catalog.sqlite"));
     EXPECT_EQ(readFile(from + "/notes.txt"), "not the library's");
-    ASSERT_EQ(calls.size(), 6u);                // the start and one per copied file
-    const qint64 total = 7 + 3 + 3 + 7 + 7 + 2; // the old marker counts in the total, is not copied
+    ASSERT_EQ(calls.size(), 7u);                    // the start and one per copied file
+    const qint64 total = 7 + 3 + 3 + 7 + 7 + 6 + 2; // the old marker counts in the total, is not copied
     EXPECT_EQ(calls.front(), std::make_pair(qint64(0), total));
     EXPECT_EQ(calls.back(), std::make_pair(total - 2, total));
 }
@@ -191,6 +194,6 @@ TEST_F(LibraryMoveTest, QueuedMoveToTheSameFolderMovesNothingAndClearsTheRequest
 
 TEST_F(LibraryMoveTest, SizeCountsOnlyTheOwnedNamesAndRegularFiles) {
     ASSERT_TRUE(QFile::link(from + "/notes.txt", from + "/derivatives/link.txt"));
-    EXPECT_EQ(LL::size(from), 7 + 3 + 3 + 7 + 7 + 2);
+    EXPECT_EQ(LL::size(from), 7 + 3 + 3 + 7 + 7 + 6 + 2);
     EXPECT_EQ(LL::size(dir.filePath("empty")), 0);
 }

@@ -442,6 +442,19 @@ TEST_F(V05ImporterTest, OpeningTheLibraryFinishesTheRunOfAKilledImport) {
     EXPECT_FALSE(QFileInfo::exists(ImportStaging::temporaryFolder(runId)));
 }
 
+TEST_F(V05ImporterTest, AFileThatCannotBePutInPlaceAfterTheCommitIsNamed) {
+    // Another file took the chosen name after it was chosen: the staged file cannot be put there,
+    // and the committed row would name a file that never arrives unless the run says so.
+    const QString runId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    writeFile(ImportStaging::runFolder(root, runId) + "/derivatives/p.jpg", "brought");
+    writeFile(ImportStaging::runFolder(root, runId) + "/derivatives/q.jpg", "brought");
+    const QStringList unplaced = ImportStaging::finishRun(root, runId, [](const QString&) { return true; });
+    EXPECT_EQ(unplaced, QStringList{"the file derivatives/p.jpg could not be put in place: File exists"});
+    EXPECT_EQ(readFile(root + "/derivatives/p.jpg"), "already in the library");
+    EXPECT_EQ(readFile(root + "/derivatives/q.jpg"), "brought");
+    EXPECT_FALSE(QFileInfo::exists(root + "/" + ImportStaging::folderName));
+}
+
 TEST(V05LayoutsTest, KeepsItemsOfLiveObjects) {
     const std::set<qint64> live{1, 2};
     EXPECT_EQ(keepLiveItems("[1]", live), std::make_pair(std::optional<QString>(), 0));

@@ -129,6 +129,21 @@ TEST_F(SessionTest, AMissingChosenFolderOpensTheDefaultLibraryAndStaysChosen) {
     EXPECT_EQ(Problems::shared().all().front().message, "The chosen library folder was not found: " + gone);
 }
 
+TEST_F(SessionTest, AFailedMoveStillSaysSoWhenTheChosenFolderIsMissingToo) {
+    TessarinLibrary::open(defaultRoot(), true);
+    const QString gone = folder.filePath("Unplugged disk/Library");
+    LibraryLocation::setChosen(gone, *defaults);
+    LibraryLocation::requestMove(gone, folder.filePath("Elsewhere"), *defaults);
+
+    Session session(*defaults, environment);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return session.model() != nullptr || session.failure().has_value(); }, 20000));
+    ASSERT_NE(session.model(), nullptr) << session.failure().value_or("").toStdString();
+    const QString notice = session.model()->part<NoticeModel>().notice().value_or(QString());
+    EXPECT_TRUE(notice.startsWith("The library folder " + gone + " was not found")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("The library could not be moved: ")) << notice.toStdString();
+}
+
 // A box whose frame no longer fits its preview is given the preview's frame before the model
 // reads it, and an AI admin left switched on listens again.
 TEST_F(SessionTest, StartUpRepairsStrayBoxFramesAndStartsTheSwitchedOnAIAdmin) {

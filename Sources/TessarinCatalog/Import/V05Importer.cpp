@@ -334,19 +334,25 @@ public:
         }
     }
     ~Run() {
-        ImportStaging::finishRun(libraryRoot_, id_, [this](const QString&) { return committed_; });
+        if (!finished_)
+            ImportStaging::finishRun(libraryRoot_, id_, [](const QString&) { return false; });
     }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
     QString staging() const { return ImportStaging::runFolder(libraryRoot_, id_); }
     QString temporary() const { return ImportStaging::temporaryFolder(id_); }
-    void committed() { committed_ = true; }
+    // Once the rows are committed: puts the brought files in place and gives back a sentence for
+    // each that could not be, since a committed row then names a missing file.
+    QStringList committed() {
+        finished_ = true;
+        return ImportStaging::finishRun(libraryRoot_, id_, [](const QString&) { return true; });
+    }
 
 private:
     QString libraryRoot_;
     QString id_;
-    bool committed_ = false;
+    bool finished_ = false;
 };
 
 } // namespace
@@ -369,7 +375,7 @@ Report run(const QString& source, const Catalog& catalog, const QString& library
             copyPrivately(source + suffix, copy + suffix);
     }
     V05FileBringer files(QFileInfo(source).absolutePath(), libraryRoot, importRun.staging());
-    const Report report = Database::openSingle(copy)->read([&](Connection& from) {
+    Report report = Database::openSingle(copy)->read([&](Connection& from) {
         const int version = int(from.fetchValue("PRAGMA user_version").toInt());
         if (version != supportedVersion)
             throw ImportError::unsupportedVersion(version);
@@ -380,7 +386,7 @@ Report run(const QString& source, const Catalog& catalog, const QString& library
             return importRows(from, into, files);
         });
     });
-    importRun.committed();
+    report.leftBehind += importRun.committed();
     return report;
 }
 

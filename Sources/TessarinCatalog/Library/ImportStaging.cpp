@@ -27,8 +27,9 @@ QString temporaryFolder(const QString& runId) {
     return QDir::tempPath() + "/tessarin-v05-import-" + runId;
 }
 
-void finishRun(const QString& libraryRoot, const QString& runId,
-               const std::function<bool(const QString& relativePath)>& keep) {
+QStringList finishRun(const QString& libraryRoot, const QString& runId,
+                      const std::function<bool(const QString& relativePath)>& keep) {
+    QStringList unplaced;
     const QString staging = runFolder(libraryRoot, runId);
     QDirIterator files(staging, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -39,14 +40,16 @@ void finishRun(const QString& libraryRoot, const QString& runId,
         const QString target = libraryRoot + "/" + relative;
         QString reason;
         if (!QDir().mkpath(QFileInfo(target).path()))
-            qCWarning(logImport)
-                << "An imported file could not be put in place: its folder could not be made:" << target;
-        else if (!LibraryFiles::renameNoReplace(staged, target, &reason))
-            qCWarning(logImport) << "An imported file could not be put in place:" << target << reason;
+            reason = QStringLiteral("its folder could not be made");
+        else if (LibraryFiles::renameNoReplace(staged, target, &reason))
+            continue;
+        qCWarning(logImport) << "An imported file could not be put in place:" << target << reason;
+        unplaced << "the file " + relative + " could not be put in place: " + reason;
     }
     LibraryFiles::removeInside(libraryRoot, staging);
     QDir(temporaryFolder(runId)).removeRecursively();
     QDir(libraryRoot).rmdir(folderName); // only once no other run is left
+    return unplaced;
 }
 
 void settle(const Catalog& catalog, const QString& libraryRoot) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,9 +25,10 @@ QString temporaryFolder(const QString& runId);
 
 // Moves each staged file of the run for which `keep` (given its relative path) is true to its place
 // in the library, never over an item already there; then deletes the run's staging folder, what is
-// left in it, and the run's temporary folder. Failures are logged, never thrown.
-void finishRun(const QString& libraryRoot, const QString& runId,
-               const std::function<bool(const QString& relativePath)>& keep);
+// left in it, and the run's temporary folder. Never throws: each kept file that could not be put in
+// place is logged and given back as one sentence naming its path and why.
+QStringList finishRun(const QString& libraryRoot, const QString& runId,
+                      const std::function<bool(const QString& relativePath)>& keep);
 
 // Finishes every run left behind by an import that did not end: keeps the files that committed rows
 // of `catalog` name (derivatives, attachments, canvas previews), deletes the others.

@@ -1,5 +1,6 @@
 #include "TessarinCatalog/Library/LibraryLocation.h"
 
+#include "TessarinCatalog/Library/ImportStaging.h"
 #include "TessarinCatalog/Library/LibraryFiles.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 
@@ -24,6 +25,9 @@ const QStringList& ownedNames() {
     static const QStringList names = [] {
         QStringList list{catalogName, catalogName + "-wal", catalogName + "-shm"};
         list += Folder::all();
+        // An import killed between its commit and the placing of its files leaves them here; they
+        // move with the library so that the next opening can still put them in place.
+        list += ImportStaging::folderName;
         list += markerName;
         return list;
     }();

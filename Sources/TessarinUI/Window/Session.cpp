@@ -135,11 +135,12 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
     model->part<AIAdminModel>().refreshAIAdmin();
     model->part<ArchiveModel>().refreshArchiveAccountIfSignedIn();
 
+    QString moveFailure;
     if (moved) {
         if (const auto* failed = std::get_if<LibraryLocation::MoveError>(&*moved)) {
-            const QString message = "The library could not be moved: " + moveFailureReason(*failed);
-            Problems::shared().note(QStringLiteral("library"), message);
-            model->part<NoticeModel>().setNotice(message);
+            moveFailure = "The library could not be moved: " + moveFailureReason(*failed);
+            Problems::shared().note(QStringLiteral("library"), moveFailure);
+            model->part<NoticeModel>().setNotice(moveFailure);
         } else {
             model->part<NoticeModel>().setNotice("The library is now at " + std::get<QString>(*moved));
         }
@@ -147,9 +148,13 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
     if (missing) {
         Problems::shared().note(QStringLiteral("library"),
                                 "The chosen library folder was not found: " + *missing);
-        model->part<NoticeModel>().setNotice(
+        // The missing folder's notice takes the place of the move's, but a failed move still says so.
+        QString notice =
             "The library folder " + *missing +
-            " was not found, so the default library is open. Connect the disk and restart to use it.");
+            " was not found, so the default library is open. Connect the disk and restart to use it.";
+        if (!moveFailure.isEmpty())
+            notice += u' ' + moveFailure;
+        model->part<NoticeModel>().setNotice(notice);
     }
 
     model_ = model;
