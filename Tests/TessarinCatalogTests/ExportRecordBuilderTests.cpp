@@ -1,5 +1,6 @@
 #include "ObjectCatalogFixture.h"
 #include "TessarinCatalog/Export/ExportRecordBuilder.h"
+#include "TessarinCatalog/Objects/PictureFileProperties.h"
 #include "TessarinCore/Metadata/SchemaFile.h"
 #include "TessarinCore/Picture/ExportPictureWriting.h"
 #include "TessarinCore/Picture/LinearImage.h"

@@ -1,9 +1,13 @@
 #include "ObjectCatalogFixture.h"
 
+#include "Pictures/PictureFixtures.h"
 #include "TessarinCatalog/Database/SqliteError.h"
 #include "TessarinCatalog/Objects/ObjectIdentityLookups.h"
 #include "TessarinCatalog/Objects/ObjectLookups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace tessarin;
 
@@ -71,6 +75,23 @@ TEST_F(RecordValuesTest, IdentityArkAndStoredExif) {
     EXPECT_EQ(originalExif(*catalog, one),
               (std::map<QString, QString>{{"Make", "Nikon"}, {"FocalLength", "50"}}));
     EXPECT_TRUE(originalExif(*catalog, 4242).empty());
+
+    // The original on disk is read; the stored facts stand in only while it is missing.
+    QTemporaryDir folder;
+    const QString original = folder.filePath("one.jpg");
+    QFile file(original);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(test::filledPicture({8, 6}, Qt::gray, "JPEG"));
+    file.close();
+    test::setExif(original, {{"Exif.Image.Make", "Canon"}, {"Exif.Photo.FNumber", "28/10"}});
+    setColumn(one, "original_path", original);
+    const std::map<QString, QString> read = originalExif(*catalog, one);
+    EXPECT_EQ(read.at("Make"), "Canon");
+    EXPECT_EQ(read.at("FNumber"), "2.8");
+    EXPECT_EQ(read.at("File"), "one.jpg");
+    EXPECT_FALSE(read.count("FocalLength")) << "the stored facts are not mixed in";
+    QFile::remove(original);
+    EXPECT_EQ(originalExif(*catalog, one).at("Make"), "Nikon");
     EXPECT_EQ(filenames(*catalog, {one, 4242}), (std::map<qint64, QString>{{one, "one.jpg"}}));
     EXPECT_EQ(object(QVariant(QString("[1]"))), std::nullopt);
     EXPECT_EQ(object(QVariant(QString(R"({"a":1})")))->value("a").toInt(), 1);

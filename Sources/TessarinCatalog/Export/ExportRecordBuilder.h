@@ -18,13 +18,8 @@ struct ExportRecord;
 // state. None when no object has the id; catalogue errors pass through.
 std::optional<ExportRecord> buildRecord(const Catalog& catalog, qint64 id, bool readOriginal = true);
 
-// Readable properties of a picture file, its EXIF, TIFF and GPS entries, its size and name.
-std::map<QString, QString> fullExif(const QString& path);
-
 // The points of a JSON list (or its text) whose elements have numeric "x" and "y".
 std::vector<Point> points(const QVariant& value);
-// A stored value as text: numbers without a needless point, lists and maps as compact JSON.
-std::optional<QString> jsString(const QVariant& value);
 // The outcome of a stored light check; none when there was no check.
 std::optional<bool> lightVerified(const std::optional<QString>& lightJson);
 

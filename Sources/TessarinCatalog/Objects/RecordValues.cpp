@@ -5,6 +5,7 @@
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/Objects/IdList.h"
 #include "TessarinCatalog/Objects/ObjectLookups.h"
+#include "TessarinCatalog/Objects/PictureFileProperties.h"
 
 namespace tessarin {
 
@@ -102,8 +103,12 @@ void addVocabTerm(const Catalog& catalog, const QString& vocab, const QString& t
 }
 
 std::map<QString, QString> originalExif(const Catalog& catalog, qint64 of) {
-    if (!originalPath(catalog, of))
+    const std::optional<QString> path = originalPath(catalog, of);
+    if (!path)
         return {};
+    if (QFileInfo(*path).isFile())
+        if (std::map<QString, QString> read = fullExif(*path); !read.empty())
+            return read;
     const auto stored = catalog.writer().read([&](Connection& db) {
         return db.fetchValue(QStringLiteral("SELECT exif_json FROM objects WHERE id = ?"), {of}).optText();
     });
