@@ -2,6 +2,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectFacts/Describable.h"
+#include "TessarinCore/Markers/RectifyRecipe.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,22 @@ TEST_F(DescribableTest, AnInvalidNewestScaleLeavesTheSizeOut) {
     EXPECT_TRUE(
         spokenDescription(*library, id)
             ->sentences.contains("No scale has been set for this photograph, so its size is not known."));
+}
+
+TEST_F(DescribableTest, AMetricBoardGivesTheLengthOfAMeasurementThatIsNotMetricByItself) {
+    const qint64 id = add("blade.jpg");
+    sql("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+        {R"({"bbox":{"x":0,"y":0,"w":300,"h":100},"imgW":1000,"imgH":800})", id});
+    const auto lengthOf = [&] { return describable(*library, id)->lengthMm; };
+    EXPECT_FALSE(lengthOf()) << "no scale at all";
+    const RectifyRecipe board({0.1, 0, 0, 0, 0.1, 0, 0, 0, 1}, "P40", std::nullopt, "nominal", {4, 5, 6, 7},
+                              0.4, 1.2, 10);
+    sql("UPDATE objects SET is_metric = 1, rectify_json = ? WHERE id = ?",
+        {QString::fromUtf8(board.toJsonText()), id});
+    const auto object = describable(*library, id);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->lengthMm, 30.0);
+    EXPECT_EQ(object->breadthMm, 10.0);
 }
 
 TEST_F(DescribableTest, TheFillComesFromTheSilhouetteDrawnSmall) {

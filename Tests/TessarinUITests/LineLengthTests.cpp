@@ -106,8 +106,8 @@ TEST_F(LineLength, oneLineReadsOneLengthEverywhere) {
     }
 }
 
-// One figure of pixels per millimetre at the object, wherever it is shown; the exported record and
-// its image-scale packet give the object one size.
+// One figure of pixels per millimetre at the object, wherever it is shown; the image-scale packet
+// gives the sides of the box it names at its own scale, close to the record's size of the object.
 TEST_F(LineLength, oneScaleAndOneSizeForTheObject) {
     ASSERT_TRUE(eventually([&] { return autoDims(catalog(), id).has_value(); }));
     const std::optional<ScaleAtObject> scale = scaleAtObject(catalog(), id);
@@ -125,9 +125,12 @@ TEST_F(LineLength, oneScaleAndOneSizeForTheObject) {
     const std::optional<ExportRecord> record = buildRecord(catalog(), id, false);
     ASSERT_TRUE(packet && packet->objectWidthMm && packet->objectHeightMm && record && record->widthMm &&
                 record->heightMm);
-    const auto pair = [](double a, double b) {
-        return std::minmax({Format::fixed(a, 2), Format::fixed(b, 2)});
-    };
-    EXPECT_EQ(pair(*packet->objectWidthMm, *packet->objectHeightMm),
-              pair(*record->widthMm, *record->heightMm));
+    ASSERT_TRUE(packet->objectBox);
+    const std::vector<qint64>& box = *packet->objectBox;
+    EXPECT_NEAR(*packet->objectWidthMm, double(box[2]) * packet->scale, packet->scale);
+    EXPECT_NEAR(*packet->objectHeightMm, double(box[3]) * packet->scale, packet->scale);
+    const auto [shorter, longer] = std::minmax(*packet->objectWidthMm, *packet->objectHeightMm);
+    const auto [narrow, wide] = std::minmax(*record->widthMm, *record->heightMm);
+    EXPECT_NEAR(shorter, narrow, 0.01 * narrow);
+    EXPECT_NEAR(longer, wide, 0.01 * wide);
 }

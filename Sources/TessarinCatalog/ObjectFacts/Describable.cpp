@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
+#include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCore/Chart/Colors.h"
 #include "TessarinCore/Text/Format.h"
@@ -61,12 +62,22 @@ std::optional<DescribableObject> describable(const TessarinLibrary& library, qin
     DescribableObject object;
     object.fill = objectFill(library, objectId);
     const Catalog& catalog = library.catalog();
-    // Length and breadth come from a metric measurement only: the board service that would vouch
-    // for a non-metric one is not part of this build.
-    if (const std::optional<AutoDims> dims = autoDims(catalog, objectId);
-        dims && dims->metric && dims->lengthMm) {
-        object.lengthMm = dims->lengthMm;
-        object.breadthMm = dims->breadthMm;
+    // A measurement that is not metric by itself still gives the object's size when a metric board
+    // lies under it.
+    if (const std::optional<AutoDims> dims = autoDims(catalog, objectId); dims && dims->lengthMm) {
+        const auto hasBoard = [&] {
+            try {
+                return board(catalog, objectId).has_value();
+            } catch (const std::exception& error) {
+                qCInfo(logCatalog).noquote()
+                    << "The board of object" << objectId << "was not read:" << error.what();
+                return false;
+            }
+        };
+        if (dims->metric || hasBoard()) {
+            object.lengthMm = dims->lengthMm;
+            object.breadthMm = dims->breadthMm;
+        }
     }
     const bool found = catalog.writer().read([&](Connection& db) {
         enum ObjectColumn { id, autoDimsJson, fragmentGroup };

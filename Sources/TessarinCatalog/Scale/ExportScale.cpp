@@ -129,12 +129,10 @@ std::optional<ImageScaleMetadata> imageScaleMetadata(const Catalog& catalog, qin
         if (x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= double(geometry.width) &&
             y + h <= double(geometry.height)) {
             record.objectBox = std::vector<qint64>{qint64(x), qint64(y), qint64(w), qint64(h)};
-            // The object's own size, as its record gives it: its length along the box's longer side.
-            if (const std::optional<ObjectSizeMm> size = objectSizeMm(catalog, objectId)) {
-                const bool wide = b.w >= b.h;
-                record.objectWidthMm = wide ? size->heightMm : size->widthMm;
-                record.objectHeightMm = wide ? size->widthMm : size->heightMm;
-            }
+            // The box's own sides at the scale written beside them, so that a reader who measures the
+            // box in the picture finds these figures.
+            record.objectWidthMm = f * (b.w / p);
+            record.objectHeightMm = f * (b.h / p);
         }
     }
     return record;
