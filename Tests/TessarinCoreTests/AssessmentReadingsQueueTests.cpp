@@ -1,9 +1,16 @@
 #include "TessarinCore/Assessment/AssessmentReadings.h"
+#include "TessarinCore/Desktop/ThreadQuality.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <string>
 
 using namespace tessarin;
 
@@ -127,4 +134,24 @@ TEST(AssessmentReadingsKept, storedFormLeavesAbsentFieldsOutAndReadsBack) {
     EXPECT_FALSE(AssessmentReadings::Kept::fromJson("[1]"));
     // A focus map of an earlier measure counts as no record.
     EXPECT_FALSE(AssessmentReadings::Kept::fromJson(R"({"focus":{"version":0}})"));
+}
+
+TEST(AssessmentReadingsQueue, measuresOnANamedThreadBelowTheWindowsPriority) {
+    AssessmentReadings readings;
+    readings.setMeasuresInBackground(true);
+    std::mutex lock;
+    std::condition_variable done;
+    std::optional<std::pair<std::string, int>> seen;
+    readings.enqueue({1}, [&](qint64) {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        std::lock_guard guard(lock);
+        seen = {name, getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()))};
+        done.notify_all();
+        return true;
+    });
+    std::unique_lock guard(lock);
+    done.wait(guard, [&] { return seen.has_value(); });
+    EXPECT_EQ(seen->first, "tessarin.assess");
+    EXPECT_GE(seen->second, ThreadQuality::utilityNiceness);
 }

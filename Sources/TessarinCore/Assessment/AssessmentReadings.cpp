@@ -1,5 +1,6 @@
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 
+#include "TessarinCore/Desktop/ThreadQuality.h"
 #include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 
@@ -142,6 +143,8 @@ void AssessmentReadings::enqueue(const std::vector<qint64>& ids, Measure measure
 }
 
 void AssessmentReadings::drain(const std::shared_ptr<State>& shared, const Measure& measure) {
+    // Full-size developments must not compete with the window.
+    ThreadQuality::becomeUtility("tessarin.assessment-readings");
     State& state = *shared;
     std::unique_lock guard(state.lock);
     while (!state.queued.empty() && !state.closing) {
