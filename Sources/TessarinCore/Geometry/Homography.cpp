@@ -143,12 +143,21 @@ Homography findHomography(const std::vector<Correspondence>& pairs, double inlie
     const Homography inverse = Geometry::invertHomography(h);
     std::vector<Correspondence> inliers;
     for (const Correspondence& pair : pairs) {
-        const Point back = Geometry::applyHomography(inverse, pair.sheetMm);
-        if (Geometry::pixelDistance(back, pair.imagePx) <= inlierPx)
-            inliers.push_back(pair);
+        // A pair the inverse sends to infinity lies nowhere near its point: not an inlier.
+        try {
+            const Point back = Geometry::applyHomography(inverse, pair.sheetMm);
+            if (Geometry::pixelDistance(back, pair.imagePx) <= inlierPx)
+                inliers.push_back(pair);
+        } catch (const std::exception&) {
+        }
     }
-    if (inliers.size() >= 4 && inliers.size() < pairs.size())
-        h = fitDLT(inliers);
+    if (inliers.size() >= 4 && inliers.size() < pairs.size()) {
+        // The refit only sharpens the first fit; when it fails, the first fit stands.
+        try {
+            h = fitDLT(inliers);
+        } catch (const std::exception&) {
+        }
+    }
     return h;
 }
 
