@@ -3,7 +3,6 @@
 #include "TessarinCatalog/CatalogBackup.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Schema/Migrations.h"
-#include "TessarinCatalog/Schema/ReadIndexes.h"
 
 #include <QFileInfo>
 #include <mutex>
@@ -40,10 +39,7 @@ std::unique_ptr<Catalog> Catalog::inMemory() {
 
 Catalog::Catalog(std::shared_ptr<Database> writer, std::optional<QString> folder)
     : writer_(std::move(writer)), folder_(std::move(folder)), commits_(std::make_shared<CommitCounter>()) {
-    writer_->writeWithoutTransaction([](Connection& db) {
-        Migrations::migrate(db);
-        ReadIndexes::create(db);
-    });
+    writer_->writeWithoutTransaction([](Connection& db) { Migrations::migrate(db); });
     // Registered only now, so that the migrations are not counted. The database only refers to the
     // counter: the catalogue owns it.
     std::weak_ptr<CommitCounter> counter = commits_;

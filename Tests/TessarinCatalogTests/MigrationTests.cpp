@@ -23,8 +23,8 @@ TEST(Migrations, theListGrowsAndSkipsEleven) {
         EXPECT_NE(m.version, 11);
         previous = m.version;
     }
-    EXPECT_EQ(Migrations::newestVersion(), 26);
-    EXPECT_EQ(Migrations::all().size(), 25u);
+    EXPECT_EQ(Migrations::newestVersion(), 27);
+    EXPECT_EQ(Migrations::all().size(), 26u);
 }
 
 TEST(Migrations, anEmptyDatabaseGetsEveryMigration) {
@@ -38,6 +38,8 @@ TEST(Migrations, anEmptyDatabaseGetsEveryMigration) {
                   "card-thumbnail-and-scale");
         EXPECT_EQ(c.fetchValue("SELECT name FROM schema_migrations WHERE version = 26").toText(),
                   "card-preview");
+        EXPECT_EQ(c.fetchValue("SELECT name FROM schema_migrations WHERE version = 27").toText(),
+                  "read-indexes");
     });
 }
 
@@ -70,17 +72,17 @@ TEST(Migrations, aNewerCatalogueIsRefusedBeforeAnyChange) {
     auto db = Database::openInMemory();
     db->writeWithoutTransaction([](Connection& c) {
         migrateOnly(c, {1});
-        c.execute("INSERT INTO schema_migrations (version, name) VALUES (27, 'later')");
+        c.execute("INSERT INTO schema_migrations (version, name) VALUES (28, 'later')");
     });
     try {
         db->writeWithoutTransaction([](Connection& c) { Migrations::migrate(c); });
         FAIL();
     } catch (const CatalogError& error) {
         EXPECT_EQ(error.kind(), CatalogError::Case::newerThanApp);
-        EXPECT_EQ(error.fileVersion(), 27);
-        EXPECT_EQ(error.appVersion(), 26);
+        EXPECT_EQ(error.fileVersion(), 28);
+        EXPECT_EQ(error.appVersion(), 27);
     }
-    EXPECT_EQ(recordedVersions(*db), (std::vector<qint64>{1, 27}));
+    EXPECT_EQ(recordedVersions(*db), (std::vector<qint64>{1, 28}));
 }
 
 TEST(Migrations, aFailingMigrationIsRolledBackAndStopsTheRun) {

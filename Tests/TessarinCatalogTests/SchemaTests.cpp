@@ -86,7 +86,7 @@ TEST_F(Schema, indexesAreExactlyTheDocumentedOnes) {
         for (const auto& index : expected::indexes())
             wanted.insert(
                 {index.table, index.name ? index.name : "", index.columns, index.unique, index.partial});
-        // The indexes made at open for reading speed are the only others.
+        // The indexes of the grid's reads, made by their own migration, are the only others.
         for (const auto& index : ReadIndexes::all())
             wanted.insert({index.table, index.name, index.columns, false,
                            QString::fromLatin1(index.definition).contains(" WHERE ")});

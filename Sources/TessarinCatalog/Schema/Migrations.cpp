@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Database/Connection.h"
 #include "TessarinCatalog/Schema/AngleMigrations.h"
 #include "TessarinCatalog/Schema/CatalogError.h"
+#include "TessarinCatalog/Schema/ReadIndexes.h"
 #include "TessarinCatalog/Schema/SchemaSql.h"
 
 #include <set>
@@ -39,6 +40,7 @@ std::vector<Migration> makeAll() {
         {24, "reference-card-source-find", referenceCardSourceFind(), {}},
         {25, "card-thumbnail-and-scale", cardThumbnailAndScale(), {}},
         {26, "card-preview", cardPreview(), {}},
+        {27, "read-indexes", {}, ReadIndexes::create},
     };
 }
 

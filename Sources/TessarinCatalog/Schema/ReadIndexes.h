@@ -6,9 +6,9 @@ namespace tessarin {
 
 class Connection;
 
-// Indexes that serve bulk reads and are no part of the catalogue's layout: made when the catalogue
-// opens if missing, so that adding one never changes the catalogue's version. Every such index is
-// listed here and nowhere else.
+// Indexes that serve the grid's bulk reads, beyond the layout's own: made by their own recorded
+// migration, so that the file says which it holds. Changing this list takes a new migration. Every
+// such index is listed here and nowhere else.
 namespace ReadIndexes {
 
 struct ReadIndex {
@@ -21,7 +21,7 @@ struct ReadIndex {
 
 const std::vector<ReadIndex>& all();
 
-// Creates the missing ones and drops retired ones; runs outside any transaction.
+// Creates the missing ones and drops retired ones; runs inside the migration's transaction.
 void create(Connection& db);
 
 } // namespace ReadIndexes
