@@ -85,6 +85,18 @@ TEST_F(Straightening, aTiltedHorizonComesOutLevel) {
               400);
 }
 
+TEST_F(Straightening, aTurnedPhotographIsRebuiltTurned) {
+    // A relinked or regenerated preview keeps the turn that the object's crop, box and measurements
+    // are stored in.
+    const qint64 id = importHorizon("relinked.png", 3);
+    setRotation(*library, id, -3);
+    rebuildPictures(*library, id, text("SELECT original_path FROM objects WHERE id = ?", {id}));
+    EXPECT_NEAR(horizonTilt(derivative(id, "preview")), 0, 0.1);
+    EXPECT_DOUBLE_EQ(rotation(catalog, id), -3);
+    EXPECT_EQ(regeneratePreviews(*library, {id}), (RegenerateCounts{1, 0, 0}));
+    EXPECT_NEAR(horizonTilt(derivative(id, "preview")), 0, 0.1);
+}
+
 TEST_F(Straightening, storedCoordinatesFollowTheTurnAndComeBack) {
     const qint64 id = importHorizon("coords.png", 0);
     const std::vector<DustSpot> spots{{0.3, 0.4, 0.01, 0.35, 0.45, 0.1, 0, 0}};

@@ -60,6 +60,17 @@ QString copiedFileName(const QString& uid, const QString& oldName) {
 RelinkError::RelinkError(Case errorCase) : Error(describe(errorCase)), case_(errorCase) {}
 
 void rebuildPictures(const TessarinLibrary& library, qint64 objectId, const QString& source) {
+    // A turned photograph's preview is drawn turned again, so that its stored coordinates still hold.
+    double turn = 0;
+    try {
+        turn = rotation(library.catalog(), objectId);
+    } catch (const std::exception& error) {
+        logCaught(logCatalog, "Reading an object's straightening turn", error);
+    }
+    if (std::abs(turn) >= 0.05) {
+        setRotation(library, objectId, turn);
+        return;
+    }
     const std::optional<QString> uid = library.catalog().writer().read([&](Connection& db) {
         return db.fetchValue(QStringLiteral("SELECT uid FROM objects WHERE id = ?"), {objectId}).optText();
     });
@@ -104,12 +115,7 @@ RegenerateCounts regeneratePreviews(const TessarinLibrary& library, const std::v
             continue;
         }
         try {
-            // A turned photograph's preview is drawn turned again, so its stored coordinates still hold.
-            const double turn = rotation(library.catalog(), id);
-            if (std::abs(turn) >= 0.05)
-                setRotation(library, id, turn);
-            else
-                rebuildPictures(library, id, *original);
+            rebuildPictures(library, id, *original);
             ++counts.rebuilt;
         } catch (const std::exception& error) {
             logCaught(logCatalog, "Rebuilding an object's preview and thumbnail", error);
