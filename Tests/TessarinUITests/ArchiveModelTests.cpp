@@ -1356,3 +1356,20 @@ TEST_F(ExportRunEndTest, MarksCountsAndTheOutcomeLine) {
 
 } // namespace
 } // namespace tessarin
+
+TEST(AccountInitials, TakeEachOfTheFirstTwoWordsFirstCharacterWhole) {
+    const struct {
+        const char* name;
+        const char* initials;
+    } cases[] = {
+        {"ada lovelace", "AL"},
+        {"\xF0\x9F\x98\x80 Smile", "\xF0\x9F\x98\x80S"},
+        {"E\xCC\x81mile Zola", "E\xCC\x81Z"},
+        {"Ngaio", "N"},
+    };
+    for (const auto& c : cases) {
+        tessarin::ArchiveAccount account;
+        account.displayName = QString::fromUtf8(c.name);
+        EXPECT_EQ(tessarin::AccountSection::initials(account), QString::fromUtf8(c.initials)) << c.name;
+    }
+}

@@ -26,6 +26,7 @@ TEST(KeyComboOfAPress, ReadsTheKeyAlsoWhenCtrlTurnsItsTextIntoAControlCharacter)
         {Qt::Key_A, Qt::ShiftModifier, "A", combo("a", false, false, false, true)},
         {Qt::Key_G, Qt::ControlModifier | Qt::AltModifier, QString(QChar(7)), combo("g", true, true)},
         {Qt::Key_Tab, Qt::NoModifier, "\t", combo("tab")},
+        {Qt::Key_Backtab, Qt::ShiftModifier, QString(), combo("tab", false, false, false, true)},
         {Qt::Key_3, Qt::NoModifier, "3", combo("3")},
         {Qt::Key_Return, Qt::NoModifier, "\r", std::nullopt},
         {Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)), std::nullopt},
@@ -47,6 +48,9 @@ TEST(KeyComboLabel, IsWrittenTheWayThisPlatformWritesKeys) {
     EXPECT_EQ(label(combo("k", true, false, false, true)), "Ctrl+Shift+K");
     EXPECT_EQ(label(combo("1", false, true)), "Alt+1");
     EXPECT_EQ(label(combo("")), "");
+    EXPECT_EQ(label(combo("tab", false, false, false, true)), "Shift+Tab");
+    EXPECT_EQ(label(combo(QString::fromUtf8("ß"))), "SS");
+    EXPECT_EQ(label(combo(QString::fromUtf8("é"), true)), QString::fromUtf8("Ctrl+É"));
     EXPECT_EQ(label(standardKeys(ShortcutAction::selectAll)), "Ctrl+A");
 }
 

@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -87,8 +88,13 @@ QString AccountSection::initials(const ArchiveAccount& account) {
     const QString source = account.displayName.value_or(account.email);
     const QStringList words = source.split(u' ', Qt::SkipEmptyParts);
     QString letters;
-    for (qsizetype i = 0; i < std::min<qsizetype>(2, words.size()); ++i)
-        letters += words[i].front();
+    // Each word's first character whole: a letter beyond the first plane is two UTF-16 units, and a
+    // combining mark stays with its letter.
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, words.size()); ++i) {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, words[i]);
+        const qsizetype end = graphemes.toNextBoundary();
+        letters += words[i].left(end > 0 ? end : words[i].size());
+    }
     return letters.toUpper();
 }
 

@@ -47,9 +47,8 @@ const PaneText paneTexts[] = {
     {"help", "Help", "questionmark.circle",
      "When something goes wrong: a report you read in full before anything is sent."},
     {"updates", "Updates", "arrow.down.circle",
-     "Whether TESSARIN looks for a new version by itself, and installs it in the background once you have "
-     "said "
-     "yes."},
+     // This build has no updater of its own, so the blurb promises no automatic checks.
+     "Which version of TESSARIN this is. New versions come with the rest of this computer's software."},
 };
 
 const PaneText& textOf(SettingsPane pane) {

@@ -89,14 +89,17 @@ QString label(const KeyCombo& combo) {
     if (combo.key.isEmpty())
         return {};
     // Command is this platform's Ctrl, option its Alt and control its Meta key.
-    const Qt::Key key =
-        combo.key == QLatin1String("tab") ? Qt::Key_Tab : Qt::Key(combo.key.toUpper().front().unicode());
     Qt::KeyboardModifiers mods;
     mods.setFlag(Qt::ControlModifier, combo.command);
     mods.setFlag(Qt::AltModifier, combo.option);
     mods.setFlag(Qt::MetaModifier, combo.control);
     mods.setFlag(Qt::ShiftModifier, combo.shift);
-    return QKeySequence(QKeyCombination(mods, key)).toString(QKeySequence::NativeText);
+    if (combo.key == QLatin1String("tab"))
+        return QKeySequence(QKeyCombination(mods, Qt::Key_Tab)).toString(QKeySequence::NativeText);
+    // The modifiers as the desktop writes them, then the whole upper case of the character: "ß" is
+    // shown as "SS", as a keyboard's legend would.
+    const QString withA = QKeySequence(QKeyCombination(mods, Qt::Key_A)).toString(QKeySequence::NativeText);
+    return withA.left(withA.size() - 1) + combo.key.toUpper();
 }
 
 std::optional<CullAction> cullOf(ShortcutAction action) {

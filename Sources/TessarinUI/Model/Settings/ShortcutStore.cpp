@@ -11,7 +11,9 @@ namespace tessarin {
 
 std::optional<KeyCombo> keyCombo(const QKeyEvent& press) {
     KeyCombo combo;
-    if (press.key() == Qt::Key_Tab) {
+    // Shift+Tab arrives here as its own key.
+    const bool backTab = press.key() == Qt::Key_Backtab;
+    if (press.key() == Qt::Key_Tab || backTab) {
         combo.key = QStringLiteral("tab");
     } else {
         QString text = press.text().toLower();
@@ -31,7 +33,7 @@ std::optional<KeyCombo> keyCombo(const QKeyEvent& press) {
     combo.command = mods.testFlag(Qt::ControlModifier);
     combo.option = mods.testFlag(Qt::AltModifier);
     combo.control = mods.testFlag(Qt::MetaModifier);
-    combo.shift = mods.testFlag(Qt::ShiftModifier);
+    combo.shift = mods.testFlag(Qt::ShiftModifier) || backTab;
     return combo;
 }
 
