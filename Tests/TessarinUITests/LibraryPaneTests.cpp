@@ -1,6 +1,8 @@
 #include "ModelFixture.h"
 
 #include "TessarinCatalog/Library/LibraryLocation.h"
+#include "TessarinUI/Kit/LineLimit.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Settings/LibraryPane.h"
 #include "TessarinUI/Settings/SettingsView.h"
 
@@ -59,12 +61,41 @@ TEST_F(LibraryPaneTest, PaneShowsTheFolderAndOffersToMoveBack) {
     view.select(SettingsPane::library);
     view.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(view.findChild<QLabel*>("libraryFolder")->text(), QDir::toNativeSeparators(library->root()));
+    EXPECT_EQ(view.findChild<QLabel*>("libraryFolder")->text().remove('\n'),
+              QDir::toNativeSeparators(library->root()));
     EXPECT_TRUE(eventually([&] { return view.findChild<QLabel*>("libraryHolds")->text().contains(" · "); }));
     auto* back = view.findChild<QPushButton*>("libraryMoveBack");
     const bool overridden = !qEnvironmentVariableIsEmpty("TESSARIN_LIBRARY");
     EXPECT_EQ(back->isEnabled(), !overridden) << "the test library is not in the default folder";
     EXPECT_EQ(view.findChild<QPushButton*>("chooseLibraryFolder")->isEnabled(), !overridden);
+}
+
+TEST_F(LibraryPaneTest, HoldsFollowsObjectsThatArriveWhileThePaneIsOpen) {
+    addObjects(2);
+    makeModel();
+    SettingsView view(*model, defaults, SettingsView::Actions{});
+    view.select(SettingsPane::library);
+    view.show();
+    auto* holds = view.findChild<QLabel*>("libraryHolds");
+    ASSERT_TRUE(eventually([&] { return holds->text().startsWith("2 objects"); }))
+        << holds->text().toStdString();
+    // A watched folder or a phone adds an object: the catalogue announces it and the grid is read again.
+    addObject("arrived.jpg");
+    model->part<SortModel>().reload();
+    EXPECT_TRUE(eventually([&] { return holds->text().startsWith("3 objects"); }))
+        << holds->text().toStdString();
+}
+
+TEST(LibraryPaneText, ALongPathIsCutInTheMiddleWithinTwoLines) {
+    QLabel probe;
+    const QString path = "/media/archive/" + QString(120, u'x') + "/Site-2024-Trench-B/TESSARIN Library";
+    const QString shown = middleWithinLines(path, probe.font(), 200, 2);
+    EXPECT_EQ(shown.count('\n'), 1) << shown.toStdString();
+    const QString joined = QString(shown).remove('\n');
+    EXPECT_TRUE(joined.startsWith("/media/archive/")) << shown.toStdString();
+    EXPECT_TRUE(joined.endsWith("Library")) << shown.toStdString();
+    EXPECT_TRUE(joined.contains(QChar(0x2026)));
+    EXPECT_EQ(middleWithinLines("/short/path", probe.font(), 200, 2), "/short/path");
 }
 
 } // namespace

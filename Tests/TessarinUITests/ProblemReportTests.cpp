@@ -125,4 +125,17 @@ TEST_F(ProblemReportTest, NoTokenOrKeyIsShown) {
     EXPECT_TRUE(view.text().contains("page=2")) << "the rest of the line stays";
 }
 
+TEST_F(ProblemReportTest, PlainWordsAboutKeysAndTokensStayAsWritten) {
+    const QString plain[] = {
+        "The capture link could not keep the key the app made for the phone",
+        "The sign-in token expired at noon",
+        "No secret here: just words",
+    };
+    for (const QString& line : plain)
+        Problems::shared().note("Capture", line);
+    ProblemReportView view(Theme::light());
+    for (const QString& line : plain)
+        EXPECT_TRUE(view.text().contains(line)) << line.toStdString();
+}
+
 } // namespace

@@ -11,13 +11,20 @@ constexpr int narrowest = 40;
 
 } // namespace
 
-LineLimitedLabel::LineLimitedLabel(const QString& text, int limit, QWidget* parent)
-    : QLabel(text, parent), full_(text), limit_(limit) {
+LineLimitedLabel::LineLimitedLabel(const QString& text, int limit, QWidget* parent, Cut cut)
+    : QLabel(text, parent), full_(text), limit_(limit), cut_(cut) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
+void LineLimitedLabel::setFullText(const QString& text) {
+    full_ = text;
+    setText(within(contentsRect().width()));
+    updateGeometry();
+}
+
 QString LineLimitedLabel::within(int width) const {
-    return withinLines(full_, font(), std::max(width, 1), limit_);
+    return cut_ == Cut::middle ? middleWithinLines(full_, font(), std::max(width, 1), limit_)
+                               : withinLines(full_, font(), std::max(width, 1), limit_);
 }
 
 QSize LineLimitedLabel::sizeHint() const {

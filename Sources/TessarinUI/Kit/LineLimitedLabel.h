@@ -5,10 +5,15 @@
 namespace tessarin {
 
 // A label that wraps its text onto at most `limit` lines and cuts what is left over at the tail with
-// "…". It asks for the width of its text on one line but gives way to a narrower column.
+// "…", or, for a path, wraps it at any character and cuts it in the middle. It asks for the width of
+// its text on one line but gives way to a narrower column.
 class LineLimitedLabel : public QLabel {
 public:
-    LineLimitedLabel(const QString& text, int limit, QWidget* parent = nullptr);
+    enum class Cut { tail, middle };
+    LineLimitedLabel(const QString& text, int limit, QWidget* parent = nullptr, Cut cut = Cut::tail);
+
+    // Shows another text within the same lines.
+    void setFullText(const QString& text);
 
     const QString& fullText() const { return full_; }
     QSize sizeHint() const override;
@@ -24,6 +29,7 @@ private:
 
     QString full_;
     int limit_;
+    Cut cut_;
 };
 
 } // namespace tessarin

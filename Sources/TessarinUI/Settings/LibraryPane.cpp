@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/LineLimitedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -115,25 +116,33 @@ void library(const PaneContext& context, QVBoxLayout& column) {
     const bool overridden = LibraryLocation::environmentRoot(environment).has_value();
 
     auto* section = new SettingsSection(theme);
-    auto* folder = new QLabel(QDir::toNativeSeparators(root));
+    auto* folder =
+        new LineLimitedLabel(QDir::toNativeSeparators(root), 2, nullptr, LineLimitedLabel::Cut::middle);
     folder->setObjectName(QStringLiteral("libraryFolder"));
     folder->setFont(Fonts::system(12));
-    folder->setWordWrap(true);
     folder->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    folder->setMaximumHeight(folder->fontMetrics().lineSpacing() * 2 + 2);
     folder->setMinimumWidth(260);
     section->addRow(QStringLiteral("Folder"), folder);
 
-    const int objects = model.part<SortModel>().grid().libraryCount;
-    auto* holds = new QLabel(LibraryPane::holds(objects, std::nullopt));
+    auto* holds = new QLabel;
     holds->setObjectName(QStringLiteral("libraryHolds"));
     holds->setFont(Fonts::system(13));
     section->addRow(QStringLiteral("Holds"), holds);
-    // A large library takes a while to add up; the count shows alone until then.
-    runInBackground(
-        holds, [root] { return LibraryLocation::size(root); },
-        [holds, objects](qint64 bytes) { holds->setText(LibraryPane::holds(objects, bytes)); });
+    // The count follows imports, watched folders and captures while the pane is open; a large
+    // library takes a while to add up, so the count shows alone until its size is known.
+    const auto count = [holds, &model, root] {
+        const int objects = model.part<SortModel>().grid().libraryCount;
+        holds->setText(LibraryPane::holds(objects, std::nullopt));
+        runInBackground(
+            holds, [root] { return LibraryLocation::size(root); },
+            [holds, objects](qint64 bytes) { holds->setText(LibraryPane::holds(objects, bytes)); });
+    };
+    count();
+    QObject::connect(&model.part<SortModel>(), &SortModel::changed, holds, [count](SortModel::Field field) {
+        if (field == SortModel::Field::libraryCount)
+            count();
+    });
 
     auto* buttons = new QWidget;
     auto* row = new QHBoxLayout(buttons);

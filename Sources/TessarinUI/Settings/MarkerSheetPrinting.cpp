@@ -38,8 +38,11 @@ void print(QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted)
         return;
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
+        warn(parent, QStringLiteral("The marker sheet could not be printed"),
+             QStringLiteral("The printer could not be reached. Nothing was sent to it."));
         return;
+    }
     // Millimetres from the paper's top-left corner, centred when the paper is not A4.
     const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
     const double perMm = printer.resolution() / 25.4;

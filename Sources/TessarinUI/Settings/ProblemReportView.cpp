@@ -157,11 +157,12 @@ void ProblemReportView::keyPressEvent(QKeyEvent* event) {
 }
 
 QString ProblemReportView::withoutSecrets(const QString& report) {
-    // A named secret keeps its name so the report still says what was there.
+    // A named secret keeps its name so the report still says what was there. Only a value given to
+    // the name with ":" or "=" is one: "the key of the box" is plain words and stays.
     static const QRegularExpression named(
         QStringLiteral(
             R"((\b(?:authorization|bearer|token|access[_-]?token|refresh[_-]?token|api[_-]?key|)"
-            R"(secret|password|passwd|private[_-]?key|key)\b["']?\s*[:=]?\s*)("[^"]*"|'[^']*'|[^\s,;&"']+))"),
+            R"(secret|password|passwd|private[_-]?key|key)\b["']?\s*[:=]\s*)("[^"]*"|'[^']*'|[^\s,;&"']+))"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression bearer(QStringLiteral(R"(\b(Bearer|Basic)\s+[A-Za-z0-9._~+/=-]{8,})"),
                                            QRegularExpression::CaseInsensitiveOption);
