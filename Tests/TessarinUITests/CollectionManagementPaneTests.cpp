@@ -7,10 +7,13 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Places/PlaceSharingModel.h"
 #include "TessarinUI/Settings/CollectionManagementPane.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace tessarin;
 
@@ -101,6 +104,23 @@ TEST_F(CollectionManagementPaneTest, ReturnSavesTheLevelsNormalised) {
     emit pane.levelsField()->returnPressed();
     ASSERT_TRUE(eventually([&] { return pane.levelsField()->text() == "Room; Shelf; Box"; }))
         << "an empty list gives the standard levels back";
+}
+
+TEST_F(CollectionManagementPaneTest, LevelsBeingTypedStayWhileTheStoreMapsSharingChanges) {
+    CollectionManagementSettings pane(*model, Theme::light());
+    pane.show();
+    pane.activateWindow();
+    pane.levelsField()->setFocus();
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == pane.levelsField(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), "; Tray");
+    // The sharing of the map is sent or taken in in the background, not by the user.
+    emit model->part<PlaceSharingModel>().changed(PlaceSharingModel::Field::placeMapSending);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane.levelsField()->text(), "Room; Shelf; Box; Tray");
+    EXPECT_EQ(QApplication::focusWidget(), pane.levelsField());
+    EXPECT_EQ(pane.levelsField()->cursorPosition(), pane.levelsField()->text().size());
 }
 
 } // namespace

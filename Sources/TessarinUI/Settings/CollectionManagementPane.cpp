@@ -69,9 +69,12 @@ CollectionManagementSettings::CollectionManagementSettings(AppModel& model, cons
     setObjectName(QStringLiteral("collectionManagement"));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
-    // A newly installed organisation schema may prescribe other procedures and levels.
+    // A newly installed organisation schema may prescribe other procedures and levels. The store
+    // map's sharing changes only its own row, so that levels typed but not yet kept stay.
     refreshOnChange(
-        this, [this] { reload(); }, model.part<RecordThemes>(), model.part<PlaceSharingModel>());
+        this, [this] { reload(); }, model.part<RecordThemes>());
+    refreshOnChange(
+        this, [this] { showStoreMap(); }, model.part<PlaceSharingModel>());
     reload();
 }
 
@@ -109,6 +112,7 @@ void CollectionManagementSettings::reload() {
         readOr([&] { return storageLevels(catalog); }, StorageLevels::standard()).levels;
 
     delete content_;
+    storeMap_ = nullptr;
     switches_.clear();
     content_ = new QWidget;
     auto* sections = new QVBoxLayout(content_);
@@ -149,7 +153,11 @@ void CollectionManagementSettings::reload() {
     levels_->setEnabled(!organisations);
     connect(levels_, &QLineEdit::returnPressed, this, [this] { saveLevels(); });
     store->addRow(QStringLiteral("Levels"), levels_);
-    store->addRow(QStringLiteral("The organisation's map"), storeMapRow());
+    storeMap_ = new QWidget;
+    auto* holder = new QVBoxLayout(storeMap_);
+    holder->setContentsMargins(0, 0, 0, 0);
+    store->addRow(QStringLiteral("The organisation's map"), storeMap_);
+    showStoreMap();
     if (!levels.empty()) {
         QStringList names(levels.begin(), levels.end());
         auto* reads = new QLabel(names.join(QStringLiteral(" › ")));
@@ -181,6 +189,17 @@ void CollectionManagementSettings::reload() {
     sections->addWidget(store);
     column_->addWidget(content_);
     content_->show(); // a rebuild while the pane is on screen shows at once
+}
+
+void CollectionManagementSettings::showStoreMap() {
+    if (!storeMap_)
+        return;
+    QLayout* holder = storeMap_->layout();
+    while (QLayoutItem* item = holder->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    holder->addWidget(storeMapRow());
 }
 
 QWidget* CollectionManagementSettings::storeMapRow() {

@@ -38,6 +38,8 @@ public:
 private:
     // The store map's sharing sentence, with "What is shared" while the map is shared.
     QWidget* storeMapRow();
+    // Draws the store map's row again in its place.
+    void showStoreMap();
     // Where the organisation's levels are changed, and a check for a newer schema.
     QWidget* changeLevelsRow();
 
@@ -46,6 +48,7 @@ private:
     QVBoxLayout* column_;
     QWidget* content_ = nullptr;
     QLineEdit* levels_ = nullptr;
+    QWidget* storeMap_ = nullptr;
     std::vector<CheckBox*> switches_;
 };
 
