@@ -62,6 +62,13 @@ TEST_F(CollectionMetaTest, SavesTheCollectionsOwnMetadataAndBindsANewPreset) {
     EXPECT_TRUE(model->part<WindowState>().metaFolder()) << "a refused save keeps the sheet open";
     EXPECT_TRUE(folderMeta(catalog(), trench).empty()) << "nothing else is saved either";
 
+    // Line breaks are no spaces or tabs: the model lets such a name by and the catalogue refuses it.
+    sheet.setDraftName("  \n");
+    sheet.save();
+    ASSERT_TRUE(failure());
+    EXPECT_NE(failure(), "A preset needs a name");
+    EXPECT_TRUE(model->part<WindowState>().metaFolder());
+
     sheet.setDraftName("Sandby");
     sheet.save();
     EXPECT_FALSE(model->part<WindowState>().metaFolder());

@@ -313,9 +313,9 @@ TEST(ImportProgressCardTexts, PercentCountsAndStopButtonFollowTheProgress) {
         texts << item.first;
     EXPECT_EQ(texts.join(", ").toStdString(), "2 added, 1 relinked, 1 duplicate, 4 failed");
 
-    // The duplicate count agrees with its number, the one count that is shown even at 0.
+    // The duplicate count, the one count that is shown even at 0, reads the same for any number.
     const std::vector<std::pair<int, std::string>> duplicates{
-        {0, "0 duplicates"}, {1, "1 duplicate"}, {2, "2 duplicates"}};
+        {0, "0 duplicate"}, {1, "1 duplicate"}, {2, "2 duplicate"}};
     for (const auto& [skipped, text] : duplicates) {
         some.skipped = skipped;
         const auto items = ImportProgressCard::counts(some, Theme::light());

@@ -59,9 +59,7 @@ std::vector<std::pair<QString, QColor>> ImportProgressCard::counts(const ImportP
     items.emplace_back(QString::number(progress.imported) + " added", Theme::ok);
     if (progress.relinked >= 1)
         items.emplace_back(QString::number(progress.relinked) + " relinked", theme.accent);
-    items.emplace_back(QString::number(progress.skipped) +
-                           (progress.skipped == 1 ? " duplicate" : " duplicates"),
-                       theme.muted);
+    items.emplace_back(QString::number(progress.skipped) + " duplicate", theme.muted);
     if (progress.failed >= 1)
         items.emplace_back(QString::number(progress.failed) + " failed", Theme::danger);
     return items;

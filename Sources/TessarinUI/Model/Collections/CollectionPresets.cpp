@@ -37,7 +37,8 @@ std::pair<bool, std::optional<qint64>> bindPreset(AppModel& model, const std::op
             setFolderPreset(catalog, std::nullopt, folderId);
             return {true, std::nullopt};
         }
-        static const QRegularExpression spacesAndTabs(QStringLiteral("^[ \\t]*$"));
+        static const QRegularExpression spacesAndTabs(
+            QRegularExpression::anchoredPattern(QStringLiteral("[ \\t]*")));
         if (spacesAndTabs.match(draft->name).hasMatch()) {
             model.part<NoticeModel>().setFailure(QStringLiteral("A preset needs a name"));
             return {false, std::nullopt};
