@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QWidget>
 #include <memory>
@@ -46,19 +47,24 @@ TEST_F(TextDropTest, TheTextArrivesUnchangedOnceTheDropIsOver) {
     EXPECT_EQ(performed, std::vector<QString>{"tessarin-objects:7,3,12"});
 }
 
-TEST_F(TextDropTest, TextsFromOtherProgramsAreRefusedWhateverTheySay) {
-    for (const QString& text : {QStringLiteral("tessarin-objects:1,2"), QStringLiteral("tessarin-folder:4"),
-                                QStringLiteral("a note")}) {
+TEST_F(TextDropTest, PlainTextFromAnotherProgramIsTakenAsItIsAndAPictureIsNot) {
+    const QString texts[] = {"tessarin-objects:1,2", "a note from the editor"};
+    for (const QString& text : texts) {
         QMimeData data;
         data.setText(text);
-        EXPECT_FALSE(dragAndDrop(data)) << text.toStdString();
+        EXPECT_TRUE(dragAndDrop(data)) << text.toStdString();
     }
     QMimeData picture;
     picture.setImageData(QImage(4, 4, QImage::Format_RGB32));
     EXPECT_FALSE(dragAndDrop(picture));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(targeted.empty());
-    EXPECT_TRUE(performed.empty());
+    EXPECT_EQ(performed, (std::vector<QString>{"tessarin-objects:1,2", "a note from the editor"}));
+}
+
+TEST(TextDragPayload, OffersTheTextAsPlainTextAlone) {
+    std::unique_ptr<QMimeData> data(TextDrop::payload("tessarin-folder:4"));
+    EXPECT_EQ(data->formats(), QStringList{"text/plain"});
+    EXPECT_EQ(data->text(), "tessarin-folder:4");
 }
 
 TEST_F(TextDropTest, AViewGoneBeforeTheTextArrivesGetsNothing) {

@@ -19,7 +19,7 @@ protected:
         switch (event->type()) {
         case QEvent::DragEnter: {
             auto* enter = static_cast<QDragEnterEvent*>(event);
-            if (!enter->mimeData()->hasFormat(mimeType))
+            if (!enter->mimeData()->hasText())
                 return false;
             enter->acceptProposedAction();
             targeted_(true);
@@ -31,15 +31,12 @@ protected:
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             targeted_(false);
-            if (!drop->mimeData()->hasFormat(mimeType))
+            if (!drop->mimeData()->hasText())
                 return false;
             drop->acceptProposedAction();
             // The action may rebuild the view that got the drop, so it runs once the drop is over.
             QMetaObject::invokeMethod(
-                this,
-                [perform = perform_, text = QString::fromUtf8(drop->mimeData()->data(mimeType))] {
-                    perform(text);
-                },
+                this, [perform = perform_, text = drop->mimeData()->text()] { perform(text); },
                 Qt::QueuedConnection);
             return true;
         }
@@ -57,7 +54,7 @@ private:
 
 QMimeData* payload(const QString& text) {
     auto* data = new QMimeData;
-    data->setData(mimeType, text.toUtf8());
+    data->setText(text);
     return data;
 }
 

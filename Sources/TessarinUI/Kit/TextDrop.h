@@ -9,10 +9,8 @@ class QMimeData;
 
 namespace tessarin::TextDrop {
 
-// The private type under which the window's own views drag their texts ("tessarin-objects:…"), so
-// that another program cannot forge them.
-inline const QString mimeType = QStringLiteral("application/x-tessarin-text");
-
+// The window's own views drag their texts ("tessarin-objects:…") as plain text, the one item a drag
+// offers, so that another program can read them too.
 QMimeData* payload(const QString& text);
 
 // Starts a drag of one text from `source` and returns when it ends. The caller reads the text when
@@ -21,8 +19,8 @@ Qt::DropAction drag(QWidget* source, const QString& text, Qt::DropActions action
 
 // Makes `view` a drop target for those texts: `targeted` follows a drag hovering over it, `perform`
 // receives the dropped text on a later turn of the event loop, after the drop has been answered, and
-// not at all when the view is gone by then. Texts from other programs carry no private type and are
-// refused. Nothing happens in a snapshot.
+// not at all when the view is gone by then. Plain text from another program is taken and handed on as
+// it is; what `perform` makes of it is its own concern. Nothing happens in a snapshot.
 void accept(QWidget* view, bool isSnapshot, std::function<void(bool)> targeted,
             std::function<void(const QString&)> perform);
 
