@@ -90,6 +90,13 @@ TEST_F(ColorSearchTest, TheWheelAndTheHexFieldSetTheColourAndItsShade) {
     EXPECT_EQ(panel.hexField()->text(), "#aabbcc");
     EXPECT_EQ(colorQuery(), "#aabbcc");
 
+    // The shade moved, then a text that is no colour: Return puts back the colour and its brightness.
+    model->part<SortState>().setColorBrightness(0.3);
+    panel.hexField()->setText("zz");
+    panel.finishHex();
+    EXPECT_EQ(panel.hexField()->text(), "#aabbcc");
+    EXPECT_NEAR(brightness(), 204.0 / 255.0, 1e-12);
+
     panel.refresh();
     EXPECT_FALSE(panel.clearButton()->isHidden());
     EXPECT_TRUE(panel.count()->text().endsWith(" objects") || panel.count()->text() == "1 object");

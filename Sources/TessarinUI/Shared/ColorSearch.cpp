@@ -249,7 +249,13 @@ void ColorSearchPanel::finishHex() {
         hex_->setText(*typed);
         return;
     }
-    hex_->setText(current.value_or(QString()));
+    // Put back by the program, the current colour is taken again like any new text of the field, so
+    // that the shade returns to its brightness.
+    const QString shown = current.value_or(QString());
+    if (hex_->text() == shown)
+        return;
+    hex_->setText(shown);
+    hexEdited(shown);
 }
 
 bool ColorSearchPanel::eventFilter(QObject* watched, QEvent* event) {
