@@ -69,6 +69,23 @@ TEST_F(WatchedFolderTest, APictureDroppedIntoTheFolderIsImportedIntoTheChosenCol
     EXPECT_EQ(liveObjects(), 3);
 }
 
+TEST_F(WatchedFolderTest, ACollectionDeletedSinceItWasChosenIsSaidAndLetGo) {
+    AppModel& app = makeModel();
+    auto& watch = app.part<WatchedFolder>();
+    watch.setWatch({true, watched, 99});
+    dropPicture("sherd-01.png", QColor("#8c5a3c"));
+    ASSERT_TRUE(eventually([&] { return liveObjects() == 1 && !watch.importing(); }));
+    ASSERT_TRUE(app.part<NoticeModel>().failure());
+    EXPECT_TRUE(app.part<NoticeModel>().failure()->startsWith("The imported objects were not added to "))
+        << app.part<NoticeModel>().failure()->toStdString();
+
+    app.part<SortModel>().reload();
+    ASSERT_TRUE(eventually([&] { return app.part<SortModel>().reloaded(); }));
+    WatchSettingsView sheet(app, ViewEnv{}, LightboxClose{});
+    EXPECT_EQ(sheet.targetPicker()->currentIndex(), 0);
+    EXPECT_EQ(watch.watch().targetFolderID, std::nullopt) << "the settings say what the picker shows";
+}
+
 TEST_F(WatchedFolderTest, TheSettingsAreStoredAndReadBackAtStartUp) {
     AppModel& first = makeModel();
     first.part<WatchedFolder>().setWatch({true, watched, std::nullopt});
@@ -102,6 +119,9 @@ TEST(WatchSettingsJson, DecodesAsStoredAndRefusesWhatIsNotASettingsRecord) {
         {R"({"enabled": false, "path": null, "targetFolderID": 7, "other": 1})",
          WatchSettings{false, std::nullopt, 7}},
         {R"({"enabled": "yes"})", std::nullopt},
+        {R"({"enabled": true, "targetFolderID": 7.5})", std::nullopt},
+        {R"({"enabled": true, "targetFolderID": "7"})", std::nullopt},
+        {R"({"enabled": true, "targetFolderID": 1e300})", std::nullopt},
         {"not json", std::nullopt},
     };
     for (const Case& c : cases)

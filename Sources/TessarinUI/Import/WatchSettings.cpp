@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace tessarin {
 
 QByteArray WatchSettings::toJson() const {
@@ -23,8 +25,14 @@ std::optional<WatchSettings> WatchSettings::fromJson(const QByteArray& data) {
     const QJsonValue enabled = object.value(QStringLiteral("enabled"));
     const QJsonValue path = object.value(QStringLiteral("path"));
     const QJsonValue target = object.value(QStringLiteral("targetFolderID"));
+    // The collection is a 64-bit integer: a number with a fraction, or beyond what a double holds
+    // exactly, names no collection.
+    const auto wholeNumber = [](const QJsonValue& value) {
+        const double number = value.toDouble();
+        return value.isDouble() && std::trunc(number) == number && std::abs(number) <= 9007199254740992.0;
+    };
     if (!enabled.isBool() || !(path.isUndefined() || path.isNull() || path.isString()) ||
-        !(target.isUndefined() || target.isNull() || target.isDouble()))
+        !(target.isUndefined() || target.isNull() || wholeNumber(target)))
         return std::nullopt;
     WatchSettings settings;
     settings.enabled = enabled.toBool();

@@ -84,15 +84,22 @@ void WatchedFolder::importBatch() {
             const ImportProgress& done = result.progress;
             noteImportFailures(result.failures);
             model_.part<SortModel>().reloadInBackground();
+
             if (done.imported >= 1) {
                 const QString what = done.imported == 1 && batch.size() == 1
                                          ? QFileInfo(batch.front()).fileName()
                                          : QString::number(done.imported);
                 model_.part<NoticeModel>().setNotice("Imported " + what + " from the watched folder");
             }
+            QStringList failures;
             if (done.failed >= 1)
-                model_.part<NoticeModel>().setFailure(
-                    "From the watched folder: " + QString::number(done.failed) + " could not be read.");
+                failures << "From the watched folder: " + QString::number(done.failed) +
+                                " could not be read.";
+            // The chosen collection is gone: the files came in all the same, outside any collection.
+            if (result.collectionFailure)
+                failures << collectionFailureText(std::nullopt, *result.collectionFailure);
+            if (!failures.isEmpty())
+                model_.part<NoticeModel>().setFailure(failures.join(u' '));
             importBatch();
         });
 }

@@ -119,6 +119,12 @@ void WatchSettingsView::refresh() {
     Tooltip::attach(folder_, path, env_.isSnapshot);
     const int index = settings.targetFolderID ? target_->findData(*settings.targetFolderID) : 0;
     target_->setCurrentIndex(std::max(index, 0));
+    // A collection deleted since it was chosen: the picker shows all objects, and so do the settings.
+    if (index < 0) {
+        WatchSettings cleared = settings;
+        cleared.targetFolderID = std::nullopt;
+        model_.part<WatchedFolder>().setWatch(cleared);
+    }
 }
 
 } // namespace tessarin

@@ -60,6 +60,11 @@ std::optional<QString> collectionName(const AppModel& model, std::optional<qint6
 
 } // namespace
 
+QString collectionFailureText(const std::optional<QString>& collection, const QString& reason) {
+    return QString::fromUtf8("The imported objects were not added to “") +
+           collection.value_or(QStringLiteral("the collection")) + QString::fromUtf8("”: ") + reason;
+}
+
 QString importNotice(const ImportProgress& progress, const std::optional<QString>& collection) {
     QString notice;
     if (progress.stopped)
@@ -168,9 +173,7 @@ void ImportModel::finish(bool stoppedBeforeStart, std::optional<ImportResult> re
     const std::optional<QString> collection = collectionName(model_, into);
     if (result->collectionFailure) {
         notices.setNotice(importNotice(result->progress, std::nullopt));
-        notices.setFailure(QString::fromUtf8("The imported objects were not added to “") +
-                           collection.value_or(QStringLiteral("the collection")) + QString::fromUtf8("”: ") +
-                           *result->collectionFailure);
+        notices.setFailure(collectionFailureText(collection, *result->collectionFailure));
     } else {
         notices.setNotice(importNotice(result->progress, collection));
     }

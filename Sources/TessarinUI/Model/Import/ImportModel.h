@@ -111,5 +111,7 @@ private:
 QString importNotice(const ImportProgress& progress, const std::optional<QString>& collection);
 // Notes each file an import could not take, with why, in the problems list under "import".
 void noteImportFailures(const std::vector<ImportFailure>& failures);
+// The failure line of objects imported but not added to their collection (named when known).
+QString collectionFailureText(const std::optional<QString>& collection, const QString& reason);
 
 } // namespace tessarin
