@@ -6,6 +6,7 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Undo/UndoModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/NamePromptView.h"
 
@@ -165,6 +166,43 @@ TEST_F(NamePromptCommit, PinnedNotesTakeTheChosenColourAndVisibility) {
     EXPECT_EQ(objectNote(catalog(), plain)->text, "plainer");
     EXPECT_TRUE(commit(ObjectNoteEdit{plain, "plainer"}, " "));
     EXPECT_FALSE(objectNote(catalog(), plain).has_value()) << "an emptied note is deleted";
+}
+
+// Emptying a pinned note's prompt deletes the note as a deletion elsewhere does: one step that Undo
+// takes back, and a failure that says the note was not deleted. A failed edit leaves the notes on the
+// canvas as they were read.
+TEST_F(NamePromptCommit, AnEmptiedPinnedNoteIsDeletedUndoablyAndFailuresSayWhatWasNotDone) {
+    scale(1);
+    ASSERT_TRUE(commit(NewCanvas{{1}}, "Plate 1"));
+    const qint64 rim = addObjectNote(catalog(), 1, "rim", 0.2, 0.2, std::nullopt, false);
+    model->part<CanvasModel>().loadCanvasObjectNotes();
+    ASSERT_EQ(model->part<CanvasModel>().state().objectNotes.size(), 1u);
+
+    EXPECT_TRUE(commit(ObjectNoteEdit{rim, "rim"}, " \t "));
+    EXPECT_FALSE(objectNote(catalog(), rim).has_value()) << "the emptied note is deleted";
+    EXPECT_TRUE(model->part<CanvasModel>().state().objectNotes.empty()) << "and gone from the canvas";
+    EXPECT_EQ(failure(), QString());
+    ASSERT_TRUE(model->part<UndoModel>().canUndo());
+    model->part<UndoModel>().undo();
+    ASSERT_TRUE(objectNote(catalog(), rim).has_value()) << "Undo brings the note back";
+    EXPECT_EQ(objectNote(catalog(), rim)->text, "rim");
+    model->part<CanvasModel>().loadCanvasObjectNotes();
+    ASSERT_EQ(model->part<CanvasModel>().state().objectNotes.size(), 1u);
+
+    sql("CREATE TRIGGER notes_locked BEFORE DELETE ON object_notes "
+        "BEGIN SELECT RAISE(ABORT, 'the notes are locked'); END");
+    EXPECT_TRUE(commit(ObjectNoteEdit{rim, "rim"}, ""));
+    EXPECT_EQ(failure(), "The note was not deleted: the notes are locked");
+    EXPECT_TRUE(objectNote(catalog(), rim).has_value());
+
+    // A note written behind the canvas's back shows only once the notes are read again, which a
+    // failed edit does not do.
+    sql("CREATE TRIGGER notes_frozen BEFORE UPDATE ON object_notes "
+        "BEGIN SELECT RAISE(ABORT, 'the notes are frozen'); END");
+    addObjectNote(catalog(), 1, "chip", 0.6, 0.6, std::nullopt, false);
+    EXPECT_TRUE(commit(ObjectNoteEdit{rim, "rim"}, "rim, worn"));
+    EXPECT_EQ(failure(), "The note was not saved: the notes are frozen");
+    EXPECT_EQ(model->part<CanvasModel>().state().objectNotes.size(), 1u) << "the notes were read again";
 }
 
 // The canvas kinds, each on the canvas the first of them makes, read back from the stored canvas.

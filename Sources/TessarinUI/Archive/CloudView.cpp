@@ -130,8 +130,10 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     footProblem_ = cloudText({}, 11, QFont::Normal, theme_.muted, this);
     foot->addWidget(footProblem_);
     foot->addStretch(1);
-    foot->addWidget(new SheetButton(
-        QStringLiteral("Close"), false, theme_, [this] { close_(); }, this));
+    auto* closeButton = new SheetButton(
+        QStringLiteral("Close"), false, theme_, [this] { close_(); }, this);
+    closeButton->setDefault(true);
+    foot->addWidget(closeButton);
     column->addLayout(foot);
 
     connect(&model_.part<CloudModel>(), &CloudModel::changed, this, [this](CloudModel::Field field) {

@@ -55,7 +55,10 @@ RetractBox::RetractBox(AppModel& model, std::vector<qint64> ids, const ViewEnv& 
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    buttons->addWidget(new SheetButton(QStringLiteral("Keep It Published"), false, theme, close, this));
+    // Withdrawing cannot be taken back from here: Return keeps the objects published.
+    auto* keep = new SheetButton(QStringLiteral("Keep It Published"), false, theme, close, this);
+    keep->setDefault(true);
+    buttons->addWidget(keep);
     buttons->addWidget(new SheetButton(
         withdrawTitle(ids.size()), true, theme,
         [&model, ids, close] {

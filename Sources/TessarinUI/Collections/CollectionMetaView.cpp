@@ -145,6 +145,7 @@ CollectionMetaView::CollectionMetaView(AppModel& model, const FolderRef& folder,
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
     footer->addWidget(cancelButton);
     auto* saveButton = new SheetButton(QStringLiteral("Save"), true, theme, this);
+    saveButton->setDefault(true);
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     footer->addWidget(saveButton);
     column->addLayout(footer);

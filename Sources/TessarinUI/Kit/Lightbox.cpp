@@ -2,10 +2,15 @@
 
 #include "TessarinUI/Kit/ViewEnv.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -120,12 +125,40 @@ void LightboxLayer::setContent(QWidget* content) {
         panel_->layout()->activate();
     }
     place();
-    // The sheet's own field takes the keys at once; a sheet without one leaves them to the layer,
-    // which closes on Escape.
-    if (content_ && content_->focusProxy())
+    // The sheet takes the keys at once, typing going into its first field: the keys it leaves
+    // alone come up to the layer, which closes on Escape and presses the default button on Return.
+    if (QWidget* field = firstField())
+        field->setFocus(Qt::PopupFocusReason);
+    else if (content_)
         content_->setFocus(Qt::PopupFocusReason);
     else
         setFocus(Qt::PopupFocusReason);
+}
+
+// The field a sheet names as its focus proxy, else its first text field in the order Tab takes.
+QWidget* LightboxLayer::firstField() const {
+    if (!content_)
+        return nullptr;
+    if (content_->focusProxy())
+        return content_->focusProxy();
+    for (QWidget* each = content_->nextInFocusChain(); each && each != content_;
+         each = each->nextInFocusChain()) {
+        if (!content_->isAncestorOf(each) || !each->isVisibleTo(content_) || !each->isEnabled())
+            continue;
+        if (qobject_cast<QLineEdit*>(each) || qobject_cast<QAbstractSpinBox*>(each) ||
+            qobject_cast<QTextEdit*>(each) || qobject_cast<QPlainTextEdit*>(each))
+            return each;
+    }
+    return nullptr;
+}
+
+QPushButton* LightboxLayer::defaultButton() const {
+    if (!content_)
+        return nullptr;
+    for (QPushButton* button : content_->findChildren<QPushButton*>())
+        if (button->isDefault() && button->isVisible())
+            return button;
+    return nullptr;
 }
 
 void LightboxLayer::follow() {
@@ -183,6 +216,14 @@ void LightboxLayer::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && onClose_) {
         onClose_();
         return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // A disabled default button takes the key and does nothing, as in a dialog.
+        if (QPushButton* button = defaultButton()) {
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

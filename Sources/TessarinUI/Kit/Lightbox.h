@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <functional>
 
+class QPushButton;
+
 namespace tessarin {
 
 struct ViewEnv;
@@ -48,7 +50,8 @@ private:
 };
 
 // The full-window layer of the lightbox: the backdrop at 0.85 opacity, and one panel centred over
-// it on the window's plate colour. A click on the backdrop or Escape runs `onClose`.
+// it on the window's plate colour. A click on the backdrop or Escape runs `onClose`; Return
+// presses the content's default button.
 class LightboxLayer : public QWidget {
 public:
     LightboxLayer(QWidget* window, const ViewEnv& env, std::function<void()> onClose);
@@ -56,6 +59,8 @@ public:
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
     QWidget* panel() const { return panel_; }
+    // The shown button of the content that Return presses, if it has one.
+    QPushButton* defaultButton() const;
     void follow(); // fills the window again after it was resized
 
 protected:
@@ -68,6 +73,7 @@ protected:
 
 private:
     void place();
+    QWidget* firstField() const;
     bool onBackdrop(const QMouseEvent& event) const;
 
     WindowBlur* backdrop_;

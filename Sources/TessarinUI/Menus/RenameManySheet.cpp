@@ -80,6 +80,7 @@ RenameManySheet::RenameManySheet(AppModel& model, std::vector<qint64> ids, const
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     auto* renameButton = new QPushButton(QStringLiteral("Rename"), this);
     renameButton->setAutoDefault(false);
+    renameButton->setDefault(true);
     cancelButton->setAutoDefault(false);
     buttons->addWidget(cancelButton);
     buttons->addWidget(renameButton);

@@ -73,6 +73,7 @@ AddModelLinkSheet::AddModelLinkSheet(AppModel& model, qint64 id, const ViewEnv& 
     connect(cancel, &QAbstractButton::clicked, this, [this] { close_(); });
     buttons->addWidget(cancel);
     auto* add = new SheetButton(QStringLiteral("Add Link"), true, theme, this);
+    add->setDefault(true);
     connect(add, &QAbstractButton::clicked, this, [this] { this->add(); });
     buttons->addWidget(add);
     stack->addLayout(buttons);

@@ -90,7 +90,10 @@ PlaceSharingView::PlaceSharingView(AppModel& model, const ViewEnv& env, Lightbox
     sending_->setFixedSize(60, 6);
     buttons->addWidget(sending_, 0, Qt::AlignVCenter);
     buttons->addStretch(1);
-    buttons->addWidget(new SheetButton(QStringLiteral("Close"), false, theme, close, this));
+    // Sending replaces the phone's map: Return only closes.
+    auto* closeButton = new SheetButton(QStringLiteral("Close"), false, theme, close, this);
+    closeButton->setDefault(true);
+    buttons->addWidget(closeButton);
     PlaceSharingModel& sharing = model.part<PlaceSharingModel>();
     fetch_ = new SheetButton(
         QStringLiteral("Fetch the map"), false, theme, [&sharing] { sharing.refreshPlaceMap(false, false); },

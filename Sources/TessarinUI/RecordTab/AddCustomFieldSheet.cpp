@@ -121,6 +121,7 @@ AddCustomFieldSheet::AddCustomFieldSheet(AppModel& model, const ViewEnv& env, Li
     connect(cancel, &QAbstractButton::clicked, this, [this] { close_(); });
     buttons->addWidget(cancel);
     add_ = new SheetButton(QStringLiteral("Add Field"), true, theme, this);
+    add_->setDefault(true);
     connect(add_, &QAbstractButton::clicked, this, [this] {
         if (this->add())
             close_();

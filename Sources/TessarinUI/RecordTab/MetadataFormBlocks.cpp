@@ -222,8 +222,8 @@ QWidget* MetadataForm::customFields(const MetadataValues& values, QWidget* paren
 void MetadataForm::askRename(const MetadataField& field) {
     if (question_)
         return;
-    question_ = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Rename field"), QString(),
-                                QMessageBox::NoButton, this);
+    question_ = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Rename field"),
+                                QStringLiteral("Rename field"), QMessageBox::NoButton, this);
     auto* name = new QLineEdit(field.label, question_);
     name->setPlaceholderText(QStringLiteral("Name"));
     name->setObjectName(QStringLiteral("renameText"));

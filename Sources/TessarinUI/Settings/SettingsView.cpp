@@ -78,7 +78,7 @@ private:
 
 SettingsView::SettingsView(AppModel& model, UserDefaults& defaults, Actions actions, QWidget* parent)
     : QWidget(parent), model_(model), defaults_(defaults), actions_(std::move(actions)),
-      theme_(Theme::light()) {
+      theme_(Theme::named(defaults.text(QStringLiteral("theme")).value_or(QString()))) {
     setWindowTitle(QStringLiteral("Settings"));
     setObjectName(QStringLiteral("settings"));
     setFixedSize(860, 620);

@@ -100,13 +100,17 @@ void Segmented::mousePressEvent(QMouseEvent* event) {
         }
 }
 
-// A symbol segment is explained by its name; a named one needs no tooltip.
+// A symbol segment is explained by its name; elsewhere the control shows the tooltip its owner gave
+// it (a text the control did not set itself), or none.
 void Segmented::mouseMoveEvent(QMouseEvent* event) {
     QString help;
     for (size_t i = 0; i < options_.size(); ++i)
         if (segmentRect(int(i)).contains(event->position().toPoint()) && symbols_.count(options_[i].first))
             help = options_[i].second;
-    tooltip_->setText(help);
+    if (tooltip_->text() != segmentHelp_)
+        ownerHelp_ = tooltip_->text();
+    segmentHelp_ = help;
+    tooltip_->setText(help.isEmpty() ? ownerHelp_ : help);
 }
 
 Stars::Stars(const Theme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {

@@ -44,6 +44,8 @@ private:
     const Theme& theme_;
     int selection_ = 0;
     Tooltip* tooltip_ = nullptr;
+    QString segmentHelp_; // the symbol name shown under the pointer
+    QString ownerHelp_;
 };
 
 // The minimum-rating filter: five stars, filled up to the minimum; the last filled star clears it.

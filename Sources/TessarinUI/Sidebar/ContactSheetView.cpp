@@ -327,6 +327,7 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
         QStringLiteral("Cancel"), false, theme, [this] { cancel(); }, this));
     saveButton_ = new SheetButton(
         QStringLiteral("Save PDF…"), true, theme, [this] { save(); }, this);
+    saveButton_->setDefault(true);
     footer->addWidget(saveButton_);
     column->addLayout(footer);
     refresh();

@@ -37,8 +37,10 @@ PlaceConflictBox::PlaceConflictBox(AppModel& model, const ViewEnv& env, Lightbox
     buttons->addStretch(1);
     buttons->addWidget(new SheetButton(
         QStringLiteral("Keep Them Where They Are"), false, theme, [this] { keep(); }, this));
-    buttons->addWidget(new SheetButton(
-        QStringLiteral("Use the Phone's Move"), true, theme, [this] { usePhonesMove(); }, this));
+    auto* usePhones = new SheetButton(
+        QStringLiteral("Use the Phone's Move"), true, theme, [this] { usePhonesMove(); }, this);
+    usePhones->setDefault(true);
+    buttons->addWidget(usePhones);
     column->addLayout(buttons);
 }
 

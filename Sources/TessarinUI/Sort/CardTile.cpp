@@ -364,6 +364,9 @@ QString tooltip(const Input& in, Part part) {
     const ObjectCard& c = in.card;
     switch (part) {
     case Part::picture:
+        // The missing-original ring runs round the picture.
+        if (!c.originalAvailable)
+            return missingOriginalTooltip();
         return in.clean ? c.filename : QString();
     case Part::filename:
         return c.filename + QStringLiteral("\nDouble-click to rename");
@@ -382,8 +385,7 @@ QString tooltip(const Input& in, Part part) {
     case Part::reject:
         return QStringLiteral("Reject");
     case Part::label:
-        return c.colorLabel ? QStringLiteral("Colour label: ") + toString(*c.colorLabel)
-                            : QStringLiteral("Colour label");
+        return labelTooltip(c.colorLabel);
     case Part::views:
         return c.viewCount < 1
                    ? QStringLiteral("Photographed once")
@@ -396,6 +398,14 @@ QString tooltip(const Input& in, Part part) {
         break;
     }
     return {};
+}
+
+QString labelTooltip(const std::optional<ColorLabel>& label) {
+    return label ? QStringLiteral("Colour label: ") + toString(*label) : QStringLiteral("Colour label");
+}
+
+QString missingOriginalTooltip() {
+    return QStringLiteral("The original file is not where the catalog says it is");
 }
 
 QString sittingDate(const std::optional<QString>& stored) {

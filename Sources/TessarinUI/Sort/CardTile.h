@@ -60,6 +60,10 @@ void paint(QPainter& painter, const QRectF& tile, const Input& input, const QIma
 Part partAt(const Input& input, QPointF point);
 // The explanation shown for a part; empty when it has none.
 QString tooltip(const Input& input, Part part);
+// The tooltip of a colour-label dot: "Colour label", or "Colour label: " and the label's name.
+QString labelTooltip(const std::optional<ColorLabel>& label);
+// The tooltip of the ring that marks an original missing from its catalogued place.
+QString missingOriginalTooltip();
 // The date line of a reference card's caption: "7 March 2024" for a stored "2024-03-07", "Undated
 // sitting" without a date, and any other stored text as it stands.
 QString sittingDate(const std::optional<QString>& stored);

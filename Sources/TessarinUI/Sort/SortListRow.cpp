@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Shared/ArchiveCloud.h"
+#include "TessarinUI/Sort/CardTile.h"
 
 #include <QDate>
 #include <QLocale>
@@ -35,7 +36,7 @@ std::vector<PlacedMark> placed(const ObjectCard& card, const Theme* theme) {
         list.push_back({Part::row, QStringLiteral("xmark"), Theme::danger, QStringLiteral("Reject")});
     else if (card.flag == Flag::pick)
         list.push_back({Part::row, QStringLiteral("checkmark"), Theme::ok, QStringLiteral("Selected")});
-    list.push_back({Part::label, QStringLiteral("label"), QColor(), QString()});
+    list.push_back({Part::label, QStringLiteral("label"), QColor(), CardTile::labelTooltip(card.colorLabel)});
     if (card.noteCount > 0 || card.hasCullingNote)
         list.push_back({Part::notesMark, QStringLiteral("text.bubble"), ink,
                         QStringLiteral("%1 notes").arg(card.noteCount + (card.hasCullingNote ? 1 : 0))});
@@ -290,7 +291,7 @@ QString tooltip(const Input& in, double width, QPointF point) {
     if (archiveRect(c).contains(point))
         return ArchiveCloud::tooltip(in.archive, false);
     if (!in.card.originalAvailable)
-        return QStringLiteral("The original file is not where the catalog says it is");
+        return CardTile::missingOriginalTooltip();
     return {};
 }
 

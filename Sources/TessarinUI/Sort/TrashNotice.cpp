@@ -36,8 +36,24 @@ TrashNotice::TrashNotice(AppModel& model, const ViewEnv& env, QWidget* parent)
     close_ = new SymbolButton(QStringLiteral("xmark"), 10, QSize(20, 20), theme, this);
     close_->setColor(theme.stone);
     row->addWidget(close_);
-    connect(undo_, &QPushButton::clicked, this, [this] { undo(); });
-    connect(close_, &QAbstractButton::clicked, this, [this] { dismiss(); });
+    // A click on the strip leaves the keys with the view it stands in, so Delete and the ratings
+    // act on the grid again at once: a button holding them would hide with the strip and take the
+    // keys away with it.
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(undo_), static_cast<QAbstractButton*>(close_)})
+        button->setFocusPolicy(Qt::NoFocus);
+    const auto keysBack = [this] {
+        if (parentWidget() && !parentWidget()->hasFocus())
+            parentWidget()->setFocus(Qt::OtherFocusReason);
+    };
+    connect(undo_, &QPushButton::clicked, this, [this, keysBack] {
+        undo();
+        keysBack();
+    });
+    connect(close_, &QAbstractButton::clicked, this, [this, keysBack] {
+        dismiss();
+        keysBack();
+    });
     refreshOnChange(
         this, [this] { refresh(); }, model_.part<TrashModel>());
     refresh();
@@ -49,6 +65,10 @@ QString TrashNotice::text() const {
         .arg(n)
         .arg(n == 1 ? QStringLiteral("object") : QStringLiteral("objects"))
         .arg(trashHorizonDays);
+}
+
+QAbstractButton* TrashNotice::closeButton() const {
+    return close_;
 }
 
 void TrashNotice::undo() {

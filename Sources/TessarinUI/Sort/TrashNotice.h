@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 
@@ -22,6 +23,7 @@ public:
     void undo();
     void dismiss();
     QPushButton* undoButton() const { return undo_; }
+    QAbstractButton* closeButton() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;

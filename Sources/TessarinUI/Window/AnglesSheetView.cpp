@@ -145,6 +145,7 @@ AnglesSheetView::AnglesSheetView(AppModel& model, const ViewEnv& env, LightboxCl
             close();
         },
         this);
+    close_->setDefault(true);
     footer->addWidget(canvas_);
     footer->addWidget(collection_);
     footer->addStretch(1);

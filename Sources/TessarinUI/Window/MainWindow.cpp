@@ -6,6 +6,7 @@
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/CloseKeys.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/ThemePalette.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/ContentView.h"
@@ -91,6 +92,8 @@ ContentView* MainWindow::content() const {
 
 void MainWindow::rebuild() {
     ViewEnv env{&Theme::named(themeName()), isSnapshot_};
+    // Every window takes the theme, the settings and message boxes as much as the content.
+    applyThemePalette(env.colors());
     AppModel* model = session_.model();
     // A running move only updates its progress; everything else is built anew.
     if (auto* progress = dynamic_cast<MoveProgress*>(shown_); progress && session_.moving() && !model) {

@@ -129,13 +129,13 @@ NamePromptView::NamePromptView(AppModel& model, NamePrompt prompt, const ViewEnv
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     buttons->addWidget(cancel);
     commit_ = new QPushButton(NamePrompts::commitLabel(prompt_), this);
+    // Return in the field comes up to the lightbox, which presses this button.
     commit_->setDefault(true);
     buttons->addWidget(commit_);
     stack->addLayout(buttons);
 
     connect(cancel, &QPushButton::clicked, this, [this] { close_(); });
     connect(commit_, &QPushButton::clicked, this, [this] { commit(); });
-    connect(field_, &QLineEdit::returnPressed, this, [this] { commit(); });
     connect(field_, &QLineEdit::textChanged, this, [this] { refresh(); });
     refresh();
     // Typing goes into the field from the moment the sheet opens.
@@ -257,19 +257,31 @@ void NamePromptView::addPinnedNote(qint64 objectId, double x, double y, const QS
     }
 }
 
-void NamePromptView::editPinnedNote(qint64 noteId, const QString& name) {
+bool NamePromptView::editPinnedNote(qint64 noteId, const QString& name) {
+    const Catalog& catalog = model_.library().catalog();
     try {
-        const Catalog& catalog = model_.library().catalog();
         const auto note = objectNote(catalog, noteId);
-        if (TextTrim::trimBlanks(name).isEmpty())
-            deleteObjectNote(catalog, noteId);
-        else
-            updateObjectNote(catalog, noteId, name, std::nullopt, std::nullopt, color_, isPublic_);
+        updateObjectNote(catalog, noteId, name, std::nullopt, std::nullopt, color_, isPublic_);
         if (note)
             model_.part<CatalogChanges>().announce({{note->objectID}, Change::record});
+        return true;
     } catch (const std::exception& error) {
         model_.part<NoticeModel>().setFailure("The note was not saved: " + QString::fromUtf8(error.what()));
+        return false;
     }
+}
+
+// An emptied note goes the way of every deleted note: one undo step, its own failure message.
+void NamePromptView::deletePinnedNote(qint64 noteId) {
+    std::optional<ObjectNote> note;
+    try {
+        note = objectNote(model_.library().catalog(), noteId);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The pinned note was not read:" << error.what();
+    }
+    model_.part<CanvasModel>().deleteObjectNote(noteId);
+    if (note)
+        model_.part<CatalogChanges>().announce({{note->objectID}, Change::record});
 }
 
 void NamePromptView::run(const QString& name) {
@@ -310,8 +322,10 @@ void NamePromptView::run(const QString& name) {
                                                                 isPublic_);
                    },
                    [&](const ObjectNoteEdit& p) {
-                       editPinnedNote(p.noteID, name);
-                       model_.part<CanvasModel>().loadCanvasObjectNotes();
+                       if (TextTrim::trimBlanks(name).isEmpty())
+                           deletePinnedNote(p.noteID);
+                       else if (editPinnedNote(p.noteID, name))
+                           model_.part<CanvasModel>().loadCanvasObjectNotes();
                    },
                    [&](const NewPlace& p) { model_.part<PlacesModel>().addPlace(name, p.parent); },
                    [&](const RenamePlace& p) { model_.part<PlacesModel>().renamePlace(p.id, name); },

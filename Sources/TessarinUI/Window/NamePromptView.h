@@ -48,7 +48,9 @@ private:
     QWidget* pinRow();
     void addPinnedNote(qint64 objectId, double x, double y, const QString& name,
                        const std::optional<QString>& color, bool isPublic);
-    void editPinnedNote(qint64 noteId, const QString& name);
+    // Says whether the note was written.
+    bool editPinnedNote(qint64 noteId, const QString& name);
+    void deletePinnedNote(qint64 noteId);
 
     AppModel& model_;
     NamePrompt prompt_;

@@ -90,6 +90,7 @@ WatchSettingsView::WatchSettingsView(AppModel& model, const ViewEnv& env, Lightb
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
     auto* done = new SheetButton(QStringLiteral("Done"), true, theme, this);
+    done->setDefault(true);
     connect(done, &QPushButton::clicked, this, [close] { close(); });
     footer->addWidget(done);
     stack->addLayout(footer);

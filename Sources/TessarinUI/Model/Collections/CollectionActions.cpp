@@ -244,9 +244,11 @@ void deleteCollection(AppModel& model, qint64 folderId) {
 }
 
 void confirmDeleteCollection(AppModel& model, qint64 folderId, const QString& name, QWidget* over) {
-    auto* ask =
-        new QMessageBox(QMessageBox::Warning, QString::fromUtf8("Delete “") + name + QString::fromUtf8("”?"),
-                        QString(), QMessageBox::NoButton, over ? over->window() : nullptr);
+    // The question is the box's own text: this desktop shows no title on a box attached to its
+    // window.
+    const QString question = QString::fromUtf8("Delete “") + name + QString::fromUtf8("”?");
+    auto* ask = new QMessageBox(QMessageBox::Warning, question, question, QMessageBox::NoButton,
+                                over ? over->window() : nullptr);
     ask->setAttribute(Qt::WA_DeleteOnClose);
     ask->setWindowModality(Qt::WindowModal);
     ask->setInformativeText(

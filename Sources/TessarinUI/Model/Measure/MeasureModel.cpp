@@ -14,6 +14,7 @@
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -65,7 +66,10 @@ void MeasureModel::openObjectChanged() {
     const std::optional<qint64> open = openObject();
     if (open == shownObject_)
         return;
+    const bool another = shownObject_.has_value();
     shownObject_ = open;
+    if (another)
+        leavePhotograph();
     objectReopened();
     if (open && model_.part<EditModel>().edit().editTab == EditTab::measure)
         enterMeasure(*open);
@@ -82,6 +86,17 @@ void MeasureModel::editTabChanged() {
         }
     }
     measureShownChanged();
+}
+
+// What was typed and said for one photograph does not carry over to the next: its reference length
+// is not the next one's, and the status line spoke of it.
+void MeasureModel::leavePhotograph() {
+    set(Field::refMm, state_.refMm, MeasureStepState{}.refMm);
+    if (model_.part<WindowState>().step() != Step::edit)
+        return;
+    NoticeModel& notices = model_.part<NoticeModel>();
+    notices.setNotice(std::nullopt);
+    notices.setFailure(std::nullopt);
 }
 
 void MeasureModel::objectReopened() {

@@ -179,6 +179,7 @@ private:
     }
     void catalogWritten(const ChangeSet& changes);
     void openObjectChanged();
+    void leavePhotograph();
     void editTabChanged();
     // The measure tab came into view: the open object's silhouette is made when it has none yet.
     void measureShownChanged();

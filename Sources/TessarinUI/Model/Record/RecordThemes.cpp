@@ -8,6 +8,7 @@
 #include "TessarinCore/Metadata/BundledSchemas.h"
 #include "TessarinCore/Metadata/SchemaProblems.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/PanelMessage.h"
 #include "TessarinUI/Kit/SavePanel.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -262,15 +263,21 @@ void RecordThemes::openSchemasFolder() {
     showInFiles(model_, {examples.absoluteFilePath()}, examples.absolutePath());
 }
 
-void RecordThemes::importMetadataFromFiles() {
-    QFileDialog dialog(nullptr, QStringLiteral("Import metadata"));
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Import"));
-    dialog.setNameFilter(QStringLiteral("Metadata (*.csv *.tsv *.jsonld *.json *.xml *.txt)"));
-    dialog.setToolTip(
+std::unique_ptr<QFileDialog> RecordThemes::importMetadataPanel() {
+    auto panel = makeOpenPanel(
+        QStringLiteral("Import metadata"),
         QStringLiteral("A sheet (CSV), JSON-LD or Dublin Core XML. Each record finds its object by "
                        "TESSARIN’s uid, the inventory number or the filename, and fills only fields "
                        "that are empty."));
+    panel->setFileMode(QFileDialog::ExistingFiles);
+    panel->setLabelText(QFileDialog::Accept, QStringLiteral("Import"));
+    panel->setNameFilter(QStringLiteral("Metadata (*.csv *.tsv *.jsonld *.json *.xml *.txt)"));
+    return panel;
+}
+
+void RecordThemes::importMetadataFromFiles() {
+    const std::unique_ptr<QFileDialog> panel = importMetadataPanel();
+    QFileDialog& dialog = *panel;
     if (dialog.exec() != QDialog::Accepted)
         return;
     std::vector<QString> files;

@@ -5,8 +5,11 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QFileDialog;
 
 namespace tessarin {
 
@@ -53,6 +56,8 @@ public:
     void exportThemeToFile(const RecordTheme& theme);
     void openSchemasFolder();
     void importMetadataFromFiles();
+    // The open panel that import shows, with its message written out.
+    static std::unique_ptr<QFileDialog> importMetadataPanel();
 
     QString examplesFolder() const;
 
