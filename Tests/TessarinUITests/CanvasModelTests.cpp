@@ -291,7 +291,7 @@ TEST_F(CanvasModelTest, NotesOnTheCanvasAndOnObjects) {
     EXPECT_FALSE(state().objectNotes[0].color);
     EXPECT_FALSE(state().objectNotes[0].isPublic);
     canvases().editObjectNote(state().objectNotes[0].id, " Rim, burnt ", std::nullopt, std::nullopt);
-    EXPECT_EQ(state().objectNotes[0].text, " Rim, burnt ") << "an edited note is kept as typed";
+    EXPECT_EQ(state().objectNotes[0].text, "Rim, burnt") << "an edited note is stored trimmed";
 
     // Deleting it goes into the application's own history.
     canvases().deleteObjectNote(state().objectNotes[0].id);

@@ -230,7 +230,7 @@ TEST_F(ObjectPartsTest, NotesAreEditedAndADeletedNoteComesBackWithUndo) {
     EXPECT_EQ(notes[0].text, "chipped edge");
     EXPECT_DOUBLE_EQ(notes[0].x, 0.5);
     ObjectParts::updateNote(*model, notes[0].id, " burnt ");
-    EXPECT_EQ(objectNote(catalog(), notes[0].id)->text, " burnt ");
+    EXPECT_EQ(objectNote(catalog(), notes[0].id)->text, "burnt");
     ObjectParts::setPrivateNote(*model, a, "  mine  ");
     EXPECT_EQ(cullingNote(catalog(), a), "mine");
 

@@ -13,6 +13,7 @@
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/RecordFormActions.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/RecordTab/AddCustomFieldSheet.h"
@@ -575,8 +576,20 @@ TEST_F(RecordTabTest, CustomFieldsAreRenamedAndRemovedWithTheirCountsSaid) {
     EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("The field was not renamed: "));
     RecordForms::renameCustomField(*model, key, "Code");
     EXPECT_EQ(customFields(catalog()).front().label, "Code");
+
+    // A search that matched the field's values no longer does once the field is gone.
+    SortModel& sort = model->part<SortModel>();
+    CardQuery query = sort.grid().query;
+    query.search = "X1";
+    sort.setQuery(query);
+    const auto shows = [&](qint64 id) {
+        const auto& cards = sort.grid().cards;
+        return std::any_of(cards.begin(), cards.end(), [&](const ObjectCard& card) { return card.id == id; });
+    };
+    ASSERT_TRUE(eventually([&] { return shows(a); }));
     RecordForms::removeCustomField(*model, key);
     EXPECT_EQ(model->part<NoticeModel>().notice(), "Field removed, with its value on 2 objects.");
+    EXPECT_TRUE(eventually([&] { return !shows(a); })) << "the grid is read again";
     EXPECT_EQ(RecordForms::objectCount(1), "1 object");
 }
 

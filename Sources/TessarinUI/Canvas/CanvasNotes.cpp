@@ -230,10 +230,11 @@ void CanvasModel::addObjectNote(qint64 objectID, double x, double y, const QStri
 
 void CanvasModel::editObjectNote(qint64 noteID, const QString& text, const std::optional<QString>& colour,
                                  std::optional<bool> isPublic) {
-    if (text.trimmed().isEmpty())
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
         return deleteObjectNote(noteID);
     try {
-        updateObjectNote(model_.library().catalog(), noteID, text, std::nullopt, std::nullopt, colour,
+        updateObjectNote(model_.library().catalog(), noteID, trimmed, std::nullopt, std::nullopt, colour,
                          isPublic);
     } catch (const std::exception& error) {
         fail(QStringLiteral("The note was not saved: "), error);

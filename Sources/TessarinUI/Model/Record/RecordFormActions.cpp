@@ -9,6 +9,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QFile>
@@ -157,6 +158,8 @@ void removeCustomField(AppModel& model, const QString& key) {
         return;
     }
     model.part<CatalogChanges>().announce({{}, Change::record});
+    // The removed values may be what a search matched: the whole grid is read again.
+    model.part<SortModel>().reload();
     model.part<NoticeModel>().setNotice(held > 0 ? QStringLiteral("Field removed, with its value on ") +
                                                        objectCount(held) + QStringLiteral(".")
                                                  : QStringLiteral("Field removed."));
