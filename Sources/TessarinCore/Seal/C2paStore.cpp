@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
 
 namespace tessarin::C2paStore {
@@ -25,6 +26,13 @@ QByteArray u32(quint32 value) {
     for (int i = 0; i < 4; ++i)
         out[i] = char((value >> (24 - 8 * i)) & 0xFF);
     return out;
+}
+
+quint32 u32At(const QByteArray& bytes, qsizetype at) {
+    quint32 value = 0;
+    for (qsizetype i = at; i < at + 4; ++i)
+        value = (value << 8) | quint8(bytes[i]);
+    return value;
 }
 
 QByteArray box(const char type[4], const QByteArray& payload) {
@@ -179,7 +187,81 @@ qsizetype jpegInsertion(const QByteArray& jpeg) {
     return at;
 }
 
-QByteArray app11Segments(const QByteArray& store) {
+// One APP11 segment of a JUMBF box: its box instance, its place in the box's sequence, what it holds.
+struct BoxPacket {
+    quint16 instance;
+    quint32 sequence;
+    QByteArray payload;
+};
+
+std::vector<BoxPacket> boxPackets(const QByteArray& file) {
+    std::vector<BoxPacket> packets;
+    qsizetype at = 2;
+    while (at + 4 <= file.size() && quint8(file[at]) == 0xFF) {
+        const quint8 marker = quint8(file[at + 1]);
+        if (marker == 0xDA || marker == 0xD9)
+            break;
+        const qsizetype length = (quint8(file[at + 2]) << 8) | quint8(file[at + 3]);
+        if (length < 2 || at + 2 + length > file.size())
+            break;
+        if (marker == 0xEB && length >= 10 && file.mid(at + 4, 2) == "JP") {
+            const quint16 instance = quint16((quint8(file[at + 6]) << 8) | quint8(file[at + 7]));
+            packets.push_back({instance, u32At(file, at + 8), file.mid(at + 12, length - 10)});
+        }
+        at += 2 + length;
+    }
+    return packets;
+}
+
+// The whole JUMBF boxes a JPEG carries, in the order they begin. A box's packets share its instance
+// number and count up from one; every packet after the first repeats the box's eight header bytes.
+// A box whose packets are missing or whose length disagrees with its bytes is left out, so boxes
+// of other writers (another store, a camera's credentials) never mix into one.
+std::vector<QByteArray> jumbfBoxes(const QByteArray& file) {
+    struct Open {
+        quint32 lastSequence;
+        QByteArray bytes;
+        bool broken = false;
+    };
+    std::vector<QByteArray> boxes;
+    std::vector<std::pair<quint16, Open>> open; // by instance, in the order the boxes began
+    const auto finish = [&](Open& box) {
+        if (!box.broken && box.bytes.size() >= 8 && u32At(box.bytes, 0) == quint32(box.bytes.size()))
+            boxes.push_back(box.bytes);
+    };
+    for (const BoxPacket& packet : boxPackets(file)) {
+        auto found =
+            std::find_if(open.begin(), open.end(), [&](const auto& o) { return o.first == packet.instance; });
+        if (packet.sequence == 1) {
+            if (found != open.end()) {
+                finish(found->second);
+                open.erase(found);
+            }
+            open.push_back({packet.instance, Open{1, packet.payload}});
+            continue;
+        }
+        if (found == open.end())
+            continue;
+        Open& box = found->second;
+        if (packet.sequence != box.lastSequence + 1 || packet.payload.left(8) != box.bytes.left(8))
+            box.broken = true;
+        box.lastSequence = packet.sequence;
+        box.bytes += packet.payload.mid(8);
+    }
+    for (auto& [instance, box] : open)
+        finish(box);
+    return boxes;
+}
+
+// A box instance number no JUMBF box of the picture uses yet.
+quint16 freeBoxInstance(const QByteArray& jpeg) {
+    quint16 highest = 0;
+    for (const BoxPacket& packet : boxPackets(jpeg))
+        highest = std::max(highest, packet.instance);
+    return highest == 0xFFFF ? 1 : quint16(highest + 1);
+}
+
+QByteArray app11Segments(const QByteArray& store, quint16 instance) {
     QByteArray out;
     const QByteArray header = store.left(8);
     qsizetype offset = 0;
@@ -191,7 +273,7 @@ QByteArray app11Segments(const QByteArray& store) {
         offset += room;
         const qsizetype length = 2 + 2 + 2 + 4 + chunk.size();
         out += QByteArray("\xFF\xEB", 2) + char((length >> 8) & 0xFF) + char(length & 0xFF) +
-               QByteArray("JP", 2) + QByteArray("\x00\x01", 2) + u32(sequence++) + chunk;
+               QByteArray("JP", 2) + char(instance >> 8) + char(instance & 0xFF) + u32(sequence++) + chunk;
     }
     return out;
 }
@@ -297,6 +379,7 @@ QByteArray sealed(const QByteArray& picture, Container container, const QJsonObj
         container == Container::jpeg ? jpegInsertion(picture) : picture.size() + picture.size() % 2;
     if (container == Container::tiff)
         tiffOrder(picture);
+    const quint16 instance = container == Container::jpeg ? freeBoxInstance(picture) : 1;
     QByteArray signature(64, '\0');
     qsizetype timeStampRoom = signer.timeStamp ? kTimeStampRoom : 0;
     for (int round = 0; round < 4; ++round) {
@@ -310,10 +393,10 @@ QByteArray sealed(const QByteArray& picture, Container container, const QJsonObj
             layout.length = length;
         }
         const QByteArray placeholder = builder.build(noHash, layout, signature, reserved).bytes;
-        const QByteArray framed =
-            container == Container::jpeg
-                ? picture.left(layout.start) + app11Segments(placeholder) + picture.mid(layout.start)
-                : tiffWithStore(picture, placeholder, layout.start);
+        const QByteArray framed = container == Container::jpeg
+                                      ? picture.left(layout.start) + app11Segments(placeholder, instance) +
+                                            picture.mid(layout.start)
+                                      : tiffWithStore(picture, placeholder, layout.start);
         const QByteArray hash = sha256(framed.left(layout.start) + framed.mid(layout.start + layout.length));
         const Store unsigned_ = builder.build(hash, layout, signature, reserved);
         const QByteArray signedBytes = signer.sign(unsigned_.toBeSigned);
@@ -336,9 +419,10 @@ QByteArray sealed(const QByteArray& picture, Container container, const QJsonObj
             }
         }
         const QByteArray store = builder.build(hash, layout, signedBytes, *header).bytes;
-        QByteArray result = container == Container::jpeg ? picture.left(layout.start) + app11Segments(store) +
-                                                               picture.mid(layout.start)
-                                                         : tiffWithStore(picture, store, layout.start);
+        QByteArray result =
+            container == Container::jpeg
+                ? picture.left(layout.start) + app11Segments(store, instance) + picture.mid(layout.start)
+                : tiffWithStore(picture, store, layout.start);
         // A seal is reported only once a reader finds it in the file as written.
         if (manifestStore(result, container) != store)
             throw Error(QStringLiteral("the seal could not be read back from the file"));
@@ -361,22 +445,11 @@ std::optional<QByteArray> manifestStore(const QByteArray& file, Container contai
             }
             return std::nullopt;
         }
-        QByteArray store;
-        qsizetype at = 2;
-        while (at + 4 <= file.size() && quint8(file[at]) == 0xFF) {
-            const quint8 marker = quint8(file[at + 1]);
-            if (marker == 0xDA || marker == 0xD9)
-                break;
-            const qsizetype length = (quint8(file[at + 2]) << 8) | quint8(file[at + 3]);
-            if (length < 2 || at + 2 + length > file.size())
-                break;
-            if (marker == 0xEB && length >= 10 && file.mid(at + 4, 2) == "JP") {
-                const QByteArray payload = file.mid(at + 12, length - 10);
-                store += store.isEmpty() ? payload : payload.mid(8);
-            }
-            at += 2 + length;
+        for (const QByteArray& box : jumbfBoxes(file)) {
+            if (box.mid(4, 4) == "jumb" && box.mid(12, 4) == "jumd" && box.mid(16, 16) == jumbfType("c2pa"))
+                return box;
         }
-        return store.isEmpty() ? std::nullopt : std::optional<QByteArray>(store);
+        return std::nullopt;
     } catch (const Error&) {
         return std::nullopt;
     }
