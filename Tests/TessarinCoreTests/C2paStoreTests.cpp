@@ -104,7 +104,8 @@ QByteArray withSegments(const QByteArray& jpeg, const QByteArray& app11) {
 
 } // namespace
 
-// A phone's or camera's picture often carries Content Credentials of its own when it is sealed.
+// A phone's or camera's picture often carries Content Credentials of its own when it is sealed: the
+// new store takes the place of the old, which no longer matches the file.
 TEST(C2paStore, APictureThatCarriesAStoreOfItsOwnIsSealedAndReadBackAsTheNewStore) {
     for (const quint16 instance : {1, 2, 7}) {
         SCOPED_TRACE(instance);
@@ -115,9 +116,14 @@ TEST(C2paStore, APictureThatCarriesAStoreOfItsOwnIsSealedAndReadBackAsTheNewStor
         ASSERT_TRUE(store);
         EXPECT_TRUE(store->contains("A1.jpg"));
         EXPECT_FALSE(store->contains("other"));
-        EXPECT_TRUE(sealed.contains(segments(jumbfBox("c2pa", 90000), instance)))
-            << "the camera's store stays";
+        EXPECT_FALSE(sealed.contains("other")) << "the new store replaces the camera's";
+        EXPECT_TRUE(sealed.endsWith(jfifJpeg().mid(20)));
     }
+    const QByteArray other = segments(jumbfBox("json", 100), 1);
+    const QByteArray sealed = C2paStore::sealed(withSegments(jfifJpeg(), other), C2paStore::Container::jpeg,
+                                                sealDefinition, fixedSigner());
+    EXPECT_TRUE(sealed.contains(other)) << "a JUMBF box that is no store stays";
+    EXPECT_TRUE(C2paStore::manifestStore(sealed, C2paStore::Container::jpeg));
 }
 
 TEST(C2paStore, TheStoreReadIsTheFirstWholeManifestStoreAmongTheBoxes) {

@@ -187,8 +187,11 @@ qsizetype jpegInsertion(const QByteArray& jpeg) {
     return at;
 }
 
-// One APP11 segment of a JUMBF box: its box instance, its place in the box's sequence, what it holds.
+// One APP11 segment of a JUMBF box: where it lies in the file, its box instance, its place in the
+// box's sequence, and what it holds.
 struct BoxPacket {
+    qsizetype at;
+    qsizetype length;
     quint16 instance;
     quint32 sequence;
     QByteArray payload;
@@ -206,51 +209,85 @@ std::vector<BoxPacket> boxPackets(const QByteArray& file) {
             break;
         if (marker == 0xEB && length >= 10 && file.mid(at + 4, 2) == "JP") {
             const quint16 instance = quint16((quint8(file[at + 6]) << 8) | quint8(file[at + 7]));
-            packets.push_back({instance, u32At(file, at + 8), file.mid(at + 12, length - 10)});
+            packets.push_back(
+                {at, 2 + length, instance, u32At(file, at + 8), file.mid(at + 12, length - 10)});
         }
         at += 2 + length;
     }
     return packets;
 }
 
-// The whole JUMBF boxes a JPEG carries, in the order they begin. A box's packets share its instance
-// number and count up from one; every packet after the first repeats the box's eight header bytes.
-// A box whose packets are missing or whose length disagrees with its bytes is left out, so boxes
+// A JUMBF box of a JPEG and the segments that carry it.
+struct JumbfBox {
+    QByteArray bytes;
+    // Every packet in sequence and the length agreeing with the bytes.
+    bool whole = false;
+    std::vector<std::pair<qsizetype, qsizetype>> segments; // where each lies, and its length
+
+    bool isManifestStore() const {
+        return bytes.mid(4, 4) == "jumb" && bytes.mid(12, 4) == "jumd" &&
+               bytes.mid(16, 16) == jumbfType("c2pa");
+    }
+};
+
+// The JUMBF boxes a JPEG carries, in the order they begin. A box's packets share its instance number
+// and count up from one; every packet after the first repeats the box's eight header bytes. So boxes
 // of other writers (another store, a camera's credentials) never mix into one.
-std::vector<QByteArray> jumbfBoxes(const QByteArray& file) {
+std::vector<JumbfBox> jumbfBoxes(const QByteArray& file) {
     struct Open {
+        quint16 instance;
         quint32 lastSequence;
-        QByteArray bytes;
+        JumbfBox box;
         bool broken = false;
     };
-    std::vector<QByteArray> boxes;
-    std::vector<std::pair<quint16, Open>> open; // by instance, in the order the boxes began
-    const auto finish = [&](Open& box) {
-        if (!box.broken && box.bytes.size() >= 8 && u32At(box.bytes, 0) == quint32(box.bytes.size()))
-            boxes.push_back(box.bytes);
+    std::vector<JumbfBox> boxes;
+    std::vector<Open> open; // in the order the boxes began
+    const auto finish = [&](Open& begun) {
+        JumbfBox& box = begun.box;
+        box.whole =
+            !begun.broken && box.bytes.size() >= 8 && u32At(box.bytes, 0) == quint32(box.bytes.size());
+        boxes.push_back(std::move(box));
     };
     for (const BoxPacket& packet : boxPackets(file)) {
-        auto found =
-            std::find_if(open.begin(), open.end(), [&](const auto& o) { return o.first == packet.instance; });
+        auto found = std::find_if(open.begin(), open.end(),
+                                  [&](const Open& o) { return o.instance == packet.instance; });
         if (packet.sequence == 1) {
             if (found != open.end()) {
-                finish(found->second);
+                finish(*found);
                 open.erase(found);
             }
-            open.push_back({packet.instance, Open{1, packet.payload}});
+            open.push_back(
+                {packet.instance, 1, JumbfBox{packet.payload, false, {{packet.at, packet.length}}}});
             continue;
         }
         if (found == open.end())
             continue;
-        Open& box = found->second;
-        if (packet.sequence != box.lastSequence + 1 || packet.payload.left(8) != box.bytes.left(8))
-            box.broken = true;
-        box.lastSequence = packet.sequence;
-        box.bytes += packet.payload.mid(8);
+        Open& begun = *found;
+        if (packet.sequence != begun.lastSequence + 1 || packet.payload.left(8) != begun.box.bytes.left(8))
+            begun.broken = true;
+        begun.lastSequence = packet.sequence;
+        begun.box.bytes += packet.payload.mid(8);
+        begun.box.segments.emplace_back(packet.at, packet.length);
     }
-    for (auto& [instance, box] : open)
-        finish(box);
+    for (Open& begun : open)
+        finish(begun);
+    std::sort(boxes.begin(), boxes.end(),
+              [](const JumbfBox& a, const JumbfBox& b) { return a.segments.front() < b.segments.front(); });
     return boxes;
+}
+
+// The picture without the C2PA stores it carries. A file holds one store, and a store written before
+// this seal no longer matches the file once the seal goes in; a reader finding two reads neither.
+QByteArray withoutManifestStores(const QByteArray& jpeg) {
+    std::vector<std::pair<qsizetype, qsizetype>> dropped;
+    for (const JumbfBox& box : jumbfBoxes(jpeg))
+        if (box.isManifestStore())
+            dropped.insert(dropped.end(), box.segments.begin(), box.segments.end());
+    std::sort(dropped.begin(), dropped.end());
+    QByteArray kept = jpeg;
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
+        kept.remove(it->first, it->second);
+    return kept;
 }
 
 // A box instance number no JUMBF box of the picture uses yet.
@@ -368,10 +405,11 @@ std::optional<int> coseAlgorithm(const QString& name) {
     return found == known.end() ? std::nullopt : std::optional<int>(found->second);
 }
 
-QByteArray sealed(const QByteArray& picture, Container container, const QJsonObject& definition,
+QByteArray sealed(const QByteArray& given, Container container, const QJsonObject& definition,
                   const Signer& signer) {
     if (!signer.sign)
         throw Error(QStringLiteral("No signer."));
+    const QByteArray picture = container == Container::jpeg ? withoutManifestStores(given) : given;
     const StoreBuilder builder(definition, signer);
     const QByteArray noHash(32, '\0');
     Layout layout;
@@ -445,10 +483,9 @@ std::optional<QByteArray> manifestStore(const QByteArray& file, Container contai
             }
             return std::nullopt;
         }
-        for (const QByteArray& box : jumbfBoxes(file)) {
-            if (box.mid(4, 4) == "jumb" && box.mid(12, 4) == "jumd" && box.mid(16, 16) == jumbfType("c2pa"))
-                return box;
-        }
+        for (const JumbfBox& box : jumbfBoxes(file))
+            if (box.whole && box.isManifestStore())
+                return box.bytes;
         return std::nullopt;
     } catch (const Error&) {
         return std::nullopt;
