@@ -22,9 +22,11 @@ public:
 
     explicit AddressSpaceLimit(qint64 headroom) {
         ::getrlimit(RLIMIT_AS, &before_);
+        const qint64 used = inUse();
         rlimit lowered = before_;
-        lowered.rlim_cur = rlim_t(inUse() + headroom);
-        if (applies() && (before_.rlim_max == RLIM_INFINITY || lowered.rlim_cur < before_.rlim_max))
+        lowered.rlim_cur = rlim_t(used + headroom);
+        if (applies() && used > 0 &&
+            (before_.rlim_max == RLIM_INFINITY || lowered.rlim_cur < before_.rlim_max))
             ::setrlimit(RLIMIT_AS, &lowered);
     }
     ~AddressSpaceLimit() {
