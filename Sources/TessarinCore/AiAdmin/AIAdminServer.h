@@ -37,6 +37,8 @@ public:
         std::chrono::milliseconds startWithin = std::chrono::seconds(30);
         // While a call is being worked out, a space goes out this often (JSON allows it before the
         // answer) so that the relay, whose limit applies to each read, waits for the real outcome.
+        // With `startWithin`, well under the relay's 60 seconds: a call started at the last moment
+        // sends its first space in time.
         std::chrono::milliseconds keepAliveEvery = std::chrono::seconds(15);
     };
     static Limits defaultLimits();
