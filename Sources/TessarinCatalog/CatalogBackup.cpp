@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace tessarin::CatalogBackup {
@@ -31,6 +34,46 @@ int storedVersion(const Database& db) {
 QDateTime createdAt(const QFileInfo& info) {
     const QDateTime birth = info.birthTime();
     return birth.isValid() ? birth : info.lastModified();
+}
+
+// The copy is written under this ending and takes its ".sqlite" name only once it is whole, so a
+// copy cut short never counts among the backups kept.
+const QString partialEnding = QStringLiteral(".partial");
+
+// Removes what a copy killed on its way left: partial copies with their journals, and (from before
+// copies were written beside) a backup whose journal still lies next to it.
+void removeLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const bool partial = name.endsWith(partialEnding) || name.endsWith(partialEnding + "-journal");
+        const bool journalled = name.endsWith(QLatin1String(".sqlite-journal"));
+        if (partial)
+            QFile::remove(dir.filePath(name));
+        if (journalled) {
+            QFile::remove(dir.filePath(name.chopped(int(qstrlen("-journal")))));
+            QFile::remove(dir.filePath(name));
+        }
+    }
+}
+
+// Throws unless the copy opens as a whole catalogue at the version it was taken from.
+void checkCopy(const QString& copy, int version) {
+    const auto db = Database::openSingle(copy);
+    const QString verdict =
+        db->read([](Connection& c) { return c.fetchValue(QStringLiteral("PRAGMA quick_check")).toText(); });
+    if (verdict != QLatin1String("ok") || storedVersion(*db) != version)
+        throw FileError(QStringLiteral("The catalogue backup could not be checked."), copy);
+}
+
+// Gives the whole copy its name in one step; refuses to replace a file of that name.
+void moveIntoPlace(const QString& from, const QString& to) {
+    const QByteArray src = QFile::encodeName(from), dst = QFile::encodeName(to);
+    if (::link(src.constData(), dst.constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(from);
+        throw FileError(QStringLiteral("The catalogue backup could not be moved into place: ") + reason, to);
+    }
+    ::unlink(src.constData());
 }
 
 void prune(const QString& folder, const QString& justMade) {
@@ -79,9 +122,19 @@ void backUpBeforeMigrating(const QString& catalogFile) {
     const QString folder = folderFor(catalogFile);
     if (!QDir().mkpath(folder))
         throw FileError(QStringLiteral("The folder for catalogue backups could not be made."), folder);
+    removeLeftovers(folder);
     const QString target =
         QDir(folder).filePath(fileName(catalogFile, newest, QDateTime::currentDateTimeUtc()));
-    db->writeWithoutTransaction([&](Connection& c) { c.execute(QStringLiteral("VACUUM INTO ?"), {target}); });
+    const QString partial = target + partialEnding;
+    try {
+        db->writeWithoutTransaction(
+            [&](Connection& c) { c.execute(QStringLiteral("VACUUM INTO ?"), {partial}); });
+        checkCopy(partial, version);
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    moveIntoPlace(partial, target);
     prune(folder, QFileInfo(target).absoluteFilePath());
 }
 

@@ -530,6 +530,25 @@ TEST_F(C2PASealingTest, WithoutASoundTimeStampThePictureStaysAsWritten) {
     }
 }
 
+namespace {
+
+// What the independent reader found in the picture sealed as C3.jpg.
+void expectValidSeal(const QJsonObject& found) {
+    EXPECT_EQ(found["title"].toString(), "C3.jpg");
+    EXPECT_TRUE(found["label"].toString().startsWith("urn:c2pa:"));
+    EXPECT_EQ(found["assertions"].toArray(), (QJsonArray{"c2pa.actions.v2", "c2pa.hash.data"}));
+    QStringList codes;
+    for (const QJsonValue& code : found["codes"].toArray())
+        codes << code.toString();
+    EXPECT_EQ(
+        codes.join(' ').toStdString(),
+        "timeStamp.trusted signingCredential.trusted claimSignature.validated assertion.hashedURI.match "
+        "assertion.hashedURI.match assertion.dataHash.match");
+    EXPECT_TRUE(found["valid"].toBool()) << QJsonDocument(found).toJson().toStdString();
+}
+
+} // namespace
+
 TEST_F(C2PASealingTest, AnIndependentReaderValidatesTheSeal) {
     const QString node = QStandardPaths::findExecutable("node");
     const QString reader = QStringLiteral(TESSARIN_C2PA_READER_DIR);
@@ -544,22 +563,19 @@ TEST_F(C2PASealingTest, AnIndependentReaderValidatesTheSeal) {
     sealWritten(*library, path, ImageExportFormat::jpeg, 1, std::nullopt);
     ASSERT_TRUE(library->seals().all().at("C3.jpg").isSealed());
 
-    QProcess read;
-    read.setWorkingDirectory(reader);
-    read.start(node, {reader + "/read-manifest.mjs", path});
-    ASSERT_TRUE(read.waitForFinished(60000));
-    const QJsonObject found = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
-    EXPECT_EQ(found["title"].toString(), "C3.jpg");
-    EXPECT_TRUE(found["label"].toString().startsWith("urn:c2pa:"));
-    EXPECT_EQ(found["assertions"].toArray(), (QJsonArray{"c2pa.actions.v2", "c2pa.hash.data"}));
-    QStringList codes;
-    for (const QJsonValue& code : found["codes"].toArray())
-        codes << code.toString();
-    EXPECT_EQ(
-        codes.join(' ').toStdString(),
-        "timeStamp.trusted signingCredential.trusted claimSignature.validated assertion.hashedURI.match "
-        "assertion.hashedURI.match assertion.dataHash.match");
-    EXPECT_TRUE(found["valid"].toBool()) << QJsonDocument(found).toJson().toStdString();
+    // Sealed again, as a picture that came with credentials of its own is: the reader finds one store.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "sealed once" : "sealed again");
+        if (round == 1) {
+            sealWritten(*library, path, ImageExportFormat::jpeg, 1, std::nullopt);
+            ASSERT_TRUE(library->seals().all().at("C3.jpg").isSealed());
+        }
+        QProcess read;
+        read.setWorkingDirectory(reader);
+        read.start(node, {reader + "/read-manifest.mjs", path});
+        ASSERT_TRUE(read.waitForFinished(60000));
+        expectValidSeal(QJsonDocument::fromJson(read.readAllStandardOutput()).object());
+    }
 }
 
 TEST_F(C2PASealingTest, RefusedSigningLeavesThePictureAsWritten) {

@@ -2,6 +2,7 @@
 #include "TessarinCore/Json/JsonReader.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QStringEncoder>
 #include <functional>
@@ -110,4 +111,26 @@ TEST(JsonReader, ErrorSentenceSaysWhere) {
     EXPECT_STREQ(DecodeError(DecodeError::Kind::missingKey, {Json::PathStep::member("a")}, "b").what(),
                  "“b” is missing at a.");
     EXPECT_STREQ(DecodeError(DecodeError::Kind::wrongKind, {}).what(), "A value has the wrong kind.");
+}
+
+TEST(JsonReader, WholeNumbersStayInsideTheSixtyFourBitRange) {
+    struct Case {
+        const char* json;
+        std::optional<qint64> expected;
+    };
+    const std::vector<Case> cases = {
+        {"[17]", 17},
+        {"[-4]", -4},
+        {"[9.2e18]", qint64(9'200'000'000'000'000'000)},
+        {"[9223372036854775807]", std::nullopt}, // rounds to 2^63 as a double
+        {"[1e54]", std::nullopt},
+        {"[-1e54]", std::nullopt},
+        {"[2.5]", std::nullopt},
+        {"[\"3\"]", std::nullopt},
+        {"[null]", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(Json::wholeNumber(Json::parse(c.json).toArray().at(0)), c.expected);
+    }
 }

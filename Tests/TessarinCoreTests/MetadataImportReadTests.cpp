@@ -107,3 +107,45 @@ TEST(MetadataImportRead, ControlCharactersNeverReachANameOrAValue) {
         EXPECT_EQ(result.records[0].value(c.name), QStringLiteral("xyz\tw\nv"));
     }
 }
+
+TEST(MetadataImportRead, NamesWithNothingVisibleAreDroppedAndHiddenMarksNeverReachAValue) {
+    const QString rlo = QChar(0x202E), zwsp = QChar(0x200B), zwj = QChar(0x200D), lri = QChar(0x2066);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* filename;
+        std::vector<ImportedRecord::Field> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a header cell of controls only",
+         QByteArray("inventory_no,\x01\x02\x03\nA1,lost\n"),
+         "sheet.csv",
+         {{"inventory_no", "A1"}}},
+        {"a header cell of format characters only",
+         (QString("inventory_no;") + rlo + zwsp + "\nA1;lost\n").toUtf8(),
+         "sheet.csv",
+         {{"inventory_no", "A1"}}},
+        {"a zero-width space inside a name",
+         (QString("inventory_no\tti") + zwsp + "tle\nA1\tJar\n").toUtf8(),
+         "sheet.tsv",
+         {{"inventory_no", "A1"}, {"title", "Jar"}}},
+        {"an override and an isolate in a value",
+         (QString("inventory_no,file\nA1,\"photo") + rlo + "gpj.exe" + lri + "\"\n").toUtf8(),
+         "sheet.csv",
+         {{"inventory_no", "A1"}, {"file", "photogpj.exe"}}},
+        {"a joiner a script needs stays",
+         (QString("inventory_no,title\nA1,a") + zwj + "b\n").toUtf8(),
+         "sheet.csv",
+         {{"inventory_no", "A1"}, {"title", QString("a") + zwj + "b"}}},
+        {"a JSON-LD key of controls only",
+         R"([{"identifier": "A1", "\u0001\u200b": "lost"}])",
+         "records.jsonld",
+         {{"identifier", "A1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MetadataImport::Result result = MetadataImport::read(c.bytes, c.filename);
+        ASSERT_EQ(result.records.size(), 1u);
+        EXPECT_EQ(result.records[0].fields, c.expected);
+    }
+}

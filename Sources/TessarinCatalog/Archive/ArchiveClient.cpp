@@ -12,8 +12,6 @@
 #include <QSaveFile>
 #include <QUrlQuery>
 
-#include <cmath>
-
 namespace tessarin {
 
 namespace {
@@ -26,11 +24,10 @@ QString answeredText(int status) {
 
 qint64 wholeNumber(const Reader& reader, const QString& key) {
     const Reader member = reader.member(key);
-    const double value = member.value().toDouble();
-    // Beyond the 64-bit range the answer holds no count this side can keep (and the cast is undefined).
-    if (!member.value().isDouble() || value != std::trunc(value) || std::abs(value) >= 9.2e18)
+    const std::optional<qint64> value = Json::wholeNumber(member.value());
+    if (!value)
         throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, member.path());
-    return qint64(value);
+    return *value;
 }
 
 bool requiredBool(const Reader& reader, const QString& key) {
@@ -121,15 +118,14 @@ std::optional<OrganisationSchema> ArchiveClient::organisationSchema() const {
     const QJsonObject object = value.toObject();
     const QJsonValue version = object.value(QStringLiteral("version"));
     const QJsonValue schema = object.value(QStringLiteral("schema"));
-    const bool whole = version.isDouble() && version.toDouble() == std::trunc(version.toDouble()) &&
-                       std::abs(version.toDouble()) < 9.2e18;
+    const std::optional<qint64> whole = Json::wholeNumber(version);
     if (!value.isObject() || object.isEmpty() || !object.value(QStringLiteral("orgId")).isString() ||
         !whole || !(schema.isObject() || schema.isArray()))
         throw ArchiveError::server(answer.status,
                                    QStringLiteral("The archive's schema answer could not be read"));
     const QJsonDocument file =
         schema.isObject() ? QJsonDocument(schema.toObject()) : QJsonDocument(schema.toArray());
-    return OrganisationSchema{object.value(QStringLiteral("orgId")).toString(), qint64(version.toDouble()),
+    return OrganisationSchema{object.value(QStringLiteral("orgId")).toString(), *whole,
                               file.toJson(QJsonDocument::Compact)};
 }
 

@@ -53,9 +53,14 @@ std::optional<PhonePiecePicture> arPiecePicture(const TessarinLibrary& library, 
         if (made.pieces.empty())
             return std::nullopt;
         const CanvasPiece& piece = made.pieces.front();
+        // The piece's picture goes to the phone: only one inside the library serves.
+        const std::optional<QString> picture =
+            LibraryFiles::fileInside(library.root(), library.url(piece.imagePath));
+        if (!picture)
+            return std::nullopt;
         LibraryCanvasPiece wire = wirePiece(piece);
         wire.x = wire.y = wire.rotation = 0;
-        return PhonePiecePicture{wire, library.url(piece.imagePath)};
+        return PhonePiecePicture{wire, *picture};
     } catch (const std::exception& error) {
         qCWarning(logCatalog) << "An object could not be made into a piece for the phone:" << error.what();
         return std::nullopt;

@@ -24,7 +24,8 @@ struct PhonePiecePicture {
     QString picture;
 };
 
-// One object as a true-size piece with its picture file; none when it cannot stand at true size.
+// One object as a true-size piece with its picture file; none when it cannot stand at true size or
+// its picture does not lie inside the library.
 std::optional<PhonePiecePicture> arPiecePicture(const TessarinLibrary& library, qint64 objectID);
 // The same piece with its picture key filled.
 std::optional<LibraryCanvasPiece> arPieceForPhone(const TessarinLibrary& library, qint64 objectID);

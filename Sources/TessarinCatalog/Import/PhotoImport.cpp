@@ -10,6 +10,7 @@
 #include "TessarinCatalog/Pictures/CollectionPresets.h"
 #include "TessarinCatalog/Pictures/ColorAnalysis.h"
 #include "TessarinCore/Picture/CameraMetadata.h"
+#include "TessarinCore/Picture/DecodeLimits.h"
 #include "TessarinCore/Picture/Derivatives.h"
 #include "TessarinCore/Picture/ImportFormats.h"
 
@@ -194,6 +195,11 @@ private:
         std::optional<DerivativePaths> paths;
         try {
             paths = generateDerivatives(library_.root(), uid, path);
+        } catch (const PictureRefused& refused) {
+            // A picture too large to open, or whose file breaks off, makes no object.
+            removePictures(uid);
+            fail(path, refused);
+            return;
         } catch (const std::exception& error) {
             logCaught(logImport, "Making an imported object's pictures", error);
             removePictures(uid);

@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <cmath>
 
 namespace tessarin {
 
@@ -29,10 +28,10 @@ std::optional<qint64> optionalWholeNumber(const Reader& object, const QString& k
     const std::optional<Reader> member = object.optionalMember(key);
     if (!member)
         return std::nullopt;
-    const QJsonValue value = member->value();
-    if (!value.isDouble() || value.toDouble() != std::trunc(value.toDouble()))
+    const std::optional<qint64> number = Json::wholeNumber(member->value());
+    if (!number)
         throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, member->path());
-    return qint64(value.toDouble());
+    return number;
 }
 
 qint64 wholeNumber(const Reader& object, const QString& key) {
@@ -65,9 +64,10 @@ std::optional<std::vector<qint64>> nonEmptyIntegers(const QJsonValue& value) {
         return std::nullopt;
     std::vector<qint64> list;
     for (const QJsonValue& entry : value.toArray()) {
-        if (!entry.isDouble() || entry.toDouble() != std::trunc(entry.toDouble()))
+        const std::optional<qint64> number = Json::wholeNumber(entry);
+        if (!number)
             return std::nullopt;
-        list.push_back(qint64(entry.toDouble()));
+        list.push_back(*number);
     }
     return list;
 }

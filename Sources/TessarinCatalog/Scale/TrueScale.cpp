@@ -26,7 +26,9 @@ namespace {
 
 struct TrueScaleSource {
     QString uid;
+    // As stored, and the real file it leads to, which lies inside the library.
     QString picture;
+    QString file;
     std::optional<CropSquare> crop;
     double ppm = 0;
 };
@@ -57,6 +59,11 @@ std::optional<TrueScaleSource> trueScaleSource(const TessarinLibrary& library, q
         // The name becomes part of a file name in the library: one that would lead out of it is refused.
         if (!found.first || !found.second || !LibraryFiles::isPlainFileName(*found.first))
             return std::nullopt;
+        // True-scale pictures go to phones: one is drawn only from a picture inside the library.
+        const std::optional<QString> file =
+            LibraryFiles::fileInside(library.root(), library.url(*found.second));
+        if (!file)
+            return std::nullopt;
         double factor = 1;
         std::optional<CropSquare> square;
         try {
@@ -70,7 +77,7 @@ std::optional<TrueScaleSource> trueScaleSource(const TessarinLibrary& library, q
         } catch (const std::exception& error) {
             qCDebug(logCatalog) << "The crop of a true-scale picture could not be read:" << error.what();
         }
-        return TrueScaleSource{*found.first, *found.second, square, scale->pxPerMm / factor};
+        return TrueScaleSource{*found.first, *found.second, *file, square, scale->pxPerMm / factor};
     } catch (const std::exception& error) {
         qCDebug(logCatalog) << "The source of a true-scale picture could not be read:" << error.what();
         return std::nullopt;
@@ -120,17 +127,13 @@ std::optional<LibraryBox> boxIn(const Region& region, const AutoDims& dims, doub
                       round4(sx * b.w / region.w), round4(sy * b.h / region.h)};
 }
 
-QString sourcePath(const TessarinLibrary& library, const QString& picture) {
-    return picture.startsWith(u'/') ? picture : QDir(library.root()).filePath(picture);
-}
-
 } // namespace
 
 std::optional<LibraryTrueScale> trueScaleInfo(const TessarinLibrary& library, qint64 objectId) {
     const std::optional<TrueScaleSource> source = trueScaleSource(library, objectId);
     if (!source)
         return std::nullopt;
-    const auto size = pixelSize(sourcePath(library, source->picture));
+    const auto size = pixelSize(source->file);
     if (!size)
         return std::nullopt;
     const Region region = regionOf(*source, size->first, size->second);
@@ -154,7 +157,7 @@ std::optional<QString> trueScaleFile(const TessarinLibrary& library, qint64 obje
         QDir(library.root()).filePath("derivatives/" + prefix + trueScaleKey(*source) + ".jpg");
     if (QFileInfo::exists(file))
         return file;
-    Picture image = decodedPicture(sourcePath(library, source->picture));
+    Picture image = decodedPicture(source->file);
     if (image.isNull())
         return std::nullopt;
     const Region region = regionOf(*source, image.width(), image.height());

@@ -8,7 +8,8 @@
 #include <optional>
 
 // The small protocol between the relay `tessarin-mcp` and the running application: a Unix-domain
-// stream socket, one JSON request line in, one JSON answer line out, then the connection ends.
+// stream socket, one JSON request line in, one JSON answer line out, then the connection ends. While
+// the application works on a call it may send spaces ahead of the answer, which JSON allows.
 namespace tessarin::AIAdminChannel {
 
 // One message to the application: a tool name and its arguments, every value as text.

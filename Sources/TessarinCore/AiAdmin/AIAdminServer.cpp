@@ -46,25 +46,42 @@ QByteArray answerBytes(const Response& response) {
     return AIAdminChannel::encode(response) + '\n';
 }
 
-// Works out and sends the answer to one request line, then ends the connection.
-void answerLine(const AIAdminServer::Handler& handle, int fd, const QByteArray& line) {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &answerSendLimit, sizeof answerSendLimit);
-    Response response;
+// One call being worked out, shared by the thread that answers it and the loop that keeps its
+// connection alive. The descriptor is written and closed only under the lock, so no keep-alive can
+// reach a descriptor that was closed and given to another connection.
+struct RunningCall {
+    std::mutex lock;
+    int fd = -1;
+    bool finished = false;
+    Clock::time_point nextKeepAlive;
+};
+
+Response responseTo(const AIAdminServer::Handler& handle, const QByteArray& line) {
     try {
         const AIAdminChannel::Request request = AIAdminChannel::decodeRequest(line);
         try {
-            response = handle(request);
+            return handle(request);
         } catch (const std::exception& error) {
             logCaught(logAiAdmin, "The AI-admin handler failed", error);
-            response = Response::failure(QString::fromUtf8(error.what()));
+            return Response::failure(QString::fromUtf8(error.what()));
         }
     } catch (const AIAdminChannel::DecodingError&) {
-        response = Response::failure(QStringLiteral("The request could not be read."));
+        return Response::failure(QStringLiteral("The request could not be read."));
     }
+}
+
+void prepareForAnswer(int fd) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &answerSendLimit, sizeof answerSendLimit);
+}
+
+// Sends the answer, then ends the connection.
+void finish(RunningCall& call, const Response& response) {
     const QByteArray bytes = answerBytes(response);
-    LocalSocket::sendAll(fd, bytes.constData(), bytes.size());
-    ::close(fd);
+    std::lock_guard lock(call.lock);
+    LocalSocket::sendAll(call.fd, bytes.constData(), bytes.size());
+    ::close(call.fd);
+    call.finished = true;
 }
 
 // A failed accept that only says the process or the system is short of something for now.
@@ -145,16 +162,59 @@ private:
 
     int openConnections() const { return int(reading_.size()) + inAnswer_.load(); }
 
+    // Sends the keep-alive of every running call that is due; forgets the finished ones.
+    void keepAlive(Clock::time_point now) {
+        std::lock_guard guard(runningMutex_);
+        std::erase_if(running_, [now, this](const std::shared_ptr<RunningCall>& call) {
+            std::unique_lock lock(call->lock, std::try_to_lock);
+            if (!lock) // its answer is being sent right now
+                return false;
+            if (call->finished)
+                return true;
+            if (now >= call->nextKeepAlive) {
+                ::send(call->fd, " ", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                call->nextKeepAlive = now + limits_.keepAliveEvery;
+            }
+            return false;
+        });
+    }
+
+    // Works out the answer to one line on an answering thread, unless the line waited too long for it.
+    void answer(int fd, const QByteArray& line, Clock::time_point arrived) {
+        prepareForAnswer(fd);
+        auto call = std::make_shared<RunningCall>();
+        call->fd = fd;
+        if (Clock::now() - arrived > limits_.startWithin) {
+            qCWarning(logAiAdmin) << "An AI-admin call waited too long for a thread and was not started";
+            return finish(*call, Response::failure(QStringLiteral(
+                                     "The app was busy with other requests and did not start this one; "
+                                     "nothing was changed. Try again.")));
+        }
+        call->nextKeepAlive = Clock::now() + limits_.keepAliveEvery;
+        {
+            std::lock_guard guard(runningMutex_);
+            running_.push_back(call);
+        }
+        wake(); // the loop now wakes for this call's keep-alives
+        finish(*call, responseTo(handle_, line));
+    }
+
     bool accepting(Clock::time_point now) const {
         return listenFd_ >= 0 && !listenerFailed_ && openConnections() < limits_.maxConnections &&
                (!acceptAgainAt_ || now >= *acceptAgainAt_);
     }
 
-    // How long poll may sleep: until the next line deadline or the end of a back-off; -1 for ever.
-    int pollTimeout(Clock::time_point now) const {
+    // How long poll may sleep: until the next line deadline, keep-alive or the end of a back-off; -1
+    // for ever.
+    int pollTimeout(Clock::time_point now) {
         std::optional<Clock::time_point> next = acceptAgainAt_;
         for (const auto& [fd, reading] : reading_)
             next = next ? std::min(*next, reading.deadline) : reading.deadline;
+        {
+            std::lock_guard guard(runningMutex_);
+            for (const auto& call : running_)
+                next = next ? std::min(*next, call->nextKeepAlive) : call->nextKeepAlive;
+        }
         if (!next)
             return -1;
         const auto wait = std::chrono::ceil<milliseconds>(*next - now).count();
@@ -165,6 +225,7 @@ private:
         for (;;) {
             const Clock::time_point now = Clock::now();
             closeOverdue(now);
+            keepAlive(now);
             if (acceptAgainAt_ && now >= *acceptAgainAt_)
                 acceptAgainAt_.reset();
             std::vector<pollfd> watched{{wakeFd_, POLLIN, 0}};
@@ -288,8 +349,8 @@ private:
         QByteArray line = buffer.left(end);
         reading_.erase(fd);
         ++inAnswer_;
-        answering_.start([this, fd, line = std::move(line)] {
-            answerLine(handle_, fd, line);
+        answering_.start([this, fd, line = std::move(line), arrived = Clock::now()] {
+            answer(fd, line, arrived);
             --inAnswer_;
             wake(); // a place among the open connections is free again
         });
@@ -313,6 +374,8 @@ private:
     std::deque<std::function<void()>> tasks_;
     QThreadPool answering_;
     std::atomic<int> inAnswer_ = 0;
+    std::mutex runningMutex_;
+    std::vector<std::shared_ptr<RunningCall>> running_;
     // Owned by the loop thread.
     int listenFd_ = -1;
     bool listenerFailed_ = false;

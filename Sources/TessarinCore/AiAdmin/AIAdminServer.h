@@ -31,6 +31,15 @@ public:
         int maxConnections;
         // A connection that has not sent its line this long after it was accepted is closed.
         std::chrono::milliseconds lineTimeout;
+        // A line that waited this long for a free thread is not handed on: it is answered that nothing
+        // was done. Well inside the relay's wait for an answer, so that a call the relay gave up on is
+        // never carried out behind its back.
+        std::chrono::milliseconds startWithin = std::chrono::seconds(30);
+        // While a call is being worked out, a space goes out this often (JSON allows it before the
+        // answer) so that the relay, whose limit applies to each read, waits for the real outcome.
+        // With `startWithin`, well under the relay's 60 seconds: a call started at the last moment
+        // sends its first space in time.
+        std::chrono::milliseconds keepAliveEvery = std::chrono::seconds(15);
     };
     static Limits defaultLimits();
 

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QStringDecoder>
 
+#include <cmath>
+
 namespace tessarin::Json {
 
 namespace {
@@ -69,6 +71,16 @@ QJsonValue parse(const QByteArray& bytes) {
     if (error.error == QJsonParseError::NoError && wrapped.isArray() && wrapped.array().size() == 1)
         return wrapped.array().at(0);
     unreadable({});
+}
+
+std::optional<qint64> wholeNumber(const QJsonValue& value) {
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    // 2^63 itself is already out of range; every double below it in magnitude converts exactly.
+    if (number != std::trunc(number) || !(std::abs(number) < 9223372036854775808.0))
+        return std::nullopt;
+    return qint64(number);
 }
 
 Reader::Reader(QJsonValue value, Path path) : value_(std::move(value)), path_(std::move(path)) {}

@@ -54,6 +54,10 @@ private:
 // byte-order mark. Throws DecodeError (unreadable) when the bytes are not JSON.
 QJsonValue parse(const QByteArray& bytes);
 
+// The value as a 64-bit integer: nothing when it is not a number, has a fraction, or lies beyond
+// what a 64-bit integer holds (where a plain cast would be undefined).
+std::optional<qint64> wholeNumber(const QJsonValue& value);
+
 // A value inside a document together with its path. Every accessor checks the kind of value it
 // reads and throws DecodeError with the path when it is wrong, missing or null.
 class Reader {

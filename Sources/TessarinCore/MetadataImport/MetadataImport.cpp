@@ -1,5 +1,6 @@
 #include "TessarinCore/MetadataImport/MetadataImport.h"
 
+#include "TessarinCore/MetadataImport/ImportedText.h"
 #include "TessarinCore/Text/TextDecoding.h"
 
 namespace tessarin {
@@ -23,23 +24,18 @@ bool isPlain(const QString& text) {
     return true;
 }
 
-// The text without control characters (C0, DEL and C1) other than tab, line feed and carriage
-// return: whatever the file's encoding, such a character is never part of a value worth keeping.
-QString withoutControls(const QString& text) {
-    QString kept;
-    kept.reserve(text.size());
-    for (const QChar c : text)
-        if (c.category() != QChar::Other_Control || c == u'\t' || c == u'\n' || c == u'\r')
-            kept.append(c);
-    return kept;
-}
-
-MetadataImport::Result withoutControls(MetadataImport::Result result) {
-    for (ImportedRecord& record : result.records)
+// Names and values as ImportedText keeps them; a field whose name has nothing visible left is
+// dropped, whichever reader found it.
+MetadataImport::Result plain(MetadataImport::Result result) {
+    for (ImportedRecord& record : result.records) {
+        std::vector<ImportedRecord::Field> kept;
         for (ImportedRecord::Field& field : record.fields) {
-            field.name = withoutControls(field.name);
-            field.value = withoutControls(field.value);
+            field.name = ImportedText::name(field.name);
+            if (!field.name.isEmpty())
+                kept.push_back({std::move(field.name), ImportedText::value(field.value)});
         }
+        record.fields = std::move(kept);
+    }
     return result;
 }
 
@@ -95,17 +91,17 @@ MetadataImport::Result MetadataImport::read(const QByteArray& bytes, const QStri
     const QString declared = QStringLiteral("as the file declares");
     const QString extension = extensionOf(filename);
     if (extension == QLatin1String("jsonld") || extension == QLatin1String("json"))
-        return withoutControls({MetadataImportFormat::jsonLd, jsonLd(bytes), declared});
+        return plain({MetadataImportFormat::jsonLd, jsonLd(bytes), declared});
     if (extension == QLatin1String("xml"))
-        return withoutControls({MetadataImportFormat::dublinCore, dublinCore(bytes), declared});
+        return plain({MetadataImportFormat::dublinCore, dublinCore(bytes), declared});
 
     const Decoded decoded = decode(bytes);
     const QChar first = firstSignificant(decoded.text);
     if (first == u'{' || first == u'[')
-        return withoutControls({MetadataImportFormat::jsonLd, jsonLd(bytes), decoded.encoding});
+        return plain({MetadataImportFormat::jsonLd, jsonLd(bytes), decoded.encoding});
     if (first == u'<')
-        return withoutControls({MetadataImportFormat::dublinCore, dublinCore(bytes), decoded.encoding});
-    return withoutControls({MetadataImportFormat::csv, csv(decoded.text), decoded.encoding});
+        return plain({MetadataImportFormat::dublinCore, dublinCore(bytes), decoded.encoding});
+    return plain({MetadataImportFormat::csv, csv(decoded.text), decoded.encoding});
 }
 
 } // namespace tessarin

@@ -1,6 +1,6 @@
 #include "TessarinCore/MetadataImport/MetadataImport.h"
 
-#include "TessarinCore/Text/TextTrim.h"
+#include "TessarinCore/MetadataImport/ImportedText.h"
 
 #include <QStringList>
 
@@ -79,7 +79,7 @@ std::vector<ImportedRecord> MetadataImport::csv(const QString& text) {
 
     Row header;
     for (const QString& name : rows.front())
-        header.push_back(TextTrim::trimBlanks(name));
+        header.push_back(ImportedText::name(name));
     std::vector<ImportedRecord> records;
     for (size_t r = 1; r < rows.size(); ++r) {
         const Row& row = rows[r];
@@ -87,7 +87,7 @@ std::vector<ImportedRecord> MetadataImport::csv(const QString& text) {
         const size_t width = std::min(header.size(), row.size());
         for (size_t column = 0; column < width; ++column)
             if (!header[column].isEmpty())
-                record.fields.push_back({header[column], row[column].trimmed()});
+                record.fields.push_back({header[column], ImportedText::value(row[column]).trimmed()});
         records.push_back(std::move(record));
     }
     return records;

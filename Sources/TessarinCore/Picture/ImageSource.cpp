@@ -1,5 +1,8 @@
 #include "TessarinCore/Picture/ImageSource.h"
 
+#include "TessarinCore/Logging/CoreLogging.h"
+#include "TessarinCore/Picture/DecodeBounds.h"
+#include "TessarinCore/Picture/DecodeLimits.h"
 #include "TessarinCore/Picture/ExifReader.h"
 #include "TessarinCore/Picture/ImportFormats.h"
 #include "TessarinCore/Picture/RawDecoder.h"
@@ -14,6 +17,7 @@ struct ImageSource::Impl {
     bool raw = false;
     bool valid = false;
     ImageProperties properties;
+    detail::DecodeCost cost;
 };
 
 namespace {
@@ -49,11 +53,12 @@ QByteArray blobOf(const vips::VImage& image, const char* field) {
     return QByteArray(static_cast<const char*>(data), qsizetype(length));
 }
 
-bool readPictureFile(const QString& path, ImageProperties& properties) {
+bool readPictureFile(const QString& path, ImageProperties& properties, detail::DecodeCost& cost) {
     vips::VImage header;
     try {
         header = vips::VImage::new_from_file(path.toUtf8().constData(),
                                              vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        cost = detail::DecodeCost::of(header);
     } catch (const vips::VError&) {
         detail::logVipsError("Reading a picture file's header");
         return false;
@@ -78,10 +83,18 @@ bool readPictureFile(const QString& path, ImageProperties& properties) {
     return true;
 }
 
-bool readRawFile(const QString& path, ImageProperties& properties) {
+// LibRaw holds the sensor's samples beside the four-channel image it develops into, a quarter of
+// that image when it develops at half size.
+constexpr qint64 rawDevelopBytes = 2 + 8;
+constexpr qint64 rawHalfDevelopBytes = 2 + 8 / 4;
+
+bool readRawFile(const QString& path, ImageProperties& properties, detail::DecodeCost& cost) {
     const std::optional<detail::RawFacts> facts = detail::readRawFacts(path);
     if (!facts)
         return false;
+    cost.width = facts->width;
+    cost.height = facts->height;
+    cost.pixelBytes = rawDevelopBytes;
     if (facts->width > 0 && facts->height > 0) {
         properties.pixelWidth = facts->width;
         properties.pixelHeight = facts->height;
@@ -104,7 +117,8 @@ ImageSource::ImageSource(const QString& path) {
     auto impl = std::make_shared<Impl>();
     impl->path = path;
     impl->raw = ImportFormats::isRaw(path);
-    impl->valid = impl->raw ? readRawFile(path, impl->properties) : readPictureFile(path, impl->properties);
+    impl->valid = impl->raw ? readRawFile(path, impl->properties, impl->cost)
+                            : readPictureFile(path, impl->properties, impl->cost);
     d_ = std::move(impl);
 }
 
@@ -124,18 +138,41 @@ const ImageProperties& ImageSource::properties() const {
     return d_->properties;
 }
 
-Picture ImageSource::decode() const {
+void ImageSource::checkDecodable(int maxPixel) const {
     if (!d_->valid)
+        return;
+    // A raw file developed at half size still holds all its sensor's samples.
+    const bool half = d_->raw && maxPixel > 0 && std::max(d_->cost.width, d_->cost.height) / 2 >= maxPixel;
+    const detail::DecodeKind kind = maxPixel > 0 ? detail::DecodeKind::shrunk : detail::DecodeKind::whole;
+    detail::checkDecode(d_->cost, kind, half ? rawHalfDevelopBytes : 0);
+}
+
+namespace {
+
+// Whether the picture may be decoded for `maxPixel`; says why not in the log.
+bool decodable(const ImageSource& source, int maxPixel) {
+    try {
+        source.checkDecodable(maxPixel);
+        return true;
+    } catch (const PictureRefused& refused) {
+        qCWarning(logPicture).noquote() << "A picture was not decoded:" << refused.message();
+        return false;
+    }
+}
+
+} // namespace
+
+Picture ImageSource::decode() const {
+    if (!d_->valid || !decodable(*this, 0))
         return {};
     if (d_->raw) {
         const std::optional<vips::VImage> developed = detail::developRaw(d_->path, false, false);
         return developed ? PictureAccess::wrap(*developed) : Picture();
     }
     try {
-        return PictureAccess::wrap(
-            vips::VImage::new_from_file(d_->path.toUtf8().constData(),
-                                        vips::VImage::option()->set("access", VIPS_ACCESS_RANDOM))
-                .copy_memory());
+        return PictureAccess::wrap(vips::VImage::new_from_file(d_->path.toUtf8().constData(),
+                                                               detail::loadOptions(VIPS_ACCESS_RANDOM))
+                                       .copy_memory());
     } catch (const vips::VError&) {
         detail::logVipsError("Decoding a picture file");
         return {};
@@ -143,7 +180,7 @@ Picture ImageSource::decode() const {
 }
 
 Picture ImageSource::thumbnail(int maxPixel) const {
-    if (!d_->valid)
+    if (!d_->valid || !decodable(*this, maxPixel))
         return {};
     try {
         if (d_->raw) {
@@ -164,16 +201,16 @@ Picture ImageSource::thumbnail(int maxPixel) const {
                     .copy_memory());
         }
         if (maxPixel <= 0)
-            return PictureAccess::wrap(
-                vips::VImage::new_from_file(d_->path.toUtf8().constData(),
-                                            vips::VImage::option()->set("access", VIPS_ACCESS_RANDOM))
-                    .autorot()
-                    .copy_memory());
-        return PictureAccess::wrap(
-            vips::VImage::thumbnail(
-                d_->path.toUtf8().constData(), maxPixel,
-                vips::VImage::option()->set("height", maxPixel)->set("size", VIPS_SIZE_DOWN))
-                .copy_memory());
+            return PictureAccess::wrap(vips::VImage::new_from_file(d_->path.toUtf8().constData(),
+                                                                   detail::loadOptions(VIPS_ACCESS_RANDOM))
+                                           .autorot()
+                                           .copy_memory());
+        return PictureAccess::wrap(vips::VImage::thumbnail(d_->path.toUtf8().constData(), maxPixel,
+                                                           vips::VImage::option()
+                                                               ->set("height", maxPixel)
+                                                               ->set("size", VIPS_SIZE_DOWN)
+                                                               ->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
+                                       .copy_memory());
     } catch (const vips::VError&) {
         detail::logVipsError("Making a thumbnail");
         return {};

@@ -23,12 +23,17 @@ public:
     bool isRaw() const;
     const ImageProperties& properties() const;
 
+    // Throws PictureRefused (DecodeLimits.h) when the picture is too large to decode at full size or,
+    // with `maxPixel` above 0, to shrink to that size as it loads.
+    void checkDecodable(int maxPixel) const;
+
     // The first image at full size, pixels as stored (the orientation is not applied); null when it
-    // cannot be decoded.
+    // cannot be decoded, is too large to, or its file ends before its pixels do.
     Picture decode() const;
 
     // The first image made from the full picture (never from a preview embedded in the file), turned
-    // upright, its long side at most `maxPixel` (never enlarged; 0 or less for full size).
+    // upright, its long side at most `maxPixel` (never enlarged; 0 or less for full size); null on
+    // the same grounds as decode().
     Picture thumbnail(int maxPixel) const;
 
 private:

@@ -1,6 +1,12 @@
 #include "TessarinCore/Picture/JpegLuma.h"
 
+#include "TessarinCore/Logging/CoreLogging.h"
+#include "TessarinCore/Picture/DecodeLimits.h"
+
 #include <QFile>
+
+#include <algorithm>
+#include <climits>
 
 #include <csetjmp>
 #include <cstdio>
@@ -26,8 +32,19 @@ void quietly(j_common_ptr decoder, int level) {
         ++decoder->err->num_warnings;
 }
 
-// Decodes into `pixels`; false on any decoder error. Holds no object with a destructor between the
-// jump's set and its use, as a jump back over one would skip it.
+// Whether one byte a pixel of that size fits the decode limits; says why not in the log.
+bool fits(JDIMENSION width, JDIMENSION height) {
+    try {
+        DecodeLimits::check(width, height, qint64(width) * qint64(height), true);
+        return true;
+    } catch (const PictureRefused& refused) {
+        qCWarning(logPicture).noquote() << "A photograph's brightness was not read:" << refused.message();
+        return false;
+    }
+}
+
+// Decodes into `pixels`; false on any decoder error, or when the picture is too large to. Holds no object
+// with a destructor between the jump's set and its use, as a jump back over one would skip it.
 bool decode(const QByteArray& bytes, int& width, int& height, std::vector<std::uint8_t>& pixels) {
     jpeg_decompress_struct decoder;
     Failure failure;
@@ -43,6 +60,13 @@ bool decode(const QByteArray& bytes, int& width, int& height, std::vector<std::u
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&decoder, TRUE);
     decoder.out_color_space = JCS_GRAYSCALE;
+    // The decoder's own buffers (all of a progressive file's coefficients) stay within the budget:
+    // without a backing store, a reserve beyond it fails instead of being made.
+    decoder.mem->max_memory_to_use = long(std::min<qint64>(DecodeLimits::memoryBudget(), LONG_MAX));
+    if (!fits(decoder.image_width, decoder.image_height)) {
+        jpeg_destroy_decompress(&decoder);
+        return false;
+    }
     jpeg_start_decompress(&decoder);
     width = int(decoder.output_width);
     height = int(decoder.output_height);

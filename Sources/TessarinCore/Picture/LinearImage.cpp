@@ -1,5 +1,8 @@
 #include "TessarinCore/Picture/LinearImage.h"
 
+#include "TessarinCore/Logging/CoreLogging.h"
+#include "TessarinCore/Picture/DecodeBounds.h"
+#include "TessarinCore/Picture/DecodeLimits.h"
 #include "TessarinCore/Picture/ImportFormats.h"
 #include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Picture/RowBands.h"
@@ -151,11 +154,12 @@ bool isStoredTurned(const vips::VImage& image) {
     return image.get_typeof(VIPS_META_ORIENTATION) != 0 && image.get_int(VIPS_META_ORIENTATION) > 1;
 }
 
-// The photograph opened to be read once, top to bottom; nothing when it is stored turned, which needs
-// the whole picture at once.
-std::optional<vips::VImage> uprightToReadOnce(const QString& path) {
-    vips::VImage image = vips::VImage::new_from_file(
-        path.toUtf8().constData(), vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+// The photograph opened to be read once, top to bottom, once the decode is known to fit its limits
+// (`heldPixelBytes` as for detail::checkDecode); nothing when it is stored turned, which needs the
+// whole picture at once.
+std::optional<vips::VImage> uprightToReadOnce(const QString& path, detail::DecodeKind kind,
+                                              qint64 heldPixelBytes = 0) {
+    vips::VImage image = detail::openChecked(path, VIPS_ACCESS_SEQUENTIAL, kind, heldPixelBytes);
     if (isStoredTurned(image))
         return std::nullopt;
     return image;
@@ -248,14 +252,10 @@ Picture LinearImage::srgbOfFile(const QString& path) {
         return {};
     try {
         detail::ensureVips();
-        const QByteArray file = path.toUtf8();
-        vips::VImage image = vips::VImage::new_from_file(
-            file.constData(), vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        vips::VImage image = detail::openChecked(path, VIPS_ACCESS_SEQUENTIAL, detail::DecodeKind::streamed);
         // Turning needs the whole picture at once: decoded to memory, still eight bits a sample.
         if (isStoredTurned(image))
-            image = vips::VImage::new_from_file(file.constData(),
-                                                vips::VImage::option()->set("access", VIPS_ACCESS_RANDOM))
-                        .autorot();
+            image = detail::openChecked(path, VIPS_ACCESS_RANDOM, detail::DecodeKind::whole).autorot();
         if (image.has_alpha())
             return {};
         const std::vector<unsigned char>* levels = nullptr;
@@ -276,6 +276,9 @@ Picture LinearImage::srgbOfFile(const QString& path) {
     } catch (const vips::VError&) {
         detail::logVipsError("Streaming a photograph as sRGB");
         return {};
+    } catch (const PictureRefused& refused) {
+        qCWarning(logPicture).noquote() << "A photograph was not streamed:" << refused.message();
+        return {};
     }
 }
 
@@ -284,12 +287,15 @@ Picture LinearImage::lookedOfFile(const QString& path, PixelLook look) {
         return {};
     try {
         detail::ensureVips();
-        const std::optional<vips::VImage> image = uprightToReadOnce(path);
+        const std::optional<vips::VImage> image = uprightToReadOnce(path, detail::DecodeKind::streamed);
         if (!image)
             return {};
         return detail::PictureAccess::wrap(bare(looked(linearPipeline(*image), std::move(look))));
     } catch (const vips::VError&) {
         detail::logVipsError("Streaming a developed photograph");
+        return {};
+    } catch (const PictureRefused& refused) {
+        qCWarning(logPicture).noquote() << "A photograph was not developed:" << refused.message();
         return {};
     }
 }
@@ -298,10 +304,14 @@ LinearImage LinearImage::ofFile(const QString& path) {
     try {
         detail::ensureVips();
         // A turned photograph the caller decodes another way.
-        const std::optional<vips::VImage> image = uprightToReadOnce(path);
+        const std::optional<vips::VImage> image =
+            uprightToReadOnce(path, detail::DecodeKind::whole, qint64(3 * sizeof(float)));
         return image ? linearOf(*image) : LinearImage{};
     } catch (const vips::VError&) {
         detail::logVipsError("Reading a photograph as linear light");
+        return {};
+    } catch (const PictureRefused& refused) {
+        qCWarning(logPicture).noquote() << "A photograph was not read as linear light:" << refused.message();
         return {};
     }
 }

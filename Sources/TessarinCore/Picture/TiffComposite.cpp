@@ -1,6 +1,7 @@
 #include "TessarinCore/Picture/TiffComposite.h"
 
 #include "TessarinCore/Logging/CoreLogging.h"
+#include "TessarinCore/Picture/DecodeBounds.h"
 #include "TessarinCore/Picture/ExifReader.h"
 #include "TessarinCore/Picture/PictureError.h"
 #include "TessarinCore/Picture/VipsSupport.h"
@@ -49,7 +50,7 @@ void writeComposite(const QString& from, const QString& to) {
     detail::ensureVips();
     vips::VImage image;
     try {
-        image = vips::VImage::new_from_file(from.toUtf8().constData()).copy_memory();
+        image = detail::openChecked(from, VIPS_ACCESS_RANDOM, detail::DecodeKind::whole).copy_memory();
     } catch (const vips::VError&) {
         detail::logVipsError("Reading a layered original");
         throw PictureFileError(PictureFileError::Case::fileReadCorruptFile, from);

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
 
 namespace tessarin::C2paStore {
@@ -25,6 +26,13 @@ QByteArray u32(quint32 value) {
     for (int i = 0; i < 4; ++i)
         out[i] = char((value >> (24 - 8 * i)) & 0xFF);
     return out;
+}
+
+quint32 u32At(const QByteArray& bytes, qsizetype at) {
+    quint32 value = 0;
+    for (qsizetype i = at; i < at + 4; ++i)
+        value = (value << 8) | quint8(bytes[i]);
+    return value;
 }
 
 QByteArray box(const char type[4], const QByteArray& payload) {
@@ -179,7 +187,118 @@ qsizetype jpegInsertion(const QByteArray& jpeg) {
     return at;
 }
 
-QByteArray app11Segments(const QByteArray& store) {
+// One APP11 segment of a JUMBF box: where it lies in the file, its box instance, its place in the
+// box's sequence, and what it holds.
+struct BoxPacket {
+    qsizetype at;
+    qsizetype length;
+    quint16 instance;
+    quint32 sequence;
+    QByteArray payload;
+};
+
+std::vector<BoxPacket> boxPackets(const QByteArray& file) {
+    std::vector<BoxPacket> packets;
+    qsizetype at = 2;
+    while (at + 4 <= file.size() && quint8(file[at]) == 0xFF) {
+        const quint8 marker = quint8(file[at + 1]);
+        if (marker == 0xDA || marker == 0xD9)
+            break;
+        const qsizetype length = (quint8(file[at + 2]) << 8) | quint8(file[at + 3]);
+        if (length < 2 || at + 2 + length > file.size())
+            break;
+        if (marker == 0xEB && length >= 10 && file.mid(at + 4, 2) == "JP") {
+            const quint16 instance = quint16((quint8(file[at + 6]) << 8) | quint8(file[at + 7]));
+            packets.push_back(
+                {at, 2 + length, instance, u32At(file, at + 8), file.mid(at + 12, length - 10)});
+        }
+        at += 2 + length;
+    }
+    return packets;
+}
+
+// A JUMBF box of a JPEG and the segments that carry it.
+struct JumbfBox {
+    QByteArray bytes;
+    // Every packet in sequence and the length agreeing with the bytes.
+    bool whole = false;
+    std::vector<std::pair<qsizetype, qsizetype>> segments; // where each lies, and its length
+
+    bool isManifestStore() const {
+        return bytes.mid(4, 4) == "jumb" && bytes.mid(12, 4) == "jumd" &&
+               bytes.mid(16, 16) == jumbfType("c2pa");
+    }
+};
+
+// The JUMBF boxes a JPEG carries, in the order they begin. A box's packets share its instance number
+// and count up from one; every packet after the first repeats the box's eight header bytes. So boxes
+// of other writers (another store, a camera's credentials) never mix into one.
+std::vector<JumbfBox> jumbfBoxes(const QByteArray& file) {
+    struct Open {
+        quint16 instance;
+        quint32 lastSequence;
+        JumbfBox box;
+        bool broken = false;
+    };
+    std::vector<JumbfBox> boxes;
+    std::vector<Open> open; // in the order the boxes began
+    const auto finish = [&](Open& begun) {
+        JumbfBox& box = begun.box;
+        box.whole =
+            !begun.broken && box.bytes.size() >= 8 && u32At(box.bytes, 0) == quint32(box.bytes.size());
+        boxes.push_back(std::move(box));
+    };
+    for (const BoxPacket& packet : boxPackets(file)) {
+        auto found = std::find_if(open.begin(), open.end(),
+                                  [&](const Open& o) { return o.instance == packet.instance; });
+        if (packet.sequence == 1) {
+            if (found != open.end()) {
+                finish(*found);
+                open.erase(found);
+            }
+            open.push_back(
+                {packet.instance, 1, JumbfBox{packet.payload, false, {{packet.at, packet.length}}}});
+            continue;
+        }
+        if (found == open.end())
+            continue;
+        Open& begun = *found;
+        if (packet.sequence != begun.lastSequence + 1 || packet.payload.left(8) != begun.box.bytes.left(8))
+            begun.broken = true;
+        begun.lastSequence = packet.sequence;
+        begun.box.bytes += packet.payload.mid(8);
+        begun.box.segments.emplace_back(packet.at, packet.length);
+    }
+    for (Open& begun : open)
+        finish(begun);
+    std::sort(boxes.begin(), boxes.end(),
+              [](const JumbfBox& a, const JumbfBox& b) { return a.segments.front() < b.segments.front(); });
+    return boxes;
+}
+
+// The picture without the C2PA stores it carries. A file holds one store, and a store written before
+// this seal no longer matches the file once the seal goes in; a reader finding two reads neither.
+QByteArray withoutManifestStores(const QByteArray& jpeg) {
+    std::vector<std::pair<qsizetype, qsizetype>> dropped;
+    for (const JumbfBox& box : jumbfBoxes(jpeg))
+        if (box.isManifestStore())
+            dropped.insert(dropped.end(), box.segments.begin(), box.segments.end());
+    std::sort(dropped.begin(), dropped.end());
+    QByteArray kept = jpeg;
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
+        kept.remove(it->first, it->second);
+    return kept;
+}
+
+// A box instance number no JUMBF box of the picture uses yet.
+quint16 freeBoxInstance(const QByteArray& jpeg) {
+    quint16 highest = 0;
+    for (const BoxPacket& packet : boxPackets(jpeg))
+        highest = std::max(highest, packet.instance);
+    return highest == 0xFFFF ? 1 : quint16(highest + 1);
+}
+
+QByteArray app11Segments(const QByteArray& store, quint16 instance) {
     QByteArray out;
     const QByteArray header = store.left(8);
     qsizetype offset = 0;
@@ -191,7 +310,7 @@ QByteArray app11Segments(const QByteArray& store) {
         offset += room;
         const qsizetype length = 2 + 2 + 2 + 4 + chunk.size();
         out += QByteArray("\xFF\xEB", 2) + char((length >> 8) & 0xFF) + char(length & 0xFF) +
-               QByteArray("JP", 2) + QByteArray("\x00\x01", 2) + u32(sequence++) + chunk;
+               QByteArray("JP", 2) + char(instance >> 8) + char(instance & 0xFF) + u32(sequence++) + chunk;
     }
     return out;
 }
@@ -286,10 +405,11 @@ std::optional<int> coseAlgorithm(const QString& name) {
     return found == known.end() ? std::nullopt : std::optional<int>(found->second);
 }
 
-QByteArray sealed(const QByteArray& picture, Container container, const QJsonObject& definition,
+QByteArray sealed(const QByteArray& given, Container container, const QJsonObject& definition,
                   const Signer& signer) {
     if (!signer.sign)
         throw Error(QStringLiteral("No signer."));
+    const QByteArray picture = container == Container::jpeg ? withoutManifestStores(given) : given;
     const StoreBuilder builder(definition, signer);
     const QByteArray noHash(32, '\0');
     Layout layout;
@@ -297,6 +417,7 @@ QByteArray sealed(const QByteArray& picture, Container container, const QJsonObj
         container == Container::jpeg ? jpegInsertion(picture) : picture.size() + picture.size() % 2;
     if (container == Container::tiff)
         tiffOrder(picture);
+    const quint16 instance = container == Container::jpeg ? freeBoxInstance(picture) : 1;
     QByteArray signature(64, '\0');
     qsizetype timeStampRoom = signer.timeStamp ? kTimeStampRoom : 0;
     for (int round = 0; round < 4; ++round) {
@@ -310,10 +431,10 @@ QByteArray sealed(const QByteArray& picture, Container container, const QJsonObj
             layout.length = length;
         }
         const QByteArray placeholder = builder.build(noHash, layout, signature, reserved).bytes;
-        const QByteArray framed =
-            container == Container::jpeg
-                ? picture.left(layout.start) + app11Segments(placeholder) + picture.mid(layout.start)
-                : tiffWithStore(picture, placeholder, layout.start);
+        const QByteArray framed = container == Container::jpeg
+                                      ? picture.left(layout.start) + app11Segments(placeholder, instance) +
+                                            picture.mid(layout.start)
+                                      : tiffWithStore(picture, placeholder, layout.start);
         const QByteArray hash = sha256(framed.left(layout.start) + framed.mid(layout.start + layout.length));
         const Store unsigned_ = builder.build(hash, layout, signature, reserved);
         const QByteArray signedBytes = signer.sign(unsigned_.toBeSigned);
@@ -336,9 +457,10 @@ QByteArray sealed(const QByteArray& picture, Container container, const QJsonObj
             }
         }
         const QByteArray store = builder.build(hash, layout, signedBytes, *header).bytes;
-        QByteArray result = container == Container::jpeg ? picture.left(layout.start) + app11Segments(store) +
-                                                               picture.mid(layout.start)
-                                                         : tiffWithStore(picture, store, layout.start);
+        QByteArray result =
+            container == Container::jpeg
+                ? picture.left(layout.start) + app11Segments(store, instance) + picture.mid(layout.start)
+                : tiffWithStore(picture, store, layout.start);
         // A seal is reported only once a reader finds it in the file as written.
         if (manifestStore(result, container) != store)
             throw Error(QStringLiteral("the seal could not be read back from the file"));
@@ -361,22 +483,10 @@ std::optional<QByteArray> manifestStore(const QByteArray& file, Container contai
             }
             return std::nullopt;
         }
-        QByteArray store;
-        qsizetype at = 2;
-        while (at + 4 <= file.size() && quint8(file[at]) == 0xFF) {
-            const quint8 marker = quint8(file[at + 1]);
-            if (marker == 0xDA || marker == 0xD9)
-                break;
-            const qsizetype length = (quint8(file[at + 2]) << 8) | quint8(file[at + 3]);
-            if (length < 2 || at + 2 + length > file.size())
-                break;
-            if (marker == 0xEB && length >= 10 && file.mid(at + 4, 2) == "JP") {
-                const QByteArray payload = file.mid(at + 12, length - 10);
-                store += store.isEmpty() ? payload : payload.mid(8);
-            }
-            at += 2 + length;
-        }
-        return store.isEmpty() ? std::nullopt : std::optional<QByteArray>(store);
+        for (const JumbfBox& box : jumbfBoxes(file))
+            if (box.whole && box.isManifestStore())
+                return box.bytes;
+        return std::nullopt;
     } catch (const Error&) {
         return std::nullopt;
     }

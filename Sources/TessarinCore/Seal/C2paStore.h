@@ -36,12 +36,14 @@ std::optional<int> coseAlgorithm(const QString& name);
 
 // The picture's bytes with a manifest store made from the definition: its "title", its
 // "claim_generator_info" and its "assertions" (each a "label" and its "data"), plus the hash of the
-// file; with the signer's time stamp over the signature when it gives one. Throws Error when the picture is
-// not a JPEG or a classic TIFF or the signer fails.
+// file; with the signer's time stamp over the signature when it gives one. A JPEG's own C2PA store,
+// which the new one replaces, is left out (its other JUMBF boxes stay). Throws Error when the
+// picture is not a JPEG or a classic TIFF or the signer fails.
 QByteArray sealed(const QByteArray& picture, Container container, const QJsonObject& definition,
                   const Signer& signer);
 
-// The manifest store embedded in a sealed file; none when there is none.
+// The manifest store embedded in a sealed file (in a JPEG, the first whole one); none when there is
+// none.
 std::optional<QByteArray> manifestStore(const QByteArray& file, Container container);
 
 // What a time-stamping authority is asked to stamp for a signature: the COSE countersignature

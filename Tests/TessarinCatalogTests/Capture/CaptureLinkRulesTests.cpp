@@ -61,6 +61,17 @@ TEST_F(CaptureLinkRulesTests, FramingRulesBeforeKeysEndTheLink) {
          "A frame did not open."},
         {"not a key agreement", FrameCodec::encode(FrameKind::handshake, R"({"type":"hello"})"),
          "The phone's first message was not a key agreement."},
+        {"a begin committing to nothing",
+         FrameCodec::encode(
+             FrameKind::handshake,
+             CaptureJson::bytes(BeginMessage(CaptureProtocol::version, "PHONE-A", "x").toJson())),
+         "The phone's first message was not a key agreement."},
+        {"a begin with a 200 kB device id",
+         FrameCodec::encode(FrameKind::handshake,
+                            CaptureJson::bytes(BeginMessage(CaptureProtocol::version, QString(200'000, u'P'),
+                                                            CaptureHandshakeKey().commitment())
+                                                   .toJson())),
+         "The phone's first message was not a key agreement."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
+#include <QPainter>
 
 namespace tessarin::test {
 
@@ -309,6 +311,39 @@ TEST_F(CaptureServerDetailTests, PicturesAreServedOnlyFromInsideTheLibrary) {
             execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, ?, ?)",
                     {id, c.kind == LibraryImageKind::thumb ? "display-thumb" : "calibrated", c.stored});
         EXPECT_EQ(askPicture(c.kind, c.kind == LibraryImageKind::canvas ? board : id), c.served);
+    }
+}
+
+// Every picture a phone is given for a scaled object is drawn from files inside the library: none
+// from a preview row that points outside it, straight or through a link.
+TEST_F(CaptureServerDetailTests, NoPictureForAPhoneIsDrawnFromAFileOutsideTheLibrary) {
+    const qint64 id = importPhotograph("sherd.jpg");
+    saveCalibration(catalog, id, 100, 10, std::nullopt, "segment", true);
+    const QString outside = dir.filePath("elsewhere.png");
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(QColor(236, 234, 230));
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(90, 60, 40));
+        painter.drawEllipse(QRectF(120, 90, 160, 120));
+    }
+    ASSERT_TRUE(image.save(outside));
+    const QString derivatives = library->root() + "/derivatives";
+    ASSERT_TRUE(QFile::link(outside, derivatives + "/elsewhere-link.png"));
+    pairPhone();
+    for (const QString& stored : {outside, QString("derivatives/elsewhere-link.png")}) {
+        SCOPED_TRACE(stored.toStdString());
+        execute("DELETE FROM derivatives WHERE object_id = ? AND kind <> 'preview'", {id});
+        execute("UPDATE derivatives SET path = ? WHERE object_id = ? AND kind = 'preview'", {stored, id});
+        for (const LibraryImageKind kind : {LibraryImageKind::trueScale, LibraryImageKind::display,
+                                            LibraryImageKind::cutout, LibraryImageKind::cutoutMask}) {
+            SCOPED_TRACE(int(kind));
+            EXPECT_FALSE(askPicture(kind, id));
+        }
+        EXPECT_FALSE(trueScaleInfo(*library, id));
+        EXPECT_TRUE(QDir(derivatives).entryList({"*_truescale_*", "*_ar_*"}).isEmpty())
+            << "nothing was drawn from the outside file";
     }
 }
 

@@ -77,6 +77,15 @@ TEST_F(StoreMapWireTest, AFetchWithoutPlacesFailsToReadAndWithoutChangedAtReads)
         QStringLiteral("r"));
 }
 
+TEST_F(StoreMapWireTest, APlaceNumberBeyondSixtyFourBitsFailsToRead) {
+    for (const char* number : {"1e54", "-1e54", "9.3e18"}) {
+        SCOPED_TRACE(number);
+        const QByteArray body =
+            QByteArray(R"({"shared":true,"places":[{"uid":"a","name":"A","number":)") + number + "}]}";
+        EXPECT_THROW(StoreMapWire::readPlaceMap(body), Json::DecodeError);
+    }
+}
+
 TEST_F(StoreMapWireTest, APushSendsThePlacesInOrderAndATopLevelPlaceHasNoParentKey) {
     stub.on("POST", pushPath, StubAnswer{200, R"({"written":2,"numbered":["a"]})"});
     const PlaceMapPushed pushed = StoreMapWire::pushPlaces(
@@ -141,6 +150,8 @@ TEST(StoreMapRefusal, EachAnswerGivesItsRefusalAndSentence) {
         {"429 without rules", 429, R"({"error":"slow"})", PlaceMapRefused::other(429, "slow"),
          "The archive answered 429: slow"},
         {"no HTTP answer", 0, "", PlaceMapRefused::other(0, "the map was refused"), "the map was refused"},
+        {"a number beyond 64 bits", 409, R"({"numbers":[1e54]})",
+         PlaceMapRefused::other(409, "the map was refused"), "The archive answered 409: the map was refused"},
         {"array body", 404, "[1,2]", PlaceMapRefused::other(404, "the map was refused"),
          "The archive answered 404: the map was refused"},
     };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace tessarin;
@@ -209,4 +211,52 @@ TEST_F(AIAdminServerLimitsTest, KeepsListeningWhenDescriptorsRunOut) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "10: no listener, 11: no lower limit, 12: no connection, 13: no failed accept, 14: no answer";
+}
+
+// A call the client gives up on must not be carried out afterwards: one that waited too long for a
+// thread is answered that nothing was done and never reaches the handler.
+TEST_F(AIAdminServerLimitsTest, ACallThatWaitedPastItsStartLimitIsNotCarriedOut) {
+    HeldHandler held;
+    std::mutex seenMutex;
+    QStringList seen;
+    AIAdminServer server(
+        path,
+        [&](const Request& request) {
+            {
+                std::lock_guard lock(seenMutex);
+                seen << request.tool;
+            }
+            return held(request);
+        },
+        {1, 64, std::chrono::seconds(30), std::chrono::milliseconds(200), std::chrono::seconds(5)});
+    ASSERT_TRUE(startAndWait(server));
+    const ReleaseOnExit releaseOnExit{held};
+    auto slow = std::async(std::launch::async, [&] {
+        return AIAdminChannel::call(Request{"slow", {}}, path, 30);
+    });
+    ASSERT_TRUE(held.waitForRunning(1));
+    auto queued = std::async(std::launch::async, [&] {
+        return AIAdminChannel::call(Request{"write", {}}, path, 30);
+    });
+    std::this_thread::sleep_for(600ms); // the write waits behind the slow call past its start limit
+    held.release();
+    EXPECT_EQ(slow.get(), Response::success("slow"));
+    EXPECT_EQ(queued.get(), Response::failure("The app was busy with other requests and did not start this "
+                                              "one; nothing was changed. Try again."));
+    std::lock_guard lock(seenMutex);
+    EXPECT_EQ(seen, QStringList{"slow"});
+}
+
+// A call that is carried out is reported with its outcome, however long it takes: the client's limit
+// applies to each read, and the server keeps the connection alive while it works.
+TEST_F(AIAdminServerLimitsTest, ACallLongerThanTheClientsLimitIsStillReportedAsDone) {
+    AIAdminServer server(
+        path,
+        [](const Request& request) {
+            std::this_thread::sleep_for(2500ms);
+            return Response::success(request.tool);
+        },
+        {1, 64, std::chrono::seconds(30), std::chrono::seconds(30), std::chrono::milliseconds(200)});
+    ASSERT_TRUE(startAndWait(server));
+    EXPECT_EQ(AIAdminChannel::call(Request{"write", {}}, path, 1), Response::success("write"));
 }

@@ -174,6 +174,49 @@ TEST_F(Pairing, TheDesktopRefusesABadBeginOrReveal) {
     EXPECT_EQ(mismatch->message(), "The phone's key did not match what it committed to.");
 }
 
+// A key store that counts the lookups made in it.
+struct CountingKeyStore : MemoryCaptureKeyStore {
+    int lookups = 0;
+    std::optional<QByteArray> key(const QString& id) override {
+        ++lookups;
+        return MemoryCaptureKeyStore::key(id);
+    }
+};
+
+TEST(DesktopEnd, AMalformedBeginIsRefusedBeforeTheKeyStoreIsAsked) {
+    const QString commit = CaptureHandshakeKey().commitment();
+    struct Case {
+        const char* what;
+        QString deviceId;
+        QString commit;
+    };
+    const std::vector<Case> cases = {
+        {"a commitment that is not Base64", "phone-1", "x"},
+        {"a commitment of the wrong length", "phone-1", CaptureHandshake::toBase64(QByteArray(31, 'c'))},
+        {"a commitment with a line break", "phone-1", commit.left(20) + "\n" + commit.mid(20)},
+        {"a device id of 200 kB", QString(200'000, u'p'), commit},
+        {"a device id with a control character", "phone\x01", commit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto keys = std::make_shared<CountingKeyStore>();
+        CaptureDesktopEnd desktop("desk-1", keys);
+        try {
+            desktop.handshake(CaptureJson::bytes(BeginMessage(3, c.deviceId, c.commit).toJson()));
+            ADD_FAILURE() << "the begin was answered";
+        } catch (const CaptureLinkRefusal& refused) {
+            EXPECT_EQ(refused.message(), "The phone's first message was not a key agreement.");
+        }
+        EXPECT_EQ(keys->lookups, 0);
+        EXPECT_FALSE(desktop.deviceId());
+    }
+    // A well-formed begin is answered, and only then is the store asked.
+    const auto keys = std::make_shared<CountingKeyStore>();
+    CaptureDesktopEnd desktop("desk-1", keys);
+    EXPECT_NO_THROW(desktop.handshake(CaptureJson::bytes(BeginMessage(3, "phone-1", commit).toJson())));
+    EXPECT_EQ(keys->lookups, 1);
+}
+
 TEST_F(Pairing, TheDesktopRefusesAResumeItHoldsNoKeyFor) {
     phoneKeys->setKey(QByteArray(32, 'k'), "desk-1");
     desktopKeys->setKey(QByteArray(32, 'k'), "phone-1");

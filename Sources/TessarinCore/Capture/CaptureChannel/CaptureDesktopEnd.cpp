@@ -5,6 +5,7 @@
 #include "TessarinCore/Capture/CaptureProtocol/CaptureJson.h"
 #include "TessarinCore/Capture/CaptureProtocol/FrameCodec.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tessarin {
@@ -17,6 +18,21 @@ template <typename Message> std::optional<Message> read(const QByteArray& payloa
     } catch (const Json::DecodeError&) {
         return std::nullopt;
     }
+}
+
+// Longer than any phone's identifier, short enough that a hostile one costs nothing to hold.
+constexpr qsizetype longestDeviceId = 128;
+
+bool plausibleDeviceId(const QString& id) {
+    if (id.isEmpty() || id.size() > longestDeviceId)
+        return false;
+    return std::all_of(id.begin(), id.end(), [](QChar c) { return c.isPrint(); });
+}
+
+// A commitment is the Base64 of one SHA-256 digest, written the one canonical way.
+bool plausibleCommitment(const QString& commit) {
+    const std::optional<QByteArray> digest = CaptureHandshake::fromBase64(commit);
+    return digest && digest->size() == 32;
 }
 
 } // namespace
@@ -35,14 +51,19 @@ QByteArray CaptureDesktopEnd::handshake(const QByteArray& payload) {
 
 QByteArray CaptureDesktopEnd::offer(const QByteArray& payload) {
     const auto begin = read<BeginMessage>(payload);
-    if (!begin || begin->type != QLatin1String("begin") || begin->deviceId.isEmpty())
-        throw CaptureLinkRefusal(QStringLiteral("The phone's first message was not a key agreement."));
+    // Every form is checked before anything is kept or looked up under the device id.
+    const CaptureLinkRefusal notAnAgreement(
+        QStringLiteral("The phone's first message was not a key agreement."));
+    if (!begin || begin->type != QLatin1String("begin") || !plausibleDeviceId(begin->deviceId))
+        throw notAnAgreement;
     if (begin->proto != CaptureProtocol::version)
         throw CaptureLinkRefusal(
             QStringLiteral("That phone speaks protocol %1; this desktop speaks %2. Update one of them.")
                 .arg(begin->proto)
                 .arg(CaptureProtocol::version),
             QStringLiteral("protocol"));
+    if (!plausibleCommitment(begin->commit))
+        throw notAnAgreement;
     known_ = keys_->key(begin->deviceId).has_value();
     begin_ = begin;
     return CaptureHandshake::frame(

@@ -1,0 +1,59 @@
+#include "TessarinCore/Picture/DecodeBounds.h"
+
+#include "TessarinCore/Picture/DecodeLimits.h"
+
+namespace tessarin::detail {
+
+namespace {
+
+bool flagOf(const vips::VImage& image, const char* field) {
+    return image.get_typeof(field) != 0 && image.get_int(field) != 0;
+}
+
+} // namespace
+
+DecodeCost DecodeCost::of(const vips::VImage& header) {
+    DecodeCost cost;
+    cost.width = header.width();
+    cost.height = header.height();
+    cost.pixelBytes = qint64(header.bands()) * qint64(vips_format_sizeof(header.format()));
+    const QByteArray loader =
+        header.get_typeof(VIPS_META_LOADER) != 0 ? header.get_string(VIPS_META_LOADER) : "";
+    cost.shrinksOnLoad = loader.startsWith("jpegload");
+    const qint64 pixels = cost.width * cost.height;
+    // Sixteen bits a coefficient, a coefficient a sample.
+    if (cost.shrinksOnLoad && flagOf(header, "jpeg-multiscan"))
+        cost.loaderBytes = pixels * header.bands() * 2;
+    else if (loader.startsWith("pngload") && flagOf(header, "interlaced"))
+        cost.loaderBytes = pixels * cost.pixelBytes;
+    return cost;
+}
+
+vips::VOption* loadOptions(VipsAccess access) {
+    return vips::VImage::option()->set("access", access)->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+}
+
+void checkDecode(const DecodeCost& cost, DecodeKind kind, qint64 heldPixelBytes) {
+    if (cost.width <= 0 || cost.height <= 0) // a size the header does not give
+        return;
+    const qint64 pixels = cost.width * cost.height;
+    const qint64 whole = pixels * (heldPixelBytes > 0 ? heldPixelBytes : cost.pixelBytes);
+    switch (kind) {
+    case DecodeKind::whole:
+        return DecodeLimits::check(cost.width, cost.height, cost.loaderBytes + whole, true);
+    case DecodeKind::streamed:
+        return DecodeLimits::check(cost.width, cost.height, cost.loaderBytes, true);
+    case DecodeKind::shrunk:
+        // A format that cannot shrink as it loads is held to what its whole decode would take.
+        return DecodeLimits::check(cost.width, cost.height,
+                                   cost.loaderBytes + (cost.shrinksOnLoad ? 0 : whole), false);
+    }
+}
+
+vips::VImage openChecked(const QString& path, VipsAccess access, DecodeKind kind, qint64 heldPixelBytes) {
+    vips::VImage image = vips::VImage::new_from_file(path.toUtf8().constData(), loadOptions(access));
+    checkDecode(DecodeCost::of(image), kind, heldPixelBytes);
+    return image;
+}
+
+} // namespace tessarin::detail

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+
+// Picture files of a few hundred bytes whose headers claim `width` × `height` pixels while the file
+// holds no more than the first bytes of them: what a hostile folder or phone may hand the program.
+namespace tessarin::test {
+
+QByteArray headerOnlyJpeg(int width, int height, bool progressive);
+QByteArray headerOnlyPng(int width, int height);
+// Deflate-compressed, one strip for the whole picture.
+QByteArray headerOnlyTiff(int width, int height);
+
+} // namespace tessarin::test
