@@ -1,6 +1,9 @@
+#include "TessarinCore/Capture/CaptureProtocol/CaptureJson.h"
 #include "TessarinCore/Capture/CaptureProtocol/CaptureProtocol.h"
 #include "TessarinCore/Capture/CaptureProtocol/FrameCodec.h"
 #include "TessarinCore/Capture/CaptureProtocol/ImageAssembly.h"
+#include "TessarinCore/Capture/CaptureProtocol/LibraryRequests.h"
+#include "TessarinCore/Capture/CaptureProtocol/PhoneMessages.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -59,6 +62,22 @@ TEST(FrameCodec, EncodesKindLengthAndPayload) {
     EXPECT_EQ(sealed.left(5), QByteArray::fromHex("070000012c"));
     EXPECT_EQ(sealed.size(), 305);
     EXPECT_EQ(FrameCodec::length(sealed), 300);
+}
+
+TEST(FrameCodec, AMessageWithANumberThatIsNotFiniteMakesNoFrame) {
+    FactsMessage facts;
+    facts.tint = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_THROW(FrameCodec::encodeJSON(facts.toJson()), Json::DecodeError);
+    facts.tint = 4.5f;
+    EXPECT_EQ(FrameCodec::encodeJSON(facts.toJson()).at(0), char(1)) << "a control frame";
+    EXPECT_THROW((LibraryBox{1, 2, std::numeric_limits<double>::infinity(), 4}.toJson()), Json::DecodeError);
+}
+
+TEST(CaptureMessages, ANumberNoFloatHoldsIsUnreadable) {
+    const auto read = [](const char* json) { return FactsMessage::fromJson(CaptureJson::object(json)); };
+    EXPECT_EQ(read(R"({"type":"facts","aperture":2.8})").aperture, 2.8f);
+    EXPECT_THROW(read(R"({"type":"facts","aperture":1e300})"), Json::DecodeError);
+    EXPECT_THROW(read(R"({"type":"facts","tint":-1e39})"), Json::DecodeError);
 }
 
 TEST(FrameCodec, CutsCompleteFramesAndKeepsTheRest) {

@@ -10,13 +10,6 @@ using namespace CaptureJson;
 
 namespace {
 
-// A number that is not finite cannot be written: the whole record is refused.
-QJsonValue finite(double value, const QString& key) {
-    if (!std::isfinite(value))
-        throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, {}, key);
-    return value;
-}
-
 void putNumber(QJsonObject& json, const QString& key, const std::optional<double>& value) {
     if (value)
         json.insert(key, finite(*value, key));

@@ -52,7 +52,13 @@ const QStringList& memberOrder(const QString& type) {
     return found == orders.end() ? typeFirst : found->second;
 }
 
-// Qt would write a number that is not finite as null; such a message cannot be written at all.
+QByteArray compact(const QJsonValue& value) {
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+} // namespace
+
 bool writable(const QJsonValue& value) {
     if (value.isDouble())
         return std::isfinite(value.toDouble());
@@ -69,12 +75,11 @@ bool writable(const QJsonValue& value) {
     return true;
 }
 
-QByteArray compact(const QJsonValue& value) {
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
+QJsonValue finite(double value, const QString& key) {
+    if (!std::isfinite(value))
+        throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, {}, key);
+    return value;
 }
-
-} // namespace
 
 Json::Reader object(const QByteArray& payload) {
     Json::Reader reader(Json::parse(payload));
@@ -128,6 +133,9 @@ std::optional<float> optionalFloat(const Json::Reader& object, const QString& ke
     const auto value = optionalNumber(object, key);
     if (!value)
         return std::nullopt;
+    // A number no float can hold is as unreadable as one of the wrong kind.
+    if (std::abs(*value) > double(std::numeric_limits<float>::max()))
+        throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, object.member(key).path());
     return static_cast<float>(*value);
 }
 

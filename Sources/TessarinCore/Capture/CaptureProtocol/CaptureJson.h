@@ -17,6 +17,12 @@ Json::Reader object(const QByteArray& payload);
 // Compact JSON; the desktop's own messages keep their members in their wire order, "type" first. A
 // message holding a number that is not finite cannot be written and gives "{}".
 QByteArray bytes(const QJsonObject& message);
+// Whether every number in the value is finite: Qt would write another as null, so such a message
+// cannot be written at all.
+bool writable(const QJsonValue& value);
+// The number as a JSON value; a number that is not finite cannot be written, and the record that
+// holds it is refused with a DecodeError naming the key.
+QJsonValue finite(double value, const QString& key);
 
 qint64 integer(const Json::Reader& object, const QString& key);
 std::optional<qint64> optionalInteger(const Json::Reader& object, const QString& key);

@@ -1,5 +1,7 @@
 #include "TessarinCore/Capture/CaptureProtocol/FrameCodec.h"
 
+#include "TessarinCore/Capture/CaptureProtocol/CaptureJson.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -28,6 +30,8 @@ QByteArray encode(FrameKind kind, const QByteArray& payload) {
 }
 
 QByteArray encodeJSON(const QJsonObject& message) {
+    if (!CaptureJson::writable(message))
+        throw Json::DecodeError(Json::DecodeError::Kind::wrongKind, {});
     return encode(FrameKind::control, QJsonDocument(message).toJson(QJsonDocument::Compact));
 }
 

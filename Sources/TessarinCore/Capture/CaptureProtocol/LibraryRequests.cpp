@@ -63,7 +63,7 @@ LibraryImageRequestMessage LibraryImageRequestMessage::fromJson(const Json::Read
 }
 
 QJsonObject LibraryBox::toJson() const {
-    return {{"x", x}, {"y", y}, {"w", w}, {"h", h}};
+    return {{"x", finite(x, "x")}, {"y", finite(y, "y")}, {"w", finite(w, "w")}, {"h", finite(h, "h")}};
 }
 
 LibraryBox LibraryBox::fromJson(const Json::Reader& object) {
@@ -71,7 +71,8 @@ LibraryBox LibraryBox::fromJson(const Json::Reader& object) {
 }
 
 QJsonObject LibraryTrueScale::toJson() const {
-    QJsonObject json{{"widthMm", widthMm}, {"heightMm", heightMm}, {"key", key}};
+    QJsonObject json{
+        {"widthMm", finite(widthMm, "widthMm")}, {"heightMm", finite(heightMm, "heightMm")}, {"key", key}};
     if (box)
         json.insert("box", box->toJson());
     return json;
