@@ -77,6 +77,14 @@ inline QStringList problemsOf(const QJsonObject& found) {
     return problems;
 }
 
+// The C2PA reader's status codes ("signingCredential.untrusted"), without their explanations.
+inline QStringList statusCodesOf(const QJsonObject& found) {
+    QStringList codes;
+    for (const QString& problem : problemsOf(found))
+        codes << problem.section(u':', 0, 0);
+    return codes;
+}
+
 // The failed assertions of Europeana's Schematron rules (compiled to XSLT 2) on an EDM record.
 inline QStringList schematronFailures(const QString& stylesheet, const QString& file) {
     const ProgramRun run =
@@ -108,7 +116,8 @@ inline QStringList exifToolWarnings(const QString& file) {
     if (!run.finished || files.isEmpty())
         return {QStringLiteral("exiftool did not read the file: ") + run.errors};
     QStringList warnings;
-    for (auto it = files.first().toObject().begin(); it != files.first().toObject().end(); ++it)
+    const QJsonObject tags = files.first().toObject();
+    for (auto it = tags.begin(); it != tags.end(); ++it)
         if (it.key().startsWith(QLatin1String("Warning")) || it.key() == QLatin1String("Error"))
             warnings << it.value().toString();
     return warnings;
