@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+
 // The readers that the formats' own communities use, run on files the program wrote. Each gives the
 // problems it found, one text each; the empty list when the file passes.
 namespace tessarin::test {
@@ -160,6 +162,51 @@ inline std::vector<QSizeF> pdfMediaBoxes(const QString& file) {
                            m.captured(4).toDouble() - m.captured(2).toDouble());
     }
     return boxes;
+}
+
+// The horizontal resolution of every picture in the PDF as drawn on its page, as pdfimages lists it.
+inline std::vector<double> pdfPictureResolutions(const QString& file) {
+    const ProgramRun run = runProgram(QStringLiteral("pdfimages"), {"-list", file});
+    std::vector<double> resolutions;
+    const QStringList lines = run.output.split(u'\n', Qt::SkipEmptyParts);
+    // Columns: page, num, type, width, height, color, comp, bpc, enc, interp, object, ID, x-ppi, …
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList columns = lines[i].split(u' ', Qt::SkipEmptyParts);
+        if (columns.size() > 12 && columns[2] == QLatin1String("image"))
+            resolutions.push_back(columns[12].toDouble());
+    }
+    return resolutions;
+}
+
+inline std::string missingPdfReaders() {
+    for (const char* tool : {"qpdf", "pdffonts", "pdfinfo", "pdfimages"})
+        if (const std::string missing = missingTool(QLatin1String(tool)); !missing.empty())
+            return missing;
+    return {};
+}
+
+// What qpdf, pdffonts and pdfinfo find wrong with a PDF whose every page should measure `pageMm`:
+// a structural fault, a font that is not embedded, a page box off its size by more than 0.01 mm.
+inline QStringList pdfProblems(const QString& file, const QSizeF& pageMm) {
+    QStringList problems;
+    if (const QString complaints = qpdfComplaints(file); !complaints.isEmpty())
+        problems << QStringLiteral("qpdf: ") + complaints.trimmed();
+    for (const QString& font : unembeddedFonts(file))
+        problems << QStringLiteral("not embedded: ") + font;
+    const std::vector<QSizeF> boxes = pdfMediaBoxes(file);
+    if (boxes.empty())
+        problems << QStringLiteral("pdfinfo found no page box");
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const QSizeF mm = boxes[i] * (25.4 / 72);
+        if (std::abs(mm.width() - pageMm.width()) > 0.01 || std::abs(mm.height() - pageMm.height()) > 0.01)
+            problems << QStringLiteral("page %1 measures %2 × %3 mm, not %4 × %5")
+                            .arg(i + 1)
+                            .arg(mm.width(), 0, 'f', 3)
+                            .arg(mm.height(), 0, 'f', 3)
+                            .arg(pageMm.width())
+                            .arg(pageMm.height());
+    }
+    return problems;
 }
 
 } // namespace tessarin::test
