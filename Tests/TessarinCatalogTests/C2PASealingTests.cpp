@@ -570,6 +570,7 @@ class ReadersSealedPictures : public C2PASealingTest {};
 
 TEST_F(ReadersSealedPictures, TheReferenceImplementationFindsNoFailureOfTheManifest) {
     TESSARIN_SKIP_UNLESS_READY(test::missingNodeReaders());
+    TESSARIN_SKIP_UNLESS_READY(test::missingTool(QStringLiteral("exiftool")));
     const C2PASealer::Made made = C2PASealer::make("good-token", service.configuration(), 20);
     ASSERT_TRUE(made.sealer) << made.reason.toStdString();
     library->setSealer(made.sealer);
@@ -594,6 +595,10 @@ TEST_F(ReadersSealedPictures, TheReferenceImplementationFindsNoFailureOfTheManif
         const QString kept = test::outputDir("seals") + "/" + c.name;
         QFile::remove(kept);
         QFile::copy(path, kept);
+        // exiftool does not know the TIFF tag that holds a C2PA store; nothing else may be amiss.
+        QStringList warnings = test::exifToolWarnings(path);
+        warnings.removeAll(QStringLiteral("[minor] Unknown IFD0 tag 0xcd41"));
+        EXPECT_EQ(warnings.join(u'\n').toStdString(), "");
         const QJsonObject found = test::nodeRead(QStringLiteral("c2pa"), path, QLatin1String(c.mime));
         EXPECT_EQ(test::statusCodesOf(found), QStringList{"signingCredential.untrusted"})
             << test::problemsOf(found).join('\n').toStdString();
