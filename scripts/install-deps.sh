@@ -61,8 +61,13 @@ packages=(
     nodejs
     # record checks: xmllint validates the LIDO and EDM writers against the published schemas
     libxml2-utils
+    # Europeana's Schematron rules for EDM are XSLT 2, run by Saxon
+    libsaxonhe-java
+    default-jre-headless
     # picture checks: exiftool reads the metadata of the exported JPEGs as any other reader would
     libimage-exiftool-perl
+    # PDF checks: qpdf checks the structure of every written PDF (pdffonts and pdfinfo come with poppler)
+    qpdf
     # the printable marker sheet: its fonts, and pdftoppm to render it back for the detector
     fonts-urw-base35
     poppler-utils
@@ -107,10 +112,11 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# Node packages of the tests (the relay's MCP client, the independent C2PA reader), exactly as
-# locked; each installed again only when its lock file changed.
+# Node packages of the tests (the relay's MCP client, the independent C2PA reader, the formats'
+# reference readers), exactly as locked; each installed again only when its lock file changed.
 repo="$(cd "$(dirname "$0")/.." && pwd)"
-for harness in "$repo/Tests/RelayTests/mcp-client" "$repo/Tests/TessarinCatalogTests/c2pa-reader"; do
+for harness in "$repo/Tests/RelayTests/mcp-client" "$repo/Tests/TessarinCatalogTests/c2pa-reader" \
+    "$repo/Tests/ReferenceReaders"; do
     stamp="$harness/node_modules/.installed-package-lock.json"
     if ! cmp -s "$harness/package-lock.json" "$stamp"; then
         (cd "$harness" && npm ci --no-audit --no-fund)

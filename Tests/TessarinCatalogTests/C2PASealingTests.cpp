@@ -1,9 +1,11 @@
 #include "PhotoLibraryFixture.h"
+#include "ReferenceReaders.h"
 #include "Seal/TestCertificate.h"
 #include "Seal/TimeStampAuthority.h"
 #include "TessarinCatalog/Export/C2PASealer.h"
 #include "TessarinCatalog/Export/ExportPictures.h"
 #include "TessarinCatalog/Export/Sealing.h"
+#include "TessarinCatalog/Objects/ObjectIdentityLookups.h"
 #include "TessarinCatalog/Scale/ExportScale.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Picture/ExportPictureWriting.h"
@@ -578,6 +580,62 @@ TEST_F(C2PASealingTest, AnIndependentReaderValidatesTheSeal) {
     }
 }
 
+// The C2PA reference implementation reads every seal, opened or captured, JPEG or TIFF: it may
+// report only that the tests' own signer is not on its trust list, nothing of the manifest's own.
+class ReadersSealedPictures : public C2PASealingTest {};
+
+TEST_F(ReadersSealedPictures, TheReferenceImplementationFindsNoFailureOfTheManifest) {
+    TESSARIN_SKIP_UNLESS_READY(test::missingNodeReaders());
+    TESSARIN_SKIP_UNLESS_READY(test::missingTool(QStringLiteral("exiftool")));
+    const C2PASealer::Made made = C2PASealer::make("good-token", service.configuration(), 20);
+    ASSERT_TRUE(made.sealer) << made.reason.toStdString();
+    library->setSealer(made.sealer);
+    const QString original = photo("IMG_0007.png", test::drawScene(2, 40, 30));
+    const qint64 id = importOne(original);
+    struct Case {
+        const char* name;
+        ImageExportFormat format;
+        const char* mime;
+        bool captured;
+    };
+    const Case cases[] = {{"opened.jpg", ImageExportFormat::jpeg, "image/jpeg", false},
+                          {"opened.tiff", ImageExportFormat::tiff, "image/tiff", false},
+                          {"captured.jpg", ImageExportFormat::jpeg, "image/jpeg", true},
+                          {"captured.tiff", ImageExportFormat::tiff, "image/tiff", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library->setCapturesItsOwn(c.captured);
+        const QString path = picture(c.name, c.format);
+        sealWritten(*library, path, c.format, id, std::nullopt);
+        ASSERT_TRUE(library->seals().all().at(c.name).isSealed());
+        const QString kept = test::outputDir("seals") + "/" + c.name;
+        QFile::remove(kept);
+        QFile::copy(path, kept);
+        // exiftool does not know the TIFF tag that holds a C2PA store; nothing else may be amiss.
+        QStringList warnings = test::exifToolWarnings(path);
+        warnings.removeAll(QStringLiteral("[minor] Unknown IFD0 tag 0xcd41"));
+        EXPECT_EQ(warnings.join(u'\n').toStdString(), "");
+        const QJsonObject found = test::nodeRead(QStringLiteral("c2pa"), path, QLatin1String(c.mime));
+        EXPECT_EQ(test::statusCodesOf(found), QStringList{"signingCredential.untrusted"})
+            << test::problemsOf(found).join('\n').toStdString();
+        const QJsonObject store = found["store"].toObject();
+        const QJsonObject manifest =
+            store["manifests"].toObject()[store["active_manifest"].toString()].toObject();
+        const QJsonArray ingredients = manifest["ingredients"].toArray();
+        if (c.captured) {
+            EXPECT_TRUE(ingredients.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(ingredients.size(), 1);
+        const QJsonObject parent = ingredients[0].toObject();
+        EXPECT_EQ(parent["title"].toString(), "IMG_0007.png");
+        EXPECT_EQ(parent["format"].toString(), "image/png");
+        EXPECT_EQ(parent["relationship"].toString(), "parentOf");
+        EXPECT_EQ(parent["metadata"].toObject()[C2PAManifest::sha256Key].toString(),
+                  originalSHA256(catalog, id).value_or("?"));
+    }
+}
+
 TEST_F(C2PASealingTest, RefusedSigningLeavesThePictureAsWritten) {
     const C2PASealer::Made refused = C2PASealer::make("bad-token", service.configuration(), 20);
     EXPECT_FALSE(refused.sealer);
@@ -708,12 +766,20 @@ TEST(C2PASealerReasons, ErrorTextsBecomeSentences) {
 
 TEST(C2PAManifestJson, CompactSortedAndOnlyWhatHappened) {
     setSoftwareVersion(std::nullopt);
+    const C2PAManifest::OpenedPicture opened{"IMG_1.CR3", "image/x-canon-cr3", QStringLiteral("ab12")};
     EXPECT_EQ(
-        C2PAManifest::json("A1.tiff", std::nullopt, true, false, false),
-        "{\"assertions\":[{\"data\":{\"actions\":[{\"action\":\"c2pa.opened\"},{\"action\":\"c2pa.color_"
-        "adjustments\"}],\"allActionsIncluded\":false},\"label\":\"c2pa.actions.v2\"}],\"claim_generator_"
-        "info\":[{\"name\":\"TESSARIN\",\"version\":\"1.0\"}],\"title\":\"A1.tiff\"}");
-    const QString captured = C2PAManifest::json("A1.jpg", std::nullopt, false, true, true);
+        C2PAManifest::json("A1.tiff", std::nullopt, true, false, false, opened),
+        "{\"assertions\":[{\"data\":{\"dc:format\":\"image\\/x-canon-cr3\",\"dc:title\":\"IMG_1.CR3\","
+        "\"metadata\":{\"app.tessarin.sha256\":\"ab12\"},\"relationship\":\"parentOf\"},\"label\":"
+        "\"c2pa.ingredient.v3\"},{\"data\":{\"actions\":[{\"action\":\"c2pa.opened\",\"parameters\":{"
+        "\"ingredients\":[{\"url\":\"self#jumbf=c2pa.assertions\\/c2pa.ingredient.v3\"}]}},{\"action\":"
+        "\"c2pa.color_adjustments\"}],\"allActionsIncluded\":false},\"label\":\"c2pa.actions.v2\"}],"
+        "\"claim_generator_info\":[{\"name\":\"TESSARIN\",\"version\":\"1.0\"}],\"title\":\"A1.tiff\"}");
+    const QString unknownHash = C2PAManifest::json("A1.tiff", std::nullopt, false, false, false,
+                                                   {"IMG_1.CR3", "image/x-canon-cr3", std::nullopt});
+    EXPECT_FALSE(unknownHash.contains("metadata")) << "no hash is written when none is known";
+    const QString captured = C2PAManifest::json("A1.jpg", std::nullopt, false, true, true, opened);
+    EXPECT_FALSE(captured.contains("ingredient")) << "a captured picture has no parent";
     EXPECT_TRUE(captured.contains(
         "{\"action\":\"c2pa.created\",\"digitalSourceType\":\"http:\\/\\/cv.iptc.org\\/newscodes\\/"
         "digitalsourcetype\\/digitalCapture\"},{\"action\":\"c2pa.cropped\"}"));
@@ -721,14 +787,14 @@ TEST(C2PAManifestJson, CompactSortedAndOnlyWhatHappened) {
     ism.scale = 0.1;
     ism.objectBox = std::vector<qint64>{1, 2, 3};
     const QJsonObject withScale =
-        QJsonDocument::fromJson(C2PAManifest::json("x", ism, false, false, false).toUtf8()).object();
+        QJsonDocument::fromJson(C2PAManifest::json("x", ism, false, false, true, opened).toUtf8()).object();
     const QJsonArray assertions = withScale["assertions"].toArray();
     ASSERT_EQ(assertions.size(), 2);
     EXPECT_TRUE(assertions[1].toObject()["label"].toString().endsWith(".ism"));
     EXPECT_FALSE(assertions[1].toObject()["data"].toObject().contains("objectBox"))
         << "three values are no box";
     ism.scale = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(C2PAManifest::json("x", ism, false, false, false), "");
+    EXPECT_EQ(C2PAManifest::json("x", ism, false, false, false, opened), "");
 }
 
 TEST(SealLogCounts, LaterOutcomesReplaceEarlierOnes) {

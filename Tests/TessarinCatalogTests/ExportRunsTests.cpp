@@ -1,5 +1,6 @@
 #include "ExifToolRead.h"
 #include "PhotoLibraryFixture.h"
+#include "ReferenceReaders.h"
 #include "SchemaCheck.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/Export/DeterminismProbe.h"
@@ -229,6 +230,42 @@ TEST_F(ExportRunsTest, PicturesSayWhatTheyHoldToAnIndependentReader) {
                 EXPECT_EQ(tags[tag].toVariant().toString(), value)
                     << c.file.toStdString() << " " << tag.toStdString();
     }
+}
+
+// Every exported picture read by exiftool's validation, which knows which Exif version each tag
+// needs: the lens and time-zone tags copied from a camera's original are Exif 2.3 and 2.31 tags.
+class ReadersExportedPictures : public ExportRunsTest {};
+
+TEST_F(ReadersExportedPictures, ExifToolFindsNothingToWarnAbout) {
+    TESSARIN_SKIP_UNLESS_READY(test::missingTool(QStringLiteral("exiftool")));
+    const QString original = photo("IMG_0043.jpg", test::drawScene(4, 120, 90));
+    test::setExif(original, {{"Exif.Image.Make", "Canon"},
+                             {"Exif.Image.Model", "EOS R5"},
+                             {"Exif.Photo.LensMake", "Canon"},
+                             {"Exif.Photo.LensModel", "RF100mm F2.8 L MACRO IS USM"},
+                             {"Exif.Photo.DateTimeOriginal", "2024:05:17 10:22:03"},
+                             {"Exif.Photo.OffsetTimeOriginal", "+02:00"},
+                             // "0231", as a camera of today writes it
+                             {"Exif.Photo.ExifVersion", "48 50 51 49"}});
+    const qint64 id = importOne(original);
+    const qint64 plain = pot("plain.png", 5);
+    EXPECT_EQ(exportPackage(*library, {id, plain}, out, true, false).written(), 2);
+    for (const auto& [format, folder] :
+         {std::pair{ImageExportFormat::jpeg, "jpeg"}, {ImageExportFormat::tiff, "tiff"}}) {
+        QDir().mkpath(out + "/" + folder);
+        ASSERT_EQ(exportImages(*library, {id, plain}, format, out + "/" + folder, false).written(), 2)
+            << folder;
+    }
+    const QString pictures[] = {"IMG_0043-access.jpg", "plain.jpg",          "jpeg/IMG_0043.jpg",
+                                "jpeg/plain.jpg",      "tiff/IMG_0043.tiff", "tiff/plain.tiff"};
+    for (const QString& picture : pictures) {
+        const QString file = QDir(out).filePath(picture);
+        ASSERT_TRUE(QFileInfo::exists(file))
+            << picture.toStdString() << " among " << files().join(", ").toStdString();
+        EXPECT_EQ(test::exifToolWarnings(file).join(u'\n').toStdString(), "") << picture.toStdString();
+    }
+    EXPECT_EQ(test::exifToolTags(QDir(out).filePath("jpeg/IMG_0043.jpg"))["ExifIFD:ExifVersion"].toString(),
+              "0231");
 }
 
 // Two originals of one name get their own base names; the calibrated one's access copy is developed

@@ -25,9 +25,9 @@ EdmLinks links() {
             QStringLiteral("TESSARIN")};
 }
 
-std::optional<EdmError::Case> refusal(const ExportRecord& record) {
+std::optional<EdmError::Case> refusal(const ExportRecord& record, const EdmLinks& given = links()) {
     try {
-        Exporters::toEdm(record, links());
+        Exporters::toEdm(record, given);
     } catch (const EdmError& error) {
         return error.kind();
     }
@@ -60,12 +60,13 @@ TEST(EdmRecord, MinimalRecordWithoutArkOrServiceValidates) {
     EdmLinks minimal = links();
     minimal.iiifService.reset();
     minimal.imageHeight.reset();
-    minimal.dataProvider.clear();
+    minimal.provider = QStringLiteral(" ");
     const QString text = Exporters::toEdm(record, minimal);
     EXPECT_TRUE(text.contains("    <dc:title>Inv 1</dc:title>\n"));
     EXPECT_TRUE(
         text.contains("<edm:ProvidedCHO rdf:about=\"https://archive.example/object/K1?a=1&amp;b=2\">"));
-    EXPECT_TRUE(text.contains("    <edm:dataProvider></edm:dataProvider>\n"));
+    EXPECT_TRUE(text.contains("    <edm:dataProvider>Historiska museet</edm:dataProvider>\n"));
+    EXPECT_TRUE(text.contains("    <edm:provider>Historiska museet</edm:provider>\n"));
     for (const char* absent : {"svcs:Service", "has_service", "ebucore:width", "dcterms:extent"})
         EXPECT_FALSE(text.contains(QLatin1String(absent))) << absent;
     TESSARIN_EXPECT_VALID_AGAINST(edmSchema, test::writeSample("obj-0007.edm.xml", text));
@@ -84,6 +85,12 @@ TEST(EdmRecord, RefusesRecordsEuropeanaCannotTake) {
 
     record.metadata = {{"dc:rights", "CC BY"}, {"title", "Bowl"}};
     EXPECT_EQ(refusal(record), EdmError::Case::noClassification);
+    // Europeana's rules want a non-empty data provider on every aggregation.
+    EdmLinks anonymous = links();
+    for (const char* provider : {"", " \n"}) {
+        anonymous.dataProvider = QLatin1String(provider);
+        EXPECT_EQ(refusal(test::richRecord(), anonymous), EdmError::Case::noDataProvider) << provider;
+    }
     EXPECT_EQ(EdmError(EdmError::Case::noClassification).message(),
               QStringLiteral("no type, subject, period or place — Europeana needs at least one"));
 }

@@ -1,6 +1,8 @@
 #include "TessarinCore/Chart/ChartProfile.h"
 #include "TessarinCore/Chart/ColorAccuracy.h"
 #include "TessarinCore/Chart/ICCProfile.h"
+#include "TessarinCore/Picture/ExportPictureWriting.h"
+#include "TessarinCore/Picture/SrgbJpeg.h"
 
 #include "TestPaths.h"
 
@@ -209,6 +211,40 @@ TEST(ICCProfileTest, LittleCMSReadsTheChartAsTheFittedProfileDoes) {
         const Triple labExpected = ColorAccuracy::labD50(ColorMatrix::xyzD50ToLinearSRGB() * expected);
         const Triple labGot = ColorAccuracy::labD50(ColorMatrix::xyzD50ToLinearSRGB() * got);
         EXPECT_LT(ColorAccuracy::deltaE2000(labExpected, labGot), 0.1) << "square " << i;
+    }
+}
+
+// Every profile the program writes or embeds, opened by Little CMS: each names itself, and turns
+// its colours into Lab both ways.
+TEST(ReadersIccProfiles, LittleCmsOpensEveryProfileTheProgramWrites) {
+    const auto fitted = ChartProfile::fit(cameraChart());
+    ASSERT_TRUE(fitted);
+    const std::pair<const char*, std::optional<QByteArray>> profiles[] = {
+        {"chart",
+         ICCProfile::data(*fitted, QStringLiteral("Chart"), kCopyright, QStringLiteral("2026-12-16"))},
+        {"sRGB in JPEGs", detail::srgbProfile()},
+        {"Adobe RGB in TIFFs", adobeRgbProfile()}};
+    std::unique_ptr<void, decltype(&cmsCloseProfile)> lab(cmsCreateLab4Profile(nullptr), cmsCloseProfile);
+    for (const auto& [what, data] : profiles) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(data && !data->isEmpty());
+        std::unique_ptr<void, decltype(&cmsCloseProfile)> icc(
+            cmsOpenProfileFromMem(data->constData(), cmsUInt32Number(data->size())), cmsCloseProfile);
+        ASSERT_TRUE(icc);
+        char name[256] = {};
+        EXPECT_GT(cmsGetProfileInfoASCII(icc.get(), cmsInfoDescription, "en", "US", name, sizeof name), 1u);
+        for (const cmsTagSignature tag :
+             {cmsSigProfileDescriptionTag, cmsSigMediaWhitePointTag, cmsSigCopyrightTag})
+            EXPECT_TRUE(cmsIsTag(icc.get(), tag)) << std::hex << tag;
+        std::unique_ptr<void, decltype(&cmsDeleteTransform)> forth(
+            cmsCreateTransform(icc.get(), TYPE_RGB_DBL, lab.get(), TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                               0),
+            cmsDeleteTransform);
+        std::unique_ptr<void, decltype(&cmsDeleteTransform)> back(
+            cmsCreateTransform(lab.get(), TYPE_Lab_DBL, icc.get(), TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                               0),
+            cmsDeleteTransform);
+        EXPECT_TRUE(forth && back);
     }
 }
 

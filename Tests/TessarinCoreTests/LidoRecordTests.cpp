@@ -121,13 +121,15 @@ TEST(LidoRecord, WrapHoldsEachRecordIndentedAndValidates) {
 
 TEST(LidoRecord, ShortFormHoldsIdentityAndPublicNotes) {
     const QString text = Exporters::toLido(test::richRecord());
-    test::writeSample(QStringLiteral("obj-0042.short.lido.xml"), text);
     EXPECT_TRUE(text.contains("<lido:titleWrap><lido:titleSet><lido:appellationValue>LUHM 31 045<"));
     EXPECT_TRUE(text.contains(
         "          <lido:descriptiveNoteValue>Rust &lt;b&gt; here</lido:descriptiveNoteValue>\n"));
-    EXPECT_FALSE(text.contains("administrativeMetadata"));
+    EXPECT_FALSE(text.contains("resourceWrap"));
     EXPECT_EQ(Exporters::lidoNotes(test::bareRecord()), "");
-    EXPECT_FALSE(Exporters::toLido(test::bareRecord()).contains("objectDescriptionWrap"));
+    const QString bare = Exporters::toLido(test::bareRecord());
+    EXPECT_FALSE(bare.contains("objectDescriptionWrap"));
+    TESSARIN_EXPECT_VALID_AGAINST(lidoSchema, test::writeSample("obj-0007.short.lido.xml", bare));
+    TESSARIN_EXPECT_VALID_AGAINST(lidoSchema, test::writeSample("obj-0042.short.lido.xml", text));
 }
 
 TEST(LidoEvents, FindingNeedsAnAcceptedLatitudeOrAnotherValue) {

@@ -88,6 +88,12 @@ TEST(MetadataImportJsonLd, AdditionalProperties) {
     EXPECT_EQ(recordOf(R"({"additionalProperty": {"name": "single", "value": "v"}})"),
               (Fields{{"single", "v"}}));
     EXPECT_EQ(recordOf(R"({"additionalProperty": "text"})"), Fields{});
+    // The form this program's own records take: the list under its own namespace, the picture's
+    // facts beside it skipped.
+    EXPECT_EQ(recordOf(R"({"tessarin:additionalProperty": [{"@type": "PropertyValue", "name": "Colour",
+                  "value": "green"}], "associatedMedia": {"@type": "ImageObject", "sha256": "ab"},
+                  "tessarin:width": {"value": 3}, "tessarin:measurements": []})"),
+              (Fields{{"Colour", "green"}}));
     // An additional "name" comes first by key order and keeps the title out.
     EXPECT_EQ(recordOf(R"({"additionalProperty": {"name": "name", "value": "A"}, "name": "B"})"),
               (Fields{{"name", "A"}}));

@@ -121,7 +121,8 @@ TEST(CsvRecord, NegativeNumbersStayAndFormulasAreDefused) {
 TEST(DublinCoreRecord, BareRecordWritesIdentityOnly) {
     EXPECT_EQ(Exporters::toDublinCore(test::bareRecord()),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+              "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
+              "          xmlns:dcterms=\"http://purl.org/dc/terms/\">\n"
               "  <dc:identifier>obj-0007</dc:identifier>\n"
               "  <dc:title>IMG_0007.CR3</dc:title>\n"
               "</metadata>\n");
@@ -131,14 +132,15 @@ TEST(DublinCoreRecord, RichRecordWritesEveryElementInOrder) {
     const QString text = Exporters::toDublinCore(test::richRecord());
     test::writeSample(QStringLiteral("obj-0042.dc.xml"), text);
     EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+                    "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
+                    "          xmlns:dcterms=\"http://purl.org/dc/terms/\">\n"
                     "  <dc:identifier>ark:/12345/x5abc</dc:identifier>\n"
                     "  <dc:title>LUHM 31 045</dc:title>\n"
                     "  <dc:type>brooch</dc:type>\n"
                     "  <dc:format>bronze</dc:format>\n"
                     "  <dc:coverage>Uppåkra</dc:coverage>\n"
                     "  <dc:coverage>north=55.60450; east=13.00020; name=Sandby</dc:coverage>\n"
-                    "  <dc:temporal>-0500/1050</dc:temporal>\n"
+                    "  <dcterms:temporal>-0500/1050</dcterms:temporal>\n"
                     "  <dc:date>1998</dc:date>\n"
                     "  <dc:description>Found with &lt;b&gt;two&lt;/b&gt; beads &amp; a pin</dc:description>\n"
                     "  <dc:description>Rust &lt;b&gt; here</dc:description>\n"
@@ -155,7 +157,8 @@ TEST(XmpRecord, BareRecordDeclaresOnlyItsOwnNamespaces) {
     for (const char* absent : {"xmlns:xmpRights", "xmlns:ism", "xmlns:dwc", "tessarin:sha256", "dc:rights"})
         EXPECT_FALSE(text.contains(QLatin1String(absent))) << absent;
     EXPECT_TRUE(text.contains("      <dc:identifier>obj-0007</dc:identifier>\n"));
-    EXPECT_TRUE(text.contains("      <dc:title>IMG_0007.CR3</dc:title>\n"));
+    EXPECT_TRUE(text.contains("      <dc:title>\n        <rdf:Alt>\n          <rdf:li xml:lang=\"x-default\">"
+                              "IMG_0007.CR3</rdf:li>\n        </rdf:Alt>\n      </dc:title>\n"));
 }
 
 TEST(XmpRecord, RightsTextsThatNameNoStatementStayPlain) {
@@ -254,8 +257,11 @@ TEST(JsonLdRecord, BareRecordHasTheMinimumMembersInOrder) {
                                                            "  \"tessarin:uid\": \"obj-0007\",\n"
                                                            "  \"name\": \"IMG_0007.CR3\",\n"
                                                            "  \"dc:title\": \"IMG_0007.CR3\",\n"
-                                                           "  \"sha256\": \"\",\n"
-                                                           "  \"measurements\": []\n"
+                                                           "  \"associatedMedia\": {\n"
+                                                           "    \"@type\": \"ImageObject\",\n"
+                                                           "    \"sha256\": \"\"\n"
+                                                           "  },\n"
+                                                           "  \"tessarin:measurements\": []\n"
                                                            "}");
 }
 
@@ -273,17 +279,21 @@ TEST(JsonLdRecord, RichRecordParsesWithTheExpectedMembers) {
     EXPECT_EQ(object.value("temporalCoverage").toString(), "-0500/1050");
     EXPECT_EQ(object.value("license").toString(), "http://creativecommons.org/licenses/by/4.0/");
     EXPECT_EQ(object.value("tessarin:length").toObject().value("value").toDouble(), 50.25);
-    EXPECT_FALSE(object.contains("height"));
-    const QJsonArray measurements = object.value("measurements").toArray();
+    EXPECT_FALSE(object.contains("tessarin:height"));
+    const QJsonArray measurements = object.value("tessarin:measurements").toArray();
     ASSERT_EQ(measurements.size(), 4);
     EXPECT_EQ(measurements[1].toObject().value("unitText").toString(), QStringLiteral("mm²"));
     EXPECT_TRUE(measurements[3].toObject().value("value").isNull());
-    EXPECT_EQ(object.value("exif").toObject().keys().first(), "Bit depth");
-    const QJsonArray additional = object.value("additionalProperty").toArray();
+    const QJsonObject picture = object.value("associatedMedia").toObject();
+    EXPECT_EQ(picture.value("sha256").toString(), record.sha256);
+    EXPECT_EQ(picture.value("exifData").toArray().first().toObject().value("name").toString(), "Bit depth");
+    const QJsonArray additional = object.value("tessarin:additionalProperty").toArray();
     ASSERT_EQ(additional.size(), 4);
     EXPECT_EQ(additional[0].toObject().value("name").toString(), "Colour");
     EXPECT_EQ(object.value("tessarin:notes").toArray().size(), 2);
     EXPECT_TRUE(text.indexOf("\"sha256\"") < text.indexOf("\"tessarin:length\""));
+    EXPECT_EQ(object.value("tessarin:notes").toArray().first().toObject().value("@type").toString(),
+              "Comment");
 }
 
 TEST(JsonLdRecord, FreeRightsTextWritesNoLicence) {
@@ -295,17 +305,33 @@ TEST(JsonLdRecord, FreeRightsTextWritesNoLicence) {
     EXPECT_EQ(object.value("temporalCoverage").toString(), "../0800");
 }
 
-TEST(WebAnnotationRecord, EmptyRecordGivesAnEmptyPage) {
+// Annotations are named on the web archive, whose address the tests point at a museum's own one.
+class WebAnnotationRecord : public testing::Test {
+protected:
+    void SetUp() override {
+        saved = qgetenv("TESSARIN_ARCHIVE_URL");
+        qputenv("TESSARIN_ARCHIVE_URL", "https://museum.tessarin.app/archive");
+    }
+    void TearDown() override { qputenv("TESSARIN_ARCHIVE_URL", saved); }
+    QByteArray saved;
+};
+
+TEST_F(WebAnnotationRecord, EmptyRecordGivesAnEmptyPage) {
+    EXPECT_EQ(Exporters::webAnnotationBase(test::bareRecord()),
+              "https://museum.tessarin.app/archive/iiif/obj-0007");
+    ExportRecord spaced = test::bareRecord();
+    spaced.uid = QStringLiteral("obj 7ä");
+    EXPECT_EQ(Exporters::webAnnotationBase(spaced), "https://museum.tessarin.app/archive/iiif/obj%207%C3%A4");
     EXPECT_EQ(Exporters::toWebAnnotation(test::bareRecord()),
               "{\n"
               "  \"@context\": \"http://iiif.io/api/presentation/3/context.json\",\n"
-              "  \"id\": \"urn:tessarin:obj-0007\",\n"
+              "  \"id\": \"https://museum.tessarin.app/archive/iiif/obj-0007/annotations\",\n"
               "  \"type\": \"AnnotationPage\",\n"
               "  \"items\": []\n"
               "}");
 }
 
-TEST(WebAnnotationRecord, RichRecordAnnotatesMeasurementsDrawingsAndPublicNotes) {
+TEST_F(WebAnnotationRecord, RichRecordAnnotatesMeasurementsDrawingsAndPublicNotes) {
     const QString text = Exporters::toWebAnnotation(test::richRecord());
     test::writeSample(QStringLiteral("obj-0042.annotations.json"), text);
     const QJsonArray items = QJsonDocument::fromJson(text.toUtf8()).object().value("items").toArray();
@@ -323,22 +349,32 @@ TEST(WebAnnotationRecord, RichRecordAnnotatesMeasurementsDrawingsAndPublicNotes)
             .value("value")
             .toString();
     };
-    EXPECT_EQ(items[0].toObject().value("motivation").toString(), "measuring");
+    const QString svgHead = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\">");
+    EXPECT_EQ(items[0].toObject().value("motivation").toArray(),
+              (QJsonArray{"describing", Exporters::ownNamespaceUri() + "measuring"}));
+    EXPECT_EQ(items[4].toObject().value("motivation").toString(), "commenting");
     EXPECT_EQ(body(0), "linear: 42.5 mm");
-    EXPECT_EQ(svg(0), "<svg><polyline points=\"10,20 110.5,20\"/></svg>");
-    EXPECT_EQ(svg(2), "<svg><circle cx=\"2\" cy=\"3\" r=\"3\"/></svg>");
-    EXPECT_EQ(body(4), "") << "a drawing without a label";
-    EXPECT_EQ(svg(4), "<svg><polyline points=\"\"/></svg>");
-    EXPECT_EQ(items[5].toObject().value("id").toString(), "urn:tessarin:obj-0042/note/0");
+    EXPECT_EQ(svg(0), svgHead + "<polyline points=\"10,20 110.5,20\"/></svg>");
+    EXPECT_EQ(svg(2), svgHead + "<circle cx=\"2\" cy=\"3\" r=\"3\"/></svg>");
+    const QJsonObject unlabelled = items[4].toObject();
+    EXPECT_FALSE(unlabelled.contains("body")) << "a drawing without a label has no body";
+    EXPECT_EQ(unlabelled.value("target").toObject(),
+              (QJsonObject{{"type", "SpecificResource"},
+                           {"source", "https://museum.tessarin.app/archive/iiif/obj-0042/canvas"}}))
+        << "a drawing without points marks the whole picture";
+    EXPECT_EQ(items[5].toObject().value("id").toString(),
+              "https://museum.tessarin.app/archive/iiif/obj-0042/note/0");
     EXPECT_EQ(body(5), "Rust <b> here");
-    EXPECT_EQ(svg(5), "<svg><circle cx=\"1000\" cy=\"1500\" r=\"3\"/></svg>");
+    EXPECT_EQ(svg(5), svgHead + "<circle cx=\"1000\" cy=\"1500\" r=\"3\"/></svg>");
 }
 
-TEST(WebAnnotationRecord, NotesWithoutPictureSizeKeepTheirFractions) {
+TEST_F(WebAnnotationRecord, NotesWithoutPictureSizeKeepTheirFractions) {
     ExportRecord record = test::bareRecord();
     record.notes = {{"n", 0.25, 0.5, true}};
     EXPECT_TRUE(Exporters::toWebAnnotation(record).contains("cx=\\\"0.25\\\" cy=\\\"0.5\\\""));
-    EXPECT_EQ(Exporters::pointsToSvg({{1e-7, 3}, {4, 5}}), "<svg><polyline points=\"1e-7,3 4,5\"/></svg>");
+    EXPECT_EQ(Exporters::pointsToSvg({{1e-7, 3}, {4, 5}}),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\"><polyline points=\"1e-7,3 4,5\"/></svg>");
+    EXPECT_EQ(Exporters::pointsToSvg({}), "");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ReferenceReaders.h"
 #include "TestPaths.h"
 
 #include "TessarinCatalog/Canvas/CanvasFileError.h"
@@ -31,8 +32,9 @@ protected:
     void sql(const QString& statement, const SqlArgs& args = {}) const {
         library->catalog().writer().write([&](Connection& db) { db.execute(statement, args); });
     }
-    // An object whose preview is a dark rectangle of the given size at 10 pixels per millimetre.
-    qint64 darkObject(const QString& name, double widthMm, double heightMm) const {
+    // An object whose preview is a dark rectangle of the given size, at 10 pixels per millimetre
+    // unless said otherwise.
+    qint64 darkObject(const QString& name, double widthMm, double heightMm, int pxPerMm = 10) const {
         const qint64 object = library->catalog().writer().write([&](Connection& db) {
             db.execute(
                 "INSERT INTO objects (uid, sha256, original_path, filename) VALUES (?, '00ff', '/o.jpg', ?)",
@@ -41,14 +43,13 @@ protected:
         });
         const QString path = QString("derivatives/preview_%1.png").arg(object);
         QDir(library->root()).mkpath("derivatives");
-        QImage image(int(widthMm * 10), int(heightMm * 10), QImage::Format_RGB32);
+        QImage image(int(widthMm * pxPerMm), int(heightMm * pxPerMm), QImage::Format_RGB32);
         image.fill(QColor(20, 20, 20));
         EXPECT_TRUE(image.save(library->root() + "/" + path));
         sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {object, path});
-        sql("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES (?, 10, "
-            "100, "
-            "10)",
-            {object});
+        sql("INSERT INTO calibrations (object_id, px_per_mm, ref_pixel_length, ref_real_mm) VALUES (?, ?, "
+            "?, 10)",
+            {object, pxPerMm, pxPerMm * 10});
         return object;
     }
     std::vector<CanvasPiece> pieces(const std::vector<qint64>& objects) const {
@@ -172,4 +173,58 @@ TEST(CanvasPDFNumbers, NumbersAvoidNamesAndEachOtherAndFallBackToTopLeft) {
     const std::vector<QPointF> pair = placeNumbers({QRectF(10, 10, 4, 4), QRectF(14, 10, 4, 4)}, {});
     EXPECT_EQ(pair[0], QPointF(10 - d, 10 - d));
     EXPECT_NE(pair[1], QPointF(14 - d, 10 - d));
+}
+
+// The canvas PDF as the PDF tools read it: sound, every font embedded, and each page box the page's
+// laid-out size (not rounded to whole points), with the piece still 10 mm below the title band.
+class ReadersCanvasPdf : public CanvasPDFTest {};
+
+TEST_F(ReadersCanvasPdf, ThePageBoxIsThePageAsLaidOut) {
+    TESSARIN_SKIP_UNLESS_READY(test::missingPdfReaders());
+    const std::vector<CanvasPiece> one = pieces({darkObject("tile", 80, 60)});
+    ASSERT_EQ(one.size(), 1u);
+    struct Case {
+        const char* name;
+        std::optional<QString> title;
+        bool names;
+        double height;
+        double top;
+    };
+    // 94 mm: 10 above the piece, 10 and the scale bar's 14 below; a title adds 12, names 5.
+    const Case cases[] = {{"plain", std::nullopt, false, 94, 10},
+                          {"titled", QStringLiteral("Plate 2"), false, 106, 22},
+                          {"named", QStringLiteral("Plate 3"), true, 111, 22}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasPDFOptions options;
+        options.title = c.title;
+        options.objectNames = c.names;
+        const QString pdf = test::outputDir("pdf") + "/canvas " + c.name + ".pdf";
+        exportCanvasPDF(*library, one, options, pdf);
+        EXPECT_EQ(test::pdfProblems(pdf, QSizeF(120, c.height)).join(u'\n').toStdString(), "");
+        const QImage page = render(pdf);
+        const double pxPerMm = kCanvasDpi / 25.4;
+        int firstDark = 0;
+        while (firstDark < page.height() && qGray(page.pixel(int(60 * pxPerMm), firstDark)) > 128)
+            ++firstDark;
+        EXPECT_NEAR(firstDark / pxPerMm, c.top, 0.2) << "the piece keeps its place from the top edge";
+    }
+}
+
+// Two photographs of 40 pixels to the millimetre (1016 ppi) side by side make a plate larger than
+// the page's ground is composed at; each is still drawn at its own resolution.
+TEST_F(ReadersCanvasPdf, EachPieceKeepsItsPicturesResolution) {
+    TESSARIN_SKIP_UNLESS_READY(test::missingPdfReaders());
+    std::vector<CanvasPiece> two =
+        pieces({darkObject("left", 100, 75, 40), darkObject("right", 100, 75, 40)});
+    ASSERT_EQ(two.size(), 2u);
+    two[1].x = two[0].x + 110;
+    two[1].y = two[0].y;
+    const QString pdf = test::outputDir("pdf") + "/canvas fine pieces.pdf";
+    exportCanvasPDF(*library, two, {}, pdf);
+    EXPECT_EQ(test::pdfProblems(pdf, QSizeF(230, 109)).join(u'\n').toStdString(), "");
+    const std::vector<double> resolutions = test::pdfPictureResolutions(pdf);
+    const auto fine =
+        std::count_if(resolutions.begin(), resolutions.end(), [](double ppi) { return ppi > 1016 * 0.98; });
+    EXPECT_EQ(fine, 2) << "one picture at the photographs' 1016 ppi for each piece";
 }

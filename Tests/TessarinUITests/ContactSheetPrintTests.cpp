@@ -1,5 +1,6 @@
 // Contact sheets written to PDF, read back by poppler: pages, headings, captions and page numbers.
 #include "ModelFixture.h"
+#include "ReferenceReaders.h"
 #include "TestPaths.h"
 
 #include "TessarinCatalog/ContactSheet/ContactSheet.h"
@@ -67,4 +68,21 @@ TEST_F(ContactSheetPrintTest, PagesHeadingCaptionsAndPageNumbersReadBack) {
     // pdftotext may close up the spaces of the small page number.
     EXPECT_TRUE(first.contains(QRegularExpression("\\b1 ?/ ?2\\b")));
     EXPECT_TRUE(second.contains(QRegularExpression("\\b2 ?/ ?2\\b")));
+}
+
+// A contact sheet on A4 as the PDF tools read it: sound, its fonts embedded, A4 to the hundredth of
+// a millimetre on every page.
+class ReadersContactSheetPdf : public ContactSheetPrintTest {};
+
+TEST_F(ReadersContactSheetPdf, EveryPageIsSoundAndA4) {
+    TESSARIN_SKIP_UNLESS_READY(test::missingPdfReaders());
+    std::vector<qint64> ids;
+    for (int i = 1; i <= 9; ++i)
+        ids.push_back(pictured(QStringLiteral("pot_%1.jpg").arg(i)));
+    ContactSheetOptions options;
+    options.columns = 2;
+    options.heading = QStringLiteral("Store 2 · drawer 7");
+    const QString file = QDir(library->root()).filePath("read-back.pdf");
+    ASSERT_EQ(exportContactSheet(*library, ids, options, file, {}), 9);
+    EXPECT_EQ(test::pdfProblems(file, QSizeF(210, 297)).join(u'\n').toStdString(), "");
 }

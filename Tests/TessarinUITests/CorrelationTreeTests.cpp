@@ -1,6 +1,7 @@
 // The correlation tree in the contact-sheet dialog: its choices, its preview, and the PDF written
 // with the window's notice.
 #include "ModelFixture.h"
+#include "ReferenceReaders.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/PlaceTree/PlaceTree.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
@@ -177,4 +178,18 @@ TEST_F(CorrelationTree, ThePdfReadsBackItsHeadingPlacesAndCaptions) {
           "Thischartshowswhere12objectsarekeptinthephysicalarchive:4places", "STORE", "SHELF4", "BOX17",
           "FINDSTABLE", "NOTPLACED", "Amphorarim·GT2024:1", "Ring·GT2024:12", "TESSARIN"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+// The correlation tree's page as the PDF tools read it: sound, fonts embedded, the laid-out size.
+class ReadersCorrelationTreePdf : public CorrelationTree {};
+
+TEST_F(ReadersCorrelationTreePdf, ThePageIsSoundAndOfItsLaidOutSize) {
+    TESSARIN_SKIP_UNLESS_READY(test::missingPdfReaders());
+    PlaceTreeOptions options;
+    options.heading = QStringLiteral("Finds 2024");
+    const QString path = folder.path() + "/read-back.pdf";
+    PlaceTree::exportPDF(*library, ids, options, path);
+    const PlaceTreeLayout layout(PlaceTree::build(catalog(), ids, QStringLiteral("Physical archive")),
+                                 options);
+    EXPECT_EQ(test::pdfProblems(path, QSizeF(layout.paperW, layout.paperH)).join(u'\n').toStdString(), "");
 }

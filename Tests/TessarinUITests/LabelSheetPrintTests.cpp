@@ -1,4 +1,5 @@
 // Label sheets printed to PDF: the QR codes read back to their payloads, and the text block's rules.
+#include "ReferenceReaders.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
@@ -195,5 +196,28 @@ TEST_F(PrintedLabels, EveryQRCodeReadsBackToItsPayload) {
         const ReadCodes read = readQRCodes(pdf, c.name);
         EXPECT_EQ(read.zxing, payloads);
         EXPECT_EQ(read.zbar, payloads);
+    }
+}
+
+// Label sheets in every size as the PDF tools read them: sound, fonts embedded, A4 exactly.
+class ReadersLabelSheetPdf : public PrintedLabels {};
+
+TEST_F(ReadersLabelSheetPdf, EverySizeGivesSoundA4Sheets) {
+    TESSARIN_SKIP_UNLESS_READY(test::missingPdfReaders());
+    auto labels = placeLabels(*catalog, 1, true);
+    for (const auto& label : objectLabels(*catalog, {1, 2}))
+        labels.push_back(label);
+    for (const PlaceLabels::Size size :
+         {PlaceLabels::Size::small, PlaceLabels::Size::medium, PlaceLabels::Size::large}) {
+        PlaceLabels::Options options;
+        options.size = size;
+        options.name = options.path = options.coordinates = true;
+        options.cropMarks = true;
+        const QString file = test::outputDir("pdf") + QStringLiteral("/labels %1.pdf").arg(int(size));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(PlaceLabels::pdf(labels, options, {}));
+        out.close();
+        EXPECT_EQ(test::pdfProblems(file, QSizeF(210, 297)).join(u'\n').toStdString(), "") << int(size);
     }
 }

@@ -1,3 +1,4 @@
+#include "ReferenceReaders.h"
 #include "TessarinCore/Markers/MarkerSheet.h"
 
 #include "TessarinCore/Geometry/Geometry.h"
@@ -105,4 +106,16 @@ TEST(MarkerSheet, isSavedWholeOrNotAtAll) {
     EXPECT_TRUE(written.readAll().startsWith("%PDF"));
     EXPECT_FALSE(MarkerSheetPrinting::write(dir.filePath("missing/TESSARIN markers A4.pdf")));
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/TESSARIN markers A4.pdf")));
+}
+
+TEST(ReadersMarkerSheetPdf, TheSheetIsSoundAndA4) {
+    TESSARIN_SKIP_UNLESS_READY(test::missingPdfReaders());
+    const std::optional<QByteArray> pdf = MarkerSheet::pdf();
+    ASSERT_TRUE(pdf);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("markers.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*pdf);
+    file.close();
+    EXPECT_EQ(test::pdfProblems(file.fileName(), QSizeF(210, 297)).join(u'\n').toStdString(), "");
 }

@@ -7,7 +7,9 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
+#include "TessarinCore/Pdf/TruePageSize.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QImageReader>
@@ -15,6 +17,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -129,8 +132,30 @@ std::vector<QPointF> placeNumbers(const std::vector<QRectF>& boxes, std::vector<
 namespace {
 
 // Pixels per millimetre of the band the pieces are laid down in: the finest of their pictures, held
-// to a picture of at most `layerPixels`.
+// to a picture of at most `layerPixels`, and to 300 ppi, since each piece is laid over it again at
+// its own picture's resolution.
 constexpr double layerPixels = 24e6;
+constexpr double groundPerMm = 300 / 25.4;
+// A piece's own picture is held to this many pixels over its frame.
+constexpr double tilePixels = 64e6;
+
+// The axis-aligned box the piece's turned frame covers on the page, in millimetres.
+QRectF pageFrame(const CanvasPiece& piece, QPointF offset) {
+    QTransform turn;
+    turn.translate(piece.x - offset.x() + piece.wMm / 2, piece.y - offset.y() + piece.hMm / 2);
+    turn.rotate(piece.r);
+    return turn.mapRect(QRectF(-piece.wMm / 2, -piece.hMm / 2, piece.wMm, piece.hMm));
+}
+
+// Pixels per millimetre the piece's own picture prints at, held to `tilePixels` over `frame`; zero
+// when the picture cannot be read.
+double printedPerMm(const TessarinLibrary& library, const CanvasPiece& piece, QSizeF frame) {
+    const QSize size = QImageReader(library.url(piece.imagePath)).size();
+    if (!size.isValid() || piece.wMm <= 0)
+        return 0;
+    return std::min(size.width() / piece.wMm,
+                    std::sqrt(tilePixels / std::max(frame.width() * frame.height(), 1e-6)));
+}
 
 double layerScale(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces, QSizeF band) {
     double finest = 1;
@@ -189,11 +214,12 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
     const double scaleBand = options.scaleBar ? 14 : 0;
     const double pageHeight = titleBand + content.height() + 20 + namesBand + scaleBand + indexHeight;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw CanvasFileError::cannotWrite();
+    QByteArray pdf;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&pdf);
+        if (!buffer.open(QIODevice::WriteOnly))
+            throw CanvasFileError::cannotWrite();
+        QPdfWriter writer(&buffer);
         writer.setResolution(pdfResolution);
         writer.setPageSize(QPageSize(QSizeF(pageWidth, pageHeight), QPageSize::Millimeter, QString(),
                                      QPageSize::ExactMatch));
@@ -206,6 +232,7 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
             throw CanvasFileError::cannotWrite();
         const double unit = pdfResolution / 25.4;
         painter.scale(unit, unit);
+        painter.translate(0, TruePageSize::topShiftMm(writer, QSizeF(pageWidth, pageHeight)));
         painter.setRenderHint(QPainter::Antialiasing);
         const double level = std::clamp(options.greyLevel.value_or(1.0), 0.0, 1.0);
         painter.fillRect(QRectF(0, 0, pageWidth, pageHeight), QColor::fromRgbF(level, level, level));
@@ -213,18 +240,21 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
         const QPointF offset(content.left() - (pageWidth - content.width()) / 2,
                              content.top() - (titleBand + 10));
         // A PDF cannot blend by multiplying, which lets the pieces show one another through their
-        // light surroundings: the band they lie in is laid down as a picture of its own first, with
+        // light surroundings: the band they lie in is composed as a picture of its own first, with
         // the ground, grid and background beneath them, and that picture goes on the page.
         const QRectF band(0, titleBand, pageWidth, content.height() + 20 + namesBand);
-        const double scale = layerScale(library, pieces, band.size());
-        QImage layer(std::max(1, int(std::ceil(band.width() * scale))),
-                     std::max(1, int(std::ceil(band.height() * scale))), QImage::Format_RGB32);
-        layer.fill(QColor::fromRgbF(level, level, level));
-        {
-            QPainter under(&layer);
+        // Over a ground other than white the objects are cut out, so it does not show through them.
+        const bool cutouts = options.greyLevel.has_value() || options.grid || !background.isNull();
+        const auto composed = [&](const QRectF& area, double perMm) {
+            QImage picture(std::max(1, int(std::ceil(area.width() * perMm))),
+                           std::max(1, int(std::ceil(area.height() * perMm))), QImage::Format_RGB32);
+            if (picture.isNull())
+                return picture;
+            picture.fill(QColor::fromRgbF(level, level, level));
+            QPainter under(&picture);
             under.setRenderHint(QPainter::Antialiasing);
-            under.scale(scale, scale);
-            under.translate(-band.topLeft());
+            under.scale(perMm, perMm);
+            under.translate(-area.topLeft());
             if (options.grid) {
                 strokeGrid(under, band, offset, 1, 0.055, 0.05);
                 strokeGrid(under, band, offset, 10, 0.13, 0.1);
@@ -236,11 +266,23 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
                 under.drawImage(options.background->rect().translated(-offset), background);
                 under.restore();
             }
-            // Over a ground other than white the objects are cut out, so it does not show through them.
-            const bool cutouts = options.greyLevel.has_value() || options.grid || !background.isNull();
             drawPieces(library, pieces, under, 1, offset, cutouts);
+            return picture;
+        };
+        const double groundScale = std::min(layerScale(library, pieces, band.size()), groundPerMm);
+        painter.drawImage(band, composed(band, groundScale));
+        // Each piece's frame again at the resolution its own picture prints at, so that a plate
+        // printed at 1:1 keeps the photograph's detail; the frame holds the band as composed there.
+        for (const CanvasPiece& piece : pieces) {
+            const QRectF frame = pageFrame(piece, offset).intersected(band);
+            const double perMm = printedPerMm(library, piece, frame.size());
+            if (frame.isEmpty() || perMm <= groundScale)
+                continue;
+            const QImage tile = composed(frame, perMm);
+            if (!tile.isNull())
+                painter.drawImage(
+                    QRectF(frame.topLeft(), QSizeF(tile.width() / perMm, tile.height() / perMm)), tile);
         }
-        painter.drawImage(band, layer);
 
         std::vector<QRectF> pageBoxes;
         for (const CanvasPiece* piece : reading)
@@ -298,7 +340,10 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
         if (!painter.end())
             throw CanvasFileError::cannotWrite();
     }
-    if (!file.commit())
+    if (!TruePageSize::setMediaBoxes(pdf, QSizeF(pageWidth, pageHeight)))
+        qCWarning(logCatalog) << "The canvas PDF keeps Qt's rounded page size";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
         throw CanvasFileError::cannotWrite();
 }
 

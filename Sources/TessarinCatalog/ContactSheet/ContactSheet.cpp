@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/InventoryCSV/InventoryCSV.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/ObjectPictures/DisplayFile.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/ObjectLookups.h"
@@ -14,6 +15,7 @@
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
+#include "TessarinCore/Pdf/TruePageSize.h"
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
 #include "TessarinCore/Text/NameOrder.h"
 
@@ -307,6 +309,8 @@ int exportContactSheet(const TessarinLibrary& library, const std::vector<qint64>
     }
     if (!QFile::exists(path))
         throw FileError(QStringLiteral("The file could not be written."), path);
+    if (!TruePageSize::setMediaBoxes(path, QSizeF(layout.paperW, layout.paperH)))
+        qCWarning(logCatalog) << "The contact sheet keeps Qt's rounded page size";
     return drawn;
 }
 

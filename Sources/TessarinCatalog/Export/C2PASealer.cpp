@@ -266,20 +266,33 @@ SealOutcome C2PASealer::seal(const QString& file, ImageExportFormat format, cons
 namespace C2PAManifest {
 
 QString json(const QString& title, const std::optional<ImageScaleMetadata>& ism, bool adjusted, bool cropped,
-             bool captured) {
+             bool captured, const OpenedPicture& opened) {
     QJsonArray actions;
-    if (captured)
+    QJsonArray assertions;
+    if (captured) {
         actions.append(
             QJsonObject{{"action", "c2pa.created"}, {"digitalSourceType", QString(digitalCapture)}});
-    else
-        actions.append(QJsonObject{{"action", "c2pa.opened"}});
+    } else {
+        // An opening names what it opened: the parent ingredient, linked by its assertion.
+        QJsonObject ingredient{
+            {"dc:title", opened.title}, {"dc:format", opened.format}, {"relationship", "parentOf"}};
+        if (opened.sha256 && !opened.sha256->isEmpty())
+            ingredient.insert("metadata", QJsonObject{{QString(sha256Key), *opened.sha256}});
+        assertions.append(QJsonObject{{"label", QString(ingredientLabel)}, {"data", ingredient}});
+        actions.append(QJsonObject{
+            {"action", "c2pa.opened"},
+            {"parameters",
+             QJsonObject{{"ingredients",
+                          QJsonArray{QJsonObject{
+                              {"url", QStringLiteral("self#jumbf=c2pa.assertions/") + ingredientLabel}}}}}}});
+    }
     if (adjusted)
         actions.append(QJsonObject{{"action", "c2pa.color_adjustments"}});
     if (cropped)
         actions.append(QJsonObject{{"action", "c2pa.cropped"}});
-    QJsonArray assertions{
+    assertions.append(
         QJsonObject{{"label", "c2pa.actions.v2"},
-                    {"data", QJsonObject{{"actions", actions}, {"allActionsIncluded", false}}}}};
+                    {"data", QJsonObject{{"actions", actions}, {"allActionsIncluded", false}}}});
     if (ism) {
         const std::vector<double> finite = {ism->scale, ism->uncertainty.value_or(0),
                                             ism->objectWidthMm.value_or(0), ism->objectHeightMm.value_or(0)};

@@ -66,9 +66,23 @@ namespace C2PAManifest {
 inline constexpr const char* digitalCapture = "http://cv.iptc.org/newscodes/digitalsourcetype/digitalCapture";
 // The label of the program's image-scale assertion.
 inline constexpr const char* scaleLabel = "app.tessarin.ism";
+// The label of the opened picture's ingredient assertion, and the key of its hash among the
+// ingredient's metadata.
+inline constexpr const char* ingredientLabel = "c2pa.ingredient.v3";
+inline constexpr const char* sha256Key = "app.tessarin.sha256";
 
+// The picture a seal's opening starts from: its file name, media type and, when known, the SHA-256
+// of its bytes in hex.
+struct OpenedPicture {
+    QString title;
+    QString format;
+    std::optional<QString> sha256;
+    bool operator==(const OpenedPicture&) const = default;
+};
+
+// A captured picture is created; any other is opened from `opened`, its parent ingredient.
 QString json(const QString& title, const std::optional<ImageScaleMetadata>& ism, bool adjusted, bool cropped,
-             bool captured);
+             bool captured, const OpenedPicture& opened);
 
 } // namespace C2PAManifest
 } // namespace tessarin

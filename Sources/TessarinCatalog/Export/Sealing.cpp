@@ -4,6 +4,8 @@
 #include "TessarinCatalog/Library/SealLog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
+#include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Objects/ObjectIdentityLookups.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCore/Picture/CropSquare.h"
@@ -11,6 +13,7 @@
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
 
 #include <QFileInfo>
+#include <QMimeDatabase>
 
 namespace tessarin {
 
@@ -38,7 +41,13 @@ void sealWritten(const TessarinLibrary& library, const QString& path, ImageExpor
     const bool cropped =
         flagOrFalse("Crop for the seal:", [&] { return crop(library.catalog(), id).has_value(); });
     const QString name = QFileInfo(path).fileName();
-    const QString manifest = C2PAManifest::json(name, ism, adjusted, cropped, library.capturesItsOwn());
+    const QString original = originalPath(library.catalog(), id).value_or(path);
+    C2PAManifest::OpenedPicture opened;
+    opened.title = QFileInfo(original).fileName();
+    opened.format = QMimeDatabase().mimeTypeForFile(original, QMimeDatabase::MatchExtension).name();
+    opened.sha256 = originalSHA256(library.catalog(), id);
+    const QString manifest =
+        C2PAManifest::json(name, ism, adjusted, cropped, library.capturesItsOwn(), opened);
     library.seals().note(name, sealer->seal(path, format, manifest));
 }
 

@@ -1,5 +1,7 @@
 #include "TessarinCatalog/PlaceLabels/MillimetrePdf.h"
 
+#include "TessarinCore/Pdf/TruePageSize.h"
+
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -17,6 +19,7 @@ bool beginMillimetrePdf(QPdfWriter& writer, QPainter& painter, const QPageSize& 
     if (!painter.begin(&writer))
         return false;
     painter.scale(writer.resolution() / 25.4, writer.resolution() / 25.4);
+    painter.translate(0, TruePageSize::topShiftMm(writer, page.size(QPageSize::Millimeter)));
     return true;
 }
 

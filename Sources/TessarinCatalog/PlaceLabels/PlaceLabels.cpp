@@ -1,6 +1,8 @@
 #include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
 
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/PlaceLabels/MillimetrePdf.h"
+#include "TessarinCore/Pdf/TruePageSize.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -370,6 +372,8 @@ QByteArray pdf(const std::vector<Label>& labels, const Options& options, const S
             return {};
         painter.end();
     }
+    if (!TruePageSize::setMediaBoxes(bytes, QPageSize(QPageSize::A4).size(QPageSize::Millimeter)))
+        qCWarning(logCatalog) << "The label sheet keeps Qt's rounded page size";
     return bytes;
 }
 

@@ -9,6 +9,7 @@
 #include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Error.h"
+#include "TessarinCore/Pdf/TruePageSize.h"
 #include "TessarinCore/Text/NameOrder.h"
 
 #include <QCollator>
@@ -421,6 +422,8 @@ void exportPDF(const TessarinLibrary& library, const std::vector<qint64>& ids,
     }
     if (!QFile::exists(path))
         throw FileError(QStringLiteral("The file could not be written."), path);
+    if (!TruePageSize::setMediaBoxes(path, QSizeF(layout.paperW, layout.paperH)))
+        qCWarning(logCatalog) << "The correlation tree keeps Qt's rounded page size";
 }
 
 QImage preview(const TessarinLibrary& library, const std::vector<qint64>& ids,

@@ -1,5 +1,7 @@
 #include "TessarinCore/Markers/MarkerSheet.h"
 
+#include "TessarinCore/Pdf/TruePageSize.h"
+
 #include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Markers/ArucoDictionary.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"
@@ -62,21 +64,6 @@ void marker(QPainter& painter, const PlacedMarker& tile) {
         for (int c = 0; c < 4; ++c)
             if ((word >> (15 - (4 * r + c))) & 1)
                 painter.fillRect(QRectF(left + (c + 1) * cell, top + (r + 1) * cell, cell, cell), Qt::white);
-}
-
-// Qt's PDF pages measure whole points, A4 as 595 × 842: the page box is set to the exact size
-// afterwards (the same number of bytes, so the file's offsets hold), and the drawing moves down by
-// the height trimmed, so that it stands where it should from the top edge.
-const QByteArray roundedMediaBox = "/MediaBox [0 0 595.000000 842.000000]";
-const QByteArray exactMediaBox = "/MediaBox [0 0 595.275591 841.889764]";
-constexpr double trimmedHeightMm = (842 - 841.8897637795277) * 25.4 / 72;
-
-bool setExactPageSize(QByteArray& pdf) {
-    const qsizetype at = pdf.indexOf(roundedMediaBox);
-    if (at < 0 || pdf.indexOf(roundedMediaBox, at + 1) >= 0)
-        return false;
-    pdf.replace(at, roundedMediaBox.size(), exactMediaBox);
-    return true;
 }
 
 } // namespace
@@ -175,13 +162,13 @@ std::optional<QByteArray> MarkerSheet::pdf() {
         }
         const double perMm = pdfResolution / 25.4;
         painter.scale(perMm, perMm);
-        painter.translate(0, trimmedHeightMm);
+        painter.translate(0, TruePageSize::topShiftMm(writer, pageMm));
         draw(painter);
         painter.end();
     }
     if (bytes.isEmpty())
         return std::nullopt;
-    if (!setExactPageSize(bytes))
+    if (!TruePageSize::setMediaBoxes(bytes, pageMm))
         qCWarning(logGeometry) << "The marker sheet keeps Qt's rounded page size";
     return bytes;
 }

@@ -45,10 +45,19 @@ std::optional<QString> textOf(const QJsonValue& value) {
 }
 
 bool isSkipped(const QString& key) {
-    static const QStringList skipped{
-        QStringLiteral("exif"),  QStringLiteral("measurements"),  QStringLiteral("tessarin:length"),
-        QStringLiteral("width"), QStringLiteral("height"),        QStringLiteral("sha256"),
-        QStringLiteral("url"),   QStringLiteral("tessarin:notes")};
+    // The picture's facts and sizes, in this program's earlier and current forms.
+    static const QStringList skipped{QStringLiteral("exif"),
+                                     QStringLiteral("measurements"),
+                                     QStringLiteral("tessarin:measurements"),
+                                     QStringLiteral("tessarin:length"),
+                                     QStringLiteral("width"),
+                                     QStringLiteral("height"),
+                                     QStringLiteral("tessarin:width"),
+                                     QStringLiteral("tessarin:height"),
+                                     QStringLiteral("sha256"),
+                                     QStringLiteral("associatedMedia"),
+                                     QStringLiteral("url"),
+                                     QStringLiteral("tessarin:notes")};
     return key.startsWith(u'@') || skipped.contains(key);
 }
 
@@ -211,7 +220,8 @@ ImportedRecord MetadataImport::jsonLdRecord(const QJsonObject& object) {
         if (isSkipped(key))
             continue;
         const QJsonValue value = object.value(key);
-        if (key == QLatin1String("additionalProperty")) {
+        if (key == QLatin1String("additionalProperty") ||
+            key == QLatin1String("tessarin:additionalProperty")) {
             addAdditionalProperties(record, value);
             continue;
         }

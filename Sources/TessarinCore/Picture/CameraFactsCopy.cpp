@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Picture/ExifReader.h"
+#include "TessarinCore/Picture/ExifVersion.h"
 
 #include <exiv2/exiv2.hpp>
 
@@ -44,10 +45,8 @@ void copyCameraFacts(const QString& original, const QString& written) {
         Exiv2::ExifData& exif = target->exifData();
         for (const Exiv2::Exifdatum& datum : chosen)
             exif[datum.key()] = datum.value();
+        detail::raiseExifVersion(exif);
         // A new EXIF directory needs these to be a valid one; an Adobe RGB picture is "Uncalibrated".
-        if (exif.findKey(Exiv2::ExifKey("Exif.Photo.ExifVersion")) == exif.end())
-            exif["Exif.Photo.ExifVersion"] =
-                Exiv2::DataValue(reinterpret_cast<const Exiv2::byte*>("0232"), 4);
         if (exif.findKey(Exiv2::ExifKey("Exif.Photo.FlashpixVersion")) == exif.end())
             exif["Exif.Photo.FlashpixVersion"] =
                 Exiv2::DataValue(reinterpret_cast<const Exiv2::byte*>("0100"), 4);

@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Picture/ExifReader.h"
+#include "TessarinCore/Picture/ExifVersion.h"
 
 #include <exiv2/exiv2.hpp>
 #include <lcms2.h>
@@ -15,8 +16,8 @@ int freeCopiedBlob(void* data, void*) {
     return 0;
 }
 
-// The EXIF colour space set to sRGB, everything else of the file as it was (the XMP packet too, byte
-// for byte); the bytes unchanged when Exiv2 cannot read them.
+// The EXIF colour space set to sRGB and the version its tags need, everything else of the file as it was (the
+// XMP packet too, byte for byte); the bytes unchanged when Exiv2 cannot read them.
 QByteArray withSrgbColourSpace(const QByteArray& jpeg) {
     ensureExiv2();
     try {
@@ -25,6 +26,8 @@ QByteArray withSrgbColourSpace(const QByteArray& jpeg) {
         image->readMetadata();
         image->writeXmpFromPacket(true);
         image->exifData()["Exif.Photo.ColorSpace"] = uint16_t(1);
+        // The encoder may rewrite the version of the tags it carries over.
+        raiseExifVersion(image->exifData());
         image->writeMetadata();
         Exiv2::BasicIo& io = image->io();
         if (io.open() != 0)

@@ -18,6 +18,8 @@ QString EdmError::description(Case which) {
         return QStringLiteral("no rights statement — Europeana needs one of its fourteen");
     case Case::noTitle:
         return QStringLiteral("neither a title nor a description");
+    case Case::noDataProvider:
+        return QStringLiteral("no data provider — Europeana needs the organisation that holds the object");
     case Case::noClassification:
         break;
     }
@@ -58,6 +60,8 @@ QString toEdm(const ExportRecord& record, const EdmLinks& links) {
     const auto parish = first(record, {"parish"});
     if (!type && !subject && !period && !site && !parish)
         throw EdmError(EdmError::Case::noClassification);
+    if (links.dataProvider.trimmed().isEmpty())
+        throw EdmError(EdmError::Case::noDataProvider);
 
     const QString objectAddress = record.ark ? arkResolverUrl(*record.ark) : links.objectPage;
     QString out;
@@ -136,11 +140,13 @@ QString toEdm(const ExportRecord& record, const EdmLinks& links) {
 
     head("ore:Aggregation", objectAddress + QStringLiteral("#aggregation"));
     resource("edm:aggregatedCHO", objectAddress);
-    literal("edm:dataProvider", links.dataProvider, false);
+    literal("edm:dataProvider", links.dataProvider.trimmed(), false);
     resource("edm:isShownAt", links.objectPage);
     resource("edm:isShownBy", links.image);
     resource("edm:object", links.image);
-    literal("edm:provider", links.provider, false);
+    // An organisation that delivers its own records is its own provider.
+    const QString provider = links.provider.trimmed();
+    literal("edm:provider", provider.isEmpty() ? links.dataProvider.trimmed() : provider, false);
     resource("edm:rights", rights->uri);
     close("ore:Aggregation");
     out += QStringLiteral("</rdf:RDF>\n");

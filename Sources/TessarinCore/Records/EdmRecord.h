@@ -29,7 +29,7 @@ struct EdmLinks {
 // Why a record cannot become EDM.
 class EdmError : public Error {
 public:
-    enum class Case { noRights, noTitle, noClassification };
+    enum class Case { noRights, noTitle, noClassification, noDataProvider };
 
     explicit EdmError(Case which);
     Case kind() const { return which_; }

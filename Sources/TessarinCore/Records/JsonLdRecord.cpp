@@ -45,9 +45,13 @@ QString toJsonLd(const ExportRecord& record) {
         properties.push_back(&entry);
     std::stable_sort(properties.begin(), properties.end(),
                      [](const auto* a, const auto* b) { return textLess(a->first, b->first); });
-    std::vector<J::Member> exif;
+    // The picture's properties are named in words ("Bit depth"), which are no terms: each becomes a
+    // PropertyValue of the photograph.
+    std::vector<J> exif;
     for (const auto* property : properties)
-        exif.push_back({property->first, J::string(property->second)});
+        exif.push_back(J::object({{"@type", J::string(QStringLiteral("PropertyValue"))},
+                                  {"name", J::string(property->first)},
+                                  {"value", J::string(property->second)}}));
 
     std::vector<J> additional;
     for (const QString& key : record.filledCustomKeys()) {
@@ -60,8 +64,10 @@ QString toJsonLd(const ExportRecord& record) {
 
     std::vector<J> notes;
     for (const ExportNote& note : record.publicNotes())
-        notes.push_back(
-            J::object({{"text", J::string(note.text)}, {"x", J::number(note.x)}, {"y", J::number(note.y)}}));
+        notes.push_back(J::object({{"@type", J::string(QStringLiteral("Comment"))},
+                                   {"text", J::string(note.text)},
+                                   {"tessarin:x", J::number(note.x)},
+                                   {"tessarin:y", J::number(note.y)}}));
 
     const QString name = firstNonEmpty({value("inventory_no"), record.filename}).value_or(QString());
     const J document = J::object({
@@ -83,13 +89,17 @@ QString toJsonLd(const ExportRecord& record) {
         {"dc:temporal", nonEmpty("period")},
         {"tessarin:condition", nonEmpty("condition")},
         {"license", rights && !rights->uri.isEmpty() ? J::string(rights->uri) : J::omitted()},
-        {"sha256", J::string(record.sha256)},
+        // The hash and the camera's facts describe the photograph, not the object it shows.
+        {"associatedMedia",
+         J::object({{"@type", J::string(QStringLiteral("ImageObject"))},
+                    {"sha256", J::string(record.sha256)},
+                    {"exifData", exif.empty() ? J::omitted() : J::array(std::move(exif))}})},
+        // schema.org has no size, measurement or property list for a creative work: they are ours.
         {"tessarin:length", quantity(size.length)},
-        {"width", quantity(size.width)},
-        {"height", quantity(size.height)},
-        {"measurements", J::array(std::move(measurements))},
-        {"exif", exif.empty() ? J::omitted() : J::object(std::move(exif))},
-        {"additionalProperty", additional.empty() ? J::omitted() : J::array(std::move(additional))},
+        {"tessarin:width", quantity(size.width)},
+        {"tessarin:height", quantity(size.height)},
+        {"tessarin:measurements", J::array(std::move(measurements))},
+        {"tessarin:additionalProperty", additional.empty() ? J::omitted() : J::array(std::move(additional))},
         {"tessarin:notes", notes.empty() ? J::omitted() : J::array(std::move(notes))},
     });
     return document.stringify();

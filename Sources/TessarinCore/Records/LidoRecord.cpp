@@ -161,6 +161,21 @@ QString relations(const ExportRecord& record) {
     return out + "    </lido:objectRelationWrap>\n";
 }
 
+// The record's own identity, source and page, which every LIDO record must carry.
+QString recordWrap(const ExportRecord& record) {
+    const auto museum = v(record, {"museum_name", "dc:publisher"});
+    QString out = QStringLiteral("    <lido:recordWrap>\n      <lido:recordID lido:type=\"local\">") +
+                  xmlEscape(record.uid) + "</lido:recordID>\n" +
+                  "      <lido:recordType><lido:term>item</lido:term></lido:recordType>\n" +
+                  "      <lido:recordSource><lido:legalBodyName><lido:appellationValue>" +
+                  xmlEscape(museum.value_or(QStringLiteral("TESSARIN"))) +
+                  "</lido:appellationValue></lido:legalBodyName></lido:recordSource>\n";
+    if (const auto info = v(record, {"info_url"}))
+        out += QStringLiteral("      <lido:recordInfoSet><lido:recordInfoLink>") + xmlEscape(*info) +
+               "</lido:recordInfoLink></lido:recordInfoSet>\n";
+    return out + "    </lido:recordWrap>\n";
+}
+
 QString resources(const ExportRecord& record, const std::vector<LidoResource>& list) {
     if (list.empty())
         return {};
@@ -307,18 +322,8 @@ QString toLidoRecord(const ExportRecord& record, const std::vector<LidoResource>
         out += QStringLiteral("    <lido:eventWrap>\n") + events + "    </lido:eventWrap>\n";
     out += relations(record) + "  </lido:descriptiveMetadata>\n";
 
-    out += QStringLiteral("  <lido:administrativeMetadata xml:lang=\"en\">\n    <lido:recordWrap>\n"
-                          "      <lido:recordID lido:type=\"local\">") +
-           xmlEscape(record.uid) + "</lido:recordID>\n" +
-           "      <lido:recordType><lido:term>item</lido:term></lido:recordType>\n" +
-           "      <lido:recordSource><lido:legalBodyName><lido:appellationValue>" +
-           xmlEscape(museum.value_or(QStringLiteral("TESSARIN"))) +
-           "</lido:appellationValue></lido:legalBodyName></lido:recordSource>\n";
-    if (const auto info = v(record, {"info_url"}))
-        out += QStringLiteral("      <lido:recordInfoSet><lido:recordInfoLink>") + xmlEscape(*info) +
-               "</lido:recordInfoLink></lido:recordInfoSet>\n";
-    out += QStringLiteral("    </lido:recordWrap>\n") + resources(record, resourceList) +
-           "  </lido:administrativeMetadata>\n</lido:lido>\n";
+    out += QStringLiteral("  <lido:administrativeMetadata xml:lang=\"en\">\n") + recordWrap(record) +
+           resources(record, resourceList) + "  </lido:administrativeMetadata>\n</lido:lido>\n";
     return out;
 }
 
@@ -359,7 +364,9 @@ QString toLido(const ExportRecord& record) {
            "    </lido:objectClassificationWrap>\n    <lido:objectIdentificationWrap>\n" +
            "      <lido:titleWrap><lido:titleSet><lido:appellationValue>" + xmlEscape(title) +
            "</lido:appellationValue></lido:titleSet></lido:titleWrap>\n" + lidoNotes(record) +
-           "    </lido:objectIdentificationWrap>\n  </lido:descriptiveMetadata>\n</lido:lido>\n";
+           "    </lido:objectIdentificationWrap>\n  </lido:descriptiveMetadata>\n" +
+           "  <lido:administrativeMetadata xml:lang=\"en\">\n" + recordWrap(record) +
+           "  </lido:administrativeMetadata>\n</lido:lido>\n";
 }
 
 } // namespace tessarin::Exporters

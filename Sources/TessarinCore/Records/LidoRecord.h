@@ -38,7 +38,7 @@ QString toLidoRecord(const ExportRecord& record, const std::vector<LidoResource>
                      bool collectionManagement);
 // Records made by toLidoRecord joined into one lidoWrap document.
 QString toLidoWrap(const std::vector<QString>& records);
-// The short form: identifier, work type, title and public notes; no administrative metadata.
+// The short form: identifier, work type, title and public notes, with the record's own wrap.
 QString toLido(const ExportRecord& record);
 // The public notes as an object description wrap; the empty text without public notes.
 QString lidoNotes(const ExportRecord& record);

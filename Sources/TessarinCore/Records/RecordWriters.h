@@ -24,7 +24,10 @@ std::vector<QString> usedNamespaces(const ExportRecord& record);
 QString toJsonLd(const ExportRecord& record);
 // The measurements, drawn annotations and public notes as an IIIF annotation page.
 QString toWebAnnotation(const ExportRecord& record);
-// An SVG selector: a circle of radius 3 round a single point, else a polyline.
+// The object's address on the web archive, below which its page, annotations and canvas are named.
+QString webAnnotationBase(const ExportRecord& record);
+// An SVG selector: a circle of radius 3 round a single point, else a polyline; the empty text (no
+// selector) for no points.
 QString pointsToSvg(const std::vector<Point>& points);
 
 } // namespace Exporters

@@ -91,16 +91,22 @@ QString toXmp(const ExportRecord& record, const ImageScaleMetadata* ism) {
 
     el(QStringLiteral("dc:identifier"),
        firstNonEmpty({record.ark, value(QStringLiteral("inventory_no")), record.uid}));
-    el(QStringLiteral("dc:title"), firstNonEmpty({value(QStringLiteral("inventory_no")), record.filename}));
+    // dc:title and dc:rights are language alternatives in XMP; the title has one, untagged language.
+    const auto alternative = [&](const QString& name, const QString& text) {
+        out += QStringLiteral("      <") + name +
+               QStringLiteral(">\n        <rdf:Alt>\n          <rdf:li xml:lang=\"x-default\">") +
+               xmlEscape(text) + QStringLiteral("</rdf:li>\n        </rdf:Alt>\n      </") + name + ">\n";
+    };
+    const QString title =
+        firstNonEmpty({value(QStringLiteral("inventory_no")), record.filename}).value_or(QString());
+    if (!title.isEmpty())
+        alternative(QStringLiteral("dc:title"), title);
     const QString creator = value(QStringLiteral("dc:creator")).value_or(QString()).trimmed();
     if (!creator.isEmpty())
         out += QStringLiteral("      <dc:creator>\n        <rdf:Seq>\n          <rdf:li>") +
                xmlEscape(creator) + QStringLiteral("</rdf:li>\n        </rdf:Seq>\n      </dc:creator>\n");
     if (!rightsText.isEmpty())
-        out += QStringLiteral(
-                   "      <dc:rights>\n        <rdf:Alt>\n          <rdf:li xml:lang=\"x-default\">") +
-               xmlEscape(rights ? rights->value : rightsText) +
-               QStringLiteral("</rdf:li>\n        </rdf:Alt>\n      </dc:rights>\n");
+        alternative(QStringLiteral("dc:rights"), rights ? rights->value : rightsText);
     if (rights) {
         el(QStringLiteral("xmpRights:WebStatement"), rights->uri);
         el(QStringLiteral("xmpRights:Marked"), rights->family == RightsOption::Family::publicDomain

@@ -4,6 +4,8 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QUuid>
 
 #include <algorithm>
@@ -51,8 +53,34 @@ QByteArray sha256(const QByteArray& bytes) {
 
 struct Assertion {
     QString label;
-    CborValue data;
+    QJsonValue data;
 };
+
+const QString assertionLink = QStringLiteral("self#jumbf=c2pa.assertions/");
+
+// The assertion's data as CBOR, each link to an assertion written before it ({"url": "self#jumbf=
+// c2pa.assertions/…"}, as an action names its ingredient) completed with that assertion's hash.
+CborValue linked(const QJsonValue& json, const std::map<QString, QByteArray>& hashes) {
+    if (json.isArray()) {
+        std::vector<CborValue> elements;
+        for (const QJsonValue& element : json.toArray())
+            elements.push_back(linked(element, hashes));
+        return CborValue::array(std::move(elements));
+    }
+    if (!json.isObject())
+        return CborValue::fromJson(json);
+    const QJsonObject object = json.toObject();
+    const QString url = object.value(QStringLiteral("url")).toString();
+    const auto target =
+        url.startsWith(assertionLink) ? hashes.find(url.mid(assertionLink.size())) : hashes.end();
+    if (object.size() == 1 && target != hashes.end())
+        return CborValue::map({{CborValue::text(QStringLiteral("url")), CborValue::text(url)},
+                               {CborValue::text(QStringLiteral("hash")), CborValue::bytes(target->second)}});
+    std::vector<std::pair<CborValue, CborValue>> entries;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        entries.emplace_back(CborValue::text(it.key()), linked(it.value(), hashes));
+    return CborValue::map(std::move(entries));
+}
 
 struct Layout {
     qsizetype start = 0;
@@ -83,24 +111,27 @@ public:
         generator_ = CborValue::fromJson(info.isEmpty() ? QJsonValue(QJsonObject()) : info.first());
         for (const QJsonValue& assertion : definition.value(QStringLiteral("assertions")).toArray())
             assertions_.push_back({assertion.toObject().value(QStringLiteral("label")).toString(),
-                                   CborValue::fromJson(assertion.toObject().value(QStringLiteral("data")))});
+                                   assertion.toObject().value(QStringLiteral("data"))});
         instance_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
         manifestLabel_ = QStringLiteral("urn:c2pa:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     }
 
     Store build(const QByteArray& hash, const Layout& layout, const QByteArray& signature,
                 const CborValue& unprotectedHeader) const {
-        std::vector<Assertion> all = assertions_;
-        all.push_back({QStringLiteral("c2pa.hash.data"), hashAssertion(hash, layout)});
+        std::map<QString, QByteArray> hashes;
         QByteArray assertionBoxes;
         std::vector<CborValue> references;
-        for (const Assertion& assertion : all) {
-            const QByteArray one = superbox("cbor", assertion.label, box("cbor", assertion.data.encoded()));
+        const auto add = [&](const QString& label, const CborValue& data) {
+            const QByteArray one = superbox("cbor", label, box("cbor", data.encoded()));
             assertionBoxes += one;
-            references.push_back(CborValue::map(
-                {{CborValue::text("url"), CborValue::text("self#jumbf=c2pa.assertions/" + assertion.label)},
-                 {CborValue::text("hash"), CborValue::bytes(sha256(one.mid(8)))}}));
-        }
+            hashes[label] = sha256(one.mid(8));
+            references.push_back(
+                CborValue::map({{CborValue::text("url"), CborValue::text(assertionLink + label)},
+                                {CborValue::text("hash"), CborValue::bytes(hashes[label])}}));
+        };
+        for (const Assertion& assertion : assertions_)
+            add(assertion.label, linked(assertion.data, hashes));
+        add(QStringLiteral("c2pa.hash.data"), hashAssertion(hash, layout));
         using C = CborValue;
         const QByteArray claim = C::map({{C::text("instanceID"), C::text("xmp:iid:" + instance_)},
                                          {C::text("claim_generator_info"), generator_},

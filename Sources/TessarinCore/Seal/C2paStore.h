@@ -35,10 +35,11 @@ struct Signer {
 std::optional<int> coseAlgorithm(const QString& name);
 
 // The picture's bytes with a manifest store made from the definition: its "title", its
-// "claim_generator_info" and its "assertions" (each a "label" and its "data"), plus the hash of the
-// file; with the signer's time stamp over the signature when it gives one. A JPEG's own C2PA store,
-// which the new one replaces, is left out (its other JUMBF boxes stay). Throws Error when the
-// picture is not a JPEG or a classic TIFF or the signer fails.
+// "claim_generator_info" and its "assertions" (each a "label" and its "data"; an object that is only
+// {"url": "self#jumbf=c2pa.assertions/<label>"} of an assertion before it gets that assertion's hash),
+// plus the hash of the file; with the signer's time stamp over the signature when it gives one. A
+// JPEG's own C2PA store, which the new one replaces, is left out (its other JUMBF boxes stay). Throws
+// Error when the picture is not a JPEG or a classic TIFF or the signer fails.
 QByteArray sealed(const QByteArray& picture, Container container, const QJsonObject& definition,
                   const Signer& signer);
 
