@@ -81,6 +81,8 @@ packages=(
     xauth
     openbox
     xdotool
+    # xprop and xwininfo read the window manager's frame, state and the window's icon
+    x11-utils
     # a sanitized test part that hangs has the stacks of its threads written out before it is ended
     gdb
 )

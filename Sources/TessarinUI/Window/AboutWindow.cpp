@@ -96,8 +96,8 @@ AboutWindow::AboutWindow(const Theme& theme, QWidget* parent) : QWidget(parent) 
         paragraph->setWordWrap(true);
         column->addWidget(paragraph);
     }
-    column->addStretch(1);
-    setFixedWidth(480);
+    // As tall as its wrapped paragraphs need at its width, no more.
+    setFixedSize(480, column->totalHeightForWidth(480));
 }
 
 } // namespace tessarin
