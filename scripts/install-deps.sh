@@ -27,6 +27,8 @@ packages=(
     libxcb1-dev
     adwaita-icon-theme
     fonts-dejavu-core
+    # on a Wayland desktop the window runs natively, in Qt's own frame where the compositor draws none
+    qt6-wayland
     # catalogue
     libsqlite3-dev
     sqlite3
