@@ -13,9 +13,9 @@ class SearchBox;
 class StepButton;
 class SymbolButton;
 
-// The 52-pixel band across the top of the main window, below the window manager's title bar: the
-// sidebar toggle, the five step buttons, the AI-admin mark and, on the Sort step, the catalogue search
-// box.
+// The 52-pixel band across the top of the main window's content, under the menu bar (the window
+// manager's frame holds the title and the window buttons): the sidebar toggle, the five step
+// buttons, the AI-admin mark and, on the Sort step, the catalogue search box.
 class Header : public QWidget {
 public:
     Header(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
