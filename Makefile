@@ -23,12 +23,13 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# Installs the program and its desktop entry (under PREFIX, /usr/local unless given) and tells the
-# desktop that it opens "tessarin:" addresses.
+# Installs the program, its desktop entry and its icon (under PREFIX, /usr/local unless given),
+# tells the desktop that it opens "tessarin:" addresses and lets the icon theme find the icon.
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 	-update-desktop-database $(PREFIX)/share/applications 2>/dev/null
+	-gtk-update-icon-cache --quiet --ignore-theme-index $(PREFIX)/share/icons/hicolor 2>/dev/null
 
 # Runs every benchmark to its end, the window ones on the offscreen platform; BENCH_ARGS go to each
 # (e.g. BENCH_ARGS=--benchmark_repetitions=3). Fails after the last one when any failed.

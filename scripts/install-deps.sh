@@ -27,6 +27,8 @@ packages=(
     libxcb1-dev
     adwaita-icon-theme
     fonts-dejavu-core
+    # on a Wayland desktop the window runs natively, in Qt's own frame where the compositor draws none
+    qt6-wayland
     # catalogue
     libsqlite3-dev
     sqlite3
@@ -86,6 +88,8 @@ packages=(
     xauth
     openbox
     xdotool
+    # xprop and xwininfo read the window manager's frame, state and the window's icon
+    x11-utils
     # a sanitized test part that hangs has the stacks of its threads written out before it is ended
     gdb
 )

@@ -1,6 +1,7 @@
 #include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Window/ApplicationIdentity.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"
 #include "TessarinUI/Window/SingleInstance.h"
@@ -18,8 +19,7 @@ constexpr int handOverTimeoutMs = 20000;
 int main(int argc, char** argv) {
     tessarin::holdFreedPictureMemoryBriefly();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TESSARIN"));
-    QApplication::setOrganizationName(QStringLiteral("Tessarin"));
+    tessarin::ApplicationIdentity::apply();
 
     // The application has taken its own options out of argv by now.
     QStringList given;

@@ -59,7 +59,8 @@ TEST(ICCProfileTest, LayoutOfHeaderTagTableAndTags) {
     EXPECT_EQ(u16At(*data, 26), 5);
     EXPECT_EQ(u16At(*data, 28), 3);
     EXPECT_EQ(u16At(*data, 30), 0);
-    EXPECT_EQ(data->mid(36, 8), QByteArray("acspAPPL"));
+    // The platform field names this one, "*nix", as Little CMS does for the profiles it writes here.
+    EXPECT_EQ(data->mid(36, 8), QByteArray("acsp*nix"));
     EXPECT_EQ(u32At(*data, 68), 0x0000F6D6u);
     EXPECT_EQ(u32At(*data, 76), 0x0000D32Du);
     EXPECT_EQ(data->mid(80, 4), QByteArray("TSRN"));

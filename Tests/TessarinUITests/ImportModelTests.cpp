@@ -1,17 +1,20 @@
 #include "ModelFixture.h"
 #include "TessarinUI/Import/ImportProgressCard.h"
 #include "TessarinUI/Import/ImportSheetView.h"
+#include "TessarinUI/Kit/FilesAndFoldersDialog.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 
 using namespace tessarin;
@@ -266,6 +269,45 @@ TEST_F(ImportModelTest, PickingAsksForFilesAndImportsThemIntoTheGivenCollection)
     imports().pickAndImport(1);
     ASSERT_TRUE(importEnded());
     EXPECT_EQ(value("SELECT count(*) FROM folder_members WHERE folder_id = 1").toInt(), 1);
+}
+
+// The panel opens in the folder it was last used on, as long as that folder is there.
+TEST_F(ImportModelTest, ThePanelOpensInTheFolderItWasLastUsedOn) {
+    makeModel();
+    const QStringList trench = drawImportPictures(folder.filePath("Trench 4"), 1);
+    const QString trenchFolder = QDir(folder.filePath("Trench 4")).absolutePath();
+    // What the panel showed when it opened, and what the user then does in it.
+    struct Use {
+        QString openedIn;
+        std::function<void(FilesAndFoldersDialog&)> act;
+    };
+    const auto use = [&](const std::function<void(FilesAndFoldersDialog&)>& act) {
+        Use seen{QString(), act};
+        QTimer::singleShot(0, [&] {
+            auto* panel = dynamic_cast<FilesAndFoldersDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(panel, nullptr) << "no import panel is open";
+            seen.openedIn = QDir(panel->directory()).absolutePath();
+            seen.act(*panel);
+        });
+        const QStringList chosen = imports().panels.chooseFiles();
+        return std::make_pair(seen.openedIn, chosen);
+    };
+    // The user goes to the trench's folder and takes its picture.
+    const auto [first, taken] = use([&](FilesAndFoldersDialog& panel) {
+        panel.setDirectory(trenchFolder);
+        panel.selectFile(trench.front());
+        panel.accept();
+    });
+    EXPECT_NE(first, trenchFolder);
+    EXPECT_EQ(taken, trench);
+    // Next time the panel opens there; a cancelled panel keeps it so.
+    const auto [second, none] = use([](FilesAndFoldersDialog& panel) { panel.reject(); });
+    EXPECT_EQ(second, trenchFolder);
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_EQ(use([](FilesAndFoldersDialog& panel) { panel.reject(); }).first, trenchFolder);
+    // A folder since removed is not offered.
+    ASSERT_TRUE(QDir(trenchFolder).removeRecursively());
+    EXPECT_NE(use([](FilesAndFoldersDialog& panel) { panel.reject(); }).first, trenchFolder);
 }
 
 // Objects that cannot join the collection stay imported, and the user reads why they are not in it.

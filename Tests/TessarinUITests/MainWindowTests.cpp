@@ -267,12 +267,12 @@ TEST_F(MainWindowTest, AllObjectsTakesACollectionToTheTopAndThePlusButtonsLightU
 TEST_F(MainWindowTest, TheSidebarToggleHidesTheSidebarAndRemembersIt) {
     open();
     auto* toggle = content().header()->sidebarToggle();
-    EXPECT_EQ(Tooltip::textOf(toggle), QString::fromUtf8("Hide the sidebar · Meta+Ctrl+S"));
+    EXPECT_EQ(Tooltip::textOf(toggle), QString::fromUtf8("Hide the sidebar · F9"));
     toggle->click();
     test::settle();
     EXPECT_FALSE(content().sidebar()->isVisibleTo(window.get()));
     EXPECT_EQ(defaults->value("sidebarShown").toBool(), false);
-    EXPECT_EQ(Tooltip::textOf(toggle), QString::fromUtf8("Show the sidebar · Meta+Ctrl+S"));
+    EXPECT_EQ(Tooltip::textOf(toggle), QString::fromUtf8("Show the sidebar · F9"));
 }
 
 TEST_F(MainWindowTest, MenusOfAnEmptyLibrary) {
@@ -354,6 +354,43 @@ TEST_F(MainWindowTest, TheMenusCarryTheirCommandsInOrderAndNothingElse) {
               "of One Object  (A) | - | Private Note…  (N)");
     EXPECT_EQ(titles("Library"),
               "Show Objects on Map | - | Collection Management… | Markers… | Schemas… | AI admin…");
+    // Beside the program's own items, the desktop's standard ones.
+    EXPECT_EQ(titles("Edit"), "Undo | Redo | - | Cut | Copy | Paste | Select All | - | Preferences…");
+    EXPECT_EQ(titles("Help"), "Keyboard Shortcuts | Report a Problem… | - | About TESSARIN");
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"Select All", QKeySequence(Qt::CTRL | Qt::Key_A)},
+    };
+    for (const auto& [title, key] : keys)
+        EXPECT_EQ(item("Edit", title)->shortcut(), key) << title;
+    EXPECT_EQ(item("View", "Show or Hide Sidebar  (Tab)")->shortcut(), QKeySequence(Qt::Key_F9));
+}
+
+// The window manager frames the main window: it asks for no frameless window and draws no close,
+// minimise or zoom button of its own; the header begins with the sidebar button.
+TEST_F(MainWindowTest, TheWindowManagerFramesTheWindowAndTheHeaderDrawsNoWindowButtons) {
+    pinnedLibrary();
+    session = std::make_unique<Session>(*defaults, environment);
+    ASSERT_NE(session->model(), nullptr);
+    MainWindow running(*session, *defaults);
+    running.resize(1280, 800);
+    running.show();
+    test::settle();
+    EXPECT_FALSE(running.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(running.windowType(), Qt::Window);
+    ASSERT_NE(running.content(), nullptr);
+    Header* header = running.content()->header();
+    for (QWidget* each : header->findChildren<QWidget*>()) {
+        for (const char* button : {"Close", "Minimise", "Minimize", "Zoom", "Maximise", "Maximize"})
+            EXPECT_NE(each->accessibleName(), button) << "a window button drawn in the header";
+    }
+    QWidget* first = nullptr;
+    for (QWidget* each : header->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (each->isVisible() && (!first || each->x() < first->x()))
+            first = each;
+    EXPECT_EQ(first, header->sidebarToggle()) << "nothing stands before the sidebar button";
 }
 
 TEST_F(MainWindowTest, MenusOfAFilledLibraryFollowTheSelectionAndTheStep) {

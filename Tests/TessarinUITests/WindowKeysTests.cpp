@@ -9,6 +9,7 @@
 #include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Menus/LabelPrinting.h"
 #include "TessarinUI/Menus/RenameManySheet.h"
@@ -50,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -523,7 +525,11 @@ TEST_F(WindowKeysTest, CtrlZTakesBackTheTypingFirstAndTheCatalogueChangeOutsideT
     EXPECT_NE(search->text(), "amphora") << "the typing is taken back";
     EXPECT_EQ(rating(), 3) << "the catalogue change stays";
 
-    search->clear();
+    // Emptied as a user empties it, so the search the edits above typed lets every card show again.
+    search->selectAll();
+    press(Qt::Key_Backspace);
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    ASSERT_EQ(model().part<SortModel>().grid().cards.size(), ids.size());
     content().stepView()->setFocus();
     test::settle();
     click(Qt::Key_Z, Qt::ControlModifier);
@@ -615,6 +621,73 @@ TEST_F(WindowKeysTest, RedoReachesTheFocusedTextAndNeverTheModel) {
     redo->trigger();
     test::settle();
     EXPECT_EQ(model().part<UndoModel>().undoState().undoSteps.size(), stepsBefore);
+}
+
+// Edit › Cut, Copy, Paste and Select All act on the text field that has the focus, as this
+// desktop's programs do; without a field only Select All is live, and it selects the objects.
+TEST_F(WindowKeysTest, TheEditMenusStandardItemsActOnTheFocusedField) {
+    open();
+    QLineEdit* search = content().header()->searchBox()->findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    struct Case {
+        const char* item;
+        int selectFrom, selectLength;
+        QString clipboardBefore;
+        QString text, clipboardAfter, selected;
+    };
+    const std::vector<Case> cases{
+        {"Copy", 0, 7, "", "amphora rim", "amphora", "amphora"},
+        {"Cut", 7, 4, "", "amphora", " rim", ""},
+        {"Paste", 8, 3, "handle", "amphora handle", "handle", ""},
+        {"Select All", 2, 1, "kept", "amphora rim", "kept", "amphora rim"},
+    };
+    for (const Case& c : cases) {
+        search->setFocus();
+        search->setText("amphora rim");
+        search->setSelection(c.selectFrom, c.selectLength);
+        clipboard->setText(c.clipboardBefore);
+        test::settle();
+        QAction* action = window->menuBar()->item("Edit", c.item);
+        ASSERT_NE(action, nullptr) << c.item;
+        EXPECT_TRUE(action->isEnabled()) << c.item;
+        action->trigger();
+        test::settle();
+        EXPECT_EQ(search->text(), c.text) << c.item;
+        EXPECT_EQ(clipboard->text(), c.clipboardAfter) << c.item;
+        EXPECT_EQ(search->selectedText(), c.selected) << c.item;
+        EXPECT_TRUE(model().part<SortModel>().grid().selection.empty()) << c.item << " touched the objects";
+    }
+
+    // Ctrl+A in the field selects its text, not the cards; on the grid, the cards.
+    search->setText("bowl");
+    search->deselect();
+    test::settle();
+    click(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(search->selectedText(), "bowl");
+    EXPECT_TRUE(model().part<SortModel>().grid().selection.empty());
+    // Emptied as a user empties it, so the search the edits above typed lets every card show again.
+    search->selectAll();
+    press(Qt::Key_Backspace);
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    ASSERT_EQ(model().part<SortModel>().grid().cards.size(), ids.size());
+    content().stepView()->setFocus();
+    test::settle();
+    for (const char* item : {"Cut", "Copy", "Paste"})
+        EXPECT_FALSE(window->menuBar()->item("Edit", item)->isEnabled()) << item << " without a field";
+    click(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(model().part<SortModel>().grid().selection.size(), ids.size());
+}
+
+// F9 shows and hides the sidebar, as on this desktop; the View menu and the button's tooltip say so.
+TEST_F(WindowKeysTest, F9FoldsTheSidebarInAndOut) {
+    open();
+    ASSERT_TRUE(model().part<SidebarModel>().sidebar().sidebarShown);
+    click(Qt::Key_F9, Qt::NoModifier);
+    EXPECT_FALSE(model().part<SidebarModel>().sidebar().sidebarShown);
+    click(Qt::Key_F9, Qt::NoModifier);
+    EXPECT_TRUE(model().part<SidebarModel>().sidebar().sidebarShown);
+    EXPECT_TRUE(Tooltip::textOf(content().header()->sidebarToggle()).endsWith(QString::fromUtf8(" · F9")));
 }
 
 TEST_F(WindowKeysTest, MenuHintsAreWrittenTheWayThisPlatformWritesKeys) {

@@ -221,13 +221,6 @@ QPoint Layout::menuTitle(const QString& title) const {
     return {};
 }
 
-QPoint Layout::zoomButton() const {
-    for (QWidget* each : window_->findChildren<QWidget*>())
-        if (each->accessibleName() == QLatin1String("Zoom"))
-            return each->mapTo(window_.get(), each->rect().center());
-    return {};
-}
-
 AppModel& Layout::model() {
     return *session_->model();
 }
@@ -467,16 +460,18 @@ RunningApp::~RunningApp() {
 }
 
 QRect RunningApp::geometry() const {
+    // Where the X server shows the window's own area, inside the window manager's frame (xdotool
+    // counts the frame's offset in twice for a framed window).
     QRect rect;
-    for (const QString& line : xdotool({"getwindowgeometry", "--shell", window_}).split('\n')) {
-        const QString value = line.section('=', 1);
-        if (line.startsWith("X="))
+    for (const QString& line : run(QStringLiteral("xwininfo"), {"-id", window_}).split('\n')) {
+        const QString value = line.section(':', 1).trimmed();
+        if (line.contains("Absolute upper-left X:"))
             rect.moveLeft(value.toInt());
-        else if (line.startsWith("Y="))
+        else if (line.contains("Absolute upper-left Y:"))
             rect.moveTop(value.toInt());
-        else if (line.startsWith("WIDTH="))
+        else if (line.trimmed().startsWith("Width:"))
             rect.setWidth(value.toInt());
-        else if (line.startsWith("HEIGHT="))
+        else if (line.trimmed().startsWith("Height:"))
             rect.setHeight(value.toInt());
     }
     return rect;
@@ -567,6 +562,29 @@ QColor RunningApp::pixel(QPoint inWindow) const {
 void RunningApp::moveAndResize(const QRect& to) {
     xdotool({"windowsize", window_, QString::number(to.width()), QString::number(to.height())});
     xdotool({"windowmove", window_, QString::number(to.x()), QString::number(to.y())});
+}
+
+QString RunningApp::property(const QString& name) const {
+    return run(QStringLiteral("xprop"), {"-id", window_, "-notype", name});
+}
+
+QMargins RunningApp::frame() const {
+    // "_NET_FRAME_EXTENTS = 1, 1, 22, 4": left, right, top, bottom.
+    const QStringList sides = property(QStringLiteral("_NET_FRAME_EXTENTS")).section('=', 1).split(',');
+    if (sides.size() != 4)
+        return {};
+    return QMargins(sides[0].trimmed().toInt(), sides[2].trimmed().toInt(), sides[1].trimmed().toInt(),
+                    sides[3].trimmed().toInt());
+}
+
+bool RunningApp::maximized() const {
+    const QString state = property(QStringLiteral("_NET_WM_STATE"));
+    return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+void RunningApp::doubleClickTitleBar() {
+    // Left of the middle, clear of the title text's own place in a narrow window.
+    click(QPoint(geometry().width() / 3, -frame().top() / 2), 1, 2);
 }
 
 bool RunningApp::quit() {

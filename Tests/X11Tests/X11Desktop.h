@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Database/Connection.h"
 
 #include <QImage>
+#include <QMargins>
 #include <QPoint>
 #include <QPointer>
 #include <QProcess>
@@ -80,7 +81,6 @@ public:
     QPoint folderRow(int index) const;
     QPoint allObjectsRow() const;
     QPoint menuTitle(const QString& title) const;
-    QPoint zoomButton() const;
     // The unseen window's model, to bring it to the state the real one reached by the same steps.
     AppModel& model();
     // The centre of the shown button whose text is `text` or whose accessible name begins with it; a
@@ -147,6 +147,14 @@ public:
     QImage screenshot() const;
     QColor pixel(QPoint inWindow) const;
     void moveAndResize(const QRect& to);
+    // The window manager's frame around the window: its title bar on top, its borders.
+    QMargins frame() const;
+    // Whether the window manager shows the window maximised.
+    bool maximized() const;
+    // A double click on the middle of the title bar the window manager draws.
+    void doubleClickTitleBar();
+    // What the X server keeps under this property of the window, as xprop writes it.
+    QString property(const QString& name) const;
     // Quits through the File menu's key and waits for the end; false unless the program ended well.
     bool quit();
     // Waits until the window stops changing and saves it as `name`.png under the test output's

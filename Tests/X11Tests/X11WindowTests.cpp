@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 
 namespace tessarin::x11 {
 namespace {
@@ -44,9 +47,9 @@ TEST_F(X11Window, RatingKeysActOnTheGridAtStartAndAfterMaximising) {
         << "the keys after start-up did not reach the grid";
 
     const QRect before = app->geometry();
-    app->click(layout.zoomButton());
+    app->doubleClickTitleBar();
     ASSERT_TRUE(eventually([&] { return app->geometry().width() > before.width(); }))
-        << "the window did not zoom";
+        << "the window did not maximise";
     app->key("Right");
     app->key("4");
     EXPECT_TRUE(eventually([&] { return rated(4, layout.cardId(2)); }))
@@ -146,6 +149,71 @@ TEST_F(X11Window, TheWindowKeepsItsPlaceAndSizeBetweenStarts) {
     EXPECT_TRUE(eventually([&] { return app->geometry() == wanted; }))
         << "came back at " << app->geometry().x() << "," << app->geometry().y() << " "
         << app->geometry().width() << "x" << app->geometry().height();
+}
+
+// The window manager frames the window: a title bar above it, borders round it, and no window
+// button of the program's own in the header; the program gives its icon and its desktop entry.
+TEST_F(X11Window, TheWindowManagerFramesTheWindowAndItWearsTheProgramsIcon) {
+    const QMargins frame = app->frame();
+    EXPECT_GT(frame.top(), 10) << "no title bar above the window";
+    EXPECT_GT(frame.top(), frame.left());
+    for (const char* drawn : {"Close", "Minimise", "Zoom"})
+        EXPECT_TRUE(app->layout().button(drawn).isNull()) << drawn << " is drawn in the header";
+
+    // The icon at each size the program offers, which xprop lists as "Icon (16 x 16):".
+    const QString icon = app->property(QStringLiteral("_NET_WM_ICON"));
+    for (const char* side : {"16 x 16", "32 x 32", "48 x 48", "64 x 64", "128 x 128"})
+        EXPECT_TRUE(icon.contains(QStringLiteral("Icon (%1):").arg(side))) << side << " missing";
+    EXPECT_TRUE(app->property(QStringLiteral("WM_CLASS")).contains("TESSARIN"))
+        << app->property(QStringLiteral("WM_CLASS")).toStdString();
+
+    // The window in its frame, as the desktop shows it.
+    const QRect framed = app->geometry().marginsAdded(frame);
+    const QString folder = QStringLiteral(TESSARIN_TEST_OUTPUT_DIR) + "/screens";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()
+                    ->grabWindow(0, framed.x(), framed.y(), framed.width(), framed.height())
+                    .save(folder + "/x11-framed-window.png"));
+}
+
+TEST_F(X11Window, DraggingTheFramesBottomRightCornerGrowsTheWindow) {
+    app->moveAndResize(QRect(120, 90, 1100, 700));
+    ASSERT_TRUE(eventually([&] { return app->geometry().size() == QSize(1100, 700); }));
+    const QRect before = app->geometry();
+    const QMargins frame = app->frame();
+    // The corner of the frame, a pixel or two inside its outer edge.
+    const QPoint corner(before.width() + std::max(frame.right() - 2, 0),
+                        before.height() + std::max(frame.bottom() - 2, 0));
+    app->drag(corner, corner + QPoint(220, 140));
+    EXPECT_TRUE(eventually([&] {
+        const QRect now = app->geometry();
+        return now.width() >= before.width() + 150 && now.height() >= before.height() + 90;
+    })) << "the window is "
+        << app->geometry().width() << "x" << app->geometry().height();
+    EXPECT_EQ(app->geometry().topLeft(), before.topLeft()) << "the top-left corner stays";
+}
+
+// A double click on the title bar maximises the window and a second one gives it back its size, as
+// the window manager decides; a window left maximised opens maximised at the next start.
+TEST_F(X11Window, ADoubleClickOnTheTitleBarMaximisesAndRestoresTheWindow) {
+    app->moveAndResize(QRect(120, 90, 1100, 700));
+    ASSERT_TRUE(eventually([&] { return app->geometry().size() == QSize(1100, 700); }));
+    const QRect before = app->geometry();
+    ASSERT_FALSE(app->maximized());
+    app->doubleClickTitleBar();
+    ASSERT_TRUE(eventually([&] { return app->maximized(); })) << "the double click did not maximise";
+    EXPECT_TRUE(eventually([&] { return app->geometry().width() > before.width(); }));
+    app->doubleClickTitleBar();
+    ASSERT_TRUE(eventually([&] { return !app->maximized(); })) << "the second double click did not restore";
+    EXPECT_TRUE(eventually([&] { return app->geometry() == before; }))
+        << "restored to " << app->geometry().width() << "x" << app->geometry().height();
+
+    app->doubleClickTitleBar();
+    ASSERT_TRUE(eventually([&] { return app->maximized(); }));
+    ASSERT_TRUE(app->quit());
+    app = std::make_unique<RunningApp>(library);
+    ASSERT_TRUE(app->started()) << app->problem().toStdString();
+    EXPECT_TRUE(eventually([&] { return app->maximized(); })) << "the window came back unmaximised";
 }
 
 TEST_F(X11Window, AScreenshotOfTheWindow) {

@@ -180,7 +180,7 @@ std::optional<QByteArray> data(const ChartProfile& profile, const QString& descr
     for (quint16 part : {day[0], day[1], day[2], quint16(0), quint16(0), quint16(0)})
         putU16(out, part);
     putSignature(out, "acsp");
-    putSignature(out, "APPL");
+    putSignature(out, "*nix");
     putU32(out, 0);                  // flags
     putU32(out, 0);                  // device manufacturer
     putU32(out, 0);                  // device model

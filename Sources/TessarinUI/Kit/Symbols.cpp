@@ -96,10 +96,6 @@ const QHash<QString, QString>& table() {
         {"puzzlepiece.fill", "mimetypes/application-x-addon-symbolic.svg"},
         {"paperclip", "status/mail-attachment-symbolic.svg"},
         {"doc", "mimetypes/x-office-document-symbolic.svg"},
-        {"window.close", "ui/window-close-symbolic.svg"},
-        {"window.minimize", "ui/window-minimize-symbolic.svg"},
-        {"window.maximize", "ui/window-maximize-symbolic.svg"},
-        {"window.restore", "ui/window-restore-symbolic.svg"},
     };
     return files;
 }

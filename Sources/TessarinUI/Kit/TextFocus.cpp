@@ -53,4 +53,24 @@ bool undo() {
     return onFocused([](auto& field) { field.undo(); });
 }
 
+bool cut() {
+    return onFocused([](auto& field) { field.cut(); });
+}
+
+bool copy() {
+    return onFocused([](auto& field) { field.copy(); });
+}
+
+bool paste() {
+    return onFocused([](auto& field) { field.paste(); });
+}
+
+bool selectAll() {
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(focusedTextField())) {
+        spin->selectAll();
+        return true;
+    }
+    return onFocused([](auto& field) { field.selectAll(); });
+}
+
 } // namespace tessarin::TextFocus

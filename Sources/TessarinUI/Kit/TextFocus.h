@@ -15,4 +15,11 @@ QWidget* focusedTextField();
 bool redo();
 bool undo();
 
+// The clipboard's three and Select All on the focused text place; false when the focus is not in
+// text. Cut and paste change nothing in a read-only text.
+bool cut();
+bool copy();
+bool paste();
+bool selectAll();
+
 } // namespace tessarin::TextFocus

@@ -6,6 +6,10 @@ QString label() {
     return label(QStringLiteral(TESSARIN_SHORT_VERSION), QStringLiteral(TESSARIN_BUILD_NUMBER));
 }
 
+QString applicationVersion() {
+    return QStringLiteral(TESSARIN_SHORT_VERSION).isEmpty() ? QString() : label();
+}
+
 QString label(const QString& shortVersion, const QString& buildNumber) {
     if (shortVersion.isEmpty())
         return QStringLiteral("Development build");

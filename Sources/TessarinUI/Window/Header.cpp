@@ -11,7 +11,7 @@
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
-#include "TessarinUI/Window/WindowChrome.h"
+#include "TessarinUI/Window/MenuBar.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -47,16 +47,9 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
     setObjectName(QStringLiteral("header"));
     setFixedHeight(52);
     const Theme& theme = env.colors();
-    if (!env.isSnapshot) {
-        drag_ = new WindowDragArea(this);
-        drag_->lower();
-    }
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 0, 18, 0);
     row->setSpacing(22);
-    if (!env.isSnapshot)
-        row->addWidget(new WindowButtons(this));
-
     toggle_ = new SymbolButton(QStringLiteral("sidebar.left"), 14, {26, 24}, theme, this);
     row->addWidget(toggle_);
     connect(toggle_, &QAbstractButton::clicked, this, [this] {
@@ -109,7 +102,7 @@ void Header::refresh() {
     const Step step = model_.part<WindowState>().step();
     const bool shown = model_.part<SidebarModel>().sidebar().sidebarShown;
     toggle_->setColor(shown ? theme.ink : theme.stone);
-    const QString key = QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText);
+    const QString key = sidebarKey().toString(QKeySequence::NativeText);
     Tooltip::attach(toggle_,
                     (shown ? QStringLiteral("Hide the sidebar · ") : QStringLiteral("Show the sidebar · ")) +
                         key,
@@ -139,11 +132,6 @@ void Header::refresh() {
 
 void Header::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), env_.colors().plate);
-}
-
-void Header::resizeEvent(QResizeEvent*) {
-    if (drag_)
-        drag_->setGeometry(rect());
 }
 
 } // namespace tessarin

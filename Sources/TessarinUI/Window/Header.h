@@ -12,10 +12,10 @@ class AppModel;
 class SearchBox;
 class StepButton;
 class SymbolButton;
-class WindowDragArea;
 
-// The 52-pixel band across the top of the main window: window buttons, the sidebar toggle, the five
-// step buttons, the AI-admin mark and, on the Sort step, the catalogue search box.
+// The 52-pixel band across the top of the main window's content, under the menu bar (the window
+// manager's frame holds the title and the window buttons): the sidebar toggle, the five step
+// buttons, the AI-admin mark and, on the Sort step, the catalogue search box.
 class Header : public QWidget {
 public:
     Header(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
@@ -31,12 +31,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
 
 private:
     AppModel& model_;
     ViewEnv env_;
-    WindowDragArea* drag_ = nullptr;
     SymbolButton* toggle_;
     std::vector<StepButton*> steps_;
     SymbolButton* aiAdmin_;

@@ -9,12 +9,13 @@
 #include "TessarinUI/Kit/ThemePalette.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Window/AboutWindow.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/LaunchCard.h"
 #include "TessarinUI/Window/MenuBar.h"
 #include "TessarinUI/Window/Session.h"
 #include "TessarinUI/Window/StartViews.h"
-#include "TessarinUI/Window/WindowChrome.h"
+#include "TessarinUI/Window/WindowPlacement.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -30,6 +31,19 @@ const QString themeKey = QStringLiteral("theme");
 // Where the window stood and how large it was when last moved or resized.
 const QString geometryKey = QStringLiteral("mainWindow.geometry");
 
+// Shows the window in `slot`, made by `make` when none is open: one of each at a time, gone when
+// closed, Escape or Ctrl+W closing it.
+template <typename Make> void showOnce(QPointer<QWidget>& slot, Make make) {
+    if (!slot) {
+        QWidget* window = make();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        closeOnKeys(window);
+        slot = window;
+    }
+    slot->show();
+    slot->raise();
+}
+
 } // namespace
 
 MainWindow::MainWindow(Session& session, UserDefaults& defaults, bool isSnapshot, QWidget* parent)
@@ -43,8 +57,7 @@ MainWindow::MainWindow(Session& session, UserDefaults& defaults, bool isSnapshot
     keepGeometry_.setSingleShot(true);
     keepGeometry_.setInterval(400);
     connect(&keepGeometry_, &QTimer::timeout, this, [this] { saveWindowGeometry(); });
-    if (!isSnapshot)
-        WindowChrome::apply(this);
+    new WindowPlacement(this);
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
@@ -57,6 +70,7 @@ MainWindow::~MainWindow() {
         saveWindowGeometry();
     delete settings_;
     delete problemReport_;
+    delete about_;
 }
 
 void MainWindow::saveWindowGeometry() {
@@ -103,7 +117,7 @@ void MainWindow::rebuild() {
     delete menuBar_;
     delete shown_;
     MenuBar::Actions actions{[this] { openSettings(); }, [this] { openProblemReport(); },
-                             [this](const QString& name) { setThemeName(name); }};
+                             [this](const QString& name) { setThemeName(name); }, [this] { openAbout(); }};
     menuBar_ = new MenuBar(model, actions, this);
     layout_->setMenuBar(menuBar_);
     if (model) {
@@ -156,14 +170,11 @@ void MainWindow::openSettings() {
 }
 
 void MainWindow::openProblemReport() {
-    if (!problemReport_) {
-        auto* window = new ProblemReportView(Theme::named(themeName()));
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        closeOnKeys(window);
-        problemReport_ = window;
-    }
-    problemReport_->show();
-    problemReport_->raise();
+    showOnce(problemReport_, [this] { return new ProblemReportView(Theme::named(themeName())); });
+}
+
+void MainWindow::openAbout() {
+    showOnce(about_, [this] { return new AboutWindow(Theme::named(themeName())); });
 }
 
 } // namespace tessarin

@@ -14,7 +14,8 @@ class Session;
 class UserDefaults;
 
 // The main window "TESSARIN": the move's progress, the reason no library is open, or the open
-// library's content, under the menu bar. It also opens the settings and problem-report windows.
+// library's content, under the menu bar, in the window manager's frame. It also opens the settings,
+// problem-report and About windows, each centred on it.
 class MainWindow : public QWidget {
 public:
     MainWindow(Session& session, UserDefaults& defaults, bool isSnapshot = false, QWidget* parent = nullptr);
@@ -28,8 +29,10 @@ public:
     void setThemeName(const QString& name);
     void openSettings();
     void openProblemReport();
+    void openAbout();
     QWidget* settingsWindow() const { return settings_; }
     QWidget* problemReportWindow() const { return problemReport_; }
+    QWidget* aboutWindow() const { return about_; }
 
 protected:
     void moveEvent(QMoveEvent*) override;
@@ -49,6 +52,7 @@ private:
     QWidget* shown_ = nullptr;
     QPointer<QWidget> settings_;
     QPointer<QWidget> problemReport_;
+    QPointer<QWidget> about_;
     QTimer keepGeometry_;
     // The launch card greets the first library the window opens, not every rebuild.
     bool greeted_ = false;

@@ -44,6 +44,10 @@ QString keyHint(ShortcutAction action) {
     return "  (" + label(combo) + ")";
 }
 
+QKeySequence sidebarKey() {
+    return QKeySequence(Qt::Key_F9);
+}
+
 MenuBar::MenuBar(AppModel* model, Actions actions, QWidget* parent)
     : QMenuBar(parent), model_(model), actions_(std::move(actions)) {
     build();
@@ -51,6 +55,8 @@ MenuBar::MenuBar(AppModel* model, Actions actions, QWidget* parent)
         connect(model_, &AppModel::published, this, [this] { refresh(); });
     }
     connect(&ShortcutStore::shared(), &ShortcutStore::changed, this, [this] { refresh(); });
+    // Cut, Copy and Paste follow the focus into and out of text fields.
+    connect(qApp, &QApplication::focusChanged, this, [this] { refresh(); });
     refresh();
 }
 
@@ -151,6 +157,27 @@ void MenuBar::buildEdit() {
     // The model keeps no redo of its own: Redo reaches the text being typed, and nothing else.
     auto* redo = edit->addAction(QStringLiteral("&Redo"), [] { TextFocus::redo(); });
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    edit->addSeparator();
+    // The desktop's own items act on the focused text field; a field takes their keys itself.
+    auto inText = [] { return TextFocus::focusedTextField() != nullptr; };
+    auto* cut = edit->addAction(QStringLiteral("Cu&t"), [] { TextFocus::cut(); });
+    cut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    enabling_.emplace_back(cut, inText);
+    auto* copy = edit->addAction(QStringLiteral("&Copy"), [] { TextFocus::copy(); });
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    enabling_.emplace_back(copy, inText);
+    auto* paste = edit->addAction(QStringLiteral("&Paste"), [] { TextFocus::paste(); });
+    paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    enabling_.emplace_back(paste, inText);
+    // The field's text while a field has the focus, else the objects Sort shows.
+    auto* all = edit->addAction(QStringLiteral("Select &All"), [model] {
+        if (!TextFocus::selectAll() && model && model->part<WindowState>().step() == Step::sort)
+            selectEverythingInView(*model);
+    });
+    all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    enabling_.emplace_back(all, [model, inText] {
+        return inText() || (model && model->part<WindowState>().step() == Step::sort);
+    });
     edit->addSeparator();
     // The settings window's own item, where this desktop's programs keep it; it opens without a
     // library too, showing why none is open.
@@ -270,7 +297,7 @@ void MenuBar::buildView() {
             auto& sidebar = model.part<SidebarModel>();
             sidebar.setSidebarShown(!sidebar.sidebar().sidebarShown);
         });
-        sidebar->setShortcut(QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
+        sidebar->setShortcut(sidebarKey());
         view->addSeparator();
     }
     QMenu* appearance = view->addMenu(QStringLiteral("A&ppearance"));
@@ -319,6 +346,11 @@ void MenuBar::buildHelp() {
     help->addAction(QStringLiteral("Report a &Problem…"), [this] {
         if (actions_.openProblemReport)
             actions_.openProblemReport();
+    });
+    help->addSeparator();
+    help->addAction(QStringLiteral("&About TESSARIN"), [this] {
+        if (actions_.openAbout)
+            actions_.openAbout();
     });
 }
 

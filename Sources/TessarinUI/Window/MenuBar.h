@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QString>
 #include <functional>
@@ -22,6 +23,7 @@ public:
         std::function<void()> openSettings;
         std::function<void()> openProblemReport;
         std::function<void(const QString& themeName)> setTheme;
+        std::function<void()> openAbout;
     };
 
     MenuBar(AppModel* model, Actions actions, QWidget* parent = nullptr);
@@ -61,5 +63,8 @@ private:
 
 // The text a menu title ends with to show an action's key ("  (Ctrl+A)"); empty for an action without one.
 QString keyHint(ShortcutAction action);
+
+// The View menu's key for the sidebar: F9, the key this desktop's programs give a side pane.
+QKeySequence sidebarKey();
 
 } // namespace tessarin

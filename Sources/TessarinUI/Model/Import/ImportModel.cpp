@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Pictures/OrganizeOnDisk.h"
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Picture/ImportFormats.h"
+#include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/FilesAndFoldersDialog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -30,12 +31,19 @@ QString importFileFilter() {
     return "Images (" + patterns.join(' ') + ");;All files (*)";
 }
 
-// Files and folders, several at once; a chosen folder is opened for its pictures.
-QStringList chooseImportFiles() {
+// The folder the import panel was last used on.
+const QString lastFolderKey = QStringLiteral("import.lastFolder");
+
+// Files and folders, several at once; a chosen folder is opened for its pictures. The panel opens
+// in the folder it was last used on, while that folder is there.
+QStringList chooseImportFiles(UserDefaults& defaults) {
     FilesAndFoldersDialog panel(QStringLiteral("Import images"), QStringLiteral("Import"));
     panel.setNameFilter(importFileFilter());
+    if (const std::optional<QString> last = defaults.text(lastFolderKey); last && QFileInfo(*last).isDir())
+        panel.setDirectory(*last);
     if (panel.exec() != QDialog::Accepted)
         return {};
+    defaults.setValue(lastFolderKey, panel.directory().absolutePath());
     return panel.chosen();
 }
 
@@ -87,7 +95,7 @@ void noteImportFailures(const std::vector<ImportFailure>& failures) {
 }
 
 ImportModel::ImportModel(AppModel& model) : ModelPart(model), dragClose_(new QTimer(this)) {
-    panels.chooseFiles = chooseImportFiles;
+    panels.chooseFiles = [&model] { return chooseImportFiles(model.defaults()); };
     panels.chooseDestination = chooseCopyDestination;
     dragClose_->setSingleShot(true);
     dragClose_->setInterval(dragCloseDelayMs);
