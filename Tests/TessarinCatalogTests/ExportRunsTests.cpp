@@ -191,7 +191,10 @@ TEST_F(ExportRunsTest, PicturesSayWhatTheyHoldToAnIndependentReader) {
     const QString original = photo("IMG_0042.jpg", test::drawScene(3, 120, 90));
     test::setExif(original, {{"Exif.Image.Make", "FUJIFILM"},
                              {"Exif.Image.Model", "X-T5"},
-                             {"Exif.Photo.DateTimeOriginal", "2023:11:30 16:45:00"}});
+                             {"Exif.Photo.DateTimeOriginal", "2023:11:30 16:45:00"},
+                             {"Exif.Image.Artist", "Site photographer"},
+                             {"Exif.GPSInfo.GPSLatitudeRef", "N"},
+                             {"Exif.GPSInfo.GPSLatitude", "55/1 42/1 0/1"}});
     const qint64 id = importOne(original);
     execute("INSERT INTO metadata (object_id, field, value) VALUES (?, 'inventory_no', 'LUHM 123')", {id});
     EXPECT_EQ(exportPackage(*library, {id}, out, true, false).written(), 1);
@@ -218,7 +221,13 @@ TEST_F(ExportRunsTest, PicturesSayWhatTheyHoldToAnIndependentReader) {
         std::vector<std::map<QString, QString>> tags;
     };
     const Case cases[] = {
-        {"IMG_0042-access.jpg", {camera, srgb, {{"IFD0:Orientation", "Horizontal (normal)"}}}},
+        // The access copy carries the original's properties, not only its camera facts.
+        {"IMG_0042-access.jpg",
+         {camera,
+          srgb,
+          {{"IFD0:Orientation", "Horizontal (normal)"},
+           {"IFD0:Artist", "Site photographer"},
+           {"GPS:GPSLatitudeRef", "North"}}}},
         {"jpeg/IMG_0042.jpg",
          {camera, srgb, {{"IFD0:XResolution", "72"}, {"IFD0:ResolutionUnit", "inches"}}}},
         {"tiff/IMG_0042.tiff", {camera, {{"ICC_Profile:ProfileDescription", "Adobe RGB (1998)"}}}},

@@ -17,6 +17,7 @@
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
+#include "TessarinCore/Picture/CameraFactsCopy.h"
 #include "TessarinCore/Picture/ExportPictureWriting.h"
 #include "TessarinCore/Picture/TiffComposite.h"
 #include "TessarinCore/Records/ExportRecord.h"
@@ -180,10 +181,13 @@ void writePackage(const TessarinLibrary& library, qint64 id, const QString& orig
     std::optional<QByteArray> copy;
     if (scaleBar || hasMetricCalibration(library, id))
         copy = developedAccessCopy(library, id, record, dir, base, scaleBar);
+    const bool drawnFromTheOriginal = !copy;
     if (!copy)
         copy = embedXmp(accessJpeg(original), xmp);
     writeExportBytes(dir.filePath(access), *copy);
     copy.reset();
+    if (drawnFromTheOriginal)
+        copySourceProperties(original, dir.filePath(access));
     sealWritten(library, dir.filePath(access), ImageExportFormat::jpeg, id, predictedScale(library, id));
     report(sidecar,
            embedMetadata ? QStringLiteral("Writing the master's XMP sidecar (the JPEG carries it inside)")

@@ -22,7 +22,66 @@ constexpr const char* cameraKeys[] = {"Exif.Image.Make",
                                       "Exif.Photo.ISOSpeedRatings",
                                       "Exif.Photo.FocalLength"};
 
+// Facts of the original's pixels and file that are not the new picture's.
+bool describesTheOriginalsPixels(const std::string& key) {
+    static const char* const prefixes[] = {"Exif.Thumbnail.",
+                                           "Exif.Image.Orientation",
+                                           "Exif.Photo.PixelXDimension",
+                                           "Exif.Photo.PixelYDimension",
+                                           "Exif.Image.ImageWidth",
+                                           "Exif.Image.ImageLength",
+                                           "Exif.Image.BitsPerSample",
+                                           "Exif.Image.Compression",
+                                           "Exif.Image.PhotometricInterpretation",
+                                           "Exif.Image.StripOffsets",
+                                           "Exif.Image.RowsPerStrip",
+                                           "Exif.Image.StripByteCounts",
+                                           "Exif.Image.SamplesPerPixel",
+                                           "Exif.Image.PlanarConfiguration",
+                                           "Exif.Image.JPEGInterchangeFormat",
+                                           "Exif.Image.InterColorProfile",
+                                           "Exif.Photo.ColorSpace",
+                                           "Exif.Photo.MakerNote"};
+    for (const char* prefix : prefixes)
+        if (key.rfind(prefix, 0) == 0)
+            return true;
+    return key.rfind("Exif.Image.", 0) != 0 && key.rfind("Exif.Photo.", 0) != 0 &&
+           key.rfind("Exif.GPSInfo.", 0) != 0 && key.rfind("Exif.Iop.", 0) != 0;
+}
+
 } // namespace
+
+void copySourceProperties(const QString& original, const QString& written) {
+    detail::ensureExiv2();
+    try {
+        auto source = Exiv2::ImageFactory::open(original.toStdString());
+        source->readMetadata();
+        auto target = Exiv2::ImageFactory::open(written.toStdString());
+        target->readMetadata();
+        // The packet goes back byte for byte: it is the record, and readers compare it.
+        target->writeXmpFromPacket(true);
+        Exiv2::ExifData& exif = target->exifData();
+        for (const Exiv2::Exifdatum& datum : source->exifData()) {
+            // A raw original's own structure (its sub-images and the DNG tags from 0xC612 on).
+            const bool rawStructure =
+                datum.groupName() == "Image" &&
+                (datum.tag() == 0x00FE || datum.tag() == 0x014A || datum.tag() >= 0xC612);
+            if (!rawStructure && !describesTheOriginalsPixels(datum.key()))
+                exif[datum.key()] = datum.value();
+        }
+        exif["Exif.Image.Orientation"] = uint16_t(1);
+        exif["Exif.Photo.ColorSpace"] = uint16_t(1);
+        detail::raiseExifVersion(exif);
+        if (exif.findKey(Exiv2::ExifKey("Exif.Photo.FlashpixVersion")) == exif.end())
+            exif["Exif.Photo.FlashpixVersion"] =
+                Exiv2::DataValue(reinterpret_cast<const Exiv2::byte*>("0100"), 4);
+        target->setIptcData(source->iptcData());
+        target->writeMetadata();
+    } catch (const Exiv2::Error& error) {
+        qCInfo(logPicture).noquote() << "The original's properties were not copied to" << written << ":"
+                                     << error.what();
+    }
+}
 
 void copyCameraFacts(const QString& original, const QString& written) {
     detail::ensureExiv2();
