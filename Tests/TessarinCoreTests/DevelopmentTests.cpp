@@ -123,6 +123,21 @@ TEST(CalibratedDevelopment, StandardWhiteWithABoxComposesTheGroundAndGivesItsCir
     EXPECT_TRUE(CalibratedDevelop::autoBackground(d));
 }
 
+TEST(CalibratedDevelopment, StandardWhiteWithoutAMatteInTheBoardsWindowsGivesTheLookAsItIs) {
+    QTemporaryDir dir;
+    CalibratedDevelop::Development d;
+    d.original = photograph(dir, 300, 200);
+    d.presentation.standardWhite = true;
+    d.box = QRectF(1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3);
+    // The window is plain ground: no matte there, and none is sought anywhere else.
+    d.matteWindows = {QRectF(0, 0, 0.2, 0.2)};
+    const std::optional<CalibratedDevelop::Developed> developed = CalibratedDevelop::developed(d);
+    ASSERT_TRUE(developed);
+    EXPECT_FALSE(developed->circle);
+    EXPECT_NEAR(at(developed->image, 2, 2), 0.6, 0.01) << "the ground is not whitened";
+    EXPECT_NEAR(at(developed->image, 150, 100), 0.1, 0.01);
+}
+
 TEST(DevelopCache, KeepsOneDevelopmentAndOneMatteUnderTheirKeys) {
     QTemporaryDir dir;
     const QString original = photograph(dir, 3000, 2000);
