@@ -136,7 +136,7 @@ TEST_F(DisplayPicturesRefresh, AnOriginalThatCannotBeDevelopedChangesNothing) {
     }
 }
 
-TEST_F(DisplayPicturesRefresh, AnOriginalThatCannotBeDevelopedIsListedAgainOnlyOnceItsFileChanges) {
+TEST_F(DisplayPicturesRefresh, AnOriginalThatCannotBeDevelopedStaysListedUntilItIsDeveloped) {
     const QString original = photo("bead.jpg", drawScene(5, 600, 400));
     const qint64 id = importOne(original);
     useCard(id, addCard(1.5));
@@ -153,13 +153,14 @@ TEST_F(DisplayPicturesRefresh, AnOriginalThatCannotBeDevelopedIsListedAgainOnlyO
     rewrite("not a photograph");
     ASSERT_EQ(objectsMissingDisplayPictures(catalog), std::vector<qint64>{id});
     EXPECT_THROW(refreshDisplayPictures(*library, id), DisplayPicturesError);
-    EXPECT_TRUE(objectsMissingDisplayPictures(catalog).empty()) << "developed again at every start";
+    EXPECT_EQ(objectsMissingDisplayPictures(catalog), std::vector<qint64>{id})
+        << "still without its pictures";
 
     rewrite(photograph);
     ASSERT_EQ(objectsMissingDisplayPictures(catalog), std::vector<qint64>{id});
     refreshDisplayPictures(*library, id);
     EXPECT_FALSE(stored(id, "display-thumb").isEmpty());
-    EXPECT_EQ(value("SELECT count(*) FROM library_settings WHERE key LIKE 'display_pictures.%'"), 0);
+    EXPECT_TRUE(objectsMissingDisplayPictures(catalog).empty());
 }
 
 TEST_F(DisplayPicturesRefresh, NoUidOrPreviewEndsQuietly) {

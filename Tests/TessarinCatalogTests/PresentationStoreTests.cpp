@@ -69,8 +69,7 @@ TEST_F(PresentationStoreTest, ObjectsMissingDisplayPicturesAndTheWhiteCheck) {
     const qint64 plain = addObject("plain.jpg");
     const qint64 shown = addObject("shown.jpg");
     const qint64 gone = addObject("gone.jpg");
-    // An empty spot list heals nothing, so its object is not listed: its refresh would make no display
-    // picture and the object would be taken up again at every start.
+    // A "dust" key is listed even when its list of spots is empty.
     const qint64 noSpots = addObject("no-spots.jpg");
     const QString oneSpot = QStringLiteral(R"({"dust":[{"x":0.5,"y":0.5,"r":0.01,"sx":0.4,"sy":0.4}]})");
     for (const auto& [id, recipe] :
@@ -81,7 +80,7 @@ TEST_F(PresentationStoreTest, ObjectsMissingDisplayPicturesAndTheWhiteCheck) {
     sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'display-thumb', 'derivatives/x.jpg')",
         {shown});
     trash(gone);
-    EXPECT_EQ(objectsMissingDisplayPictures(*catalog), std::vector<qint64>{dusty});
+    EXPECT_EQ(objectsMissingDisplayPictures(*catalog), (std::vector<qint64>{dusty, noSpots}));
 
     EXPECT_FALSE(whiteCheck(*catalog, dusty));
     setWhiteCheck(*catalog, dusty, WhiteCheck{false, 0.25});

@@ -5,10 +5,10 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/ObjectPictures/DevelopInputs.h"
-#include "TessarinCatalog/ObjectPictures/UnreadableOriginals.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/Chart/StandardWhite.h"
@@ -69,16 +69,18 @@ struct Calibrated {
 };
 
 // The original developed at half scale with its card, look, dust, turn, sharpening and ground (the
-// standard white checked at 1024 pixels), drawn at the preview's size.
-Calibrated developedAtPreviewSize(const Catalog& catalog, qint64 objectId, int width, int height) {
+// standard white checked at 1024 pixels), drawn at the preview's size. The object's matte is sought
+// within the board's windows, as an export seeks it, so that both show the same ground.
+Calibrated developedAtPreviewSize(const TessarinLibrary& library, qint64 objectId, int width, int height) {
+    const Catalog& catalog = library.catalog();
     const std::optional<QString> original = originalPath(catalog, objectId);
     if (!original || !QFileInfo::exists(*original))
         throw DisplayPicturesError::originalOffline();
     CalibratedDevelop::Development development = developmentOf(catalog, objectId, *original);
+    development.matteWindows = matteWindows(library, objectId);
     development.scale = 0.5;
     const std::optional<CalibratedDevelop::Developed> developed = CalibratedDevelop::developed(development);
     if (!developed) {
-        UnreadableOriginals::note(catalog, objectId, *original);
         throw DisplayPicturesError::unreadable();
     }
     Calibrated result{render(developed->image.toPicture(), width, height), std::nullopt};
@@ -124,14 +126,6 @@ std::vector<qint64> objectsMissingDisplayPictures(const Catalog& catalog) {
             ids.push_back(id.toInt());
         return ids;
     });
-    // Only those a refresh makes a display picture for: one it leaves without would be listed and
-    // read again at every start, and so would an original that could not be developed.
-    std::erase_if(candidates,
-                  [&](qint64 id) { return !crop(catalog, id) && !developsForDisplay(catalog, id); });
-    const std::vector<qint64> unreadable = UnreadableOriginals::unchanged(catalog, candidates);
-    std::erase_if(candidates, [&](qint64 id) {
-        return std::find(unreadable.begin(), unreadable.end(), id) != unreadable.end();
-    });
     return candidates;
 }
 
@@ -154,8 +148,7 @@ void refreshDisplayPictures(const TessarinLibrary& library, qint64 objectId) {
     std::optional<WhiteCheck> check;
     if (needsDevelopment) {
         const Calibrated developed =
-            developedAtPreviewSize(catalog, objectId, preview.width(), preview.height());
-        UnreadableOriginals::forget(catalog, objectId);
+            developedAtPreviewSize(library, objectId, preview.width(), preview.height());
         check = developed.check;
         const Picture& calibrated = developed.picture;
         if (!calibrated.isNull()) {
