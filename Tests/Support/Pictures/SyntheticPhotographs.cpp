@@ -385,7 +385,8 @@ void paintObject(Canvas& canvas, const std::vector<Point>& outlineMm, const Shot
 }
 
 // The photograph of the canvas through the camera, with lens blur, light, sRGB and noise.
-QImage expose(const Canvas& canvas, const Homography& toPlane, const Shot& shot) {
+QImage expose(const Canvas& canvas, const Homography& toPlane, const Shot& shot,
+              std::vector<float>* linearOut) {
     const int w = shot.width, h = shot.height;
     std::vector<float> planes[3];
     for (auto& p : planes)
@@ -417,6 +418,8 @@ QImage expose(const Canvas& canvas, const Homography& toPlane, const Shot& shot)
     QImage image(w, h, QImage::Format_RGB888);
     std::mt19937 random(shot.seed);
     std::normal_distribution<double> noise(0, shot.noise);
+    if (linearOut)
+        linearOut->assign(size_t(w) * size_t(h) * 3, 0);
     for (int y = 0; y < h; ++y) {
         uchar* row = image.scanLine(y);
         for (int x = 0; x < w; ++x) {
@@ -426,6 +429,10 @@ QImage expose(const Canvas& canvas, const Homography& toPlane, const Shot& shot)
                     planes[c][size_t(y) * size_t(w) + size_t(x)] * shot.lightGains[size_t(c)] * across;
                 const double level = SRGB::toLevel(linear) + (shot.noise > 0 ? noise(random) : 0);
                 row[3 * x + c] = uchar(std::clamp(std::lround(level), 0L, 255L));
+                // The same noise, without the 8-bit levels.
+                if (linearOut)
+                    (*linearOut)[3 * (size_t(y) * size_t(w) + size_t(x)) + size_t(c)] =
+                        float(SRGB::toLinear(level));
             }
         }
     }
@@ -482,7 +489,7 @@ Photograph take(const Shot& shot) {
         castShadow(canvas, photo.outlineMm, shot);
         paintObject(canvas, photo.outlineMm, shot);
     }
-    photo.image = expose(canvas, photo.toPlane, shot);
+    photo.image = expose(canvas, photo.toPlane, shot, shot.keepLinear ? &photo.linear : nullptr);
 
     if (shot.board) {
         const SheetGeometry& g = SheetGeometry::of(*shot.board);
@@ -509,6 +516,17 @@ Photograph take(const Shot& shot) {
     if (shot.chartAtMm)
         photo.chartPx = toPicture(photo.toPicture, rectangle(*shot.chartAtMm, chartWidth, chartHeight));
     return photo;
+}
+
+std::vector<Point> chartCornerSquaresPx(const Shot& shot, const Photograph& photo) {
+    if (!shot.chartAtMm)
+        return {};
+    std::vector<Point> centres;
+    for (const auto& [column, row] : {std::pair{0, 0}, {5, 0}, {5, 3}, {0, 3}})
+        centres.push_back(Geometry::applyHomography(
+            photo.toPicture, {shot.chartAtMm->x + chartFrame + column * chartPitch + chartPatch / 2,
+                              shot.chartAtMm->y + chartFrame + row * chartPitch + chartPatch / 2}));
+    return centres;
 }
 
 const std::vector<Shot>& standardSet() {

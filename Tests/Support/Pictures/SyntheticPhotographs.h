@@ -50,10 +50,13 @@ struct Shot {
     unsigned seed = 1;
     // Pixels of the drawn plane per picture pixel: below 1 draws large pictures faster, softer.
     double detail = 1.1;
+    // Keeps the light the camera saw, before it is encoded, to be written as a raw photograph.
+    bool keepLinear = false;
 };
 
 struct Photograph {
     QImage image;                       // RGB888, sRGB
+    std::vector<float> linear;          // with keepLinear: the same light unencoded, RGB interleaved
     Homography toPlane;                 // picture px → plane mm
     Homography toPicture;               // plane mm → picture px
     std::vector<Point> outlineMm;       // the object's outline on the plane; empty without an object
@@ -65,6 +68,8 @@ struct Photograph {
 };
 
 Photograph take(const Shot& shot);
+// The centres of the chart's four corner squares in the picture, from the top-left one clockwise.
+std::vector<Point> chartCornerSquaresPx(const Shot& shot, const Photograph& photo);
 // Ten photographs of one object each, then two of the ground and references alone.
 const std::vector<Shot>& standardSet();
 // The set's photographs, taken once per test program.
