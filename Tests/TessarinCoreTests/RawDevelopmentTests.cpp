@@ -127,19 +127,21 @@ TEST(RawDevelopment, aPortraitRawWithAChartIsUprightAndFitsAsWellAsItsJpeg) {
     EXPECT_LT(fromRaw->maxDE2000, 3);
 }
 
-// A raw-named file that LibRaw does not take is read as the picture it holds.
-TEST(RawDevelopment, aRawLibRawCannotOpenIsReadTheOrdinaryWay) {
+// A raw-named file that LibRaw does not take is developed as the picture it holds.
+TEST(RawDevelopment, aRawLibRawCannotOpenIsDevelopedTheOrdinaryWay) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("not-a-mosaic.dng");
-    save(drawMarked(120, 80), path.left(path.size() - 4) + ".tif");
-    ASSERT_TRUE(QFile::rename(path.left(path.size() - 4) + ".tif", path));
+    const QString tiff = dir.filePath("not-a-mosaic.tif"), path = dir.filePath("not-a-mosaic.dng");
+    save(drawMarked(120, 80), tiff);
+    ASSERT_TRUE(QFile::rename(tiff, path));
+    ASSERT_FALSE(ImageSource(path).isValid()) << "LibRaw took the file: it shows nothing here";
 
-    const ImageSource source(path);
-    ASSERT_TRUE(source.isValid());
-    EXPECT_FALSE(source.isRaw());
-    EXPECT_EQ(source.properties().pixelWidth, 120);
-    for (const Picture& picture :
-         {source.decode(), ChartReader::develop(path, 1), ChartReader::develop(path, 0.5)})
-        EXPECT_FALSE(picture.isNull());
-    EXPECT_EQ(ChartReader::develop(path, 0.5).width(), 60);
+    const Picture full = ChartReader::develop(path, 1), half = ChartReader::develop(path, 0.5);
+    ASSERT_FALSE(full.isNull());
+    ASSERT_FALSE(half.isNull());
+    EXPECT_EQ(QSize(full.width(), full.height()), QSize(120, 80));
+    EXPECT_EQ(QSize(half.width(), half.height()), QSize(60, 40));
+    EXPECT_EQ(ChartReader::developLinear(path, 1).width, 120);
+    const std::vector<std::uint8_t> corner = render(full, 4, 4).srgb8Pixels();
+    EXPECT_GT(corner[0], 180) << "the red top-left quarter";
+    EXPECT_LT(corner[2], 90);
 }

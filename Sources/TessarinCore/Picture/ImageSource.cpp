@@ -103,10 +103,19 @@ ImageSource::ImageSource(const QString& path) {
     detail::ensureVips();
     auto impl = std::make_shared<Impl>();
     impl->path = path;
-    impl->raw = ImportFormats::isRaw(path) && readRawFile(path, impl->properties);
-    // A raw that LibRaw cannot open is read the ordinary way: many hold a picture libvips decodes.
-    impl->valid = impl->raw || readPictureFile(path, impl->properties);
+    impl->raw = ImportFormats::isRaw(path);
+    impl->valid = impl->raw ? readRawFile(path, impl->properties) : readPictureFile(path, impl->properties);
     d_ = std::move(impl);
+}
+
+ImageSource::ImageSource(std::shared_ptr<const Impl> impl) : d_(std::move(impl)) {}
+
+ImageSource ImageSource::ordinary(const QString& path) {
+    detail::ensureVips();
+    auto impl = std::make_shared<Impl>();
+    impl->path = path;
+    impl->valid = readPictureFile(path, impl->properties);
+    return ImageSource(std::move(impl));
 }
 
 bool ImageSource::isValid() const {
