@@ -137,9 +137,10 @@ TEST(ArucoDetector, readsAMarkerWithOneWrongCellButNotTwo) {
 }
 
 TEST(ArucoDetector, rejectsAFrameWithTooMuchWhiteInItsBorder) {
-    // 7 white border cells of 20 still read; 8 do not.
+    // One white border cell of 20 (a glint) still reads; two do not, nor do seven.
     const double cell = 60.0 / 6;
-    for (const auto& [white, expected] : std::vector<std::pair<int, std::vector<int>>>{{7, {0}}, {8, {}}}) {
+    for (const auto& [white, expected] :
+         std::vector<std::pair<int, std::vector<int>>>{{1, {0}}, {2, {}}, {7, {}}}) {
         SCOPED_TRACE(white);
         Scene scene;
         scene.markers = {{0, {0, 0}, 60, 0}};

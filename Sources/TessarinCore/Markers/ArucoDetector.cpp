@@ -90,7 +90,19 @@ std::optional<std::vector<bool>> readBits(const Quad& quad, const GrayImage& pic
         variance += (s - mean) * (s - mean);
     if (std::sqrt(variance / double(samples.size())) < 5)
         return std::nullopt;
-    const double threshold = GrayImage::otsuThreshold(samples);
+    // Halfway between ink and paper as Otsu's split finds them: on a crisp print the split itself
+    // may lie at the ink's own level, where a cell touched by the paper beside it would read white.
+    const double split = GrayImage::otsuThreshold(samples);
+    double inkSum = 0, paperSum = 0;
+    int inkCount = 0;
+    for (const double sample : samples)
+        if (sample > split)
+            paperSum += sample;
+        else
+            inkSum += sample, ++inkCount;
+    const int paperCount = int(samples.size()) - inkCount;
+    const double threshold =
+        inkCount > 0 && paperCount > 0 ? (inkSum / inkCount + paperSum / paperCount) / 2 : split;
     std::vector<bool> bits;
     bits.reserve(cellRanges.size());
     for (const auto& [begin, end] : cellRanges) {
@@ -227,7 +239,9 @@ std::optional<DetectedMarker> identify(const Quad& quad, const GrayImage& pictur
         whiteBorder += bit(0, i) + bit(5, i);
     for (int r = 1; r <= 4; ++r)
         whiteBorder += bit(r, 0) + bit(r, 5);
-    if (whiteBorder > 7)
+    // A printed border is black all round: one cell may catch a glint or a speck of dust, but a
+    // pattern in gravel or grain that happens to carry a code shows more.
+    if (whiteBorder > 1)
         return std::nullopt;
     unsigned code = 0;
     for (int r = 1; r <= 4; ++r)
