@@ -377,3 +377,26 @@ TEST_F(ObjectFinding, theGroundsTextureShowsNoMarker) {
                   QStringList{"no ArUco markers found in this image"});
     }
 }
+// Loose tiles of both sizes, tilted 0 to 4.5 %: the scale at the object is the camera's own within
+// 0.1 %, as the printed size of a tile is its only length.
+TEST_F(ObjectFinding, looseTilesGiveTheScaleAtTheObjectWithinATenthOfAPercent) {
+    const std::vector<Synthetic::Shot>& shots = Synthetic::looseTileSet();
+    for (size_t k = 0; k < shots.size(); ++k) {
+        const Synthetic::Shot& shot = shots[k];
+        SCOPED_TRACE(shot.name.toStdString());
+        const Synthetic::Photograph photo = Synthetic::take(shot);
+        const qint64 id = importPhotograph(QStringLiteral("tiles-%1.png").arg(k), photo);
+        const SheetCalibration::Outcome outcome = detectBoard(*library, id, std::nullopt);
+        ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+            << std::get<SheetCalibration::Refused>(outcome).reasons.join("; ").toStdString();
+        // The object's true outline read through the stored scale, against the outline itself.
+        const std::vector<Point> outlinePx = Geometry::applyHomographyAll(photo.toPicture, photo.outlineMm);
+        const std::optional<std::vector<Point>> read = millimetres(catalog, id, outlinePx);
+        ASSERT_TRUE(read);
+        const double length = Outline::size(*read)->length;
+        const double errorPct = 100 * (length - photo.lengthMm) / photo.lengthMm;
+        std::printf("%-36s %8.3f mm for %8.3f: %+6.3f %%\n", qPrintable(shot.name), length, photo.lengthMm,
+                    errorPct);
+        EXPECT_LT(std::abs(errorPct), 0.1);
+    }
+}

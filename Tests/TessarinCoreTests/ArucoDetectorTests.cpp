@@ -182,3 +182,28 @@ TEST(ArucoDetector, nestedOutlinesOfOneMarkerGiveItsOuterEdge) {
         expectFound(scene, toPlane, picture, ArucoDetector::detect(picture));
     }
 }
+
+// The lens spreads the light of a printed edge evenly to both sides: a blurred marker of either tile
+// size is found at its printed size, to two hundredths of a pixel on its mean side.
+TEST(ArucoDetector, aBlurredMarkerKeepsItsPrintedSize) {
+    for (const double size : {18.0, 25.0})
+        for (const double blur : {0.0, 0.8, 1.4}) {
+            SCOPED_TRACE(testing::Message() << size << " mm, blur " << blur << " px");
+            Scene scene;
+            scene.markers = {{20, {0, 0}, size, 3}};
+            const Homography toPlane = cameraToPlane({0, 0}, 5, 400, 400);
+            const GrayImage picture = photograph(scene, toPlane, 400, 400, {blur, 2, 1});
+            const std::vector<DetectedMarker> found = ArucoDetector::detect(picture);
+            ASSERT_EQ(found.size(), 1u);
+            const Homography toPicture = Geometry::invertHomography(toPlane);
+            const std::array<Point, 4> printed = scene.markers[0].cornersMm();
+            double side = 0, truth = 0;
+            for (size_t k = 0; k < 4; ++k) {
+                side += Geometry::pixelDistance(found[0].corners[k], found[0].corners[(k + 1) % 4]) / 4;
+                truth += Geometry::pixelDistance(Geometry::applyHomography(toPicture, printed[k]),
+                                                 Geometry::applyHomography(toPicture, printed[(k + 1) % 4])) /
+                         4;
+            }
+            EXPECT_NEAR(side, truth, 0.02) << "the mean side";
+        }
+}

@@ -206,13 +206,14 @@ std::optional<Line> fitEdge(Point p, Point q, const GrayImage& picture) {
     return Line{a, b, -(a * mx + b * my)};
 }
 
-// All four corners from the crossings of the fitted edges, or the corners unchanged.
-Quad refine(const Quad& quad, const GrayImage& picture) {
+// The four corners where the edges fitted along the quad's sides cross; none when an edge does not
+// fit or a corner moves 4 pixels or more.
+std::optional<Quad> crossings(const Quad& quad, const GrayImage& picture) {
     std::array<Line, 4> lines;
     for (int i = 0; i < 4; ++i) {
         const std::optional<Line> line = fitEdge(quad[i], quad[(i + 1) % 4], picture);
         if (!line)
-            return quad;
+            return std::nullopt;
         lines[i] = *line;
     }
     Quad refined;
@@ -221,12 +222,30 @@ Quad refine(const Quad& quad, const GrayImage& picture) {
         const Line& l2 = lines[j];
         const double det = l1.a * l2.b - l2.a * l1.b;
         if (std::abs(det) <= 1e-9)
-            return quad;
+            return std::nullopt;
         refined[j] = {(l1.b * l2.c - l2.b * l1.c) / det, (l1.c * l2.a - l2.c * l1.a) / det};
         if (distance(refined[j], quad[j]) >= 4)
-            return quad;
+            return std::nullopt;
     }
     return refined;
+}
+
+// All four corners from the crossings of the fitted edges, or the corners unchanged. The traced
+// outline lies off the edge by a share of a pixel that depends on the threshold's window and the
+// marker's cells, and profiles across it reach less far to one side: their ink and paper levels,
+// and so the halfway, lean that way. Fitted again across the edges found, the profiles stand
+// evenly on both sides.
+Quad refine(const Quad& quad, const GrayImage& picture) {
+    const std::optional<Quad> first = crossings(quad, picture);
+    if (!first)
+        return quad;
+    const std::optional<Quad> second = crossings(*first, picture);
+    if (!second)
+        return *first;
+    for (int j = 0; j < 4; ++j)
+        if (distance((*second)[j], quad[j]) >= 4)
+            return *first;
+    return *second;
 }
 
 std::optional<DetectedMarker> identify(const Quad& quad, const GrayImage& picture) {

@@ -305,7 +305,10 @@ QColor srgb(const RGB& linear) {
 void drawTile(QPainter& painter, const PlacedMarker& tile, double scale) {
     const double s = tile.sizeMm, m = tileMargin;
     const Size paper{s + 2 * m, s + 3 * m};
-    const int w = int(std::ceil(paper.width * scale)), h = int(std::ceil(paper.height * scale));
+    // A whole number of art pixels to the millimetre, twice the canvas's or more: each art pixel
+    // then covers the same share of the paper, and no printed edge moves as the art is drawn in.
+    const double perMm = std::ceil(2 * scale);
+    const int w = int(std::lround(paper.width * perMm)), h = int(std::lround(paper.height * perMm));
     const std::optional<GrayImage> art = SheetArt::render(
         SheetModel::PMINI, w, h, Homography{w / paper.width, 0, 0, 0, h / paper.height, 0, 0, 0, 1},
         std::vector<PlacedMarker>{{tile.id, s, m + s / 2, m + s / 2, 0}});
@@ -374,23 +377,9 @@ void drawChart(QPainter& painter, Point at) {
         }
 }
 
-// Tiles, board and chart painted over the ground: paper and ink as they reflect.
-void paintReferences(Canvas& canvas, const Shot& shot) {
-    QImage layer(canvas.width, canvas.height, QImage::Format_ARGB32);
-    layer.fill(Qt::transparent);
-    QPainter painter(&layer);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(canvas.painterTransform());
-    if (shot.tileSheetAtMm)
-        drawTileSheet(painter, *shot.tileSheetAtMm, canvas.scale);
-    if (shot.board)
-        drawBoard(painter, *shot.board, shot.boardAtMm, canvas.scale);
-    for (const PlacedMarker& tile : shot.tiles)
-        drawTile(painter, tile, canvas.scale);
-    if (shot.chartAtMm)
-        drawChart(painter, *shot.chartAtMm);
-    painter.end();
+// Painted over the canvas: each level of the layer a reflectance, through `reflectance`.
+template <typename Reflectance>
+void paintLayer(Canvas& canvas, const QImage& layer, Reflectance reflectance) {
     for (int y = 0; y < canvas.height; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
         for (int x = 0; x < canvas.width; ++x) {
@@ -399,12 +388,39 @@ void paintReferences(Canvas& canvas, const Shot& shot) {
                 continue;
             float* p = canvas.rgb.data() + 3 * (size_t(y) * size_t(canvas.width) + size_t(x));
             const int levels[3] = {qRed(row[x]), qGreen(row[x]), qBlue(row[x])};
-            for (int c = 0; c < 3; ++c) {
-                const double ink = inkBlack + (paperWhite - inkBlack) * SRGB::toLinear(levels[c]);
-                p[c] = float(p[c] * (1 - alpha) + ink * alpha);
-            }
+            for (int c = 0; c < 3; ++c)
+                p[c] = float(p[c] * (1 - alpha) + reflectance(levels[c]) * alpha);
         }
     }
+}
+
+// Tiles, board and chart painted over the ground: paper and ink as they reflect. The printed art's
+// grey is the share of paper the ink leaves (a pixel half over an edge reflects half of each), the
+// chart's colours are sRGB.
+void paintReferences(Canvas& canvas, const Shot& shot) {
+    QImage art(canvas.width, canvas.height, QImage::Format_ARGB32);
+    art.fill(Qt::transparent);
+    QImage chart = art;
+    for (QImage* layer : {&art, &chart}) {
+        QPainter painter(layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(canvas.painterTransform());
+        if (layer == &chart) {
+            if (shot.chartAtMm)
+                drawChart(painter, *shot.chartAtMm);
+            continue;
+        }
+        if (shot.tileSheetAtMm)
+            drawTileSheet(painter, *shot.tileSheetAtMm, canvas.scale);
+        if (shot.board)
+            drawBoard(painter, *shot.board, shot.boardAtMm, canvas.scale);
+        for (const PlacedMarker& tile : shot.tiles)
+            drawTile(painter, tile, canvas.scale);
+    }
+    paintLayer(canvas, art, [](int level) { return inkBlack + (paperWhite - inkBlack) * level / 255.0; });
+    paintLayer(canvas, chart,
+               [](int level) { return inkBlack + (paperWhite - inkBlack) * SRGB::toLinear(level); });
 }
 
 void castShadow(Canvas& canvas, const std::vector<Point>& outlineMm, const Shot& shot) {
@@ -784,14 +800,14 @@ const std::vector<Shot>& looseTileSet() {
         const auto tile = [](int id, double x, double y, double angle) {
             return PlacedMarker{id, Tiles::nominalSizeMm(id), x, y, angle};
         };
-        const double tilts[] = {0, 2, 4, 6};
+        const double tilts[] = {0, 0, 2, 2, 4, 4.5};
         for (size_t k = 0; k < std::size(tilts); ++k) {
             const bool small = k % 2 == 1;
             Shot shot{.name = QStringLiteral("%1 on %2 mm tiles, %3 % tilt")
                                   .arg(small ? QStringLiteral("blade") : QStringLiteral("sherd"))
                                   .arg(small ? 18 : 25)
                                   .arg(tilts[k]),
-                      .ground = k < 2 ? Ground::greyCard : Ground::soil,
+                      .ground = k < 3 ? Ground::greyCard : Ground::soil,
                       .kind = small ? Kind::blade : Kind::sherd,
                       .lengthMm = small ? 82 : 66,
                       .breadthMm = small ? 24 : 50,

@@ -88,8 +88,8 @@ const std::vector<Photograph>& standardPhotographs();
 // Photographs as they come from the field and the store room: an object on the uncut tile sheet,
 // seven beads on black velvet, and a sherd and a blade found on gravel with nothing beside them.
 const std::vector<Shot>& fieldSet();
-// Loose tiles of both sizes under tilts of 0 to 6 %, each beside one object: the scale is known
-// exactly from the plane the camera sees.
+// Loose tiles of both sizes under tilts of 0 to 4.5 % (more and the board's residual perspective
+// passes 3 %), each beside one object: the scale is known exactly from the plane the camera sees.
 const std::vector<Shot>& looseTileSet();
 
 } // namespace tessarin::test::Synthetic
