@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/CropSquares.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCatalog/Scale/PrintSize.h"
 #include "TessarinCatalog/Scale/ScaleInfo.h"
@@ -314,4 +315,88 @@ TEST_F(ObjectFinding, trueScalePicturesFollowTheirKey) {
     EXPECT_EQ(decodedPicture(*edge).width(), 400) << "a crop over the edge keeps its whole square";
     setCrop(catalog, id, CropSquare{5000, 5000, 0});
     EXPECT_DOUBLE_EQ(trueScaleInfo(*library, id)->widthMm, 120);
+}
+
+// A bone pin lying on the uncut tile sheet: the sheet's sixteen markers give the scale, and the
+// object measured is the pin, not the sheet's paper.
+TEST_F(ObjectFinding, onTheUncutTileSheetTheObjectIsWhatLiesOnIt) {
+    const Synthetic::Shot& shot = Synthetic::fieldSet()[0];
+    const Synthetic::Photograph photo = Synthetic::take(shot);
+    const qint64 id = importPhotograph(QStringLiteral("pin.png"), photo);
+    const SheetCalibration::Outcome outcome = detectBoard(*library, id, std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+        << std::get<SheetCalibration::Refused>(outcome).reasons.join("; ").toStdString();
+    const std::optional<AutoDims> found = autoDims(catalog, id);
+    ASSERT_TRUE(found && found->lengthMm);
+    std::printf("pin on the sheet: %.2f × %.2f mm for %.2f × %.2f\n", *found->lengthMm,
+                found->breadthMm.value_or(0), photo.lengthMm, photo.breadthMm);
+    EXPECT_NEAR(*found->lengthMm, photo.lengthMm, 0.02 * photo.lengthMm);
+    const QRectF box(found->bbox.x, found->bbox.y, found->bbox.w, found->bbox.h);
+    const QRectF truth = boxOf(Geometry::applyHomographyAll(photo.toPicture, photo.outlineMm));
+    EXPECT_GT(overlap(box, truth), 0.8) << "the found box against the pin's own";
+    EXPECT_LT(overlap(box, boxOf({photo.tileSheetPx->begin(), photo.tileSheetPx->end()})), 0.3)
+        << "the box is the sheet";
+}
+
+// Without a board, every object that lies on the ground is in the box, and only the ground's
+// texture is left out of it: seven beads on velvet. On gravel the box holds the sherd and stays
+// inside the picture.
+TEST_F(ObjectFinding, withoutABoardTheBoxHoldsEveryObjectOnTheGround) {
+    for (size_t k : {size_t(1), size_t(2)}) {
+        const Synthetic::Shot& shot = Synthetic::fieldSet()[k];
+        SCOPED_TRACE(shot.name.toStdString());
+        const Synthetic::Photograph photo = Synthetic::take(shot);
+        const qint64 id = importPhotograph(QStringLiteral("field-%1.png").arg(k), photo);
+        detectObject(*library, id, std::nullopt);
+        const std::optional<AutoDims> found = autoDims(catalog, id);
+        ASSERT_TRUE(found);
+        const QRectF box(found->bbox.x, found->bbox.y, found->bbox.w, found->bbox.h);
+        QRectF all = boxOf(Geometry::applyHomographyAll(photo.toPicture, photo.outlineMm));
+        const bool onGravel = shot.ground == Synthetic::Ground::gravel;
+        if (!onGravel)
+            for (const std::vector<Point>& other : photo.othersMm)
+                all |= boxOf(Geometry::applyHomographyAll(photo.toPicture, other));
+        std::printf("%s: box %.0f,%.0f %.0f × %.0f, objects %.0f,%.0f %.0f × %.0f\n", qPrintable(shot.name),
+                    box.x(), box.y(), box.width(), box.height(), all.x(), all.y(), all.width(), all.height());
+        EXPECT_TRUE(QRectF(photo.image.rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+            << "the box runs past the picture";
+        EXPECT_TRUE(box.adjusted(-4, -4, 4, 4).contains(all)) << "an object is left out of the box";
+        EXPECT_GT(overlap(box, all), 0.8) << "the box holds ground beyond the objects";
+    }
+}
+
+// Gravel, velvet and the grain of wood are ground: Detect board finds no marker in them.
+TEST_F(ObjectFinding, theGroundsTextureShowsNoMarker) {
+    for (size_t k : {size_t(1), size_t(2)}) {
+        const Synthetic::Shot& shot = Synthetic::fieldSet()[k];
+        SCOPED_TRACE(shot.name.toStdString());
+        const qint64 id = importPhotograph(QStringLiteral("ground-%1.png").arg(k), Synthetic::take(shot));
+        const SheetCalibration::Outcome outcome = detectBoard(*library, id, std::nullopt);
+        ASSERT_TRUE(std::holds_alternative<SheetCalibration::Refused>(outcome));
+        EXPECT_EQ(std::get<SheetCalibration::Refused>(outcome).reasons,
+                  QStringList{"no ArUco markers found in this image"});
+    }
+}
+// Loose tiles of both sizes, tilted 0 to 4.5 %: the scale at the object is the camera's own within
+// 0.1 %, as the printed size of a tile is its only length.
+TEST_F(ObjectFinding, looseTilesGiveTheScaleAtTheObjectWithinATenthOfAPercent) {
+    const std::vector<Synthetic::Shot>& shots = Synthetic::looseTileSet();
+    for (size_t k = 0; k < shots.size(); ++k) {
+        const Synthetic::Shot& shot = shots[k];
+        SCOPED_TRACE(shot.name.toStdString());
+        const Synthetic::Photograph photo = Synthetic::take(shot);
+        const qint64 id = importPhotograph(QStringLiteral("tiles-%1.png").arg(k), photo);
+        const SheetCalibration::Outcome outcome = detectBoard(*library, id, std::nullopt);
+        ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+            << std::get<SheetCalibration::Refused>(outcome).reasons.join("; ").toStdString();
+        // The object's true outline read through the stored scale, against the outline itself.
+        const std::vector<Point> outlinePx = Geometry::applyHomographyAll(photo.toPicture, photo.outlineMm);
+        const std::optional<std::vector<Point>> read = millimetres(catalog, id, outlinePx);
+        ASSERT_TRUE(read);
+        const double length = Outline::size(*read)->length;
+        const double errorPct = 100 * (length - photo.lengthMm) / photo.lengthMm;
+        std::printf("%-36s %8.3f mm for %8.3f: %+6.3f %%\n", qPrintable(shot.name), length, photo.lengthMm,
+                    errorPct);
+        EXPECT_LT(std::abs(errorPct), 0.1);
+    }
 }

@@ -137,9 +137,10 @@ TEST(ArucoDetector, readsAMarkerWithOneWrongCellButNotTwo) {
 }
 
 TEST(ArucoDetector, rejectsAFrameWithTooMuchWhiteInItsBorder) {
-    // 7 white border cells of 20 still read; 8 do not.
+    // One white border cell of 20 (a glint) still reads; two do not, nor do seven.
     const double cell = 60.0 / 6;
-    for (const auto& [white, expected] : std::vector<std::pair<int, std::vector<int>>>{{7, {0}}, {8, {}}}) {
+    for (const auto& [white, expected] :
+         std::vector<std::pair<int, std::vector<int>>>{{1, {0}}, {2, {}}, {7, {}}}) {
         SCOPED_TRACE(white);
         Scene scene;
         scene.markers = {{0, {0, 0}, 60, 0}};
@@ -180,4 +181,29 @@ TEST(ArucoDetector, nestedOutlinesOfOneMarkerGiveItsOuterEdge) {
         const GrayImage picture = photograph(scene, toPlane, 480, 480, {blur, 2, 5});
         expectFound(scene, toPlane, picture, ArucoDetector::detect(picture));
     }
+}
+
+// The lens spreads the light of a printed edge evenly to both sides: a blurred marker of either tile
+// size is found at its printed size, to two hundredths of a pixel on its mean side.
+TEST(ArucoDetector, aBlurredMarkerKeepsItsPrintedSize) {
+    for (const double size : {18.0, 25.0})
+        for (const double blur : {0.0, 0.8, 1.4}) {
+            SCOPED_TRACE(testing::Message() << size << " mm, blur " << blur << " px");
+            Scene scene;
+            scene.markers = {{20, {0, 0}, size, 3}};
+            const Homography toPlane = cameraToPlane({0, 0}, 5, 400, 400);
+            const GrayImage picture = photograph(scene, toPlane, 400, 400, {blur, 2, 1});
+            const std::vector<DetectedMarker> found = ArucoDetector::detect(picture);
+            ASSERT_EQ(found.size(), 1u);
+            const Homography toPicture = Geometry::invertHomography(toPlane);
+            const std::array<Point, 4> printed = scene.markers[0].cornersMm();
+            double side = 0, truth = 0;
+            for (size_t k = 0; k < 4; ++k) {
+                side += Geometry::pixelDistance(found[0].corners[k], found[0].corners[(k + 1) % 4]) / 4;
+                truth += Geometry::pixelDistance(Geometry::applyHomography(toPicture, printed[k]),
+                                                 Geometry::applyHomography(toPicture, printed[(k + 1) % 4])) /
+                         4;
+            }
+            EXPECT_NEAR(side, truth, 0.02) << "the mean side";
+        }
 }

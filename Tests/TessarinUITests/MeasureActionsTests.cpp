@@ -10,6 +10,7 @@
 #include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
+#include "TessarinCore/Geometry/Outline.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -562,4 +563,38 @@ TEST_F(MeasureActions, resetEverythingShowsTheTurnedBackPictureAtOnce) {
     ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
     EXPECT_FALSE(state().measureSilhouette) << "the outline of the turned preview is not kept";
     EXPECT_DOUBLE_EQ(edit().edit().rotationKept, 0.0);
+}
+
+// Set the scale › Auto on a turned object without a board: the scale is taken from the box drawn,
+// so the object then reads at the length typed, on the stage and in the catalogue alike.
+TEST_F(MeasureActions, autoScaleTakesTheTurnedBoxWhoseSizeItShows) {
+    QImage picture(900, 600, QImage::Format_RGB32);
+    picture.fill(QColor(236, 234, 228));
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(92, 64, 46));
+        painter.translate(450, 300);
+        painter.rotate(28);
+        painter.drawRect(QRectF(-170, -45, 340, 90));
+    }
+    const qint64 turned = importPicture(*library, folder.path(), "turned.png", picture);
+    ASSERT_NE(turned, 0);
+    model->part<SortModel>().setOpenObject(turned);
+    ASSERT_TRUE(eventually([&] { return !state().detecting; }, objectFindingWaitMs));
+    ASSERT_TRUE(state().liveBox);
+    ASSERT_TRUE(state().liveBox->quad) << "the box is turned with the object";
+    ASSERT_EQ(state().measureTool, MeasureTool::calibrate);
+
+    measure().setRefMm(QStringLiteral("71.3"));
+    measure().applyScale(turned);
+    ASSERT_TRUE(calibration(catalog(), turned));
+    const std::optional<Outline::Size> shown = measure().sizeMm(turned, *state().liveBox);
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(shown->length, 71.3, 0.01) << "the box's size as the stage labels it";
+    EXPECT_NEAR(shown->width, 71.3 * 90 / 340, 0.6);
+    const std::optional<ObjectSizeMm> stored = objectSizeMm(catalog(), turned);
+    ASSERT_TRUE(stored);
+    EXPECT_NEAR(stored->heightMm, 71.3, 0.01) << "the size the catalogue keeps";
 }

@@ -86,7 +86,8 @@ TEST_F(MeasureSilhouetteTest, aModelThatGoesWhileItsSilhouetteIsMadeLeavesTheLib
     finishBackgroundWork();
     makeModel();
     show(Step::edit, EditTab::measure);
-    ASSERT_TRUE(eventually([&] { return measure().measure().measureSilhouette.has_value(); }));
+    ASSERT_TRUE(
+        eventually([&] { return measure().measure().measureSilhouette.has_value(); }, objectFindingWaitMs));
     EXPECT_FALSE(QImage(library->url(*measure().measure().measureSilhouette)).isNull());
 }
 

@@ -10,6 +10,7 @@
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TestPaths.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -306,4 +307,40 @@ TEST_F(MeasureStageTest, aMagnifiedStageAsksForASharperDetailAndGetsIt) {
                    edit.edit().detailTile->key == edit.detailKey(id, DetailStage::measure);
         },
         objectFindingWaitMs));
+}
+
+// The object's box shows on a white sheet and on black velvet alike: beside its line lie both a
+// light and a dark pixel, whatever the ground.
+TEST_F(MeasureStageTest, theBoxShowsOnALightAndOnADarkGround) {
+    for (const QColor ground : {QColor(4, 4, 5), QColor(250, 250, 248)}) {
+        SCOPED_TRACE(ground.name().toStdString());
+        QImage picture(600, 400, QImage::Format_RGB32);
+        picture.fill(ground);
+        const qint64 plain = importPicture(*library, folder.path(), ground.name().mid(1) + ".png", picture);
+        ASSERT_NE(plain, 0);
+        model->part<SortModel>().setOpenObject(plain);
+        ASSERT_TRUE(eventually([&] { return !measure().measure().detecting; }, objectFindingWaitMs));
+        AutoDims box;
+        box.bbox = {150, 100, 300, 200};
+        box.imgW = 600, box.imgH = 400, box.manual = true;
+        measure().setLiveBox(box);
+        MeasureStage shown(*model, plain, ViewEnv{&Theme::light(), true});
+        shown.resize(848, 648);
+        shown.show();
+        settle();
+        const QImage screen = shown.grab().toImage();
+        screen.save(outputDir("measure") + "/box-on-" + ground.name().mid(1) + ".png");
+        // Across the middle of the top side and of the left side.
+        for (const auto& [edge, across] : {std::pair{shown.toStage({300, 100}), QPointF(0, 1)},
+                                           std::pair{shown.toStage({150, 200}), QPointF(1, 0)}}) {
+            int lightest = 0, darkest = 255;
+            for (int k = -4; k <= 4; ++k) {
+                const QPoint at = (edge + k * across).toPoint();
+                const int luma = qGray(screen.pixel(at));
+                lightest = std::max(lightest, luma), darkest = std::min(darkest, luma);
+            }
+            EXPECT_GT(lightest, 190) << "a light line beside the box";
+            EXPECT_LT(darkest, 70) << "a dark line beside the box";
+        }
+    }
 }

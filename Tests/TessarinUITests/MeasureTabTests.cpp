@@ -1,15 +1,18 @@
 #include "MeasureTestSupport.h"
 #include "ModelFixture.h"
+#include "Pictures/SyntheticPhotographs.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ToolButton.h"
+#include "TessarinUI/Measure/BoardAdvice.h"
 #include "TessarinUI/Measure/MarginViews.h"
 #include "TessarinUI/Measure/MeasureTab.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TestPaths.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -155,4 +158,60 @@ TEST_F(MeasureTabTest, EverySectionStandsAtTheTabsOneIndent) {
         }
     }
     EXPECT_GE(headings, 3) << "object size, board, scale and crop have titles";
+}
+
+// A board that does not pass tells the photographer what to do about it, and the scale tools
+// below stay at hand: a Panel Mini photographed from well off square.
+TEST_F(MeasureTabTest, aRefusedBoardSaysHowToTakeItAgainAndOffersTheScaleTools) {
+    Synthetic::Shot shot = Synthetic::standardSet()[2];
+    shot.tiltPct = 16;
+    const qint64 tilted = importPicture(*library, folder.path(), "tilted.png", Synthetic::take(shot).image);
+    ASSERT_NE(tilted, 0);
+    model->part<SortModel>().setOpenObject(tilted);
+    ASSERT_TRUE(eventually([&] { return !measure().measure().detecting; }, objectFindingWaitMs));
+    measure().detectBoard(tilted);
+    ASSERT_TRUE(eventually([&] { return !measure().measure().boardBusy; }, objectFindingWaitMs));
+    ASSERT_TRUE(measure().measure().boardRefusal);
+    EXPECT_TRUE(measure().measure().boardRefusal->join(" ").contains("residual perspective"))
+        << measure().measure().boardRefusal->join("; ").toStdString();
+
+    id = tilted;
+    showTab();
+    const auto* advice = tab->findChild<QLabel*>("boardAdvice");
+    ASSERT_TRUE(advice && advice->isVisible());
+    EXPECT_TRUE(advice->text().contains("Hold the camera square to the board"))
+        << advice->text().toStdString();
+    EXPECT_TRUE(advice->text().contains("set the scale below"));
+    for (const char* tool : {"tool.auto", "tool.length", "tool.polygon"}) {
+        const auto* button = tab->findChild<QAbstractButton*>(tool);
+        ASSERT_TRUE(button) << tool;
+        EXPECT_TRUE(button->isVisible() && button->isEnabled()) << tool;
+    }
+    tab->grab().save(outputDir("measure") + "/refused-board.png");
+}
+
+// Each reason a board is refused for has its own remedy; the way on by hand always follows.
+TEST(BoardAdvice, eachReasonGivesItsRemedy) {
+    const struct {
+        QStringList reasons;
+        const char* remedy;
+    } cases[] = {
+        {{"residual perspective 6.1% exceeds 3%"}, "Hold the camera square to the board"},
+        {{"reprojection error 2.40 px RMS exceeds 2 px"}, "Lay the board flat"},
+        {{"the markers do not agree with their printed sizes: 3.10 px RMS exceeds 2 px"},
+         "Lay the tiles flat"},
+        {{"only 3 of 4 markers found (missing id 2)"}, "Keep every marker in the frame"},
+        {{"no ArUco markers found in this image"}, "Keep the board's markers in the frame"},
+        {{"only one marker found (id 17) — at least two are needed to read the plane"},
+         "Keep every marker in the frame"},
+    };
+    for (const auto& c : cases) {
+        const QString advice = boardAdvice(c.reasons);
+        EXPECT_TRUE(advice.startsWith(c.remedy)) << advice.toStdString();
+        EXPECT_TRUE(advice.endsWith("set the scale below from a length you know.")) << advice.toStdString();
+    }
+    const QString both =
+        boardAdvice({"only 3 of 4 markers found (missing id 2)", "residual perspective 4.0% exceeds 3%"});
+    EXPECT_TRUE(both.contains("Keep every marker") && both.contains("Hold the camera square"))
+        << both.toStdString();
 }

@@ -143,6 +143,24 @@ ObjectSizeMm sortedSides(double a, double b, double pxPerMm) {
     return {hundredths(std::min(a, b) / pxPerMm), hundredths(std::max(a, b) / pxPerMm)};
 }
 
+} // namespace
+
+std::optional<BoxSidesPx> calibrationBoxSides(const std::vector<Point>& coords) {
+    BoxSidesPx sides;
+    if (coords.size() == 2) {
+        const double dx = std::abs(coords[1].x - coords[0].x), dy = std::abs(coords[1].y - coords[0].y);
+        sides = {std::max(dx, dy), std::min(dx, dy)};
+    } else if (const std::optional<Outline::Size> size =
+                   coords.size() > 2 ? Outline::size(coords) : std::nullopt) {
+        sides = {size->length, size->width};
+    }
+    if (!(sides.width > 1))
+        return std::nullopt;
+    return sides;
+}
+
+namespace {
+
 // The size from the latest calibration: its own box when the scale was set from the object's box,
 // else the measured box.
 std::optional<ObjectSizeMm> sizeFromCalibration(Connection& db, qint64 objectId) {
@@ -159,12 +177,8 @@ std::optional<ObjectSizeMm> sizeFromCalibration(Connection& db, qint64 objectId)
     const double l = *pxPerMm / objectFactor(db, objectId);
     if ((*row)[1].toText() == QLatin1String("box")) {
         const auto corners = StoredJson::pointList((*row)[2].optText());
-        if (corners && corners->size() >= 2) {
-            const double dx = std::abs((*corners)[1].x - (*corners)[0].x);
-            const double dy = std::abs((*corners)[1].y - (*corners)[0].y);
-            if (dx > 1 && dy > 1)
-                return sortedSides(dx, dy, l);
-        }
+        if (const auto sides = corners ? calibrationBoxSides(*corners) : std::nullopt)
+            return sortedSides(sides->length, sides->width, l);
     }
     const auto json = StoredJson::object(
         db.fetchValue(QStringLiteral("SELECT auto_dims_json FROM objects WHERE id = ?"), {objectId})

@@ -63,6 +63,14 @@ struct ObjectSizeMm {
     bool operator==(const ObjectSizeMm&) const = default;
 };
 
+// The sides in pixels of the box a scale was set from: its corners, or, as earlier scales kept it,
+// the two ends of an upright box's diagonal. None for fewer than two points or a flat box.
+struct BoxSidesPx {
+    double length = 0;
+    double width = 0;
+};
+std::optional<BoxSidesPx> calibrationBoxSides(const std::vector<Point>& coords);
+
 // None when the object has no readable measurement; stored JSON that does not read is never an error.
 std::optional<AutoDims> autoDims(const Catalog& catalog, qint64 of);
 // The measured outline's sides, else the scale's own box, else the measured box's sides.

@@ -1,6 +1,7 @@
 #include "TessarinCore/Chart/ChartPictures.h"
 
 #include "TessarinCore/Picture/ImageSource.h"
+#include "TessarinCore/Picture/ImportFormats.h"
 #include "TessarinCore/Picture/LinearImage.h"
 
 #include <algorithm>
@@ -48,7 +49,15 @@ Picture decoded(const QString& path, double scale) {
 }
 
 Picture develop(const QString& path, double scale) {
-    return scale < 1 ? decoded(path, scale) : decoded(path);
+    const Picture developed = scale < 1 ? decoded(path, scale) : decoded(path);
+    if (!developed.isNull() || !ImportFormats::isRaw(path))
+        return developed;
+    // A raw that LibRaw cannot develop is decoded the ordinary way.
+    const ImageSource ordinary = ImageSource::ordinary(path);
+    const std::optional<QSize> size = uprightSizeOf(ordinary);
+    if (!size || scale >= 1)
+        return ordinary.thumbnail(0);
+    return ordinary.thumbnail(std::max(1, int(std::round(std::max(size->width(), size->height()) * scale))));
 }
 
 LinearImage developLinear(const QString& path, double scale) {

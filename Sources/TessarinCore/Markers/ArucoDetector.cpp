@@ -90,7 +90,19 @@ std::optional<std::vector<bool>> readBits(const Quad& quad, const GrayImage& pic
         variance += (s - mean) * (s - mean);
     if (std::sqrt(variance / double(samples.size())) < 5)
         return std::nullopt;
-    const double threshold = GrayImage::otsuThreshold(samples);
+    // Halfway between ink and paper as Otsu's split finds them: on a crisp print the split itself
+    // may lie at the ink's own level, where a cell touched by the paper beside it would read white.
+    const double split = GrayImage::otsuThreshold(samples);
+    double inkSum = 0, paperSum = 0;
+    int inkCount = 0;
+    for (const double sample : samples)
+        if (sample > split)
+            paperSum += sample;
+        else
+            inkSum += sample, ++inkCount;
+    const int paperCount = int(samples.size()) - inkCount;
+    const double threshold =
+        inkCount > 0 && paperCount > 0 ? (inkSum / inkCount + paperSum / paperCount) / 2 : split;
     std::vector<bool> bits;
     bits.reserve(cellRanges.size());
     for (const auto& [begin, end] : cellRanges) {
@@ -194,13 +206,14 @@ std::optional<Line> fitEdge(Point p, Point q, const GrayImage& picture) {
     return Line{a, b, -(a * mx + b * my)};
 }
 
-// All four corners from the crossings of the fitted edges, or the corners unchanged.
-Quad refine(const Quad& quad, const GrayImage& picture) {
+// The four corners where the edges fitted along the quad's sides cross; none when an edge does not
+// fit or a corner moves 4 pixels or more.
+std::optional<Quad> crossings(const Quad& quad, const GrayImage& picture) {
     std::array<Line, 4> lines;
     for (int i = 0; i < 4; ++i) {
         const std::optional<Line> line = fitEdge(quad[i], quad[(i + 1) % 4], picture);
         if (!line)
-            return quad;
+            return std::nullopt;
         lines[i] = *line;
     }
     Quad refined;
@@ -209,12 +222,30 @@ Quad refine(const Quad& quad, const GrayImage& picture) {
         const Line& l2 = lines[j];
         const double det = l1.a * l2.b - l2.a * l1.b;
         if (std::abs(det) <= 1e-9)
-            return quad;
+            return std::nullopt;
         refined[j] = {(l1.b * l2.c - l2.b * l1.c) / det, (l1.c * l2.a - l2.c * l1.a) / det};
         if (distance(refined[j], quad[j]) >= 4)
-            return quad;
+            return std::nullopt;
     }
     return refined;
+}
+
+// All four corners from the crossings of the fitted edges, or the corners unchanged. The traced
+// outline lies off the edge by a share of a pixel that depends on the threshold's window and the
+// marker's cells, and profiles across it reach less far to one side: their ink and paper levels,
+// and so the halfway, lean that way. Fitted again across the edges found, the profiles stand
+// evenly on both sides.
+Quad refine(const Quad& quad, const GrayImage& picture) {
+    const std::optional<Quad> first = crossings(quad, picture);
+    if (!first)
+        return quad;
+    const std::optional<Quad> second = crossings(*first, picture);
+    if (!second)
+        return *first;
+    for (int j = 0; j < 4; ++j)
+        if (distance((*second)[j], quad[j]) >= 4)
+            return *first;
+    return *second;
 }
 
 std::optional<DetectedMarker> identify(const Quad& quad, const GrayImage& picture) {
@@ -227,7 +258,9 @@ std::optional<DetectedMarker> identify(const Quad& quad, const GrayImage& pictur
         whiteBorder += bit(0, i) + bit(5, i);
     for (int r = 1; r <= 4; ++r)
         whiteBorder += bit(r, 0) + bit(r, 5);
-    if (whiteBorder > 7)
+    // A printed border is black all round: one cell may catch a glint or a speck of dust, but a
+    // pattern in gravel or grain that happens to carry a code shows more.
+    if (whiteBorder > 1)
         return std::nullopt;
     unsigned code = 0;
     for (int r = 1; r <= 4; ++r)

@@ -122,6 +122,16 @@ ImageSource::ImageSource(const QString& path) {
     d_ = std::move(impl);
 }
 
+ImageSource::ImageSource(std::shared_ptr<const Impl> impl) : d_(std::move(impl)) {}
+
+ImageSource ImageSource::ordinary(const QString& path) {
+    detail::ensureVips();
+    auto impl = std::make_shared<Impl>();
+    impl->path = path;
+    impl->valid = readPictureFile(path, impl->properties);
+    return ImageSource(std::move(impl));
+}
+
 bool ImageSource::isValid() const {
     return d_->valid;
 }

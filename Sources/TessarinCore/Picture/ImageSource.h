@@ -15,6 +15,9 @@ namespace tessarin {
 class ImageSource {
 public:
     explicit ImageSource(const QString& path);
+    // The file read as an ordinary picture even when its name says camera raw: what a raw that
+    // LibRaw cannot develop holds for the decoders of other formats.
+    static ImageSource ordinary(const QString& path);
 
     // Whether the file could be opened as a picture; when not, the properties are empty and every
     // decode gives a null picture.
@@ -38,6 +41,7 @@ public:
 
 private:
     struct Impl;
+    explicit ImageSource(std::shared_ptr<const Impl> impl);
     std::shared_ptr<const Impl> d_;
 };
 

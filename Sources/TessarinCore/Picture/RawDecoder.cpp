@@ -33,9 +33,12 @@ std::optional<RawFacts> readRawFacts(const QString& path) {
     // Applies the crop and pixel aspect that the developed picture will have.
     raw->adjust_sizes_info_only();
     RawFacts facts;
-    facts.width = raw->imgdata.sizes.iwidth;
-    facts.height = raw->imgdata.sizes.iheight;
     facts.orientation = orientationOfFlip(raw->imgdata.sizes.flip);
+    // LibRaw gives the sides already turned by the camera's orientation; the facts hold them as
+    // stored, so that the orientation turns them once.
+    const bool onItsSide = (raw->imgdata.sizes.flip & 4) != 0;
+    facts.width = onItsSide ? raw->imgdata.sizes.iheight : raw->imgdata.sizes.iwidth;
+    facts.height = onItsSide ? raw->imgdata.sizes.iwidth : raw->imgdata.sizes.iheight;
     facts.make = QString::fromUtf8(raw->imgdata.idata.make).trimmed();
     facts.model = QString::fromUtf8(raw->imgdata.idata.model).trimmed();
     return facts;
@@ -46,6 +49,14 @@ std::optional<vips::VImage> developRaw(const QString& path, bool upright, bool h
     raw->imgdata.params.output_bps = 16;
     raw->imgdata.params.output_color = 1; // sRGB
     raw->imgdata.params.use_camera_wb = 1;
+    // The sensor's light as it fell: no brightening by the picture's own histogram, which clips its
+    // brightest pixels, nor by its brightest pixel taken for the sensor's white, and the sRGB curve
+    // rather than LibRaw's BT.709 one, so that the levels read back to linear light exactly as every
+    // other sRGB picture does.
+    raw->imgdata.params.no_auto_bright = 1;
+    raw->imgdata.params.adjust_maximum_thr = 0;
+    raw->imgdata.params.gamm[0] = 1 / 2.4;
+    raw->imgdata.params.gamm[1] = 12.92;
     raw->imgdata.params.half_size = halfSize ? 1 : 0;
     if (!upright)
         raw->imgdata.params.user_flip = 0;

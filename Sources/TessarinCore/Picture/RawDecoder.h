@@ -21,8 +21,8 @@ struct RawFacts {
 // The raw file's facts without developing it; none when LibRaw does not take the file.
 std::optional<RawFacts> readRawFacts(const QString& path);
 
-// The developed picture as 16-bit sRGB. `upright` turns it by the camera's orientation; `halfSize`
-// develops at half the sides, enough for thumbnails.
+// The developed picture as 16-bit sRGB, the sensor's white at full scale. `upright` turns it by the camera's
+// orientation; `halfSize` develops at half the sides, enough for thumbnails.
 std::optional<vips::VImage> developRaw(const QString& path, bool upright, bool halfSize);
 
 } // namespace tessarin::detail

@@ -2,6 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,24 @@ cv::Mat largestPiece(const cv::Mat& binary) {
     if (largest == 0)
         return {};
     return components == largest;
+}
+
+cv::Mat piecesNearTheLargest(const cv::Mat& binary, double share) {
+    cv::Mat components, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(binary, components, stats, centroids, 8);
+    int largest = 0;
+    for (int k = 1; k < count; ++k)
+        largest = std::max(largest, stats.at<int>(k, cv::CC_STAT_AREA));
+    if (largest == 0)
+        return {};
+    std::vector<std::uint8_t> kept(size_t(count), 0);
+    for (int k = 1; k < count; ++k)
+        kept[size_t(k)] = stats.at<int>(k, cv::CC_STAT_AREA) >= share * largest ? 255 : 0;
+    cv::Mat out(binary.size(), CV_8U);
+    for (int y = 0; y < out.rows; ++y)
+        for (int x = 0; x < out.cols; ++x)
+            out.at<std::uint8_t>(y, x) = kept[size_t(components.at<int>(y, x))];
+    return out;
 }
 
 // A colour model's edge is sharp, so a soft or blurred rim is pulled into the object: settle it on the

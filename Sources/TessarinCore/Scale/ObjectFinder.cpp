@@ -6,6 +6,8 @@
 #include "TessarinCore/Geometry/Homography.h"
 #include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Markers/MarkerPlane.h"
+#include "TessarinCore/Markers/MarkerSheet.h"
+#include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Markers/SheetGeometry.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Scale/GroundModel.h"
@@ -131,6 +133,57 @@ void boardFromMarkers(const std::vector<DetectedMarker>& markers, KnownThings& k
     }
 }
 
+// The printed tile sheet, not yet cut: at least four of its tiles where its layout puts them. Its
+// page is then paper like a board's, on which the object lies, and its title and instructions are
+// printing like a board's, never the object.
+std::vector<std::array<Point, 4>> sheetFromMarkers(const std::vector<DetectedMarker>& markers,
+                                                   KnownThings& known) {
+    std::vector<Correspondence> pairs;
+    double side = 0;
+    for (const DetectedMarker& m : markers) {
+        const auto tile = std::find_if(MarkerSheet::layout().begin(), MarkerSheet::layout().end(),
+                                       [&](const PlacedMarker& t) { return t.id == m.id; });
+        if (tile == MarkerSheet::layout().end())
+            continue;
+        const double h = tile->sizeMm / 2;
+        const Point printed[4] = {{tile->x - h, tile->y - h},
+                                  {tile->x + h, tile->y - h},
+                                  {tile->x + h, tile->y + h},
+                                  {tile->x - h, tile->y + h}};
+        for (size_t i = 0; i < 4; ++i)
+            pairs.push_back({printed[i], m.corners[i]});
+        side = std::max(side, Geometry::pixelDistance(m.corners[0], m.corners[1]));
+    }
+    if (pairs.size() < 16)
+        return {};
+    try {
+        const Homography toPicture = findHomography(pairs, std::numeric_limits<double>::infinity());
+        // Tiles cut and laid loose do not keep the sheet's layout. (The pairs run from the sheet's
+        // millimetres to the picture, as the homography does.)
+        for (const Correspondence& pair : pairs)
+            if (Geometry::pixelDistance(Geometry::applyHomography(toPicture, pair.imagePx), pair.sheetMm) >
+                0.08 * side)
+                return {};
+        const auto map = [&](double x, double y) { return Geometry::applyHomography(toPicture, {x, y}); };
+        const double w = MarkerSheet::pageMm.width(), h = MarkerSheet::pageMm.height();
+        known.board = std::array<Point, 4>{map(0, 0), map(w, 0), map(w, h), map(0, h)};
+        known.boardInterior = known.board;
+        double first = INFINITY, last = 0;
+        for (const PlacedMarker& t : MarkerSheet::layout()) {
+            first = std::min(first, t.y - t.sizeMm / 2 - tileMarginMm);
+            last = std::max(last, t.y + t.sizeMm / 2 + 2 * tileMarginMm);
+        }
+        // The title and check line above the tiles, the instructions below them.
+        const auto band = [&](double top, double bottom) {
+            return std::array<Point, 4>{map(0, top), map(w, top), map(w, bottom), map(0, bottom)};
+        };
+        return {band(0, first), band(last, last + 36)};
+    } catch (const std::exception& error) {
+        qCDebug(logGeometry) << "The tile sheet round its markers could not be placed:" << error.what();
+        return {};
+    }
+}
+
 // A tile's paper, with the label under its marker, from the marker's own corners.
 std::optional<std::vector<Point>> tilePaper(const DetectedMarker& marker) {
     const double s = MarkerPlane::sizeMm(marker.id).value_or(Tiles::nominalSizeMm(marker.id)), h = s / 2;
@@ -156,8 +209,11 @@ struct Zones {
     cv::Mat known, board, interior;
 };
 
-Zones zonesOf(const cv::Size size, const std::vector<DetectedMarker>& markers, const KnownThings& known) {
+Zones zonesOf(const cv::Size size, const std::vector<DetectedMarker>& markers, const KnownThings& known,
+              const std::vector<std::array<Point, 4>>& printing) {
     Zones z{cv::Mat::zeros(size, CV_8U), cv::Mat::zeros(size, CV_8U), cv::Mat::zeros(size, CV_8U)};
+    for (const std::array<Point, 4>& printed : printing)
+        fill(z.known, {printed.begin(), printed.end()});
     for (const DetectedMarker& marker : markers) {
         fill(z.known, grown(marker.corners, 1 + 2 * quietZone));
         if (Tiles::isTile(marker.id))
@@ -253,9 +309,12 @@ struct Candidate {
 std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& handedIn) {
     KnownThings known = handedIn;
     const std::vector<DetectedMarker> markers = allMarkers(small, known);
+    std::vector<std::array<Point, 4>> printing;
     if (!known.board)
         boardFromMarkers(markers, known);
-    const Zones zones = zonesOf(small.size(), markers, known);
+    if (!known.board)
+        printing = sheetFromMarkers(markers, known);
+    const Zones zones = zonesOf(small.size(), markers, known, printing);
     const GroundFeatures features = GroundFeatures::of(linearOf(small));
     cv::Mat unlike(small.size(), CV_32F, cv::Scalar(0));
     cv::Mat shadow = cv::Mat::zeros(small.size(), CV_8U);
@@ -376,14 +435,22 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& 
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
-    cv::Mat chosen = candidates.front().mask.clone();
+    const Candidate& first = candidates.front();
+    cv::Mat chosen = first.mask.clone();
     // An object broken by a highlight or a thin part: near pieces of some size belong to it.
     cv::Mat reach;
     cv::dilate(chosen, reach, disc(std::max(2, int(std::lround(0.015 * longSide)))));
     for (size_t k = 1; k < candidates.size(); ++k)
-        if (candidates[k].area >= 0.05 * candidates.front().area &&
-            cv::countNonZero(candidates[k].mask & reach) > 0)
+        if (candidates[k].area >= 0.05 * first.area && cv::countNonZero(candidates[k].mask & reach) > 0)
             chosen |= candidates[k].mask;
+    // Every object that lies on the ground is the subject, as a row of beads or a find and its
+    // neighbour: pieces that stand out about as strongly as the first, of a size to be objects.
+    for (size_t k = 1; k < candidates.size(); ++k) {
+        const Candidate& other = candidates[k];
+        const double strength = other.score / other.area, firstStrength = first.score / first.area;
+        if (other.area >= 0.2 * first.area && strength >= 0.6 * firstStrength)
+            chosen |= other.mask;
+    }
     return chosen;
 }
 
@@ -400,7 +467,9 @@ std::optional<cv::Mat> fullSize(const cv::Mat& picture, const cv::Mat& small, do
     const int band = std::max(3, int(std::ceil(3 / shrink)) + 1);
     const cv::Rect around = (box + cv::Size(8 * band, 8 * band) - cv::Point(4 * band, 4 * band)) &
                             cv::Rect(0, 0, picture.cols, picture.rows);
-    cv::Mat settled = MaskEdges::largestPiece(MaskEdges::settleEdge(picture(around), up(around), band));
+    // Each object the search took keeps its own piece; crumbs the settling leaves go.
+    cv::Mat settled =
+        MaskEdges::piecesNearTheLargest(MaskEdges::settleEdge(picture(around), up(around), band), 0.1);
     if (settled.empty())
         return std::nullopt;
     cv::Mat out = cv::Mat::zeros(picture.size(), CV_8U);

@@ -187,9 +187,11 @@ void MeasureModel::applyScale(qint64 objectId) {
             setScale(objectId, Geometry::pixelDistance(segment->a, segment->b), {segment->a, segment->b},
                      QStringLiteral("segment"));
         } else if (state_.liveBox) {
-            const PixelBox& box = state_.liveBox->bbox;
-            setScale(objectId, std::max(box.w, box.h), {{box.x, box.y}, {box.x + box.w, box.y + box.h}},
-                     QStringLiteral("box"));
+            // The box as drawn, turned or upright: its longer side is the length typed, and the size
+            // shown is read from the same corners.
+            const std::vector<Point> corners = state_.liveBox->corners();
+            const std::optional<BoxSidesPx> sides = calibrationBoxSides(corners);
+            setScale(objectId, sides ? sides->length : 0, corners, QStringLiteral("box"));
         } else {
             notices.setFailure(QStringLiteral("Find the object or draw its box first"));
         }

@@ -213,9 +213,16 @@ void MeasureStage::drawBox(QPainter& painter, const QRectF& frame, double s) con
     for (const Point& p : st.liveBox->corners())
         corners.emplace_back(frame.left() + p.x * s, frame.top() + p.y * s);
     const QColor& accent = env_.colors().accent;
-    painter.setPen(QPen(calibrating ? accent : faded(accent, 0.55), calibrating ? 1.5 : 1));
+    // A light line on a dark one, so that the box shows on a white sheet and on black velvet alike;
+    // the box being set is the bolder.
+    const double width = calibrating ? 1.5 : 1;
+    const QPainterPath outline = pathThrough(corners, true);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(pathThrough(corners, true));
+    painter.setPen(QPen(faded(Qt::black, 0.8), width + 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawPath(outline);
+    painter.setPen(
+        QPen(faded(Qt::white, calibrating ? 1 : 0.9), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawPath(outline);
     if (calibrating)
         for (const QPointF& corner : corners)
             handle(painter, corner, accent);

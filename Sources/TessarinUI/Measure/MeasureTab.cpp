@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/HeightMarginCatalog.h"
 #include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCatalog/Scale/PlaneScale.h"
@@ -24,6 +25,7 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Measure/BoardAdvice.h"
 #include "TessarinUI/Measure/MarginViews.h"
 #include "TessarinUI/Measure/MeasureTabParts.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -520,6 +522,9 @@ QWidget* MeasureTab::boardCard(const Reads& reads) {
         card->add(hint(QStringLiteral("Not metric — the board did not pass: ") +
                            s.boardRefusal->join(QStringLiteral("; ")) + QStringLiteral("."),
                        env_, env_.colors().alert));
+        auto* advice = hint(boardAdvice(*s.boardRefusal), env_);
+        advice->setObjectName(QStringLiteral("boardAdvice"));
+        card->add(advice);
     } else if (reads.board) {
         const RectifyRecipe& recipe = *reads.board;
         QString status = QStringLiteral("✓ ") + recipe.displayName();
@@ -828,12 +833,10 @@ void MeasureTab::results(QVBoxLayout* column, const Reads& reads) {
                                          : QStringLiteral("from automatic detection")};
         }
         const auto& c = reads.calibration;
-        if (!box && c && c->refType == QStringLiteral("box") && c->refCoords && c->refCoords->size() >= 2) {
-            const Point p0 = (*c->refCoords)[0];
-            const Point p1 = (*c->refCoords)[1];
-            box = {std::abs(p1.x - p0.x) / *reads.ppm, std::abs(p1.y - p0.y) / *reads.ppm,
-                   QStringLiteral("from the calibration box")};
-        }
+        if (!box && c && c->refType == QStringLiteral("box") && c->refCoords)
+            if (const std::optional<BoxSidesPx> sides = calibrationBoxSides(*c->refCoords))
+                box = {sides->length / *reads.ppm, sides->width / *reads.ppm,
+                       QStringLiteral("from the calibration box")};
         if (box) {
             const ViewSides::SizeNames names = ViewSides::sizeNames(reads.side);
             column->addWidget(resultRow(QStringLiteral("object size"),

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <random>
 #include <stdexcept>
 
@@ -211,20 +212,34 @@ private:
 } // namespace
 
 void writeDng(const QString& path, int width, int height) {
-    // The mosaic: red, green, green, blue in each 2 x 2 cell, values of the marked picture in linear light.
-    QByteArray data(qsizetype(width) * height * 2, '\0');
-    auto* samples = reinterpret_cast<std::uint16_t*>(data.data());
+    std::vector<float> linear(std::size_t(width) * std::size_t(height) * 3);
     const int blockW = std::max(1, width / 4), blockH = std::max(1, height / 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            std::array<std::uint16_t, 3> rgb{40000, 40000, 40000};
+            std::array<float, 3> rgb{40000, 40000, 40000};
             if (x < blockW && y < blockH)
                 rgb = {40000, 1000, 1000};
             else if (x >= width - blockW && y >= height - blockH)
                 rgb = {1000, 1000, 40000};
+            for (int c = 0; c < 3; ++c)
+                linear[3 * (std::size_t(y) * std::size_t(width) + std::size_t(x)) + std::size_t(c)] =
+                    rgb[std::size_t(c)] / 65535.0f;
+        }
+    writeDng(path, width, height, linear, 1);
+}
+
+void writeDng(const QString& path, int width, int height, const std::vector<float>& linearRgb,
+              int orientation) {
+    // The mosaic: red, green, green, blue in each 2 x 2 cell, the picture's linear light as stored.
+    QByteArray data(qsizetype(width) * height * 2, '\0');
+    auto* samples = reinterpret_cast<std::uint16_t*>(data.data());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             const int channel = (y % 2) + (x % 2); // 0 red, 1 green, 2 blue
-            const std::uint16_t v = rgb[std::size_t(channel)];
-            samples[std::size_t(y) * std::size_t(width) + std::size_t(x)] = qToLittleEndian(v);
+            const float v =
+                linearRgb[3 * (std::size_t(y) * std::size_t(width) + std::size_t(x)) + std::size_t(channel)];
+            const auto level = std::uint16_t(std::clamp(std::lround(v * 65535.0f), 0L, 65535L));
+            samples[std::size_t(y) * std::size_t(width) + std::size_t(x)] = qToLittleEndian(level);
         }
 
     TiffWriter tiff;
@@ -237,7 +252,7 @@ void writeDng(const QString& path, int width, int height) {
     tiff.addText(271, "Tessarin");
     tiff.addText(272, "Test Camera");
     tiff.addLong(273, 0);
-    tiff.addShorts(274, {1});
+    tiff.addShorts(274, {std::uint16_t(orientation)});
     tiff.addShorts(277, {1});
     tiff.addLong(278, std::uint32_t(height));
     tiff.addLong(279, std::uint32_t(data.size()));

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tessarin::test {
 
@@ -44,6 +45,10 @@ void setExif(const QString& path, const std::map<std::string, std::string>& tags
 // Writes a camera raw file in the DNG form (an uncompressed 16-bit RGGB mosaic with the DNG tags a raw
 // developer needs) of the picture drawMarked draws: white, red top-left quarter, blue bottom-right.
 void writeDng(const QString& path, int width, int height);
+// Writes a DNG of linear sRGB light (interleaved, 1 is the sensor's white) as stored, with this TIFF
+// orientation.
+void writeDng(const QString& path, int width, int height, const std::vector<float>& linearRgb,
+              int orientation);
 
 // The mean colour of a rectangle of an image file, as decoded and turned upright.
 std::vector<double> meanColor(const QString& path, int left, int top, int width, int height);

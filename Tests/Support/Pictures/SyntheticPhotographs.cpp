@@ -6,6 +6,7 @@
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/GrayImage.h"
 #include "TessarinCore/Geometry/Outline.h"
+#include "TessarinCore/Markers/MarkerSheet.h"
 #include "TessarinCore/Markers/SheetFrame.h"
 
 #include <QPainter>
@@ -93,6 +94,30 @@ RGB groundAt(Ground ground, Point mm, unsigned seed) {
         }
         return {0.105 * v, 0.075 * v, 0.05 * v};
     }
+    case Ground::gravel: {
+        // Rounded stones of 3 to 9 mm in many greys, packed on a 6 mm lattice, with dark earth
+        // between them.
+        RGB colour{0.035, 0.028, 0.02};
+        double nearest = INFINITY;
+        const int cx = int(std::floor(mm.x / 6)), cy = int(std::floor(mm.y / 6));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = cx + dx, y = cy + dy;
+                const Point c{(x + 0.15 + 0.7 * hash(x, y, seed + 81)) * 6,
+                              (y + 0.15 + 0.7 * hash(x, y, seed + 82)) * 6};
+                const double r = 1.5 + 3 * hash(x, y, seed + 83);
+                const double squash = 0.6 + 0.4 * hash(x, y, seed + 84);
+                const double along = mm.x - c.x, across = (mm.y - c.y) / squash;
+                const double d = std::hypot(along, across) / r;
+                if (d < 1 && d < nearest) {
+                    nearest = d;
+                    const double grey = 0.06 + 0.45 * std::pow(hash(x, y, seed + 85), 1.5);
+                    const double shade = (1 - 0.45 * d * d) * (1 + 0.15 * fractal(mm, 1.2, 2, seed + 86));
+                    colour = {grey * shade * 1.04, grey * shade, grey * shade * 0.9};
+                }
+            }
+        return colour;
+    }
     }
     return {0, 0, 0};
 }
@@ -120,6 +145,7 @@ std::vector<Point> shapeOf(Kind kind, double length, double breadth, unsigned se
         break;
     }
     case Kind::coin:
+    case Kind::bead:
         for (int i = 0; i < 72; ++i)
             points.push_back({half * std::cos(i * M_PI / 36), half * std::sin(i * M_PI / 36)});
         break;
@@ -173,8 +199,20 @@ RGB colourOf(Kind kind) {
         return {0.55, 0.47, 0.34};
     case Kind::ironFragment:
         return {0.075, 0.075, 0.075};
+    case Kind::bead:
+        return {0.5, 0.3, 0.1};
     }
     return {0, 0, 0};
+}
+
+// The piece's outline where it lies on the plane.
+std::vector<Point> placed(const Piece& piece, unsigned seed) {
+    const double a = piece.angleDeg * M_PI / 180;
+    std::vector<Point> outline;
+    for (const Point& p : shapeOf(piece.kind, piece.lengthMm, piece.breadthMm, seed))
+        outline.push_back({piece.centreMm.x + std::cos(a) * p.x - std::sin(a) * p.y,
+                           piece.centreMm.y + std::sin(a) * p.x + std::cos(a) * p.y});
+    return outline;
 }
 
 std::array<Point, 4> turned(Point centre, double angleDeg, const std::array<Point, 4>& local) {
@@ -267,7 +305,10 @@ QColor srgb(const RGB& linear) {
 void drawTile(QPainter& painter, const PlacedMarker& tile, double scale) {
     const double s = tile.sizeMm, m = tileMargin;
     const Size paper{s + 2 * m, s + 3 * m};
-    const int w = int(std::ceil(paper.width * scale)), h = int(std::ceil(paper.height * scale));
+    // A whole number of art pixels to the millimetre, twice the canvas's or more: each art pixel
+    // then covers the same share of the paper, and no printed edge moves as the art is drawn in.
+    const double perMm = std::ceil(2 * scale);
+    const int w = int(std::lround(paper.width * perMm)), h = int(std::lround(paper.height * perMm));
     const std::optional<GrayImage> art = SheetArt::render(
         SheetModel::PMINI, w, h, Homography{w / paper.width, 0, 0, 0, h / paper.height, 0, 0, 0, 1},
         std::vector<PlacedMarker>{{tile.id, s, m + s / 2, m + s / 2, 0}});
@@ -290,6 +331,25 @@ void drawTile(QPainter& painter, const PlacedMarker& tile, double scale) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame.adjusted(0.1, 0.1, -0.1, -0.1));
     painter.restore();
+}
+
+// The printed sheet of tiles before it is cut: the tiles where the sheet lays them out, and stand-in
+// strokes for its title, check line and instructions.
+void drawTileSheet(QPainter& painter, Point at, double scale) {
+    painter.fillRect(QRectF(at.x, at.y, MarkerSheet::pageMm.width(), MarkerSheet::pageMm.height()),
+                     Qt::white);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(30, 30, 30));
+    painter.drawRect(QRectF(at.x + 20, at.y + 13, 70, 5));
+    painter.drawRect(QRectF(at.x + 20, at.y + 22.5, 120, 2.4));
+    painter.drawRect(QRectF(at.x + 20, at.y + 33.7, 100, 0.3));
+    painter.drawRect(QRectF(at.x + 20, at.y + 40.8, 160, 2.1));
+    for (int line = 0; line < 4; ++line)
+        painter.drawRect(QRectF(at.x + 20, at.y + 215 + 5 * line, 165 - 10 * (line % 2), 2.3));
+    for (PlacedMarker tile : MarkerSheet::layout()) {
+        tile.x += at.x, tile.y += at.y;
+        drawTile(painter, tile, scale);
+    }
 }
 
 void drawBoard(QPainter& painter, SheetModel model, Point at, double scale) {
@@ -317,21 +377,9 @@ void drawChart(QPainter& painter, Point at) {
         }
 }
 
-// Tiles, board and chart painted over the ground: paper and ink as they reflect.
-void paintReferences(Canvas& canvas, const Shot& shot) {
-    QImage layer(canvas.width, canvas.height, QImage::Format_ARGB32);
-    layer.fill(Qt::transparent);
-    QPainter painter(&layer);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(canvas.painterTransform());
-    if (shot.board)
-        drawBoard(painter, *shot.board, shot.boardAtMm, canvas.scale);
-    for (const PlacedMarker& tile : shot.tiles)
-        drawTile(painter, tile, canvas.scale);
-    if (shot.chartAtMm)
-        drawChart(painter, *shot.chartAtMm);
-    painter.end();
+// Painted over the canvas: each level of the layer a reflectance, through `reflectance`.
+template <typename Reflectance>
+void paintLayer(Canvas& canvas, const QImage& layer, Reflectance reflectance) {
     for (int y = 0; y < canvas.height; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
         for (int x = 0; x < canvas.width; ++x) {
@@ -340,12 +388,39 @@ void paintReferences(Canvas& canvas, const Shot& shot) {
                 continue;
             float* p = canvas.rgb.data() + 3 * (size_t(y) * size_t(canvas.width) + size_t(x));
             const int levels[3] = {qRed(row[x]), qGreen(row[x]), qBlue(row[x])};
-            for (int c = 0; c < 3; ++c) {
-                const double ink = inkBlack + (paperWhite - inkBlack) * SRGB::toLinear(levels[c]);
-                p[c] = float(p[c] * (1 - alpha) + ink * alpha);
-            }
+            for (int c = 0; c < 3; ++c)
+                p[c] = float(p[c] * (1 - alpha) + reflectance(levels[c]) * alpha);
         }
     }
+}
+
+// Tiles, board and chart painted over the ground: paper and ink as they reflect. The printed art's
+// grey is the share of paper the ink leaves (a pixel half over an edge reflects half of each), the
+// chart's colours are sRGB.
+void paintReferences(Canvas& canvas, const Shot& shot) {
+    QImage art(canvas.width, canvas.height, QImage::Format_ARGB32);
+    art.fill(Qt::transparent);
+    QImage chart = art;
+    for (QImage* layer : {&art, &chart}) {
+        QPainter painter(layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(canvas.painterTransform());
+        if (layer == &chart) {
+            if (shot.chartAtMm)
+                drawChart(painter, *shot.chartAtMm);
+            continue;
+        }
+        if (shot.tileSheetAtMm)
+            drawTileSheet(painter, *shot.tileSheetAtMm, canvas.scale);
+        if (shot.board)
+            drawBoard(painter, *shot.board, shot.boardAtMm, canvas.scale);
+        for (const PlacedMarker& tile : shot.tiles)
+            drawTile(painter, tile, canvas.scale);
+    }
+    paintLayer(canvas, art, [](int level) { return inkBlack + (paperWhite - inkBlack) * level / 255.0; });
+    paintLayer(canvas, chart,
+               [](int level) { return inkBlack + (paperWhite - inkBlack) * SRGB::toLinear(level); });
 }
 
 void castShadow(Canvas& canvas, const std::vector<Point>& outlineMm, const Shot& shot) {
@@ -360,13 +435,14 @@ void castShadow(Canvas& canvas, const std::vector<Point>& outlineMm, const Shot&
 }
 
 // The object in its colour, with a fine surface texture and relief lit from the top left.
-void paintObject(Canvas& canvas, const std::vector<Point>& outlineMm, const Shot& shot) {
+void paintObject(Canvas& canvas, const std::vector<Point>& outlineMm, Kind kind, double breadthMm,
+                 const Shot& shot) {
     const std::vector<float> cover = coverage(canvas, outlineMm);
     std::vector<float> relief = cover;
-    const int radius = std::max(1, int(std::lround(std::min(shot.breadthMm / 5, 3.0) * canvas.scale)));
+    const int radius = std::max(1, int(std::lround(std::min(breadthMm / 5, 3.0) * canvas.scale)));
     blur(relief, canvas.width, canvas.height, radius);
-    const RGB base = colourOf(shot.kind);
-    const double grain = shot.kind == Kind::coin ? 1.2 : 0.8;
+    const RGB base = colourOf(kind);
+    const double grain = kind == Kind::coin || kind == Kind::bead ? 1.2 : 0.8;
     for (int y = 1; y + 1 < canvas.height; ++y)
         for (int x = 1; x + 1 < canvas.width; ++x) {
             const size_t i = size_t(y) * size_t(canvas.width) + size_t(x);
@@ -385,7 +461,8 @@ void paintObject(Canvas& canvas, const std::vector<Point>& outlineMm, const Shot
 }
 
 // The photograph of the canvas through the camera, with lens blur, light, sRGB and noise.
-QImage expose(const Canvas& canvas, const Homography& toPlane, const Shot& shot) {
+QImage expose(const Canvas& canvas, const Homography& toPlane, const Shot& shot,
+              std::vector<float>* linearOut) {
     const int w = shot.width, h = shot.height;
     std::vector<float> planes[3];
     for (auto& p : planes)
@@ -417,6 +494,8 @@ QImage expose(const Canvas& canvas, const Homography& toPlane, const Shot& shot)
     QImage image(w, h, QImage::Format_RGB888);
     std::mt19937 random(shot.seed);
     std::normal_distribution<double> noise(0, shot.noise);
+    if (linearOut)
+        linearOut->assign(size_t(w) * size_t(h) * 3, 0);
     for (int y = 0; y < h; ++y) {
         uchar* row = image.scanLine(y);
         for (int x = 0; x < w; ++x) {
@@ -426,6 +505,10 @@ QImage expose(const Canvas& canvas, const Homography& toPlane, const Shot& shot)
                     planes[c][size_t(y) * size_t(w) + size_t(x)] * shot.lightGains[size_t(c)] * across;
                 const double level = SRGB::toLevel(linear) + (shot.noise > 0 ? noise(random) : 0);
                 row[3 * x + c] = uchar(std::clamp(std::lround(level), 0L, 255L));
+                // The same noise, without the 8-bit levels.
+                if (linearOut)
+                    (*linearOut)[3 * (size_t(y) * size_t(w) + size_t(x)) + size_t(c)] =
+                        float(SRGB::toLinear(level));
             }
         }
     }
@@ -472,17 +555,21 @@ Photograph take(const Shot& shot) {
     paintReferences(canvas, shot);
 
     if (shot.withObject) {
-        const double a = shot.angleDeg * M_PI / 180;
-        for (const Point& p : shapeOf(shot.kind, shot.lengthMm, shot.breadthMm, shot.seed))
-            photo.outlineMm.push_back({shot.centreMm.x + std::cos(a) * p.x - std::sin(a) * p.y,
-                                       shot.centreMm.y + std::sin(a) * p.x + std::cos(a) * p.y});
+        photo.outlineMm =
+            placed({shot.kind, shot.lengthMm, shot.breadthMm, shot.angleDeg, shot.centreMm}, shot.seed);
         const std::optional<Outline::Size> size = Outline::size(photo.outlineMm);
         photo.lengthMm = size ? size->length : 0;
         photo.breadthMm = size ? size->width : 0;
         castShadow(canvas, photo.outlineMm, shot);
-        paintObject(canvas, photo.outlineMm, shot);
+        paintObject(canvas, photo.outlineMm, shot.kind, shot.breadthMm, shot);
     }
-    photo.image = expose(canvas, photo.toPlane, shot);
+    for (size_t k = 0; k < shot.others.size(); ++k) {
+        const Piece& piece = shot.others[k];
+        photo.othersMm.push_back(placed(piece, shot.seed + 100 + unsigned(k)));
+        castShadow(canvas, photo.othersMm.back(), shot);
+        paintObject(canvas, photo.othersMm.back(), piece.kind, piece.breadthMm, shot);
+    }
+    photo.image = expose(canvas, photo.toPlane, shot, shot.keepLinear ? &photo.linear : nullptr);
 
     if (shot.board) {
         const SheetGeometry& g = SheetGeometry::of(*shot.board);
@@ -508,7 +595,28 @@ Photograph take(const Shot& shot) {
     }
     if (shot.chartAtMm)
         photo.chartPx = toPicture(photo.toPicture, rectangle(*shot.chartAtMm, chartWidth, chartHeight));
+    if (shot.tileSheetAtMm) {
+        const Point at = *shot.tileSheetAtMm;
+        photo.tileSheetPx = toPicture(
+            photo.toPicture, rectangle(at, MarkerSheet::pageMm.width(), MarkerSheet::pageMm.height()));
+        for (const PlacedMarker& tile : MarkerSheet::layout()) {
+            const double h = tile.sizeMm / 2;
+            photo.markersPx.push_back(
+                toPicture(photo.toPicture, rectangle({at.x + tile.x - h, at.y + tile.y - h}, 2 * h, 2 * h)));
+        }
+    }
     return photo;
+}
+
+std::vector<Point> chartCornerSquaresPx(const Shot& shot, const Photograph& photo) {
+    if (!shot.chartAtMm)
+        return {};
+    std::vector<Point> centres;
+    for (const auto& [column, row] : {std::pair{0, 0}, {5, 0}, {5, 3}, {0, 3}})
+        centres.push_back(Geometry::applyHomography(
+            photo.toPicture, {shot.chartAtMm->x + chartFrame + column * chartPitch + chartPatch / 2,
+                              shot.chartAtMm->y + chartFrame + row * chartPitch + chartPatch / 2}));
+    return centres;
 }
 
 const std::vector<Shot>& standardSet() {
@@ -634,6 +742,82 @@ const std::vector<Shot>& standardSet() {
         grain.board = SheetModel::PMINI, grain.boardAtMm = {-50, -75};
         grain.pxPerMm = 4, grain.tiltPct = 3, grain.height = 900, grain.seed = 12;
         s.push_back(grain);
+        return s;
+    }();
+    return shots;
+}
+
+const std::vector<Shot>& fieldSet() {
+    static const std::vector<Shot> shots = [] {
+        std::vector<Shot> s;
+        Shot pin{.name = QStringLiteral("bone pin on the uncut tile sheet"),
+                 .ground = Ground::wood,
+                 .kind = Kind::bone,
+                 .lengthMm = 117.7,
+                 .breadthMm = 8,
+                 .angleDeg = -5,
+                 .centreMm = {0, 114}};
+        pin.tileSheetAtMm = Point{-105, -148.5};
+        pin.pxPerMm = 3.2, pin.rollDeg = 2, pin.tiltPct = 3, pin.width = 900, pin.height = 1150,
+        pin.seed = 31;
+        pin.shadowMm = {2, 1.5}, pin.shadowBlurMm = 2;
+        s.push_back(pin);
+
+        Shot beads{.name = QStringLiteral("seven beads on black velvet"),
+                   .ground = Ground::blackVelvet,
+                   .kind = Kind::bead,
+                   .lengthMm = 9,
+                   .breadthMm = 9,
+                   .centreMm = {-40, -18}};
+        const Point at[] = {{-12, -30}, {20, -22}, {48, -8}, {-30, 15}, {6, 22}, {38, 30}};
+        for (size_t k = 0; k < std::size(at); ++k)
+            beads.others.push_back(
+                {Kind::bead, 7.5 + 1.2 * double(k % 3), 7.5 + 1.2 * double(k % 3), 0, at[k]});
+        beads.pxPerMm = 6, beads.tiltPct = 2, beads.seed = 32;
+        beads.shadowMm = {1, 0.8}, beads.shadowBlurMm = 1;
+        s.push_back(beads);
+
+        Shot find{.name = QStringLiteral("sherd and blade in situ on gravel"),
+                  .ground = Ground::gravel,
+                  .kind = Kind::sherd,
+                  .lengthMm = 64,
+                  .breadthMm = 48,
+                  .angleDeg = 25,
+                  .centreMm = {-45, 5}};
+        find.others.push_back({Kind::blade, 88, 26, -35, {55, -8}});
+        find.pxPerMm = 4.5, find.rollDeg = 7, find.tiltPct = 5, find.width = 1200, find.height = 800,
+        find.seed = 33;
+        find.falloff = 0.75;
+        s.push_back(find);
+        return s;
+    }();
+    return shots;
+}
+
+const std::vector<Shot>& looseTileSet() {
+    static const std::vector<Shot> shots = [] {
+        std::vector<Shot> s;
+        const auto tile = [](int id, double x, double y, double angle) {
+            return PlacedMarker{id, Tiles::nominalSizeMm(id), x, y, angle};
+        };
+        const double tilts[] = {0, 0, 2, 2, 4, 4.5};
+        for (size_t k = 0; k < std::size(tilts); ++k) {
+            const bool small = k % 2 == 1;
+            Shot shot{.name = QStringLiteral("%1 on %2 mm tiles, %3 % tilt")
+                                  .arg(small ? QStringLiteral("blade") : QStringLiteral("sherd"))
+                                  .arg(small ? 18 : 25)
+                                  .arg(tilts[k]),
+                      .ground = k < 3 ? Ground::greyCard : Ground::soil,
+                      .kind = small ? Kind::blade : Kind::sherd,
+                      .lengthMm = small ? 82 : 66,
+                      .breadthMm = small ? 24 : 50,
+                      .angleDeg = 10 + 7 * double(k)};
+            shot.tiles = small ? std::vector<PlacedMarker>{tile(20, -78, -42, 3), tile(21, 76, 40, -6)}
+                               : std::vector<PlacedMarker>{tile(12, -85, -45, 2), tile(13, 82, 44, -4)};
+            shot.pxPerMm = 5, shot.rollDeg = -4 + 3 * double(k), shot.tiltPct = tilts[k];
+            shot.blurPx = 1.1, shot.seed = 40 + unsigned(k);
+            s.push_back(shot);
+        }
         return s;
     }();
     return shots;

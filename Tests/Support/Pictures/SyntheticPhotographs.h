@@ -19,8 +19,15 @@
 
 namespace tessarin::test::Synthetic {
 
-enum class Ground { greyCard, blackVelvet, wood, soil };
-enum class Kind { blade, nail, coin, sherd, bone, ironFragment };
+enum class Ground { greyCard, blackVelvet, wood, soil, gravel };
+enum class Kind { blade, nail, coin, sherd, bone, ironFragment, bead };
+
+// Another object lying in the same photograph.
+struct Piece {
+    Kind kind = Kind::bead;
+    double lengthMm = 10, breadthMm = 10, angleDeg = 0;
+    Point centreMm;
+};
 
 struct Shot {
     QString name;
@@ -30,9 +37,12 @@ struct Shot {
     double lengthMm = 60, breadthMm = 30, angleDeg = 0;
     Point centreMm;
     bool withObject = true;
+    std::vector<Piece> others;
     // A board whose top-left corner lies at boardAtMm, square to the plane.
     std::optional<SheetModel> board;
     Point boardAtMm;
+    // The printed A4 sheet of tiles, uncut, its top-left corner at tileSheetAtMm, square to the plane.
+    std::optional<Point> tileSheetAtMm;
     // Loose tiles cut from the marker sheet: id, marker side, marker centre and turn on the plane.
     std::vector<PlacedMarker> tiles;
     // The top-left corner of a 24-patch colour chart, square to the plane.
@@ -50,24 +60,36 @@ struct Shot {
     unsigned seed = 1;
     // Pixels of the drawn plane per picture pixel: below 1 draws large pictures faster, softer.
     double detail = 1.1;
+    // Keeps the light the camera saw, before it is encoded, to be written as a raw photograph.
+    bool keepLinear = false;
 };
 
 struct Photograph {
-    QImage image;                       // RGB888, sRGB
-    Homography toPlane;                 // picture px → plane mm
-    Homography toPicture;               // plane mm → picture px
-    std::vector<Point> outlineMm;       // the object's outline on the plane; empty without an object
-    double lengthMm = 0, breadthMm = 0; // the smallest rectangle round the outline
+    QImage image;                             // RGB888, sRGB
+    std::vector<float> linear;                // with keepLinear: the same light unencoded, RGB interleaved
+    Homography toPlane;                       // picture px → plane mm
+    Homography toPicture;                     // plane mm → picture px
+    std::vector<Point> outlineMm;             // the object's outline on the plane; empty without an object
+    std::vector<std::vector<Point>> othersMm; // the outlines of the other objects
+    double lengthMm = 0, breadthMm = 0;       // the smallest rectangle round the outline
     // What is not the object, in picture pixels: marker squares, the paper of each tile, the board and
     // the chart with its frame.
     std::vector<std::array<Point, 4>> markersPx, tilePapersPx;
-    std::optional<std::array<Point, 4>> boardPx, chartPx;
+    std::optional<std::array<Point, 4>> boardPx, chartPx, tileSheetPx;
 };
 
 Photograph take(const Shot& shot);
+// The centres of the chart's four corner squares in the picture, from the top-left one clockwise.
+std::vector<Point> chartCornerSquaresPx(const Shot& shot, const Photograph& photo);
 // Ten photographs of one object each, then two of the ground and references alone.
 const std::vector<Shot>& standardSet();
 // The set's photographs, taken once per test program.
 const std::vector<Photograph>& standardPhotographs();
+// Photographs as they come from the field and the store room: an object on the uncut tile sheet,
+// seven beads on black velvet, and a sherd and a blade found on gravel with nothing beside them.
+const std::vector<Shot>& fieldSet();
+// Loose tiles of both sizes under tilts of 0 to 4.5 % (more and the board's residual perspective
+// passes 3 %), each beside one object: the scale is known exactly from the plane the camera sees.
+const std::vector<Shot>& looseTileSet();
 
 } // namespace tessarin::test::Synthetic
