@@ -71,21 +71,30 @@ QWidget* AnnotationsView::row(const QString& label, QWidget* content, QWidget* p
 }
 
 void AnnotationsView::refresh() {
+    const Catalog& catalog = model_.library().catalog();
+    // Each read stands alone, so one that fails empties only its own part of the list.
+    Shown now{readOr(std::optional<QString>{}, [&] { return cullingNote(catalog, id_); }),
+              readOr(std::vector<ObjectNote>{}, [&] { return objectNotes(catalog, id_); }),
+              readOr(std::vector<AnnotationRow>{}, [&] { return annotations(catalog, id_); }),
+              readOr(false, [&] { return privateNoteShared(catalog, id_); }),
+              model_.part<ArchiveModel>().archiveAccount()};
+    // The rows stay as the user has them until what they show changed.
+    if (content_ && now == shown_)
+        return;
+    shown_ = std::move(now);
+    const std::optional<QString>& note = shown_.note;
+    const std::vector<ObjectNote>& notes = shown_.notes;
+    const std::vector<AnnotationRow>& shapes = shown_.shapes;
+    const bool shared = shown_.shared;
+    const std::optional<ArchiveAccount>& account = shown_.account;
     const auto kept = content_ ? CommitField::remember(content_) : std::map<QString, CommitField::Kept>{};
     if (content_)
         discard(content_);
     content_ = column(6, this);
     stack_->addWidget(content_);
-    const Catalog& catalog = model_.library().catalog();
     const Theme& theme = env_.colors();
-    // Each read stands alone, so one that fails empties only its own part of the list.
-    const auto note = readOr(std::optional<QString>{}, [&] { return cullingNote(catalog, id_); });
-    const auto notes = readOr(std::vector<ObjectNote>{}, [&] { return objectNotes(catalog, id_); });
-    const auto shapes = readOr(std::vector<AnnotationRow>{}, [&] { return annotations(catalog, id_); });
-    const bool shared = readOr(false, [&] { return privateNoteShared(catalog, id_); });
     QLayout* box = content_->layout();
 
-    const std::optional<ArchiveAccount>& account = model_.part<ArchiveModel>().archiveAccount();
     auto* privateColumn = column(3, nullptr);
     auto* privateNote = new CommitField(
         note.value_or(QString()), QStringLiteral("Private note…"),

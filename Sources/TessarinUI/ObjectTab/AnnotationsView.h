@@ -1,9 +1,12 @@
 #pragma once
 
 #include "TessarinCatalog/Archive/ArchiveClient.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -25,6 +28,15 @@ public:
     bool showsNothingWritten() const { return nothingWritten_; }
 
 private:
+    // What the rows show, read from the catalogue and the archive account.
+    struct Shown {
+        std::optional<QString> note;
+        std::vector<ObjectNote> notes;
+        std::vector<AnnotationRow> shapes;
+        bool shared = false;
+        std::optional<ArchiveAccount> account;
+        bool operator==(const Shown&) const = default;
+    };
     QWidget* row(const QString& label, QWidget* content, QWidget* parent) const;
 
     AppModel& model_;
@@ -33,6 +45,7 @@ private:
     QVBoxLayout* stack_;
     QWidget* content_ = nullptr;
     bool nothingWritten_ = false;
+    Shown shown_;
 };
 
 } // namespace tessarin

@@ -168,17 +168,21 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
 }
 
 void AttachmentsView::refresh() {
+    std::vector<AttachmentRow> rows;
+    try {
+        rows = attachments(model_.library().catalog(), id_);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The attachments could not be read:" << error.what();
+    }
+    // The rows stay as the user has them until one of them changed.
+    if (content_ && rows == rows_)
+        return;
+    rows_ = std::move(rows);
     const auto kept = content_ ? CommitField::remember(content_) : std::map<QString, CommitField::Kept>{};
     if (content_)
         discard(content_);
     content_ = column(8, this);
     stack_->addWidget(content_);
-    rows_.clear();
-    try {
-        rows_ = attachments(model_.library().catalog(), id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The attachments could not be read:" << error.what();
-    }
     for (const AttachmentRow& attachment : rows_)
         content_->layout()->addWidget(row(attachment, content_));
     auto* buttons = new QHBoxLayout;
