@@ -138,11 +138,14 @@ protected:
     // Opens the object on a tab of the Edit step and waits for the tab to show.
     QWidget& openOn(qint64 id, EditTab tab) {
         model().part<SortState>().openOn(id, tab);
+        EXPECT_TRUE(test::waitUntil([&] {
+            const auto* edit = dynamic_cast<EditView*>(content().stepView());
+            const auto* heading =
+                edit && edit->panel() ? edit->panel()->findChild<QLabel*>("tabTitle") : nullptr;
+            return heading && heading->text() == title(tab) && heading->isVisible();
+        }));
         test::settle(80);
-        auto* edit = dynamic_cast<EditView*>(content().stepView());
-        EXPECT_NE(edit, nullptr);
-        EXPECT_NE(edit->panel(), nullptr);
-        return *edit->panel()->content();
+        return *dynamic_cast<EditView*>(content().stepView())->panel()->content();
     }
 
     // A click of the mouse on a widget, scrolled into view first as a user scrolls to it.
@@ -228,8 +231,10 @@ TEST_F(KeptWorkTest, TypingInEveryFieldOfTheObjectAndRecordTabsSurvivesWhatTheMo
     open();
     for (const EditTab tab : {EditTab::object, EditTab::record}) {
         QWidget& shown = openOn(ids[0], tab);
+        const size_t least = tab == EditTab::object ? 5 : 4;
+        ASSERT_TRUE(test::waitUntil([&] { return typingFields(shown).size() >= least; }))
+            << title(tab).toStdString();
         const std::vector<QLineEdit*> fields = typingFields(shown);
-        ASSERT_GE(fields.size(), tab == EditTab::object ? 5u : 4u) << title(tab).toStdString();
         for (QLineEdit* each : fields) {
             SCOPED_TRACE(title(tab).toStdString() + " › " + nameOf(each));
             QPointer<QLineEdit> field(each);
@@ -348,10 +353,13 @@ TEST_F(KeptWorkTest, AnExplanationOpenedInTheAssessmentStaysOpenWhileReadingsAnd
     ASSERT_TRUE(rows->openCheck()) << "the click opens the row's explanation";
     const auto opened = rows->openCheck();
     QStringList explanation;
-    for (const QString& line : lines())
-        if (!closed.contains(line))
-            explanation << line;
-    ASSERT_FALSE(explanation.isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] {
+        explanation.clear();
+        for (const QString& line : lines())
+            if (!closed.contains(line))
+                explanation << line;
+        return !explanation.isEmpty();
+    }));
 
     publishUnrelated();
     model().part<RecordActions>().setMetadata(ids[1], QStringLiteral("material"), QStringLiteral("clay"));
@@ -399,10 +407,17 @@ TEST_F(KeptWorkTest, LeavingSortAndComingBackShowsTheSameCardAtTheSameOffset) {
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     test::settle();
-    const int offset = grid()->scrollOffset();
-    const auto firstCard = [&] { return grid()->indexAt(QPoint(40, 40)); };
-    const auto before = firstCard();
+    // The card at the top left of the view, and how far its top lies above the view's top.
+    const auto topCard = [&]() -> std::optional<std::pair<qint64, double>> {
+        const std::optional<int> index = grid()->indexAt(QPoint(40, 40));
+        if (!index)
+            return std::nullopt;
+        return std::pair{model().part<SortModel>().grid().rows[size_t(*index)].id(),
+                         grid()->scrollOffset() - grid()->cellRect(*index).top()};
+    };
+    const auto before = topCard();
     ASSERT_TRUE(before);
+    ASSERT_GT(before->first, 0);
 
     const std::vector<StepButton*>& steps = content().header()->stepButtons();
     for (StepButton* away : {steps[1], steps[3]}) {
@@ -410,9 +425,9 @@ TEST_F(KeptWorkTest, LeavingSortAndComingBackShowsTheSameCardAtTheSameOffset) {
         ASSERT_NE(model().part<WindowState>().step(), Step::sort);
         publishUnrelated();
         clickOn(steps[0]);
-        ASSERT_NE(grid(), nullptr);
-        EXPECT_EQ(grid()->scrollOffset(), offset);
-        EXPECT_EQ(firstCard(), before);
+        ASSERT_TRUE(test::waitUntil([&] { return grid() && grid()->isVisible() && topCard(); }));
+        test::settle(80);
+        EXPECT_EQ(topCard(), before) << "the same card at the same offset";
     }
 }
 

@@ -128,6 +128,8 @@ QWidget* AnglesView::rows() {
     if (group_.views.size() >= 2)
         for (const AngleView& view : group_.views)
             box->layout()->addWidget(row(view, box));
+    else
+        box->hide();
     return box;
 }
 
