@@ -5,6 +5,7 @@
 #include "../TessarinCatalogTests/Archive/ArchiveStub.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/Collections.h"
@@ -24,6 +25,7 @@
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Record/ObjectPartsActions.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
@@ -32,6 +34,7 @@
 #include "TessarinUI/ObjectTab/AnglesView.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/Panels/InWordsPanel.h"
+#include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Shared/LinkSearch.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/PlaceRow.h"
@@ -264,6 +267,64 @@ TEST_F(KeptWorkTest, TypingInEveryFieldOfTheObjectAndRecordTabsSurvivesWhatTheMo
             press(Qt::Key_Backspace);
             EXPECT_EQ(field->text(), before);
         }
+    }
+}
+
+TEST_F(KeptWorkTest, ARowBeingTypedInKeepsItsFieldWhileAnotherRowJoinsItsList) {
+    prepare = [this](TessarinLibrary& library) {
+        addObjectNote(library.catalog(), ids[0], QStringLiteral("rim chipped"), 0.4, 0.4, std::nullopt,
+                      false);
+        addAttachmentLink(library.catalog(), ids[0], ModelPlatform::sketchfab,
+                          QStringLiteral("https://sketchfab.com/3d-models/bowl-0123456789abcdef"),
+                          QStringLiteral("Bowl model"));
+    };
+    open();
+    QWidget& shown = openOn(ids[0], EditTab::object);
+    const QString note = QStringLiteral("note:") + QString::number(objectNotes(catalog(), ids[0]).at(0).id);
+    const QString title =
+        QStringLiteral("attachmentTitle:") + QString::number(attachments(catalog(), ids[0]).at(0).id);
+    const struct {
+        QString field;
+        QString rows; // the object names the list's rows share
+        std::function<void()> arrive;
+    } cases[] = {
+        {note, QStringLiteral("note:"),
+         [&] { ObjectParts::addNote(model(), ids[0], QStringLiteral("glaze runs on the foot")); }},
+        {title, QStringLiteral("attachmentTitle:"),
+         [&] {
+             ObjectParts::addAttachmentLink(
+                 model(), ids[0], ModelPlatform::sketchfab,
+                 QStringLiteral("https://sketchfab.com/3d-models/lid-fedcba9876543210"),
+                 QStringLiteral("Lid model"));
+         }},
+    };
+    const auto count = [&](const QString& prefix) {
+        int found = 0;
+        for (const CommitField* field : shown.findChildren<CommitField*>())
+            found += field->objectName().startsWith(prefix) && field->isVisible();
+        return found;
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.field.toStdString());
+        auto* commit = shown.findChild<CommitField*>(each.field);
+        ASSERT_NE(commit, nullptr);
+        QPointer<QLineEdit> field(commit->editor());
+        clickOn(field);
+        ASSERT_EQ(QApplication::focusWidget(), field.data());
+        type(QStringLiteral("47"));
+        const QString typed = field->text();
+        const int cursor = field->cursorPosition();
+        const int before = count(each.rows);
+
+        each.arrive();
+        ASSERT_TRUE(test::waitUntil([&] { return count(each.rows) == before + 1; })) << "the new row shows";
+
+        ASSERT_FALSE(field.isNull()) << "the row being typed in was made again";
+        EXPECT_EQ(QApplication::focusWidget(), field.data());
+        EXPECT_EQ(field->text(), typed);
+        EXPECT_EQ(field->cursorPosition(), cursor);
+        press(Qt::Key_Backspace);
+        press(Qt::Key_Backspace);
     }
 }
 

@@ -3,11 +3,13 @@
 #include "TessarinCatalog/Archive/ArchiveClient.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QWidget>
 #include <optional>
 #include <vector>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -38,13 +40,19 @@ private:
         bool operator==(const Shown&) const = default;
     };
     QWidget* row(const QString& label, QWidget* content, QWidget* parent) const;
+    QWidget* privateRow(const std::optional<QString>& note, bool shared,
+                        const std::optional<ArchiveAccount>& account);
+    QWidget* noteRow(const ObjectNote& pinned);
+    QWidget* shapeRow(const AnnotationRow& shape);
 
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
-    QVBoxLayout* stack_;
-    QWidget* content_ = nullptr;
+    QWidget* rowsBox_;
+    KeyedRows rows_;
+    QLabel* nothingHint_;
     bool nothingWritten_ = false;
+    bool built_ = false;
     Shown shown_;
 };
 
