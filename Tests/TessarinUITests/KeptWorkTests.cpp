@@ -50,6 +50,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
@@ -108,6 +109,38 @@ struct SilentVoice {
 
 class KeptWorkTest : public ::testing::Test, protected test::WindowFixture {
 protected:
+    KeptWorkTest() {
+        stub.on("GET", "/api/desktop/me",
+                test::StubAnswer::json(
+                    {{"email", "ada@museum.example"},
+                     {"display_name", "Ada King"},
+                     {"role_label", "Curator"},
+                     {"can_push", true},
+                     {"organisation", QJsonObject{{"id", "42"}, {"name", "Museum X"}, {"country", "se"}}},
+                     {"storage", QJsonObject{{"used_bytes", 1024.0},
+                                             {"cap_bytes", 53687091200.0},
+                                             {"file_cap_bytes", 536870912}}}}));
+        stub.on("GET", "/api/desktop/vocabulary", test::StubAnswer{200, R"({"vocabularies":{}})"});
+        stub.on("GET", "/api/desktop/schema", test::StubAnswer{204, ""});
+        stub.on("POST", "/api/desktop/token", test::StubAnswer::json({{"token", "tok-51"}}));
+        stub.on("POST", "/api/desktop/archive/prepare", [this](const test::StubRequest&) {
+            QJsonArray uploads;
+            for (const char* role : {"master", "thumb", "preview", "web", "sidecar"})
+                uploads.append(QJsonObject{{"role", role},
+                                           {"url", stub.url(QStringLiteral("/store/") + role)},
+                                           {"headers", QJsonObject{}}});
+            return test::StubAnswer::json({{"object_id", "obj-1"}, {"uploads", uploads}});
+        });
+        for (const char* role : {"master", "thumb", "preview", "web", "sidecar"})
+            stub.on("PUT", QStringLiteral("/store/") + role, test::StubAnswer{200, ""});
+        stub.on(
+            "POST", "/api/desktop/archive/commit",
+            test::StubAnswer::json(
+                {{"object_id", "obj-1"}, {"published", false}, {"deep_zoom", false}, {"url", "o/obj-1"}}));
+        stub.on("POST", "/api/desktop/archive/notes", test::StubAnswer::json({{"pins", 0}}));
+        stub.on("POST", "/api/desktop/archive/update", test::StubAnswer{200, "{}"});
+    }
+
     // A library of drawn photographs, opened in the main window as the user opens it.
     void open(int photographs = 3) {
         root = pinnedLibrary();
@@ -175,15 +208,40 @@ protected:
         test::settle();
     }
 
-    // Work the user did not start: an assessment reading arriving, the archive part changing and a
-    // photograph from the watched folder imported, each publishing its changes while the view is in use.
+    // Work the user did not start: an assessment reading arriving, a push or sync of another object
+    // reporting its progress (the archive part changing, when not signed in) and a photograph from the
+    // watched folder imported, each publishing its changes while the view is in use.
     void publishUnrelated() {
         model().library().assessmentReadings().onMeasured()(ids.back());
         test::settle();
         ArchiveModel& archive = model().part<ArchiveModel>();
-        archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
-        test::settle();
-        archive.setArchiveProblem(std::nullopt);
+        if (archive.archiveAccount()) {
+            // The first time the last photograph is pushed; after that its record changes, written
+            // as any view writes it, and a sync sends the change.
+            const qint64 sent = ids.back();
+            const bool inArchive = archive.archiveStates().count(sent) > 0;
+            if (inArchive) {
+                model().part<RecordActions>().setMetadata(sent, QStringLiteral("title"),
+                                                          QStringLiteral("Sherd, version %1").arg(arrivals_));
+                archive.loadArchiveStatesNow();
+            }
+            bool done = false;
+            if (inArchive)
+                archive.syncWithArchive({sent}, [&done] { done = true; });
+            else
+                archive.pushToArchive({sent}, [&done] { done = true; });
+            EXPECT_TRUE(test::waitUntil([&] { return done; }));
+            const QString said = model().part<NoticeModel>().notice().value_or(QString());
+            EXPECT_TRUE(said.startsWith(inArchive ? "Synced 1 of 1 object" : "Pushed 1 object"))
+                << said.toStdString() << " / "
+                << model().part<NoticeModel>().failure().value_or(QString()).toStdString();
+            if (!inArchive)
+                EXPECT_TRUE(test::waitUntil([&] { return archive.archiveStates().count(sent) > 0; }));
+        } else {
+            archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
+            test::settle();
+            archive.setArchiveProblem(std::nullopt);
+        }
         test::settle();
         ++arrivals_;
         const QString path =
@@ -193,6 +251,23 @@ protected:
         EXPECT_TRUE(test::waitUntil([&] { return !watched.importing(); }));
         test::settle(80);
     }
+
+    // Signs in to the stand-in archive as the browser's callback does, with the token kept in memory.
+    void signIn() {
+        ArchiveModel& archive = model().part<ArchiveModel>();
+        archive.setTokenStore(std::make_shared<MemoryArchiveTokenStore>());
+        const QString state = QUrlQuery(archive.beginArchiveSignIn()).queryItemValue("state");
+        bool done = false;
+        archive.finishArchiveSignIn(QUrl("tessarin://auth?code=c0de&state=" + state),
+                                    [&done] { done = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return done; }));
+        ASSERT_TRUE(archive.archiveAccount())
+            << model().part<NoticeModel>().failure().value_or(QString()).toStdString();
+        test::settle();
+    }
+
+    // The archive as its server answers a desktop: an account, a token, and pushes taken in whole.
+    test::ArchiveStub stub;
 
     QString root;
     std::vector<qint64> ids;
@@ -232,6 +307,7 @@ TEST_F(KeptWorkTest, TypingInEveryFieldOfTheObjectAndRecordTabsSurvivesWhatTheMo
                           QStringLiteral("Bowl model"));
     };
     open();
+    signIn();
     for (const EditTab tab : {EditTab::object, EditTab::record}) {
         QWidget& shown = openOn(ids[0], tab);
         const size_t least = tab == EditTab::object ? 5 : 4;
@@ -536,34 +612,11 @@ TEST_F(KeptWorkTest, TheAIAdminMarkFollowsTheSwitchAtOnce) {
 }
 
 TEST_F(KeptWorkTest, TheSidebarsArchiveRowShowsAsSoonAsTheUserSignsIn) {
-    test::ArchiveStub stub;
-    stub.on("GET", "/api/desktop/me",
-            test::StubAnswer::json(
-                {{"email", "ada@museum.example"},
-                 {"display_name", "Ada King"},
-                 {"role_label", "Curator"},
-                 {"can_push", true},
-                 {"organisation", QJsonObject{{"id", "42"}, {"name", "Museum X"}, {"country", "se"}}},
-                 {"storage", QJsonObject{{"used_bytes", 1024.0},
-                                         {"cap_bytes", 53687091200.0},
-                                         {"file_cap_bytes", 536870912}}}}));
-    stub.on("GET", "/api/desktop/vocabulary", test::StubAnswer{200, R"({"vocabularies":{}})"});
-    stub.on("GET", "/api/desktop/schema", test::StubAnswer{204, ""});
-    stub.on("POST", "/api/desktop/token", test::StubAnswer::json({{"token", "tok-51"}}));
     open();
-    ArchiveModel& archive = model().part<ArchiveModel>();
-    archive.setTokenStore(std::make_shared<MemoryArchiveTokenStore>());
     SidebarRow* row = content().sidebar()->archiveRow();
     test::settle();
     EXPECT_FALSE(row->isVisible()) << "signed out, the archive has no row";
-
-    const QString state = QUrlQuery(archive.beginArchiveSignIn()).queryItemValue("state");
-    bool done = false;
-    archive.finishArchiveSignIn(QUrl("tessarin://auth?code=c0de&state=" + state), [&done] { done = true; });
-    ASSERT_TRUE(test::waitUntil([&] { return done; }));
-    ASSERT_TRUE(archive.archiveAccount())
-        << model().part<NoticeModel>().failure().value_or(QString()).toStdString();
-    test::settle();
+    signIn();
     EXPECT_TRUE(row->isVisible()) << "the row shows as soon as the user is signed in";
     EXPECT_EQ(row->count(), int(model().part<CloudModel>().cloudObjects().size()));
 }
