@@ -111,7 +111,8 @@ TEST_F(RecordTabScreen, TheEditStepShowsTheRecordAndTheObjectTabsOfTheOpenObject
     ASSERT_TRUE(square);
     EXPECT_GT(test::inkedPixels(*square), 10);
     // The piece search's invitation stands whole in the panel's field.
-    auto* search = tab->fragments()->findChild<LinkSearch*>()->findChild<QLineEdit*>();
+    ASSERT_TRUE(tab->fragments()->search());
+    QLineEdit* search = tab->fragments()->search()->field();
     ASSERT_TRUE(search);
     EXPECT_TRUE(search->toolTip().isEmpty());
     // 11 = the field's border and padding on each side, 4 = the room Qt keeps around the text.

@@ -19,6 +19,8 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Subscription.h"
 
 #include <QAbstractButton>
@@ -105,8 +107,13 @@ ValidationRows::ValidationRows(AppModel& model, qint64 id, std::optional<ExportT
     : QWidget(parent), model_(model), id_(id), target_(target), env_(env) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
-    refreshOnChange(
-        this, [this] { rebuild(); }, model_.part<EditModel>());
+    // Only what the rows read: a reading arriving, the record or the scale written, the flat-originals
+    // setting. An opened explanation stays open across every rebuild.
+    again_ = new OncePerTurn(this, [this] { rebuild(); });
+    scheduleOnFields(
+        again_, model_.part<EditModel>(),
+        {EditModel::Field::assessmentTick, EditModel::Field::recordTick, EditModel::Field::flatOriginals});
+    scheduleOnFields(again_, model_.part<MeasureModel>(), {MeasureModel::Field::measureTick});
     rebuild();
 }
 
@@ -128,17 +135,18 @@ QString ValidationRows::standardsHeader(std::optional<ExportTarget> target) {
 
 void ValidationRows::toggleCheck(CheckResult::Key key) {
     open_ = open_ == key ? std::nullopt : std::optional(key);
-    rebuild();
+    // Next turn: the row that was clicked is still delivering its click.
+    again_->schedule();
 }
 
 void ValidationRows::toggleStandard(Standards::Standard standard) {
     openStandard_ = openStandard_ == standard ? std::nullopt : std::optional(standard);
-    rebuild();
+    again_->schedule();
 }
 
 void ValidationRows::toggleCarried(CarriedRow::Key key) {
     openCarried_ = openCarried_ == key ? std::nullopt : std::optional(key);
-    rebuild();
+    again_->schedule();
 }
 
 void ValidationRows::rebuild() {

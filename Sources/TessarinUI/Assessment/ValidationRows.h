@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace tessarin {
 
 class AppModel;
+class OncePerTurn;
 
 // How the file that an export target writes for one object grades, and what it carries: the
 // original's pixel size, how it arrived from the phone, what it is fit for, the file checks, what the
@@ -48,6 +49,7 @@ private:
     std::optional<CarriedRow::Key> openCarried_;
     QVBoxLayout* column_ = nullptr;
     QWidget* body_ = nullptr;
+    OncePerTurn* again_;
 };
 
 } // namespace tessarin

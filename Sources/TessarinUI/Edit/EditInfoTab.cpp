@@ -151,10 +151,26 @@ EditInfoTab::EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& 
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(6);
+    auto block = [this] {
+        auto* box = new QWidget(this);
+        auto* inner = new QVBoxLayout(box);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->setSpacing(6);
+        column_->addWidget(box);
+        return box;
+    };
+    checklist_ = block();
+    archive_ = block();
+    printable_ = block();
+    const Theme& theme = env_.colors();
+    column_->addWidget(PanelParts::section(QStringLiteral("Sharpness"), theme));
+    column_->addWidget(new FocusSection(model_, id_, env_));
+    column_->addWidget(PanelParts::section(QStringLiteral("Assessment"), theme));
+    column_->addWidget(new ValidationRows(model_, id_, std::nullopt, env_));
     connect(&model.part<ArchiveModel>(), &ArchiveModel::changed, this, [this](ArchiveModel::Field field) {
         if (field == ArchiveModel::Field::archiveStates || field == ArchiveModel::Field::archiveSyncing ||
             field == ArchiveModel::Field::archivePinnedPublic)
-            refreshSoon_.request();
+            archiveSoon_.request();
     });
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         if (field == EditModel::Field::recordTick)
@@ -194,24 +210,30 @@ void EditInfoTab::describe() {
         });
 }
 
+// Each block is made again only on what it shows; the words, the sharpness and the assessment keep
+// their widgets, so speech, opened explanations and pressed buttons survive whatever publishes.
 void EditInfoTab::refresh() {
-    while (QLayoutItem* item = column_->takeAt(0)) {
+    describe();
+    showWords();
+    rebuild(checklist_, [this](QVBoxLayout* into) { addChecklist(into); });
+    refreshArchive();
+    rebuild(printable_, [this](QVBoxLayout* into) { addPrintable(into); });
+}
+
+void EditInfoTab::refreshArchive() {
+    rebuild(archive_, [this](QVBoxLayout* into) { addArchive(into); });
+}
+
+void EditInfoTab::rebuild(QWidget* block, const std::function<void(QVBoxLayout*)>& fill) {
+    auto* into = static_cast<QVBoxLayout*>(block->layout());
+    while (QLayoutItem* item = into->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    describe();
-    addWords();
-    addChecklist();
-    addArchive();
-    addPrintable();
-    const Theme& theme = env_.colors();
-    column_->addWidget(PanelParts::section(QStringLiteral("Sharpness"), theme));
-    column_->addWidget(new FocusSection(model_, id_, env_));
-    column_->addWidget(PanelParts::section(QStringLiteral("Assessment"), theme));
-    column_->addWidget(new ValidationRows(model_, id_, std::nullopt, env_));
+    fill(into);
 }
 
-void EditInfoTab::addChecklist() {
+void EditInfoTab::addChecklist(QVBoxLayout* into) {
     const Theme& theme = env_.colors();
     const Catalog& catalog = model_.library().catalog();
     std::optional<double> scale;
@@ -220,11 +242,11 @@ void EditInfoTab::addChecklist() {
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "Reading the scale failed:" << error.what();
     }
-    column_->addWidget(PanelParts::section(QStringLiteral("Checklist"), theme));
-    column_->addWidget(new InfoCheckRow(scale ? Theme::ok : Theme::danger,
-                                        QStringLiteral("Metric calibration set"), std::nullopt, theme));
-    column_->addWidget(new InfoCheckRow(details_.croppedSide ? Theme::ok : Theme::danger,
-                                        QStringLiteral("Cropped 1:1"), std::nullopt, theme));
+    into->addWidget(PanelParts::section(QStringLiteral("Checklist"), theme));
+    into->addWidget(new InfoCheckRow(scale ? Theme::ok : Theme::danger,
+                                     QStringLiteral("Metric calibration set"), std::nullopt, theme));
+    into->addWidget(new InfoCheckRow(details_.croppedSide ? Theme::ok : Theme::danger,
+                                     QStringLiteral("Cropped 1:1"), std::nullopt, theme));
     bool standardWhite = false;
     std::optional<WhiteCheck> white;
     try {
@@ -243,8 +265,7 @@ void EditInfoTab::addChecklist() {
         if (!white->clean)
             whiteNote = QStringLiteral("review edges");
     }
-    column_->addWidget(
-        new InfoCheckRow(whiteDot, QStringLiteral("Background 100 % white"), whiteNote, theme));
+    into->addWidget(new InfoCheckRow(whiteDot, QStringLiteral("Background 100 % white"), whiteNote, theme));
     if (!ImportFormats::isRaw(details_.filename)) {
         static const QRegularExpression adobe(QStringLiteral("adobe\\s*rgb"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -254,7 +275,7 @@ void EditInfoTab::addChecklist() {
                                                   QStringLiteral(" — a master is asked to be Adobe RGB."),
                                               theme.muted);
             notice->setContentsMargins(16, 0, 0, 0);
-            column_->addWidget(notice);
+            into->addWidget(notice);
         }
         if (details_.depth != QStringLiteral("ushort")) {
             QLabel* notice = PanelParts::text(QStringLiteral("Source: ") +
@@ -264,11 +285,11 @@ void EditInfoTab::addChecklist() {
                                                   QStringLiteral(" — a master is asked to be 16-bit."),
                                               theme.muted);
             notice->setContentsMargins(16, 0, 0, 0);
-            column_->addWidget(notice);
+            into->addWidget(notice);
         }
     }
     if (!isMetric_)
-        column_->addWidget(PanelParts::text(
+        into->addWidget(PanelParts::text(
             QStringLiteral(
                 "This object is not calibrated. Length and area are withheld until you set a scale "
                 "reference. Angles are available without calibration."),
@@ -278,34 +299,40 @@ void EditInfoTab::addChecklist() {
                                             .arg(Theme::fragment.name(), details_.note->toHtmlEscaped()),
                                         theme.ink);
         note->setTextFormat(Qt::RichText);
-        column_->addWidget(note);
+        into->addWidget(note);
     }
-    column_->addWidget(PanelParts::section(QStringLiteral("Capture principles"), theme));
+    into->addWidget(PanelParts::section(QStringLiteral("Capture principles"), theme));
     for (const CaptureCheck& check : CaptureStandard::evaluate(captureInput(details_, scale.has_value()))) {
         if (check.status == CheckStatus::manual)
             continue;
         const QColor dot = check.status == CheckStatus::pass   ? Theme::ok
                            : check.status == CheckStatus::warn ? theme.stone
                                                                : Theme::danger;
-        column_->addWidget(new InfoCheckRow(dot, check.label, check.detail, theme));
+        into->addWidget(new InfoCheckRow(dot, check.label, check.detail, theme));
     }
 }
 
-void EditInfoTab::addWords() {
-    // The words last worked out for this object stay while newer ones are on their way.
-    if (!spokenKey_ || spokenKey_->id != id_ || !spoken_ || spoken_->sentences.isEmpty())
+void EditInfoTab::showWords() {
+    // The words last worked out for this object stay while newer ones are on their way; the same
+    // words keep their panel, and with it a voice reading them.
+    const bool shown = spokenKey_ && spokenKey_->id == id_ && spoken_ && !spoken_->sentences.isEmpty();
+    if (words_ && shown && words_->description() == *spoken_)
         return;
-    auto* words = new InWordsPanel(*spoken_, env_, [this] {
+    delete words_;
+    words_ = nullptr;
+    if (!shown)
+        return;
+    words_ = new InWordsPanel(*spoken_, env_, [this] {
         model_.part<NoticeModel>().setFailure(
             QStringLiteral("The text could not be read aloud: no voice or sound output was found."));
     });
-    words->setObjectName(QStringLiteral("inWords"));
-    column_->addWidget(words);
+    words_->setObjectName(QStringLiteral("inWords"));
+    column_->insertWidget(0, words_);
 }
 
-void EditInfoTab::addArchive() {
+void EditInfoTab::addArchive(QVBoxLayout* into) {
     const Theme& theme = env_.colors();
-    column_->addWidget(PanelParts::section(QStringLiteral("Archive"), theme));
+    into->addWidget(PanelParts::section(QStringLiteral("Archive"), theme));
     const ArchiveModel& archive = model_.part<ArchiveModel>();
     const auto found = archive.archiveStates().find(id_);
     if (found == archive.archiveStates().end()) {
@@ -319,7 +346,7 @@ void EditInfoTab::addArchive() {
                                          theme.muted);
         words->setObjectName(QStringLiteral("archiveWords"));
         row->addWidget(words, 1);
-        column_->addWidget(box);
+        into->addWidget(box);
         return;
     }
     const ArchiveSyncState& state = found->second;
@@ -339,7 +366,7 @@ void EditInfoTab::addArchive() {
         sent->setWordWrap(false);
         row->addWidget(sent, 0, Qt::AlignVCenter);
     }
-    column_->addWidget(standing);
+    into->addWidget(standing);
 
     auto* actions = new QWidget;
     auto* buttons = new QHBoxLayout(actions);
@@ -368,16 +395,16 @@ void EditInfoTab::addArchive() {
         env_.isSnapshot);
     connect(pinsPublic, &QAbstractButton::toggled, this, [this](bool on) {
         model_.part<ArchiveModel>().setArchivePinsPublic(id_, on);
-        refreshSoon_.request();
+        archiveSoon_.request();
     });
     buttons->addWidget(pinsPublic);
     buttons->addStretch(1);
-    column_->addWidget(actions);
+    into->addWidget(actions);
 }
 
-void EditInfoTab::addPrintable() {
+void EditInfoTab::addPrintable(QVBoxLayout* into) {
     const Theme& theme = env_.colors();
-    column_->addWidget(PanelParts::section(QStringLiteral("Printable size at"), theme));
+    into->addWidget(PanelParts::section(QStringLiteral("Printable size at"), theme));
     const QVariant stored = model_.defaults().value(printDpiKey);
     const int dpi = stored.isValid() ? stored.toInt() : 300;
     Segmented::Options options;
@@ -390,17 +417,18 @@ void EditInfoTab::addPrintable() {
         model_.defaults().setValue(printDpiKey, each);
         // Built again after this click has been delivered.
         QMetaObject::invokeMethod(
-            this, [this] { refresh(); }, Qt::QueuedConnection);
+            this, [this] { rebuild(printable_, [this](QVBoxLayout* into) { addPrintable(into); }); },
+            Qt::QueuedConnection);
     };
-    column_->addWidget(choices, 0, Qt::AlignLeft);
+    into->addWidget(choices, 0, Qt::AlignLeft);
     const std::optional<PrintSize> size = printSize(model_.library().catalog(), id_, dpi);
     if (!size)
         return;
     for (const auto& [label, value] : printRows(*size)) {
         if (value.isEmpty())
-            column_->addWidget(PanelParts::text(label, theme.muted));
+            into->addWidget(PanelParts::text(label, theme.muted));
         else
-            column_->addWidget(infoRow(label, value, theme));
+            into->addWidget(infoRow(label, value, theme));
     }
 }
 

@@ -7,12 +7,14 @@
 #include "TessarinUI/Model/BackgroundJob.h"
 
 #include <QWidget>
+#include <functional>
 
 class QVBoxLayout;
 
 namespace tessarin {
 
 class AppModel;
+class InWordsPanel;
 struct PrintSize;
 
 // The Info tab of the edit panel: the object in plain words, what a master photograph should be and
@@ -47,20 +49,27 @@ public:
 private:
     SpokenKey currentKey() const;
     void describe();
-    void addWords();
-    void addChecklist();
-    void addArchive();
-    void addPrintable();
+    void showWords();
+    void refreshArchive();
+    void rebuild(QWidget* block, const std::function<void(QVBoxLayout*)>& fill);
+    void addChecklist(QVBoxLayout* into);
+    void addArchive(QVBoxLayout* into);
+    void addPrintable(QVBoxLayout* into);
     AppModel& model_;
     qint64 id_;
     ObjectDetails details_;
     bool isMetric_;
     ViewEnv env_;
     QVBoxLayout* column_;
+    InWordsPanel* words_ = nullptr;
+    QWidget* checklist_;
+    QWidget* archive_;
+    QWidget* printable_;
     std::optional<SpokenKey> spokenKey_;
     std::optional<ObjectDescription> spoken_;
     BackgroundJob describing_;
     NextTurn refreshSoon_{this, [this] { refresh(); }};
+    NextTurn archiveSoon_{this, [this] { refreshArchive(); }};
 };
 
 } // namespace tessarin

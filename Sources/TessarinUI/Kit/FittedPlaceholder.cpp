@@ -22,14 +22,7 @@ public:
         fit();
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == field_ && event->type() == QEvent::Resize)
-            fit();
-        return false;
-    }
-
-private:
+    // Fits the field's placeholder again, after the owner changed it.
     void fit() {
         const QString placeholder = field_->placeholderText();
         const int room = textWidthOf(field_);
@@ -47,6 +40,14 @@ private:
         field_->setToolTip(whole ? QString() : placeholder);
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == field_ && event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
     QLineEdit* field_;
     int largest_;
     int smallest_;
@@ -66,6 +67,11 @@ int textWidthOf(const QLineEdit* field) {
 }
 
 void fitPlaceholder(QLineEdit* field, int smallestPixelSize) {
+    for (QObject* child : field->children())
+        if (auto* fitter = dynamic_cast<PlaceholderFitter*>(child)) {
+            fitter->fit();
+            return;
+        }
     if (field->font().pixelSize() > 0)
         new PlaceholderFitter(field, smallestPixelSize);
 }

@@ -47,9 +47,20 @@ bool synth(const QString& text) {
                         nullptr, nullptr) == EE_OK;
 }
 
+std::optional<Voice>& replaced() {
+    static std::optional<Voice> voice;
+    return voice;
+}
+
 } // namespace
 
+void setVoice(std::optional<Voice> voice) {
+    replaced() = std::move(voice);
+}
+
 bool speak(const QString& text) {
+    if (replaced())
+        return replaced()->speak(text);
     if (!ready(Mode::playing))
         return false;
     espeak_Cancel();
@@ -57,11 +68,15 @@ bool speak(const QString& text) {
 }
 
 void stop() {
+    if (replaced())
+        return replaced()->stop();
     if (current == Mode::playing)
         espeak_Cancel();
 }
 
 bool isSpeaking() {
+    if (replaced())
+        return replaced()->isSpeaking();
     return current == Mode::playing && espeak_IsPlaying() != 0;
 }
 

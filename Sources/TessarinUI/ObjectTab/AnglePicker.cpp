@@ -151,6 +151,18 @@ void AnglePicker::setDiagonals(bool on) {
     plan_->relayout();
 }
 
+void AnglePicker::setValues(std::optional<QString> value, std::map<QString, QString> taken) {
+    if (value == value_ && taken == taken_)
+        return;
+    const auto side = ViewSides::side(value);
+    const bool cameToAngle = value != value_ && side && side->isAngle;
+    value_ = std::move(value);
+    taken_ = std::move(taken);
+    if (cameToAngle && !diagonals_)
+        setDiagonals(true);
+    plan_->update();
+}
+
 std::unique_ptr<QSvgRenderer> AnglePicker::drawing(const QString& name) {
     const QString path = QStringLiteral(":/Resources/") + name + QStringLiteral(".svg");
     if (!QFile::exists(path))

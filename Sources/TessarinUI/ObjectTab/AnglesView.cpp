@@ -61,44 +61,76 @@ const std::vector<QString>& AnglesView::sideChoices() {
     return codes;
 }
 
-AnglesView::AnglesView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
-    : QWidget(parent), model_(model), id_(id), env_(env) {
+namespace {
+
+ObjectAngles readAngles(AppModel& model, qint64 id) {
     try {
-        group_ = angles(model_.library().catalog(), id_);
+        return angles(model.library().catalog(), id);
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "The angles of an object could not be read:" << error.what();
-        group_ = ObjectAngles{id_, {}};
+        return ObjectAngles{id, {}};
     }
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    if (showsHint()) {
-        column->addWidget(new Hint(QStringLiteral("This picture is a view of another object. Make it the "
-                                                  "hero to have it stand for that object in Sort."),
-                                   env_, std::nullopt, this));
-    }
+}
+
+} // namespace
+
+AnglesView::AnglesView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), id_(id), env_(env), group_(readAngles(model, id)) {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(8);
+    hint_ = new Hint(QStringLiteral("This picture is a view of another object. Make it the "
+                                    "hero to have it stand for that object in Sort."),
+                     env_, std::nullopt, this);
+    hint_->setVisible(showsHint());
+    column_->addWidget(hint_);
     const auto side = ownSide();
     const auto known = ViewSides::side(side);
     picker_ = new AnglePicker(
         side, takenSides(), [this](const QString& code) { model_.part<RecordActions>().setSide(id_, code); },
         known && known->isAngle, env_, this);
-    column->addWidget(picker_);
-    if (group_.views.size() >= 2)
-        for (const AngleView& view : group_.views)
-            column->addWidget(row(view));
+    column_->addWidget(picker_);
+    rows_ = rows();
+    column_->addWidget(rows_);
+    search_ = new LinkSearch(
+        model_, id_, QStringLiteral("Add a view… search filename or metadata"), {},
+        [this](const LinkTarget& found) { model_.part<RecordActions>().attachView(found, id_); }, env_, this);
+    column_->addWidget(search_);
+    refresh();
+}
+
+void AnglesView::refresh() {
+    ObjectAngles now = readAngles(model_, id_);
+    const bool viewsChanged = now.views != group_.views || now.heroID != group_.heroID;
+    group_ = std::move(now);
+    hint_->setVisible(showsHint());
+    picker_->setValues(ownSide(), takenSides());
+    if (viewsChanged) {
+        discard(rows_);
+        rows_ = rows();
+        column_->insertWidget(column_->indexOf(picker_) + 1, rows_);
+    }
     std::set<qint64> inGroup;
     for (const AngleView& view : group_.views)
         inGroup.insert(view.id);
-    search_ = new LinkSearch(
-        model_, id_, QStringLiteral("Add a view… search filename or metadata"), inGroup,
-        [this](const LinkTarget& found) { model_.part<RecordActions>().attachView(found, id_); }, env_, this);
+    search_->setLeaveOut(std::move(inGroup));
     Tooltip::attach(
         search_,
         (group_.views.size() < 2 ? QStringLiteral("One picture so far. ") : QString()) +
             QStringLiteral("Add the other sides here. A view is a full object — its own scale, its own "
                            "adjustments, its own export — but only the hero is listed in Sort."),
         env_.isSnapshot);
-    column->addWidget(search_);
+}
+
+// The other pictures of the group, each with its side; none while the picture stands alone.
+QWidget* AnglesView::rows() {
+    QWidget* box = column(8, this);
+    if (group_.views.size() >= 2)
+        for (const AngleView& view : group_.views)
+            box->layout()->addWidget(row(view, box));
+    else
+        box->hide();
+    return box;
 }
 
 std::optional<QString> AnglesView::ownSide() const {
@@ -120,9 +152,9 @@ bool AnglesView::showsHint() const {
     return group_.heroID != id_;
 }
 
-QWidget* AnglesView::row(const AngleView& view) {
+QWidget* AnglesView::row(const AngleView& view, QWidget* parent) {
     const Theme& theme = env_.colors();
-    auto* line = new QWidget(this);
+    auto* line = new QWidget(parent);
     auto* items = new QHBoxLayout(line);
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(8);

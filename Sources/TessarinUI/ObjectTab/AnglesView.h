@@ -16,13 +16,17 @@ class AnglePicker;
 class LinkSearch;
 
 // The Angles section of the Object tab: which side the open picture shows, picked on the plan, and
-// the other pictures of its object with their sides, to open, make the hero or detach.
+// the other pictures of its object with their sides, to open, make the hero or detach. A refresh
+// changes what changed in place: the plan keeps the user's choice of plan, the rows are made again only
+// when the group's pictures changed, and the search keeps what is typed in it.
 class AnglesView : public QWidget {
 public:
     // The sides offered for the other pictures: the ten views, then "detail".
     static const std::vector<QString>& sideChoices();
 
     AnglesView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
+    // Reads the group again and shows what changed.
+    void refresh();
 
     const ObjectAngles& group() const { return group_; }
     // The open picture's side, and the sides the other pictures have (first in group order wins).
@@ -33,13 +37,17 @@ public:
     LinkSearch* search() const { return search_; }
 
 private:
-    QWidget* row(const AngleView& view);
+    QWidget* row(const AngleView& view, QWidget* parent);
+    QWidget* rows();
 
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
     ObjectAngles group_;
+    QVBoxLayout* column_;
+    QWidget* hint_;
     AnglePicker* picker_;
+    QWidget* rows_ = nullptr;
     LinkSearch* search_;
 };
 

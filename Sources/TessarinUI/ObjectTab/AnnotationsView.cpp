@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessarin {
 namespace {
@@ -34,9 +35,21 @@ template <typename Value, typename Read> Value readOr(Value empty, Read read) {
 } // namespace
 
 AnnotationsView::AnnotationsView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
-    : QWidget(parent), model_(model), id_(id), env_(env) {
-    stack_ = new QVBoxLayout(this);
-    stack_->setContentsMargins(0, 0, 0, 0);
+    : QWidget(parent), model_(model), id_(id), env_(env), rowsBox_(column(6, this)),
+      rows_(static_cast<QVBoxLayout*>(rowsBox_->layout())) {
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(6);
+    stack->addWidget(rowsBox_);
+    auto* add = new SheetButton(QStringLiteral("+ Note"), false, env_.colors(), this);
+    connect(add, &QAbstractButton::clicked, this,
+            [this] { model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNote{id_}); });
+    auto* addLine = new QHBoxLayout;
+    addLine->addWidget(add);
+    addLine->addStretch(1);
+    stack->addLayout(addLine);
+    nothingHint_ = new Hint(QStringLiteral("Nothing written on this object yet."), env_, std::nullopt, this);
+    stack->addWidget(nothingHint_);
     refresh();
 }
 
@@ -70,22 +83,50 @@ QWidget* AnnotationsView::row(const QString& label, QWidget* content, QWidget* p
     return line;
 }
 
+// Each row is made again only when what it shows changed, so typing in one note survives another
+// note arriving.
 void AnnotationsView::refresh() {
-    const auto kept = content_ ? CommitField::remember(content_) : std::map<QString, CommitField::Kept>{};
-    if (content_)
-        discard(content_);
-    content_ = column(6, this);
-    stack_->addWidget(content_);
     const Catalog& catalog = model_.library().catalog();
-    const Theme& theme = env_.colors();
     // Each read stands alone, so one that fails empties only its own part of the list.
-    const auto note = readOr(std::optional<QString>{}, [&] { return cullingNote(catalog, id_); });
-    const auto notes = readOr(std::vector<ObjectNote>{}, [&] { return objectNotes(catalog, id_); });
-    const auto shapes = readOr(std::vector<AnnotationRow>{}, [&] { return annotations(catalog, id_); });
-    const bool shared = readOr(false, [&] { return privateNoteShared(catalog, id_); });
-    QLayout* box = content_->layout();
+    Shown now{readOr(std::optional<QString>{}, [&] { return cullingNote(catalog, id_); }),
+              readOr(std::vector<ObjectNote>{}, [&] { return objectNotes(catalog, id_); }),
+              readOr(std::vector<AnnotationRow>{}, [&] { return annotations(catalog, id_); }),
+              readOr(false, [&] { return privateNoteShared(catalog, id_); }),
+              model_.part<ArchiveModel>().archiveAccount()};
+    if (built_ && now == shown_)
+        return;
+    std::vector<KeyedRows::Row> listed;
+    listed.push_back(
+        {QStringLiteral("private"),
+         !built_ || now.note != shown_.note || now.shared != shown_.shared || now.account != shown_.account,
+         [this, note = now.note, shared = now.shared, account = now.account] {
+             return privateRow(note, shared, account);
+         }});
+    for (const ObjectNote& pinned : now.notes) {
+        const auto before = std::find_if(shown_.notes.begin(), shown_.notes.end(),
+                                         [&](const ObjectNote& was) { return was.id == pinned.id; });
+        listed.push_back({QStringLiteral("note:") + QString::number(pinned.id),
+                          before == shown_.notes.end() || !(*before == pinned),
+                          [this, pinned] { return noteRow(pinned); }});
+    }
+    for (const AnnotationRow& shape : now.shapes) {
+        const auto before = std::find_if(shown_.shapes.begin(), shown_.shapes.end(),
+                                         [&](const AnnotationRow& was) { return was.id == shape.id; });
+        listed.push_back({QStringLiteral("shape:") + QString::number(shape.id),
+                          before == shown_.shapes.end() || !(*before == shape),
+                          [this, shape] { return shapeRow(shape); }});
+    }
+    rows_.show(listed);
+    built_ = true;
+    shown_ = std::move(now);
+    nothingWritten_ =
+        shown_.notes.empty() && shown_.shapes.empty() && shown_.note.value_or(QString()).isEmpty();
+    nothingHint_->setVisible(nothingWritten_);
+}
 
-    const std::optional<ArchiveAccount>& account = model_.part<ArchiveModel>().archiveAccount();
+QWidget* AnnotationsView::privateRow(const std::optional<QString>& note, bool shared,
+                                     const std::optional<ArchiveAccount>& account) {
+    const Theme& theme = env_.colors();
     auto* privateColumn = column(3, nullptr);
     auto* privateNote = new CommitField(
         note.value_or(QString()), QStringLiteral("Private note…"),
@@ -107,57 +148,45 @@ void AnnotationsView::refresh() {
                 [this](bool on) { ObjectParts::setPrivateNoteShared(model_, id_, on); });
         privateColumn->layout()->addWidget(share);
     }
-    box->addWidget(row(QStringLiteral("private"), privateColumn, content_));
+    return row(QStringLiteral("private"), privateColumn, rowsBox_);
+}
 
-    for (const ObjectNote& pinned : notes) {
-        auto* content = new QWidget;
-        auto* line = new QHBoxLayout(content);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* text = new CommitField(
-            pinned.text, QStringLiteral("Note…"),
-            [this, noteId = pinned.id](const QString& value) {
-                ObjectParts::updateNote(model_, noteId, value);
-            },
-            env_, content);
-        text->setObjectName(QStringLiteral("note:") + QString::number(pinned.id));
-        line->addWidget(text, 1);
-        auto* remove = new SheetButton(QStringLiteral("✕"), false, theme, content);
-        remove->setObjectName(QStringLiteral("deleteNote:") + QString::number(pinned.id));
-        Tooltip::attach(remove, QStringLiteral("Delete"), env_.isSnapshot);
-        connect(remove, &QAbstractButton::clicked, this,
-                [this, noteId = pinned.id] { ObjectParts::deleteNote(model_, noteId); });
-        line->addWidget(remove);
-        box->addWidget(row(QStringLiteral("note"), content, content_));
-    }
-    for (const AnnotationRow& shape : shapes) {
-        auto* content = new QWidget;
-        auto* line = new QHBoxLayout(content);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* label = new QLabel(shape.label.value_or(QStringLiteral("—")), content);
-        label->setFont(Fonts::system(11));
-        label->setStyleSheet(QStringLiteral("color: %1").arg((shape.label ? theme.ink : theme.stone).name()));
-        line->addWidget(label);
-        line->addStretch(1);
-        auto* remove = new SheetButton(QStringLiteral("✕"), false, theme, content);
-        remove->setObjectName(QStringLiteral("deleteAnnotation:") + QString::number(shape.id));
-        Tooltip::attach(remove, QStringLiteral("Delete"), env_.isSnapshot);
-        connect(remove, &QAbstractButton::clicked, this,
-                [this, shapeId = shape.id] { ObjectParts::deleteAnnotation(model_, shapeId); });
-        line->addWidget(remove);
-        box->addWidget(row(shape.type, content, content_));
-    }
-    auto* add = new SheetButton(QStringLiteral("+ Note"), false, theme, content_);
-    connect(add, &QAbstractButton::clicked, this,
-            [this] { model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNote{id_}); });
-    auto* addLine = new QHBoxLayout;
-    addLine->addWidget(add);
-    addLine->addStretch(1);
-    static_cast<QVBoxLayout*>(box)->addLayout(addLine);
-    nothingWritten_ = notes.empty() && shapes.empty() && note.value_or(QString()).isEmpty();
-    if (nothingWritten_)
-        box->addWidget(
-            new Hint(QStringLiteral("Nothing written on this object yet."), env_, std::nullopt, content_));
-    CommitField::restore(content_, kept);
+QWidget* AnnotationsView::noteRow(const ObjectNote& pinned) {
+    auto* content = new QWidget;
+    auto* line = new QHBoxLayout(content);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* text = new CommitField(
+        pinned.text, QStringLiteral("Note…"),
+        [this, noteId = pinned.id](const QString& value) { ObjectParts::updateNote(model_, noteId, value); },
+        env_, content);
+    text->setObjectName(QStringLiteral("note:") + QString::number(pinned.id));
+    line->addWidget(text, 1);
+    auto* remove = new SheetButton(QStringLiteral("✕"), false, env_.colors(), content);
+    remove->setObjectName(QStringLiteral("deleteNote:") + QString::number(pinned.id));
+    Tooltip::attach(remove, QStringLiteral("Delete"), env_.isSnapshot);
+    connect(remove, &QAbstractButton::clicked, this,
+            [this, noteId = pinned.id] { ObjectParts::deleteNote(model_, noteId); });
+    line->addWidget(remove);
+    return row(QStringLiteral("note"), content, rowsBox_);
+}
+
+QWidget* AnnotationsView::shapeRow(const AnnotationRow& shape) {
+    const Theme& theme = env_.colors();
+    auto* content = new QWidget;
+    auto* line = new QHBoxLayout(content);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(shape.label.value_or(QStringLiteral("—")), content);
+    label->setFont(Fonts::system(11));
+    label->setStyleSheet(QStringLiteral("color: %1").arg((shape.label ? theme.ink : theme.stone).name()));
+    line->addWidget(label);
+    line->addStretch(1);
+    auto* remove = new SheetButton(QStringLiteral("✕"), false, theme, content);
+    remove->setObjectName(QStringLiteral("deleteAnnotation:") + QString::number(shape.id));
+    Tooltip::attach(remove, QStringLiteral("Delete"), env_.isSnapshot);
+    connect(remove, &QAbstractButton::clicked, this,
+            [this, shapeId = shape.id] { ObjectParts::deleteAnnotation(model_, shapeId); });
+    line->addWidget(remove);
+    return row(shape.type, content, rowsBox_);
 }
 
 } // namespace tessarin

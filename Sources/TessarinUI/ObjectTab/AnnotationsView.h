@@ -1,10 +1,15 @@
 #pragma once
 
 #include "TessarinCatalog/Archive/ArchiveClient.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QWidget>
+#include <optional>
+#include <vector>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -25,14 +30,30 @@ public:
     bool showsNothingWritten() const { return nothingWritten_; }
 
 private:
+    // What the rows show, read from the catalogue and the archive account.
+    struct Shown {
+        std::optional<QString> note;
+        std::vector<ObjectNote> notes;
+        std::vector<AnnotationRow> shapes;
+        bool shared = false;
+        std::optional<ArchiveAccount> account;
+        bool operator==(const Shown&) const = default;
+    };
     QWidget* row(const QString& label, QWidget* content, QWidget* parent) const;
+    QWidget* privateRow(const std::optional<QString>& note, bool shared,
+                        const std::optional<ArchiveAccount>& account);
+    QWidget* noteRow(const ObjectNote& pinned);
+    QWidget* shapeRow(const AnnotationRow& shape);
 
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
-    QVBoxLayout* stack_;
-    QWidget* content_ = nullptr;
+    QWidget* rowsBox_;
+    KeyedRows rows_;
+    QLabel* nothingHint_;
     bool nothingWritten_ = false;
+    bool built_ = false;
+    Shown shown_;
 };
 
 } // namespace tessarin

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessarin {
 
@@ -64,9 +65,35 @@ QString AttachmentsView::viewerLabel(const std::optional<ModelPlatform>& platfor
 }
 
 AttachmentsView::AttachmentsView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
-    : QWidget(parent), model_(model), id_(id), env_(env) {
-    stack_ = new QVBoxLayout(this);
-    stack_->setContentsMargins(0, 0, 0, 0);
+    : QWidget(parent), model_(model), id_(id), env_(env), rowsBox_(column(8, this)),
+      shown_(static_cast<QVBoxLayout*>(rowsBox_->layout())) {
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    stack->addWidget(rowsBox_);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    auto* files = new SheetButton(QStringLiteral("Add Files…"), false, env_.colors(), this);
+    Tooltip::attach(
+        files,
+        QStringLiteral("A field photograph, a drawing, a report, a 3D model. Attachments are copied into "
+                       "the library and travel with the object. They are not objects: they are never "
+                       "measured, adjusted or exported on their own. A GLB goes to the archive as a 3D "
+                       "model; its still is made there."),
+        env_.isSnapshot);
+    connect(files, &QAbstractButton::clicked, this,
+            [this] { ObjectParts::addAttachmentsFromDialog(model_, id_); });
+    buttons->addWidget(files);
+    auto* link = new SheetButton(QStringLiteral("Add Link…"), false, env_.colors(), this);
+    Tooltip::attach(
+        link,
+        QStringLiteral("A 3D model that lives on Sketchfab, Dynamic Collections or elsewhere: its address, "
+                       "no file."),
+        env_.isSnapshot);
+    connect(link, &QAbstractButton::clicked, this, [this] { AddModelLinkSheet::present(model_, id_); });
+    buttons->addWidget(link);
+    buttons->addStretch(1);
+    stack->addLayout(buttons);
     refresh();
 }
 
@@ -168,43 +195,22 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
 }
 
 void AttachmentsView::refresh() {
-    const auto kept = content_ ? CommitField::remember(content_) : std::map<QString, CommitField::Kept>{};
-    if (content_)
-        discard(content_);
-    content_ = column(8, this);
-    stack_->addWidget(content_);
-    rows_.clear();
+    std::vector<AttachmentRow> rows;
     try {
-        rows_ = attachments(model_.library().catalog(), id_);
+        rows = attachments(model_.library().catalog(), id_);
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "The attachments could not be read:" << error.what();
     }
-    for (const AttachmentRow& attachment : rows_)
-        content_->layout()->addWidget(row(attachment, content_));
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
-    auto* files = new SheetButton(QStringLiteral("Add Files…"), false, env_.colors(), content_);
-    Tooltip::attach(
-        files,
-        QStringLiteral("A field photograph, a drawing, a report, a 3D model. Attachments are copied into "
-                       "the library and travel with the object. They are not objects: they are never "
-                       "measured, adjusted or exported on their own. A GLB goes to the archive as a 3D "
-                       "model; its still is made there."),
-        env_.isSnapshot);
-    connect(files, &QAbstractButton::clicked, this,
-            [this] { ObjectParts::addAttachmentsFromDialog(model_, id_); });
-    buttons->addWidget(files);
-    auto* link = new SheetButton(QStringLiteral("Add Link…"), false, env_.colors(), content_);
-    Tooltip::attach(
-        link,
-        QStringLiteral("A 3D model that lives on Sketchfab, Dynamic Collections or elsewhere: its address, "
-                       "no file."),
-        env_.isSnapshot);
-    connect(link, &QAbstractButton::clicked, this, [this] { AddModelLinkSheet::present(model_, id_); });
-    buttons->addWidget(link);
-    buttons->addStretch(1);
-    static_cast<QVBoxLayout*>(content_->layout())->addLayout(buttons);
-    CommitField::restore(content_, kept);
+    std::vector<KeyedRows::Row> listed;
+    for (const AttachmentRow& attachment : rows) {
+        const auto before = std::find_if(rows_.begin(), rows_.end(),
+                                         [&](const AttachmentRow& was) { return was.id == attachment.id; });
+        listed.push_back({QString::number(attachment.id), before == rows_.end() || !(*before == attachment),
+                          [this, attachment] { return row(attachment, rowsBox_); }});
+    }
+    shown_.show(listed);
+    rows_ = std::move(rows);
+    rowsBox_->setVisible(!rows_.empty());
 }
 
 } // namespace tessarin

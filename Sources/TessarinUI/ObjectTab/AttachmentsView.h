@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QWidget>
 #include <vector>
@@ -13,7 +14,8 @@ namespace tessarin {
 class AppModel;
 
 // The files and 3D-model links attached to an object: each with its thumbnail, title, category,
-// note and size, to open, reveal or remove; and the two ways to attach more.
+// note and size, to open, reveal or remove; and the two ways to attach more. A refresh makes again
+// only the rows whose attachment changed.
 class AttachmentsView : public QWidget {
 public:
     AttachmentsView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
@@ -31,8 +33,8 @@ private:
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
-    QVBoxLayout* stack_;
-    QWidget* content_ = nullptr;
+    QWidget* rowsBox_;
+    KeyedRows shown_;
     std::vector<AttachmentRow> rows_;
 };
 

@@ -2,8 +2,12 @@
 
 #include "TessarinUI/Kit/ViewEnv.h"
 
-#include <QWidget>
+#include "TessarinCatalog/Objects/FragmentGroups.h"
 
+#include <QWidget>
+#include <optional>
+
+class QLabel;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -13,7 +17,8 @@ class CheckBox;
 class LinkSearch;
 
 // Whether the object is a fragment, the group of pieces it belongs to, and the search that links
-// it with another piece.
+// it with another piece. Refreshing changes only what changed: the mark follows the catalogue, the
+// group's rows are made again only when the group changed, and the search keeps what is typed in it.
 class FragmentView : public QWidget {
 public:
     FragmentView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
@@ -26,13 +31,18 @@ public:
     QStringList lines() const;
 
 private:
+    QWidget* groupRows(const FragmentGroup& group);
+    void showSearch(bool marked, bool grouped);
+
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
     QVBoxLayout* stack_;
-    QWidget* content_ = nullptr;
-    CheckBox* mark_ = nullptr;
+    CheckBox* mark_;
+    QWidget* group_ = nullptr;
+    std::optional<FragmentGroup> shownGroup_;
     LinkSearch* search_ = nullptr;
+    QLabel* searchHint_ = nullptr;
 };
 
 } // namespace tessarin

@@ -27,6 +27,8 @@ ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     colours_ = new ColoursView(model_, id_, env_, this);
     column_->addWidget(colours_);
     column_->addWidget(new RecordSection(QStringLiteral("Angles"), env_, this));
+    angles_ = new AnglesView(model_, id_, env_, this);
+    column_->addWidget(angles_);
     column_->addWidget(new RecordSection(QStringLiteral("Attachments"), env_, this));
     attachments_ = new AttachmentsView(model_, id_, env_, this);
     column_->addWidget(attachments_);
@@ -37,14 +39,16 @@ ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     annotations_ = new AnnotationsView(model_, id_, env_, this);
     column_->addWidget(annotations_);
     column_->addStretch(1);
-    refreshOnChange(
-        this, [this] { refresh(); }, model_.part<EditModel>(), model_.part<RecordActions>(),
-        model_.part<ArchiveModel>());
+    // Only what the sections show: the object's record and parts as written, the colours being read
+    // and who is signed in. Readings, syncs and imports elsewhere leave the sections as they are.
+    auto* again = new OncePerTurn(this, [this] { refresh(); });
+    scheduleOnFields(again, model_.part<EditModel>(), {EditModel::Field::recordTick});
+    scheduleOnFields(again, model_.part<RecordActions>(), {RecordActions::Field::readingColors});
+    scheduleOnFields(again, model_.part<ArchiveModel>(), {ArchiveModel::Field::archiveAccount});
     connect(&model_.part<RecordActions>(), &RecordActions::changed, this, [this](RecordActions::Field field) {
         if (field == RecordActions::Field::attachmentToRemove)
             askAboutRemoval();
     });
-    refresh();
 }
 
 void ObjectTab::askAboutRemoval() {
@@ -72,16 +76,13 @@ void ObjectTab::askAboutRemoval() {
     question_->open();
 }
 
-// The colours keep the swatch the user picked; the angles are made anew from the catalogue.
+// Each section reads again and changes only what changed in it.
 void ObjectTab::refresh() {
     colours_->refresh();
+    angles_->refresh();
     fragments_->refresh();
     attachments_->refresh();
     annotations_->refresh();
-    if (angles_)
-        discard(angles_);
-    angles_ = new AnglesView(model_, id_, env_, this);
-    column_->insertWidget(3, angles_);
 }
 
 } // namespace tessarin

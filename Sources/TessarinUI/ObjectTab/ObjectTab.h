@@ -17,7 +17,8 @@ class ColoursView;
 class FragmentView;
 
 // The Object tab of the edit step for one object: its colours, angles, attachments, fragments and
-// annotations, each under its heading, read again whenever a record action changes the catalogue.
+// annotations, each under its heading, read again whenever a record action changes the catalogue and
+// changed in place.
 class ObjectTab : public QWidget {
     Q_OBJECT
 public:
@@ -28,7 +29,7 @@ public:
     FragmentView* fragments() const { return fragments_; }
     AttachmentsView* attachments() const { return attachments_; }
     AnnotationsView* annotations() const { return annotations_; }
-    // Builds the sections again from the catalogue.
+    // Reads the sections again from the catalogue.
     void refresh();
     // The question before an attachment is removed, while one is asked.
     QMessageBox* removalQuestion() const { return question_; }
@@ -38,8 +39,8 @@ private:
     qint64 id_;
     ViewEnv env_;
     QVBoxLayout* column_;
-    ColoursView* colours_ = nullptr;
-    AnglesView* angles_ = nullptr;
+    ColoursView* colours_;
+    AnglesView* angles_;
     FragmentView* fragments_;
     AttachmentsView* attachments_;
     AnnotationsView* annotations_;

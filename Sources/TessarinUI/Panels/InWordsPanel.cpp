@@ -89,6 +89,11 @@ InWordsPanel::InWordsPanel(ObjectDescription spoken, const ViewEnv& env, std::fu
     });
 }
 
+InWordsPanel::~InWordsPanel() {
+    if (speaking_)
+        Speech::stop();
+}
+
 void InWordsPanel::toggleSpeech() {
     if (speaking_) {
         Speech::stop();

@@ -22,6 +22,10 @@ public:
     // `noVoice` runs when the text cannot be read aloud.
     InWordsPanel(ObjectDescription spoken, const ViewEnv& env, std::function<void()> noVoice = {},
                  QWidget* parent = nullptr);
+    // A voice still reading these words stops with the panel that can stop it.
+    ~InWordsPanel() override;
+
+    const ObjectDescription& description() const { return spoken_; }
 
     bool speaking() const { return speaking_; }
     // Speaks the description, or stops the voice while it speaks.

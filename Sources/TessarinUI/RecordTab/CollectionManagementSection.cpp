@@ -145,34 +145,42 @@ void CollectionManagementSection::setOpen(const QString& procedure, bool open) {
         open_.insert(procedure);
     else
         open_.remove(procedure);
-    refresh();
+    build();
 }
 
 void CollectionManagementSection::refresh() {
+    const Catalog& catalog = model_.library().catalog();
+    Shown now{{}, {}, StorageLevels::standard().levels};
+    try {
+        now.entries = procedureEntries(catalog, id_);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The procedure entries could not be read:" << error.what();
+    }
+    try {
+        now.enabled = enabledProcedures(catalog);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The procedures in use could not be read:" << error.what();
+    }
+    try {
+        now.levels = storageLevels(catalog).levels;
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The storage levels could not be read:" << error.what();
+    }
+    if (content_ && now == shown_)
+        return;
+    shown_ = std::move(now);
+    build();
+}
+
+void CollectionManagementSection::build() {
     if (content_)
         discard(content_);
     content_ = column(8, this);
     stack_->addWidget(content_);
     const Theme& theme = env_.colors();
-    const Catalog& catalog = model_.library().catalog();
-    std::vector<ProcedureEntry> entries;
-    std::vector<Procedure> enabled;
-    StorageLevels levels = StorageLevels::standard();
-    try {
-        entries = procedureEntries(catalog, id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The procedure entries could not be read:" << error.what();
-    }
-    try {
-        enabled = enabledProcedures(catalog);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The procedures in use could not be read:" << error.what();
-    }
-    try {
-        levels = storageLevels(catalog);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The storage levels could not be read:" << error.what();
-    }
+    const std::vector<ProcedureEntry>& entries = shown_.entries;
+    const std::vector<Procedure>& enabled = shown_.enabled;
+    const StorageLevels levels(shown_.levels);
     const CollectionStatus status = CollectionStatus::from(entries);
 
     auto* now = column(3, content_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QSet>
@@ -11,8 +12,6 @@ class QVBoxLayout;
 namespace tessarin {
 
 class AppModel;
-struct Procedure;
-struct ProcedureEntry;
 
 // Takes the object out of the entry (the entry goes when it covers nothing any more); a failure is
 // said in the window's notice bar, a success makes the record views read again.
@@ -24,6 +23,7 @@ void removeProcedureEntry(AppModel& model, qint64 entry, qint64 object);
 class CollectionManagementSection : public QWidget {
 public:
     CollectionManagementSection(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
+    // Reads the entries again; builds the blocks again only when what they show changed.
     void refresh();
 
     // The procedures in use, then any other one the object has entries of, in the standard order.
@@ -32,6 +32,15 @@ public:
     void setOpen(const QString& procedure, bool open);
 
 private:
+    // What the blocks show, as read from the catalogue.
+    struct Shown {
+        std::vector<ProcedureEntry> entries;
+        std::vector<Procedure> enabled;
+        std::vector<QString> levels;
+        bool operator==(const Shown&) const = default;
+    };
+    void build();
+
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
@@ -39,6 +48,7 @@ private:
     QWidget* content_ = nullptr;
     // The procedures whose entries are unfolded; all start folded.
     QSet<QString> open_;
+    Shown shown_;
 };
 
 } // namespace tessarin

@@ -97,8 +97,8 @@ EmbargoSection::EmbargoSection(AppModel& model, qint64 objectId, const ViewEnv& 
     problemLine_->hide();
     column->addWidget(problemLine_);
 
-    refreshOnChange(
-        this, [this] { refresh(); }, model_.part<EditModel>());
+    scheduleOnFields(new OncePerTurn(this, [this] { refresh(); }), model_.part<EditModel>(),
+                     {EditModel::Field::recordTick});
     refresh();
 }
 

@@ -56,18 +56,38 @@ QStringList FindSpotSection::shownLines() const {
 }
 
 void FindSpotSection::refresh() {
+    const Catalog& catalog = model_.library().catalog();
+    std::optional<FindSpot::Spot> spot;
+    try {
+        spot = findSpot(catalog, id_);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The find spot could not be read:" << error.what();
+    }
+    std::map<QString, QString> values;
+    if (spot) {
+        try {
+            values = metadataValues(catalog, id_);
+        } catch (const std::exception& error) {
+            qCWarning(uiLog) << "The record could not be read:" << error.what();
+        }
+    }
+    const bool shownPublicly = values[FindSpot::publicKey] == QLatin1String("1");
+    // The section stays as it is, with its pressed buttons, until the spot or its flag changed.
+    const QString shown = spot ? QStringLiteral("%1 %2 %3 %4")
+                                     .arg(spot->latitude, 0, 'g', 17)
+                                     .arg(spot->longitude, 0, 'g', 17)
+                                     .arg(shownPublicly)
+                                     .arg(spot->place.value_or(QString()))
+                               : QString();
+    if (content_ && shown == shown_)
+        return;
+    shown_ = shown;
+    spot_ = std::move(spot);
     if (content_)
         discard(content_);
     content_ = column(6, this);
     stack_->addWidget(content_);
-    const Catalog& catalog = model_.library().catalog();
     const Theme& theme = env_.colors();
-    spot_.reset();
-    try {
-        spot_ = findSpot(catalog, id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The find spot could not be read:" << error.what();
-    }
     QLayout* box = content_->layout();
     if (spot_) {
         auto* place = new QLabel(spot_->place.value_or(QStringLiteral("Placed on the map")), content_);
@@ -111,15 +131,9 @@ void FindSpotSection::refresh() {
     buttons->addStretch(1);
     static_cast<QVBoxLayout*>(box)->addLayout(buttons);
     if (spot_) {
-        std::map<QString, QString> values;
-        try {
-            values = metadataValues(catalog, id_);
-        } catch (const std::exception& error) {
-            qCWarning(uiLog) << "The record could not be read:" << error.what();
-        }
         publicBox_ = new CheckBox(QStringLiteral("Show on the archive’s public map"), theme, content_);
         publicBox_->setCheckable(true);
-        publicBox_->setChecked(values[FindSpot::publicKey] == QLatin1String("1"));
+        publicBox_->setChecked(shownPublicly);
         Tooltip::attach(
             publicBox_,
             QStringLiteral("Off, the archive keeps the find spot to your organisation. Exports from this "

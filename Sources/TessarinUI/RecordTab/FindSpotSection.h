@@ -38,6 +38,7 @@ private:
     QVBoxLayout* stack_;
     QWidget* content_ = nullptr;
     std::optional<FindSpot::Spot> spot_;
+    QString shown_;
     SheetButton* mapButton_ = nullptr;
     SheetButton* removeButton_ = nullptr;
     CheckBox* publicBox_ = nullptr;

@@ -203,18 +203,18 @@ QWidget* LicenseView::statement(const RightsOption& option, int size, QWidget* p
 
 void LicenseView::setAnswers(const Licenses::Answers& answers) {
     answers_ = answers;
-    refresh();
+    build();
 }
 
 void LicenseView::setMode(Mode mode) {
     mode_ = mode;
-    refresh();
+    build();
 }
 
 void LicenseView::write(const QString& value) {
     mode_ = Mode::closed;
     model_.part<RecordActions>().setMetadata(id_, rightsKey, value);
-    refresh();
+    build();
 }
 
 void LicenseView::pickStatement(const RightsOption& option) {
@@ -231,6 +231,13 @@ SheetButton* LicenseView::button(const QString& title) const {
 }
 
 void LicenseView::refresh() {
+    // An open panel stays as the user has it until the stored statement changed.
+    if (content_ && stored() == shownText_)
+        return;
+    build();
+}
+
+void LicenseView::build() {
     if (content_)
         discard(content_);
     content_ = column(8, this);
@@ -238,6 +245,7 @@ void LicenseView::refresh() {
     auto* box = static_cast<QVBoxLayout*>(content_->layout());
     const Theme& theme = env_.colors();
     const QString text = stored();
+    shownText_ = text;
     const std::optional<RightsOption> current = Rights::optionFromValue(text);
 
     // What is stored now.

@@ -38,7 +38,7 @@ public:
     enum class Mode { closed, ask, pick };
 
     LicenseView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
-    // Reads the record again and builds the chooser for it.
+    // Reads the record again; builds the chooser again only when the stored statement changed.
     void refresh();
 
     Mode mode() const { return mode_; }
@@ -52,6 +52,7 @@ public:
     void pickStatement(const RightsOption& option);
 
 private:
+    void build();
     void write(const QString& value);
     void setMode(Mode mode);
     QWidget* statement(const RightsOption& option, int size, QWidget* parent) const;
@@ -64,6 +65,7 @@ private:
     Licenses::Answers answers_;
     QVBoxLayout* stack_;
     QWidget* content_ = nullptr;
+    QString shownText_;
 };
 
 } // namespace tessarin

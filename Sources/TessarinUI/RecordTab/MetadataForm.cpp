@@ -52,7 +52,7 @@ MetadataForm::MetadataForm(AppModel& model, qint64 id, const ViewEnv& env, QWidg
     : QWidget(parent), model_(model), id_(id), env_(env) {
     stack_ = new QVBoxLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
-    later_ = new OncePerTurn(this, [this] { refresh(); });
+    later_ = new OncePerTurn(this, [this] { build(); });
     refresh();
 }
 
@@ -282,6 +282,34 @@ QWidget* MetadataForm::exifButton(QWidget* parent) {
 }
 
 void MetadataForm::refresh() {
+    const Catalog& catalog = model_.library().catalog();
+    Shown now;
+    try {
+        now.values = metadataValues(catalog, id_);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The record could not be read:" << error.what();
+    }
+    try {
+        now.ownTheme = ownThemeID(catalog, id_);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The object's theme could not be read:" << error.what();
+    }
+    try {
+        if (const auto details = objectDetails(catalog, id_))
+            now.filename = details->filename;
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The object's name could not be read:" << error.what();
+    }
+    now.theme = model_.part<RecordThemes>().theme(id_);
+    now.themesTick = model_.part<RecordThemes>().themesTick();
+    // The form stays as the user has it, open menus and pressed buttons too, until what it shows changed.
+    if (content_ && now == shown_)
+        return;
+    shown_ = std::move(now);
+    build();
+}
+
+void MetadataForm::build() {
     const std::map<QString, CommitField::Kept> kept =
         content_ ? CommitField::remember(content_) : std::map<QString, CommitField::Kept>{};
     if (content_)
@@ -289,28 +317,10 @@ void MetadataForm::refresh() {
     content_ = column(10, this);
     stack_->addWidget(content_);
     QLayout* box = content_->layout();
-    const Catalog& catalog = model_.library().catalog();
-
-    MetadataValues values;
-    std::optional<QString> ownTheme;
-    QString filename;
-    try {
-        values = metadataValues(catalog, id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The record could not be read:" << error.what();
-    }
-    try {
-        ownTheme = ownThemeID(catalog, id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The object's theme could not be read:" << error.what();
-    }
-    try {
-        if (const auto details = objectDetails(catalog, id_))
-            filename = details->filename;
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The object's name could not be read:" << error.what();
-    }
-    const RecordTheme theme = model_.part<RecordThemes>().theme(id_);
+    const MetadataValues& values = shown_.values;
+    const std::optional<QString>& ownTheme = shown_.ownTheme;
+    const QString& filename = shown_.filename;
+    const RecordTheme& theme = shown_.theme;
     const std::vector<MetadataField> fields = RecordForm::fields(theme);
     std::set<QString> partnerKeys;
     for (const MetadataField& field : fields)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
@@ -16,7 +17,6 @@ namespace tessarin {
 
 class AppModel;
 class OncePerTurn;
-struct RecordTheme;
 
 // The record form of one object: its catalogue name, inventory number, theme and template, the
 // theme's sections with one entry per field (typed fields, choices, vocabularies and year spans),
@@ -27,7 +27,8 @@ class MetadataForm : public QWidget {
 public:
     MetadataForm(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
 
-    // Reads the record again and builds the form for it, keeping what the user is typing.
+    // Reads the record again; builds the form again, keeping what the user is typing, only when what
+    // it shows changed.
     void refresh();
     // The record keys the form never lays out inside a section.
     static const std::set<QString>& shownElsewhere();
@@ -49,6 +50,16 @@ public:
     QMessageBox* question() const { return question_; }
 
 private:
+    // What the form shows, as read from the catalogue and the installed themes.
+    struct Shown {
+        MetadataValues values;
+        std::optional<QString> ownTheme;
+        QString filename;
+        RecordTheme theme;
+        int themesTick = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    void build();
     QWidget* entry(const MetadataField& field, const MetadataValues& values,
                    const std::vector<MetadataField>& partners, QWidget* parent);
     QWidget* single(const MetadataField& field, const MetadataValues& values, QWidget* parent);
@@ -69,6 +80,7 @@ private:
     QVBoxLayout* stack_;
     QWidget* content_ = nullptr;
     OncePerTurn* later_;
+    Shown shown_;
     QMessageBox* question_ = nullptr;
 };
 

@@ -71,8 +71,13 @@ RecordTab::RecordTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     column_->addWidget(form_);
     column_->addStretch(1);
 
-    refreshOnChange(
-        this, [this] { refresh(); }, model.part<EditModel>(), model.part<RecordThemes>());
+    // Only what the sections show: the record as written and the installed themes. Readings, syncs
+    // and imports elsewhere leave the tab as the user has it.
+    auto* again = new OncePerTurn(this, [this] { refresh(); });
+    scheduleOnFields(again, model.part<EditModel>(), {EditModel::Field::recordTick});
+    scheduleOnFields(
+        again, model.part<RecordThemes>(),
+        {RecordThemes::Field::themes, RecordThemes::Field::libraryTheme, RecordThemes::Field::themesTick});
     readArk();
 }
 

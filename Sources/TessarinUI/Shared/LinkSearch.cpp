@@ -62,9 +62,9 @@ LinkSearch::LinkSearch(AppModel& model, qint64 id, const QString& placeholder, s
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(4);
     if (env.isSnapshot) {
-        auto* still = stillPanelField(QString(), placeholder, env.colors(), this);
-        fitPlaceholder(still, smallestPlaceholderSize);
-        column_->addWidget(still);
+        still_ = stillPanelField(QString(), placeholder, env.colors(), this);
+        fitPlaceholder(still_, smallestPlaceholderSize);
+        column_->addWidget(still_);
         return;
     }
     field_ = new QLineEdit(this);
@@ -80,6 +80,22 @@ LinkSearch::LinkSearch(AppModel& model, qint64 id, const QString& placeholder, s
         search();
     });
     connect(field_, &QLineEdit::returnPressed, this, [this] { openList(); });
+}
+
+void LinkSearch::setPlaceholder(const QString& text) {
+    QLineEdit* shown = field_ ? field_ : still_;
+    if (shown->placeholderText() == text)
+        return;
+    shown->setPlaceholderText(text);
+    fitPlaceholder(shown, smallestPlaceholderSize);
+}
+
+void LinkSearch::setLeaveOut(std::set<qint64> leaveOut) {
+    if (leaveOut == leaveOut_)
+        return;
+    leaveOut_ = std::move(leaveOut);
+    if (open_)
+        search();
 }
 
 void LinkSearch::openList() {

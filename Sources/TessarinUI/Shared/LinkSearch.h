@@ -32,6 +32,10 @@ public:
     const std::vector<LinkTarget>& matches() const { return matches_; }
     bool showsNoMatches() const;
     void choose(int index);
+    // The owner's words and exclusions may change while the user types: neither touches the text,
+    // and an open list is searched again without the objects now left out.
+    void setPlaceholder(const QString& text);
+    void setLeaveOut(std::set<qint64> leaveOut);
     // What Return does.
     void openList();
 
@@ -44,6 +48,7 @@ private:
     std::function<void(const LinkTarget&)> pick_;
     ViewEnv env_;
     QLineEdit* field_ = nullptr;
+    QLineEdit* still_ = nullptr;
     QWidget* list_ = nullptr;
     QVBoxLayout* column_;
     std::vector<LinkTarget> matches_;

@@ -13,9 +13,11 @@
 #include "TessarinUI/Model/Archive/CloudModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
+#include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Places/PlaceSharingModel.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/PlaceRow.h"
@@ -266,7 +268,18 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     }
     inspector_ = new InspectorView(model, env, this);
     column->addWidget(inspector_);
+    // The Archive row follows the sign-in and what the archive holds as soon as they change.
+    auto* archiveAgain = new OncePerTurn(this, [this] { showArchive(); });
+    scheduleOnFields(archiveAgain, model_.part<ArchiveModel>(), {ArchiveModel::Field::archiveAccount});
+    scheduleOnFields(archiveAgain, model_.part<CloudModel>(), {CloudModel::Field::cloudObjects});
     refresh();
+}
+
+void Sidebar::showArchive() {
+    const bool shown = !libraryFold_->folded() && model_.part<ArchiveModel>().archiveAccount().has_value();
+    archive_->setCount(int(model_.part<CloudModel>().cloudObjects().size()));
+    archive_->parentWidget()->setVisible(shown);
+    archive_->setVisible(shown);
 }
 
 QWidget* Sidebar::header(FoldChevron* chevron, SectionLabel* caption, SymbolButton* plus) {
@@ -283,31 +296,53 @@ QWidget* Sidebar::header(FoldChevron* chevron, SectionLabel* caption, SymbolButt
     return box;
 }
 
-void Sidebar::rebuildRows() {
-    for (FolderTreeRow* row : folderRows_)
-        delete row;
-    folderRows_.clear();
-    for (const TreeRow& row : folderTree(model_)) {
-        auto* view = new FolderTreeRow(model_, row, env_, folderBox_);
-        folderLayout_->addWidget(view);
-        folderRows_.push_back(view);
+// Each list is made again only when its rows changed, so an open context menu, a pressed row and the
+// scroll position stay while other parts of the model publish; otherwise the rows only repaint, for
+// the highlight and the counts they read when drawn.
+void Sidebar::refreshRows() {
+    std::vector<TreeRow> folders = folderTree(model_);
+    std::set<qint64> collapsedFolders = model_.part<SidebarModel>().sidebar().collapsedFolders;
+    if (folders != shownFolders_ || collapsedFolders != shownCollapsedFolders_) {
+        for (FolderTreeRow* row : folderRows_)
+            delete row;
+        folderRows_.clear();
+        for (const TreeRow& row : folders) {
+            auto* view = new FolderTreeRow(model_, row, env_, folderBox_);
+            folderLayout_->addWidget(view);
+            folderRows_.push_back(view);
+        }
+        shownFolders_ = std::move(folders);
+        shownCollapsedFolders_ = std::move(collapsedFolders);
     }
-    for (PlaceRow* row : placeRows_)
-        delete row;
-    placeRows_.clear();
-    for (const Place& place : model_.part<PlacesModel>().visiblePlaces()) {
-        auto* view = new PlaceRow(model_, place, env_, placeBox_);
-        placeLayout_->addWidget(view);
-        placeRows_.push_back(view);
+    const PlacesModel& placesModel = model_.part<PlacesModel>();
+    std::vector<Place> places = placesModel.visiblePlaces();
+    if (places != shownPlaces_ || placesModel.collapsedPlaces() != shownCollapsedPlaces_) {
+        for (PlaceRow* row : placeRows_)
+            delete row;
+        placeRows_.clear();
+        for (const Place& place : places) {
+            auto* view = new PlaceRow(model_, place, env_, placeBox_);
+            placeLayout_->addWidget(view);
+            placeRows_.push_back(view);
+        }
+        shownPlaces_ = std::move(places);
+        shownCollapsedPlaces_ = placesModel.collapsedPlaces();
     }
-    for (CanvasSidebarRow* row : canvasRows_)
-        delete row;
-    canvasRows_.clear();
-    for (const CanvasCard& card : model_.part<CanvasModel>().state().cards) {
-        auto* view = new CanvasSidebarRow(model_, card, env_, canvasBox_);
-        canvasLayout_->addWidget(view);
-        canvasRows_.push_back(view);
+    const std::vector<CanvasCard>& canvases = model_.part<CanvasModel>().state().cards;
+    if (canvases != shownCanvases_) {
+        for (CanvasSidebarRow* row : canvasRows_)
+            delete row;
+        canvasRows_.clear();
+        for (const CanvasCard& card : canvases) {
+            auto* view = new CanvasSidebarRow(model_, card, env_, canvasBox_);
+            canvasLayout_->addWidget(view);
+            canvasRows_.push_back(view);
+        }
+        shownCanvases_ = canvases;
     }
+    for (QWidget* rows : {folderBox_, placeBox_, canvasBox_})
+        for (QAbstractButton* row : rows->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+            row->update();
 }
 
 void Sidebar::resizeEvent(QResizeEvent* event) {
@@ -333,10 +368,7 @@ void Sidebar::refresh() {
     recent_->setActive(inSort && query.recentHours.has_value());
     allObjects_->parentWidget()->setVisible(libraryOpen);
     recent_->parentWidget()->setVisible(libraryOpen && grid.recentCount >= 1);
-    const bool signedIn = model_.part<ArchiveModel>().archiveAccount().has_value();
-    archive_->setCount(int(model_.part<CloudModel>().cloudObjects().size()));
-    archive_->parentWidget()->setVisible(libraryOpen && signedIn);
-    archive_->setVisible(libraryOpen && signedIn);
+    showArchive();
 
     collectionsCaption_->setHighlighted(window.step() == Step::sort && window.galleryOpen());
     const bool selected = !grid.selection.empty();
@@ -346,7 +378,7 @@ void Sidebar::refresh() {
                     env_.isSnapshot);
     folderBox_->parentWidget()->setVisible(!collectionsFold_->folded());
     noCollections_->setVisible(grid.folders.empty());
-    rebuildRows();
+    refreshRows();
 
     placeBox_->parentWidget()->setVisible(!placesFold_->folded());
     noPlaces_->setVisible(model_.part<PlacesModel>().places().empty());

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "TessarinCatalog/Canvas/CanvasCard.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/Collections/CollectionActions.h"
 
 #include <QWidget>
+#include <set>
 #include <vector>
 
 class QLabel;
@@ -31,6 +35,7 @@ public:
     SidebarRow* allObjectsRow() const { return allObjects_; }
     SidebarRow* recentRow() const { return recent_; }
     SidebarRow* referenceCardsRow() const { return referenceCards_; }
+    SidebarRow* archiveRow() const { return archive_; }
     SectionLabel* collectionsCaption() const { return collectionsCaption_; }
     SectionLabel* canvasesCaption() const { return canvasesCaption_; }
     SymbolButton* newCollectionButton() const { return newCollection_; }
@@ -40,6 +45,7 @@ public:
     SymbolButton* newPlaceButton() const { return newPlace_; }
     SymbolButton* sharePlacesButton() const { return sharePlaces_; }
     const std::vector<PlaceRow*>& placeRows() const { return placeRows_; }
+    const std::vector<CanvasSidebarRow*>& canvasRows() const { return canvasRows_; }
     QLabel* noPlacesText() const { return noPlaces_; }
     InspectorView* inspector() const { return inspector_; }
 
@@ -53,7 +59,8 @@ protected:
 
 private:
     QWidget* header(FoldChevron* chevron, SectionLabel* caption, SymbolButton* plus);
-    void rebuildRows();
+    void refreshRows();
+    void showArchive();
 
     AppModel& model_;
     ViewEnv env_;
@@ -86,6 +93,12 @@ private:
     std::vector<FolderTreeRow*> folderRows_;
     std::vector<CanvasSidebarRow*> canvasRows_;
     InspectorView* inspector_;
+    // What the three lists were made from.
+    std::vector<TreeRow> shownFolders_;
+    std::set<qint64> shownCollapsedFolders_;
+    std::vector<Place> shownPlaces_;
+    std::set<qint64> shownCollapsedPlaces_;
+    std::vector<CanvasCard> shownCanvases_;
 };
 
 // The button that folds a sidebar section; its state is kept in the user defaults under `key`.

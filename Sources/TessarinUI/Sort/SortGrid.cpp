@@ -87,9 +87,15 @@ SortGrid::SortGrid(AppModel& model, const ViewEnv& env, QWidget* parent)
         if (field == SortState::Field::scrollTarget)
             pendingTarget_ = model_.part<SortState>().scrollTarget();
     });
+    // Once the user scrolls, the grid stays where they take it.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { returning_.reset(); });
 }
 
-SortGrid::~SortGrid() = default;
+SortGrid::~SortGrid() {
+    // Leaving the step deletes the grid as it shows: where it stood is kept for coming back.
+    if (isVisible() && !env_.isSnapshot)
+        rememberScroll();
+}
 
 void SortGrid::relayout() {
     const bool clean = model_.part<SortModel>().sortView().cleanView;
@@ -101,6 +107,8 @@ void SortGrid::relayout() {
     bar->setSingleStep(int(geometry_.cellHeight / 4));
     if (isVisible())
         model_.part<SortState>().setGridColumns(geometry_.columns);
+    if (returning_ && isVisible())
+        landReturn();
 }
 
 QRectF SortGrid::cellRect(int index) const {
@@ -142,6 +150,7 @@ std::optional<int> SortGrid::indexAt(QPoint point) const {
 }
 
 void SortGrid::reveal(qint64 rowId) {
+    returning_.reset();
     const auto& rows = model_.part<SortModel>().grid().rows;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].id() != rowId)
@@ -452,15 +461,18 @@ void SortGrid::rememberScroll() {
 }
 
 void SortGrid::returnToScroll() {
-    SortState& state = model_.part<SortState>();
-    const auto kept = state.sortReturn;
-    state.sortReturn.reset();
-    if (!kept)
+    if (const auto kept = std::exchange(model_.part<SortState>().sortReturn, std::nullopt))
+        returning_ = kept;
+    landReturn();
+}
+
+void SortGrid::landReturn() {
+    if (!returning_)
         return;
     const auto& rows = model_.part<SortModel>().grid().rows;
     for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].id() == kept->id) {
-            scrollToOffset(int(std::lround(cellRect(int(i)).top() + kept->delta)));
+        if (rows[i].id() == returning_->id) {
+            scrollToOffset(int(std::lround(cellRect(int(i)).top() + returning_->delta)));
             return;
         }
 }

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 
 #include <QAbstractScrollArea>
 
@@ -99,12 +100,16 @@ private:
     void pickLabel(qint64 id, QPoint at);
     void rememberScroll();
     void returnToScroll();
+    // Scrolls the card coming back to to where it stood; again on each layout until the user scrolls,
+    // since the grid takes its final width and rows only after it is shown.
+    void landReturn();
 
     AppModel& model_;
     ViewEnv env_;
     // The row a change of the model's scroll target asked for, revealed in the next refresh while
     // this form shows; the target itself stays, so that setting the same id again moves nothing.
     std::optional<qint64> pendingTarget_;
+    std::optional<SortState::Return> returning_;
     Geometry geometry_;
     struct CellPicture {
         std::unique_ptr<LazyPicture> lazy;

@@ -94,6 +94,11 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
         model_.part<SortModel>().setQuery(query);
     };
     row->addWidget(search_);
+    // The mark follows the server as soon as it starts or stops listening.
+    connect(&model_.part<AIAdminModel>(), &AIAdminModel::changed, this, [this](AIAdminModel::Field field) {
+        if (field == AIAdminModel::Field::listening)
+            aiAdmin_->setVisible(model_.part<AIAdminModel>().listening());
+    });
     refresh();
 }
 

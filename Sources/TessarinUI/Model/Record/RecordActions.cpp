@@ -10,6 +10,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
@@ -230,7 +231,8 @@ void RecordActions::openAdjacent(int delta) {
     const int target = *at + delta;
     if (target < 0 || target >= int(cards.size()))
         return;
-    model_.part<SortState>().open(cards[size_t(target)].id);
+    // Opening resets the edit tools; the tab the user is on stays, without passing through another.
+    model_.part<SortState>().openOn(cards[size_t(target)].id, model_.part<EditModel>().edit().editTab);
 }
 
 } // namespace tessarin
