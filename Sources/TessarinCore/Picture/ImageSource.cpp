@@ -128,7 +128,7 @@ ImageSource ImageSource::ordinary(const QString& path) {
     detail::ensureVips();
     auto impl = std::make_shared<Impl>();
     impl->path = path;
-    impl->valid = readPictureFile(path, impl->properties);
+    impl->valid = readPictureFile(path, impl->properties, impl->cost);
     return ImageSource(std::move(impl));
 }
 
