@@ -136,6 +136,13 @@ TEST(CalibratedDevelopment, StandardWhiteWithoutAMatteInTheBoardsWindowsGivesThe
     EXPECT_FALSE(developed->circle);
     EXPECT_NEAR(at(developed->image, 2, 2), 0.6, 0.01) << "the ground is not whitened";
     EXPECT_NEAR(at(developed->image, 150, 100), 0.1, 0.01);
+
+    // A display picture seeks the matte over the whole picture then.
+    d.matteAnywhereWhenNone = true;
+    const std::optional<CalibratedDevelop::Developed> shown = CalibratedDevelop::developed(d);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->circle);
+    EXPECT_GE(at(shown->image, 2, 2), 0.99f);
 }
 
 TEST(DevelopCache, KeepsOneDevelopmentAndOneMatteUnderTheirKeys) {

@@ -122,6 +122,8 @@ TEST(WatchSettingsJson, DecodesAsStoredAndRefusesWhatIsNotASettingsRecord) {
         {R"({"enabled": true, "targetFolderID": 7.5})", std::nullopt},
         {R"({"enabled": true, "targetFolderID": "7"})", std::nullopt},
         {R"({"enabled": true, "targetFolderID": 1e300})", std::nullopt},
+        {R"({"enabled": true, "targetFolderID": 9007199254740993})",
+         WatchSettings{true, std::nullopt, 9007199254740993}},
         {"not json", std::nullopt},
     };
     for (const Case& c : cases)

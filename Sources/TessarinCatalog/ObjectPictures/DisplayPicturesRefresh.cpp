@@ -78,6 +78,7 @@ Calibrated developedAtPreviewSize(const TessarinLibrary& library, qint64 objectI
         throw DisplayPicturesError::originalOffline();
     CalibratedDevelop::Development development = developmentOf(catalog, objectId, *original);
     development.matteWindows = matteWindows(library, objectId);
+    development.matteAnywhereWhenNone = true;
     development.scale = 0.5;
     const std::optional<CalibratedDevelop::Developed> developed = CalibratedDevelop::developed(development);
     if (!developed) {

@@ -201,6 +201,9 @@ std::optional<Developed> developed(const Development& d) {
     if (p.standardWhite) {
         if (!d.box)
             return Developed{std::move(look), std::nullopt, std::nullopt, matte};
+        if (!matte && d.matteAnywhereWhenNone)
+            if (const std::optional<Matte> ground = StandardWhite::matte(look, 1600, {}))
+                matte = std::make_shared<const Matte>(*ground);
         // No matte where it was sought: the picture goes on with the steps done so far.
         if (!matte)
             return Developed{std::move(look), std::nullopt, std::nullopt, nullptr};

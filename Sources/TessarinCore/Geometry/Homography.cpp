@@ -141,6 +141,9 @@ Homography findHomography(const std::vector<Correspondence>& pairs, double inlie
         throw HomographyError();
     Homography h = fitDLT(pairs);
     const Homography inverse = Geometry::invertHomography(h);
+    // An unbounded tolerance keeps every pair: the first fit is the answer.
+    if (std::isinf(inlierPx))
+        return h;
     std::vector<Correspondence> inliers;
     for (const Correspondence& pair : pairs) {
         // A pair the inverse sends to infinity lies nowhere near its point: not an inlier.

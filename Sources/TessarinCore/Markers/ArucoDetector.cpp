@@ -4,13 +4,11 @@
 #include "TessarinCore/Geometry/GrayImage.h"
 #include "TessarinCore/Geometry/Homography.h"
 #include "TessarinCore/Geometry/Quadrilaterals.h"
-#include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Markers/ArucoDictionary.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <future>
 #include <limits>
 #include <optional>
 
@@ -54,8 +52,8 @@ std::optional<std::vector<bool>> readBits(const Quad& quad, const GrayImage& pic
         const double n = cells;
         grid = findHomography({{{0, 0}, quad[0]}, {{n, 0}, quad[1]}, {{n, n}, quad[2]}, {{0, n}, quad[3]}},
                               std::numeric_limits<double>::infinity());
-    } catch (const Error& error) {
-        qCDebug(logGeometry).noquote() << "A marker candidate without a grid:" << error.message();
+    } catch (const Error&) {
+        // A candidate whose corners give no grid is no marker; detection says nothing of it.
         return std::nullopt;
     }
     static constexpr double kOffsets[] = {0.13, 0.33, 0.53, 0.73};
@@ -294,15 +292,11 @@ std::vector<DetectedMarker> detect(const GrayImage& picture) {
     std::vector<DetectedMarker> found;
     if (picture.width <= 0 || picture.height <= 0)
         return found;
-    // The window sizes are independent until their candidates are joined, in window order.
-    std::vector<std::future<std::vector<Quad>>> perWindow;
-    for (int window : {3, 13, 23})
-        perWindow.push_back(std::async(std::launch::async, [&picture, window] {
-            return findCandidates(picture.adaptiveThresholdInverted(window, 7), picture);
-        }));
+    // Candidates of each window size, joined in window order. Detection keeps no threads of its own:
+    // it runs wholly on its caller's thread, which can neither fail to start nor outlive it.
     std::vector<Quad> candidates;
-    for (auto& window : perWindow) {
-        const std::vector<Quad> more = window.get();
+    for (int window : {3, 13, 23}) {
+        const std::vector<Quad> more = findCandidates(picture.adaptiveThresholdInverted(window, 7), picture);
         candidates.insert(candidates.end(), more.begin(), more.end());
     }
     // Candidates of one id close together are one marker seen at several window sizes, or nested

@@ -3,8 +3,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cmath>
-
 namespace tessarin {
 
 QByteArray WatchSettings::toJson() const {
@@ -25,11 +23,9 @@ std::optional<WatchSettings> WatchSettings::fromJson(const QByteArray& data) {
     const QJsonValue enabled = object.value(QStringLiteral("enabled"));
     const QJsonValue path = object.value(QStringLiteral("path"));
     const QJsonValue target = object.value(QStringLiteral("targetFolderID"));
-    // The collection is a 64-bit integer: a number with a fraction, or beyond what a double holds
-    // exactly, names no collection.
+    // The collection is a 64-bit integer: a number with a fraction, or beyond that range, names none.
     const auto wholeNumber = [](const QJsonValue& value) {
-        const double number = value.toDouble();
-        return value.isDouble() && std::trunc(number) == number && std::abs(number) <= 9007199254740992.0;
+        return value.isDouble() && value.toInteger(0) == value.toInteger(1);
     };
     if (!enabled.isBool() || !(path.isUndefined() || path.isNull() || path.isString()) ||
         !(target.isUndefined() || target.isNull() || wholeNumber(target)))
