@@ -810,6 +810,38 @@ TEST(ArchivePictureName, CleansTheNameAndTakesTheAddressExtension) {
     EXPECT_EQ(CloudModel::sizeText(item), "");
 }
 
+TEST_F(ArchiveModelTest, APageOfAnEarlierSearchIsNotAddedToANewOne) {
+    CloudModel& cloud = model->part<CloudModel>();
+    signIn();
+    // The first search's page is answered only once the second search has begun.
+    auto secondBegun = std::make_shared<std::atomic<bool>>(false);
+    stub.on("GET", "/api/desktop/objects", [secondBegun](const StubRequest& request) {
+        const QString search = request.query.queryItemValue("q");
+        if (search == "jug") {
+            while (!*secondBegun)
+                QThread::msleep(5);
+            return StubAnswer::json({{"objects", QJsonArray{QJsonObject{{"id", "J1"}, {"title", "Jug"}}}}});
+        }
+        return StubAnswer::json({{"objects", QJsonArray{QJsonObject{{"id", "B1"}, {"title", "Bowl"}}}}});
+    });
+    bool firstDone = false;
+    cloud.loadCloud("jug", true, [&] { firstDone = true; });
+    ASSERT_TRUE(run([&](auto then) {
+        cloud.loadCloud("bowl", true, then);
+        *secondBegun = true;
+    }));
+    // Both answers are in: the older one was dropped when it came.
+    EXPECT_TRUE(eventually([&] { return stub.requestsTo("/api/desktop/objects").size() == 2; }));
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(cloud.cloudObjects().size(), 1u);
+    EXPECT_EQ(cloud.cloudObjects().front().id, "B1");
+    EXPECT_FALSE(firstDone);
+    EXPECT_FALSE(cloud.cloudBusy());
+}
+
 TEST_F(ArchiveModelTest, BrowserListsPagesAndBringsAnObjectDown) {
     CloudModel& cloud = model->part<CloudModel>();
     ASSERT_TRUE(run([&](auto then) { cloud.loadCloud("", true, then); }));
