@@ -189,6 +189,33 @@ TEST_F(WindowKeysTest, TheGridHasTheKeysAtStartAndAfterASheetCloses) {
     EXPECT_EQ(QApplication::focusWidget(), content().stepView());
 }
 
+TEST_F(WindowKeysTest, TheAppearanceKeysChangeTheThemeOnceTheirMenuActionHasReturned) {
+    open();
+    struct Case {
+        int key;
+        const char* title;
+        const char* theme;
+    };
+    for (const Case& c : {Case{Qt::Key_2, "Dark", "dark"}, Case{Qt::Key_1, "White", "light"}}) {
+        SCOPED_TRACE(c.title);
+        QPointer<MenuBar> bar = window->menuBar();
+        bar->refresh();
+        QAction* action = bar->item("View", c.title);
+        ASSERT_NE(action, nullptr);
+        // Connected after the menu's own handler: runs once that handler has returned.
+        bool barLivedThrough = false;
+        QObject::connect(action, &QAction::triggered, [&] { barLivedThrough = !bar.isNull(); });
+        // The window just rebuilt may not have the keys back yet.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        click(c.key, Qt::AltModifier | Qt::ControlModifier);
+        EXPECT_TRUE(barLivedThrough);
+        EXPECT_EQ(window->themeName(), c.theme);
+        ASSERT_NE(window->menuBar(), nullptr);
+        EXPECT_NE(window->menuBar()->item("View", c.title), nullptr);
+    }
+}
+
 TEST_F(WindowKeysTest, TheAppWideKeysActFromAnyViewButNotInText) {
     open();
     struct Case {

@@ -92,10 +92,18 @@ public:
     }
 
     ~Loop() {
-        post({});
-        thread_.join();
+        endLoop();
         answering_.waitForDone();
         ::close(wakeFd_);
+    }
+
+    // Runs the tasks posted so far and ends the loop thread. Quick: the thread only waits on poll,
+    // never on a peer; answers being sent go on.
+    void endLoop() {
+        if (!thread_.joinable())
+            return;
+        post({});
+        thread_.join();
     }
 
     // An empty task ends the loop.
@@ -341,6 +349,13 @@ void AIAdminServer::start(std::function<void(bool listening)> completion) {
 
 void AIAdminServer::stop() {
     loop_->post([loop = loop_.get()] { loop->stop(); });
+}
+
+void AIAdminServer::retire(std::unique_ptr<AIAdminServer> server) {
+    if (!server)
+        return;
+    server->loop_->endLoop();
+    std::thread([server = std::move(server)]() mutable { server.reset(); }).detach();
 }
 
 } // namespace tessarin

@@ -54,6 +54,11 @@ public:
     // worked out are still sent.
     void stop();
 
+    // Ends the server without waiting for a peer: what was asked of it before (a `stop`) is done
+    // when this returns, and the answers still being sent finish on a thread of their own, which
+    // then destroys the server. For a handler that holds nothing the caller may destroy.
+    static void retire(std::unique_ptr<AIAdminServer> server);
+
 private:
     class Loop;
     QString path_;
