@@ -976,6 +976,25 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(3).left(17), "3 of these are al");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(0), "");
     EXPECT_EQ(AccountSection::organisationLine(*archive().archiveAccount()), "Museum X · Curator");
+
+    // Signed in, a picture export promises its seals.
+    model->part<ExportModel>().setExportTarget(ExportTarget::imageTiff);
+    const auto shows = [&](const QString& start) {
+        for (const QLabel* label : push.findChildren<QLabel*>())
+            if (label->isVisible() && label->text().startsWith(start))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(
+        eventually([&] { return shows("Content Credentials — sealed with TESSARIN's certificate"); }));
+    const auto* row = push.findChild<QWidget*>(QStringLiteral("credentialsRow"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Tooltip::textOf(row),
+              "Each picture is sealed as it is written. Without a connection it goes out "
+              "unsealed, and the result says so.");
+    EXPECT_TRUE(shows("Signed by the archive as each picture is written."));
+    EXPECT_TRUE(shows("A sealed TIFF needs a lenient reader"));
+    EXPECT_FALSE(shows("Nothing in this export will be sealed"));
 }
 
 TEST_F(ArchiveModelTest, TheBrowserShowsTheSignInHintThenWaitsThenPagesUntilTheLast) {
