@@ -92,18 +92,10 @@ public:
     }
 
     ~Loop() {
-        endLoop();
-        answering_.waitForDone();
-        ::close(wakeFd_);
-    }
-
-    // Runs the tasks posted so far and ends the loop thread. Quick: the thread only waits on poll,
-    // never on a peer; answers being sent go on.
-    void endLoop() {
-        if (!thread_.joinable())
-            return;
         post({});
         thread_.join();
+        answering_.waitForDone();
+        ::close(wakeFd_);
     }
 
     // An empty task ends the loop.
@@ -129,6 +121,7 @@ public:
             return;
         }
         ::chmod(QFile::encodeName(path_).constData(), 0600);
+        bound_ = socketFile();
         listenerFailed_ = false;
         acceptAgainAt_.reset();
         report_ = completion;
@@ -140,7 +133,10 @@ public:
             ::close(listenFd_);
         listenFd_ = -1;
         report_ = nullptr;
-        LocalSocket::removeStaleSocket(path_);
+        // Only the file this loop bound: a server started since at the same place keeps its own.
+        if (bound_ && socketFile() == bound_)
+            ::unlink(QFile::encodeName(path_).constData());
+        bound_.reset();
     }
 
 private:
@@ -150,6 +146,14 @@ private:
     };
 
     void wake() { ::eventfd_write(wakeFd_, 1); }
+
+    // The device and inode of the socket file at the path, when one is there.
+    std::optional<std::pair<dev_t, ino_t>> socketFile() const {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path_).constData(), &info) != 0 || !S_ISSOCK(info.st_mode))
+            return std::nullopt;
+        return std::pair(info.st_dev, info.st_ino);
+    }
 
     int openConnections() const { return int(reading_.size()) + inAnswer_.load(); }
 
@@ -323,6 +327,7 @@ private:
     std::atomic<int> inAnswer_ = 0;
     // Owned by the loop thread.
     int listenFd_ = -1;
+    std::optional<std::pair<dev_t, ino_t>> bound_;
     bool listenerFailed_ = false;
     std::optional<Clock::time_point> acceptAgainAt_;
     milliseconds backOff_ = firstBackOff;
@@ -352,10 +357,8 @@ void AIAdminServer::stop() {
 }
 
 void AIAdminServer::retire(std::unique_ptr<AIAdminServer> server) {
-    if (!server)
-        return;
-    server->loop_->endLoop();
-    std::thread([server = std::move(server)]() mutable { server.reset(); }).detach();
+    if (server)
+        std::thread([server = std::move(server)]() mutable { server.reset(); }).detach();
 }
 
 } // namespace tessarin

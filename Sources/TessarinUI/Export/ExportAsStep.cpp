@@ -308,7 +308,8 @@ QWidget* ExportAsStep::buildHead() {
 void ExportAsStep::addCredentialsLines(QVBoxLayout* column, QWidget* tail, ExportTarget target) {
     const Theme& theme = view_.env().colors();
     // The archive signs the seals: a computer not signed in to it gets none, and is told before.
-    const bool sealing = view_.model().part<ArchiveModel>().archiveAccount().has_value();
+    const ArchiveModel& archive = view_.model().part<ArchiveModel>();
+    const bool sealing = archive.archiveAccount().has_value() || archive.archiveTokenKept();
     auto* seal = new QWidget(tail);
     auto* sealRow = new QHBoxLayout(seal);
     sealRow->setContentsMargins(0, 2, 0, 0);
