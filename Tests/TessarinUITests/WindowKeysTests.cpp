@@ -279,11 +279,12 @@ TEST_F(WindowKeysTest, TakeBackLeavesWhatTheUserUndidAndTypedAfterTheAssistant) 
     ASSERT_NE(pane, nullptr);
     pane->trigger();
     test::settle();
+    QStringList offered;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible())
-            for (QPushButton* button : top->findChildren<QPushButton*>())
-                EXPECT_FALSE(button->isVisible() && button->text().startsWith("Take Back"))
-                    << button->text().toStdString();
+        for (QPushButton* button : top->findChildren<QPushButton*>())
+            if (top->isVisible() && button->isVisible() && button->text().startsWith("Take Back"))
+                offered << button->text();
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(", ").toStdString();
     admin.aiUndoEverySession();
     EXPECT_EQ(stored("title"), "Handle fragment");
 }

@@ -159,7 +159,7 @@ std::vector<std::uint8_t> withoutCastShadow(const std::vector<std::uint8_t>& mas
         queue.pop_back();
         ++taken;
         const int x = int(i % std::size_t(width)), y = int(i / std::size_t(width));
-        for (const auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+        for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
             if (!inside(x + dx, y + dy))
                 continue;
             const std::size_t next = std::size_t(y + dy) * std::size_t(width) + std::size_t(x + dx);
