@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace tessarin;
@@ -94,6 +95,22 @@ TEST_F(AttachmentsTest, TiffIsADocumentScanAndRemovingDeletesOnlyFilesInside) {
         removeAttachment(*library, entry.id);
     EXPECT_TRUE(attachments(catalog(), object).empty());
     EXPECT_TRUE(QFile::exists(outside));
+}
+
+TEST_F(AttachmentsTest, RemovingAnAttachmentWhosePathNamesAFolderKeepsTheFolder) {
+    addAttachments(*library, object, {source("kept.pdf")});
+    const QString kept = library->root() + "/" + only().path;
+    const QString folder = QFileInfo(only().path).path();
+    for (const QString& stored : {folder, folder + "/", QString("attachments/.."), QString(".")}) {
+        library->catalog().writer().write([&](Connection& db) {
+            db.execute("INSERT INTO attachments (object_id, filename, path) VALUES (?, 'odd.pdf', ?)",
+                       {object, stored});
+        });
+        const auto rows = attachments(catalog(), object);
+        removeAttachment(*library, rows.back().id);
+        EXPECT_TRUE(QFile::exists(kept)) << stored.toStdString();
+        EXPECT_EQ(attachments(catalog(), object).size(), 1u) << stored.toStdString();
+    }
 }
 
 TEST_F(AttachmentsTest, StoredCategoriesAreMadeConsistentWithTheFileName) {

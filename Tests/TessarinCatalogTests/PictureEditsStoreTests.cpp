@@ -1,8 +1,14 @@
 #include "ObjectCatalogFixture.h"
 
+#include "TessarinCatalog/Pictures/AdjustmentsRecipe.h"
+#include "TessarinCatalog/Pictures/DisplayPictures.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinCore/Corrections/DustRemoval.h"
 #include "TessarinCore/Corrections/MatteEdits.h"
+#include "TessarinCore/Picture/CropSquare.h"
+#include "TessarinCore/Picture/Presentation.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,4 +74,68 @@ TEST_F(PictureEditsStoreTest, MaskStrokesAreStoredWithTheirCountBesideTheSpots) 
     EXPECT_FALSE(recipeText(id).contains("matteEdits"));
     EXPECT_EQ(details(id),
               (QStringList{"dust 1 spot", "mask corrected (1 strokes)", "mask corrections cleared"}));
+}
+
+TEST_F(PictureEditsStoreTest, ARowThatCannotBeReadIsLeftAsItIsAndTheEditSaysWhy) {
+    struct Row {
+        const char* recipe;
+        const char* provenance;
+    };
+    const std::vector<Row> broken = {
+        {R"({"crop":{"x":0.1,"y":0.1,"size":0.5},"dust":[)", "[]"},
+        {R"(["rotate", 2])", "[]"},
+        {R"({"rotate":2})", R"({"at":"x"})"},
+        {R"({"rotate":2})", "[{"},
+    };
+    const std::vector<std::pair<const char*, std::function<void(qint64)>>> edits = {
+        {"dust",
+         [&](qint64 id) {
+             setDust(*catalog, id, {{0.5, 0.5, 0.01, 0.6, 0.5, 0, 0, 0}});
+         }},
+        {"mask",
+         [&](qint64 id) {
+             setMatteEdits(*catalog, id, {{true, 0.02, {{0.1, 0.2}}}});
+         }},
+        {"crop",
+         [&](qint64 id) {
+             setCrop(*catalog, id, CropSquare{0.2, 0.2, 0.4});
+         }},
+        {"look",
+         [&](qint64 id) {
+             Presentation look;
+             look.exposure = 0.5;
+             setPresentation(*catalog, id, look, false);
+         }},
+    };
+    int made = 0;
+    for (const Row& row : broken) {
+        for (const auto& [name, edit] : edits) {
+            SCOPED_TRACE(std::string(name) + " over " + row.recipe + " / " + row.provenance);
+            const qint64 id = addObject(QString("a%1.jpg").arg(++made));
+            sql("INSERT INTO adjustments (object_id, recipe_json, provenance_json) VALUES (?, ?, ?)",
+                {id, QString::fromUtf8(row.recipe), QString::fromUtf8(row.provenance)});
+            try {
+                edit(id);
+                ADD_FAILURE() << "the edit was written over the unreadable row";
+            } catch (const AdjustmentsRecipeError& error) {
+                EXPECT_EQ(error.objectId(), id);
+                EXPECT_EQ(
+                    QString::fromUtf8(error.what()),
+                    "This object’s stored picture edits cannot be read, so they were left as they are.");
+            }
+            setWhiteCheck(*catalog, id, WhiteCheck{true, 0.9});
+            EXPECT_EQ(recipeText(id), QString::fromUtf8(row.recipe));
+            EXPECT_EQ(value("SELECT provenance_json FROM adjustments WHERE object_id = ?", {id}).toText(),
+                      QString::fromUtf8(row.provenance));
+        }
+    }
+}
+
+TEST_F(PictureEditsStoreTest, ARowWithoutChangesYetTakesTheFirstEdit) {
+    const qint64 id = addObject("a.jpg");
+    sql("INSERT INTO adjustments (object_id, recipe_json) VALUES (?, '{\"rotate\":1.5}')", {id});
+    setDust(*catalog, id, {{0.5, 0.5, 0.01, 0.6, 0.5, 0, 0, 0}});
+    EXPECT_EQ(dust(*catalog, id).size(), 1u);
+    EXPECT_EQ(rotation(*catalog, id), 1.5);
+    EXPECT_EQ(details(id), QStringList{"dust 1 spot"});
 }

@@ -58,6 +58,14 @@ TEST_F(PlaceMovesTest, OneEntryMovesTheObjectsNotAlreadyThereAndWritesTheirLocat
                  PlaceError);
 }
 
+TEST_F(PlaceMovesTest, APlaceDeeperThanTheStorageLevelsKeepsItsDeepestName) {
+    sql("INSERT INTO places (id, uid, number, name, parent_id) VALUES (10, 'k', 10, 'Building A', NULL), "
+        "(11, 'l', 11, 'Room 2.14', 10), (12, 'm', 12, 'Shelf C3', 11), (13, 'n', 13, 'Box 117', 12)");
+    moveObjects(*catalog, {1}, 13, std::nullopt, std::nullopt, "2024-05-01", std::nullopt);
+    EXPECT_EQ(metadataValues(*catalog, 1).at("internal_location"),
+              "Building A · Room 2.14 · Shelf C3 · Box 117");
+}
+
 TEST_F(PlaceMovesTest, AFindSpotReplacesItsPlaceInTheContextAndLeavesThePublicFlag) {
     setMetadata(*catalog, 1, "context", "Ploughed field");
     setMetadata(*catalog, 1, "find_public", "1");

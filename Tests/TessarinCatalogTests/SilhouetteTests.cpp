@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <array>
 #include <thread>
 
 using namespace tessarin;
@@ -105,4 +106,53 @@ TEST(SilhouetteErosion, theBorderKeepsTheObjectAndThinPartsVanish) {
     EXPECT_TRUE(std::all_of(eroded.begin(), eroded.end(), [](std::uint8_t v) { return v == 0; }));
     std::vector<std::uint8_t> soft(4, 127);
     EXPECT_EQ(erode(soft, 2, 2, 0), std::vector<std::uint8_t>(4, 0));
+}
+
+// A picture 60 × 40 of a ground, with the mask the object finder drew: a disc and, reaching out of
+// it to the lower right, its cast shadow.
+struct ShadowScene {
+    static constexpr int width = 60, height = 40;
+    std::vector<std::uint8_t> mask = std::vector<std::uint8_t>(std::size_t(width * height), 0);
+    std::vector<std::uint8_t> rgb = std::vector<std::uint8_t>(std::size_t(width * height * 3), 0);
+
+    static bool inDisc(int x, int y) { return (x - 25) * (x - 25) + (y - 18) * (y - 18) <= 100; }
+    static bool inShadow(int x, int y) {
+        return !inDisc(x, y) && (x - 31) * (x - 31) + (y - 23) * (y - 23) <= 100;
+    }
+
+    ShadowScene(std::array<int, 3> ground, std::array<int, 3> object) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::size_t i = std::size_t(y * width + x);
+                const bool disc = inDisc(x, y), shadow = inShadow(x, y);
+                mask[i] = disc || shadow ? 255 : 0;
+                for (int c = 0; c < 3; ++c)
+                    rgb[3 * i + std::size_t(c)] = std::uint8_t(disc     ? object[std::size_t(c)]
+                                                               : shadow ? ground[std::size_t(c)] * 0.55
+                                                                        : ground[std::size_t(c)]);
+            }
+    }
+};
+
+TEST(SilhouetteShadow, TheCastShadowIsTakenOffTheMaskAndTheObjectStays) {
+    const ShadowScene scene({205, 198, 186}, {150, 86, 52});
+    const std::vector<std::uint8_t> kept =
+        withoutCastShadow(scene.mask, ShadowScene::width, ShadowScene::height, scene.rgb);
+    int objectLost = 0, shadowLeft = 0;
+    for (int y = 0; y < ShadowScene::height; ++y)
+        for (int x = 0; x < ShadowScene::width; ++x) {
+            const bool on = kept[std::size_t(y * ShadowScene::width + x)] >= 128;
+            objectLost += ShadowScene::inDisc(x, y) && !on;
+            shadowLeft += ShadowScene::inShadow(x, y) && on;
+        }
+    EXPECT_EQ(objectLost, 0);
+    EXPECT_EQ(shadowLeft, 0);
+}
+
+TEST(SilhouetteShadow, AnObjectOfTheGroundsOwnColourIsNotTakenForItsShadow) {
+    // A grey flint on a grey board: the object itself is the ground darkened.
+    const ShadowScene scene({190, 190, 190}, {104, 104, 104});
+    EXPECT_EQ(withoutCastShadow(scene.mask, ShadowScene::width, ShadowScene::height, scene.rgb), scene.mask);
+    // A picture of another size is left alone.
+    EXPECT_EQ(withoutCastShadow(scene.mask, ShadowScene::width, ShadowScene::height, {}), scene.mask);
 }

@@ -30,10 +30,15 @@ TEST(StorageLevels, DescribePairsLevelsWithNames) {
     const QString dot = QString::fromUtf8(" \u00B7 ");
     EXPECT_EQ(levels.describe({"3", "B", "Box 14"}), "Room 3" + dot + "Shelf B" + dot + "Box 14");
     EXPECT_EQ(levels.describe({"", "12"}), "Shelf 12");
-    EXPECT_EQ(levels.describe({"A", "  12 ", "Box 7", "extra"}), "Room A" + dot + "Shelf 12" + dot + "Box 7");
+    EXPECT_EQ(levels.describe({"A", "  12 ", "Box 7", " extra "}),
+              "Room A" + dot + "Shelf 12" + dot + "Box 7" + dot + "extra");
+    EXPECT_EQ(levels.describe({"Building A", "Room 2.14", "Shelf C3", "Box 117"}),
+              "Building A" + dot + "Room 2.14" + dot + "Shelf C3" + dot + "Box 117");
     EXPECT_EQ(levels.describe({}), "");
     EXPECT_EQ(levels.describe({" ", "\t"}), "");
-    EXPECT_EQ(StorageLevels(std::vector<QString>{"Room"}).describe({"Cellar", "7"}), "Cellar");
+    EXPECT_EQ(StorageLevels(std::vector<QString>{"Room"}).describe({"Cellar", "7", ""}),
+              "Cellar" + dot + "7");
+    EXPECT_EQ(StorageLevels().describe({"Box 117"}), "Box 117");
 }
 
 TEST(StorageLevels, NamesItselfWhenTwoLettersTouch) {

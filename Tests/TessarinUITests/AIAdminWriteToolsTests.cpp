@@ -2,8 +2,11 @@
 // session undo, the confirmation codes, and the publication requests a person answers.
 #include "ModelFixture.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Places/PlaceMoves.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
@@ -189,13 +192,14 @@ TEST_F(AIAdminWriteTest, CollectionsAndPlacesAreTakenBackByTheSessionNewestFirst
     EXPECT_EQ(refusal("move_to_place", {{"ids", "1"}, {"place_id", "9"}}), "Not changed: No such place");
     EXPECT_TRUE(write("update_metadata", {{"id", "3"}, {"fields", R"({"title":"Later"})"}}, "s2").ok);
 
-    EXPECT_EQ(answer("undo_session", {}), (QJsonObject{{"undone_changes", 5}}));
+    // The move the user undid and the move that moved nothing have nothing to take back.
+    EXPECT_EQ(answer("undo_session", {}), (QJsonObject{{"undone_changes", 3}}));
     EXPECT_EQ(value("SELECT COUNT(*) FROM folder_members").toInt(), 1);
     // Object 1 stood nowhere before the first move, so it stays in Store 1.
     EXPECT_EQ(field(1, "internal_location"), "Store 1");
     EXPECT_EQ(field(3, "title"), "Later");
     EXPECT_EQ(admin->undoable(), 1);
-    EXPECT_EQ(model->part<NoticeModel>().notice(), "AI admin's session taken back (5 changes)");
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "AI admin's session taken back (3 changes)");
     EXPECT_EQ(answer("undo_session", {}), (QJsonObject{{"undone_changes", 0}}));
     admin->aiUndoEverySession();
     EXPECT_EQ(field(3, "title"), "(none)");
@@ -217,6 +221,32 @@ TEST_F(AIAdminWriteTest, TakingBackEverySessionGoesNewestFirstAcrossSessionsAndC
     EXPECT_EQ(field(2, "title"), "Kept");
     EXPECT_EQ(admin->undoable(), 0);
     EXPECT_EQ(model->part<NoticeModel>().notice(), "AI admin's session taken back (4 changes)");
+}
+
+TEST_F(AIAdminWriteTest, ATakeBackLeavesAValueChangedSinceAndSaysWhich) {
+    sql("UPDATE objects SET filename = 'sherd-0' || id || '.jpg'");
+    EXPECT_TRUE(
+        write("update_metadata", {{"id", "1"}, {"fields", R"({"title":"Amphora","material":"Clay"})"}}).ok);
+    sql("INSERT INTO places (id, uid, number, name) VALUES (1, 'a', 1, 'Store 1'), (2, 'b', 2, 'Store 2')");
+    EXPECT_EQ(answer("move_to_place", {{"ids", "2"}, {"place_id", "1"}})["moved"], 1);
+    EXPECT_EQ(admin->undoable(), 3);
+    // The user's own title, and a move of their own, after the assistant's.
+    setMetadata(catalog(), 1, "title", "Handle fragment");
+    moveObjects(catalog(), {2}, 2, std::nullopt, std::nullopt, "2026-12-19", std::nullopt);
+    model->part<CatalogChanges>().announce({{1, 2}, Change::record});
+    EXPECT_EQ(admin->undoable(), 1) << "only the material still stands";
+
+    EXPECT_EQ(answer("undo_session", {}),
+              (QJsonObject{{"undone_changes", 1},
+                           {"left_as_changed_since", "place of sherd-02.jpg, title of sherd-01.jpg"}}));
+    EXPECT_EQ(field(1, "title"), "Handle fragment");
+    EXPECT_EQ(field(1, "material"), "(none)");
+    EXPECT_EQ(currentPlaces(catalog()).at(2), 2);
+    EXPECT_EQ(
+        model->part<NoticeModel>().notice(),
+        "AI admin's session taken back (1 change). Changed since and left as it is: place of sherd-02.jpg, "
+        "title of sherd-01.jpg");
+    EXPECT_EQ(admin->undoable(), 0);
 }
 
 TEST_F(AIAdminWriteTest, FindSpotsAreOneUndoStepPerObjectAndLeaveThePublicFlag) {

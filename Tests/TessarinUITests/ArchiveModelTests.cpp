@@ -810,6 +810,38 @@ TEST(ArchivePictureName, CleansTheNameAndTakesTheAddressExtension) {
     EXPECT_EQ(CloudModel::sizeText(item), "");
 }
 
+TEST_F(ArchiveModelTest, APageOfAnEarlierSearchIsNotAddedToANewOne) {
+    CloudModel& cloud = model->part<CloudModel>();
+    signIn();
+    // The first search's page is answered only once the second search has begun.
+    auto secondBegun = std::make_shared<std::atomic<bool>>(false);
+    stub.on("GET", "/api/desktop/objects", [secondBegun](const StubRequest& request) {
+        const QString search = request.query.queryItemValue("q");
+        if (search == "jug") {
+            while (!*secondBegun)
+                QThread::msleep(5);
+            return StubAnswer::json({{"objects", QJsonArray{QJsonObject{{"id", "J1"}, {"title", "Jug"}}}}});
+        }
+        return StubAnswer::json({{"objects", QJsonArray{QJsonObject{{"id", "B1"}, {"title", "Bowl"}}}}});
+    });
+    bool firstDone = false;
+    cloud.loadCloud("jug", true, [&] { firstDone = true; });
+    ASSERT_TRUE(run([&](auto then) {
+        cloud.loadCloud("bowl", true, then);
+        *secondBegun = true;
+    }));
+    // Both answers are in: the older one was dropped when it came.
+    EXPECT_TRUE(eventually([&] { return stub.requestsTo("/api/desktop/objects").size() == 2; }));
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(cloud.cloudObjects().size(), 1u);
+    EXPECT_EQ(cloud.cloudObjects().front().id, "B1");
+    EXPECT_FALSE(firstDone);
+    EXPECT_FALSE(cloud.cloudBusy());
+}
+
 TEST_F(ArchiveModelTest, BrowserListsPagesAndBringsAnObjectDown) {
     CloudModel& cloud = model->part<CloudModel>();
     ASSERT_TRUE(run([&](auto then) { cloud.loadCloud("", true, then); }));
@@ -944,6 +976,25 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(3).left(17), "3 of these are al");
     EXPECT_EQ(ArchiveCard::alreadyPushedLine(0), "");
     EXPECT_EQ(AccountSection::organisationLine(*archive().archiveAccount()), "Museum X · Curator");
+
+    // Signed in, a picture export promises its seals.
+    model->part<ExportModel>().setExportTarget(ExportTarget::imageTiff);
+    const auto shows = [&](const QString& start) {
+        for (const QLabel* label : push.findChildren<QLabel*>())
+            if (label->isVisible() && label->text().startsWith(start))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(
+        eventually([&] { return shows("Content Credentials — sealed with TESSARIN's certificate"); }));
+    const auto* row = push.findChild<QWidget*>(QStringLiteral("credentialsRow"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Tooltip::textOf(row),
+              "Each picture is sealed as it is written. Without a connection it goes out "
+              "unsealed, and the result says so.");
+    EXPECT_TRUE(shows("Signed by the archive as each picture is written."));
+    EXPECT_TRUE(shows("A sealed TIFF needs a lenient reader"));
+    EXPECT_FALSE(shows("Nothing in this export will be sealed"));
 }
 
 TEST_F(ArchiveModelTest, TheBrowserShowsTheSignInHintThenWaitsThenPagesUntilTheLast) {

@@ -112,6 +112,23 @@ TEST_F(CanvasPDFTest, APiecePrintsAtTrueSizeOnAPageSizedByTheCanvas) {
     EXPECT_TRUE(words.contains("True scale when printed at 100 %"));
 }
 
+TEST_F(CanvasPDFTest, ThePageFitsTheObjectsNotTheirPhotographs) {
+    // A 300 × 200 mm photograph whose object, measured, is 150 × 100 mm in its middle.
+    const qint64 board = darkObject("board", 300, 200);
+    sql("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+        {QStringLiteral(R"({"bbox":{"h":1000,"w":1500,"x":750,"y":500},"imgH":2000,"imgW":3000})"), board});
+    const std::vector<CanvasPiece> one = pieces({board});
+    ASSERT_EQ(one.size(), 1u);
+    const QString pdf = test::outputDir("pdf") + "/canvas measured object.pdf";
+    exportCanvasPDF(*library, one, {}, pdf);
+    const QImage page = render(pdf);
+    ASSERT_FALSE(page.isNull());
+    const double pxPerMm = kCanvasDpi / 25.4;
+    // 10 mm beside the object on either side; 10 above, 10 and the scale bar's 14 below.
+    EXPECT_NEAR(page.width() / pxPerMm, 170, 0.5);
+    EXPECT_NEAR(page.height() / pxPerMm, 134, 0.5);
+}
+
 TEST_F(CanvasPDFTest, TitleNamesNumbersIndexAndGreyGroundAreOnThePage) {
     const qint64 a = darkObject("alpha", 30, 20), b = darkObject("beta", 30, 20);
     std::vector<CanvasPiece> two = pieces({a, b});

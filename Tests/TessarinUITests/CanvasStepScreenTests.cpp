@@ -397,6 +397,70 @@ TEST_F(CanvasStepScreen, GesturesAndKeysChangeTheStoredLayout) {
     EXPECT_NE(gallery(), nullptr);
 }
 
+TEST_F(CanvasStepScreen, PressesFramesAndHandlesFollowTheObjectsNotTheirPhotographs) {
+    // Measured: a 12 × 10 mm sherd in the middle of its 62 × 41 mm photograph, and a 30 × 8 mm flint
+    // in its 86 × 24 mm one.
+    {
+        auto library = TessarinLibrary::open(root, false);
+        library->catalog().writer().write([&](Connection& db) {
+            db.execute("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+                       {QStringLiteral(R"({"bbox":{"h":100,"w":120,"x":250,"y":155},"imgH":410,"imgW":620})"),
+                        ids[0]});
+            db.execute("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+                       {QStringLiteral(R"({"bbox":{"h":80,"w":300,"x":280,"y":80},"imgH":240,"imgW":860})"),
+                        ids[2]});
+        });
+    }
+    canvases().createCanvas("Close together", {ids[0], ids[2]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    // The flint's photograph lies over the sherd; the objects themselves stand apart.
+    canvases().beginCanvasEdit();
+    canvases().placeCanvasPiece(ids[0], 0, 0);
+    canvases().placeCanvasPiece(ids[2], 20, 8);
+    canvases().endCanvasEdit();
+    canvases().setViewport(CanvasViewport{4, 40, 40});
+    test::settle(20);
+    const auto piece = [&](qint64 id) {
+        return *std::find_if(canvases().state().pieces.begin(), canvases().state().pieces.end(),
+                             [&](const CanvasPiece& each) { return each.objectID == id; });
+    };
+    const CanvasPiece sherd = piece(ids[0]), flint = piece(ids[2]);
+    ASSERT_EQ(canvases().state().pieces.back().objectID, ids[2]) << "the flint lies on top";
+    EXPECT_EQ(sherd.box, QRectF(25, 15.5, 12, 10));
+    const QPointF onSherd = sherd.box.translated(sherd.x, sherd.y).center();
+    ASSERT_TRUE(QRectF(flint.x, flint.y, flint.wMm, flint.hMm).contains(onSherd));
+
+    click(stage, onStage(onSherd));
+    test::settle(20);
+    EXPECT_EQ(canvases().state().selection, ids[0]) << "the press picked the photograph over the sherd";
+    // The second press drags the sherd, and only the sherd.
+    press(stage, onStage(onSherd));
+    moveTo(stage, onStage(onSherd + QPointF(5, 2)));
+    moveTo(stage, onStage(onSherd + QPointF(10, 4)));
+    release(stage, onStage(onSherd + QPointF(10, 4)));
+    test::settle(20);
+    EXPECT_NEAR(piece(ids[0]).x, sherd.x + 10, 0.3);
+    EXPECT_EQ(piece(ids[2]).x, flint.x) << "the flint was dragged";
+
+    // On the flint's photograph but off both objects: nothing is there to pick.
+    const QPointF offBoth(flint.x + 80, flint.y + 20);
+    EXPECT_FALSE(stage->hit(offBoth));
+    click(stage, onStage(offBoth));
+    test::settle(20);
+    EXPECT_NE(canvases().state().selection, ids[2]);
+
+    // The turn handle stands above the sherd's own top-right corner, not its photograph's.
+    const CanvasPiece moved = piece(ids[0]);
+    const QPointF handle = CanvasStage::turnHandle(moved, 4);
+    EXPECT_NEAR(handle.x(), moved.x + 37, 0.01);
+    EXPECT_NEAR(handle.y(), moved.y + 15.5 - 34.0 / 4, 0.01);
+    canvases().selectCanvasPiece(ids[0]);
+    test::settle(50);
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-object-frames.png"));
+}
+
 TEST_F(CanvasStepScreen, TheBackgroundPictureIsMovedAndResizedByHand) {
     canvases().createCanvas("Table", {ids[4]});
     test::settle(50);

@@ -170,14 +170,20 @@ TEST_F(CorrelationTree, ThePdfReadsBackItsHeadingPlacesAndCaptions) {
     QProcess reading;
     reading.start(pdftotext, {"-raw", path, "-"});
     ASSERT_TRUE(reading.waitForFinished(60000));
-    // Letter spacing and upward captions split words as poppler sees them; compare without spaces.
-    QString text = QString::fromUtf8(reading.readAllStandardOutput());
-    text.remove(QRegularExpression("\\s"));
-    for (const char* expected :
-         {"FINDS2024", "ACORRELATIONTREEOFWHERETHEOBJECTSAREKEPT",
-          "Thischartshowswhere12objectsarekeptinthephysicalarchive:4places", "STORE", "SHELF4", "BOX17",
-          "FINDSTABLE", "NOTPLACED", "Amphorarim·GT2024:1", "Ring·GT2024:12", "TESSARIN"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    // Headings and place names are found as the words they are; the upward captions are compared
+    // without the line breaks poppler puts into them.
+    const QString text = QString::fromUtf8(reading.readAllStandardOutput());
+    for (const char* words : {"FINDS 2024", "A CORRELATION TREE OF WHERE THE OBJECTS ARE KEPT", "STORE",
+                              "SHELF 4", "BOX 17", "FINDS TABLE", "NOT PLACED", "TESSARIN"})
+        EXPECT_TRUE(
+            text.contains(QRegularExpression("(^|\\s)" + QRegularExpression::escape(words) + "(\\s|$)")))
+            << words << "\n"
+            << text.toStdString();
+    QString joined = text;
+    joined.remove(QRegularExpression("\\s"));
+    for (const char* expected : {"Thischartshowswhere12objectsarekeptinthephysicalarchive:4places",
+                                 "Amphorarim·GT2024:1", "Ring·GT2024:12"})
+        EXPECT_TRUE(joined.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
 // The correlation tree's page as the PDF tools read it: sound, fonts embedded, the laid-out size.

@@ -161,7 +161,9 @@ TEST_F(ExportSealingTest, AKeptTokenSealsWhileTheAccountIsNotRead) {
 TEST_F(ExportSealingTest, SignedOutRunsAskNothingOfTheArchive) {
     serveSigningConfiguration(200);
     const QString outcome = exportPicture();
-    EXPECT_TRUE(outcome.endsWith(" to " + out + ".")) << outcome.toStdString();
+    EXPECT_TRUE(outcome.endsWith(
+        " to " + out + ". Nothing was sealed: this computer is not signed in to the TESSARIN archive."))
+        << outcome.toStdString();
     EXPECT_TRUE(stub.requestsTo("/api/desktop/c2pa/config").empty());
     EXPECT_FALSE(exportedBytes().contains("c2pa"));
 }

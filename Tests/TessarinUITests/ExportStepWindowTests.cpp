@@ -353,6 +353,9 @@ TEST_F(ExportWindowRunTest, ChosenObjectsTargetAndOptionsRunFromTheRunBarIntoAFo
     ASSERT_TRUE(exporting.exportStep().exportOutcome.has_value());
     EXPECT_EQ(exporting.exportStep().exportOutcome->failed, 0)
         << exporting.exportStep().exportOutcome->text.toStdString();
+    EXPECT_TRUE(exporting.exportStep().exportOutcome->text.endsWith(
+        " Nothing was sealed: this computer is not signed in to the TESSARIN archive."))
+        << exporting.exportStep().exportOutcome->text.toStdString();
 
     QStringList written;
     for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
@@ -532,24 +535,28 @@ TEST_F(ExportWindowRunTest, TheCredentialsLinesFollowWhatTheTargetWrites) {
     struct Case {
         ExportTarget target;
         bool sealed;
-        bool tiffNote;
         bool archiveNote;
     };
     // Each target's scale-bar note differs from the one before, so its step is seen redrawn.
     for (const Case c :
-         {Case{ExportTarget::imageTiff, true, true, false}, Case{ExportTarget::csv, false, false, false},
-          Case{ExportTarget::imageJpeg, true, false, false},
-          Case{ExportTarget::archive, false, false, true}}) {
+         {Case{ExportTarget::imageTiff, true, false}, Case{ExportTarget::csv, false, false},
+          Case{ExportTarget::imageJpeg, true, false}, Case{ExportTarget::archive, false, true}}) {
         m.part<ExportModel>().setExportTarget(c.target);
         ASSERT_TRUE(eventually([&] { return shows(ExportAsStep::scaleBarNote(c.target)); }));
+        // Nobody is signed in to the archive: the row says that nothing will be sealed, and why.
         const auto* row = view->findChild<QWidget*>(QStringLiteral("credentialsRow"));
         EXPECT_EQ(row != nullptr, c.sealed) << exportTarget::rawValue(c.target).toStdString();
         if (row) {
             EXPECT_EQ(Tooltip::textOf(row),
-                      "Each picture is sealed as it is written. Without a connection it goes "
-                      "out unsealed, and the result says so.");
+                      "The archive signs each seal, for a computer signed in to it. Sign "
+                      "in under Export › TESSARIN archive first.");
+            EXPECT_TRUE(shows("Content Credentials — not sealed: this computer is not signed in to the "
+                              "TESSARIN archive"));
+            EXPECT_TRUE(shows("Nothing in this export will be sealed"));
         }
-        EXPECT_EQ(shows("A sealed TIFF needs a lenient reader"), c.tiffNote);
+        EXPECT_FALSE(shows("Content Credentials — sealed with"));
+        EXPECT_FALSE(shows("Signed by the archive as each picture is written"));
+        EXPECT_FALSE(shows("A sealed TIFF needs a lenient reader")) << "nothing is sealed";
         EXPECT_EQ(shows("The archive seals the picture it publishes"), c.archiveNote);
     }
 }

@@ -146,6 +146,44 @@ TEST(PlaceLabelSheets, InventoryNumbersThatCanBeReadSmallerArePrintedWhole) {
             }
 }
 
+TEST(PlaceLabelSheets, LongPathsAreCutBetweenWordsAndTakeASecondLineWhereThereIsRoom) {
+    struct Case {
+        const char* name;
+        QString path;
+        bool cutAtStart;
+        bool whole;
+    };
+    const QString deep = QString::fromUtf8("Building A › Room 2.14 › Shelf C3 › Box 117");
+    const QString deeper = QString::fromUtf8(
+        "Main store of the regional archive › Basement storage wing › Room 2.14 › Shelf C3 › Box 117");
+    const std::vector<Case> cases = {
+        {"a deep place, whole on two lines", deep, true, true},
+        {"a deeper place, cut at its start", deeper, true, false},
+        {"a long find spot, cut at its end", deeper, false, false},
+    };
+    for (const Case& c : cases)
+        for (const PlaceLabels::Size size : PlaceLabels::allSizes) {
+            SCOPED_TRACE((PlaceLabels::facts(size).rawValue + " " + c.name).toStdString());
+            const PlaceLabels::Label label{"TESSARIN-PLACE:L:P", "000117", "Box 117", c.path, ""};
+            PlaceLabels::Options options;
+            options.size = size;
+            options.name = options.path = true;
+            options.cutPathAtStart = c.cutAtStart;
+            const QString text = popplerOutput("pdftotext", PlaceLabels::pdf({label}, options, {}), {"-raw"});
+            const QStringList known = (c.path + " 000117 Box 117").split(' ');
+            QString printed = text;
+            printed.replace(QChar(0x2026), ' ');
+            for (const QString& word : printed.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)) {
+                EXPECT_TRUE(known.contains(word)) << "cut inside a word: " << word.toStdString();
+            }
+            if (c.whole) {
+                EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+            }
+            const QString kept = c.cutAtStart ? "Box 117" : "Main store";
+            EXPECT_GE(text.count(kept), c.cutAtStart ? 2 : 1) << text.toStdString();
+        }
+}
+
 TEST(PlaceLabelSheets, WrappingFillsGreedilyAndTheLastLineTakesTheRest) {
     const double wide = PlaceLabels::textWidth("aaaa bbbb", false, 2.5);
     EXPECT_EQ(PlaceLabels::wrapped("aaaa bbbb cccc dddd", false, 2.5, wide + 0.01, 2),

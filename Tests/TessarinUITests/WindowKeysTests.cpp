@@ -2,7 +2,10 @@
 // app-wide keys, menus, sheets, drops on collection rows, the kept window place and the Edit step.
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Places/PlaceEdits.h"
+#include "TessarinCore/AiAdmin/AIAdminChannel.h"
+#include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Archive/RetractBox.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Kit/Controls.h"
@@ -19,6 +22,7 @@
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Collections/CollectionPresets.h"
 #include "TessarinUI/Model/Collections/ProcedureForm.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Settings/ShortcutStore.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
@@ -34,6 +38,7 @@
 #include "TessarinUI/RecordTab/AddCustomFieldSheet.h"
 #include "TessarinUI/RecordTab/ExifLightbox.h"
 #include "TessarinUI/RecordTab/FindSpotMap.h"
+#include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Sidebar/ContactSheetView.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
@@ -52,12 +57,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
@@ -189,6 +197,98 @@ TEST_F(WindowKeysTest, TheGridHasTheKeysAtStartAndAfterASheetCloses) {
     press(Qt::Key_Escape);
     EXPECT_FALSE(content().isLightboxOpen());
     EXPECT_EQ(QApplication::focusWidget(), content().stepView());
+}
+
+TEST_F(WindowKeysTest, TheAppearanceKeysChangeTheThemeOnceTheirMenuActionHasReturned) {
+    open();
+    struct Case {
+        int key;
+        const char* title;
+        const char* theme;
+    };
+    for (const Case& c : {Case{Qt::Key_2, "Dark", "dark"}, Case{Qt::Key_1, "White", "light"}}) {
+        SCOPED_TRACE(c.title);
+        QPointer<MenuBar> bar = window->menuBar();
+        bar->refresh();
+        QAction* action = bar->item("View", c.title);
+        ASSERT_NE(action, nullptr);
+        // Connected after the menu's own handler: runs once that handler has returned.
+        bool barLivedThrough = false;
+        QObject::connect(action, &QAction::triggered, [&] { barLivedThrough = !bar.isNull(); });
+        // The window just rebuilt may not have the keys back yet.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        click(c.key, Qt::AltModifier | Qt::ControlModifier);
+        EXPECT_TRUE(barLivedThrough);
+        EXPECT_EQ(window->themeName(), c.theme);
+        ASSERT_NE(window->menuBar(), nullptr);
+        EXPECT_NE(window->menuBar()->item("View", c.title), nullptr);
+    }
+}
+
+TEST_F(WindowKeysTest, TakeBackLeavesWhatTheUserUndidAndTypedAfterTheAssistant) {
+    open(2);
+    const qint64 id = ids.front();
+    AIAdminModel& admin = model().part<AIAdminModel>();
+    const auto write = [&](const QString& tool, std::map<QString, QString> args) {
+        args["_session"] = "relay-1";
+        const auto response = admin.aiAdminWrite(AIAdminChannel::Request{tool, std::move(args)});
+        EXPECT_TRUE(response.ok) << response.error.value_or("").toStdString();
+        return QJsonDocument::fromJson(response.result.value_or("").toUtf8()).object();
+    };
+    // Through the relay: a title, a material and a type, then a change to every object, confirmed.
+    write("update_metadata", {{"id", QString::number(id)},
+                              {"fields", R"({"title":"Amphora","material":"Clay","object_type":"Vessel"})"}});
+    const QString code = write("bulk_update", {{"fields", R"({"period":"Roman"})"}})["confirm"].toString();
+    write("bulk_update", {{"confirm", code}});
+    EXPECT_EQ(admin.undoable(), 4);
+    const auto stored = [&](const QString& field) {
+        const auto values = metadataValues(model().library().catalog(), id);
+        const auto found = values.find(field);
+        return found == values.end() ? QString() : found->second;
+    };
+
+    // Edit › Undo four times, from the grid.
+    for (int step = 0; step < 4; ++step)
+        click(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored("title"), "");
+    EXPECT_EQ(stored("period"), "");
+    EXPECT_EQ(admin.undoable(), 0) << "changes undone are not offered to be taken back";
+
+    // A title typed by hand in the Record tab.
+    model().part<SortState>().openOn(id, EditTab::record);
+    test::settle();
+    CommitField* title = nullptr;
+    test::waitUntil(
+        [&] {
+            for (CommitField* each : window->findChildren<CommitField*>("field:title"))
+                if (each->isVisible())
+                    title = each;
+            return title != nullptr;
+        },
+        5000);
+    ASSERT_NE(title, nullptr);
+    QTest::mouseClick(title->editor(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), title->editor());
+    QTest::keyClicks(QApplication::focusWidget(), "Handle fragment");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    test::settle();
+    ASSERT_EQ(stored("title"), "Handle fragment");
+
+    // Library › AI admin… shows no take-back; taking every session back changes nothing.
+    window->menuBar()->refresh();
+    QAction* pane = window->menuBar()->item("Library", QString::fromUtf8("AI admin…"));
+    ASSERT_NE(pane, nullptr);
+    pane->trigger();
+    test::settle();
+    QStringList offered;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QPushButton* button : top->findChildren<QPushButton*>())
+            if (top->isVisible() && button->isVisible() && button->text().startsWith("Take Back"))
+                offered << button->text();
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(", ").toStdString();
+    admin.aiUndoEverySession();
+    EXPECT_EQ(stored("title"), "Handle fragment");
 }
 
 TEST_F(WindowKeysTest, TheAppWideKeysActFromAnyViewButNotInText) {

@@ -164,6 +164,16 @@ void TestLibrary::describe(qint64 id, const QString& field, const QString& value
     db->write([&](Connection& connection) { setMetadata(connection, id, field, value); });
 }
 
+qint64 TestLibrary::addPlace(const QString& name) const {
+    const auto db = Database::openSingle(QDir(root_).filePath(Catalog::fileName));
+    return db->write([&](Connection& connection) {
+        connection.execute(QStringLiteral("INSERT INTO places (uid, number, name) VALUES (?, "
+                                          "(SELECT coalesce(max(number), 0) + 1 FROM places), ?)"),
+                           {QStringLiteral("x11place%1").arg(name.size()), name});
+        return connection.lastInsertRowId();
+    });
+}
+
 QVariant TestLibrary::setting(const QString& key) const {
     QSettings settings(home_.filePath("config/tessarin/tessarin.ini"), QSettings::IniFormat);
     return settings.value(key);

@@ -59,6 +59,8 @@ public:
     std::vector<qint64> objects() const;
     // Writes a record field as the program would, before the program starts.
     void describe(qint64 id, const QString& field, const QString& value) const;
+    // Adds a place of the physical archive at the top of the tree, before the program starts.
+    qint64 addPlace(const QString& name) const;
     // The user defaults the program keeps in this home.
     QVariant setting(const QString& key) const;
 

@@ -127,6 +127,29 @@ TEST_F(X11Window, CardsDroppedOnACollectionRowJoinIt) {
     }));
 }
 
+TEST(X11Places, EverySelectedCardDraggedOntoAPlaceMovesThereAndStaysSelected) {
+    TestLibrary library;
+    const qint64 box = library.addPlace(QStringLiteral("Box 117"));
+    RunningApp app(library);
+    ASSERT_TRUE(app.started()) << app.problem().toStdString();
+    const Layout& layout = app.layout();
+    const QPoint place = layout.named(QStringLiteral("place-%1").arg(box));
+    ASSERT_FALSE(place.isNull()) << "the place is not shown in the sidebar";
+    app.key("ctrl+a");
+    // The row's lower half: the archive's header above it stands a few pixels taller in the real
+    // window than in the unseen one.
+    app.drag(layout.card(2), place + QPoint(0, 8));
+    const auto placed = [&] {
+        return library.value(QStringLiteral("SELECT count(DISTINCT object_id) FROM procedure_entry_objects"))
+            .toInt();
+    };
+    EXPECT_TRUE(eventually([&] { return placed() == 6; })) << placed() << " of the six cards moved";
+    app.key("4");
+    EXPECT_TRUE(eventually([&] {
+        return library.value(QStringLiteral("SELECT count(*) FROM objects WHERE rating = 4")).toInt() == 6;
+    })) << "the selection did not stay whole after the drop";
+}
+
 TEST_F(X11Window, ATooltipShowsAfterARestAndStays) {
     const Layout& layout = app->layout();
     const int alone = app->visibleWindows();

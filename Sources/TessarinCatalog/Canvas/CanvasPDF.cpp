@@ -171,7 +171,8 @@ double layerScale(const TessarinLibrary& library, const std::vector<CanvasPiece>
 
 void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
                      const CanvasPDFOptions& options, const QString& path) {
-    const std::optional<QRectF> piecesExtent = extent(pieces);
+    // The page fits the objects drawn, not the photographs they were cut from.
+    const std::optional<QRectF> piecesExtent = bodyExtent(pieces);
     if (!piecesExtent)
         throw CanvasFileError::cannotWrite();
     QRectF content = *piecesExtent;

@@ -18,7 +18,8 @@ struct CanvasPiece {
     // True size of the piece's picture, that is of its frame.
     double wMm = 0;
     double hMm = 0;
-    // The box marked at calibration in the piece's own frame, else the whole frame.
+    // The object's box in the piece's own frame: the box marked at calibration, else the measured
+    // object, else the whole frame.
     QRectF box;
 
     double x = 0;

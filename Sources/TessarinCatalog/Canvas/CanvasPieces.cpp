@@ -147,9 +147,12 @@ std::optional<CanvasPiece> unplacedPiece(const TessarinLibrary& library, qint64 
     if (piece.baked)
         if (const auto square = crop(catalog, objectId))
             cropShift = QPointF(square->x / e, square->y / e);
-    piece.box = referenceBox(*stored, e, cropShift, piece.wMm, piece.hMm);
     piece.objectBox = measuredBox(autoDims(catalog, objectId), piece.baked, pixels->first, e, cropShift,
                                   piece.wMm, piece.hMm);
+    piece.box = referenceBox(*stored, e, cropShift, piece.wMm, piece.hMm);
+    // Hits, the selection frame and the handles follow the object, not the ground it was shot on.
+    if (piece.box == QRectF(0, 0, piece.wMm, piece.hMm) && piece.objectBox)
+        piece.box = *piece.objectBox;
     return piece;
 }
 

@@ -169,10 +169,13 @@ void CaptureServer::placeAction(const QByteArray& data, const LinkPtr& link) {
     const QString key = deviceId + QLatin1Char('\n') + message->id;
     if (const auto answered = answeredActions_.get(key))
         return sendMessage(answered->receipt.toJson());
-    const PlaceActionReceipt receipt = perform(*library_, *message);
+    const PerformedPlaceAction performed = perform(*library_, *message);
+    const PlaceActionReceipt& receipt = performed.receipt;
     answeredActions_.set(key, {receipt, deviceId});
-    mirrorWork_->start([this] { cached_.reset(); });
     sendMessage(receipt.toJson());
+    if (performed.repeated)
+        return;
+    mirrorWork_->start([this] { cached_.reset(); });
     if (receipt.ok)
         emitEvent(Events::PlaceAction{*message, receipt.conflicts, deviceId});
 }

@@ -7,7 +7,6 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCore/Capture/CaptureProtocol/CaptureJson.h"
-#include "TessarinCore/Capture/CaptureProtocol/PlaceActions.h"
 
 #include <QDate>
 
@@ -92,11 +91,11 @@ PlaceActionReceipt performOnce(const TessarinLibrary& library, const PlaceAction
 
 } // namespace
 
-PlaceActionReceipt perform(const TessarinLibrary& library, const PlaceActionMessage& message) {
+PerformedPlaceAction perform(const TessarinLibrary& library, const PlaceActionMessage& message) {
     if (!library.keepsPhysicalArchive())
-        return refusal(message.id, QStringLiteral("This computer keeps no physical archive."));
+        return {refusal(message.id, QStringLiteral("This computer keeps no physical archive."))};
     if (message.id.isEmpty() || message.id.size() > 64)
-        return refusal(message.id, QStringLiteral("The phone's request could not be read."));
+        return {refusal(message.id, QStringLiteral("The phone's request could not be read."))};
     std::optional<QString> uid;
     try {
         uid = libraryUID(library.catalog());
@@ -104,14 +103,15 @@ PlaceActionReceipt perform(const TessarinLibrary& library, const PlaceActionMess
         qCWarning(logCatalog) << "The library's uid could not be read:" << error.what();
     }
     if (!message.library || !uid || *uid != *message.library)
-        return refusal(
-            message.id,
-            QStringLiteral("That was done in another library's archive. Pair with its computer to send it."));
+        return {
+            refusal(message.id,
+                    QStringLiteral(
+                        "That was done in another library's archive. Pair with its computer to send it."))};
     if (auto answered = answeredAction(library.catalog(), message.id))
-        return *answered;
+        return {*answered, true};
     PlaceActionReceipt receipt = performOnce(library, message);
     rememberAnswer(library.catalog(), receipt);
-    return receipt;
+    return {receipt};
 }
 
 } // namespace tessarin

@@ -1,5 +1,7 @@
 #include "TessarinCatalog/Library/LibraryFiles.h"
 
+#include "TessarinCatalog/Logging/CatalogLogging.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,18 +84,40 @@ bool removeItem(const QString& path) {
     return QFile::remove(path) || !itemExists(path);
 }
 
-void removeInside(const QString& root, const QString& item) {
+namespace {
+
+// The item's path through its real parent folder, when that folder lies inside the real root.
+std::optional<QString> itemInside(const QString& root, const QString& item) {
     const QString cleanRoot = standardised(root);
     const QString clean = standardised(item);
     if (!clean.startsWith(cleanRoot + "/"))
-        return;
+        return std::nullopt;
     const QString realRoot = QFileInfo(cleanRoot).canonicalFilePath();
     const QString realParent = QFileInfo(QFileInfo(clean).path()).canonicalFilePath();
     if (realRoot.isEmpty() || realParent.isEmpty())
-        return;
+        return std::nullopt;
     if (realParent != realRoot && !realParent.startsWith(realRoot + "/"))
+        return std::nullopt;
+    return realParent + "/" + QFileInfo(clean).fileName();
+}
+
+} // namespace
+
+void removeInside(const QString& root, const QString& item) {
+    if (const std::optional<QString> path = itemInside(root, item))
+        removeItem(*path);
+}
+
+void removeFileInside(const QString& root, const QString& item) {
+    const std::optional<QString> path = itemInside(root, item);
+    if (!path)
         return;
-    removeItem(realParent + "/" + QFileInfo(clean).fileName());
+    const QFileInfo info(*path);
+    if (info.isDir() && !info.isSymLink()) {
+        qCWarning(logCatalog) << "not removing" << *path << ": a folder, where a file was expected";
+        return;
+    }
+    QFile::remove(*path);
 }
 
 std::optional<QString> fileInside(const QString& root, const QString& path) {

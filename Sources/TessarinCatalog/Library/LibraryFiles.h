@@ -22,6 +22,9 @@ bool renameNoReplace(const QString& from, const QString& to, QString* reason = n
 // parent folder (links resolved) must lie inside the real root, so that no link leads a deletion
 // elsewhere. Failures are ignored.
 void removeInside(const QString& root, const QString& item);
+// As removeInside, for an item that must be a file or a symbolic link: a folder at the path is
+// left as it is.
+void removeFileInside(const QString& root, const QString& item);
 // Deletes a file, a symbolic link or a folder with its contents; returns whether it is gone.
 bool removeItem(const QString& path);
 // The real path of a regular file that lies inside the real `root`, links resolved on both; none

@@ -239,7 +239,7 @@ void removeAttachment(const TessarinLibrary& library, qint64 attachmentId) {
         db.execute(QStringLiteral("DELETE FROM attachments WHERE id = ?"), {attachmentId});
     });
     if (!path->isEmpty())
-        LibraryFiles::removeInside(library.root(), library.url(*path));
+        LibraryFiles::removeFileInside(library.root(), library.url(*path));
 }
 
 QString AttachmentFiles::storedAttachmentName(qint64 objectId, const QString& source) {

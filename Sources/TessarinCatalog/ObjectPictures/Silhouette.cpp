@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QSaveFile>
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace tessarin {
 
@@ -101,6 +103,78 @@ std::vector<std::uint8_t> erode(const std::vector<std::uint8_t>& mask, int width
     return current;
 }
 
+std::vector<std::uint8_t> withoutCastShadow(const std::vector<std::uint8_t>& mask, int width, int height,
+                                            const std::vector<std::uint8_t>& rgb) {
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    if (mask.size() != count || rgb.size() != 3 * count)
+        return mask;
+    // The ground: the middle colour of what lies outside the mask.
+    std::array<std::vector<int>, 3> outside;
+    for (std::size_t i = 0; i < count; i += 3)
+        if (mask[i] < 128)
+            for (int c = 0; c < 3; ++c)
+                outside[c].push_back(rgb[3 * i + c]);
+    if (outside[0].size() < 16)
+        return mask;
+    std::array<double, 3> ground{};
+    for (int c = 0; c < 3; ++c) {
+        auto middle = outside[c].begin() + std::ptrdiff_t(outside[c].size() / 2);
+        std::nth_element(outside[c].begin(), middle, outside[c].end());
+        ground[c] = std::max(1, *middle);
+    }
+    const double groundSum = ground[0] + ground[1] + ground[2];
+    // A cast shadow is the ground darkened: each channel falls by the same share, and keeps the
+    // ground's hue.
+    const auto shadowy = [&](std::size_t i) {
+        double share[3];
+        for (int c = 0; c < 3; ++c)
+            share[c] = rgb[3 * i + c] / ground[c];
+        const double mean = (share[0] + share[1] + share[2]) / 3;
+        if (mean < 0.25 || mean > 0.9)
+            return false;
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(share[c] - mean) > 0.06 * mean + 0.02)
+                return false;
+        return groundSum > 150;
+    };
+    // Taken away only where it reaches the mask's edge, through shadow alone.
+    std::vector<std::uint8_t> kept = mask;
+    std::vector<std::size_t> queue;
+    const auto inside = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               kept[std::size_t(y) * std::size_t(width) + std::size_t(x)] >= 128;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+            if (kept[i] >= 128 && shadowy(i) &&
+                (!inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1)))
+                queue.push_back(i);
+        }
+    std::size_t taken = 0;
+    for (std::size_t i : queue)
+        kept[i] = 0;
+    while (!queue.empty()) {
+        const std::size_t i = queue.back();
+        queue.pop_back();
+        ++taken;
+        const int x = int(i % std::size_t(width)), y = int(i / std::size_t(width));
+        for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+            if (!inside(x + dx, y + dy))
+                continue;
+            const std::size_t next = std::size_t(y + dy) * std::size_t(width) + std::size_t(x + dx);
+            if (shadowy(next)) {
+                kept[next] = 0;
+                queue.push_back(next);
+            }
+        }
+    }
+    // An object that is itself the ground's colour, darker, is not taken for its own shadow.
+    const auto marked =
+        std::size_t(std::count_if(mask.begin(), mask.end(), [](std::uint8_t v) { return v >= 128; }));
+    return taken * 2 > marked ? mask : kept;
+}
+
 std::optional<SubjectMask> silhouetteAlpha(const QString& picture, const std::vector<QRectF>& within) {
     const Picture decoded = oriented(decodedPicture(picture));
     if (decoded.isNull())
@@ -108,7 +182,11 @@ std::optional<SubjectMask> silhouetteAlpha(const QString& picture, const std::ve
     const std::optional<SubjectMask> found = SubjectBox::mask(decoded, within);
     if (!found)
         return std::nullopt;
-    SubjectMask eroded{erode(found->alpha, found->width, found->height, 2), found->width, found->height};
+    const std::vector<std::uint8_t> object =
+        found->width == decoded.width() && found->height == decoded.height()
+            ? withoutCastShadow(found->alpha, found->width, found->height, decoded.srgb8Pixels())
+            : found->alpha;
+    SubjectMask eroded{erode(object, found->width, found->height, 2), found->width, found->height};
     if (std::none_of(eroded.alpha.begin(), eroded.alpha.end(), [](std::uint8_t v) { return v != 0; }))
         return std::nullopt;
     return eroded;

@@ -21,8 +21,13 @@ enum class SilhouetteSource { board, preview };
 // source picture or when no object is found. Throws catalogue and file-write errors.
 std::optional<QString> ensureSilhouette(const TessarinLibrary& library, qint64 objectId,
                                         SilhouetteSource source);
-// The object's mask on the picture file within the windows (its pixels), thresholded and eroded
-// twice; none when nothing is left of it.
+// The mask without the object's cast shadow: the pixels that are the ground darkened (the same
+// share off each channel) and reach the mask's edge through such pixels alone. The mask as it is
+// when that would take half of it. `rgb` holds the picture's packed 8-bit sRGB pixels.
+std::vector<std::uint8_t> withoutCastShadow(const std::vector<std::uint8_t>& mask, int width, int height,
+                                            const std::vector<std::uint8_t>& rgb);
+// The object's mask on the picture file within the windows (its pixels), without its cast shadow,
+// thresholded and eroded twice; none when nothing is left of it.
 std::optional<SubjectMask> silhouetteAlpha(const QString& picture, const std::vector<QRectF>& within);
 // Thresholded at 128, then each pass keeps a pixel only where it and its four neighbours are on; the
 // picture's border counts as on.

@@ -16,8 +16,23 @@ std::optional<AdjustmentsRecipe> adjustmentsRecipe(Connection& db, qint64 of) {
                              QJsonDocument::fromJson((*row)[1].toText().toUtf8()).array()};
 }
 
+std::optional<AdjustmentsRecipe> adjustmentsRecipeToChange(Connection& db, qint64 of) {
+    const auto row = db.fetchOne(
+        QStringLiteral("SELECT recipe_json, provenance_json FROM adjustments WHERE object_id = ?"), {of});
+    if (!row)
+        return std::nullopt;
+    const QByteArray recipeText = (*row)[0].toText().trimmed().toUtf8();
+    const QByteArray provenanceText = (*row)[1].toText().trimmed().toUtf8();
+    const QJsonDocument recipe = QJsonDocument::fromJson(recipeText);
+    const QJsonDocument provenance = QJsonDocument::fromJson(provenanceText);
+    if ((!recipeText.isEmpty() && !recipe.isObject()) || (!provenanceText.isEmpty() && !provenance.isArray()))
+        throw AdjustmentsRecipeError(of);
+    return AdjustmentsRecipe{recipe.object(), provenance.array()};
+}
+
 AdjustmentsRecipe adjustmentsRecipeOrNew(Connection& db, qint64 of) {
-    return adjustmentsRecipe(db, of).value_or(AdjustmentsRecipe{QJsonObject{{"version", 1}}, QJsonArray{}});
+    return adjustmentsRecipeToChange(db, of).value_or(
+        AdjustmentsRecipe{QJsonObject{{"version", 1}}, QJsonArray{}});
 }
 
 void storeAdjustment(Connection& db, qint64 of, AdjustmentsRecipe stored, const QString& detail,

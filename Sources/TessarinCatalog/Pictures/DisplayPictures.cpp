@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Pictures/AdjustmentsRecipe.h"
 
 namespace tessarin {
@@ -27,7 +28,13 @@ std::optional<WhiteCheck> whiteCheck(const Catalog& catalog, qint64 of) {
 
 void setWhiteCheck(const Catalog& catalog, qint64 objectId, const std::optional<WhiteCheck>& check) {
     catalog.writer().write([&](Connection& db) {
-        auto stored = adjustmentsRecipe(db, objectId);
+        std::optional<AdjustmentsRecipe> stored;
+        try {
+            stored = adjustmentsRecipeToChange(db, objectId);
+        } catch (const AdjustmentsRecipeError& error) {
+            qCWarning(logCatalog) << "white check not kept for object" << objectId << ":" << error.what();
+            return;
+        }
         if (!stored)
             return;
         if (check) {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace tessarin::PlaceLabels {
 
@@ -51,11 +52,56 @@ const QFontMetricsF& labelMetrics(bool bold) {
 // Text shrunk to fit exactly measures a hair over the width in floating point: such a line fits.
 constexpr double fittingToleranceMm = 1e-6;
 
+bool fits(const QString& text, bool bold, double sizeMm, double widthMm) {
+    return textWidth(text, bold, sizeMm) <= widthMm + fittingToleranceMm;
+}
+
+// A word of a path that only joins its names ("›", "·").
+bool isSeparator(const QString& word) {
+    return std::none_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// The words from `first` up to but not including `last`, without separators at either end.
+QString wordsBetween(const QStringList& words, qsizetype first, qsizetype last) {
+    while (first < last && isSeparator(words[first]))
+        ++first;
+    while (last > first && isSeparator(words[last - 1]))
+        --last;
+    return words.mid(first, last - first).join(QLatin1Char(' '));
+}
+
+// Cut with "…" between whole words, so that what is left reads as names; a single word too wide
+// for the line is cut within itself.
 QString cutTo(const QString& text, bool bold, double sizeMm, double widthMm, bool atStart) {
-    if (textWidth(text, bold, sizeMm) <= widthMm + fittingToleranceMm)
+    if (fits(text, bold, sizeMm, widthMm))
         return text;
+    const QString ellipsis(QChar(0x2026));
+    const QStringList words = text.split(QLatin1Char(' '));
+    for (qsizetype dropped = 1; dropped < words.size(); ++dropped) {
+        const QString kept = atStart ? wordsBetween(words, dropped, words.size())
+                                     : wordsBetween(words, 0, words.size() - dropped);
+        if (kept.isEmpty())
+            break;
+        const QString candidate = atStart ? ellipsis + kept : kept + ellipsis;
+        if (fits(candidate, bold, sizeMm, widthMm))
+            return candidate;
+    }
     return labelMetrics(bold).elidedText(text, atStart ? Qt::ElideLeft : Qt::ElideRight,
                                          widthMm * labelFontPixels / sizeMm);
+}
+
+// A line that keeps its end in two: the last line holds as many whole words from the end as fit,
+// the first the words before them.
+std::pair<QString, QString> splitKeepingEnd(const QString& text, bool bold, double sizeMm, double widthMm) {
+    const QStringList words = text.split(QLatin1Char(' '));
+    qsizetype start = words.size() - 1;
+    while (start > 0 && fits(wordsBetween(words, start - 1, words.size()), bold, sizeMm, widthMm))
+        --start;
+    while (start > 0 && isSeparator(words[start]))
+        ++start;
+    if (start >= words.size())
+        start = words.size() - 1;
+    return {wordsBetween(words, 0, start), wordsBetween(words, start, words.size())};
 }
 
 } // namespace
@@ -107,6 +153,8 @@ struct BlockEntry {
     bool shrinks;
     // A number cut short names no object: it shrinks on down to the smallest legible size first.
     bool keptWhole = false;
+    // A one-line path that keeps its end takes a second line where the block has room for it.
+    bool keepsEnd = false;
 };
 
 struct BlockLine {
@@ -281,7 +329,7 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
         entries.push_back({label.name, 2.5 * u, false, 0, 2, false});
     if (options.path && !label.path.isEmpty()) {
         const int limit = options.cutPathAtStart ? 1 : 2;
-        entries.push_back({label.path, 1.9 * u, false, 0.35, limit, limit == 1});
+        entries.push_back({label.path, 1.9 * u, false, 0.35, limit, limit == 1, false, limit == 1});
     }
     // Coordinates cut short would send the finder to the wrong spot: when they do not fit even
     // shrunk, latitude and longitude take a line each.
@@ -293,6 +341,7 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
         const double scale = 1 - 0.06 * step;
         block.clear();
         double height = 0;
+        std::optional<size_t> tooWide;
         for (const BlockEntry& entry : entries) {
             double size = scale * entry.size;
             if (entry.shrinks) {
@@ -306,6 +355,18 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
             for (const QString& text : wrapped(entry.text, entry.bold, size, w, entry.limit)) {
                 block.push_back({text, size, entry.bold, entry.grey});
                 height += 1.28 * size;
+            }
+            if (entry.keepsEnd && !fits(entry.text, entry.bold, size, w))
+                tooWide = block.size() - 1;
+        }
+        if (tooWide && height + 1.28 * block[*tooWide].size <= q) {
+            BlockLine& line = block[*tooWide];
+            auto [head, tail] = splitKeepingEnd(line.text, line.bold, line.size, w);
+            if (!head.isEmpty()) {
+                line.text = head;
+                block.insert(block.begin() + std::ptrdiff_t(*tooWide) + 1,
+                             BlockLine{tail, line.size, line.bold, line.grey});
+                height += 1.28 * block[*tooWide].size;
             }
         }
         if (height <= q || scale <= 0.55)

@@ -150,19 +150,24 @@ void applyBoard(const Catalog& catalog, qint64 objectId, const RectifyRecipe& re
                        "1)"),
                    {objectId, recipe.pxPerMm, recipe.pxPerMm * 100});
         remeasure(db, objectId);
-        AdjustmentsRecipe adjustments =
-            adjustmentsRecipe(db, objectId)
-                .value_or(AdjustmentsRecipe{QJsonObject{{"version", 1}}, QJsonArray{}});
-        adjustments.provenance.append(entry);
-        if (!adjustments.recipe.contains(QStringLiteral("version")))
-            adjustments.recipe.insert(QStringLiteral("version"), 1);
+        std::optional<AdjustmentsRecipe> adjustments;
+        try {
+            adjustments = adjustmentsRecipeOrNew(db, objectId);
+        } catch (const AdjustmentsRecipeError& error) {
+            qCWarning(logCatalog) << "calibration not noted in the edits of object" << objectId << ":"
+                                  << error.what();
+            return;
+        }
+        adjustments->provenance.append(entry);
+        if (!adjustments->recipe.contains(QStringLiteral("version")))
+            adjustments->recipe.insert(QStringLiteral("version"), 1);
         db.execute(
             QStringLiteral("INSERT INTO adjustments (object_id, recipe_json, provenance_json, updated_at)\n"
                            "VALUES (?, ?, ?, datetime('now'))\n"
                            "ON CONFLICT(object_id) DO UPDATE SET\n"
                            "recipe_json = excluded.recipe_json, provenance_json = excluded.provenance_json, "
                            "updated_at = excluded.updated_at"),
-            {objectId, storedJson(adjustments.recipe), storedJson(adjustments.provenance)});
+            {objectId, storedJson(adjustments->recipe), storedJson(adjustments->provenance)});
     });
 }
 

@@ -11,8 +11,7 @@ namespace tessarin {
 
 void setCrop(const Catalog& catalog, qint64 objectId, const std::optional<CropSquare>& square) {
     catalog.writer().write([&](Connection& db) {
-        AdjustmentsRecipe stored =
-            adjustmentsRecipe(db, objectId).value_or(AdjustmentsRecipe{{{"version", 1}}, {}});
+        AdjustmentsRecipe stored = adjustmentsRecipeOrNew(db, objectId);
         QString detail;
         if (square) {
             stored.recipe.insert("crop",

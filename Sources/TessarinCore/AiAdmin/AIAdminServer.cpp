@@ -138,6 +138,7 @@ public:
             return;
         }
         ::chmod(QFile::encodeName(path_).constData(), 0600);
+        bound_ = socketFile();
         listenerFailed_ = false;
         acceptAgainAt_.reset();
         report_ = completion;
@@ -149,7 +150,10 @@ public:
             ::close(listenFd_);
         listenFd_ = -1;
         report_ = nullptr;
-        LocalSocket::removeStaleSocket(path_);
+        // Only the file this loop bound: a server started since at the same place keeps its own.
+        if (bound_ && socketFile() == bound_)
+            ::unlink(QFile::encodeName(path_).constData());
+        bound_.reset();
     }
 
 private:
@@ -159,6 +163,14 @@ private:
     };
 
     void wake() { ::eventfd_write(wakeFd_, 1); }
+
+    // The device and inode of the socket file at the path, when one is there.
+    std::optional<std::pair<dev_t, ino_t>> socketFile() const {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path_).constData(), &info) != 0 || !S_ISSOCK(info.st_mode))
+            return std::nullopt;
+        return std::pair(info.st_dev, info.st_ino);
+    }
 
     int openConnections() const { return int(reading_.size()) + inAnswer_.load(); }
 
@@ -378,6 +390,7 @@ private:
     std::vector<std::shared_ptr<RunningCall>> running_;
     // Owned by the loop thread.
     int listenFd_ = -1;
+    std::optional<std::pair<dev_t, ino_t>> bound_;
     bool listenerFailed_ = false;
     std::optional<Clock::time_point> acceptAgainAt_;
     milliseconds backOff_ = firstBackOff;
@@ -404,6 +417,11 @@ void AIAdminServer::start(std::function<void(bool listening)> completion) {
 
 void AIAdminServer::stop() {
     loop_->post([loop = loop_.get()] { loop->stop(); });
+}
+
+void AIAdminServer::retire(std::unique_ptr<AIAdminServer> server) {
+    if (server)
+        std::thread([server = std::move(server)]() mutable { server.reset(); }).detach();
 }
 
 } // namespace tessarin

@@ -63,6 +63,12 @@ public:
     // worked out are still sent.
     void stop();
 
+    // Ends the server without waiting: it is destroyed on a thread of its own once what was asked
+    // of it before (a `stop`) is done and the answers still being sent have gone. A server started
+    // meanwhile at the same place keeps its socket. For a handler that holds nothing the caller
+    // may destroy.
+    static void retire(std::unique_ptr<AIAdminServer> server);
+
 private:
     class Loop;
     QString path_;

@@ -67,12 +67,13 @@ QString StorageLevels::text() const {
 
 QString StorageLevels::describe(const std::vector<QString>& place) const {
     QStringList parts;
-    const size_t count = std::min(levels.size(), place.size());
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < place.size(); ++i) {
         const QString name = TextTrim::trimBlanks(place[i]);
         if (name.isEmpty())
             continue;
-        parts.append(namesItself(name) ? name : levels[i] + u' ' + name);
+        // A place deeper than the store's levels keeps its names, as given: it is where the
+        // object lies.
+        parts.append(i >= levels.size() || namesItself(name) ? name : levels[i] + u' ' + name);
     }
     return parts.join(QStringLiteral(" \u00B7 "));
 }

@@ -20,7 +20,8 @@ struct StorageLevels {
 
     // The levels joined with "; ".
     QString text() const;
-    // The place in words, such as "Room 3 · Shelf B · Box 14".
+    // The place in words, such as "Room 3 · Shelf B · Box 14"; names deeper than the last level
+    // follow as they are.
     QString describe(const std::vector<QString>& place) const;
 
     // "Shelf" and "B2" give "Shelf B2"; a name that says what it is comes back alone.

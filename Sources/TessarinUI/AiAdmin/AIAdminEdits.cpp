@@ -11,6 +11,8 @@
 #include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinCore/Rights/Rights.h"
 #include "TessarinUI/AiAdmin/AIAdminArguments.h"
+#include "TessarinUI/AiAdmin/AIChangeStanding.h"
+#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -18,6 +20,7 @@
 
 #include <QJsonArray>
 #include <QStringList>
+#include <algorithm>
 #include <set>
 
 namespace tessarin {
@@ -91,9 +94,13 @@ AIAdminChannel::Response AIAdminModel::aiAdminWrite(const Request& request) {
             return Response::success(findSpot(args, current));
         if (tool == "publish" || tool == "retract")
             return Response::success(archive(tool == "publish", args, current, sessionKey));
-        if (tool == "undo_session")
-            return Response::success(
-                AIAdminTools::json(QJsonObject{{"undone_changes", undoSession(current)}}));
+        if (tool == "undo_session") {
+            TakenBack taken;
+            QJsonObject answer{{"undone_changes", undoSession(current, taken)}};
+            if (!taken.left.empty())
+                answer.insert("left_as_changed_since", leftWords(taken.left));
+            return Response::success(AIAdminTools::json(answer));
+        }
         return Response::failure(tool + " is not one of AI admin's tools.");
     } catch (const Refusal& refusal) {
         return Response::failure(refusal.message());
@@ -121,9 +128,24 @@ void AIAdminModel::spend(int objects, AISession& current) {
 }
 
 void AIAdminModel::recountUndoable() {
-    int count = 0;
+    // Newest first across the sessions, as the take-back of every session goes: a change a later one
+    // wrote over stands again once that one is taken back.
+    std::vector<const AIChange*> newestFirst;
     for (const auto& [key, each] : sessions_)
-        count += int(each.changes.size());
+        for (const AIChange& change : each.changes)
+            newestFirst.push_back(&change);
+    std::sort(newestFirst.begin(), newestFirst.end(),
+              [](const AIChange* a, const AIChange* b) { return a->sequence > b->sequence; });
+    int count = 0;
+    AIChangeTrial trial(model_.library().catalog());
+    for (const AIChange* change : newestFirst) {
+        try {
+            count += trial.takeBack(*change).inEffect ? 1 : 0;
+        } catch (const std::exception& error) {
+            qCWarning(uiLog) << "Whether an AI admin change still stands could not be read:" << error.what();
+            ++count;
+        }
+    }
     store(&AIAdminModel::changed, Field::undoable, undoable_, count);
 }
 
@@ -207,7 +229,7 @@ void AIAdminModel::writeFields(const std::map<QString, QString>& fields, const s
                 entries.push_back({id, key, value});
             setMetadata(catalog, entries);
             model_.part<UndoModel>().remember(UndoStep{UndoStep::Metadata{key, before}});
-            keep(current, AIChange{AIChange::Metadata{key, before}});
+            keep(current, AIChange{AIChange::Metadata{key, before, metadataValue(catalog, key, ids)}});
         }
     } catch (...) {
         model_.part<CatalogChanges>().announce({ids, Change::record});

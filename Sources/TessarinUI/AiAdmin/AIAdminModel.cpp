@@ -190,7 +190,8 @@ void AIAdminModel::refreshAIAdmin() {
     } else if (!enabled_ && server_) {
         holder_->close(turnedOff);
         server_->stop();
-        server_.reset();
+        // A peer that stops reading its answer would hold the window until the send gives up.
+        AIAdminServer::retire(std::move(server_));
         holder_.reset();
         setListening(false);
     }

@@ -135,18 +135,28 @@ private:
     QString findSpot(const Args& args, AISession& session);
     QString procedureEntry(const Args& args, AISession& session);
     QString archive(bool publish, const Args& args, AISession& session, const QString& sessionKey);
-    int undoSession(AISession& session);
+    struct TakenBack;
+    int undoSession(AISession& session, TakenBack& taken);
     // Records a change for the session to take back, numbered after every earlier one.
     void keep(AISession& session, AIChange change);
     // What one taking back has done: the objects it touched, and the publications to withdraw at its
     // end in one run, since a second withdrawal would not start while the first runs.
+    // And the values changed since by someone else, which it leaves as they are.
     struct TakenBack {
+        struct Left {
+            qint64 object = 0;
+            QString field;
+        };
         std::vector<qint64> touched;
         std::vector<qint64> withdraw;
+        std::vector<Left> left;
     };
-    // Takes one change back, noting what it touched.
-    void takeBack(const AIChange& change, TakenBack& taken);
+    // Takes back what still stands of one change, noting what it touched and what it left; false
+    // when nothing of it stood any more (an Undo or a later edit changed it all).
+    bool takeBack(const AIChange& change, TakenBack& taken);
     void finishUndo(int count, const TakenBack& taken);
+    // "title of KM 12, material of IMG_0042.JPG".
+    QString leftWords(const std::vector<TakenBack::Left>& left) const;
     // Refuses naming the ids that have no object.
     void requireObjects(const std::vector<qint64>& ids) const;
 
@@ -162,6 +172,7 @@ private:
 
     std::map<QString, AISession> sessions_;
     quint64 changesKept_ = 0;
+    bool watchingChanges_ = false;
     std::function<QDateTime()> now_;
     std::optional<ArchiveActions> archive_;
     std::shared_ptr<Holder> holder_;

@@ -10,6 +10,7 @@
 #include "TessarinCatalog/Collections/FolderCards.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Places/FindSpotStore.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
@@ -73,6 +74,7 @@ QString AIAdminModel::moveToPlace(const Args& args, AISession& current) {
     const PlaceMoveResult result = moveObjects(catalog, ids, *place, QStringLiteral("AI admin"), std::nullopt,
                                                DayDates::today(), std::nullopt);
     AIChange::MovedToPlace before;
+    before.to = *place;
     for (qint64 id : result.moved) {
         const auto stood = placesBefore.find(id);
         before.before[id] = stood == placesBefore.end() ? std::nullopt : std::optional(stood->second);
@@ -111,7 +113,8 @@ QString AIAdminModel::findSpot(const Args& args, AISession& current) {
             UndoStep::Batch batch;
             for (const auto& [field, previous] : before) {
                 batch.steps.push_back(UndoStep{UndoStep::Metadata{field, {{id, previous}}}});
-                keep(current, AIChange{AIChange::Metadata{field, {{id, previous}}}});
+                keep(current, AIChange{AIChange::Metadata{
+                                  field, {{id, previous}}, metadataValue(catalog, field, {id})}});
             }
             model_.part<UndoModel>().remember(UndoStep{batch});
         }

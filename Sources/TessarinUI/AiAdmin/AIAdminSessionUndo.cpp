@@ -11,12 +11,14 @@
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinUI/AiAdmin/AIAdminArguments.h"
+#include "TessarinUI/AiAdmin/AIChangeStanding.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 
 #include <QJsonArray>
+#include <QStringList>
 #include <QUuid>
 #include <set>
 
@@ -106,27 +108,52 @@ QString AIAdminModel::archive(bool publish, const Args& args, AISession& current
 void AIAdminModel::keep(AISession& current, AIChange change) {
     change.sequence = ++changesKept_;
     current.changes.push_back(std::move(change));
+    if (!watchingChanges_) {
+        watchingChanges_ = true;
+        // An Undo or a person's own edit may leave a change with nothing to take back.
+        connect(
+            &model_.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet& changes) {
+                const bool kept = std::any_of(sessions_.begin(), sessions_.end(),
+                                              [](const auto& each) { return !each.second.changes.empty(); });
+                if (kept && changes.what & (Change::record | Change::membership))
+                    recountUndoable();
+            });
+    }
 }
 
-void AIAdminModel::takeBack(const AIChange& change, TakenBack& taken) {
+bool AIAdminModel::takeBack(const AIChange& change, TakenBack& taken) {
     std::vector<qint64>& touched = taken.touched;
     const Catalog& catalog = model_.library().catalog();
+    const AIChangeStanding stands = standingOf(catalog, change);
+    if (const auto* metadata = std::get_if<AIChange::Metadata>(&change.kind))
+        for (qint64 id : stands.changedSince)
+            taken.left.push_back({id, metadata->field});
+    if (std::holds_alternative<AIChange::MovedToPlace>(change.kind))
+        for (qint64 id : stands.changedSince)
+            taken.left.push_back({id, QStringLiteral("place")});
+    if (!stands.inEffect)
+        return false;
+    const std::set<qint64> standing(stands.standing.begin(), stands.standing.end());
     std::visit(Overloaded{
                    [&](const AIChange::Metadata& metadata) {
                        std::vector<MetadataEntry> entries;
                        for (const auto& [id, value] : metadata.before) {
+                           if (!standing.count(id))
+                               continue;
                            entries.push_back({id, metadata.field, value});
                            touched.push_back(id);
                        }
                        setMetadata(catalog, entries);
                    },
                    [&](const AIChange::AddedToCollection& added) {
-                       if (!added.objects.empty())
-                           removeFromFolder(catalog, added.folder, added.objects);
-                       touched.insert(touched.end(), added.objects.begin(), added.objects.end());
+                       if (!stands.standing.empty())
+                           removeFromFolder(catalog, added.folder, stands.standing);
+                       touched.insert(touched.end(), stands.standing.begin(), stands.standing.end());
                    },
                    [&](const AIChange::MovedToPlace& moved) {
                        for (const auto& [id, place] : moved.before) {
+                           if (!standing.count(id))
+                               continue;
                            if (place)
                                moveObjects(catalog, {id}, *place, QStringLiteral("AI admin (undo)"),
                                            std::nullopt, DayDates::today(), std::nullopt);
@@ -142,6 +169,28 @@ void AIAdminModel::takeBack(const AIChange& change, TakenBack& taken) {
                    },
                },
                change.kind);
+    return true;
+}
+
+QString AIAdminModel::leftWords(const std::vector<TakenBack::Left>& left) const {
+    std::vector<qint64> ids;
+    for (const TakenBack::Left& each : left)
+        ids.push_back(each.object);
+    std::map<qint64, QString> names;
+    try {
+        for (const AIObjectSummary& summary : aiSummaries(model_.library().catalog(), ids))
+            names[summary.id] = summary.inventoryNumber.value_or(summary.filename);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The objects left as they were could not be named:" << error.what();
+    }
+    QStringList words;
+    for (const TakenBack::Left& each : left) {
+        const auto name = names.find(each.object);
+        words << each.field + QStringLiteral(" of ") +
+                     (name == names.end() ? QString::number(each.object) : name->second);
+    }
+    words.removeDuplicates();
+    return words.join(QStringLiteral(", "));
 }
 
 void AIAdminModel::finishUndo(int count, const TakenBack& taken) {
@@ -149,24 +198,28 @@ void AIAdminModel::finishUndo(int count, const TakenBack& taken) {
         archive_->retract(taken.withdraw);
     recountUndoable();
     model_.part<CatalogChanges>().announce({taken.touched, Change::record | Change::membership});
+    QString notice;
     if (count > 0)
-        model_.part<NoticeModel>().setNotice("AI admin's session taken back (" + QString::number(count) +
-                                             " change" + (count == 1 ? "" : "s") + ")");
+        notice = "AI admin's session taken back (" + QString::number(count) + " change" +
+                 (count == 1 ? "" : "s") + ")";
+    if (!taken.left.empty())
+        notice += (notice.isEmpty() ? QString() : QStringLiteral(". ")) +
+                  QStringLiteral("Changed since and left as it is: ") + leftWords(taken.left);
+    if (!notice.isEmpty())
+        model_.part<NoticeModel>().setNotice(notice);
 }
 
-int AIAdminModel::undoSession(AISession& current) {
+int AIAdminModel::undoSession(AISession& current, TakenBack& taken) {
     int count = 0;
-    TakenBack taken;
     while (!current.changes.empty()) {
         const AIChange change = std::move(current.changes.back());
         current.changes.pop_back();
         try {
-            takeBack(change, taken);
+            count += takeBack(change, taken) ? 1 : 0;
         } catch (...) {
             finishUndo(count, taken);
             throw;
         }
-        ++count;
     }
     finishUndo(count, taken);
     return count;
@@ -187,8 +240,7 @@ void AIAdminModel::aiUndoEverySession() {
         const AIChange change = std::move(newest->changes.back());
         newest->changes.pop_back();
         try {
-            takeBack(change, taken);
-            ++count;
+            count += takeBack(change, taken) ? 1 : 0;
         } catch (const std::exception& error) {
             qCWarning(uiLog) << "An AI admin change could not be taken back:" << error.what();
         }

@@ -15,6 +15,7 @@ struct AIChange {
     struct Metadata {
         QString field;
         std::map<qint64, QString> before; // the empty text where the field held nothing
+        std::map<qint64, QString> after;  // what the assistant left, read back as stored
     };
     struct AddedToCollection {
         qint64 folder = 0;
@@ -22,6 +23,7 @@ struct AIChange {
     };
     struct MovedToPlace {
         std::map<qint64, std::optional<qint64>> before;
+        qint64 to = 0;
     };
     struct Published {
         std::vector<qint64> objects;

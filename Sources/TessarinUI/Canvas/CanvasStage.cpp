@@ -64,6 +64,18 @@ QPolygonF objectOutline(const CanvasPiece& piece, const CanvasViewport& view) {
     return outline;
 }
 
+// The photograph with the silhouette's coverage as its own: transparent wherever the object is not.
+QImage cutToSilhouette(const QImage& photograph, const QImage& silhouette) {
+    QImage result = photograph.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter mask(&result);
+    mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    mask.setRenderHint(QPainter::SmoothPixmapTransform);
+    mask.drawImage(QRectF(result.rect()), silhouette);
+    mask.end();
+    result.setDevicePixelRatio(photograph.devicePixelRatio());
+    return result;
+}
+
 void paintHandle(QPainter& painter, QPointF at, const QString& symbol, bool active, const Theme& theme,
                  qreal pixelRatio) {
     painter.setPen(QPen(active ? Theme::selection : theme.accent, 1.5));
@@ -435,17 +447,35 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
         painter.drawImage(QPointF(std::round(corner.x()), std::round(corner.y())) / ratio, placed);
         painter.restore();
     };
+    // A cut-out is its photograph within the object's silhouette only: nothing of the ground it was
+    // shot on (its shadow, the board's dark edges) reaches the canvas.
+    std::map<std::pair<qint64, qint64>, QImage> cutOuts;
+    const auto cutOut = [&](const QImage& photograph, const QImage& silhouette) {
+        const std::pair<qint64, qint64> key{photograph.cacheKey(), silhouette.cacheKey()};
+        auto found = cutOuts_.find(key);
+        QImage result = found != cutOuts_.end() ? found->second : cutToSilhouette(photograph, silhouette);
+        cutOuts[key] = result;
+        return result;
+    };
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const CanvasPiece& piece : shown)
-        if (const auto silhouette = state.silhouettes.find(piece.objectID);
-            silhouette != state.silhouettes.end())
-            draw(piece, pictures.picture(silhouette->second, view.scale * std::max(piece.wMm, piece.hMm)));
+    for (const CanvasPiece& piece : shown) {
+        const auto silhouette = state.silhouettes.find(piece.objectID);
+        if (silhouette == state.silhouettes.end())
+            continue;
+        const double longest = view.scale * std::max(piece.wMm, piece.hMm);
+        const QImage photograph = pictures.picture(piece.imagePath, longest);
+        const QImage outline = pictures.picture(silhouette->second, longest);
+        if (!photograph.isNull() && !outline.isNull())
+            draw(piece, cutOut(photograph, outline));
+    }
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     for (const CanvasPiece& piece : shown)
-        draw(piece, pictures.picture(piece.imagePath, view.scale * std::max(piece.wMm, piece.hMm)));
+        if (!state.silhouettes.count(piece.objectID))
+            draw(piece, pictures.picture(piece.imagePath, view.scale * std::max(piece.wMm, piece.hMm)));
     painter.restore();
     scaledPictures_ = std::move(kept);
+    cutOuts_ = std::move(cutOuts);
 }
 
 std::optional<QPointF> CanvasStage::deleteButton(const CanvasViewport& view) const {

@@ -186,6 +186,8 @@ private:
     // Piece pictures as they were last shown, by picture, device size and turn.
     using PictureKey = std::tuple<qint64, int, int, double>;
     std::map<PictureKey, QImage> scaledPictures_;
+    // Photographs cut to their silhouettes, by the two pictures' cache keys.
+    std::map<std::pair<qint64, qint64>, QImage> cutOuts_;
     // Piece captions as they were last drawn, by device pixel ratio, grey stage, size label, their
     // texts, and each text line's point size, weight and colour.
     using CaptionKey = std::tuple<qreal, bool, bool, QStringList, std::vector<std::tuple<qreal, int, QRgb>>>;

@@ -305,6 +305,57 @@ QWidget* ExportAsStep::buildHead() {
     return head;
 }
 
+void ExportAsStep::addCredentialsLines(QVBoxLayout* column, QWidget* tail, ExportTarget target) {
+    const Theme& theme = view_.env().colors();
+    // The archive signs the seals: a computer not signed in to it gets none, and is told before.
+    const ArchiveModel& archive = view_.model().part<ArchiveModel>();
+    const bool sealing = archive.archiveAccount().has_value() || archive.archiveTokenKept();
+    auto* seal = new QWidget(tail);
+    auto* sealRow = new QHBoxLayout(seal);
+    sealRow->setContentsMargins(0, 2, 0, 0);
+    sealRow->setSpacing(6);
+    auto* symbol = new QLabel(seal);
+    symbol->setPixmap(
+        Symbols::pixmap("checkmark.seal", 12, sealing ? theme.ink : theme.stone, devicePixelRatioF()));
+    sealRow->addWidget(symbol);
+    sealRow->addWidget(
+        exportText::make(sealing ? QStringLiteral("Content Credentials — sealed with TESSARIN's "
+                                                  "certificate")
+                                 : QStringLiteral("Content Credentials — not sealed: this computer "
+                                                  "is not signed in to the TESSARIN archive"),
+                         12, theme.ink, seal, QFont::Normal, true));
+    sealRow->addStretch(1);
+    seal->setObjectName(QStringLiteral("credentialsRow"));
+    Tooltip::attach(seal,
+                    sealing
+                        ? QStringLiteral("Each picture is sealed as it is written. Without a connection it "
+                                         "goes out unsealed, and the result says so.")
+                        : QStringLiteral("The archive signs each seal, for a computer signed in to it. Sign "
+                                         "in under Export › TESSARIN archive first."),
+                    view_.env().isSnapshot);
+    column->addWidget(seal);
+    if (!sealing) {
+        column->addWidget(exportText::make(
+            QStringLiteral("Nothing in this export will be sealed: the pictures go out without Content "
+                           "Credentials, and the result says so."),
+            11, theme.stone, tail));
+        return;
+    }
+    column->addWidget(exportText::make(
+        QStringLiteral(
+            "Signed by the archive as each picture is written. No connection, no seal — the export "
+            "still goes out, and says which files went unsealed."),
+        11, theme.stone, tail));
+    if (writesTiff(target))
+        column->addWidget(exportText::make(
+            QStringLiteral(
+                "A sealed TIFF needs a lenient reader in some tools — libvips and anything built on it "
+                "(ImageMagick and this desktop's picture viewers read it as it is). The picture itself "
+                "is unchanged; only the "
+                "seal is what strict readers stop at. The JPEG has no such trouble."),
+            11, theme.stone, tail));
+}
+
 QWidget* ExportAsStep::buildTail() {
     const Theme& theme = view_.env().colors();
     ExportModel& exporting = view_.model().part<ExportModel>();
@@ -321,37 +372,7 @@ QWidget* ExportAsStep::buildTail() {
                       0, Qt::AlignLeft);
     column->addWidget(exportText::make(scaleBarNote(target), 11, theme.stone, tail));
     if (writesPicture(target)) {
-        auto* seal = new QWidget(tail);
-        auto* sealRow = new QHBoxLayout(seal);
-        sealRow->setContentsMargins(0, 2, 0, 0);
-        sealRow->setSpacing(6);
-        auto* symbol = new QLabel(seal);
-        symbol->setPixmap(Symbols::pixmap("checkmark.seal", 12, theme.ink, devicePixelRatioF()));
-        sealRow->addWidget(symbol);
-        sealRow->addWidget(
-            exportText::make(QStringLiteral("Content Credentials — sealed with TESSARIN's certificate"), 12,
-                             theme.ink, seal, QFont::Normal, true));
-        sealRow->addStretch(1);
-        seal->setObjectName(QStringLiteral("credentialsRow"));
-        Tooltip::attach(
-            seal,
-            QStringLiteral("Each picture is sealed as it is written. Without a connection it goes out "
-                           "unsealed, and the result says so."),
-            view_.env().isSnapshot);
-        column->addWidget(seal);
-        column->addWidget(exportText::make(
-            QStringLiteral(
-                "Signed by the archive as each picture is written. No connection, no seal — the export "
-                "still goes out, and says which files went unsealed."),
-            11, theme.stone, tail));
-        if (writesTiff(target))
-            column->addWidget(exportText::make(
-                QStringLiteral(
-                    "A sealed TIFF needs a lenient reader in some tools — libvips and anything built on it "
-                    "(ImageMagick and this desktop's picture viewers read it as it is). The picture itself "
-                    "is unchanged; only the "
-                    "seal is what strict readers stop at. The JPEG has no such trouble."),
-                11, theme.stone, tail));
+        addCredentialsLines(column, tail, target);
     } else if (target == ExportTarget::archive) {
         column->addWidget(exportText::make(
             QStringLiteral("The archive seals the picture it publishes, so the app does not seal it first."),

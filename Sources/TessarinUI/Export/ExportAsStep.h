@@ -7,6 +7,8 @@ class QDialog;
 class QMenu;
 class QToolButton;
 
+class QVBoxLayout;
+
 namespace tessarin {
 
 class ArchiveCard;
@@ -43,6 +45,8 @@ private:
     void rebuild();
     QWidget* buildHead();
     QWidget* buildTail();
+    // The Content Credentials row and its notes, for a picture-writing target.
+    void addCredentialsLines(QVBoxLayout* column, QWidget* tail, ExportTarget target);
 
     ExportView& view_;
     QWidget* head_ = nullptr;

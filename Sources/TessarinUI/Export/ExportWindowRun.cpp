@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
+#include "TessarinUI/Export/ExportAsStep.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -131,15 +132,19 @@ void ExportModel::runChosenExport(const QString& folder) {
             outcome.unsealedNames = unsealedNames(library->seals().all());
             return outcome;
         },
-        [this, folder, started, signedIn, count = qint64(ids.size())](Outcome outcome) {
+        [this, folder, started, signedIn, target, count = qint64(ids.size())](Outcome outcome) {
             if (!outcome.summary) {
                 failExport(folder, outcome.error, count);
                 return;
             }
-            endExport(*outcome.summary,
-                      sealNote(outcome.sealed, outcome.unsealed, outcome.sealProblem, signedIn) +
-                          outcome.unsealedNames,
-                      started);
+            // Without a sign-in no seal was tried, so the log holds nothing to tell.
+            const QString note =
+                !signedIn && ExportAsStep::writesPicture(target)
+                    ? QStringLiteral(" Nothing was sealed: this computer is not signed in "
+                                     "to the TESSARIN archive.")
+                    : sealNote(outcome.sealed, outcome.unsealed, outcome.sealProblem, signedIn) +
+                          outcome.unsealedNames;
+            endExport(*outcome.summary, note, started);
         });
 }
 

@@ -539,7 +539,12 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
         return;
     }
     const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers() | event->modifiers();
-    state.select(card.id, mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::ShiftModifier));
+    const bool extending = mods.testFlag(Qt::ControlModifier);
+    const bool range = mods.testFlag(Qt::ShiftModifier);
+    if (state.selectsOnRelease(card.id, extending, range))
+        selectOnRelease_ = card.id;
+    else
+        state.select(card.id, extending, range);
 }
 
 void SortGrid::pickLabel(qint64 id, QPoint at) {
@@ -553,6 +558,7 @@ void SortGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     pressAt_ = event->position().toPoint();
+    selectOnRelease_.reset();
     const auto index = indexAt(*pressAt_);
     if (!index && !env_.isSnapshot)
         backgroundPress_ = QPointF(event->position().x(), event->position().y() + scrollOffset());
@@ -586,6 +592,7 @@ void SortGrid::mouseMoveEvent(QMouseEvent* event) {
         !env_.isSnapshot && (at - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
         const QString text = model_.part<SortState>().dragPayload(*pressedId_);
         pressAt_.reset();
+        selectOnRelease_.reset();
         TextDrop::drag(this, text, Qt::CopyAction);
         return;
     }
@@ -620,6 +627,8 @@ void SortGrid::mouseMoveEvent(QMouseEvent* event) {
 void SortGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
+    if (const std::optional<qint64> id = std::exchange(selectOnRelease_, std::nullopt))
+        model_.part<SortState>().select(*id, false, false);
     if (backgroundPress_ && !sweepBase_) {
         const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers() | event->modifiers();
         if (!(mods & (Qt::ShiftModifier | Qt::ControlModifier)))

@@ -125,6 +125,8 @@ private:
     std::optional<int> hovered_;
     std::optional<QPoint> pressAt_;
     std::optional<qint64> pressedId_;
+    // A plain press on one of several selected cards: it alone is selected on release, not on a drag.
+    std::optional<qint64> selectOnRelease_;
     std::optional<QPointF> backgroundPress_; // content coordinates of a press on empty background
     std::optional<QRectF> sweep_;
     std::optional<std::set<qint64>> sweepBase_;

@@ -368,6 +368,7 @@ void SortList::mousePressEvent(QMouseEvent* event) {
         return;
     pressAt_ = event->position().toPoint();
     pressedId_.reset();
+    selectOnRelease_.reset();
     const auto index = indexAt(*pressAt_);
     if (!index)
         return;
@@ -403,8 +404,18 @@ void SortList::mousePressEvent(QMouseEvent* event) {
             model_.part<ArchiveModel>().syncWithArchive({id});
         return;
     default:
-        model_.part<SortState>().select(id, mods.testFlag(Qt::ControlModifier), shift);
+        if (model_.part<SortState>().selectsOnRelease(id, mods.testFlag(Qt::ControlModifier), shift))
+            selectOnRelease_ = id;
+        else
+            model_.part<SortState>().select(id, mods.testFlag(Qt::ControlModifier), shift);
     }
+}
+
+void SortList::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (const std::optional<qint64> id = std::exchange(selectOnRelease_, std::nullopt))
+        model_.part<SortState>().select(*id, false, false);
 }
 
 void SortList::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -423,6 +434,7 @@ void SortList::mouseMoveEvent(QMouseEvent* event) {
         (at - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
         const QString text = model_.part<SortState>().dragPayload(*pressedId_);
         pressAt_.reset();
+        selectOnRelease_.reset();
         TextDrop::drag(this, text, Qt::CopyAction);
         return;
     }

@@ -54,6 +54,7 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
     void leaveEvent(QEvent*) override;
 
@@ -85,6 +86,8 @@ private:
     std::optional<int> hovered_;
     std::optional<QPoint> pressAt_;
     std::optional<qint64> pressedId_;
+    // A plain press on one of several selected rows: it alone is selected on release, not on a drag.
+    std::optional<qint64> selectOnRelease_;
     PointedTooltip tooltip_;
 };
 

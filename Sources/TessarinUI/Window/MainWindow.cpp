@@ -97,7 +97,9 @@ QString MainWindow::themeName() const {
 
 void MainWindow::setThemeName(const QString& name) {
     defaults_.setValue(themeKey, name);
-    rebuild();
+    // Asked from an action of the menu bar that the rebuild replaces: the bar goes once the
+    // action has returned.
+    QTimer::singleShot(0, this, [this] { rebuild(); });
 }
 
 ContentView* MainWindow::content() const {

@@ -1,9 +1,11 @@
 #include "CaptureServerFixture.h"
 #include "TessarinCatalog/Capture/CaptureCatalog.h"
+#include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Capture/CaptureMirror/LibrarySnapshot.h"
 #include "TessarinCore/Capture/CaptureProtocol/ImageAssembly.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -115,6 +117,51 @@ TEST_F(CaptureServerTests, PairsTakesAPhotographAnswersTheLibraryAndAppliesAPlac
     EXPECT_NE(moved.revision, snapshot.revision);
     ASSERT_TRUE(moved.physicalArchive);
     EXPECT_EQ(moved.physicalArchive->objectPlaces.at(QString::number(*imported.objectID)), 5);
+}
+
+TEST_F(CaptureServerTests, AnActionRepeatedAfterTheServiceForgotItIsAnsweredButNotAnnouncedAgain) {
+    library->setKeepsPhysicalArchive(true);
+    execute(
+        "INSERT INTO objects (uid, sha256, original_path, filename) VALUES ('uid-a', '00', '/x/a', 'a.jpg')");
+    const qint64 object = value("SELECT id FROM objects");
+    const PlaceActionMessage collect(
+        QStringLiteral("act-1"), PlaceActionMessage::Kind::collection, {object}, std::nullopt, std::nullopt,
+        QStringLiteral("Finds"), QStringLiteral("Ada"), QStringLiteral("2026-12-17"), libraryUID(catalog));
+    std::optional<PlaceActionReceipt> first;
+    // The second service starts with no answers in memory, as after a restart or once 400 other
+    // answers have pushed this one out; the library's settings still hold it.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        sockets.clear();
+        server.reset();
+        events.clear();
+        startServer();
+        PhoneDriver phone(connectPhone(), QStringLiteral("PHONE-A"), phoneKeys);
+        if (round == 0) {
+            ASSERT_TRUE(pairNew(phone));
+        } else {
+            ASSERT_TRUE(phone.agree());
+            phone.sendMessage(hello(QStringLiteral("PHONE-A")));
+            ASSERT_TRUE(phone.nextMessage());
+            ASSERT_TRUE(waitForState([](const Capture::State& s) { return s.device.has_value(); }));
+        }
+        phone.sendMessage(collect.toJson());
+        auto answer = phone.nextMessage();
+        while (answer && !std::holds_alternative<DesktopMessage::PlaceActionAnswer>(*answer))
+            answer = phone.nextMessage();
+        ASSERT_TRUE(answer);
+        const PlaceActionReceipt receipt = std::get<DesktopMessage::PlaceActionAnswer>(*answer).receipt;
+        EXPECT_TRUE(receipt.ok);
+        if (!first)
+            first = receipt;
+        EXPECT_EQ(receipt, *first);
+        // An event of the action is posted before its answer is sent.
+        if (round == 0)
+            EXPECT_TRUE(waitUntil([&] { return eventsOf<Capture::Events::PlaceAction>().size() == 1; }));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(eventsOf<Capture::Events::PlaceAction>().size(), round == 0 ? 1u : 0u);
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM folders WHERE name = 'Finds'"), 1);
 }
 
 TEST_F(CaptureServerTests, ALinkLostMidTransferLeavesNoFileAndNoObject) {

@@ -30,6 +30,10 @@ protected:
         uid = libraryUID(catalog);
     }
 
+    PlaceActionReceipt answer(const PlaceActionMessage& message) {
+        return perform(*library, message).receipt;
+    }
+
     PlaceActionMessage move(const QString& id, std::vector<qint64> what, std::optional<qint64> to,
                             std::optional<std::map<QString, qint64>> expecting = std::nullopt,
                             const QString& date = "2026-12-17") {
@@ -44,22 +48,21 @@ TEST_F(PhonePlaceActionsTests, TheLibraryUidIsMadeOnceAndKept) {
 }
 
 TEST_F(PhonePlaceActionsTests, ARepeatedIdGetsTheFirstAnswerAndMovesNothingAgain) {
-    const PlaceActionReceipt first = perform(*library, move("a1", {objects[0], objects[1]}, 1));
+    const PlaceActionReceipt first = answer(move("a1", {objects[0], objects[1]}, 1));
     EXPECT_EQ(first, PlaceActionReceipt("a1", true, {objects[0], objects[1]}, {}, std::nullopt));
     moveObjects(catalog, {objects[0]}, 2, std::nullopt, std::nullopt, "2026-12-18", std::nullopt);
-    EXPECT_EQ(perform(*library, move("a1", {objects[2]}, 2)), first);
+    EXPECT_EQ(answer(move("a1", {objects[2]}, 2)), first);
     EXPECT_EQ(currentPlaces(catalog).at(objects[0]), 2);
     EXPECT_EQ(currentPlaces(catalog).count(objects[2]), 0u);
 }
 
 TEST_F(PhonePlaceActionsTests, ObjectsLyingElsewhereThanExpectedAreConflictsInIdOrder) {
-    perform(*library, move("setup", {objects[1], objects[2]}, 2));
-    const PlaceActionReceipt receipt =
-        perform(*library, move("a2", {objects[2], objects[1], objects[0]}, 1,
-                               std::map<QString, qint64>{{QString::number(objects[2]), 0},
-                                                         {QString::number(objects[1]), 1},
-                                                         {QString::number(objects[0]), 0},
-                                                         {"not-a-number", 9}}));
+    answer(move("setup", {objects[1], objects[2]}, 2));
+    const PlaceActionReceipt receipt = answer(move("a2", {objects[2], objects[1], objects[0]}, 1,
+                                                   std::map<QString, qint64>{{QString::number(objects[2]), 0},
+                                                                             {QString::number(objects[1]), 1},
+                                                                             {QString::number(objects[0]), 0},
+                                                                             {"not-a-number", 9}}));
     EXPECT_TRUE(receipt.ok);
     EXPECT_EQ(receipt.moved, std::vector<qint64>{objects[0]});
     EXPECT_EQ(receipt.conflicts, (std::vector<qint64>{objects[1], objects[2]}));
@@ -84,36 +87,35 @@ TEST_F(PhonePlaceActionsTests, RefusalsAreNotRemembered) {
          "That was done in another library's archive. Pair with its computer to send it."},
     };
     for (const Case& c : cases) {
-        const PlaceActionReceipt receipt = perform(*library, c.message);
+        const PlaceActionReceipt receipt = answer(c.message);
         EXPECT_FALSE(receipt.ok) << c.name;
         EXPECT_EQ(receipt.reason, c.reason) << c.name;
     }
-    EXPECT_TRUE(perform(*library, move(QString(64, 'x'), {objects[0]}, 1)).ok);
+    EXPECT_TRUE(answer(move(QString(64, 'x'), {objects[0]}, 1)).ok);
     library->setKeepsPhysicalArchive(false);
-    EXPECT_EQ(perform(*library, move("k1", {objects[0]}, 2)).reason,
+    EXPECT_EQ(answer(move("k1", {objects[0]}, 2)).reason,
               QStringLiteral("This computer keeps no physical archive."));
     library->setKeepsPhysicalArchive(true);
-    EXPECT_TRUE(perform(*library, move("k1", {objects[0]}, 2)).ok);
+    EXPECT_TRUE(answer(move("k1", {objects[0]}, 2)).ok);
 }
 
 TEST_F(PhonePlaceActionsTests, CollectionsNeedANameAndObjects) {
     PlaceActionMessage blank("c1", PlaceActionMessage::Kind::collection, {objects[0]}, std::nullopt,
                              std::nullopt, QStringLiteral("   "), std::nullopt, "2026-12-17", uid);
-    const PlaceActionReceipt refused = perform(*library, blank);
+    const PlaceActionReceipt refused = answer(blank);
     EXPECT_EQ(refused.reason, QStringLiteral("A collection needs a name and objects."));
     blank.name = QStringLiteral(" Finds of today ");
-    EXPECT_EQ(perform(*library, blank), refused);
+    EXPECT_EQ(answer(blank), refused);
     blank.id = QStringLiteral("c2");
-    EXPECT_TRUE(perform(*library, blank).ok);
+    EXPECT_TRUE(answer(blank).ok);
     const auto all = folders(catalog);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all.front().name, QStringLiteral("Finds of today"));
 }
 
 TEST_F(PhonePlaceActionsTests, AMoveWithoutAPlaceOrWithABadDateStillAnswers) {
-    EXPECT_EQ(perform(*library, move("m1", {objects[0]}, std::nullopt)).reason,
-              QStringLiteral("No place to move to."));
-    EXPECT_TRUE(perform(*library, move("m2", {objects[0]}, 1, std::nullopt, "2026-13-01")).ok);
+    EXPECT_EQ(answer(move("m1", {objects[0]}, std::nullopt)).reason, QStringLiteral("No place to move to."));
+    EXPECT_TRUE(answer(move("m2", {objects[0]}, 1, std::nullopt, "2026-13-01")).ok);
     EXPECT_EQ(text("SELECT happened_on FROM procedure_entries"), QDate::currentDate().toString("yyyy-MM-dd"));
 }
 

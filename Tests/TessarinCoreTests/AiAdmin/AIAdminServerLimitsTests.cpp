@@ -260,3 +260,34 @@ TEST_F(AIAdminServerLimitsTest, ACallLongerThanTheClientsLimitIsStillReportedAsD
     ASSERT_TRUE(startAndWait(server));
     EXPECT_EQ(AIAdminChannel::call(Request{"write", {}}, path, 1), Response::success("write"));
 }
+
+TEST_F(AIAdminServerLimitsTest, ARetiredServerLetsGoAtOnceAndStillSendsTheAnswerAPeerHasNotRead) {
+    // Far more than a socket's buffer: the answering thread waits on the peer while it does not read.
+    const QString large(4 * 1024 * 1024, u'x');
+    std::atomic<bool> asked = false;
+    auto server = std::make_unique<AIAdminServer>(
+        path,
+        [large, &asked](const Request&) {
+            asked = true;
+            return Response::success(large);
+        },
+        AIAdminServer::Limits{2, 64, std::chrono::seconds(30)});
+    ASSERT_TRUE(startAndWait(*server));
+    const int slow = test::rawConnect(path);
+    ASSERT_GE(slow, 0);
+    const QByteArray request = AIAdminChannel::encode(Request{"big", {}}) + '\n';
+    ASSERT_EQ(::send(slow, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    ASSERT_TRUE(test::waitUntil([&] { return asked.load(); }));
+
+    server->stop();
+    AIAdminServer::retire(std::move(server));
+    // The socket was let go: a new server listens at the same place and answers.
+    AIAdminServer next(path, [](const Request& r) { return Response::success(r.tool); });
+    ASSERT_TRUE(startAndWait(next));
+    EXPECT_EQ(AIAdminChannel::call(Request{"after", {}}, path, 10), Response::success("after"));
+    // The peer that did not read gets its whole answer once it reads.
+    const QByteArray answer = test::readToEnd(slow, std::chrono::seconds(20));
+    ::close(slow);
+    ASSERT_TRUE(answer.endsWith('\n')) << answer.size();
+    EXPECT_EQ(AIAdminChannel::decodeResponse(answer.chopped(1)), Response::success(large));
+}

@@ -70,11 +70,17 @@ void ArchiveModel::subscribe() {
 
 void ArchiveModel::setTokenStore(std::shared_ptr<ArchiveTokenStore> store) {
     tokens_ = std::move(store);
+    setTokenKept(tokens_->token().has_value());
+}
+
+void ArchiveModel::setTokenKept(bool kept) {
+    set(Field::archiveTokenKept, tokenKept_, kept);
 }
 
 void ArchiveModel::forgetToken() {
     try {
         tokens_->forget();
+        setTokenKept(false);
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "The archive token was not forgotten:" << error.what();
     }
@@ -84,6 +90,7 @@ bool ArchiveModel::writeToken(const QString& token) {
     forgetToken();
     try {
         tokens_->setToken(token);
+        setTokenKept(true);
         return true;
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "The archive token was not kept:" << error.what();
@@ -344,6 +351,7 @@ void ArchiveModel::signOutOfArchive(std::function<void()> then) {
 
 void ArchiveModel::forgotten(const std::function<void()>& then) {
     setAccount(std::nullopt);
+    setTokenKept(tokens_->token().has_value());
     // Without a token the store map is no longer shared from here.
     model_.part<PlaceSharingModel>().syncPlaceMap(true);
     if (then)
@@ -353,7 +361,8 @@ void ArchiveModel::forgotten(const std::function<void()>& then) {
 // Account, vocabularies and the organisation's schema
 
 void ArchiveModel::refreshArchiveAccountIfSignedIn(std::function<void()> then) {
-    if (tokens_->token())
+    setTokenKept(tokens_->token().has_value());
+    if (tokenKept_)
         return refreshArchiveAccount(std::move(then));
     if (then)
         then();

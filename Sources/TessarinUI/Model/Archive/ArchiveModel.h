@@ -37,6 +37,7 @@ public:
         archiveProgress,
         archiveProblem,
         archiveLastPushed,
+        archiveTokenKept,
     };
     Q_ENUM(Field)
 
@@ -53,6 +54,9 @@ public:
     const std::optional<QString>& archiveProgress() const { return progress_; }
     const std::optional<QString>& archiveProblem() const { return problem_; }
     const std::optional<ArchivePushResult>& archiveLastPushed() const { return lastPushed_; }
+    // Whether a sign-in token was kept when the model last read or wrote one: an export run seals
+    // with it even while the account cannot be read.
+    bool archiveTokenKept() const { return tokenKept_; }
 
     void setArchivePublish(bool on);
     void setArchivePinnedPublic(bool on);
@@ -126,6 +130,7 @@ private:
         return store(&ArchiveModel::changed, field, slot, std::move(value));
     }
     void setAccount(std::optional<ArchiveAccount> account);
+    void setTokenKept(bool kept);
     void setSyncing(std::optional<QString> words);
     void setProgress(std::optional<QString> words);
     void setBusy(bool busy);
@@ -148,6 +153,8 @@ private:
     int browserAttempts_ = 0;
 
     std::optional<ArchiveAccount> account_;
+
+    bool tokenKept_ = false;
     bool publish_ = false;
     bool pinnedPublic_ = false;
     std::map<qint64, ArchiveSyncState> states_;

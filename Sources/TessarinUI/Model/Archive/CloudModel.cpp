@@ -60,8 +60,9 @@ void CloudModel::loadCloud(const QString& search, bool fresh, std::function<void
     }
     set(Field::cloudBusy, busy_, true);
     const std::optional<QString> cursor = fresh ? std::nullopt : cursor_;
+    // A page of an earlier search that comes in after this one started is not this list's.
     callArchive(
-        this,
+        this, loading_,
         [token, cursor, search] { return ArchiveClient{*token}.cloudObjects(cursor, search, pageSize); },
         [this, then](ArchiveCallResult<CloudPage> result) {
             if (result.error) {

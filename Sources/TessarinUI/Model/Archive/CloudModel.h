@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/Archive/ArchiveObjects.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/ModelPart.h"
 
 #include <QString>
@@ -66,6 +67,7 @@ private:
     std::optional<QString> problem_;
     std::optional<QString> fetching_;
     std::map<QString, qint64> here_;
+    BackgroundJob loading_;
 };
 
 } // namespace tessarin

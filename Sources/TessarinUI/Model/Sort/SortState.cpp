@@ -86,6 +86,11 @@ void SortState::select(qint64 id, bool extending, bool range) {
     sort().setSelection(std::move(selection));
 }
 
+bool SortState::selectsOnRelease(qint64 id, bool extending, bool range) const {
+    const std::set<qint64>& selection = sort().grid().selection;
+    return !extending && !range && selection.size() > 1 && selection.count(id);
+}
+
 void SortState::moveSelection(Move move, bool extending) {
     const auto& rows = sort().grid().rows;
     if (rows.empty())

@@ -46,6 +46,9 @@ public:
 
     // Click selection: toggles with `extending`, spans from the anchor with `range`.
     void select(qint64 id, bool extending, bool range);
+    // Whether a press that would select `id` alone waits for the release: a plain press on one of
+    // several selected cards keeps them selected, so that a drag from it takes them all.
+    bool selectsOnRelease(qint64 id, bool extending, bool range) const;
     // The arrow keys over the rows in grid order, held at both ends.
     void moveSelection(Move move, bool extending);
     // The object ids of the object rows from `first` to `last`, both included.

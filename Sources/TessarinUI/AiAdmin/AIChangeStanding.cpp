@@ -1,0 +1,80 @@
+#include "TessarinUI/AiAdmin/AIChangeStanding.h"
+
+#include "TessarinCatalog/Collections/FolderCards.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/StorePlaces/Places.h"
+
+namespace tessarin {
+
+QString& AIChangeTrial::value(const QString& field, qint64 id) {
+    const auto key = std::make_pair(field, id);
+    auto found = values_.find(key);
+    if (found == values_.end())
+        found = values_.emplace(key, metadataValue(catalog_, field, {id})[id]).first;
+    return found->second;
+}
+
+std::optional<qint64>& AIChangeTrial::place(qint64 id) {
+    if (!places_) {
+        places_.emplace();
+        for (const auto& [object, at] : currentPlaces(catalog_))
+            (*places_)[object] = at;
+    }
+    return (*places_)[id];
+}
+
+std::set<qint64>& AIChangeTrial::members(qint64 folder) {
+    auto found = members_.find(folder);
+    if (found == members_.end()) {
+        const std::vector<qint64> live = liveMembers(catalog_, folder);
+        found = members_.emplace(folder, std::set<qint64>(live.begin(), live.end())).first;
+    }
+    return found->second;
+}
+
+AIChangeStanding AIChangeTrial::takeBack(const AIChange& change) {
+    AIChangeStanding result;
+    if (const auto* metadata = std::get_if<AIChange::Metadata>(&change.kind)) {
+        for (const auto& [id, before] : metadata->before) {
+            QString& current = value(metadata->field, id);
+            const auto left = metadata->after.find(id);
+            if (left == metadata->after.end() || current == left->second) {
+                result.standing.push_back(id);
+                current = before;
+            } else if (current != before) {
+                result.changedSince.push_back(id);
+            }
+        }
+    } else if (const auto* added = std::get_if<AIChange::AddedToCollection>(&change.kind)) {
+        std::set<qint64>& inside = members(added->folder);
+        for (qint64 id : added->objects)
+            if (inside.erase(id))
+                result.standing.push_back(id);
+    } else if (const auto* moved = std::get_if<AIChange::MovedToPlace>(&change.kind)) {
+        for (const auto& [id, before] : moved->before) {
+            std::optional<qint64>& current = place(id);
+            if (current == moved->to) {
+                result.standing.push_back(id);
+                // An object that stood nowhere stays where it was put.
+                if (before)
+                    current = before;
+            } else if (current != before) {
+                result.changedSince.push_back(id);
+            }
+        }
+    } else if (const auto* published = std::get_if<AIChange::Published>(&change.kind)) {
+        // Neither a publication nor an entry can be changed back by the user's Undo.
+        result.standing = published->objects;
+        result.inEffect = true;
+    } else {
+        result.inEffect = true;
+    }
+    result.inEffect = result.inEffect || !result.standing.empty();
+    return result;
+}
+
+AIChangeStanding standingOf(const Catalog& catalog, const AIChange& change) {
+    return AIChangeTrial(catalog).takeBack(change);
+}
+
+} // namespace tessarin
