@@ -13,12 +13,15 @@
 #include "TessarinCatalog/Pictures/Embeddings.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCore/Picture/ImportFormats.h"
+#include "TessarinCore/Picture/PictureThreads.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <semaphore>
 #include <sqlite3.h>
 #include <thread>
 
@@ -299,6 +302,15 @@ private:
     std::map<QString, std::size_t> firstOfHash_; // the first file in this run with each hash
 };
 
+// What making one camera file's pictures holds at its height (the decoder's buffers, the shrunk
+// picture, the preview and the thumb), measured on 24-megapixel JPEGs, and what the files making
+// theirs at once may hold together.
+constexpr int pictureMiBPerFile = 56;
+constexpr int picturesBudgetMiB = 448;
+// Files being read ahead at most, whatever the machine's width: each holds its hash's buffer and
+// its facts while it waits for a picture slot.
+constexpr int filesInFlight = 16;
+
 // Why the objects could not join the collection, or nothing when they did.
 std::optional<QString> joinCollection(const Database& db, qint64 folderId, const std::vector<qint64>& ids) {
     try {
@@ -331,14 +343,25 @@ ImportResult importFiles(const TessarinLibrary& library, const QStringList& file
     report();
 
     ImportRun run(library, result);
-    const int width = workers > 0 ? workers : int(std::max(1u, std::thread::hardware_concurrency()));
+    // The hashes and facts take little memory and run on every worker; the pictures take the most,
+    // so only so many files make theirs at once, each on one libvips thread: side by side, the files
+    // keep the cores busy, and more threads for each would only hold more buffers.
+    const int width = std::min(workers > 0 ? workers : QThread::idealThreadCount(), filesInFlight);
+    const int picturesAtOnce = std::clamp(picturesBudgetMiB / pictureMiBPerFile, 1, std::max(1, width));
+    std::counting_semaphore<> pictureSlots(picturesAtOnce);
     // One file at a time prepares each file on this thread just before its catalogue step.
     std::optional<WorkAhead<PreparedFile>> ahead;
     if (width > 1 && files.size() > 1)
         ahead.emplace(size_t(files.size()), width, size_t(2 * width), [&](size_t index) {
             PreparedFile file = prepareFacts(files[qsizetype(index)]);
-            if (file.facts && run.looksNew(index, *file.facts))
-                preparePictures(library, file);
+            if (file.facts && run.looksNew(index, *file.facts)) {
+                pictureSlots.acquire();
+                {
+                    const PictureThreadLimit limit(1);
+                    preparePictures(library, file);
+                }
+                pictureSlots.release();
+            }
             return file;
         });
     for (qsizetype k = 0; k < files.size(); ++k) {

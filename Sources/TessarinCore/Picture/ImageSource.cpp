@@ -133,8 +133,9 @@ Picture ImageSource::decode() const {
     }
     try {
         return PictureAccess::wrap(
-            vips::VImage::new_from_file(d_->path.toUtf8().constData(),
-                                        vips::VImage::option()->set("access", VIPS_ACCESS_RANDOM))
+            detail::withThreadLimit(
+                vips::VImage::new_from_file(d_->path.toUtf8().constData(),
+                                            vips::VImage::option()->set("access", VIPS_ACCESS_RANDOM)))
                 .copy_memory());
     } catch (const vips::VError&) {
         detail::logVipsError("Decoding a picture file");
@@ -170,9 +171,10 @@ Picture ImageSource::thumbnail(int maxPixel) const {
                     .autorot()
                     .copy_memory());
         return PictureAccess::wrap(
-            vips::VImage::thumbnail(
-                d_->path.toUtf8().constData(), maxPixel,
-                vips::VImage::option()->set("height", maxPixel)->set("size", VIPS_SIZE_DOWN))
+            detail::withThreadLimit(
+                vips::VImage::thumbnail(
+                    d_->path.toUtf8().constData(), maxPixel,
+                    vips::VImage::option()->set("height", maxPixel)->set("size", VIPS_SIZE_DOWN)))
                 .copy_memory());
     } catch (const vips::VError&) {
         detail::logVipsError("Making a thumbnail");
