@@ -132,10 +132,12 @@ Picture ImageSource::decode() const {
         return developed ? PictureAccess::wrap(*developed) : Picture();
     }
     try {
+        // Copied into memory top to bottom: a sequential read decodes straight into the copy, where a
+        // random-access one would decode the whole picture into a buffer of its own first.
         return PictureAccess::wrap(
             detail::withThreadLimit(
                 vips::VImage::new_from_file(d_->path.toUtf8().constData(),
-                                            vips::VImage::option()->set("access", VIPS_ACCESS_RANDOM)))
+                                            vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)))
                 .copy_memory());
     } catch (const vips::VError&) {
         detail::logVipsError("Decoding a picture file");
