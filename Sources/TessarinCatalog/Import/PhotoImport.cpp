@@ -306,7 +306,7 @@ private:
 // picture, the preview and the thumb), measured on 24-megapixel JPEGs, and what the files making
 // theirs at once may hold together.
 constexpr int pictureMiBPerFile = 56;
-constexpr int picturesBudgetMiB = 448;
+constexpr int picturesBudgetMiB = 400;
 // Files being read ahead at most, whatever the machine's width: each holds its hash's buffer and
 // its facts while it waits for a picture slot.
 constexpr int filesInFlight = 16;
