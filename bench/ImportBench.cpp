@@ -1,9 +1,12 @@
 // The whole photograph import (hash, camera facts, preview, thumbnail, colours, feature print and
 // catalogue rows) of a folder of generated 24-megapixel camera JPEGs, against `vips thumbnail` of the
-// same files to the thumbnail size as the floor of what libvips itself does, and against the same
-// work done by the commands (`vips thumbnail` to the preview, the preview to the thumbnail,
-// `sha256sum`). Peak: the process's resident high-water mark over the import alone. The number of
-// files is 200, or TESSARIN_IMPORT_BENCH_FILES.
+// same files to the thumbnail size as the floor of what libvips itself does, against the same work
+// done by the commands (`vips thumbnail` to the preview, the preview to the thumbnail, `sha256sum`)
+// one file after another, and against those commands run side by side on every core (`xargs -P`
+// with the machine's processor count): the parallel floor. The import runs as wide as the machine,
+// and once more one file at a time, as it did before it had a pool. Peak: the process's resident
+// high-water mark over the import as wide as the machine. The number of files is 200, or
+// TESSARIN_IMPORT_BENCH_FILES.
 
 #include "BenchSupport.h"
 #include "TessarinCatalog/Catalog.h"
@@ -19,6 +22,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <malloc.h>
 
 using namespace tessarin;
 
@@ -87,23 +93,62 @@ void ThumbnailFloorAndWholeImport(benchmark::State& state) {
         }
         const double sameWorkMs = double(sameWorkTimer.nsecsElapsed()) / 1e6 / files.size();
 
-        QTemporaryDir root;
-        const auto library = TessarinLibrary::open(root.path(), true);
-        bench::resetPeakResident(); // the generated files are not the import's
-        QElapsedTimer importTimer;
-        importTimer.start();
-        const ImportResult result = importFiles(*library, files, std::nullopt);
-        const double importMs = double(importTimer.nsecsElapsed()) / 1e6 / files.size();
-        if (result.progress.imported != files.size())
-            state.SkipWithError("not every file was imported");
+        QTemporaryDir parallelOut;
+        const int cores = QThread::idealThreadCount();
+        QElapsedTimer parallelTimer;
+        parallelTimer.start();
+        {
+            QProcess process;
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process.setStandardOutputFile(QProcess::nullDevice());
+            // Each file's outputs have names of their own, so that the commands never share one.
+            process.start(
+                QStringLiteral("xargs"),
+                {QStringLiteral("-0"), QStringLiteral("-P"), QString::number(cores), QStringLiteral("-I{}"),
+                 QStringLiteral("sh"), QStringLiteral("-c"),
+                 QStringLiteral("n=$(basename \"$1\"); vips thumbnail \"$1\" \"$2/$n.p.jpg\" %1 && "
+                                "vips thumbnail \"$2/$n.p.jpg\" \"$2/$n.t.jpg\" %2 && sha256sum \"$1\"")
+                     .arg(previewMaxPixel)
+                     .arg(thumbMaxPixel),
+                 QStringLiteral("sh"), QStringLiteral("{}"), parallelOut.path()});
+            process.waitForStarted();
+            process.write(files.join(QChar(0)).toUtf8());
+            process.closeWriteChannel();
+            process.waitForFinished(-1);
+        }
+        const double parallelFloorMs = double(parallelTimer.nsecsElapsed()) / 1e6 / files.size();
+
+        auto importMsPerFile = [&](int workers) {
+            QTemporaryDir root;
+            const auto library = TessarinLibrary::open(root.path(), true);
+            QElapsedTimer importTimer;
+            importTimer.start();
+            const ImportResult result = importFiles(*library, files, std::nullopt, {}, {}, workers);
+            const double ms = double(importTimer.nsecsElapsed()) / 1e6 / files.size();
+            if (result.progress.imported != files.size())
+                state.SkipWithError("not every file was imported");
+            return ms;
+        };
+        malloc_trim(0); // the memory the generated files and the commands' output took is not the import's
+        state.counters["resident_before_MiB"] = bench::residentMiB();
+        bench::resetPeakResident();
+        const double importMs = importMsPerFile(0);
+        const double peakMiB = bench::peakResidentMiB();
+        const double oneAtATimeMs = importMsPerFile(1);
 
         state.counters["floor_ms_per_file"] = floorMs;
         state.counters["import_ms_per_file"] = importMs;
         state.counters["ratio"] = importMs / floorMs;
         state.counters["same_work_ms_per_file"] = sameWorkMs;
         state.counters["ratio_same_work"] = importMs / sameWorkMs;
-        state.counters["aim_peak_MiB"] = 384;
-        state.counters["peak_MiB"] = bench::peakResidentMiB();
+        state.counters["parallel_floor_ms_per_file"] = parallelFloorMs;
+        state.counters["aim_ratio_parallel_floor"] = 1.5;
+        state.counters["ratio_parallel_floor"] = importMs / parallelFloorMs;
+        state.counters["one_at_a_time_ms_per_file"] = oneAtATimeMs;
+        state.counters["ratio_one_at_a_time_same_work"] = oneAtATimeMs / sameWorkMs;
+        state.counters["cores"] = cores;
+        state.counters["aim_peak_MiB"] = 640;
+        state.counters["peak_MiB"] = peakMiB;
         state.counters["files"] = double(files.size());
     }
 }

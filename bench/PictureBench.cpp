@@ -58,6 +58,9 @@ double vipsThumbnailMs(int size) {
 }
 
 void FullDecode(benchmark::State& state) {
+    // The first decode of the fresh file pays for reading it and for the process's first touch of
+    // a picture's worth of memory; the anchor, measured after, pays neither.
+    benchmark::DoNotOptimize(decodedPicture(cameraJpeg()).width());
     for (auto _ : state)
         benchmark::DoNotOptimize(decodedPicture(cameraJpeg()).width());
     const double vipsMs = bench::bestUncachedVipsMs(3, [] {

@@ -349,3 +349,113 @@ TEST_F(PhotoImport, TwoImportsIntoOneLibraryLeaveOnlyWholeObjects) {
          QDir(library->root() + "/derivatives").entryList({"*_preview.jpg", "*_thumb.jpg"}, QDir::Files))
         EXPECT_TRUE(recorded.contains(name)) << name.toStdString() << " is a picture of no object";
 }
+
+namespace {
+
+// What an import leaves in a catalogue, row by row, with each object's random uid taken out of the
+// paths that carry it and the times left out.
+QStringList catalogueRows(const Catalog& catalog) {
+    const char* queries[] = {
+        "SELECT json_array('object', id, sha256, original_path, filename, width, height, captured_at, "
+        "camera, "
+        "exif_json, deleted_at IS NULL) FROM objects ORDER BY id",
+        "SELECT json_array('storage', object_id, kind, locator, is_available) FROM storage_refs "
+        "ORDER BY object_id, kind",
+        "SELECT json_array('derivative', d.id, d.object_id, d.kind, replace(d.path, o.uid, '')) FROM "
+        "derivatives d JOIN objects o ON o.id = d.object_id ORDER BY d.id",
+        "SELECT json_array('colour', object_id, role, ord, r, g, b, share) FROM object_colors "
+        "ORDER BY object_id, role, ord",
+        "SELECT json_array('print', e.object_id, e.model, e.revision, e.dims, hex(e.vector), "
+        "replace(e.source_path, o.uid, ''), e.source_mtime IS NOT NULL) FROM embeddings e JOIN objects o "
+        "ON o.id = e.object_id ORDER BY e.object_id",
+        "SELECT json_array('member', folder_id, object_id) FROM folder_members ORDER BY folder_id, object_id",
+    };
+    QStringList rows;
+    catalog.writer().read([&](Connection& db) {
+        for (const char* query : queries)
+            for (const Row& row : db.fetchAll(QString::fromUtf8(query)))
+                rows << row[0].toText();
+    });
+    return rows;
+}
+
+} // namespace
+
+TEST_F(PhotoImport, ImportingOnManyThreadsGivesTheRowsIdsOrderAndProgressOfOneFileAtATime) {
+    // 40 files: new pictures, repeats of a path, copies under other names, a picture both libraries
+    // hold already, one they hold in the trash, a damaged, a foreign and a missing file.
+    QStringList files;
+    for (unsigned seed = 1; seed <= 30; ++seed)
+        files << photo(QStringLiteral("find%1.%2").arg(seed).arg(seed % 3 ? "jpg" : "png"),
+                       test::drawScene(seed, 96, 72));
+    const QString known = photo("known.jpg", test::drawScene(90, 96, 72));
+    const QString trashed = photo("trashed.jpg", test::drawScene(91, 96, 72));
+    const QString damaged = photos + "/damaged.jpg";
+    writeBytes(damaged, QByteArray("\xff\xd8\xff\xe0 this is no picture", 24));
+    const QString notes = photos + "/notes.txt";
+    writeBytes(notes, "a field note");
+    for (int i : {2, 9, 17}) {
+        const QString copy = photos + QStringLiteral("/copy%1.jpg").arg(i);
+        ASSERT_TRUE(QFile::copy(files[i], copy));
+        files.insert(i + 12, copy);
+    }
+    files.insert(5, files[3]);
+    files.insert(30, files[30]);
+    files.insert(20, known);
+    files.insert(12, trashed);
+    files.insert(25, damaged);
+    files.insert(33, notes);
+    files << photos + "/gone.jpg";
+    ASSERT_EQ(files.size(), 40);
+
+    struct Run {
+        std::vector<ImportProgress> reports;
+        std::vector<ImportResult> results;
+        QStringList rows;
+    };
+    auto importInto = [&](const TessarinLibrary& into, int workers) {
+        const qint64 folder = into.newCollection(QStringLiteral("Trench 7"), std::nullopt);
+        const qint64 trashedId = importFiles(into, {known, trashed}, std::nullopt, {}, {}, 1).importedIDs[1];
+        into.catalog().writer().write([&](Connection& db) {
+            db.execute(QStringLiteral("UPDATE objects SET deleted_at = datetime('now') WHERE id = ?"),
+                       {trashedId});
+        });
+        Run run;
+        auto report = [&](const ImportProgress& p) { run.reports.push_back(p); };
+        int asked = 0;
+        // Stopped half-way, then the whole folder again: the first half comes back as duplicates.
+        run.results.push_back(importFiles(
+            into, files, folder, report, [&] { return ++asked > 20; }, workers));
+        run.results.push_back(importFiles(into, files, folder, report, {}, workers));
+        run.rows = catalogueRows(into.catalog());
+        return run;
+    };
+
+    const std::shared_ptr<TessarinLibrary> pipelined = TessarinLibrary::open(dir.filePath("pipelined"), true);
+    const Run one = importInto(*library, 1);
+    const Run many = importInto(*pipelined, 4);
+
+    ASSERT_EQ(one.results[0].progress.processed, 20);
+    EXPECT_TRUE(one.results[0].progress.stopped);
+    EXPECT_EQ(one.results[1].progress.processed, 40);
+    EXPECT_EQ(one.results[1].progress.failed, 2); // the foreign and the missing file
+    EXPECT_GT(one.results[1].progress.skipped, 20);
+    EXPECT_EQ(one.results[0].progress.relinked, 1);
+    EXPECT_EQ(many.results, one.results);
+    EXPECT_EQ(many.reports, one.reports);
+    EXPECT_EQ(many.rows, one.rows);
+    EXPECT_GT(one.rows.filter(QStringLiteral("[\"print\"")).size(), 30);
+
+    // The pictures made ahead of the stop, and those of duplicates, are not left behind.
+    for (const TessarinLibrary* each : {library.get(), pipelined.get()}) {
+        QStringList recorded;
+        each->catalog().writer().read([&](Connection& db) {
+            for (const Row& row : db.fetchAll(QStringLiteral("SELECT path FROM derivatives")))
+                recorded << QFileInfo(row[0].toText()).fileName();
+        });
+        QStringList written = QDir(each->root() + "/derivatives").entryList(QDir::Files);
+        recorded.sort();
+        written.sort();
+        EXPECT_EQ(written, recorded) << each->root().toStdString();
+    }
+}

@@ -3,21 +3,25 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Database/SqliteError.h"
+#include "TessarinCatalog/Import/ImportPreparation.h"
+#include "TessarinCatalog/Import/WorkAhead.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/ObjectPictures/ObjectDescription.h"
 #include "TessarinCatalog/ObjectPictures/ObjectMaintenance.h"
 #include "TessarinCatalog/Pictures/CollectionPresets.h"
-#include "TessarinCatalog/Pictures/ColorAnalysis.h"
-#include "TessarinCore/Picture/CameraMetadata.h"
-#include "TessarinCore/Picture/DecodeLimits.h"
-#include "TessarinCore/Picture/Derivatives.h"
+#include "TessarinCatalog/Pictures/Embeddings.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCore/Picture/ImportFormats.h"
+#include "TessarinCore/Picture/PictureThreads.h"
 
 #include <QFileInfo>
-#include <QUuid>
+#include <QThread>
 
 #include <chrono>
+#include <map>
+#include <mutex>
+#include <semaphore>
 #include <sqlite3.h>
 #include <thread>
 
@@ -75,26 +79,52 @@ public:
     ImportRun(const TessarinLibrary& library, ImportResult& result)
         : library_(library), db_(library.catalog().writer()), result_(result) {}
 
-    void importFile(const QString& path) {
-        if (!ImportFormats::isSupported(path)) {
+    // The file's catalogue step, in the order of the files: the duplicate decision, the rows, and the
+    // pictures the preparation did not make.
+    void importFile(PreparedFile& file) {
+        const QString& path = file.path;
+        if (!file.supported) {
             fail(path, QStringLiteral("not a picture the app reads"));
             return;
         }
-        ExtractedImage facts;
+        if (file.readFailure) {
+            fail(path, *file.readFailure);
+            return;
+        }
         std::optional<KnownObject> known;
         try {
-            facts = extractMetadata(path);
-            known = retryingWhileBusy([&] { return lookUp(facts.sha256); });
+            known = retryingWhileBusy([&] { return lookUp(file.facts->sha256); });
         } catch (const std::exception& error) {
             logCaught(logImport, "Reading a file to import", error);
+            discardPictures(library_, file);
             fail(path, error);
             return;
         }
         const QString absolute = QFileInfo(path).absoluteFilePath();
-        if (known)
-            applyDuplicateRule(*known, absolute, facts);
-        else
-            makeNewObject(absolute, facts);
+        if (known) {
+            discardPictures(library_, file);
+            applyDuplicateRule(*known, absolute, *file.facts);
+        } else {
+            makeNewObject(absolute, file);
+        }
+    }
+
+    // Whether a file with these facts looks new to the library and to the files before it in this
+    // run, so that its pictures are worth making ahead; the catalogue step decides.
+    bool looksNew(std::size_t index, const ExtractedImage& facts) {
+        {
+            std::lock_guard lock(firstOfHashMutex_);
+            const auto [entry, inserted] = firstOfHash_.try_emplace(facts.sha256, index);
+            if (!inserted && entry->second < index)
+                return false;
+            entry->second = std::min(entry->second, index);
+        }
+        try {
+            return !lookUp(facts.sha256);
+        } catch (const std::exception& error) {
+            logCaught(logImport, "Looking ahead for a known picture", error);
+            return true;
+        }
     }
 
 private:
@@ -190,20 +220,16 @@ private:
     // The preview and thumb are made before anything is written, so that the object, its storage
     // reference and its derivative rows go into the catalogue in one transaction: a failure, or another
     // import that took the same picture first, leaves no half object and no stray picture files.
-    void makeNewObject(const QString& path, const ExtractedImage& facts) {
-        const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-        std::optional<DerivativePaths> paths;
-        try {
-            paths = generateDerivatives(library_.root(), uid, path);
-        } catch (const PictureRefused& refused) {
-            // A picture too large to open, or whose file breaks off, makes no object.
-            removePictures(uid);
-            fail(path, refused);
+    void makeNewObject(const QString& path, PreparedFile& file) {
+        if (!file.picturesTried)
+            preparePictures(library_, file);
+        // A picture too large to open, or whose file breaks off, makes no object.
+        if (file.picturesRefused) {
+            fail(path, *file.picturesRefused);
             return;
-        } catch (const std::exception& error) {
-            logCaught(logImport, "Making an imported object's pictures", error);
-            removePictures(uid);
         }
+        const ExtractedImage& facts = *file.facts;
+        const std::optional<DerivativePaths>& paths = file.pictures;
         std::pair<qint64, bool> answer;
         try {
             answer = retryingWhileBusy([&] {
@@ -216,7 +242,7 @@ private:
                         QStringLiteral(
                             "INSERT INTO objects (uid, sha256, original_path, filename, width, "
                             "height, captured_at, camera, exif_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {uid, facts.sha256, path, QFileInfo(path).fileName(), facts.width, facts.height,
+                        {file.uid, facts.sha256, path, QFileInfo(path).fileName(), facts.width, facts.height,
                          facts.capturedAt, facts.camera, facts.exifJson});
                     const qint64 id = db.lastInsertRowId();
                     db.execute(
@@ -233,13 +259,13 @@ private:
             });
         } catch (const std::exception& error) {
             logCaught(logImport, "Adding an imported object", error);
-            removePictures(uid);
+            discardPictures(library_, file);
             fail(path, error);
             return;
         }
         const auto [id, isNew] = answer;
         if (!isNew) {
-            removePictures(uid);
+            discardPictures(library_, file);
             skip(id);
             return;
         }
@@ -248,13 +274,14 @@ private:
             return;
         }
         try {
-            analyzeColors(library_, id);
+            if (file.colors)
+                storeColors(library_.catalog(), id, *file.colors);
         } catch (const std::exception& error) {
             // Colours can be read again from the object record.
             logCaught(logImport, "Analysing an imported object's colours", error);
         }
         try {
-            describeObject(library_, id, false);
+            storePrint(id, file);
         } catch (const std::exception& error) {
             // A missing print is made again when similar objects are asked for.
             logCaught(logImport, "Describing an imported object", error);
@@ -262,17 +289,32 @@ private:
         accept(id);
     }
 
-    // The picture files of a new object that did not make it into the catalogue.
-    void removePictures(const QString& uid) {
-        const DerivativePaths paths = derivativePaths(uid);
-        library_.removeOwnedFile(paths.preview);
-        library_.removeOwnedFile(paths.thumb);
+    // The print read from the whole preview, unless the object has a measured box to print instead.
+    void storePrint(qint64 id, const PreparedFile& file) {
+        if (autoDims(library_.catalog(), id)) {
+            describeObject(library_, id, false);
+            return;
+        }
+        if (file.print)
+            storeEmbedding(library_.catalog(), id, file.print->revision, file.print->vector,
+                           file.pictures->preview, file.previewMtime);
     }
 
     const TessarinLibrary& library_;
     const Database& db_;
     ImportResult& result_;
+    std::mutex firstOfHashMutex_;
+    std::map<QString, std::size_t> firstOfHash_; // the first file in this run with each hash
 };
+
+// What making one camera file's pictures holds at its height (the decoder's buffers, the shrunk
+// picture, the preview and the thumb), measured on 24-megapixel JPEGs, and what the files making
+// theirs at once may hold together.
+constexpr int pictureMiBPerFile = 56;
+constexpr int picturesBudgetMiB = 400;
+// Files being read ahead at most, whatever the machine's width: each holds its hash's buffer and
+// its facts while it waits for a picture slot.
+constexpr int filesInFlight = 16;
 
 // Why the objects could not join the collection, or nothing when they did.
 std::optional<QString> joinCollection(const Database& db, qint64 folderId, const std::vector<qint64>& ids) {
@@ -295,7 +337,7 @@ std::optional<QString> joinCollection(const Database& db, qint64 folderId, const
 
 ImportResult importFiles(const TessarinLibrary& library, const QStringList& files, std::optional<qint64> into,
                          const std::function<void(const ImportProgress&)>& progress,
-                         const std::function<bool()>& stop) {
+                         const std::function<bool()>& stop, int workers) {
     ImportResult result;
     ImportProgress& state = result.progress;
     state = ImportProgress(int(files.size()), ImportProgress::Phase::importing);
@@ -306,6 +348,27 @@ ImportResult importFiles(const TessarinLibrary& library, const QStringList& file
     report();
 
     ImportRun run(library, result);
+    // The hashes and facts take little memory and run on every worker; the pictures take the most,
+    // so only so many files make theirs at once, each on one libvips thread: side by side, the files
+    // keep the cores busy, and more threads for each would only hold more buffers.
+    const int width = std::min(workers > 0 ? workers : QThread::idealThreadCount(), filesInFlight);
+    const int picturesAtOnce = std::clamp(picturesBudgetMiB / pictureMiBPerFile, 1, std::max(1, width));
+    std::counting_semaphore<> pictureSlots(picturesAtOnce);
+    // One file at a time prepares each file on this thread just before its catalogue step.
+    std::optional<WorkAhead<PreparedFile>> ahead;
+    if (width > 1 && files.size() > 1)
+        ahead.emplace(size_t(files.size()), width, size_t(2 * width), [&](size_t index) {
+            PreparedFile file = prepareFacts(files[qsizetype(index)]);
+            if (file.facts && run.looksNew(index, *file.facts)) {
+                pictureSlots.acquire();
+                {
+                    const PictureThreadLimit limit(1);
+                    preparePictures(library, file);
+                }
+                pictureSlots.release();
+            }
+            return file;
+        });
     for (qsizetype k = 0; k < files.size(); ++k) {
         if (stop && stop()) {
             state.stopped = true;
@@ -316,13 +379,17 @@ ImportResult importFiles(const TessarinLibrary& library, const QStringList& file
         state.current = QFileInfo(path).fileName();
         state.currentIsRaw = ImportFormats::isRaw(path);
         report();
+        PreparedFile file = ahead ? ahead->take(size_t(k)) : prepareFacts(path);
         {
             std::lock_guard lock(library.importLock());
-            run.importFile(path);
+            run.importFile(file);
         }
         state.processed = int(k) + 1;
         report();
     }
+    if (ahead)
+        for (PreparedFile& unused : ahead->stop())
+            discardPictures(library, unused);
 
     if (into && !result.importedIDs.empty()) {
         result.collectionFailure = joinCollection(library.catalog().writer(), *into, result.importedIDs);

@@ -62,8 +62,12 @@ struct ImportResult {
 // Originals are never moved or copied. Synchronous; `progress` and `stop` run on the calling thread,
 // `stop` is asked before each file. Never throws: every failure is counted and listed per file. A
 // catalogue that another process keeps locked is waited for and tried again before a file fails.
+// The work that needs no catalogue (hash, camera facts, pictures, colours, print) runs on `workers`
+// threads (0: as many as the machine has), a bounded few files ahead of the catalogue steps, which
+// run one after another on the calling thread: the rows, ids, decisions and progress are those of
+// one file at a time.
 ImportResult importFiles(const TessarinLibrary& library, const QStringList& files, std::optional<qint64> into,
                          const std::function<void(const ImportProgress&)>& progress = {},
-                         const std::function<bool()>& stop = {});
+                         const std::function<bool()>& stop = {}, int workers = 0);
 
 } // namespace tessarin

@@ -34,37 +34,47 @@ double storedShare(double share) {
 
 } // namespace
 
-bool analyzeColors(const TessarinLibrary& library, qint64 objectId) {
-    const std::optional<QString> path = previewPath(library.catalog(), objectId);
-    if (!path)
-        return false;
-    const Picture preview = decodedPicture(library.url(*path));
+std::optional<ColorReading> readColors(const Picture& preview) {
     if (preview.isNull())
-        return false;
+        return std::nullopt;
     const QSize size = analysisSize(preview.width(), preview.height());
     // Previews are opaque JPEGs: drawing over white loses nothing the object pixels keep, since
     // near-white pixels are left out anyway.
     const std::vector<std::uint8_t> bytes = render(preview, size.width(), size.height()).srgb8Pixels();
     if (bytes.empty())
-        return false;
+        return std::nullopt;
     const std::vector<Rgb> pixels = Colors::objectPixels(bytes, 3);
-    const std::vector<DominantColor> bulk = Colors::dominantColors(pixels, Colors::paletteSize, Colors::span);
-    const std::vector<TingeColor> tinges =
-        bulk.empty() ? std::vector<TingeColor>{} : Colors::tingeColors(pixels, tingeCount, Colors::span);
+    ColorReading reading;
+    reading.bulk = Colors::dominantColors(pixels, Colors::paletteSize, Colors::span);
+    if (!reading.bulk.empty())
+        reading.tinges = Colors::tingeColors(pixels, tingeCount, Colors::span);
+    return reading;
+}
 
-    library.catalog().writer().write([&](Connection& db) {
+void storeColors(const Catalog& catalog, qint64 objectId, const ColorReading& reading) {
+    catalog.writer().write([&](Connection& db) {
         db.execute(QStringLiteral("DELETE FROM object_colors WHERE object_id = ?"), {objectId});
         Statement insert = db.prepare(QStringLiteral(
             "INSERT INTO object_colors (object_id, role, ord, r, g, b, share) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        for (size_t i = 0; i < bulk.size(); ++i) {
-            const Rgb& c = bulk[i].color;
-            insert.execute({objectId, "bulk", int(i), c.r, c.g, c.b, storedShare(bulk[i].share)});
+        for (size_t i = 0; i < reading.bulk.size(); ++i) {
+            const Rgb& c = reading.bulk[i].color;
+            insert.execute({objectId, "bulk", int(i), c.r, c.g, c.b, storedShare(reading.bulk[i].share)});
         }
-        for (size_t i = 0; i < tinges.size(); ++i) {
-            const Rgb& c = tinges[i].color;
-            insert.execute({objectId, "tinge", int(i), c.r, c.g, c.b, storedShare(tinges[i].share)});
+        for (size_t i = 0; i < reading.tinges.size(); ++i) {
+            const Rgb& c = reading.tinges[i].color;
+            insert.execute({objectId, "tinge", int(i), c.r, c.g, c.b, storedShare(reading.tinges[i].share)});
         }
     });
+}
+
+bool analyzeColors(const TessarinLibrary& library, qint64 objectId) {
+    const std::optional<QString> path = previewPath(library.catalog(), objectId);
+    if (!path)
+        return false;
+    const std::optional<ColorReading> reading = readColors(decodedPicture(library.url(*path)));
+    if (!reading)
+        return false;
+    storeColors(library.catalog(), objectId, *reading);
     return true;
 }
 

@@ -11,6 +11,9 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace tessarin {
@@ -31,8 +34,10 @@ cmsHPROFILE rgbProfile(const cmsCIExyYTRIPLE& primaries, double gamma) {
     return handle;
 }
 
+constexpr cmsCIExyYTRIPLE adobePrimaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+
 cmsHPROFILE adobeRgbHandle() {
-    return rgbProfile({{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}}, kAdobeGamma);
+    return rgbProfile(adobePrimaries, kAdobeGamma);
 }
 
 // Developed pictures hold linear light on the sRGB primaries.
@@ -55,24 +60,49 @@ cmsHTRANSFORM transformBetween(cmsHPROFILE source, cmsUInt32Number inputFormat, 
     return transform;
 }
 
-// Encoded Adobe RGB samples, three per pixel, converted by lcms2 from the developed linear light;
-// empty when the transform cannot be made.
-template <typename Sample> std::vector<Sample> adobeSamples(const LinearImage& image) {
-    constexpr cmsUInt32Number outputFormat = sizeof(Sample) == 2 ? TYPE_RGB_16 : TYPE_RGB_8;
+// The matrix from linear light on the sRGB primaries to linear light on the Adobe RGB primaries,
+// row by row, as lcms2 makes it from the two profiles (their white is the same); none when the
+// transform cannot be made.
+std::optional<std::array<float, 9>> linearSrgbToAdobe() {
     cmsHTRANSFORM transform =
-        transformBetween(linearSrgbHandle(), TYPE_RGB_FLT, adobeRgbHandle(), outputFormat);
+        transformBetween(linearSrgbHandle(), TYPE_RGB_FLT, rgbProfile(adobePrimaries, 1.0), TYPE_RGB_FLT);
     if (!transform)
-        return {};
-    const size_t count = size_t(image.width) * size_t(image.height);
-    std::vector<Sample> out(count * 3);
-    // lcms2's float path is slow on one thread, and an uncached transform may be shared; row by row
-    // keeps each call's pixel count well inside its 32-bit counts.
-    const size_t row = size_t(image.width);
-    inRowBands(image.height, row, [&](int first, int last) {
-        for (size_t y = size_t(first); y < size_t(last); ++y)
-            cmsDoTransform(transform, &image.pixels[y * row * 3], &out[y * row * 3], cmsUInt32Number(row));
-    });
+        return std::nullopt;
+    const float units[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float columns[9] = {};
+    cmsDoTransform(transform, units, columns, 3);
     cmsDeleteTransform(transform);
+    std::array<float, 9> matrix{};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            matrix[size_t(row * 3 + column)] = columns[column * 3 + row];
+    return matrix;
+}
+
+// Encoded Adobe RGB samples, three per pixel, from the developed linear light: the primaries' matrix,
+// then the Adobe curve, clipped to the gamut and rounded as lcms2 rounds; empty when the matrix
+// cannot be made. lcms2's float path took most of a master's time, on every core.
+template <typename Sample> std::vector<Sample> adobeSamples(const LinearImage& image) {
+    const std::optional<std::array<float, 9>> matrix = linearSrgbToAdobe();
+    if (!matrix)
+        return {};
+    const std::array<float, 9>& m = *matrix;
+    constexpr float top = sizeof(Sample) == 2 ? 65535.0f : 255.0f;
+    const float inverseGamma = float(1 / kAdobeGamma);
+    auto encode = [&](float linear) {
+        const float clipped = linear > 0 ? std::min(linear, 1.0f) : 0.0f; // and NaN to black
+        return Sample(std::pow(clipped, inverseGamma) * top + 0.5f);
+    };
+    const size_t row = size_t(image.width);
+    std::vector<Sample> out(row * size_t(image.height) * 3);
+    inRowBands(image.height, row, [&](int first, int last) {
+        for (size_t i = size_t(first) * row * 3, end = size_t(last) * row * 3; i < end; i += 3) {
+            const float r = image.pixels[i], g = image.pixels[i + 1], b = image.pixels[i + 2];
+            out[i] = encode(m[0] * r + m[1] * g + m[2] * b);
+            out[i + 1] = encode(m[3] * r + m[4] * g + m[5] * b);
+            out[i + 2] = encode(m[6] * r + m[7] * g + m[8] * b);
+        }
+    });
     return out;
 }
 

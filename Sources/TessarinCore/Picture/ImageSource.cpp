@@ -180,9 +180,12 @@ Picture ImageSource::decode() const {
         return developed ? PictureAccess::wrap(*developed) : Picture();
     }
     try {
-        return PictureAccess::wrap(vips::VImage::new_from_file(d_->path.toUtf8().constData(),
-                                                               detail::loadOptions(VIPS_ACCESS_RANDOM))
-                                       .copy_memory());
+        // Copied into memory top to bottom: a sequential read decodes straight into the copy, where a
+        // random-access one would decode the whole picture into a buffer of its own first.
+        return PictureAccess::wrap(
+            detail::withThreadLimit(vips::VImage::new_from_file(d_->path.toUtf8().constData(),
+                                                                detail::loadOptions(VIPS_ACCESS_SEQUENTIAL)))
+                .copy_memory());
     } catch (const vips::VError&) {
         detail::logVipsError("Decoding a picture file");
         return {};
@@ -215,12 +218,13 @@ Picture ImageSource::thumbnail(int maxPixel) const {
                                                                    detail::loadOptions(VIPS_ACCESS_RANDOM))
                                            .autorot()
                                            .copy_memory());
-        return PictureAccess::wrap(vips::VImage::thumbnail(d_->path.toUtf8().constData(), maxPixel,
-                                                           vips::VImage::option()
-                                                               ->set("height", maxPixel)
-                                                               ->set("size", VIPS_SIZE_DOWN)
-                                                               ->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
-                                       .copy_memory());
+        return PictureAccess::wrap(
+            detail::withThreadLimit(vips::VImage::thumbnail(d_->path.toUtf8().constData(), maxPixel,
+                                                            vips::VImage::option()
+                                                                ->set("height", maxPixel)
+                                                                ->set("size", VIPS_SIZE_DOWN)
+                                                                ->set("fail_on", VIPS_FAIL_ON_TRUNCATED)))
+                .copy_memory());
     } catch (const vips::VError&) {
         detail::logVipsError("Making a thumbnail");
         return {};

@@ -42,7 +42,7 @@ Picture render(const Picture& picture, int width, int height) {
                 image =
                     image.embed(0, 0, width, height, vips::VImage::option()->set("extend", VIPS_EXTEND_COPY));
         }
-        return PictureAccess::wrap(image.copy_memory());
+        return PictureAccess::wrap(detail::withThreadLimit(image).copy_memory());
     } catch (const vips::VError&) {
         detail::logVipsError("Resizing a picture");
         return {};
@@ -112,7 +112,7 @@ void logVipsError(const char* doing) {
 QByteArray encoded(const vips::VImage& image, const char* suffix, vips::VOption* options) {
     void* buffer = nullptr;
     size_t size = 0;
-    image.write_to_buffer(suffix, &buffer, &size, options);
+    withThreadLimit(image).write_to_buffer(suffix, &buffer, &size, options);
     QByteArray bytes(static_cast<const char*>(buffer), qsizetype(size));
     g_free(buffer);
     return bytes;

@@ -49,6 +49,9 @@ QByteArray encoded(const vips::VImage& image, const char* suffix, vips::VOption*
 // write never leaves a broken file where a good one was. Any failure is a fileWriteUnknown for `to`.
 void writeWhole(const QString& to, const std::function<QByteArray()>& encode);
 
+// The image to compute, carrying its thread's `PictureThreadLimit` on libvips workers when one lives.
+vips::VImage withThreadLimit(const vips::VImage& image);
+
 // A copy without the source file's metadata (EXIF, XMP, IPTC, orientation, colour profile).
 vips::VImage withoutMetadata(const vips::VImage& image);
 

@@ -1,0 +1,77 @@
+#include "TessarinCatalog/Import/ImportPreparation.h"
+
+#include "TessarinCore/Picture/DecodeLimits.h"
+
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Logging/CatalogLogging.h"
+#include "TessarinCore/Picture/DecodeLimits.h"
+#include "TessarinCore/Picture/ImportFormats.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace tessarin {
+
+PreparedFile prepareFacts(const QString& path) {
+    PreparedFile file;
+    file.path = path;
+    file.supported = ImportFormats::isSupported(path);
+    if (!file.supported)
+        return file;
+    try {
+        file.facts = extractMetadata(path);
+    } catch (const std::exception& error) {
+        logCaught(logImport, "Reading a file to import", error);
+        file.readFailure = QString::fromUtf8(error.what());
+    }
+    return file;
+}
+
+void preparePictures(const TessarinLibrary& library, PreparedFile& file) {
+    file.picturesTried = true;
+    file.uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    try {
+        file.pictures = generateDerivatives(library.root(), file.uid, file.path);
+    } catch (const PictureRefused& refused) {
+        file.picturesRefused = QString::fromUtf8(refused.what());
+        discardPictures(library, file);
+        return;
+    } catch (const std::exception& error) {
+        logCaught(logImport, "Making an imported object's pictures", error);
+        discardPictures(library, file);
+        return;
+    }
+    // The colours and the print are read from the written preview, as they are when read again later.
+    const QString preview = library.url(file.pictures->preview);
+    const Picture picture = decodedPicture(preview);
+    try {
+        file.colors = readColors(picture);
+    } catch (const std::exception& error) {
+        // Colours can be read again from the object record.
+        logCaught(logImport, "Analysing an imported object's colours", error);
+    }
+    try {
+        if (!picture.isNull())
+            file.print = featurePrint(picture);
+    } catch (const std::exception& error) {
+        // A missing print is made again when similar objects are asked for.
+        logCaught(logImport, "Describing an imported object", error);
+    }
+    const QDateTime modified = QFileInfo(preview).lastModified();
+    if (modified.isValid())
+        file.previewMtime = double(modified.toMSecsSinceEpoch());
+}
+
+void discardPictures(const TessarinLibrary& library, PreparedFile& file) {
+    if (file.uid.isEmpty())
+        return;
+    const DerivativePaths paths = derivativePaths(file.uid);
+    library.removeOwnedFile(paths.preview);
+    library.removeOwnedFile(paths.thumb);
+    file.pictures.reset();
+}
+
+} // namespace tessarin
