@@ -1117,4 +1117,87 @@ TEST_F(EditStep, APinIsOpenedByAClickAndMovedByADragFromWhereItWasGrabbed) {
     dragAlong(stage, {moved, moved + QPointF(40, 0), moved + QPointF(2000, 0)});
     EXPECT_EQ(objectNote(catalog(), left)->x, 1.0);
     EXPECT_EQ(stage->notes().front().x, 1.0);
+
+    // On the edge, the pin's outer half lies beside the picture and is hit all the same.
+    const QPointF outer = stage->widgetPointOf({1.0, 0.5}) + QPointF(8, 0);
+    ASSERT_FALSE(stage->pictureRect().contains(outer));
+    dragAlong(stage, {outer});
+    ASSERT_TRUE(window.namePrompt().has_value()) << "a click there opens the note";
+    EXPECT_EQ(std::get<NamePrompts::ObjectNoteEdit>(*window.namePrompt()).noteID, left);
+    window.setNamePrompt(std::nullopt);
+    dragAlong(stage, {outer, outer + QPointF(-50, 0), outer + QPointF(-100, 0)});
+    EXPECT_NEAR(objectNote(catalog(), left)->x, 1.0 - 100 * perPoint, 1e-9) << "a drag there moves it";
+    EXPECT_TRUE(model->part<MeasureModel>().measure().measureZoom.isFitted()) << "and does not pan";
+}
+
+// Both stages lie on the theme's ground, so the dark theme shows a dark stage around the picture.
+TEST_F(EditStep, TheStagesLieOnTheThemesGround) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    for (const Theme* theme : {&Theme::light(), &Theme::dark()})
+        for (const EditTab tab : {EditTab::exposure, EditTab::object}) {
+            SCOPED_TRACE(theme->name.toStdString() + (tab == EditTab::object ? " object" : " exposure"));
+            edit().setEditTab(tab);
+            EditView view(*model, ViewEnv{theme});
+            view.resize(1000, 700);
+            view.show();
+            ASSERT_TRUE(eventually([&] {
+                auto* shown = dynamic_cast<PhotoStage*>(view.stage());
+                const bool right = tab == EditTab::object ? dynamic_cast<PreviewStage*>(shown) != nullptr
+                                                          : dynamic_cast<ExposureStage*>(shown) != nullptr;
+                return right && !shown->picture().isNull();
+            }));
+            auto* stage = dynamic_cast<PhotoStage*>(view.stage());
+            const QImage shown = stage->grab().toImage();
+            const QPoint corner(stage->width() - 3, stage->height() / 2);
+            ASSERT_FALSE(stage->pictureRect().contains(corner));
+            EXPECT_EQ(shown.pixelColor(corner).name(), theme->ground.name());
+        }
+}
+
+// With the white-balance picker or the dust brush on, a drag pans and only a click uses the tool.
+TEST_F(EditStep, ADragWithAClickToolOnPansAndTheToolWaitsForTheClick) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    EditView view(*model, ViewEnv{});
+    view.resize(1000, 700);
+    view.show();
+    ASSERT_TRUE(developed());
+    auto* stage = dynamic_cast<ExposureStage*>(view.stage());
+    ASSERT_NE(stage, nullptr);
+    MeasureModel& measure = model->part<MeasureModel>();
+    const Presentation before = edit().edit().presentationDraft;
+
+    edit().setWhiteBalanceTool(true);
+    const QPointF at = stage->widgetPointOf({0.2, 0.25});
+    dragAlong(stage, {at, at + QPointF(20, 10), at + QPointF(60, 30)});
+    EXPECT_FALSE(measure.measure().measureZoom.isFitted()) << "the drag pans";
+    EXPECT_TRUE(edit().edit().whiteBalanceTool) << "and samples nothing";
+    EXPECT_EQ(edit().edit().presentationDraft, before);
+    measure.setMeasureZoom(MeasureZoom{});
+    edit().setWhiteBalanceTool(false);
+
+    edit().setDustTool(true);
+    dragAlong(stage, {at, at + QPointF(20, 10), at + QPointF(60, 30)});
+    EXPECT_FALSE(measure.measure().measureZoom.isFitted());
+    EXPECT_FALSE(edit().edit().dustWorking);
+    EXPECT_TRUE(edit().edit().dustSpots.empty()) << "a drag heals nothing";
+    measure.setMeasureZoom(MeasureZoom{});
+
+    // A click beside the picture calls nothing either.
+    pressAndRelease(stage, stage->pictureRect().topLeft() + QPointF(-10, 40));
+    EXPECT_FALSE(edit().edit().dustWorking);
+
+    // Pointing at a chart a drag neither pans nor adds a point; a click adds one.
+    edit().setDustTool(false);
+    edit().pointAtChart(photo, false);
+    ASSERT_TRUE(edit().edit().exposurePointing);
+    ASSERT_TRUE(developed());
+    dragAlong(stage, {at, at + QPointF(20, 10), at + QPointF(60, 30)});
+    EXPECT_TRUE(measure.measure().measureZoom.isFitted());
+    EXPECT_TRUE(edit().edit().exposureCorners.empty());
+    pressAndRelease(stage, at);
+    EXPECT_EQ(edit().edit().exposureCorners.size(), 1u);
 }

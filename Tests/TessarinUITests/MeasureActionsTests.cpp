@@ -295,6 +295,38 @@ TEST_F(MeasureActions, measurementsAreSavedReplacedAndDeletedEachAsOneStep) {
     EXPECT_EQ(measurements(catalog(), id).size(), 1u);
 }
 
+// Replacing an edited measurement stores the new row and removes the old one together, or neither.
+TEST_F(MeasureActions, aReplacementThatCannotBeStoredKeepsTheEditedRowAlone) {
+    for (const char* refused : {"DELETE", "INSERT"}) {
+        SCOPED_TRACE(refused);
+        scaleTo(4);
+        for (const MeasurementRow& row : measurements(catalog(), id))
+            deleteMeasurement(catalog(), row.id);
+        measure().selectMeasureTool(MeasureTool::linear, id);
+        measure().setMeasurePoints({{0, 0}, {40, 0}});
+        measure().saveMeasurement(id);
+        const std::vector<MeasurementRow> before = measurements(catalog(), id);
+        ASSERT_EQ(before.size(), 1u);
+        const size_t steps = undoSteps();
+
+        sql(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON measurements BEGIN SELECT RAISE(ABORT, "
+                           "'the measurements are locked'); END")
+                .arg(refused));
+        measure().editMeasurement(before[0]);
+        measure().setMeasurePoints({{0, 0}, {80, 0}});
+        measure().saveMeasurement(id);
+        sql("DROP TRIGGER refuse");
+
+        const QString failure = notices().failure().value_or(QString());
+        EXPECT_TRUE(failure.startsWith("The measurement was not saved: ")) << failure.toStdString();
+        EXPECT_TRUE(failure.contains("the measurements are locked")) << failure.toStdString();
+        EXPECT_EQ(measurements(catalog(), id), before) << "neither a new row nor a lost one";
+        EXPECT_EQ(undoSteps(), steps);
+        EXPECT_EQ(state().measurePoints.size(), 2u) << "the drawn points stay";
+        EXPECT_EQ(state().editingMeasurement, before[0].id);
+    }
+}
+
 TEST_F(MeasureActions, aDrawnBoxIsKeptByHandAndUndoPutsTheFoundOneBack) {
     const std::optional<AutoDims> found = state().liveBox;
     ASSERT_TRUE(found);
@@ -398,12 +430,14 @@ TEST_F(MeasureActions, resetEverythingClearsScaleCropAndLookAndFindsTheObjectAga
     measure().setCropDraft(CropSquare{10, 10, 200});
     measure().saveCropDraft(id);
     measure().drawBox(id, PixelBox{5, 5, 50, 50});
+    measure().setMeasureSilhouette(folder.filePath("outline of the drawn box.png"));
     const size_t steps = undoSteps();
     measure().resetEverything(id);
     ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
     EXPECT_EQ(notices().notice(),
               QStringLiteral("Everything reset: no scale, no crop, shown as developed, not "
                              "turned. The object was found again. Ctrl+Z takes it all back."));
+    EXPECT_FALSE(state().measureSilhouette) << "the outline of the box before the reset is gone";
     EXPECT_FALSE(calibration(catalog(), id));
     EXPECT_FALSE(crop(catalog(), id));
     ASSERT_TRUE(state().liveBox);
