@@ -10,6 +10,7 @@
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCatalog/Scale/PrintSize.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/Picture/CropSquare.h"
@@ -330,6 +331,57 @@ TEST_F(EditStep, AnExposureChangeIsDevelopedKeptAfterAPauseAndUndone) {
     EXPECT_EQ(presentation(catalog(), photo), Presentation::chartTrue());
     EXPECT_EQ(edit().edit().presentationDraft.exposure, 0);
     EXPECT_EQ(tab->presentation()->slider("Exposure")->value(), 0);
+}
+
+// A kept look was developed when it was drafted, so keeping it develops nothing; kept dust or mask
+// strokes are developed once, not a second time with the picture's key thrown away.
+TEST_F(EditStep, AKeptEditIsDevelopedOnceAndNotAgain) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    ASSERT_TRUE(developed());
+    auto developments = std::make_shared<int>(0);
+    QObject::connect(&edit(), &EditModel::changed, &edit(), [this, developments](EditModel::Field field) {
+        if (field == EditModel::Field::exposureDeveloping && edit().edit().exposureDeveloping)
+            ++*developments;
+    });
+    const auto settled = [&] {
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        return developed();
+    };
+
+    Presentation look = edit().edit().presentationDraft;
+    look.exposure = 0.4;
+    edit().draftPresentation(look);
+    ASSERT_TRUE(eventually([&] { return presentation(catalog(), photo).exposure == 0.4; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(*developments, 1) << "the draft, and nothing after the keep";
+    EXPECT_FALSE(edit().edit().exposureKey.isEmpty());
+    edit().keepPresentation(photo, std::nullopt, false);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(*developments, 1);
+
+    edit().keepDust({DustSpot{0.2, 0.25, 0.004, 0.22, 0.25, 0, 0, 0}}, photo, true);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(*developments, 2);
+    MatteStroke stroke;
+    stroke.r = 0.02;
+    stroke.points = {{0.4, 0.5}, {0.45, 0.5}};
+    edit().keepMatte({stroke}, photo, true);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(*developments, 3);
+}
+
+// A box that cannot be read is left out of the development, which goes on without it.
+TEST_F(EditStep, AnUnreadableBoxDoesNotKeepThePictureFromTheStage) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    saveBox(catalog(), photo, PixelBox{200, 120, 400, 300}, std::nullopt);
+    sql("DROP TABLE calibrations");
+    EXPECT_ANY_THROW(autoDims(catalog(), photo));
+    makeModel();
+    open(photo);
+    EXPECT_TRUE(developed());
 }
 
 TEST_F(EditStep, TheRotationControlTurnsOnceAfterTheLastPressAndUndoTurnsBack) {
