@@ -373,6 +373,26 @@ TEST_F(EditStep, AKeptEditIsDevelopedOnceAndNotAgain) {
     EXPECT_EQ(*developments, 3);
 }
 
+// The stage shows the look as it is kept, tidied: a draft that tidies to the look shown is not
+// developed again.
+TEST_F(EditStep, ADraftThatTidiesToTheLookShownIsNotDevelopedAgain) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    ASSERT_TRUE(developed());
+    Presentation look = edit().edit().presentationDraft;
+    look.whiteRed = 1.2;
+    edit().draftPresentation(look);
+    ASSERT_TRUE(developed());
+    const QString key = edit().edit().exposureKey;
+    look.whiteRed = 1.2 + 1e-9;
+    ASSERT_NE(look, edit().edit().presentationDraft);
+    ASSERT_EQ(look.tidied(), edit().edit().presentationDraft.tidied());
+    edit().draftPresentation(look);
+    EXPECT_FALSE(edit().edit().exposureDeveloping);
+    EXPECT_EQ(edit().edit().exposureKey, key);
+}
+
 // A box that cannot be read is left out of the development, which goes on without it.
 TEST_F(EditStep, AnUnreadableBoxDoesNotKeepThePictureFromTheStage) {
     const qint64 photo = importPhotograph("sherd.jpg");
@@ -960,18 +980,20 @@ TEST_F(EditStep, CropToCircleFromThePanelIsKeptAndUndone) {
         const auto* name = view.panel() ? view.panel()->findChild<QLabel*>("fileName") : nullptr;
         return name && name->text() == QStringLiteral("boxed.jpg");
     }));
-    // The box as measuring leaves it, once opening the object has settled.
+    // A box that holds only the middle of the sherd, once opening the object has settled.
     sql("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
-        {QStringLiteral("{\"bbox\":{\"x\":300,\"y\":200,\"w\":200,\"h\":100},\"imgW\":900,\"imgH\":600}"),
+        {QStringLiteral("{\"bbox\":{\"x\":350,\"y\":240,\"w\":200,\"h\":100},\"imgW\":900,\"imgH\":600}"),
          boxed});
     view.panel()->findChild<QAbstractButton*>("cropToCircle")->click();
     const std::optional<CropSquare> kept = tessarin::crop(catalog(), boxed);
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(model->part<MeasureModel>().measure().measureCrop, kept) << "the stages frame the new crop";
-    // The circle round the box: its half diagonal times 1.15, centred on the box.
-    const double radius = std::hypot(100.0, 50.0) * 1.15;
-    EXPECT_NEAR(kept->size, 2 * radius, 1e-6);
-    EXPECT_NEAR(kept->x, 400 - radius, 1e-6);
+    // The circle round the sherd as the whitened picture shows it, not the one round the box (its
+    // half diagonal times 1.15): the sherd's sides, 192 pixels either side of 450, lie inside.
+    EXPECT_GT(kept->size, 2 * std::hypot(100.0, 50.0) * 1.15 + 100);
+    EXPECT_LT(kept->x, 450 - 192);
+    EXPECT_GT(kept->x + kept->size, 450 + 192 * 0.95);
+    EXPECT_LE(kept->size, 600);
     model->part<UndoModel>().undo();
     EXPECT_EQ(tessarin::crop(catalog(), boxed), imported);
 }

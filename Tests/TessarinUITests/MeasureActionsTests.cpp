@@ -171,7 +171,7 @@ TEST_F(MeasureActions, aKeptCropIsOneUndoStepAndAnEqualOrTinyDraftChangesNothing
 }
 
 TEST_F(MeasureActions, theSafetyCircleCropLiesInsideThePicture) {
-    measure().cropToSafetyCircle(id);
+    edit().cropToSafetyCircle(id);
     const std::optional<CropSquare> square = crop(catalog(), id);
     ASSERT_TRUE(square);
     const QSize size = *state().measureImageSize;
@@ -182,6 +182,24 @@ TEST_F(MeasureActions, theSafetyCircleCropLiesInsideThePicture) {
     const PixelBox& box = state().liveBox->bbox;
     EXPECT_GT(square->size, std::hypot(box.w, box.h)) << "the circle is wider than the box's diagonal";
     EXPECT_EQ(undoSteps(), 1u);
+}
+
+// Without a box to go by, the crop card and the Exposure tab say the same and store nothing.
+TEST_F(MeasureActions, theSafetyCircleCropWithoutAUsableBoxSaysWhy) {
+    const char* const spoilers[] = {
+        "UPDATE objects SET auto_dims_json = json_set(auto_dims_json, '$.imgW', 0)",
+        "DROP TABLE calibrations",
+    };
+    for (const char* spoiler : spoilers) {
+        SCOPED_TRACE(spoiler);
+        sql(spoiler);
+        notices().setFailure(std::nullopt);
+        edit().cropToSafetyCircle(id);
+        EXPECT_EQ(notices().notice(),
+                  QStringLiteral("The object has no box yet — open Measure once so it is found."));
+        EXPECT_FALSE(notices().failure());
+        EXPECT_FALSE(crop(catalog(), id));
+    }
 }
 
 TEST_F(MeasureActions, settingTheScaleRefusesWhatCannotBeAReference) {
@@ -500,6 +518,53 @@ TEST_F(MeasureActions, theWorkspaceIsEnteredWhenTheMeasureTabIsChosenAndOnlyThen
     EXPECT_TRUE(state().detecting);
     ASSERT_TRUE(eventually([&] { return !state().detecting; }, objectFindingWaitMs));
     EXPECT_TRUE(state().liveBox);
+}
+
+// A turn carries a box drawn by hand and looks again for one that was found.
+TEST_F(MeasureActions, aTurnFindsAFoundBoxAgainAndCarriesOneDrawnByHand) {
+    auto searches = std::make_shared<int>(0);
+    QObject::connect(&measure(), &MeasureModel::changed, &measure(), [this, searches](MeasureModel::Field f) {
+        if (f == MeasureModel::Field::detecting && state().detecting)
+            ++*searches;
+    });
+    struct Case {
+        bool drawn;
+        double turn;
+    };
+    for (const Case& c : {Case{false, 3}, Case{true, 6}}) {
+        SCOPED_TRACE(c.drawn ? "drawn" : "found");
+        if (c.drawn)
+            measure().drawBox(id, PixelBox{150, 100, 300, 200});
+        ASSERT_EQ(autoDims(catalog(), id)->manual, c.drawn);
+        *searches = 0;
+        const size_t steps = undoSteps();
+        edit().setRotationDraft(c.turn);
+        edit().keepRotation(id, true);
+        ASSERT_TRUE(eventually([&] { return !edit().edit().rotationWorking && !state().detecting; },
+                               objectFindingWaitMs));
+        EXPECT_DOUBLE_EQ(rotation(catalog(), id), c.turn);
+        EXPECT_EQ(*searches, c.drawn ? 0 : 1);
+        EXPECT_EQ(autoDims(catalog(), id)->manual, c.drawn);
+        EXPECT_EQ(undoSteps(), steps + (c.drawn ? 1 : 2)) << "the turn, and the box found again";
+    }
+}
+
+// The safety circle and its check belong to the object they were developed for.
+TEST_F(MeasureActions, openingAnotherObjectDropsTheSafetyCircleOfTheLast) {
+    edit().setEditTab(EditTab::exposure);
+    edit().setStandardWhite(true, id);
+    ASSERT_TRUE(eventually([&] { return edit().edit().safetyCircle && edit().edit().safetyCheck; },
+                           objectFindingWaitMs));
+    // The other object's original is gone, so its development ends before it publishes anything.
+    const qint64 other = importPicture(*library, folder.path(), "other.png",
+                                       objectOnGround(600, 400, QRect(150, 100, 200, 120)));
+    ASSERT_TRUE(QFile::remove(*originalPath(catalog(), other)));
+    model->part<SortModel>().setOpenObject(other);
+    EXPECT_FALSE(edit().edit().safetyCircle);
+    EXPECT_FALSE(edit().edit().safetyCheck);
+    ASSERT_TRUE(eventually([&] { return !state().detecting && !edit().edit().exposureDeveloping; },
+                           objectFindingWaitMs));
+    EXPECT_FALSE(edit().edit().safetyCircle);
 }
 
 TEST_F(MeasureActions, findingTheObjectOnTheExposureTabServesTheStandardWhite) {

@@ -12,10 +12,10 @@
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureImage.h"
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/Model/Edit/ReadOrAbsent.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Edit/ReadOrAbsent.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 
@@ -156,14 +156,8 @@ void EditModel::developExposure() {
     // A card or a box that cannot be read is developed without; a picture shown as taken is shown
     // without its card and with the chart-true look.
     if (state_.exposureCalibrated)
-        development.card = readOrAbsent<std::optional<ReferenceCard>>(
-            [&]() -> std::optional<ReferenceCard> {
-                const std::optional<qint64> card = referenceCardID(catalog, id);
-                return card ? referenceCard(catalog, *card) : std::nullopt;
-            },
-            std::nullopt, "Reading the object's card");
-    development.box = readOrAbsent<std::optional<QRectF>>([&] { return developBox(autoDims(catalog, id)); },
-                                                          std::nullopt, "Reading the object's box");
+        development.card = referenceCardOrNone(catalog, id);
+    development.box = developBoxOrNone(catalog, id);
     // The look being drafted and the corrections as this model holds them, not as stored.
     development.presentation =
         state_.exposureCalibrated ? state_.presentationDraft.tidied() : Presentation::chartTrue();
