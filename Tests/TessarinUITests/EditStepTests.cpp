@@ -25,6 +25,7 @@
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Measure/MeasureStage.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -42,6 +43,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -1012,8 +1014,14 @@ TEST_F(EditStep, ADustClickHealsASpotAndAClickOnItTakesItAway) {
     ASSERT_NE(tool, nullptr);
     tool->click();
     EXPECT_TRUE(edit().edit().dustTool);
+    auto* working = view.panel()->findChild<QWidget*>("dustWorking");
+    ASSERT_NE(working, nullptr);
+    EXPECT_FALSE(working->isVisibleTo(view.panel()));
     pressAndRelease(stage, stage->widgetPointOf({0.2, 0.25}));
+    ASSERT_TRUE(edit().edit().dustWorking);
+    EXPECT_TRUE(working->isVisibleTo(view.panel())) << "a spinner while the click is worked out";
     ASSERT_TRUE(eventually([&] { return !edit().edit().dustWorking; }));
+    EXPECT_FALSE(working->isVisibleTo(view.panel()));
     ASSERT_EQ(edit().edit().dustSpots.size(), 1u)
         << model->part<NoticeModel>().notice().value_or("").toStdString();
     EXPECT_EQ(dust(catalog(), photo).size(), 1u);
@@ -1074,6 +1082,21 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
         return shown && shown->sitting() &&
                shown->sitting()->record == model->part<EditModel>().edit().recordTick;
     })) << "read again for the record as it now stands";
+
+    // The card part is read again while the question of its link is open; the answer still counts.
+    setReferenceCard(catalog(), std::nullopt, {sameDay});
+    model->part<CatalogChanges>().announce({{sameDay}, Change::pictures});
+    ASSERT_TRUE(eventually([&] { return view.panel()->findChild<QLabel*>("sittingReplace") != nullptr; }));
+    const QPointer<QLabel> replace(view.panel()->findChild<QLabel*>("sittingReplace"));
+    emit replace->linkActivated("#");
+    QMessageBox* ask = view.panel()->findChild<QMessageBox*>("replaceOnSittingAsk");
+    ASSERT_NE(ask, nullptr) << "asked, and the link's signal has returned";
+    model->part<CatalogChanges>().announce({{photo}, Change::record});
+    ASSERT_TRUE(eventually([&] { return replace.isNull(); })) << "the card part was read again";
+    for (QAbstractButton* button : ask->buttons())
+        if (button->text() == "Replace on all 2")
+            button->click();
+    EXPECT_EQ(referenceCardID(catalog(), sameDay), card);
     view.panel()->findChild<QAbstractButton*>("editCard")->click();
     const ReferenceCardForm form{ReferenceCardForm::Mode::edit, card};
     EXPECT_EQ(model->part<WindowState>().referenceCardForm(), form) << "the window shows the sheet";
