@@ -450,12 +450,19 @@ TEST_F(MeasureActions, resetEverythingClearsScaleCropAndLookAndFindsTheObjectAga
     measure().drawBox(id, PixelBox{5, 5, 50, 50});
     measure().setMeasureSilhouette(folder.filePath("outline of the drawn box.png"));
     const size_t steps = undoSteps();
+    // Read as the reset says it is done, before the display pictures made afterwards come back.
+    std::optional<QString> outlineWhenDone = QStringLiteral("not told");
+    QObject::connect(&notices(), &NoticeModel::changed, &notices(), [&](NoticeModel::Field field) {
+        if (field == NoticeModel::Field::notice &&
+            notices().notice().value_or("").startsWith("Everything reset"))
+            outlineWhenDone = state().measureSilhouette;
+    });
     measure().resetEverything(id);
     ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
     EXPECT_EQ(notices().notice(),
               QStringLiteral("Everything reset: no scale, no crop, shown as developed, not "
                              "turned. The object was found again. Ctrl+Z takes it all back."));
-    EXPECT_FALSE(state().measureSilhouette) << "the outline of the box before the reset is gone";
+    EXPECT_FALSE(outlineWhenDone) << "the outline of the box before the reset is gone";
     EXPECT_FALSE(calibration(catalog(), id));
     EXPECT_FALSE(crop(catalog(), id));
     ASSERT_TRUE(state().liveBox);
