@@ -1,6 +1,7 @@
 #include "TestPaths.h"
 #include "WindowTestSupport.h"
 
+#include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Measure/AtScaleView.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
@@ -305,4 +307,50 @@ TEST_F(AtScaleOnGrey, NoTileLiesOverAnotherAndEachPictureStaysInItsTile) {
     EXPECT_EQ(covered, 0) << "pixels outside the tiles painted over";
     const QString path = test::outputDir("screens") + "/at-scale-grey-ground.png";
     ASSERT_TRUE(window->grab().save(path));
+}
+
+// Beside the scale bar the collection's name shows whole where the row has room for it, and is
+// visibly shortened, not cut, where it has not.
+TEST_F(AtScaleOnGrey, TheCollectionsTitleShowsWholeBesideTheScaleBarWhereThereIsRoom) {
+    const Catalog& catalog = model().library().catalog();
+    const QString name = QStringLiteral("Walk Around the Agora");
+    const qint64 walk = createFolder(catalog, name, std::nullopt);
+    addToFolder(catalog, walk, ids);
+    SortModel& sort = model().part<SortModel>();
+    CardQuery query = sort.grid().query;
+    query.folderID = walk;
+    sort.setQuery(query);
+    ASSERT_TRUE(sort.reloaded());
+    AtScaleView* view = showAtScale();
+    ASSERT_TRUE(sortView()->showsAtScale());
+    SortToolbar* toolbar = sortView()->toolbar();
+    const auto shownTitle = [&]() -> const QLabel* {
+        for (const QLabel* label : toolbar->findChildren<QLabel*>())
+            if (label->text().startsWith("Walk"))
+                return label;
+        return nullptr;
+    };
+    const struct Case {
+        int width;
+        bool whole;
+    } cases[] = {{1800, true}, {1560, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        window->resize(c.width, 800);
+        test::settle(50);
+        EXPECT_EQ(toolbar->title(), name);
+        const QLabel* title = shownTitle();
+        ASSERT_NE(title, nullptr);
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->contentsRect().width())
+            << "nothing of the text shown is cut";
+        if (c.whole)
+            EXPECT_EQ(title->text(), name);
+        else
+            EXPECT_TRUE(title->text().contains(QChar(0x2026))) << title->text().toStdString();
+        for (const auto& [id, frame] : view->frames())
+            EXPECT_GE(frame.left(), 0) << id;
+    }
+    window->resize(1800, 800);
+    test::settle(50);
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/at-scale-collection.png"));
 }
