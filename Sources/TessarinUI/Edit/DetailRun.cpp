@@ -14,10 +14,10 @@
 #include "TessarinCore/Corrections/Sharpen.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureImage.h"
-#include "TessarinUI/Model/Edit/ReadOrAbsent.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Edit/ReadOrAbsent.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QCryptographicHash>
