@@ -1,6 +1,7 @@
 #include "TestPaths.h"
 #include "WindowTestSupport.h"
 
+#include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Measure/AtScaleView.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
@@ -99,14 +101,14 @@ QPainterPath outlineOf(Shape shape, const QRectF& r) {
     return path;
 }
 
-// A photograph of a find on a white ground with a soft contact shadow, at 8 pixels a millimetre;
-// `box` is where the find lies in it.
-QImage photograph(const Find& find, QRect& box) {
+// A photograph of a find on a ground (white unless given) with a soft contact shadow, at 8 pixels a
+// millimetre; `box` is where the find lies in it.
+QImage photograph(const Find& find, QRect& box, const QColor& ground = Qt::white) {
     const QSizeF body(find.widthMm * atScalePxPerMm, find.heightMm * atScalePxPerMm);
     const double margin = std::max(body.width(), body.height()) * 0.25;
     QImage picture(QSize(int(body.width() + 2 * margin), int(body.height() + 2 * margin)),
                    QImage::Format_RGB32);
-    picture.fill(Qt::white);
+    picture.fill(ground);
     const QRectF r(QPointF(margin, margin), body);
     box = r.toAlignedRect();
     QPainter p(&picture);
@@ -166,7 +168,7 @@ protected:
         library->catalog().writer().write([&](Connection& db) {
             for (size_t i = 0; i < finds.size(); ++i) {
                 QRect box;
-                const QImage picture = photograph(finds[i], box);
+                const QImage picture = photograph(finds[i], box, ground);
                 const QString path = QString("derivatives/find-%1-preview.png").arg(ids[i]);
                 ASSERT_TRUE(picture.save(QDir(root).filePath(path)));
                 db.execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)",
@@ -214,6 +216,8 @@ protected:
     AppModel& model() { return *session->model(); }
     SortView* sortView() { return dynamic_cast<SortView*>(window->content()->stepView()); }
 
+    // The ground the finds were photographed on.
+    QColor ground = Qt::white;
     QString root;
     std::vector<qint64> ids;
     std::unique_ptr<Session> session;
@@ -250,4 +254,103 @@ TEST_F(AtScaleScreen, FindsOfDifferentSizesShownAtTheirRealSizesWithTheScaleBar)
 
     const QString path = test::outputDir("screens") + "/at-scale.png";
     ASSERT_TRUE(window->grab().save(path));
+}
+
+// Photographed on a grey card, as finds often are, so that a picture reaching beyond its tile shows.
+class AtScaleOnGrey : public AtScaleScreen {
+protected:
+    AtScaleOnGrey() { ground = QColor(196, 196, 192); }
+
+    AtScaleView* showAtScale() {
+        ViewControls* controls = sortView()->toolbar()->viewControls();
+        controls->cleanToggle()->click();
+        test::settle();
+        controls->atScaleToggle()->click();
+        EXPECT_TRUE(model().part<SortModel>().reloaded());
+        model().part<SortModel>().setTileSize(280);
+        test::settle(50);
+        EXPECT_TRUE(sortView()->showsAtScale());
+        AtScaleView* view = sortView()->atScaleView();
+        EXPECT_TRUE(test::waitUntil([&] {
+            return view->packed() && !view->isPacking() && view->packed()->key == view->currentKey() &&
+                   view->picturesLoading() == 0;
+        }));
+        test::settle(200);
+        EXPECT_TRUE(test::waitUntil([&] { return view->picturesLoading() == 0; }));
+        test::settle(50);
+        return view;
+    }
+};
+
+TEST_F(AtScaleOnGrey, NoTileLiesOverAnotherAndEachPictureStaysInItsTile) {
+    ASSERT_TRUE(sortView());
+    model().part<SidebarModel>().setSidebarShown(false);
+    AtScaleView* view = showAtScale();
+    ASSERT_TRUE(sortView()->showsAtScale());
+    ASSERT_EQ(view->frames().size(), ids.size());
+    for (const auto& [id, frame] : view->frames())
+        for (const auto& [other, otherFrame] : view->frames())
+            if (id < other)
+                EXPECT_FALSE(frame.intersects(otherFrame)) << id << " and " << other;
+    // Outside every tile the canvas stays white: no picture reaches over its neighbours.
+    const QImage shown = view->viewport()->grab().toImage();
+    int covered = 0;
+    for (int y = 0; y < shown.height(); y += 2)
+        for (int x = 0; x < shown.width(); x += 2) {
+            const QPointF at(x + 0.5, y + 0.5 + view->scrollOffset());
+            bool inTile = false;
+            for (const auto& [id, frame] : view->frames())
+                inTile = inTile || frame.adjusted(-1, -1, 1, 1).contains(at);
+            if (!inTile && qGray(shown.pixel(x, y)) < 250)
+                ++covered;
+        }
+    EXPECT_EQ(covered, 0) << "pixels outside the tiles painted over";
+    const QString path = test::outputDir("screens") + "/at-scale-grey-ground.png";
+    ASSERT_TRUE(window->grab().save(path));
+}
+
+// Beside the scale bar the collection's name shows whole where the row has room for it, and is
+// visibly shortened, not cut, where it has not.
+TEST_F(AtScaleOnGrey, TheCollectionsTitleShowsWholeBesideTheScaleBarWhereThereIsRoom) {
+    const Catalog& catalog = model().library().catalog();
+    const QString name = QStringLiteral("Walk Around the Agora");
+    const qint64 walk = createFolder(catalog, name, std::nullopt);
+    addToFolder(catalog, walk, ids);
+    SortModel& sort = model().part<SortModel>();
+    CardQuery query = sort.grid().query;
+    query.folderID = walk;
+    sort.setQuery(query);
+    ASSERT_TRUE(sort.reloaded());
+    AtScaleView* view = showAtScale();
+    ASSERT_TRUE(sortView()->showsAtScale());
+    SortToolbar* toolbar = sortView()->toolbar();
+    const auto shownTitle = [&]() -> const QLabel* {
+        for (const QLabel* label : toolbar->findChildren<QLabel*>())
+            if (label->text().startsWith("Walk"))
+                return label;
+        return nullptr;
+    };
+    const struct Case {
+        int width;
+        bool whole;
+    } cases[] = {{1800, true}, {1560, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        window->resize(c.width, 800);
+        test::settle(50);
+        EXPECT_EQ(toolbar->title(), name);
+        const QLabel* title = shownTitle();
+        ASSERT_NE(title, nullptr);
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->contentsRect().width())
+            << "nothing of the text shown is cut";
+        if (c.whole)
+            EXPECT_EQ(title->text(), name);
+        else
+            EXPECT_TRUE(title->text().contains(QChar(0x2026))) << title->text().toStdString();
+        for (const auto& [id, frame] : view->frames())
+            EXPECT_GE(frame.left(), 0) << id;
+    }
+    window->resize(1800, 800);
+    test::settle(50);
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/at-scale-collection.png"));
 }

@@ -3,6 +3,8 @@
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Edit/ExposureSections.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -97,6 +99,20 @@ TEST_F(EditAuto, AutoBackgroundNeedsTheObjectsBoxAndShowsOnlyWithTheStandardWhit
     button->click();
     EXPECT_EQ(notice(), "The object has no box yet — open Measure once so it is found.");
     EXPECT_FALSE(edit().edit().backgroundAutoRunning);
+}
+
+// A box that cannot be read is no box: Auto background says so, and Auto sharpen, which needs none,
+// measures all the same.
+TEST_F(EditAuto, AnUnreadableBoxIsToldAsNoBoxAndLeavesAutoSharpenAtWork) {
+    saveBox(catalog(), id, PixelBox{400, 250, 400, 300}, std::nullopt);
+    sql("DROP TABLE calibrations");
+    ASSERT_ANY_THROW(autoDims(catalog(), id));
+    edit().autoBackground(id);
+    EXPECT_EQ(notice(), "The object has no box yet — open Measure once so it is found.");
+    EXPECT_FALSE(edit().edit().backgroundAutoRunning);
+    edit().autoSharpen(id);
+    EXPECT_TRUE(edit().edit().sharpenAutoRunning);
+    ASSERT_TRUE(eventually([&] { return !edit().edit().sharpenAutoRunning; }, objectFindingWaitMs));
 }
 
 TEST_F(EditAuto, ResetEverythingOnTheExposureTabAsksFirstAndIsDisabledWhileOneRuns) {

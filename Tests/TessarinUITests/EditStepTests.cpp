@@ -10,6 +10,7 @@
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCatalog/Scale/PrintSize.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/Picture/CropSquare.h"
@@ -24,6 +25,7 @@
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Measure/MeasureStage.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -41,6 +43,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -330,6 +333,77 @@ TEST_F(EditStep, AnExposureChangeIsDevelopedKeptAfterAPauseAndUndone) {
     EXPECT_EQ(presentation(catalog(), photo), Presentation::chartTrue());
     EXPECT_EQ(edit().edit().presentationDraft.exposure, 0);
     EXPECT_EQ(tab->presentation()->slider("Exposure")->value(), 0);
+}
+
+// A kept look was developed when it was drafted, so keeping it develops nothing; kept dust or mask
+// strokes are developed once, not a second time with the picture's key thrown away.
+TEST_F(EditStep, AKeptEditIsDevelopedOnceAndNotAgain) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    ASSERT_TRUE(developed());
+    auto developments = std::make_shared<int>(0);
+    QObject::connect(&edit(), &EditModel::changed, &edit(), [this, developments](EditModel::Field field) {
+        if (field == EditModel::Field::exposureDeveloping && edit().edit().exposureDeveloping)
+            ++*developments;
+    });
+    const auto settled = [&] {
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        return developed();
+    };
+
+    Presentation look = edit().edit().presentationDraft;
+    look.exposure = 0.4;
+    edit().draftPresentation(look);
+    ASSERT_TRUE(eventually([&] { return presentation(catalog(), photo).exposure == 0.4; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(*developments, 1) << "the draft, and nothing after the keep";
+    EXPECT_FALSE(edit().edit().exposureKey.isEmpty());
+    edit().keepPresentation(photo, std::nullopt, false);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(*developments, 1);
+
+    edit().keepDust({DustSpot{0.2, 0.25, 0.004, 0.22, 0.25, 0, 0, 0}}, photo, true);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(*developments, 2);
+    MatteStroke stroke;
+    stroke.r = 0.02;
+    stroke.points = {{0.4, 0.5}, {0.45, 0.5}};
+    edit().keepMatte({stroke}, photo, true);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(*developments, 3);
+}
+
+// The stage shows the look as it is kept, tidied: a draft that tidies to the look shown is not
+// developed again.
+TEST_F(EditStep, ADraftThatTidiesToTheLookShownIsNotDevelopedAgain) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    ASSERT_TRUE(developed());
+    Presentation look = edit().edit().presentationDraft;
+    look.whiteRed = 1.2;
+    edit().draftPresentation(look);
+    ASSERT_TRUE(developed());
+    const QString key = edit().edit().exposureKey;
+    look.whiteRed = 1.2 + 1e-9;
+    ASSERT_NE(look, edit().edit().presentationDraft);
+    ASSERT_EQ(look.tidied(), edit().edit().presentationDraft.tidied());
+    edit().draftPresentation(look);
+    EXPECT_FALSE(edit().edit().exposureDeveloping);
+    EXPECT_EQ(edit().edit().exposureKey, key);
+}
+
+// A box that cannot be read is left out of the development, which goes on without it.
+TEST_F(EditStep, AnUnreadableBoxDoesNotKeepThePictureFromTheStage) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    saveBox(catalog(), photo, PixelBox{200, 120, 400, 300}, std::nullopt);
+    sql("DROP TABLE calibrations");
+    EXPECT_ANY_THROW(autoDims(catalog(), photo));
+    makeModel();
+    open(photo);
+    EXPECT_TRUE(developed());
 }
 
 TEST_F(EditStep, TheRotationControlTurnsOnceAfterTheLastPressAndUndoTurnsBack) {
@@ -908,18 +982,20 @@ TEST_F(EditStep, CropToCircleFromThePanelIsKeptAndUndone) {
         const auto* name = view.panel() ? view.panel()->findChild<QLabel*>("fileName") : nullptr;
         return name && name->text() == QStringLiteral("boxed.jpg");
     }));
-    // The box as measuring leaves it, once opening the object has settled.
+    // A box that holds only the middle of the sherd, once opening the object has settled.
     sql("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
-        {QStringLiteral("{\"bbox\":{\"x\":300,\"y\":200,\"w\":200,\"h\":100},\"imgW\":900,\"imgH\":600}"),
+        {QStringLiteral("{\"bbox\":{\"x\":350,\"y\":240,\"w\":200,\"h\":100},\"imgW\":900,\"imgH\":600}"),
          boxed});
     view.panel()->findChild<QAbstractButton*>("cropToCircle")->click();
     const std::optional<CropSquare> kept = tessarin::crop(catalog(), boxed);
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(model->part<MeasureModel>().measure().measureCrop, kept) << "the stages frame the new crop";
-    // The circle round the box: its half diagonal times 1.15, centred on the box.
-    const double radius = std::hypot(100.0, 50.0) * 1.15;
-    EXPECT_NEAR(kept->size, 2 * radius, 1e-6);
-    EXPECT_NEAR(kept->x, 400 - radius, 1e-6);
+    // The circle round the sherd as the whitened picture shows it, not the one round the box (its
+    // half diagonal times 1.15): the sherd's sides, 192 pixels either side of 450, lie inside.
+    EXPECT_GT(kept->size, 2 * std::hypot(100.0, 50.0) * 1.15 + 100);
+    EXPECT_LT(kept->x, 450 - 192);
+    EXPECT_GT(kept->x + kept->size, 450 + 192 * 0.95);
+    EXPECT_LE(kept->size, 600);
     model->part<UndoModel>().undo();
     EXPECT_EQ(tessarin::crop(catalog(), boxed), imported);
 }
@@ -938,8 +1014,14 @@ TEST_F(EditStep, ADustClickHealsASpotAndAClickOnItTakesItAway) {
     ASSERT_NE(tool, nullptr);
     tool->click();
     EXPECT_TRUE(edit().edit().dustTool);
+    auto* working = view.panel()->findChild<QWidget*>("dustWorking");
+    ASSERT_NE(working, nullptr);
+    EXPECT_FALSE(working->isVisibleTo(view.panel()));
     pressAndRelease(stage, stage->widgetPointOf({0.2, 0.25}));
+    ASSERT_TRUE(edit().edit().dustWorking);
+    EXPECT_TRUE(working->isVisibleTo(view.panel())) << "a spinner while the click is worked out";
     ASSERT_TRUE(eventually([&] { return !edit().edit().dustWorking; }));
+    EXPECT_FALSE(working->isVisibleTo(view.panel()));
     ASSERT_EQ(edit().edit().dustSpots.size(), 1u)
         << model->part<NoticeModel>().notice().value_or("").toStdString();
     EXPECT_EQ(dust(catalog(), photo).size(), 1u);
@@ -1000,6 +1082,21 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
         return shown && shown->sitting() &&
                shown->sitting()->record == model->part<EditModel>().edit().recordTick;
     })) << "read again for the record as it now stands";
+
+    // The card part is read again while the question of its link is open; the answer still counts.
+    setReferenceCard(catalog(), std::nullopt, {sameDay});
+    model->part<CatalogChanges>().announce({{sameDay}, Change::pictures});
+    ASSERT_TRUE(eventually([&] { return view.panel()->findChild<QLabel*>("sittingReplace") != nullptr; }));
+    const QPointer<QLabel> replace(view.panel()->findChild<QLabel*>("sittingReplace"));
+    emit replace->linkActivated("#");
+    QMessageBox* ask = view.panel()->findChild<QMessageBox*>("replaceOnSittingAsk");
+    ASSERT_NE(ask, nullptr) << "asked, and the link's signal has returned";
+    model->part<CatalogChanges>().announce({{photo}, Change::record});
+    ASSERT_TRUE(eventually([&] { return replace.isNull(); })) << "the card part was read again";
+    for (QAbstractButton* button : ask->buttons())
+        if (button->text() == "Replace on all 2")
+            button->click();
+    EXPECT_EQ(referenceCardID(catalog(), sameDay), card);
     view.panel()->findChild<QAbstractButton*>("editCard")->click();
     const ReferenceCardForm form{ReferenceCardForm::Mode::edit, card};
     EXPECT_EQ(model->part<WindowState>().referenceCardForm(), form) << "the window shows the sheet";
@@ -1117,4 +1214,87 @@ TEST_F(EditStep, APinIsOpenedByAClickAndMovedByADragFromWhereItWasGrabbed) {
     dragAlong(stage, {moved, moved + QPointF(40, 0), moved + QPointF(2000, 0)});
     EXPECT_EQ(objectNote(catalog(), left)->x, 1.0);
     EXPECT_EQ(stage->notes().front().x, 1.0);
+
+    // On the edge, the pin's outer half lies beside the picture and is hit all the same.
+    const QPointF outer = stage->widgetPointOf({1.0, 0.5}) + QPointF(8, 0);
+    ASSERT_FALSE(stage->pictureRect().contains(outer));
+    dragAlong(stage, {outer});
+    ASSERT_TRUE(window.namePrompt().has_value()) << "a click there opens the note";
+    EXPECT_EQ(std::get<NamePrompts::ObjectNoteEdit>(*window.namePrompt()).noteID, left);
+    window.setNamePrompt(std::nullopt);
+    dragAlong(stage, {outer, outer + QPointF(-50, 0), outer + QPointF(-100, 0)});
+    EXPECT_NEAR(objectNote(catalog(), left)->x, 1.0 - 100 * perPoint, 1e-9) << "a drag there moves it";
+    EXPECT_TRUE(model->part<MeasureModel>().measure().measureZoom.isFitted()) << "and does not pan";
+}
+
+// Both stages lie on the theme's ground, so the dark theme shows a dark stage around the picture.
+TEST_F(EditStep, TheStagesLieOnTheThemesGround) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    for (const Theme* theme : {&Theme::light(), &Theme::dark()})
+        for (const EditTab tab : {EditTab::exposure, EditTab::object}) {
+            SCOPED_TRACE(theme->name.toStdString() + (tab == EditTab::object ? " object" : " exposure"));
+            edit().setEditTab(tab);
+            EditView view(*model, ViewEnv{theme});
+            view.resize(1000, 700);
+            view.show();
+            ASSERT_TRUE(eventually([&] {
+                auto* shown = dynamic_cast<PhotoStage*>(view.stage());
+                const bool right = tab == EditTab::object ? dynamic_cast<PreviewStage*>(shown) != nullptr
+                                                          : dynamic_cast<ExposureStage*>(shown) != nullptr;
+                return right && !shown->picture().isNull();
+            }));
+            auto* stage = dynamic_cast<PhotoStage*>(view.stage());
+            const QImage shown = stage->grab().toImage();
+            const QPoint corner(stage->width() - 3, stage->height() / 2);
+            ASSERT_FALSE(stage->pictureRect().contains(corner));
+            EXPECT_EQ(shown.pixelColor(corner).name(), theme->ground.name());
+        }
+}
+
+// With the white-balance picker or the dust brush on, a drag pans and only a click uses the tool.
+TEST_F(EditStep, ADragWithAClickToolOnPansAndTheToolWaitsForTheClick) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    EditView view(*model, ViewEnv{});
+    view.resize(1000, 700);
+    view.show();
+    ASSERT_TRUE(developed());
+    auto* stage = dynamic_cast<ExposureStage*>(view.stage());
+    ASSERT_NE(stage, nullptr);
+    MeasureModel& measure = model->part<MeasureModel>();
+    const Presentation before = edit().edit().presentationDraft;
+
+    edit().setWhiteBalanceTool(true);
+    const QPointF at = stage->widgetPointOf({0.2, 0.25});
+    dragAlong(stage, {at, at + QPointF(20, 10), at + QPointF(60, 30)});
+    EXPECT_FALSE(measure.measure().measureZoom.isFitted()) << "the drag pans";
+    EXPECT_TRUE(edit().edit().whiteBalanceTool) << "and samples nothing";
+    EXPECT_EQ(edit().edit().presentationDraft, before);
+    measure.setMeasureZoom(MeasureZoom{});
+    edit().setWhiteBalanceTool(false);
+
+    edit().setDustTool(true);
+    dragAlong(stage, {at, at + QPointF(20, 10), at + QPointF(60, 30)});
+    EXPECT_FALSE(measure.measure().measureZoom.isFitted());
+    EXPECT_FALSE(edit().edit().dustWorking);
+    EXPECT_TRUE(edit().edit().dustSpots.empty()) << "a drag heals nothing";
+    measure.setMeasureZoom(MeasureZoom{});
+
+    // A click beside the picture calls nothing either.
+    pressAndRelease(stage, stage->pictureRect().topLeft() + QPointF(-10, 40));
+    EXPECT_FALSE(edit().edit().dustWorking);
+
+    // Pointing at a chart a drag neither pans nor adds a point; a click adds one.
+    edit().setDustTool(false);
+    edit().pointAtChart(photo, false);
+    ASSERT_TRUE(edit().edit().exposurePointing);
+    ASSERT_TRUE(developed());
+    dragAlong(stage, {at, at + QPointF(20, 10), at + QPointF(60, 30)});
+    EXPECT_TRUE(measure.measure().measureZoom.isFitted());
+    EXPECT_TRUE(edit().edit().exposureCorners.empty());
+    pressAndRelease(stage, at);
+    EXPECT_EQ(edit().edit().exposureCorners.size(), 1u);
 }

@@ -484,6 +484,8 @@ TEST_F(ExportGalleryTest, PartsListTicksWriteTheLeftOutSets) {
     EXPECT_FALSE(bare.findChild<QAbstractButton*>("close"));
     EXPECT_EQ(ExportPartsListPlate::placement(QRect(20, 200, 84, 84), 100, 600), QPoint(8, 96));
     EXPECT_EQ(ExportPartsListPlate::placement(QRect(560, 200, 84, 84), 100, 600), QPoint(292, 96));
+    EXPECT_EQ(ExportPartsListPlate::placement(QRect(20, 200, 84, 84), 100, 300), QPoint(-8, 96))
+        << "in a column narrower than 316 the right-hand limit wins";
 }
 
 // The selection card as the check step shows it beside the gallery, with a pinned phrase and marks of

@@ -172,7 +172,7 @@ TEST_F(MeasureActions, aKeptCropIsOneUndoStepAndAnEqualOrTinyDraftChangesNothing
 }
 
 TEST_F(MeasureActions, theSafetyCircleCropLiesInsideThePicture) {
-    measure().cropToSafetyCircle(id);
+    edit().cropToSafetyCircle(id);
     const std::optional<CropSquare> square = crop(catalog(), id);
     ASSERT_TRUE(square);
     const QSize size = *state().measureImageSize;
@@ -183,6 +183,24 @@ TEST_F(MeasureActions, theSafetyCircleCropLiesInsideThePicture) {
     const PixelBox& box = state().liveBox->bbox;
     EXPECT_GT(square->size, std::hypot(box.w, box.h)) << "the circle is wider than the box's diagonal";
     EXPECT_EQ(undoSteps(), 1u);
+}
+
+// Without a box to go by, the crop card and the Exposure tab say the same and store nothing.
+TEST_F(MeasureActions, theSafetyCircleCropWithoutAUsableBoxSaysWhy) {
+    const char* const spoilers[] = {
+        "UPDATE objects SET auto_dims_json = json_set(auto_dims_json, '$.imgW', 0)",
+        "DROP TABLE calibrations",
+    };
+    for (const char* spoiler : spoilers) {
+        SCOPED_TRACE(spoiler);
+        sql(spoiler);
+        notices().setFailure(std::nullopt);
+        edit().cropToSafetyCircle(id);
+        EXPECT_EQ(notices().notice(),
+                  QStringLiteral("The object has no box yet — open Measure once so it is found."));
+        EXPECT_FALSE(notices().failure());
+        EXPECT_FALSE(crop(catalog(), id));
+    }
 }
 
 TEST_F(MeasureActions, settingTheScaleRefusesWhatCannotBeAReference) {
@@ -296,6 +314,38 @@ TEST_F(MeasureActions, measurementsAreSavedReplacedAndDeletedEachAsOneStep) {
     EXPECT_EQ(measurements(catalog(), id).size(), 1u);
 }
 
+// Replacing an edited measurement stores the new row and removes the old one together, or neither.
+TEST_F(MeasureActions, aReplacementThatCannotBeStoredKeepsTheEditedRowAlone) {
+    for (const char* refused : {"DELETE", "INSERT"}) {
+        SCOPED_TRACE(refused);
+        scaleTo(4);
+        for (const MeasurementRow& row : measurements(catalog(), id))
+            deleteMeasurement(catalog(), row.id);
+        measure().selectMeasureTool(MeasureTool::linear, id);
+        measure().setMeasurePoints({{0, 0}, {40, 0}});
+        measure().saveMeasurement(id);
+        const std::vector<MeasurementRow> before = measurements(catalog(), id);
+        ASSERT_EQ(before.size(), 1u);
+        const size_t steps = undoSteps();
+
+        sql(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON measurements BEGIN SELECT RAISE(ABORT, "
+                           "'the measurements are locked'); END")
+                .arg(refused));
+        measure().editMeasurement(before[0]);
+        measure().setMeasurePoints({{0, 0}, {80, 0}});
+        measure().saveMeasurement(id);
+        sql("DROP TRIGGER refuse");
+
+        const QString failure = notices().failure().value_or(QString());
+        EXPECT_TRUE(failure.startsWith("The measurement was not saved: ")) << failure.toStdString();
+        EXPECT_TRUE(failure.contains("the measurements are locked")) << failure.toStdString();
+        EXPECT_EQ(measurements(catalog(), id), before) << "neither a new row nor a lost one";
+        EXPECT_EQ(undoSteps(), steps);
+        EXPECT_EQ(state().measurePoints.size(), 2u) << "the drawn points stay";
+        EXPECT_EQ(state().editingMeasurement, before[0].id);
+    }
+}
+
 TEST_F(MeasureActions, aDrawnBoxIsKeptByHandAndUndoPutsTheFoundOneBack) {
     const std::optional<AutoDims> found = state().liveBox;
     ASSERT_TRUE(found);
@@ -399,12 +449,21 @@ TEST_F(MeasureActions, resetEverythingClearsScaleCropAndLookAndFindsTheObjectAga
     measure().setCropDraft(CropSquare{10, 10, 200});
     measure().saveCropDraft(id);
     measure().drawBox(id, PixelBox{5, 5, 50, 50});
+    measure().setMeasureSilhouette(folder.filePath("outline of the drawn box.png"));
     const size_t steps = undoSteps();
+    // Read as the reset says it is done, before the display pictures made afterwards come back.
+    std::optional<QString> outlineWhenDone = QStringLiteral("not told");
+    QObject::connect(&notices(), &NoticeModel::changed, &notices(), [&](NoticeModel::Field field) {
+        if (field == NoticeModel::Field::notice &&
+            notices().notice().value_or("").startsWith("Everything reset"))
+            outlineWhenDone = state().measureSilhouette;
+    });
     measure().resetEverything(id);
     ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
     EXPECT_EQ(notices().notice(),
               QStringLiteral("Everything reset: no scale, no crop, shown as developed, not "
                              "turned. The object was found again. Ctrl+Z takes it all back."));
+    EXPECT_FALSE(outlineWhenDone) << "the outline of the box before the reset is gone";
     EXPECT_FALSE(calibration(catalog(), id));
     EXPECT_FALSE(crop(catalog(), id));
     ASSERT_TRUE(state().liveBox);
@@ -467,6 +526,53 @@ TEST_F(MeasureActions, theWorkspaceIsEnteredWhenTheMeasureTabIsChosenAndOnlyThen
     EXPECT_TRUE(state().detecting);
     ASSERT_TRUE(eventually([&] { return !state().detecting; }, objectFindingWaitMs));
     EXPECT_TRUE(state().liveBox);
+}
+
+// A turn carries a box drawn by hand and looks again for one that was found.
+TEST_F(MeasureActions, aTurnFindsAFoundBoxAgainAndCarriesOneDrawnByHand) {
+    auto searches = std::make_shared<int>(0);
+    QObject::connect(&measure(), &MeasureModel::changed, &measure(), [this, searches](MeasureModel::Field f) {
+        if (f == MeasureModel::Field::detecting && state().detecting)
+            ++*searches;
+    });
+    struct Case {
+        bool drawn;
+        double turn;
+    };
+    for (const Case& c : {Case{false, 3}, Case{true, 6}}) {
+        SCOPED_TRACE(c.drawn ? "drawn" : "found");
+        if (c.drawn)
+            measure().drawBox(id, PixelBox{150, 100, 300, 200});
+        ASSERT_EQ(autoDims(catalog(), id)->manual, c.drawn);
+        *searches = 0;
+        const size_t steps = undoSteps();
+        edit().setRotationDraft(c.turn);
+        edit().keepRotation(id, true);
+        ASSERT_TRUE(eventually([&] { return !edit().edit().rotationWorking && !state().detecting; },
+                               objectFindingWaitMs));
+        EXPECT_DOUBLE_EQ(rotation(catalog(), id), c.turn);
+        EXPECT_EQ(*searches, c.drawn ? 0 : 1);
+        EXPECT_EQ(autoDims(catalog(), id)->manual, c.drawn);
+        EXPECT_EQ(undoSteps(), steps + (c.drawn ? 1 : 2)) << "the turn, and the box found again";
+    }
+}
+
+// The safety circle and its check belong to the object they were developed for.
+TEST_F(MeasureActions, openingAnotherObjectDropsTheSafetyCircleOfTheLast) {
+    edit().setEditTab(EditTab::exposure);
+    edit().setStandardWhite(true, id);
+    ASSERT_TRUE(eventually([&] { return edit().edit().safetyCircle && edit().edit().safetyCheck; },
+                           objectFindingWaitMs));
+    // The other object's original is gone, so its development ends before it publishes anything.
+    const qint64 other = importPicture(*library, folder.path(), "other.png",
+                                       objectOnGround(600, 400, QRect(150, 100, 200, 120)));
+    ASSERT_TRUE(QFile::remove(*originalPath(catalog(), other)));
+    model->part<SortModel>().setOpenObject(other);
+    EXPECT_FALSE(edit().edit().safetyCircle);
+    EXPECT_FALSE(edit().edit().safetyCheck);
+    ASSERT_TRUE(eventually([&] { return !state().detecting && !edit().edit().exposureDeveloping; },
+                           objectFindingWaitMs));
+    EXPECT_FALSE(edit().edit().safetyCircle);
 }
 
 TEST_F(MeasureActions, findingTheObjectOnTheExposureTabServesTheStandardWhite) {

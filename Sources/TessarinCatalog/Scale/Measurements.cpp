@@ -45,23 +45,38 @@ std::vector<MeasurementRow> measurements(const Catalog& catalog, qint64 of) {
     });
 }
 
+namespace {
+
+MeasurementRow insertMeasurement(Connection& db, qint64 objectId, const QString& type,
+                                 const std::vector<Point>& coords) {
+    if (!db.fetchOne(QStringLiteral("SELECT 1 FROM objects WHERE id = ?"), {objectId}))
+        throw MeasureError(MeasureError::Case::noSuchObject);
+    const PlaneScale scale = planeScale(db, objectId);
+    // A new length or area needs a scale; only re-measuring keeps pixels.
+    const MeasurementResult result = scale.board || scale.pxPerMm
+                                         ? scale.stored(type, coords)
+                                         : Geometry::computeMeasurement(type, coords, std::nullopt);
+    db.execute(
+        QStringLiteral("INSERT INTO measurements (object_id, type, coords_json, value, unit) VALUES (?, ?, "
+                       "?, ?, ?)"),
+        {objectId, type, pointsText(coords), result.value, result.unit});
+    const qint64 id = db.lastInsertRowId();
+    return MeasurementRow{id, type, coords, onObject(result.value, result.unit, scale.factor), result.unit};
+}
+
+} // namespace
+
 MeasurementRow saveMeasurement(const Catalog& catalog, qint64 objectId, const QString& type,
                                const std::vector<Point>& coords) {
+    return catalog.writer().write(
+        [&](Connection& db) { return insertMeasurement(db, objectId, type, coords); });
+}
+
+MeasurementRow replaceMeasurement(const Catalog& catalog, qint64 objectId, qint64 replacedId,
+                                  const QString& type, const std::vector<Point>& coords) {
     return catalog.writer().write([&](Connection& db) {
-        if (!db.fetchOne(QStringLiteral("SELECT 1 FROM objects WHERE id = ?"), {objectId}))
-            throw MeasureError(MeasureError::Case::noSuchObject);
-        const PlaneScale scale = planeScale(db, objectId);
-        // A new length or area needs a scale; only re-measuring keeps pixels.
-        const MeasurementResult result = scale.board || scale.pxPerMm
-                                             ? scale.stored(type, coords)
-                                             : Geometry::computeMeasurement(type, coords, std::nullopt);
-        db.execute(QStringLiteral(
-                       "INSERT INTO measurements (object_id, type, coords_json, value, unit) VALUES (?, ?, "
-                       "?, ?, ?)"),
-                   {objectId, type, pointsText(coords), result.value, result.unit});
-        const qint64 id = db.lastInsertRowId();
-        return MeasurementRow{id, type, coords, onObject(result.value, result.unit, scale.factor),
-                              result.unit};
+        db.execute(QStringLiteral("DELETE FROM measurements WHERE id = ?"), {replacedId});
+        return insertMeasurement(db, objectId, type, coords);
     });
 }
 

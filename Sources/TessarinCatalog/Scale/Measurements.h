@@ -30,6 +30,9 @@ std::vector<MeasurementRow> measurements(const Catalog& catalog, qint64 of);
 // length or area without a scale) with nothing stored.
 MeasurementRow saveMeasurement(const Catalog& catalog, qint64 objectId, const QString& type,
                                const std::vector<Point>& coords);
+// Removes the replaced row and stores the new points in one transaction: both happen or neither.
+MeasurementRow replaceMeasurement(const Catalog& catalog, qint64 objectId, qint64 replacedId,
+                                  const QString& type, const std::vector<Point>& coords);
 void deleteMeasurement(const Catalog& catalog, qint64 measurementId);
 
 // Recomputes the value and unit of every stored measurement of the object under its current scale

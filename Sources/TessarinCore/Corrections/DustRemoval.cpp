@@ -1,8 +1,9 @@
 #include "TessarinCore/Corrections/DustRemoval.h"
 
+#include "TessarinCore/Json/JsonReader.h"
 #include "TessarinCore/Picture/LinearImage.h"
 
-#include <QJsonObject>
+#include <QHashFunctions>
 #include <algorithm>
 #include <cmath>
 
@@ -23,18 +24,27 @@ std::vector<DustSpot> DustSpot::listFromJson(const QJsonArray& array) {
     return spots;
 }
 
+QJsonObject DustSpot::toJson() const {
+    return {{"x", x}, {"y", y}, {"r", r}, {"sx", sx}, {"sy", sy}, {"dr", dr}, {"dg", dg}, {"db", db}};
+}
+
+DustSpot DustSpot::fromJson(const Json::Reader& object) {
+    auto number = [&](const char* key) { return object.member(QLatin1String(key)).toDouble(); };
+    return {number("x"),  number("y"),  number("r"),  number("sx"),
+            number("sy"), number("dr"), number("dg"), number("db")};
+}
+
 QJsonArray DustSpot::listToJson(const std::vector<DustSpot>& spots) {
     QJsonArray array;
     for (const DustSpot& spot : spots)
-        array.append(QJsonObject{{"x", spot.x},
-                                 {"y", spot.y},
-                                 {"r", spot.r},
-                                 {"sx", spot.sx},
-                                 {"sy", spot.sy},
-                                 {"dr", spot.dr},
-                                 {"dg", spot.dg},
-                                 {"db", spot.db}});
+        array.append(spot.toJson());
     return array;
+}
+
+size_t qHash(const DustSpot& spot, size_t seed) noexcept {
+    // Adding 0 turns -0 into 0, which compares equal to it.
+    return qHashMulti(seed, spot.x + 0.0, spot.y + 0.0, spot.r + 0.0, spot.sx + 0.0, spot.sy + 0.0,
+                      spot.dr + 0.0, spot.dg + 0.0, spot.db + 0.0);
 }
 
 namespace DustRemoval {

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QtGlobal>
 #include <optional>
 #include <vector>
 
 namespace tessarin {
 
 struct LinearImage;
+namespace Json {
+class Reader;
+}
 
 // One healed speck: where it lies, the clone source and the colour bias added to the source. Positions
 // and the radius are fractions of the picture (x and r of its width, y of its height, from the top
@@ -23,11 +28,20 @@ struct DustSpot {
 
     bool operator==(const DustSpot&) const = default;
 
+    // The coded form: the eight fields under their own names.
+    QJsonObject toJson() const;
+    // Reads the coded form, in which all eight fields are required numbers; throws Json::DecodeError
+    // naming the missing or wrong key.
+    static DustSpot fromJson(const Json::Reader& object);
+
     // The stored list: entries without numeric x, y, r, sx and sy are skipped; a missing bias is 0.
     static std::vector<DustSpot> listFromJson(const QJsonArray& array);
     // The stored form: one object per spot with all eight keys, in healing order.
     static QJsonArray listToJson(const std::vector<DustSpot>& spots);
 };
+
+// Over all eight fields, so that equal spots hash alike (0 and -0 among them).
+size_t qHash(const DustSpot& spot, size_t seed = 0) noexcept;
 
 // A speck as outlined on the picture: centre and radius in pixels (top-left origin, y downwards).
 struct DustCrumb {

@@ -109,6 +109,12 @@ bool Reader::toBool() const {
     return value_.toBool();
 }
 
+double Reader::toDouble() const {
+    if (!value_.isDouble())
+        wrongKind();
+    return value_.toDouble();
+}
+
 std::vector<Reader> Reader::elements() const {
     if (!value_.isArray())
         wrongKind();

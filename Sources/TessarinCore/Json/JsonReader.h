@@ -69,6 +69,7 @@ public:
 
     QString toString() const;
     bool toBool() const;
+    double toDouble() const;
     std::vector<Reader> elements() const;
     // The members of an object, by key.
     std::vector<std::pair<QString, Reader>> members() const;

@@ -12,6 +12,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Edit/ReadOrAbsent.h"
 #include "TessarinUI/Model/NoticeModel.h"
 
 #include <cmath>
@@ -20,7 +21,8 @@ namespace tessarin {
 
 namespace {
 
-// What the automatic settings read of the open object; nothing without a reachable original.
+// What the automatic settings read of the open object; nothing without a reachable original. A card
+// or a box that cannot be read counts as none, so Auto background gives the box's notice.
 struct AutoInputs {
     QString original;
     std::optional<ReferenceCard> card;
@@ -28,22 +30,14 @@ struct AutoInputs {
 };
 
 std::optional<AutoInputs> autoInputs(const Catalog& catalog, qint64 id) {
-    try {
-        const std::optional<QString> original = originalPath(catalog, id);
-        if (!original)
-            return std::nullopt;
-        AutoInputs inputs{*original, std::nullopt, developBox(autoDims(catalog, id))};
-        try {
-            if (const std::optional<qint64> card = referenceCardID(catalog, id))
-                inputs.card = referenceCard(catalog, *card);
-        } catch (const std::exception& error) {
-            qCWarning(uiLog) << "Reading the reference card failed:" << error.what();
-        }
-        return inputs;
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "Reading what the automatic setting needs failed:" << error.what();
+    const std::optional<QString> original = readOrAbsent<std::optional<QString>>(
+        [&] { return originalPath(catalog, id); }, std::nullopt, "Reading the original's place");
+    if (!original)
         return std::nullopt;
-    }
+    AutoInputs inputs{*original, std::nullopt, std::nullopt};
+    inputs.card = referenceCardOrNone(catalog, id);
+    inputs.box = developBoxOrNone(catalog, id);
+    return inputs;
 }
 
 double roundedToHundredths(double value) {

@@ -17,6 +17,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Edit/ReadOrAbsent.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 
 #include <QCryptographicHash>
@@ -45,24 +46,15 @@ struct StoredLook {
     std::vector<DustSpot> dust;
 };
 
-template <typename T, typename Read> T detailReadOr(Read read, T fallback, const char* what) {
-    try {
-        return read();
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << what << "failed:" << error.what();
-        return fallback;
-    }
-}
-
 StoredLook storedLook(const Catalog& catalog, qint64 id) {
     StoredLook look;
-    look.cardId = detailReadOr<std::optional<qint64>>([&] { return referenceCardID(catalog, id); },
+    look.cardId = readOrAbsent<std::optional<qint64>>([&] { return referenceCardID(catalog, id); },
                                                       std::nullopt, "Reading the object's card");
-    look.presentation = detailReadOr<Presentation>([&] { return presentation(catalog, id); },
+    look.presentation = readOrAbsent<Presentation>([&] { return presentation(catalog, id); },
                                                    Presentation::chartTrue(), "Reading the look")
                             .tidied();
     look.dust =
-        detailReadOr<std::vector<DustSpot>>([&] { return dust(catalog, id); }, {}, "Reading the dust spots");
+        readOrAbsent<std::vector<DustSpot>>([&] { return dust(catalog, id); }, {}, "Reading the dust spots");
     return look;
 }
 
@@ -170,9 +162,9 @@ void EditModel::runDetail(const DetailAsk& ask) {
         return;
     }
     const QString key = detailKey(ask.id, ask.stage);
-    const std::optional<qint64> cardId = detailReadOr<std::optional<qint64>>(
+    const std::optional<qint64> cardId = readOrAbsent<std::optional<qint64>>(
         [&] { return referenceCardID(catalog, ask.id); }, std::nullopt, "Reading the object's card");
-    job.box = detailReadOr<std::optional<QRectF>>([&] { return developBox(autoDims(catalog, ask.id)); },
+    job.box = readOrAbsent<std::optional<QRectF>>([&] { return developBox(autoDims(catalog, ask.id)); },
                                                   std::nullopt, "Reading the measurement");
     job.turn = state_.rotationKept;
     job.matteKey =
@@ -182,7 +174,7 @@ void EditModel::runDetail(const DetailAsk& ask) {
     const auto cardOf = [&](std::optional<qint64> id) -> std::optional<ReferenceCard> {
         if (!id)
             return std::nullopt;
-        return detailReadOr<std::optional<ReferenceCard>>([&] { return referenceCard(catalog, *id); },
+        return readOrAbsent<std::optional<ReferenceCard>>([&] { return referenceCard(catalog, *id); },
                                                           std::nullopt, "Reading the reference card");
     };
     if (ask.stage == DetailStage::measure) {

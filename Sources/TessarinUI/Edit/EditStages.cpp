@@ -331,25 +331,24 @@ void ExposureStage::paintPointedCorners(QPainter& painter) {
 }
 
 bool ExposureStage::pressed(QPointF fraction) {
+    // The mask stroke starts at once; the other tools wait for the click, so a drag with them pans.
+    if (!model_.part<EditModel>().edit().matteTool)
+        return false;
+    stroke_ = {fraction};
+    return true;
+}
+
+void ExposureStage::clicked(QPointF fraction, bool onPicture) {
+    if (!onPicture)
+        return;
     EditModel& edit = model_.part<EditModel>();
-    if (edit.edit().exposurePointing) {
+    if (edit.edit().exposurePointing)
         edit.exposurePoint(fraction, id_);
-        return true;
-    }
-    if (edit.edit().whiteBalanceTool) {
+    else if (edit.edit().whiteBalanceTool)
         // The model switches the picker off once the balance is found, and leaves it on otherwise.
         edit.sampleWhiteBalance(fraction, id_);
-        return true;
-    }
-    if (edit.edit().matteTool) {
-        stroke_ = {fraction};
-        return true;
-    }
-    if (edit.edit().dustTool) {
+    else if (edit.edit().dustTool)
         edit.dustClick(fraction, id_);
-        return true;
-    }
-    return false;
 }
 
 bool ExposureStage::pressedBeside(QPointF fraction) {
@@ -521,6 +520,11 @@ bool PreviewStage::pressed(QPointF fraction) {
         if (note.id == moving_)
             movedFrom_ = QPointF(note.x, note.y);
     return moving_.has_value();
+}
+
+bool PreviewStage::pressedBeside(QPointF fraction) {
+    // A pin on the picture's edge reaches beyond it.
+    return pressed(fraction);
 }
 
 void PreviewStage::dragged(QPointF fraction) {

@@ -30,6 +30,7 @@ protected:
     bool pans() const override;
     void dragged(QPointF fraction) override;
     void released(QPointF fraction) override;
+    void clicked(QPointF fraction, bool onPicture) override;
     QString emptyText() const override;
     void resizeEvent(QResizeEvent* event) override;
     void viewChanged() override;
@@ -70,6 +71,7 @@ public:
 protected:
     void paintOver(QPainter& painter) override;
     bool pressed(QPointF fraction) override;
+    bool pressedBeside(QPointF fraction) override;
     void dragged(QPointF fraction) override;
     void released(QPointF fraction) override;
     void viewChanged() override;

@@ -3,10 +3,13 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/ObjectPictures/AutoPresentation.h"
+#include "TessarinCatalog/ObjectPictures/DevelopInputs.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
 #include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
+#include "TessarinCatalog/Scale/ObjectFinding.h"
+#include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/DevelopCache.h"
 #include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinCore/Chart/StandardWhite.h"
@@ -15,6 +18,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/ReadOrAbsent.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
@@ -75,49 +79,67 @@ std::pair<CropSquare, bool> EditModel::squareRound(QPointF centre, double radius
     return {CropSquare{x, y, fitted}, fitted < side};
 }
 
+std::optional<StandardWhite::Circle> EditModel::whitenedCircle(qint64 objectId, const AutoDims& dims) const {
+    const Catalog& catalog = model_.library().catalog();
+    const std::optional<QString> original = readOrAbsent<std::optional<QString>>(
+        [&] { return originalPath(catalog, objectId); }, std::nullopt, "Reading the original's place");
+    if (!original)
+        return std::nullopt;
+    CalibratedDevelop::Development development;
+    development.original = *original;
+    development.card = referenceCardOrNone(catalog, objectId);
+    development.box = developBox(dims);
+    // Developed plain, then whitened with the object's matte found anew.
+    Presentation plain = state_.presentationDraft.tidied();
+    plain.standardWhite = false;
+    plain.backgroundExposure = 0;
+    plain.objectExposure = 0;
+    development.presentation = plain;
+    development.scale = 0.25f;
+    const std::optional<LinearImage> picture = CalibratedDevelop::image(development);
+    if (!picture)
+        return std::nullopt;
+    Presentation white = state_.presentationDraft.tidied();
+    white.standardWhite = true;
+    const std::optional<CalibratedDevelop::Whitened> whitened = CalibratedDevelop::whitenedWithCircle(
+        *picture, white, development.box, nullptr, matteWindows(model_.library(), objectId));
+    if (!whitened)
+        return std::nullopt;
+    return StandardWhite::Circle{QPointF(whitened->centre.x() * dims.imgW, whitened->centre.y() * dims.imgH),
+                                 whitened->radius * dims.imgW};
+}
+
 void EditModel::cropToSafetyCircle(qint64 objectId) {
     const Catalog& catalog = model_.library().catalog();
     NoticeModel& notices = model_.part<NoticeModel>();
-    std::optional<AutoDims> dims;
-    try {
-        dims = autoDims(catalog, objectId);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "Reading the object's box failed:" << error.what();
-    }
-    if (!dims || dims->imgW <= 0) {
+    const std::optional<AutoDims> dims = readOrAbsent<std::optional<AutoDims>>(
+        [&] { return autoDims(catalog, objectId); }, std::nullopt, "Reading the object's box");
+    if (!dims || !(dims->imgW > 0)) {
         notices.setNotice(QStringLiteral("The object has no box yet — open Measure once so it is found."));
         return;
     }
-    // The circle of the last TESSARIN white development of this object when there is one, else the
-    // circle round its box.
-    QPointF centre;
-    double radius = 0;
-    if (isOpen(objectId) && state_.safetyCircle && state_.presentationDraft.standardWhite) {
-        centre = {state_.safetyCircle->centre.x() * dims->imgW, state_.safetyCircle->centre.y() * dims->imgH};
-        radius = state_.safetyCircle->radius * dims->imgW;
-    } else {
-        const StandardWhite::Circle circle =
-            StandardWhite::safetyCircle(QRectF(dims->bbox.x, dims->bbox.y, dims->bbox.w, dims->bbox.h));
-        centre = circle.centre;
-        radius = circle.radius;
-    }
-    const auto [square, tooLarge] = squareRound(centre, radius, dims->imgW, dims->imgH);
+    // The circle round the object on its whitened picture, else the circle round its box.
+    const StandardWhite::Circle circle =
+        whitenedCircle(objectId, *dims)
+            .value_or(
+                StandardWhite::safetyCircle(QRectF(dims->bbox.x, dims->bbox.y, dims->bbox.w, dims->bbox.h)));
+    const auto [square, tooLarge] = squareRound(circle.centre, circle.radius, dims->imgW, dims->imgH);
     std::optional<CropSquare> before;
     try {
         before = crop(catalog, objectId);
         setCrop(catalog, objectId, square);
     } catch (const std::exception& error) {
-        model_.part<NoticeModel>().setFailure(QStringLiteral("The crop was not set: ") +
-                                              QString::fromUtf8(error.what()));
+        notices.setFailure(QStringLiteral("The crop was not set: ") + QString::fromUtf8(error.what()));
         return;
     }
     model_.part<UndoModel>().remember(UndoStep{UndoStep::Crop{objectId, before}});
+    MeasureModel& measure = model_.part<MeasureModel>();
+    measure.cropStored(objectId, square);
     if (tooLarge)
         notices.setNotice(QStringLiteral(
             "The circle is larger than the frame, so the crop is the largest square the frame allows."));
-    model_.part<MeasureModel>().cropStored(objectId, square);
-    model_.part<MeasureModel>().measureChanged(objectId);
-    picturesChanged(objectId);
+    measure.measureChanged(objectId);
+    measure.refreshDisplayPictures({objectId});
 }
 
 bool EditModel::updateReferenceCard(qint64 card, const QString& name, const QString& sessionDate,

@@ -4,6 +4,8 @@
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/ObjectPictures/DevelopInputs.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
+#include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/DevelopCache.h"
 #include "TessarinCore/Picture/Overlays.h"
@@ -13,6 +15,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/Edit/ReadOrAbsent.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 
@@ -118,7 +121,7 @@ QString EditModel::exposureKeyFor(qint64 objectId) const {
         }
     }
     const Presentation shown =
-        state_.exposureCalibrated ? state_.presentationDraft : Presentation::chartTrue();
+        state_.exposureCalibrated ? state_.presentationDraft.tidied() : Presentation::chartTrue();
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(QJsonDocument(shown.toJson()).toJson(QJsonDocument::Compact));
     hash.addData(QByteArray::number(state_.rotationKept, 'f', 1));
@@ -143,26 +146,24 @@ void EditModel::developExposure() {
         return;
     }
     const qint64 id = *open;
+    const Catalog& catalog = model_.library().catalog();
     CalibratedDevelop::Development development;
-    try {
-        const Catalog& catalog = model_.library().catalog();
-        const std::optional<QString> original = originalPath(catalog, id);
-        if (!original)
-            return;
-        development = developmentOf(catalog, id, *original);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "Reading what the exposure development needs failed:" << error.what();
+    const std::optional<QString> original = readOrAbsent<std::optional<QString>>(
+        [&] { return originalPath(catalog, id); }, std::nullopt, "Reading the original's place");
+    if (!original)
         return;
-    }
-    // The look being drafted and the corrections as this model holds them, not as stored; a picture
-    // shown as taken is shown without its card and with the chart-true look.
+    development.original = *original;
+    // A card or a box that cannot be read is developed without; a picture shown as taken is shown
+    // without its card and with the chart-true look.
+    if (state_.exposureCalibrated)
+        development.card = referenceCardOrNone(catalog, id);
+    development.box = developBoxOrNone(catalog, id);
+    // The look being drafted and the corrections as this model holds them, not as stored.
     development.presentation =
-        state_.exposureCalibrated ? state_.presentationDraft : Presentation::chartTrue();
+        state_.exposureCalibrated ? state_.presentationDraft.tidied() : Presentation::chartTrue();
     development.dust = state_.dustSpots;
     development.matteEdits = state_.matteEdits;
     development.rotation = state_.rotationKept;
-    if (!state_.exposureCalibrated)
-        development.card.reset();
     // The white ground needs the object's box: it is found now, and the picture developed again
     // when it is.
     MeasureModel& measure = model_.part<MeasureModel>();
@@ -182,6 +183,7 @@ void EditModel::developExposure() {
     if (key == state_.exposureKey && !state_.exposurePicture.isNull() && !exposureStale_)
         return;
     exposureStale_ = false;
+    development.matteWindows = matteWindows(model_.library(), id);
     const double longest = developCache_->longest();
     std::shared_ptr<DevelopCache> cacheAlive = developCache_;
     set(Field::exposureDeveloping, state_.exposureDeveloping, true);

@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -403,7 +404,13 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
                                  [this] { model_.part<EditModel>().keepDust({}, id_, true); });
     clearDust_->setObjectName(QStringLiteral("clearDust"));
     Tooltip::attach(clearDust_, QStringLiteral("Take every healed spot away"), env.isSnapshot);
-    column->addLayout(buttonRow({dustTool_, clearDust_}));
+    // Shown while a click is worked out.
+    dustWorking_ = new QProgressBar(this);
+    dustWorking_->setObjectName(QStringLiteral("dustWorking"));
+    dustWorking_->setRange(0, 0);
+    dustWorking_->setTextVisible(false);
+    dustWorking_->setFixedSize(24, 6);
+    column->addLayout(buttonRow({dustTool_, clearDust_, dustWorking_}));
     column->addWidget(dustOptions_);
 
     column->addWidget(PanelParts::section(QStringLiteral("Object mask"), theme));
@@ -492,6 +499,7 @@ void CorrectionSections::refresh() {
     const std::size_t spots = state.dustSpots.size();
     clearDust_->setText(QStringLiteral("Clear ") + QString::number(spots));
     clearDust_->setVisible(spots > 0);
+    dustWorking_->setVisible(state.dustWorking);
     dustTool_->setChecked(state.dustTool);
     dustTool_->setText(state.dustTool ? QStringLiteral("Removing dust — click a crumb")
                                       : QStringLiteral("Remove dust"));

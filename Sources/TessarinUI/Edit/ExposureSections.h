@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QProgressBar;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -104,6 +105,7 @@ private:
     InkSlider* dustSize_;
     QLabel* dustSizeText_;
     QAbstractButton* clearDust_;
+    QProgressBar* dustWorking_;
     CheckBox* maskTool_;
     QWidget* maskOptions_;
     QAbstractButton* maskAdd_;

@@ -276,23 +276,31 @@ void ExposureTab::addSittingRow(const ReferenceCard& card) {
             [this, cardId = card.id] { model_.part<EditModel>().offerCardToSitting(cardId, id_, false); });
     card_->addWidget(without);
     QLabel* replace = linkLabel(QStringLiteral("Replace on all %1…").arg(count));
+    replace->setObjectName(QStringLiteral("sittingReplace"));
+    // The question is the tab's and opens without a loop of its own: the card part, this link among it,
+    // may be read again while it is open.
     connect(replace, &QLabel::linkActivated, this,
             [this, cardId = card.id, label = card.label(), day = *day, count] {
-                QMessageBox question(
+                auto* question = new QMessageBox(
                     QMessageBox::Question, QStringLiteral("Reference card"),
                     QStringLiteral("Use %1 for all %2 photographs taken %3, replacing the cards they have?")
                         .arg(label)
                         .arg(count)
                         .arg(day),
                     QMessageBox::NoButton, this);
-                question.setInformativeText(
+                question->setObjectName(QStringLiteral("replaceOnSittingAsk"));
+                question->setAttribute(Qt::WA_DeleteOnClose);
+                question->setWindowModality(Qt::WindowModal);
+                question->setInformativeText(
                     QStringLiteral("Ctrl+Z sets each photograph back to the card it had."));
-                QAbstractButton* yes = question.addButton(QStringLiteral("Replace on all %1").arg(count),
-                                                          QMessageBox::AcceptRole);
-                question.addButton(QMessageBox::Cancel);
-                question.exec();
-                if (question.clickedButton() == yes)
-                    model_.part<EditModel>().offerCardToSitting(cardId, id_, true);
+                QAbstractButton* yes = question->addButton(QStringLiteral("Replace on all %1").arg(count),
+                                                           QMessageBox::AcceptRole);
+                question->addButton(QMessageBox::Cancel);
+                connect(question, &QMessageBox::finished, this, [this, question, yes, cardId] {
+                    if (question->clickedButton() == yes)
+                        model_.part<EditModel>().offerCardToSitting(cardId, id_, true);
+                });
+                question->open();
             });
     card_->addWidget(replace);
 }

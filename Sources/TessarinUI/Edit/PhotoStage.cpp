@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tessarin {
 
@@ -144,7 +145,7 @@ QPointF PhotoStage::widgetPointOf(QPointF fraction) const {
 
 void PhotoStage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), env_.colors().stage);
+    painter.fillRect(rect(), env_.colors().ground);
     if (picture_.isNull()) {
         painter.setPen(env_.colors().muted);
         painter.setFont(Fonts::system(13));
@@ -186,6 +187,8 @@ bool PhotoStage::pans() const {
 }
 
 void PhotoStage::dragged(QPointF) {}
+
+void PhotoStage::clicked(QPointF, bool) {}
 
 void PhotoStage::released(QPointF) {}
 
@@ -268,11 +271,17 @@ void PhotoStage::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PhotoStage::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressAt_)
+        return;
+    const QPointF moved = event->position() - *pressAt_;
+    const bool click = !panFrom_ && std::hypot(moved.x(), moved.y()) < dragStart;
     if (toolDrag_)
         released(fractionAt(event->position()));
     toolDrag_ = false;
-    pressAt_.reset();
+    const QPointF pressedAt = *std::exchange(pressAt_, std::nullopt);
     panFrom_.reset();
+    if (click)
+        clicked(fractionAt(pressedAt), pictureRect().contains(pressedAt));
 }
 
 } // namespace tessarin

@@ -61,6 +61,8 @@ protected:
     virtual bool pans() const;
     virtual void dragged(QPointF fraction);
     virtual void released(QPointF fraction);
+    // A press released within a drag's start of where it began, on the picture or beside it.
+    virtual void clicked(QPointF fraction, bool onPicture);
     // The pointer moved over the stage (widget coordinates), or left it (none).
     virtual void hovered(std::optional<QPointF> widgetPoint);
     void leaveEvent(QEvent* event) override;

@@ -540,8 +540,9 @@ void ExportGallery::showPartsList() {
         plate_->show();
         plate_->raise();
     }
-    const QPoint local = ExportPartsListPlate::placement(thumb->second, plate_->sizeHint().height(), width());
-    plate_->move(mapTo(plate_->parentWidget(), local));
+    QWidget* column = plate_->parentWidget();
+    const QRect inColumn(mapTo(column, thumb->second.topLeft()), thumb->second.size());
+    plate_->move(ExportPartsListPlate::placement(inColumn, plate_->sizeHint().height(), column->width()));
 }
 
 } // namespace tessarin

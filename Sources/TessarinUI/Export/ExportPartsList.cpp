@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Angles/ViewSides.h"
 #include "TessarinUI/Export/ExportHover.h"
+#include "TessarinUI/Export/ExportWindowState.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Controls.h"
@@ -221,10 +222,9 @@ void ExportPartsList::rebuild() {
         parentWidget()->adjustSize();
 }
 
-QPoint ExportPartsListPlate::placement(const QRect& thumb, int plateHeight, int areaWidth) {
-    const int centre = thumb.left() + thumb.width() / 2;
-    const int left = std::max(8, std::min(centre - 150, areaWidth - 308));
-    return {left, thumb.top() - 4 - plateHeight};
+QPoint ExportPartsListPlate::placement(const QRect& thumb, int plateHeight, int columnWidth) {
+    const qreal middle = thumb.left() + thumb.width() / 2.0;
+    return {qRound(exportWindow::partsListLeft(columnWidth, middle)), thumb.top() - 4 - plateHeight};
 }
 
 ExportPartsListPlate::ExportPartsListPlate(ExportPartsList* list, ExportHover& hover, const Theme& theme,

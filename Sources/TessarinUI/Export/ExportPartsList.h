@@ -48,10 +48,11 @@ private:
 class ExportPartsListPlate : public QFrame {
     Q_OBJECT
 public:
-    // Where the plate's top-left corner goes for a thumbnail and a plate height, in the coordinates of
-    // an area `areaWidth` wide: its bottom 4 points above the thumbnail, its leading edge centred on
-    // the thumbnail less 150, kept between 8 and the width less 308.
-    static QPoint placement(const QRect& thumb, int plateHeight, int areaWidth);
+    // Where the plate's top-left corner goes for a thumbnail and a plate height, both in the coordinates
+    // of the padded steps column `columnWidth` wide: its bottom 4 points above the thumbnail, its leading
+    // edge at the thumbnail's middle less 150, no nearer the left than 8 and no further right than the
+    // width less 308 (which wins in a narrow column).
+    static QPoint placement(const QRect& thumb, int plateHeight, int columnWidth);
 
     ExportPartsListPlate(ExportPartsList* list, ExportHover& hover, const Theme& theme, QWidget* parent);
     ExportPartsList* list() const { return list_; }

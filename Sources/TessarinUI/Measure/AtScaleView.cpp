@@ -38,11 +38,8 @@ QSizeF itemSize(const AtScaleView::Item& item) {
 
 // How far an item paints: its picture layer when measured, else its square; with the selection
 // outline around either.
-QRectF paintedExtent(const AtScaleView::Item& item, const QRectF& frame) {
-    QRectF extent = frame.adjusted(-selectionGap - 1, -selectionGap - 1, selectionGap + 1, selectionGap + 1);
-    if (const auto& t = item.tile)
-        extent |= frame.adjusted(-t->bleedLeft, -t->bleedTop, t->bleedRight, t->bleedBottom);
-    return extent;
+QRectF paintedExtent(const QRectF& frame) {
+    return frame.adjusted(-selectionGap - 1, -selectionGap - 1, selectionGap + 1, selectionGap + 1);
 }
 
 } // namespace
@@ -272,16 +269,17 @@ QImage AtScaleView::pictureFor(const Item& item, const std::optional<QString>& s
 void AtScaleView::paintItem(QPainter& p, const Item& item, const QRectF& frame, bool selected) {
     if (item.info && item.tile) {
         const AtScale::Tile& t = *item.tile;
-        const QRectF layer(frame.x() - t.bleedLeft, frame.y() - t.bleedTop, t.w + t.bleedLeft + t.bleedRight,
-                           t.h + t.bleedTop + t.bleedBottom);
+        const QPointF layer(frame.x() - t.bleedLeft, frame.y() - t.bleedTop);
         const QSizeF size(t.imgW, t.imgH);
         const QImage image = pictureFor(item, item.info->previewPath, std::max(t.imgW, t.imgH), size);
         if (!image.isNull()) {
             p.save();
-            p.setClipRect(layer, Qt::IntersectClip);
-            // White leaves the canvas as it is; overlapping bleeds darken each other.
+            // The picture stays within its tile, which holds the object and its air: the rows are laid
+            // out by the tiles, so anything beyond would lie over the neighbours.
+            p.setClipRect(frame, Qt::IntersectClip);
+            // White leaves the canvas as it is.
             p.setCompositionMode(QPainter::CompositionMode_Multiply);
-            p.drawImage(QPointF(layer.x() + t.imgX, layer.y() + t.imgY), image);
+            p.drawImage(layer + QPointF(t.imgX, t.imgY), image);
             p.restore();
         }
     } else {
@@ -321,7 +319,7 @@ void AtScaleView::paintEvent(QPaintEvent*) {
     for (size_t i = 0; i < packed_->items.size(); ++i) {
         const Item& item = packed_->items[i];
         const QRectF& frame = placement_.frames[i];
-        if (!paintedExtent(item, frame).intersects(visible))
+        if (!paintedExtent(frame).intersects(visible))
             continue;
         shown.insert(item.id);
         paintItem(p, item, frame, selection.count(item.id) > 0);

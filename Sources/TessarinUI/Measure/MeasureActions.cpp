@@ -281,10 +281,8 @@ void MeasureModel::saveMeasurement(qint64 objectId) {
             for (const MeasurementRow& row : measurements(catalog, objectId))
                 if (row.id == *state_.editingMeasurement)
                     replaced = row;
-        // The new row first, so that a failure keeps the edited one.
-        saved = tessarin::saveMeasurement(catalog, objectId, type, state_.measurePoints).id;
-        if (replaced)
-            tessarin::deleteMeasurement(catalog, replaced->id);
+        saved = replaced ? replaceMeasurement(catalog, objectId, replaced->id, type, state_.measurePoints).id
+                         : tessarin::saveMeasurement(catalog, objectId, type, state_.measurePoints).id;
     } catch (const MeasurementError& error) {
         notices.setFailure(
             error.kind() == MeasurementError::Case::notMetric

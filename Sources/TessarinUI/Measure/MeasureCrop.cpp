@@ -2,7 +2,6 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Scale/CropSquares.h"
-#include "TessarinCore/Chart/StandardWhite.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -123,52 +122,6 @@ void MeasureModel::resetCrop(qint64 objectId) {
     }
     model_.part<UndoModel>().remember({UndoStep::Crop{objectId, previous}});
     set(Field::measureCrop, state_.measureCrop, std::optional<CropSquare>());
-    measureChanged(objectId);
-    refreshDisplayPictures({objectId});
-}
-
-void MeasureModel::cropToSafetyCircle(qint64 objectId) {
-    NoticeModel& notices = model_.part<NoticeModel>();
-    const Catalog& catalog = model_.library().catalog();
-    std::optional<AutoDims> dims;
-    try {
-        dims = autoDims(catalog, objectId);
-    } catch (const std::exception& error) {
-        notices.setFailure(QStringLiteral("The crop was not set: ") + cropErrorText(error));
-        return;
-    }
-    if (!dims) {
-        notices.setNotice(QStringLiteral("The object has no box yet — open Measure once so it is found."));
-        return;
-    }
-    const PixelBox& box = dims->bbox;
-    const QRectF circleSquare =
-        StandardWhite::cropSquare(StandardWhite::safetyCircle(QRectF(box.x, box.y, box.w, box.h)));
-    double side = circleSquare.width();
-    const double w = dims->imgW > 0 ? dims->imgW : side;
-    const double h = dims->imgH > 0 ? dims->imgH : side;
-    const bool shrunk = side > std::min(w, h);
-    side = std::min({side, w, h});
-    const QPointF centre = circleSquare.center();
-    const CropSquare square{std::max(0.0, std::min(centre.x() - side / 2, w - side)),
-                            std::max(0.0, std::min(centre.y() - side / 2, h - side)), side};
-    std::optional<CropSquare> previous;
-    try {
-        previous = crop(catalog, objectId);
-        setCrop(catalog, objectId, square);
-    } catch (const std::exception& error) {
-        notices.setFailure(QStringLiteral("The crop was not set: ") + cropErrorText(error));
-        return;
-    }
-    model_.part<UndoModel>().remember({UndoStep::Crop{objectId, previous}});
-    if (openObject() == objectId) {
-        set(Field::measureCrop, state_.measureCrop, std::optional<CropSquare>(square));
-        if (state_.measureTool == MeasureTool::crop)
-            set(Field::cropDraft, state_.cropDraft, std::optional<CropSquare>(square));
-    }
-    if (shrunk)
-        notices.setNotice(QStringLiteral(
-            "The circle is larger than the frame, so the crop is the largest square the frame allows."));
     measureChanged(objectId);
     refreshDisplayPictures({objectId});
 }

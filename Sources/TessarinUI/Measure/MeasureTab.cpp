@@ -712,7 +712,7 @@ QWidget* MeasureTab::cropCard(const Reads& reads) {
          QStringLiteral(
              "A square built edge to edge round the safety circle on the object's box, so the crop never "
              "cuts away the white the circle asks for."),
-         true, [this] { model_.part<MeasureModel>().cropToSafetyCircle(id_); }},
+         true, [this] { model_.part<EditModel>().cropToSafetyCircle(id_); }},
         {QStringLiteral("Reset"), QStringLiteral("Remove the crop — the object exports uncropped."),
          s.cropDraft || storedCrop || s.measureCrop, [this] { model_.part<MeasureModel>().resetCrop(id_); }},
     };

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/IconToggle.h"
+#include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
@@ -43,11 +44,11 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     auto* titleBlock = new QVBoxLayout();
     titleBlock->setSpacing(1);
-    title_ = new QLabel(this);
+    // Shortened with a mark, its whole name in the tooltip, when the row has no room for it.
+    title_ = new MiddleElidedLabel(QString(), this);
     title_->setFont(Fonts::system(15, QFont::DemiBold));
     title_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
     // The title block gives way first when the row is too narrow.
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     count_ = new QLabel(this);
     count_->setFont(Fonts::system(11));
     count_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
@@ -106,7 +107,7 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
 }
 
 QString SortToolbar::title() const {
-    return title_->text();
+    return title_->fullText();
 }
 
 QString SortToolbar::countText() const {
@@ -158,7 +159,7 @@ void SortToolbar::refresh() {
     const SortModel& sort = model_.part<SortModel>();
     const Theme& theme = env_.colors();
     const bool asList = model_.part<SidebarModel>().sidebar().sortAsList;
-    title_->setText(sort.folderName());
+    title_->setFullText(sort.folderName());
     count_->setText(countText());
     const bool changed = sort.sortViewChanged();
     reset_->setEnabled(changed);

@@ -12,6 +12,7 @@ namespace tessarin {
 
 class AppModel;
 class IconToggle;
+class MiddleElidedLabel;
 class Segmented;
 class SyncButton;
 class TileSizeControl;
@@ -56,7 +57,7 @@ private:
 
     AppModel& model_;
     ViewEnv env_;
-    QLabel* title_;
+    MiddleElidedLabel* title_;
     QLabel* count_;
     ToolbarButton* reset_;
     SyncButton* sync_;

@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinCore/Chart/DevelopCache.h"
 #include "TessarinCore/Settings/UserDefaults.h"
@@ -13,6 +14,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/ReadOrAbsent.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -136,6 +138,9 @@ void EditModel::objectOpened(std::optional<qint64> objectId) {
     set(Field::matteTool, state_.matteTool, false);
     set(Field::matteOverlay, state_.matteOverlay, QImage());
     set(Field::clippingOverlay, state_.clippingOverlay, QImage());
+    // The last object's circle would crop this one, and its check would be reported for it.
+    set(Field::safetyCircle, state_.safetyCircle, std::optional<EditStepState::SafetyCircle>());
+    set(Field::safetyCheck, state_.safetyCheck, std::optional<StandardWhite::Check>());
     const double turn = readOr([&] { return rotation(catalog, id); }, 0.0, "Reading the turn");
     set(Field::rotationKept, state_.rotationKept, turn);
     set(Field::rotationDraft, state_.rotationDraft, turn);
@@ -305,7 +310,8 @@ void EditModel::keepPresentation(qint64 objectId, const std::optional<Presentati
                           QString::fromUtf8(error.what()));
         return;
     }
-    picturesChanged(objectId);
+    // The draft was developed when it was set: only the display pictures are made again.
+    model_.part<MeasureModel>().refreshDisplayPictures({objectId});
 }
 
 void EditModel::keepDust(const std::vector<DustSpot>& spots, qint64 objectId, bool remembering) {
@@ -319,7 +325,7 @@ void EditModel::keepDust(const std::vector<DustSpot>& spots, qint64 objectId, bo
     if (remembering && spots != state_.dustSpots)
         model_.part<UndoModel>().remember(UndoStep{UndoStep::DustKept{objectId, state_.dustSpots}});
     set(Field::dustSpots, state_.dustSpots, spots);
-    picturesChanged(objectId);
+    correctionsKept(objectId);
 }
 
 void EditModel::keepMatte(const std::vector<MatteStroke>& strokes, qint64 objectId, bool remembering) {
@@ -335,7 +341,14 @@ void EditModel::keepMatte(const std::vector<MatteStroke>& strokes, qint64 object
     set(Field::matteEdits, state_.matteEdits, strokes);
     // A detail developed with the earlier mask would be drawn over the new picture.
     set(Field::detailTile, state_.detailTile, std::optional<DetailTile>());
-    picturesChanged(objectId);
+    correctionsKept(objectId);
+}
+
+void EditModel::correctionsKept(qint64 objectId) {
+    // The new list is part of the exposure key, so the picture shown stays until the new one is ready.
+    if (isOpen(objectId))
+        developExposure();
+    model_.part<MeasureModel>().refreshDisplayPictures({objectId});
 }
 
 void EditModel::keepRotation(qint64 objectId, bool remembering) {
@@ -366,6 +379,13 @@ void EditModel::turnTakenBack(qint64 objectId, double applied) {
 }
 
 void EditModel::turnInBackground(qint64 objectId, double degrees, bool remembering, double before) {
+    // A box found by looking is looked for again on the turned picture; one drawn by hand is carried.
+    const bool boxByHand = readOrAbsent<bool>(
+        [&] {
+            const std::optional<AutoDims> box = autoDims(model_.library().catalog(), objectId);
+            return !box || box->manual;
+        },
+        true, "Reading the object's box");
     set(Field::rotationWorking, state_.rotationWorking, true);
     std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     struct Turned {
@@ -381,7 +401,7 @@ void EditModel::turnInBackground(qint64 objectId, double degrees, bool rememberi
                 return {std::nullopt, QString::fromUtf8(error.what())};
             }
         },
-        [this, objectId, remembering, before](Turned turned) {
+        [this, objectId, remembering, before, boxByHand](Turned turned) {
             set(Field::rotationWorking, state_.rotationWorking, false);
             if (turned.applied) {
                 if (remembering)
@@ -389,8 +409,11 @@ void EditModel::turnInBackground(qint64 objectId, double degrees, bool rememberi
                 model_.part<CatalogChanges>().announce({{objectId}, Change::pictures | Change::measure});
                 picturesChanged(objectId);
             }
-            if (isOpen(objectId))
+            if (isOpen(objectId)) {
                 turnedOpenObject(objectId, turned.applied, turned.error);
+                if (turned.applied && !boxByHand)
+                    model_.part<MeasureModel>().detectObject(objectId, true, std::nullopt);
+            }
             turnNextWaiting();
         });
 }

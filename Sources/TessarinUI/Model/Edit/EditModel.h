@@ -17,6 +17,7 @@
 namespace tessarin {
 
 class DevelopCache;
+struct AutoDims;
 struct CropSquare;
 class UserDefaults;
 
@@ -235,6 +236,12 @@ private:
     // Publishes an automatic change of the draft, shows it through the card and keeps it at once.
     void keepAutomaticDraft(qint64 objectId, const Presentation& look, bool automatic);
     void picturesChanged(qint64 objectId);
+    // The safety circle round the object on its picture developed afresh and whitened, in preview
+    // pixels; none when a step of it gives nothing.
+    std::optional<StandardWhite::Circle> whitenedCircle(qint64 objectId, const AutoDims& dims) const;
+    // A kept list of dust spots or mask strokes: the open picture developed with it, and the display
+    // pictures made again.
+    void correctionsKept(qint64 objectId);
     void turnInBackground(qint64 objectId, double degrees, bool remembering, double before);
     void turnedOpenObject(qint64 objectId, std::optional<double> applied, const QString& failure);
     // Starts the turn that waited for the running one, if any.

@@ -118,8 +118,6 @@ public:
     void saveCropDraft(qint64 objectId);
     void commitCrop(qint64 objectId);
     void resetCrop(qint64 objectId);
-    // The square edge to edge round the safety circle on the object's box, inside the picture.
-    void cropToSafetyCircle(qint64 objectId);
 
     // Sets the scale from the reference the tool offers and the length typed in `refMm`.
     void applyScale(qint64 objectId);
