@@ -545,18 +545,17 @@ void ContactSheetView::saveTo(const QString& path) {
     // The model, not the dialog, receives the outcome, so that it is told when the dialog is gone.
     runInBackground(
         &model_, saveJob_,
-        [library = model_.sharedLibrary(), ids = ids_, chosen = options(), path, flag, self] {
+        [library = model_.sharedLibrary(), ids = ids_, chosen = options(), path, flag, self,
+         model = QPointer<QObject>(&model_)] {
             ContactSheetOutcome outcome;
             try {
                 outcome.drawn =
-                    exportContactSheet(*library, ids, chosen, path, [flag, self](int done, int all) {
-                        QMetaObject::invokeMethod(
-                            self.data(),
-                            [self, done, all] {
-                                if (self)
-                                    self->showSaving(done, all);
-                            },
-                            Qt::QueuedConnection);
+                    exportContactSheet(*library, ids, chosen, path, [flag, self, model](int done, int all) {
+                        // The dialog may be gone while the writing goes on.
+                        handBack(model, nullptr, [self, done, all] {
+                            if (self)
+                                self->showSaving(done, all);
+                        });
                         return !flag->isStopped();
                     });
             } catch (const CancellationError&) {
