@@ -105,6 +105,54 @@ TEST_F(PlaceMovesTest, APlaceMovesAnywhereButUnderItself) {
     EXPECT_EQ(places(*catalog)[0].pathText(), "Room 2");
 }
 
+// A name is kept without white space and line breaks at its ends, and a name of nothing else is
+// refused, when a place is made and when it is renamed.
+TEST_F(PlaceMovesTest, NamesAreTrimmedOfWhiteSpaceAndLineBreaks) {
+    struct Case {
+        const char* typed;
+        std::optional<QString> kept; // none: refused
+    };
+    const Case cases[] = {
+        {"  Box 4\n", QStringLiteral("Box 4")},
+        {"\r\n\tShelf C \u2028", QStringLiteral("Shelf C")},
+        {"Box 4\nlid", QStringLiteral("Box 4\nlid")},
+        {"\u00a0Drawer\u2003", QStringLiteral("Drawer")},
+        {"\n\n", std::nullopt},
+        {" \r\n\t\u2029", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.typed);
+        const QString typed = QString::fromUtf8(test.typed);
+        const auto refusal = [](const auto& edit) -> std::optional<PlaceError> {
+            try {
+                edit();
+            } catch (const PlaceError& error) {
+                return error;
+            }
+            return std::nullopt;
+        };
+        std::optional<qint64> made;
+        const auto addRefused = refusal([&] { made = addPlace(*catalog, typed, 1); });
+        const auto renameRefused = refusal([&] { renamePlace(*catalog, 3, typed); });
+        if (!test.kept) {
+            for (const auto& refused : {addRefused, renameRefused}) {
+                ASSERT_TRUE(refused);
+                EXPECT_EQ(refused->kind(), PlaceError::Case::noName);
+                EXPECT_EQ(refused->message(), "A place needs a name");
+            }
+            EXPECT_EQ(place(*catalog, qint64(3))->name, "Room 2");
+            continue;
+        }
+        ASSERT_FALSE(addRefused);
+        ASSERT_FALSE(renameRefused);
+        EXPECT_EQ(place(*catalog, *made)->name, *test.kept);
+        EXPECT_EQ(place(*catalog, qint64(3))->name, *test.kept);
+        removePlace(*catalog, *made);
+        renamePlace(*catalog, 3, "Room 2");
+    }
+}
+
 TEST_F(PlaceMovesTest, OnlyAnEmptyPlaceIsRemovedAndTheTrashHoldsNothing) {
     moveObjects(*catalog, {1}, 3, std::nullopt, std::nullopt, "2024-05-01", std::nullopt);
     const auto refusal = [&](qint64 id) -> QString {

@@ -24,6 +24,36 @@ TEST_F(PlacesTest, TreeIsDepthFirstWithNamesInFileBrowserOrder) {
     EXPECT_EQ(places(*catalog)[3].numberLabel(), "000042");
 }
 
+// Looked up by id or uid, a place comes with its depth and path as the tree gives them; two
+// siblings of one name are told apart by uid, and rows the tree never reaches are not found.
+TEST_F(PlacesTest, APlaceIsFoundByIdOrUidAsTheTreeListsIt) {
+    sql("INSERT INTO places (id, uid, number, parent_id, name) VALUES (1, 'r', 1, NULL, 'Store 1'), "
+        "(2, 'twin1', 2, 1, 'Box'), (3, 'twin2', 3, 1, 'Box'), (7, 'loop7', 7, NULL, 'Lost'), "
+        "(8, 'loop8', 8, NULL, 'Lost too')");
+    sql("UPDATE places SET parent_id = 8 WHERE id = 7");
+    sql("UPDATE places SET parent_id = 7 WHERE id = 8");
+
+    const std::optional<Place> byId = place(*catalog, 3);
+    ASSERT_TRUE(byId);
+    EXPECT_EQ(byId->uid, "twin2");
+    EXPECT_EQ(byId->depth, 1);
+    EXPECT_EQ(byId->path, (std::vector<QString>{"Store 1", "Box"}));
+    EXPECT_EQ(place(*catalog, QStringLiteral("twin1"))->id, 2);
+    EXPECT_EQ(place(*catalog, QStringLiteral("twin2"))->id, 3);
+    struct Missing {
+        const char* what;
+        std::optional<Place> found;
+    };
+    for (const Missing& missing :
+         {Missing{"unknown id", place(*catalog, 99)}, Missing{"id on a loop", place(*catalog, 7)},
+          Missing{"uid on a loop", place(*catalog, QStringLiteral("loop8"))},
+          Missing{"uid in another case", place(*catalog, QStringLiteral("TWIN1"))},
+          Missing{"part of a uid", place(*catalog, QStringLiteral("twin"))}}) {
+        SCOPED_TRACE(missing.what);
+        EXPECT_FALSE(missing.found);
+    }
+}
+
 TEST_F(PlacesTest, LevelQueriesFollowTheStorageLevelsInUse) {
     EXPECT_EQ(parseLevelQuery(*catalog, "  /Shelf   B "), (LevelQuery{"Shelf", QString("B")}));
     EXPECT_EQ(parseLevelQuery(*catalog, "/SHELF"), (LevelQuery{"Shelf", std::nullopt}));

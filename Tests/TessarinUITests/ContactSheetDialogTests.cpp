@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 #include "TessarinCatalog/ContactSheet/ContactSheet.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -82,7 +83,7 @@ TEST_F(ContactSheetDialog, AStoppedSheetLeavesNoFile) {
     const QString path = folder.path() + "/stopped.pdf";
     EXPECT_THROW(exportContactSheet(*library, objectsInFolder(catalog(), 1, true), {}, path,
                                     [](int done, int) { return done < 1; }),
-                 Error);
+                 CancellationError);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_THROW(exportContactSheet(*library, {}, {}, path, {}), Error);
     EXPECT_FALSE(QFile::exists(path));

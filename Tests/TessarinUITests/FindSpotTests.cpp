@@ -32,6 +32,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTcpServer>
@@ -98,6 +99,15 @@ private:
         QByteArray type = "application/json";
         if (url.path().startsWith("/tiles/") || url.path().startsWith("/satellite/")) {
             const QImage tile = drawnTile(url.path(), url.path().startsWith("/satellite/"));
+            QBuffer buffer(&body);
+            buffer.open(QIODevice::WriteOnly);
+            tile.save(&buffer, "PNG");
+            type = "image/png";
+        } else if (url.path().startsWith("/labels/")) {
+            // Names over imagery: a transparent tile with one magenta line across it.
+            QImage tile(256, 256, QImage::Format_ARGB32);
+            tile.fill(Qt::transparent);
+            QPainter(&tile).fillRect(0, 120, 256, 12, QColor(255, 0, 255));
             QBuffer buffer(&body);
             buffer.open(QIODevice::WriteOnly);
             tile.save(&buffer, "PNG");
@@ -277,6 +287,22 @@ TEST_F(FindSpotTest, TypedCoordinatesPlaceThePinAndAnUnreachableServiceSaysSoOnT
     EXPECT_EQ(model->part<NoticeModel>().notice(), "The place search could not be reached.");
     EXPECT_EQ(cut.searchNote(), "The place search could not be reached.");
     EXPECT_FALSE(cut.pin());
+}
+
+// The map closed while its search and its reverse geocoding are on their way: the search that
+// finds nothing still says so, and the late place name goes nowhere.
+TEST_F(FindSpotTest, AnswersThatArriveAfterTheMapClosedStillTellAFruitlessSearch) {
+    stub.search = [](const QUrl&) -> QByteArray { return "[]"; };
+    stub.holdBack = [](const QString& path) { return path == "/search" || path == "/reverse"; };
+    auto map = std::make_unique<FindSpotMap>(*model, a, std::nullopt, ViewEnv{}, LightboxClose{});
+    map->map()->clicked({56.54, 16.64});
+    map->query()->setText("Atlantis");
+    map->search();
+    ASSERT_TRUE(eventually([&] { return stub.times("/search") == 1 && stub.times("/reverse") == 1; }));
+    map.reset();
+    stub.release();
+    ASSERT_TRUE(eventually([&] { return model->part<NoticeModel>().notice().has_value(); }));
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "No place called “Atlantis” was found.");
 }
 
 TEST_F(FindSpotTest, TheSectionRemovesThePinWithUndoAndKeepsThePublicChoice) {
@@ -797,4 +823,36 @@ TEST_F(FindSpotTest, APlaceCardScrollsPastFiveObjectsAndNamesAnUnnamedPlace) {
             EXPECT_EQ(scrolls[0]->height(), 340);
         }
     }
+}
+
+// Satellite is the hybrid map: the imagery with the tiles of place names over it; back on Map the
+// names go with the imagery.
+TEST_F(FindSpotTest, SatelliteDrawsThePlaceNamesOverTheImagery) {
+    defaults.setValue("map.satelliteAddress", stub.address() + "/satellite/{z}/{x}/{y}.png");
+    defaults.setValue("map.satelliteLabelsAddress", stub.address() + "/labels/{z}/{x}/{y}.png");
+    FindSpotMap sheet(*model, a, FindSpot::spot(56.54, 16.64, std::nullopt), ViewEnv{}, LightboxClose{});
+    sheet.resize(1100, 800);
+    sheet.show();
+    Segmented* style = nullptr;
+    for (QWidget* child : sheet.findChildren<QWidget*>())
+        if (auto* segmented = dynamic_cast<Segmented*>(child))
+            style = segmented;
+    ASSERT_NE(style, nullptr);
+    const auto magentaShown = [&] {
+        const QImage shown = sheet.map()->grab().toImage();
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 16)
+                if (shown.pixelColor(x, y) == QColor(255, 0, 255))
+                    return true;
+        return false;
+    };
+    style->chosen(1);
+    ASSERT_TRUE(eventually([&] { return tilesShown(*sheet.map()) && magentaShown(); }));
+    EXPECT_TRUE(std::any_of(stub.asked.begin(), stub.asked.end(),
+                            [](const QString& path) { return path.startsWith("/satellite/"); }));
+    ASSERT_TRUE(sheet.grab().save(test::outputDir("screens") + "/find-spot-hybrid.png"));
+    style->chosen(0);
+    ASSERT_TRUE(eventually([&] { return tilesShown(*sheet.map()); }));
+    EXPECT_FALSE(magentaShown());
+    EXPECT_TRUE(sheet.map()->overlayAddress().isEmpty());
 }

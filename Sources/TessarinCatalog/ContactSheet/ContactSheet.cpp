@@ -16,6 +16,7 @@
 #include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
 #include "TessarinCore/Pdf/TruePageSize.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Scale/ImageScaleMetadata.h"
 #include "TessarinCore/Text/NameOrder.h"
 
@@ -305,7 +306,7 @@ int exportContactSheet(const TessarinLibrary& library, const std::vector<qint64>
     }
     if (stopped) {
         QFile::remove(path);
-        throw Error(QStringLiteral("The contact sheet was stopped."));
+        throw CancellationError(QStringLiteral("The contact sheet was stopped."));
     }
     if (!QFile::exists(path))
         throw FileError(QStringLiteral("The file could not be written."), path);

@@ -49,8 +49,8 @@ QImage contactSheetPreview(const TessarinLibrary& library, const std::vector<qin
                            const ContactSheetOptions& options, int page, int width);
 // Called after each page with (pages done, pages in all); answering false stops the writing.
 using SheetProgress = std::function<bool(int, int)>;
-// Writes the sheet as a PDF; answers the number of pictures drawn. An empty list, a file that
-// cannot be written or a stop throws, and a stopped sheet leaves no file.
+// Writes the sheet as a PDF; answers the number of pictures drawn. An empty list or a file that
+// cannot be written throws; a stop throws CancellationError and leaves no file.
 int exportContactSheet(const TessarinLibrary& library, const std::vector<qint64>& ids,
                        const ContactSheetOptions& options, const QString& path,
                        const SheetProgress& progress);

@@ -4,7 +4,6 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
-#include "TessarinCore/Text/TextTrim.h"
 
 #include <set>
 
@@ -12,8 +11,10 @@ namespace tessarin {
 
 namespace {
 
+// Without white space and line breaks at either end, so a name pasted with its line break is kept
+// as the name alone and a name of line breaks is no name.
 QString checkedName(const QString& name) {
-    const QString trimmed = TextTrim::trimBlanks(name);
+    const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         throw PlaceError::noName();
     return trimmed;
@@ -83,16 +84,15 @@ void movePlace(const Catalog& catalog, qint64 placeId, std::optional<qint64> und
 }
 
 void removePlace(const Catalog& catalog, qint64 placeId) {
-    const auto row = catalog.writer().read([&](Connection& db) {
-        return db.fetchOne(
-            QStringLiteral("SELECT name, (SELECT count(*) FROM places c WHERE c.parent_id = p.id) "
-                           "FROM places p WHERE id = ?"),
-            {placeId});
-    });
-    if (!row)
+    const std::optional<Place> found = place(catalog, placeId);
+    if (!found)
         throw PlaceError::notFound();
-    if ((*row)[1].toInt() > 0 || !objects(catalog, placeId, false).empty())
-        throw PlaceError::notEmpty((*row)[0].toText());
+    const qint64 children = catalog.writer().read([&](Connection& db) {
+        return db.fetchValue(QStringLiteral("SELECT count(*) FROM places WHERE parent_id = ?"), {placeId})
+            .toInt();
+    });
+    if (children > 0 || !objects(catalog, placeId, false).empty())
+        throw PlaceError::notEmpty(found->name);
     catalog.writer().write(
         [&](Connection& db) { db.execute(QStringLiteral("DELETE FROM places WHERE id = ?"), {placeId}); });
 }

@@ -84,10 +84,7 @@ PlaceMoveResult moveObjects(const Catalog& catalog, const std::vector<qint64>& i
                             const std::optional<QString>& by, const std::optional<QString>& reason,
                             const QString& date,
                             const std::optional<std::map<qint64, std::optional<qint64>>>& expecting) {
-    std::optional<Place> target;
-    for (const Place& place : places(catalog))
-        if (place.id == to)
-            target = place;
+    const std::optional<Place> target = place(catalog, to);
     if (!target)
         throw PlaceError::notFound();
     const auto current = currentPlaces(catalog);

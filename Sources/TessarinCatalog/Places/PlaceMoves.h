@@ -15,7 +15,7 @@ class PlaceError : public Error {
 public:
     enum class Case { notFound, noName, notEmpty, intoItself };
     static PlaceError notFound() { return PlaceError(Case::notFound, QStringLiteral("No such place")); }
-    static PlaceError noName() { return PlaceError(Case::noName, QStringLiteral("A place needs a name.")); }
+    static PlaceError noName() { return PlaceError(Case::noName, QStringLiteral("A place needs a name")); }
     static PlaceError notEmpty(const QString& name) {
         return PlaceError(Case::notEmpty, name + QStringLiteral(" still holds objects or places"));
     }

@@ -85,6 +85,20 @@ std::vector<Place> places(const Catalog& catalog) {
     return tree;
 }
 
+std::optional<Place> place(const Catalog& catalog, qint64 id) {
+    for (Place& each : places(catalog))
+        if (each.id == id)
+            return std::move(each);
+    return std::nullopt;
+}
+
+std::optional<Place> place(const Catalog& catalog, const QString& uid) {
+    for (Place& each : places(catalog))
+        if (each.uid == uid)
+            return std::move(each);
+    return std::nullopt;
+}
+
 std::optional<LevelQuery> parseLevelQuery(const Catalog& catalog, const QString& text) {
     const QString trimmed = TextTrim::trimSpacesAndTabs(text);
     if (!trimmed.startsWith(u'/') || trimmed.size() < 2)

@@ -37,6 +37,12 @@ struct LevelQuery {
 // Every place, depth first: each place right after its parent, siblings in a file browser's order.
 std::vector<Place> places(const Catalog& catalog);
 
+// The place with that row id as places() gives it, or none; a place the tree does not reach (its
+// parent missing, or on a loop of parents) is not found either.
+std::optional<Place> place(const Catalog& catalog, qint64 id);
+// The first place in tree order whose uid is exactly the text, or none.
+std::optional<Place> place(const Catalog& catalog, const QString& uid);
+
 // "/Shelf B" gives the level Shelf and the value B; none unless the first word names a level in use.
 std::optional<LevelQuery> parseLevelQuery(const Catalog& catalog, const QString& text);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TessarinCore/Error.h"
+
 #include <atomic>
 
 namespace tessarin {
@@ -13,6 +15,13 @@ public:
 
 private:
     std::atomic<bool> stopped_{false};
+};
+
+// What a job stopped through its StopFlag throws, so that its caller tells a stop from a failure
+// without asking the flag, which may have been set after the job had already finished.
+class CancellationError : public Error {
+public:
+    using Error::Error;
 };
 
 } // namespace tessarin

@@ -63,6 +63,14 @@ void Geocoder::paced(const QUrl& url, std::function<void(QNetworkReply*)> then) 
 Geocoder::Geocoder(const QString& address, QObject* parent)
     : QObject(parent), address_(address), network_(new QNetworkAccessManager(this)) {}
 
+Geocoder& Geocoder::shared(const QString& address) {
+    static std::map<QString, QPointer<Geocoder>> geocoders;
+    QPointer<Geocoder>& kept = geocoders[address];
+    if (!kept)
+        kept = new Geocoder(address, QCoreApplication::instance());
+    return *kept;
+}
+
 std::optional<Geocoder::Place> Geocoder::readPlace(const QJsonObject& object) {
     bool latOk = false;
     bool lonOk = false;

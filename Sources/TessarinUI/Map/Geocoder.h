@@ -38,6 +38,10 @@ public:
 
     Geocoder(const QString& address, QObject* parent = nullptr);
 
+    // The program's geocoder for the address, living as long as the application: an answer still
+    // arrives after the view that asked is gone, and the places searched are kept for the run.
+    static Geocoder& shared(const QString& address);
+
     // Answers on the main thread.
     void search(const QString& text, std::function<void(Found)> answer);
     void reverse(double latitude, double longitude, std::function<void(std::optional<Place>)> answer);

@@ -148,8 +148,9 @@ MapView::ScaleBar MapView::scaleBar(double metresPerPoint, double longest) {
     return {label, metres / metresPerPoint};
 }
 
-void MapView::setTileAddress(const QString& address) {
+void MapView::setTileAddress(const QString& address, const QString& overlay) {
     address_ = address;
+    overlay_ = overlay;
     tiles_.clear();
     tileBytes_ = 0;
     pending_.clear();
@@ -301,8 +302,9 @@ bool MapView::isMoving() const {
     return motion_->state() == QAbstractAnimation::Running;
 }
 
-QString MapView::tileKey(int z, int x, int y) const {
-    return QStringLiteral("%1/%2/%3").arg(z).arg(x).arg(y);
+QString MapView::tileKey(int z, int x, int y, bool overlay) const {
+    return (overlay ? QStringLiteral("overlay/") : QString()) +
+           QStringLiteral("%1/%2/%3").arg(z).arg(x).arg(y);
 }
 
 QString MapView::tileCachePath(const QString& folder, const QString& address, int z, int x, int y) {
@@ -332,15 +334,15 @@ bool MapView::fetchesTiles() const {
     return scheme == QLatin1String("https") || scheme == QLatin1String("http");
 }
 
-void MapView::request(int z, int x, int y) {
-    const QString key = tileKey(z, x, y);
+void MapView::request(int z, int x, int y, bool overlay) {
+    const QString key = tileKey(z, x, y, overlay);
+    const QString source = overlay ? overlay_ : address_;
     if (pending_.contains(key) || !fetchesTiles())
         return;
     if (const auto failed = failed_.constFind(key);
         failed != failed_.constEnd() && !failed->retryAt.hasExpired())
         return;
-    const QString cached =
-        cacheFolder_.isEmpty() ? QString() : tileCachePath(cacheFolder_, address_, z, x, y);
+    const QString cached = cacheFolder_.isEmpty() ? QString() : tileCachePath(cacheFolder_, source, z, x, y);
     if (!cached.isEmpty() && QFile::exists(cached)) {
         QImage image(cached);
         if (!image.isNull()) {
@@ -348,7 +350,7 @@ void MapView::request(int z, int x, int y) {
             return;
         }
     }
-    QString address = address_;
+    QString address = source;
     address.replace(QLatin1String("{z}"), QString::number(z));
     address.replace(QLatin1String("{x}"), QString::number(x));
     address.replace(QLatin1String("{y}"), QString::number(y));
@@ -357,10 +359,10 @@ void MapView::request(int z, int x, int y) {
     request.setTransferTimeout(times_.timeoutMs);
     pending_.insert(key);
     QNetworkReply* reply = network_->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, key, cached, source = address_] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key, cached, source, overlay] {
         reply->deleteLater();
         // A tile of the address the map showed before belongs to another map.
-        if (source != address_)
+        if (source != (overlay ? overlay_ : address_))
             return;
         pending_.remove(key);
         QByteArray bytes;
@@ -369,13 +371,16 @@ void MapView::request(int z, int x, int y) {
             bytes = reply->readAll();
             image.loadFromData(bytes);
         }
+        // The names over the imagery say nothing of whether the base map is reached.
         if (image.isNull()) {
-            tileFailed(key, serviceUnreached(reply->error()));
+            tileFailed(key, serviceUnreached(reply->error()), overlay);
             return;
         }
         failed_.remove(key);
-        reached_ = true;
-        unreachable_ = false;
+        if (!overlay) {
+            reached_ = true;
+            unreachable_ = false;
+        }
         keepTile(key, image);
         if (!cached.isEmpty()) {
             QDir().mkpath(cached.section('/', 0, -2));
@@ -389,13 +394,13 @@ void MapView::request(int z, int x, int y) {
     });
 }
 
-void MapView::tileFailed(const QString& key, bool serviceUnreached) {
+void MapView::tileFailed(const QString& key, bool serviceUnreached, bool overlay) {
     Failure& failure = failed_[key];
     failure.times = std::min(failure.times + 1, mostDoublings + 1);
     const int wait = times_.retryMs << (failure.times - 1);
     failure.retryAt = QDeadlineTimer(wait);
     // A slow or broken tile among others that came says nothing about the service.
-    if (serviceUnreached || !reached_)
+    if (!overlay && (serviceUnreached || !reached_))
         unreachable_ = true;
     QTimer::singleShot(wait, this, [this] { update(); });
     update();
@@ -493,7 +498,7 @@ void MapView::paintEvent(QPaintEvent*) {
         for (int ty = firstY; ty <= lastY; ++ty)
             for (int tx = firstX; tx <= lastX; ++tx) {
                 const int wrapped = ((tx % count) + count) % count;
-                const QString key = tileKey(z, wrapped, ty);
+                const QString key = tileKey(z, wrapped, ty, false);
                 // Whole pixels at the edges, so that neighbouring tiles meet without a seam.
                 const QPointF topLeft(std::floor(tx * side - origin.x()), std::floor(ty * side - origin.y()));
                 const QPointF bottomRight(std::floor((tx + 1) * side - origin.x()),
@@ -506,7 +511,15 @@ void MapView::paintEvent(QPaintEvent*) {
                     if (!unreachable_)
                         p.drawImage(target, found->image);
                 } else
-                    request(z, wrapped, ty);
+                    request(z, wrapped, ty, false);
+                if (overlay_.isEmpty())
+                    continue;
+                if (const auto found = tiles_.find(tileKey(z, wrapped, ty, true)); found != tiles_.end()) {
+                    found->used = ++tileTurn_;
+                    if (!unreachable_)
+                        p.drawImage(target, found->image);
+                } else
+                    request(z, wrapped, ty, true);
             }
     }
     p.setRenderHint(QPainter::Antialiasing);

@@ -37,7 +37,10 @@ public:
     MapView(const QString& tileAddress, const QString& cacheFolder, const ViewEnv& env,
             QWidget* parent = nullptr);
 
-    void setTileAddress(const QString& address);
+    // The base map's tiles and, when `overlay` is given, tiles with a transparent ground drawn over
+    // them: the place names over satellite imagery.
+    void setTileAddress(const QString& address, const QString& overlay = QString());
+    const QString& overlayAddress() const { return overlay_; }
     // Centres the view on `centre` so that `spanDegrees` of latitude fit the height.
     void showRegion(Coordinate centre, double spanDegrees);
     // The same for a square of `metres` on each side.
@@ -109,11 +112,12 @@ private:
     QPointF world(Coordinate coordinate, double zoom) const;
     Coordinate fromWorld(QPointF point, double zoom) const;
     bool fetchesTiles() const;
-    void request(int z, int x, int y);
-    // With `serviceUnreached`, the service itself did not answer rather than one tile.
-    void tileFailed(const QString& key, bool serviceUnreached);
+    void request(int z, int x, int y, bool overlay);
+    // With `serviceUnreached`, the service itself did not answer rather than one tile; an overlay
+    // tile that fails leaves the base map as it is.
+    void tileFailed(const QString& key, bool serviceUnreached, bool overlay);
     void keepTile(const QString& key, const QImage& image);
-    QString tileKey(int z, int x, int y) const;
+    QString tileKey(int z, int x, int y, bool overlay) const;
     void paintGraticule(QPainter& painter);
     void paintAttribution(QPainter& painter);
     void paintScale(QPainter& painter);
@@ -127,6 +131,7 @@ private:
     QAbstractButton* zoomIn_;
     QAbstractButton* zoomOut_;
     QString address_;
+    QString overlay_;
     QString cacheFolder_;
     ViewEnv env_;
     QNetworkAccessManager* network_;

@@ -25,12 +25,14 @@
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <mutex>
 
 namespace tessarin {
 
 namespace {
 
 constexpr double pointsPerMm = 72 / 25.4;
+constexpr int previewRetryMs = 60;
 
 QLabel* sheetText(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
     auto* line = new QLabel(text, parent);
@@ -65,17 +67,14 @@ QString shownSize(PlaceLabels::Size size) {
     return QStringLiteral("38 × 21");
 }
 
-// The sheets at 1:1 on A4, centred when the printer's paper is another size.
-void printOnPaper(QWidget* parent, const std::vector<PlaceLabels::Label>& labels,
+// Draws the sheets at 1:1 on A4, centred when the printer's paper is another size, after the print
+// panel was accepted.
+void printOnPaper(QWidget* parent, QPrinter& printer, const std::vector<PlaceLabels::Label>& labels,
                   const PlaceLabels::Options& options) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("TESSARIN labels"));
-    printer.setFullPage(true);
-    printer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const std::lock_guard<std::mutex> drawing(PlaceLabels::drawingLock());
     QPainter painter;
     if (!painter.begin(&printer))
         return;
@@ -209,6 +208,9 @@ PlaceLabelSheet::PlaceLabelSheet(AppModel& model, std::vector<PlaceLabels::Label
     footer->addWidget(printButton_);
     column->addLayout(footer);
 
+    previewRetry_.setSingleShot(true);
+    previewRetry_.setInterval(previewRetryMs);
+    connect(&previewRetry_, &QTimer::timeout, this, [this] { showPreview(); });
     connect(startAt_, &QSpinBox::valueChanged, this, [this] { refresh(); });
     refresh();
 }
@@ -258,6 +260,11 @@ QString PlaceLabelSheet::facts() const {
 }
 
 QImage PlaceLabelSheet::preview(double pixelsPerMm) const {
+    const std::lock_guard<std::mutex> drawing(PlaceLabels::drawingLock());
+    return drawnPreview(pixelsPerMm);
+}
+
+QImage PlaceLabelSheet::drawnPreview(double pixelsPerMm) const {
     if (labels_.empty())
         return {};
     PlaceLabels::Options first = options();
@@ -276,14 +283,20 @@ QImage PlaceLabelSheet::preview(double pixelsPerMm) const {
     return image;
 }
 
-void PlaceLabelSheet::refresh() {
+void PlaceLabelSheet::showPreview() {
+    // The sheets drawn in the background hold the font engine; the preview waits for them rather
+    // than the window.
+    std::unique_lock<std::mutex> drawing(PlaceLabels::drawingLock(), std::try_to_lock);
+    if (!drawing.owns_lock()) {
+        previewRetry_.start();
+        return;
+    }
     const PlaceLabels::Size current = size();
-    const PlaceLabels::SizeFacts& stock = PlaceLabels::facts(current);
-    size_->setSelection(int(current));
     const QRectF frame = PlaceLabels::frame(0, current);
     const double pointsPerLabelMm = pointsPerMm * previewFactor(current);
     const double ratio = std::max(1.0, devicePixelRatioF());
-    QImage image = preview(pointsPerLabelMm * ratio * 1.5);
+    QImage image = drawnPreview(pointsPerLabelMm * ratio * 1.5);
+    drawing.unlock();
     const QSize shown(int(std::round(frame.width() * pointsPerLabelMm)),
                       int(std::round(frame.height() * pointsPerLabelMm)));
     QPixmap picture = QPixmap::fromImage(
@@ -291,6 +304,14 @@ void PlaceLabelSheet::refresh() {
     picture.setDevicePixelRatio(ratio);
     preview_->setPixmap(picture);
     preview_->setFixedSize(shown);
+    adjustSize();
+}
+
+void PlaceLabelSheet::refresh() {
+    const PlaceLabels::Size current = size();
+    const PlaceLabels::SizeFacts& stock = PlaceLabels::facts(current);
+    size_->setSelection(int(current));
+    showPreview();
     startAt_->setMaximum(stock.perSheet());
     if (Tooltip* tip = Tooltip::of(startAt_))
         tip->setText(
@@ -353,13 +374,28 @@ void PlaceLabelSheet::saveTo(const QString& path) {
 void PlaceLabelSheet::print() {
     if (env_.isSnapshot || making_)
         return;
-    // The dialog closes before the print panel comes up; what is printed is fixed now.
+    // What is printed is fixed now; the sheets are made first, so that Cancel can stop them.
+    makeSheets([this, labels = labels_, chosen = options()](std::optional<QByteArray> pdf) {
+        if (pdf)
+            printSheets(labels, chosen);
+    });
+}
+
+void PlaceLabelSheet::printSheets(const std::vector<PlaceLabels::Label>& labels,
+                                  const PlaceLabels::Options& chosen) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(QStringLiteral("TESSARIN labels"));
+    printer->setFullPage(true);
+    printer->setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    // Nothing to print on: nothing happens and the dialog stays.
+    if (!printer->isValid())
+        return;
+    // The dialog closes before the print panel comes up, which the user may then cancel.
     const QPointer<QWidget> window = this->window();
-    const std::vector<PlaceLabels::Label> labels = labels_;
-    const PlaceLabels::Options chosen = options();
     const LightboxClose close = close_;
     close();
-    printOnPaper(window, labels, chosen);
+    printOnPaper(window, *printer, labels, chosen);
 }
 
 void PlaceLabelSheet::cancel() {

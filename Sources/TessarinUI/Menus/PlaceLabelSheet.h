@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -39,7 +40,7 @@ public:
     // "3 labels · 38 × 21 mm · Avery L7651 or equivalent, 65 to an A4 sheet · print at 100 %"
     QString facts() const;
     bool isMaking() const { return making_ != nullptr; }
-    // The first label alone, drawn from the first position without marks.
+    // The first label alone, drawn from the first position without marks; waits for the drawing lock.
     QImage preview(double pixelsPerMm) const;
 
     Segmented* sizeChoice() const { return size_; }
@@ -62,6 +63,11 @@ private:
     void refresh();
     void save();
     void print();
+    void printSheets(const std::vector<PlaceLabels::Label>& labels, const PlaceLabels::Options& chosen);
+    // The preview drawn while the drawing lock is free, else tried again shortly.
+    void showPreview();
+    // The preview, with the drawing lock held by the caller.
+    QImage drawnPreview(double pixelsPerMm) const;
 
     AppModel& model_;
     std::vector<PlaceLabels::Label> labels_;
@@ -70,6 +76,7 @@ private:
     LightboxClose close_;
     std::shared_ptr<StopFlag> making_;
     BackgroundJob job_;
+    QTimer previewRetry_;
     Segmented* size_;
     QLabel* preview_;
     std::vector<CheckBox*> contents_;

@@ -43,6 +43,10 @@ QString satelliteAddress(const UserDefaults& defaults) {
     return stored(defaults, QStringLiteral("map.satelliteAddress"), QString());
 }
 
+QString satelliteLabelsAddress(const UserDefaults& defaults) {
+    return stored(defaults, QStringLiteral("map.satelliteLabelsAddress"), QString());
+}
+
 QString geocoderAddress(const UserDefaults& defaults) {
     return stored(defaults, QStringLiteral("map.geocoderAddress"),
                   QStringLiteral("https://nominatim.openstreetmap.org"));
@@ -142,9 +146,10 @@ FindSpotMap::FindSpotMap(AppModel& model, qint64 id, const std::optional<FindSpo
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, theme.plate);
     setPalette(palette);
-    geocoder_ = new Geocoder(MapServices::geocoderAddress(model.defaults()), this);
+    geocoder_ = &Geocoder::shared(MapServices::geocoderAddress(model.defaults()));
     streets_ = MapServices::tileAddress(model.defaults());
     satellite_ = MapServices::satelliteAddress(model.defaults());
+    satelliteLabels_ = MapServices::satelliteLabelsAddress(model.defaults());
 
     auto* sheet = new QVBoxLayout(this);
     sheet->setContentsMargins(0, 0, 0, 0);
@@ -173,7 +178,11 @@ FindSpotMap::FindSpotMap(AppModel& model, qint64 id, const std::optional<FindSpo
         style->setSelection(0);
         style->chosen = [this, style](int value) {
             style->setSelection(value);
-            map_->setTileAddress(value == 1 ? satellite_ : streets_);
+            // Satellite is the hybrid map: the imagery with the place names over it.
+            if (value == 1)
+                map_->setTileAddress(satellite_, satelliteLabels_);
+            else
+                map_->setTileAddress(streets_);
         };
         searchRow->addWidget(style);
     }

@@ -26,6 +26,8 @@ namespace MapServices {
 QString tileAddress(const UserDefaults& defaults);
 // Empty when no satellite imagery is set up; the map then offers no Satellite choice.
 QString satelliteAddress(const UserDefaults& defaults);
+// The place names drawn over the satellite imagery: tiles with a transparent ground.
+QString satelliteLabelsAddress(const UserDefaults& defaults);
 QString geocoderAddress(const UserDefaults& defaults);
 QString tileCacheFolder();
 } // namespace MapServices
@@ -71,6 +73,7 @@ private:
     Geocoder* geocoder_;
     QString streets_;
     QString satellite_;
+    QString satelliteLabels_;
     MapView* map_;
     QLineEdit* query_;
     SheetButton* searchButton_;

@@ -1,5 +1,6 @@
 #include "TessarinUI/Sidebar/ContactSheetView.h"
 
+#include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/ContactSheet/ContactSheet.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
@@ -101,7 +102,9 @@ void presentContactSheetForFolder(AppModel& model, qint64 folderId, const QStrin
     try {
         ids = objectsInFolder(model.library().catalog(), folderId, true);
     } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The collection's objects were not read for a contact sheet:" << error.what();
+        // An unread collection is not an empty one.
+        model.part<NoticeModel>().setFailure("No contact sheet: " + QString::fromUtf8(error.what()));
+        return;
     }
     if (ids.empty()) {
         model.part<NoticeModel>().setNotice("There is nothing in “" + name + "” to put on a sheet.");
@@ -111,11 +114,19 @@ void presentContactSheetForFolder(AppModel& model, qint64 folderId, const QStrin
 }
 
 void presentContactSheetForPlace(AppModel& model, qint64 placeId, const QString& name) {
+    const Catalog& catalog = model.library().catalog();
     std::vector<qint64> ids;
     try {
-        ids = sortedByFilename(model.library().catalog(), objects(model.library().catalog(), placeId, true));
+        ids = objects(catalog, placeId, true);
     } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The place's objects were not read for a contact sheet:" << error.what();
+        model.part<NoticeModel>().setFailure("No contact sheet: " + QString::fromUtf8(error.what()));
+        return;
+    }
+    try {
+        ids = sortedByFilename(catalog, ids);
+    } catch (const std::exception& error) {
+        // The objects are known; without their file names they go on the sheet in the place's order.
+        qCWarning(uiLog) << "The file names were not read for a contact sheet:" << error.what();
     }
     if (ids.empty()) {
         model.part<NoticeModel>().setNotice("Nothing is kept in “" + name +
@@ -146,6 +157,14 @@ QString contactSheetNotice(int drawn, int count, const QString& fileName) {
         .arg(count)
         .arg(missing)
         .arg(missing == 1 ? "has" : "have");
+}
+
+void contactSheetSaved(AppModel& model, const ContactSheetOutcome& outcome, int count, const QString& path) {
+    if (outcome.error)
+        model.part<NoticeModel>().setFailure("The contact sheet was not saved: " + *outcome.error);
+    else
+        model.part<NoticeModel>().setNotice(
+            contactSheetNotice(outcome.drawn, count, QFileInfo(path).fileName()));
 }
 
 ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qint64> ids, const ViewEnv& env,
@@ -333,10 +352,9 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     refresh();
 }
 
-ContactSheetView::~ContactSheetView() {
-    if (saving_)
-        saving_->stop();
-}
+// A sheet being written when the dialog goes (its backdrop clicked) is finished and reported all
+// the same: only Cancel stops it.
+ContactSheetView::~ContactSheetView() = default;
 
 bool ContactSheetView::stored(const QString& storedKey, bool fallback) const {
     return storedBool(model_.defaults(), storedKey, fallback);
@@ -523,45 +541,42 @@ void ContactSheetView::saveTo(const QString& path) {
     saving_ = flag;
     savingPages_ = std::pair{0, ContactSheetLayout(options(), int(ids_.size())).pages};
     refresh();
-    struct Outcome {
-        int drawn = 0;
-        std::optional<QString> error;
-    };
     QPointer<ContactSheetView> self(this);
+    // The model, not the dialog, receives the outcome, so that it is told when the dialog is gone.
     runInBackground(
-        this, saveJob_,
-        [library = model_.sharedLibrary(), ids = ids_, chosen = options(), path, flag, self] {
-            Outcome outcome;
+        &model_, saveJob_,
+        [library = model_.sharedLibrary(), ids = ids_, chosen = options(), path, flag, self,
+         model = QPointer<QObject>(&model_)] {
+            ContactSheetOutcome outcome;
             try {
                 outcome.drawn =
-                    exportContactSheet(*library, ids, chosen, path, [flag, self](int done, int all) {
-                        QMetaObject::invokeMethod(
-                            self.data(),
-                            [self, done, all] {
-                                if (self)
-                                    self->showSaving(done, all);
-                            },
-                            Qt::QueuedConnection);
+                    exportContactSheet(*library, ids, chosen, path, [flag, self, model](int done, int all) {
+                        // The dialog may be gone while the writing goes on.
+                        handBack(model, nullptr, [self, done, all] {
+                            if (self)
+                                self->showSaving(done, all);
+                        });
                         return !flag->isStopped();
                     });
+            } catch (const CancellationError&) {
+                outcome.stopped = true;
             } catch (const std::exception& error) {
                 outcome.error = QString::fromUtf8(error.what());
             }
             return outcome;
         },
-        [this, flag, path](Outcome outcome) {
-            saving_.reset();
-            savingPages_.reset();
-            refresh();
-            if (flag->isStopped())
-                return;
-            if (outcome.error) {
-                model_.part<NoticeModel>().setFailure("The contact sheet was not saved: " + *outcome.error);
-                return;
+        [self, model = &model_, count = int(ids_.size()), path](ContactSheetOutcome outcome) {
+            if (self) {
+                self->saving_.reset();
+                self->savingPages_.reset();
+                self->refresh();
             }
-            model_.part<NoticeModel>().setNotice(
-                contactSheetNotice(outcome.drawn, int(ids_.size()), QFileInfo(path).fileName()));
-            close_();
+            // Stopped by the user: the dialog stays with its choices and the export removed the file.
+            if (outcome.stopped)
+                return;
+            contactSheetSaved(*model, outcome, count, path);
+            if (self)
+                self->close_();
         });
 }
 
@@ -570,8 +585,9 @@ void ContactSheetView::saveTreeTo(const QString& path) {
     // The tree is one page and tells nothing until it is written.
     savingPages_ = std::pair{0, 1};
     refresh();
+    QPointer<ContactSheetView> self(this);
     runInBackground(
-        this, saveJob_,
+        &model_, saveJob_,
         [library = model_.sharedLibrary(), ids = ids_, chosen = treeOptions(),
          path]() -> std::optional<QString> {
             try {
@@ -581,14 +597,16 @@ void ContactSheetView::saveTreeTo(const QString& path) {
                 return QString::fromUtf8(error.what());
             }
         },
-        [this, path](std::optional<QString> error) {
-            treeSaving_ = false;
-            savingPages_.reset();
+        [self, model = &model_, path](std::optional<QString> error) {
             if (error)
-                model_.part<NoticeModel>().setFailure("The correlation tree was not saved: " + *error);
+                model->part<NoticeModel>().setFailure("The correlation tree was not saved: " + *error);
             else
-                model_.part<NoticeModel>().setNotice("The correlation tree → " + QFileInfo(path).fileName());
-            close_();
+                model->part<NoticeModel>().setNotice("The correlation tree → " + QFileInfo(path).fileName());
+            if (!self)
+                return;
+            self->treeSaving_ = false;
+            self->savingPages_.reset();
+            self->close_();
         });
 }
 

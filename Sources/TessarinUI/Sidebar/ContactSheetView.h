@@ -38,6 +38,16 @@ std::vector<ContactSheetField> contactSheetFields(AppModel& model, const std::ve
 // "12 objects on the sheet → Box 3-4.pdf", or how many had no picture.
 QString contactSheetNotice(int drawn, int count, const QString& fileName);
 
+// How the writing of a sheet ended: the pictures drawn, or the failure's sentence, or the user's stop.
+struct ContactSheetOutcome {
+    int drawn = 0;
+    std::optional<QString> error;
+    bool stopped = false;
+};
+// Tells the user how a writing that was not stopped ended: the notice of contactSheetNotice for the
+// `count` objects of the sheet, or the failure.
+void contactSheetSaved(AppModel& model, const ContactSheetOutcome& outcome, int count, const QString& path);
+
 // The contact-sheet dialog: paper, columns and rows, the caption lines and the page furniture, a
 // live preview page by page, and the PDF written in the background with its progress. Switched to
 // the correlation tree, it previews and saves the one-page tree of the places the objects are in.
