@@ -25,10 +25,10 @@ public:
         double latitude = 0;
         double longitude = 0;
         std::optional<QString> locality;
-        // The county; a place with no state gives it as its administrative area as well.
-        std::optional<QString> subAdministrativeArea;
         std::optional<QString> administrativeArea;
         std::optional<QString> country;
+        // The county; a place with no state gives it as its administrative area as well.
+        std::optional<QString> subAdministrativeArea;
         bool operator==(const Place&) const = default;
     };
 
