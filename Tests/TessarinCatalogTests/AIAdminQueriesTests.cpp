@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
+#include "TessarinCore/Json/JsonReader.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,7 @@ TEST_F(AIAdminQueriesTest, SummariesFollowTheGivenOrderAndPickTheFirstFilledFiel
     EXPECT_EQ(summaries[0].inventoryNumber, "SHM 5");
     EXPECT_EQ(summaries[1].id, 3);
     EXPECT_FALSE(summaries[1].inventoryNumber);
-    const QJsonObject wire = AIAdminTools::summaryJson(summaries[1]);
+    const QJsonObject wire = summaries[1].toJson();
     EXPECT_FALSE(wire.contains("inventory_number"));
     EXPECT_EQ(wire["has_scale"], false);
 }
@@ -167,6 +168,59 @@ TEST_F(AIAdminQueriesTest, AnObjectRecordCarriesItsCollectionsPlaceValuesAndEntr
     const auto bare = aiObject(*catalog, 2);
     EXPECT_TRUE(bare->collections.empty());
     EXPECT_FALSE(bare->place);
+}
+
+TEST_F(AIAdminQueriesTest, EveryToolAnswerReadsBackAsTheRecordsTheCatalogueGave) {
+    addObjects(3);
+    field(1, "title", "Brooch a/b");
+    field(1, "inventory_no", "SHM 1");
+    field(2, "dc:rights", "CC0");
+    sql("UPDATE objects SET rating = 4, flag = 'pick', is_metric = 1, color_label = 'red', note = 'Cracked' "
+        "WHERE id = 1");
+    sql("INSERT INTO places (id, uid, number, name) VALUES (1, 'a', 1, 'Store 1')");
+    moveObjects(*catalog, {1}, 1, QStringLiteral("Ann"), std::nullopt, "2024-05-01", std::nullopt);
+    const auto read = [&](const AIAdminChannel::Response& response) {
+        EXPECT_TRUE(response.ok) << response.error.value_or("").toStdString();
+        return Json::Reader(Json::parse(response.result.value_or("").toUtf8()));
+    };
+    const AISearchPage page = AISearchPage::fromJson(read(answer("search_objects", {{"limit", "2"}})));
+    EXPECT_EQ(page, aiSearch(*catalog, {.limit = 2}));
+    ASSERT_TRUE(page.next);
+    EXPECT_EQ(AISearchPage::fromJson(read(answer("search_objects", {{"after", "2"}}))).next, std::nullopt);
+
+    const AIObjectRecord record = AIObjectRecord::fromJson(read(answer("get_object", {{"id", "1"}})));
+    EXPECT_EQ(record, aiObject(*catalog, 1));
+    EXPECT_EQ(record.note, "Cracked");
+    ASSERT_EQ(record.procedures.size(), 1u);
+    EXPECT_EQ(AIObjectRecord::fromJson(read(answer("get_object", {{"id", "3"}}))), aiObject(*catalog, 3));
+
+    const AILibraryHealth health = AILibraryHealth::fromJson(read(answer("library_health")));
+    EXPECT_EQ(health, aiLibraryHealth(*catalog));
+    EXPECT_EQ(health.objects, 3);
+}
+
+TEST_F(AIAdminQueriesTest, ARecordWithAKeyMissingOrOfTheWrongKindDoesNotRead) {
+    const struct {
+        const char* json;
+        const char* path;
+    } cases[] = {
+        {R"({"filename":"a.jpg","has_scale":false,"rating":0})", ""},
+        {R"({"id":1.5,"filename":"a.jpg","has_scale":false,"rating":0})", "id"},
+        {R"({"id":1,"filename":"a.jpg","has_scale":"no","rating":0})", "has_scale"},
+        {R"({"id":1,"filename":"a.jpg","has_scale":false,"rating":1e10})", "rating"},
+        {R"({"id":1,"filename":"a.jpg","has_scale":false,"rating":0,"title":7})", "title"},
+    };
+    for (const auto& each : cases) {
+        try {
+            AIObjectSummary::fromJson(Json::Reader(Json::parse(each.json)));
+            ADD_FAILURE() << each.json;
+        } catch (const Json::DecodeError& error) {
+            EXPECT_EQ(Json::pathText(error.path()), each.path) << each.json;
+        }
+    }
+    const AIObjectSummary bare = AIObjectSummary::fromJson(
+        Json::Reader(Json::parse(R"({"id":1,"filename":"a.jpg","has_scale":true,"rating":2,"flag":null})")));
+    EXPECT_EQ(bare, (AIObjectSummary{.id = 1, .filename = "a.jpg", .hasScale = true, .rating = 2}));
 }
 
 TEST_F(AIAdminQueriesTest, WholeNumbersAreReadStrictly) {

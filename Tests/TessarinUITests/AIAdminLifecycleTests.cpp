@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Map/Geocoder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -156,6 +157,31 @@ TEST_F(AIAdminLifecycleTest, FindPlaceAsksTheMapsPlaceServiceAndAnswersFiveHits)
         service.status = each.status;
         service.body = each.body;
         EXPECT_EQ(ask("find_place", {{"query", "Atlantis"}}).error, each.error) << each.status.constData();
+    }
+}
+
+TEST(AIAdminFindPlace, TheDetailNamesLocalityCountyRegionAndCountryOnceEachInThatOrder) {
+    const struct {
+        QByteArray address;
+        QString detail;
+    } cases[] = {
+        {R"({"village":"Sandby","county":"Borgholms kommun","state":"Kalmar län","country":"Sweden"})",
+         "Sandby, Borgholms kommun, Kalmar län, Sweden"},
+        {R"({"town":"Borgholm","county":"Öland","country":"Sweden"})", "Borgholm, Öland, Sweden"},
+        {R"({"city":"Kalmar","county":"Kalmar","state":"Kalmar län","country":"Sweden"})",
+         "Kalmar, Kalmar län, Sweden"},
+        {R"({"county":"Öland","country":"Sweden"})", "Öland, Sweden"},
+        {R"({"country":"Sweden"})", "Sweden"},
+        {R"({})", ""},
+    };
+    for (const auto& each : cases) {
+        const std::vector<Geocoder::Place> places = Geocoder::readSearch(
+            R"([{"name":"Here","lat":"56.5","lon":"16.6","address":)" + each.address + "}]");
+        ASSERT_EQ(places.size(), 1u) << each.address.constData();
+        const QJsonArray hits =
+            QJsonDocument::fromJson(AIAdminModel::findPlaceHits(places, "here").toUtf8()).array();
+        ASSERT_EQ(hits.size(), 1);
+        EXPECT_EQ(hits[0].toObject()["detail"].toString(), each.detail) << each.address.constData();
     }
 }
 

@@ -7,7 +7,9 @@
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QJsonArray>
@@ -171,6 +173,27 @@ TEST_F(AIAdminWriteTest, TheDailyLimitCountsEveryObjectOfTheSession) {
     // The first call of the next day starts the count again.
     clock = QDateTime(clock.date().addDays(1), QTime(0, 0, 1));
     EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"title":"x"})"}}).ok);
+}
+
+TEST_F(AIAdminWriteTest, ABulkChangeReadsTheGridOnceAtTheEndNotCardByCard) {
+    sql("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+        "INSERT INTO objects (uid, sha256, original_path, filename) SELECT 'uid-' || i, 's', '/x', 'n' || i "
+        "FROM n");
+    SortModel& sort = model->part<SortModel>();
+    sort.reload();
+    ASSERT_TRUE(eventually([&] { return sort.grid().cards.size() == 1200; }));
+    const QString code = answer("bulk_update", {{"fields", R"({"site":"Birka"})"}})["confirm"].toString();
+    int patched = 0;
+    int reads = 0;
+    QObject::connect(&sort, &SortModel::cardsPatched, [&] { ++patched; });
+    QObject::connect(&sort, &SortModel::gridApplied, [&] { ++reads; });
+    const qint64 ticks = model->part<EditModel>().edit().recordTick;
+    EXPECT_EQ(answer("bulk_update", {{"confirm", code}})["changed_objects"], 1200);
+    ASSERT_TRUE(eventually([&] { return reads == 1; }));
+    EXPECT_EQ(patched, 0);
+    // Open records read again after each chunk of 500.
+    EXPECT_EQ(model->part<EditModel>().edit().recordTick, ticks + 3);
+    EXPECT_EQ(field(1200, "site"), "Birka");
 }
 
 TEST_F(AIAdminWriteTest, CollectionsAndPlacesAreTakenBackByTheSessionNewestFirst) {

@@ -3,6 +3,9 @@
 #include "TessarinCatalog/Capture/CaptureServer.h"
 #include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
 #include "TessarinCore/Capture/CaptureChecks/CaptureReadiness.h"
+#include "TessarinCore/Geometry/GrayImage.h"
+#include "TessarinCore/Markers/SheetFrame.h"
+#include "TessarinCore/Markers/SheetGeometry.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
@@ -322,6 +325,34 @@ TEST_F(CaptureModelTest, TheBoardCheckIsSpacedAndDroppedWhenSwitchedOff) {
     capture().setCaptureBoardCheck(false);
     ASSERT_TRUE(eventually([&] { return done; }));
     EXPECT_FALSE(capture().capture().captureBoard);
+}
+
+TEST_F(CaptureModelTest, TheBoardIsJudgedOnTheFrameAtItsOwnSize) {
+    // A board seen at an angle in a frame wider than any reduction for detection would keep.
+    const Size board = SheetGeometry::of(SheetModel::P60).boardMm;
+    const double scale = 900 / board.width;
+    const std::optional<GrayImage> art =
+        SheetArt::render(SheetModel::P60, 1500, 1100,
+                         Homography{scale, 0.08 * scale, 260, -0.05 * scale, scale, 140, 0, 0, 1});
+    ASSERT_TRUE(art);
+    const QImage frame =
+        QImage(art->pixels.data(), art->width, art->height, art->width, QImage::Format_Grayscale8).copy();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(frame.save(&buffer, "PNG"));
+    const QImage rgb = frame.convertToFormat(QImage::Format_RGBX8888);
+    const SheetCalibration::LiveVerdict atFullSize = SheetCalibration::live(
+        *GrayImage::fromRgb(rgb.width(), rgb.height(), rgb.constBits(), rgb.bytesPerLine(), 4));
+    ASSERT_TRUE(atFullSize.detail);
+
+    bool done = false;
+    capture().judgeBoard(png, [&] { done = true; });
+    ASSERT_TRUE(eventually([&] { return done; }));
+    ASSERT_TRUE(capture().capture().captureBoard);
+    EXPECT_EQ(*capture().capture().captureBoard, atFullSize)
+        << capture().capture().captureBoard->detail->toStdString() << " / "
+        << atFullSize.detail->toStdString();
 }
 
 TEST_F(CaptureModelTest, ReadinessWaitsForAPhone) {

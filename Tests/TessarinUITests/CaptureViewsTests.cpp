@@ -9,10 +9,12 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 
 using namespace tessarin;
@@ -189,11 +191,29 @@ protected:
     void SetUp() override { Fonts::install(); }
     RecordedEdit recorded;
     bool closed = false;
+    int closes = 0;
     std::unique_ptr<FactEditorSheet> open(std::vector<double> steps, double value) {
         return std::make_unique<FactEditorSheet>(recorded.edit(std::move(steps), value), ViewEnv{},
-                                                 LightboxClose{[this] { closed = true; }});
+                                                 LightboxClose{[this] {
+                                                     closed = true;
+                                                     ++closes;
+                                                 }});
     }
 };
+
+TEST_F(FactEditorTest, ReturnInTheFieldSetsTheTypedValueOnceAndClosesOnce) {
+    auto sheet = open({100, 200, 400}, 200);
+    sheet->show();
+    sheet->activateWindow();
+    sheet->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    ASSERT_EQ(QApplication::focusWidget(), sheet->field());
+    QTest::keyClicks(QApplication::focusWidget(), "320");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    waitMs(FactEditorSheet::pauseMs + 100);
+    EXPECT_EQ(recorded.sent, std::vector<double>{320});
+    EXPECT_EQ(closes, 1);
+}
 
 TEST_F(FactEditorTest, OpensAtTheNearestStepWithoutSending) {
     EXPECT_EQ(FactEditorSheet::nearest({125, 250, 500}, 200), 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <map>
 #include <optional>
@@ -9,8 +10,15 @@ namespace tessarin {
 
 class Catalog;
 
+namespace Json {
+class Reader;
+}
+
 // The assistant's view of the catalogue. It sees live objects only: not in the trash, not an angle
 // view, not the photograph a colour reference card was read from.
+//
+// The records are written with snake-case keys and absent values left out, and read back from the
+// same form (`fromJson` throws Json::DecodeError); record field keys in maps stay as stored.
 
 // The assistant's search filters; `after` is the page cursor (ids below it), `limit` the page size.
 struct AISearchQuery {
@@ -44,6 +52,8 @@ struct AIObjectSummary {
     std::optional<QString> flag;
 
     bool operator==(const AIObjectSummary&) const = default;
+    QJsonObject toJson() const;
+    static AIObjectSummary fromJson(const Json::Reader& object);
 };
 
 struct AISearchPage {
@@ -51,6 +61,8 @@ struct AISearchPage {
     std::optional<qint64> next;           // `after` of the following page; absent on the last
 
     bool operator==(const AISearchPage&) const = default;
+    QJsonObject toJson() const;
+    static AISearchPage fromJson(const Json::Reader& object);
 };
 
 // One collection-management entry as the assistant reads it; place fields as "Room; Shelf; Box".
@@ -62,6 +74,8 @@ struct AIProcedureEntry {
     int objects = 0;
 
     bool operator==(const AIProcedureEntry&) const = default;
+    QJsonObject toJson() const;
+    static AIProcedureEntry fromJson(const Json::Reader& object);
 };
 
 struct AIObjectRecord {
@@ -82,6 +96,8 @@ struct AIObjectRecord {
     std::vector<AIProcedureEntry> procedures; // oldest first
 
     bool operator==(const AIObjectRecord&) const = default;
+    QJsonObject toJson() const;
+    static AIObjectRecord fromJson(const Json::Reader& object);
 };
 
 // Counts of live objects, all and those lacking each thing.
@@ -93,6 +109,8 @@ struct AILibraryHealth {
     int withoutScale = 0;
 
     bool operator==(const AILibraryHealth&) const = default;
+    QJsonObject toJson() const;
+    static AILibraryHealth fromJson(const Json::Reader& object);
 };
 
 namespace AIFieldGroups {

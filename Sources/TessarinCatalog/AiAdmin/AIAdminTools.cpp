@@ -24,51 +24,6 @@ namespace {
 
 using AIAdminChannel::Response;
 
-void put(QJsonObject& object, const QString& key, const std::optional<QString>& value) {
-    if (value)
-        object[key] = *value;
-}
-
-QJsonObject textMap(const std::map<QString, QString>& values) {
-    QJsonObject object;
-    for (const auto& [key, value] : values)
-        object[key] = value;
-    return object;
-}
-
-QJsonObject recordJson(const AIObjectRecord& record) {
-    QJsonObject object{{"id", record.id},
-                       {"filename", record.filename},
-                       {"has_scale", record.hasScale},
-                       {"rating", record.rating},
-                       {"metadata", textMap(record.metadata)}};
-    if (record.widthPx)
-        object["width_px"] = *record.widthPx;
-    if (record.heightPx)
-        object["height_px"] = *record.heightPx;
-    if (record.widthMm)
-        object["width_mm"] = *record.widthMm;
-    if (record.heightMm)
-        object["height_mm"] = *record.heightMm;
-    put(object, "flag", record.flag);
-    put(object, "colour_label", record.colourLabel);
-    put(object, "note", record.note);
-    put(object, "place", record.place);
-    QJsonArray collections;
-    for (const QString& name : record.collections)
-        collections.append(name);
-    object["collections"] = collections;
-    QJsonArray procedures;
-    for (const AIProcedureEntry& entry : record.procedures)
-        procedures.append(QJsonObject{{"entry_id", entry.entryId},
-                                      {"procedure", entry.procedure},
-                                      {"date", entry.date},
-                                      {"fields", textMap(entry.fields)},
-                                      {"objects", entry.objects}});
-    object["procedures"] = procedures;
-    return object;
-}
-
 QString kindText(const ProcedureField::Kind& kind, const StorageLevels& levels) {
     using Case = ProcedureField::Kind::Case;
     switch (kind.kind) {
@@ -105,14 +60,7 @@ Response searchObjects(const std::map<QString, QString>& args, const Catalog& ca
     static const QStringList accepted{"licence", "inventory", "period", "dating", "scale"};
     if (query.missing && !accepted.contains(*query.missing))
         return Response::failure(QStringLiteral("missing must be licence, inventory, period or scale."));
-    const AISearchPage page = aiSearch(catalog, query);
-    QJsonArray objects;
-    for (const AIObjectSummary& summary : page.objects)
-        objects.append(summaryJson(summary));
-    QJsonObject result{{"objects", objects}};
-    if (page.next)
-        result["next"] = *page.next;
-    return Response::success(json(result));
+    return Response::success(json(aiSearch(catalog, query).toJson()));
 }
 
 Response getObject(const std::map<QString, QString>& args, const Catalog& catalog) {
@@ -122,7 +70,7 @@ Response getObject(const std::map<QString, QString>& args, const Catalog& catalo
     const auto record = aiObject(catalog, *id);
     if (!record)
         return Response::failure("No object " + QString::number(*id) + " in this library.");
-    return Response::success(json(recordJson(*record)));
+    return Response::success(json(record->toJson()));
 }
 
 Response listCollections(const Catalog& catalog) {
@@ -167,11 +115,7 @@ Response listCanvases(const Catalog& catalog) {
 
 Response libraryHealth(const Catalog& catalog) {
     const AILibraryHealth health = aiLibraryHealth(catalog);
-    return Response::success(json(QJsonObject{{"objects", health.objects},
-                                              {"without_licence", health.withoutLicence},
-                                              {"without_inventory_number", health.withoutInventoryNumber},
-                                              {"without_dating", health.withoutDating},
-                                              {"without_scale", health.withoutScale}}));
+    return Response::success(json(health.toJson()));
 }
 
 Response listProcedures(const Catalog& catalog) {
@@ -208,22 +152,6 @@ QString json(const QJsonValue& value) {
                                  : QByteArray();
     // A "/" only ever stands inside a string of the JSON text.
     return QString::fromUtf8(bytes).replace(QLatin1Char('/'), QStringLiteral("\\/"));
-}
-
-QJsonObject summaryJson(const AIObjectSummary& summary) {
-    QJsonObject object{{"id", summary.id},
-                       {"filename", summary.filename},
-                       {"has_scale", summary.hasScale},
-                       {"rating", summary.rating}};
-    put(object, "inventory_number", summary.inventoryNumber);
-    put(object, "title", summary.title);
-    put(object, "object_type", summary.objectType);
-    put(object, "material", summary.material);
-    put(object, "period", summary.period);
-    put(object, "site", summary.site);
-    put(object, "licence", summary.licence);
-    put(object, "flag", summary.flag);
-    return object;
 }
 
 std::optional<qint64> wholeNumber(const std::optional<QString>& text) {

@@ -8,7 +8,6 @@
 namespace tessarin {
 
 class Catalog;
-struct AIObjectSummary;
 
 namespace AIAdminChannel {
 struct Request;
@@ -24,9 +23,6 @@ AIAdminChannel::Response answer(const AIAdminChannel::Request& request, const Ca
 
 // The answers' JSON text: compact, keys sorted, "/" escaped, other text as UTF-8.
 QString json(const QJsonValue& value);
-// A summary with the wire's snake-case keys; absent values left out.
-QJsonObject summaryJson(const AIObjectSummary& summary);
-
 // A whole number: trimmed of spaces and tabs, optional sign, within 64 bits; else none.
 std::optional<qint64> wholeNumber(const std::optional<QString>& text);
 std::optional<QString> argument(const std::map<QString, QString>& args, const QString& key);

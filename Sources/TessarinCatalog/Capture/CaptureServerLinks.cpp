@@ -5,7 +5,6 @@
 #include "TessarinCore/Capture/CaptureProtocol/DesktopMessages.h"
 #include "TessarinCore/Capture/CaptureProtocol/FrameCodec.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QTimer>
@@ -19,6 +18,7 @@ namespace {
 
 constexpr int maxCandidates = 8;
 constexpr qsizetype maxUnagreedBytes = 256 * 1024;
+constexpr qint64 maxReceive = 1024 * 1024;
 const QString busy = QStringLiteral("busy");
 
 // `gone` learns whether the connection failed, rather than being closed by the phone.
@@ -59,7 +59,8 @@ void CaptureServer::accept(QIODevice* connection, Transport transport, const QSt
             return;
         if (l == link_) {
             // Bytes that came with the close still count.
-            receive(l);
+            while (l == link_ && l->connection && l->connection->bytesAvailable() > 0)
+                receive(l);
             if (l == link_)
                 dropLink(failed ? std::optional(QStringLiteral("The connection to the phone dropped."))
                                 : std::nullopt,
@@ -69,10 +70,13 @@ void CaptureServer::accept(QIODevice* connection, Transport transport, const QSt
             l->cancel();
         }
     };
-    if (auto* tcp = qobject_cast<QTcpSocket*>(connection))
+    if (auto* tcp = qobject_cast<QTcpSocket*>(connection)) {
+        tcp->setReadBufferSize(maxReceive);
         watchSocket(tcp, this, QAbstractSocket::RemoteHostClosedError, readable, gone);
-    else if (auto* local = qobject_cast<QLocalSocket*>(connection))
+    } else if (auto* local = qobject_cast<QLocalSocket*>(connection)) {
+        local->setReadBufferSize(maxReceive);
         watchSocket(local, this, QLocalSocket::PeerClosedError, readable, gone);
+    }
     if (!link_)
         take(link);
     if (connection->bytesAvailable() > 0)
@@ -99,9 +103,18 @@ void CaptureServer::receive(const LinkPtr& link) {
         return;
     if (!link->connection)
         return;
-    const QByteArray data = link->connection->readAll();
+    // One receive takes at most 1 MiB; what is left waits for the next turn of the loop, so a phone
+    // streaming fast never holds the thread.
+    const QByteArray data = link->connection->read(maxReceive);
     if (data.isEmpty())
         return;
+    if (link->connection->bytesAvailable() > 0) {
+        std::weak_ptr<Link> weak = link;
+        QTimer::singleShot(0, this, [this, weak] {
+            if (LinkPtr l = weak.lock())
+                receive(l);
+        });
+    }
     link->lastHeard = options_.clock();
     link->buffer += data;
     if (!link->end.isAgreed() && link->buffer.size() > maxUnagreedBytes)
@@ -158,22 +171,21 @@ void CaptureServer::handle(std::uint8_t kind, const QByteArray& payload, const L
 void CaptureServer::handshake(const QByteArray& payload, const LinkPtr& link) {
     const bool candidate = isCandidate(link);
     const bool begun = link->end.deviceId().has_value();
-    if (begun && !link->end.isAgreed()) {
-        const bool resume = QJsonDocument::fromJson(payload).object().value("resume").toBool();
-        if (!resume) {
-            if (candidate)
-                return end(link, std::nullopt, busy);
-            if (isLockedOut(link->address) || count(link->address, codesShown_, 11))
-                return end(
-                    link,
-                    QStringLiteral("Too many pairing attempts from one address \u2014 pairing from there is "
-                                   "paused for a few minutes."),
-                    QStringLiteral("locked"));
-        }
-    }
+    // New pairings happen only on the current link, and each code shown counts against the address.
+    const auto admit = [&](bool resume) {
+        if (resume)
+            return;
+        if (candidate)
+            throw CaptureLinkRefusal(QString(), busy);
+        if (isLockedOut(link->address) || count(link->address, codesShown_, 11))
+            throw CaptureLinkRefusal(
+                QStringLiteral("Too many pairing attempts from one address \u2014 pairing from there is "
+                               "paused for a few minutes."),
+                QStringLiteral("locked"));
+    };
     QByteArray answer;
     try {
-        answer = link->end.handshake(payload);
+        answer = link->end.handshake(payload, admit);
     } catch (const CaptureLinkRefusal& refusal) {
         return end(link, QString::fromUtf8(refusal.what()), refusal.reason());
     }
@@ -285,7 +297,7 @@ void CaptureServer::watch() {
     const QDateTime now = options_.clock();
     const std::vector<LinkPtr> waiting = candidates_;
     for (const LinkPtr& candidate : waiting)
-        if (candidate->arrivedAt.secsTo(now) > 10)
+        if (candidate->arrivedAt.msecsTo(now) > 10'000)
             end(candidate, std::nullopt, busy);
     if (!link_)
         return;

@@ -13,6 +13,7 @@
 #include "TessarinCatalog/Scale/TrueScale.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Capture/CaptureMirror/LibrarySnapshot.h"
+#include "TessarinCore/Json/JsonReader.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -20,7 +21,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThreadPool>
+#include <atomic>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace tessarin {
@@ -92,16 +97,24 @@ MirrorMemo::Pictures picturesOf(const TessarinLibrary& library, qint64 objectID)
     return pictures;
 }
 
-// The memo's entry for a measured object: made with its size when missing or stale; pictures are
-// left to the warm-up.
-MirrorMemo::Entry memoEntry(const TessarinLibrary& library, qint64 objectID, quint64 stamp) {
+// The memo's entry for a measured object: made with its size when missing or stale. Its pictures are
+// made here only when `completing`; otherwise they are left to the warm-up. The memo's lock is held
+// only while an entry is read or stored, never while pictures are made.
+MirrorMemo::Entry memoEntry(const TessarinLibrary& library, qint64 objectID, quint64 stamp, bool completing) {
     MirrorMemo& memo = library.mirrorMemo();
-    if (auto known = memo.entry(objectID, stamp))
+    if (auto known = memo.entry(objectID, stamp)) {
+        if (known->pictures || !completing)
+            return *known;
+        known->pictures = picturesOf(library, objectID);
+        memo.store(objectID, *known);
         return *known;
+    }
     MirrorMemo::Entry made;
     made.stamp = stamp;
     if (const auto size = objectSizeMm(library.catalog(), objectID))
         made.sizeMm = std::pair(size->widthMm, size->heightMm);
+    if (completing)
+        made.pictures = picturesOf(library, objectID);
     memo.store(objectID, made);
     return made;
 }
@@ -148,9 +161,11 @@ MirrorRows readRows(const Catalog& catalog) {
     });
 }
 
-LibraryObject objectOf(const TessarinLibrary& library, const Row& row,
-                       const std::map<qint64, std::vector<qint64>>& memberships,
-                       const std::map<qint64, std::map<QString, QString>>& metadata) {
+using Memberships = std::map<qint64, std::vector<qint64>>;
+using MirroredMetadata = std::map<qint64, std::map<QString, QString>>;
+
+LibraryObject objectOf(const TessarinLibrary& library, const Row& row, const Memberships& memberships,
+                       const MirroredMetadata& metadata, bool completing) {
     LibraryObject object;
     object.id = row[id].toInt();
     object.uid = row[uid].toText();
@@ -173,7 +188,7 @@ LibraryObject objectOf(const TessarinLibrary& library, const Row& row,
     if (const auto meta = metadata.find(object.id); meta != metadata.end())
         object.meta = meta->second;
     if (const auto memoText = row[memo].optText()) {
-        const MirrorMemo::Entry entry = memoEntry(library, object.id, stampOf(*memoText));
+        const MirrorMemo::Entry entry = memoEntry(library, object.id, stampOf(*memoText), completing);
         if (entry.sizeMm) {
             object.widthMm = entry.sizeMm->first;
             object.heightMm = entry.sizeMm->second;
@@ -189,49 +204,173 @@ LibraryObject objectOf(const TessarinLibrary& library, const Row& row,
     return object;
 }
 
-struct MirrorParts {
-    LibrarySnapshot snapshot;
-    QByteArray revisionBody;
+constexpr size_t chunkRows = 1000;
+
+// Runs `task` for every index below `count`, on the shared worker threads and on this one, and
+// returns once every index has run. This thread takes indices too, so a caller that is itself a
+// worker of a busy pool never waits for a thread that cannot start.
+void inParallel(size_t count, const std::function<void(size_t)>& task) {
+    struct Shared {
+        std::atomic<size_t> next{0};
+        std::mutex lock;
+        std::condition_variable ended;
+        size_t finished = 0;
+    };
+    const auto shared = std::make_shared<Shared>();
+    // `task` is only called while an index is left, before the last one is counted as finished.
+    const auto run = [shared, count, &task] {
+        for (size_t index; (index = shared->next++) < count;) {
+            task(index);
+            std::lock_guard guard(shared->lock);
+            if (++shared->finished == count)
+                shared->ended.notify_all();
+        }
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (size_t helper = 1; helper < count && pool->tryStart(run); ++helper) {
+    }
+    run();
+    std::unique_lock waiting(shared->lock);
+    shared->ended.wait(waiting, [&] { return shared->finished == count; });
+}
+
+// A value several chunks write into, with its own lock.
+template <typename Value> struct Locked {
+    std::mutex lock;
+    Value kept;
 };
 
-MirrorParts mirrorParts(const TessarinLibrary& library) {
+QByteArray compact(const QJsonValue& value) {
+    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+// Everything a snapshot holds but its revision and the time of building. The objects are kept as
+// the key-sorted JSON of each chunk of 1000, which both the revision and the payload are made from.
+struct MirrorParts {
+    QString libraryName;
+    std::vector<LibraryFolder> folders;
+    std::vector<LibraryObject> objects; // empty unless kept
+    std::vector<QByteArray> pieces;
+    std::vector<LibraryCanvas> canvases;
+    std::optional<LibraryPhysicalArchive> physical;
+    QString uid;
+
+    // The snapshot of these parts without its objects.
+    LibrarySnapshot withoutObjects(QString revision, QString generatedAt) const {
+        return {
+            std::move(revision), std::move(generatedAt), libraryName, folders, {}, canvases, physical, uid};
+    }
+};
+
+struct Chunk {
+    std::vector<LibraryObject> objects;
+    QByteArray piece;
+};
+
+std::vector<Chunk> objectChunks(const TessarinLibrary& library, const std::vector<Row>& rows,
+                                const Memberships& memberships, const MirroredMetadata& metadata,
+                                bool completing, bool keepingObjects) {
+    const size_t count = (rows.size() + chunkRows - 1) / chunkRows;
+    Locked<std::vector<Chunk>> chunks;
+    chunks.kept.resize(count);
+    Locked<std::exception_ptr> failure;
+    inParallel(count, [&](size_t index) {
+        try {
+            Chunk chunk;
+            QJsonArray list;
+            const size_t end = std::min(rows.size(), (index + 1) * chunkRows);
+            for (size_t at = index * chunkRows; at < end; ++at) {
+                LibraryObject object = objectOf(library, rows[at], memberships, metadata, completing);
+                list.append(object.toJson());
+                if (keepingObjects)
+                    chunk.objects.push_back(std::move(object));
+            }
+            chunk.piece = compact(list);
+            std::lock_guard guard(chunks.lock);
+            chunks.kept[index] = std::move(chunk);
+        } catch (...) {
+            std::lock_guard guard(failure.lock);
+            if (!failure.kept)
+                failure.kept = std::current_exception();
+        }
+    });
+    if (failure.kept)
+        std::rethrow_exception(failure.kept);
+    return std::move(chunks.kept);
+}
+
+MirrorParts mirrorParts(const TessarinLibrary& library, bool completing, bool keepingObjects) {
     const MirrorRows rows = readRows(library.catalog());
-    std::map<qint64, std::vector<qint64>> memberships;
+    Memberships memberships;
     for (const Row& row : rows.memberships)
         memberships[row[1].toInt()].push_back(row[0].toInt());
-    std::map<qint64, std::map<QString, QString>> metadata;
+    MirroredMetadata metadata;
     for (const Row& row : rows.metadata) {
         const QString value = row[2].toText().trimmed();
         if (!value.isEmpty())
             metadata[row[0].toInt()][row[1].toText()] = value;
     }
-    LibrarySnapshot snapshot;
-    snapshot.libraryName = QFileInfo(QDir::cleanPath(library.root())).fileName();
-    std::set<qint64> measured;
-    for (const Row& row : rows.objects) {
-        snapshot.objects.push_back(objectOf(library, row, memberships, metadata));
-        if (!row[memo].isNull())
-            measured.insert(snapshot.objects.back().id);
+    MirrorParts parts;
+    parts.libraryName = QFileInfo(QDir::cleanPath(library.root())).fileName();
+    for (Chunk& chunk :
+         objectChunks(library, rows.objects, memberships, metadata, completing, keepingObjects)) {
+        parts.pieces.push_back(std::move(chunk.piece));
+        std::move(chunk.objects.begin(), chunk.objects.end(), std::back_inserter(parts.objects));
     }
+    std::set<qint64> measured;
+    for (const Row& row : rows.objects)
+        if (!row[memo].isNull())
+            measured.insert(row[id].toInt());
     library.mirrorMemo().keepOnly(measured);
     for (const Row& row : rows.folders)
-        snapshot.folders.push_back({row[0].toInt(), row[1].toText(), row[2].optInt(), row[3].toInt()});
+        parts.folders.push_back({row[0].toInt(), row[1].toText(), row[2].optInt(), row[3].toInt()});
     for (const Row& row : rows.canvases)
-        snapshot.canvases.push_back({row[0].toInt(), row[1].toText(), row[2].toText(), row[3].toBool(),
-                                     canvasPiecesForPhone(library, row[0].toInt())});
+        parts.canvases.push_back({row[0].toInt(), row[1].toText(), row[2].toText(), row[3].toBool(),
+                                  canvasPiecesForPhone(library, row[0].toInt())});
     if (library.keepsPhysicalArchive())
-        snapshot.physicalArchive = physicalArchiveForPhone(library);
-    snapshot.libraryUid = libraryUID(library.catalog());
-    // Everything but the revision and the time of building, key-sorted: the same library gives
-    // the same bytes.
-    QJsonObject body = snapshot.toJson();
-    body.remove("revision");
-    body.remove("generatedAt");
-    return {std::move(snapshot), QJsonDocument(body).toJson(QJsonDocument::Compact)};
+        parts.physical = physicalArchiveForPhone(library);
+    parts.uid = libraryUID(library.catalog());
+    return parts;
 }
 
-QString revisionOf(const QByteArray& body) {
-    return QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex().left(16));
+struct Written {
+    QString revision;
+    std::optional<QByteArray> payload;
+};
+
+// The revision hashes the snapshot's body with no objects, then every chunk's JSON in order, so
+// that neither the time of building nor the revision itself enters it. With a time of building,
+// the payload too: the snapshot written without its objects, the chunks spliced into its empty list.
+Written written(const MirrorParts& parts, const std::optional<QString>& generatedAt) {
+    QJsonObject body = parts.withoutObjects({}, {}).toJson();
+    body.remove("revision");
+    body.remove("generatedAt");
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(compact(body));
+    for (const QByteArray& piece : parts.pieces)
+        hash.addData(piece);
+    Written result{QString::fromLatin1(hash.result().toHex().left(16)), std::nullopt};
+    if (!generatedAt)
+        return result;
+    QJsonObject out = parts.withoutObjects(result.revision, *generatedAt).toJson();
+    out.insert("type", QStringLiteral("librarySnapshot"));
+    const QByteArray written = compact(out);
+    static const QByteArray emptyObjects = QByteArrayLiteral("\"objects\":[]");
+    const qsizetype at = written.indexOf(emptyObjects);
+    if (at < 0)
+        throw Json::DecodeError(Json::DecodeError::Kind::unreadable, {});
+    QByteArray payload = written.left(at);
+    payload += "\"objects\":[";
+    for (size_t i = 0; i < parts.pieces.size(); ++i) {
+        if (i > 0)
+            payload += ',';
+        payload += QByteArrayView(parts.pieces[i]).sliced(1, parts.pieces[i].size() - 2);
+    }
+    payload += ']';
+    payload += QByteArrayView(written).sliced(at + emptyObjects.size());
+    result.payload = std::move(payload);
+    return result;
 }
 
 QString now() {
@@ -272,18 +411,16 @@ int warmMirror(const TessarinLibrary& library, const std::function<bool()>& unti
     return count;
 }
 
-LibrarySnapshot librarySnapshot(const TessarinLibrary& library) {
-    MirrorParts parts = mirrorParts(library);
-    parts.snapshot.revision = revisionOf(parts.revisionBody);
-    parts.snapshot.generatedAt = now();
-    return std::move(parts.snapshot);
+LibrarySnapshot librarySnapshot(const TessarinLibrary& library, bool completing) {
+    MirrorParts parts = mirrorParts(library, completing, true);
+    LibrarySnapshot snapshot = parts.withoutObjects(written(parts, std::nullopt).revision, now());
+    snapshot.objects = std::move(parts.objects);
+    return snapshot;
 }
 
-LibraryMessage libraryMessage(const TessarinLibrary& library) {
-    const LibrarySnapshot snapshot = librarySnapshot(library);
-    QJsonObject out = snapshot.toJson();
-    out.insert("type", QStringLiteral("librarySnapshot"));
-    return {snapshot.revision, QJsonDocument(out).toJson(QJsonDocument::Compact)};
+LibraryMessage libraryMessage(const TessarinLibrary& library, bool completing) {
+    const Written message = written(mirrorParts(library, completing, false), now());
+    return {message.revision, *message.payload};
 }
 
 } // namespace tessarin

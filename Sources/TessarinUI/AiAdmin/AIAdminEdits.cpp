@@ -16,6 +16,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QJsonArray>
@@ -219,8 +220,10 @@ QString AIAdminModel::setFields(const std::map<QString, QString>& fields, const 
 }
 
 void AIAdminModel::writeFields(const std::map<QString, QString>& fields, const std::vector<qint64>& ids,
-                               AISession& current) {
+                               AISession& current, bool refreshingCards) {
     const Catalog& catalog = model_.library().catalog();
+    // Records change either way; the cards are read again here or by the caller's whole-grid read.
+    const ChangeSet written{refreshingCards ? ids : std::vector<qint64>{}, Change::record};
     try {
         for (const auto& [key, value] : fields) {
             const std::map<qint64, QString> before = metadataValue(catalog, key, ids);
@@ -232,11 +235,11 @@ void AIAdminModel::writeFields(const std::map<QString, QString>& fields, const s
             keep(current, AIChange{AIChange::Metadata{key, before, metadataValue(catalog, key, ids)}});
         }
     } catch (...) {
-        model_.part<CatalogChanges>().announce({ids, Change::record});
+        model_.part<CatalogChanges>().announce(written);
         recountUndoable();
         throw;
     }
-    model_.part<CatalogChanges>().announce({ids, Change::record});
+    model_.part<CatalogChanges>().announce(written);
     recountUndoable();
 }
 
@@ -253,11 +256,19 @@ QString AIAdminModel::bulk(const Args& args, AISession& current) {
                 QStringLiteral("That code is unknown or older than ten minutes. Call bulk_update again "
                                "without confirm to see the change first."));
         spend(int(shown->ids.size()), current);
-        for (size_t from = 0; from < shown->ids.size(); from += bulkChunk) {
-            const auto end = shown->ids.begin() + qsizetype(std::min(shown->ids.size(), from + bulkChunk));
-            writeFields(shown->fields, std::vector<qint64>(shown->ids.begin() + qsizetype(from), end),
-                        current);
+        // Up to 100,000 objects: the grid is read once at the end rather than card by card.
+        try {
+            for (size_t from = 0; from < shown->ids.size(); from += bulkChunk) {
+                const auto end =
+                    shown->ids.begin() + qsizetype(std::min(shown->ids.size(), from + bulkChunk));
+                writeFields(shown->fields, std::vector<qint64>(shown->ids.begin() + qsizetype(from), end),
+                            current, false);
+            }
+        } catch (...) {
+            model_.part<SortModel>().reload();
+            throw;
         }
+        model_.part<SortModel>().reload();
         const int count = int(shown->ids.size());
         model_.part<NoticeModel>().setNotice("AI admin changed " + QString::number(count) + " object" +
                                              (count == 1 ? "" : "s") +
@@ -285,7 +296,7 @@ QString AIAdminModel::bulk(const Args& args, AISession& current) {
     for (const AIObjectSummary& summary :
          aiSummaries(catalog, std::vector<qint64>(ids.begin(),
                                                   ids.begin() + qsizetype(std::min<size_t>(5, ids.size())))))
-        sample.append(AIAdminTools::summaryJson(summary));
+        sample.append(summary.toJson());
     QJsonObject shownFields;
     for (const auto& [key, value] : fields)
         shownFields[key] = value;

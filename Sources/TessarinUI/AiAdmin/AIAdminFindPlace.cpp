@@ -21,10 +21,11 @@ double sixDecimals(double degrees) {
     return std::round(degrees * 1e6) / 1e6;
 }
 
-// Locality, region and country, each once, in that order.
+// Locality, county, region and country, each once, in that order.
 QString detail(const Geocoder::Place& place) {
     QStringList parts;
-    for (const auto& part : {place.locality, place.administrativeArea, place.country})
+    for (const auto& part :
+         {place.locality, place.subAdministrativeArea, place.administrativeArea, place.country})
         if (part && !part->isEmpty() && !parts.contains(*part))
             parts << *part;
     return parts.join(QStringLiteral(", "));

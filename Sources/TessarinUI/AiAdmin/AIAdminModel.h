@@ -127,8 +127,9 @@ private:
                                           const std::optional<QString>& licence) const;
     QString setFields(const std::map<QString, QString>& fields, const std::vector<qint64>& ids,
                       AISession& session);
+    // `refreshingCards` false leaves the grid to be read again once the caller's writes are done.
     void writeFields(const std::map<QString, QString>& fields, const std::vector<qint64>& ids,
-                     AISession& session);
+                     AISession& session, bool refreshingCards = true);
     QString bulk(const Args& args, AISession& session);
     QString addToCollection(const Args& args, AISession& session);
     QString moveToPlace(const Args& args, AISession& session);

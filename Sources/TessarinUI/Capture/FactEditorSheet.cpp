@@ -104,7 +104,6 @@ FactEditorSheet::FactEditorSheet(CaptureFactEdit edit, const ViewEnv& env, Light
     field_->setFixedWidth(110);
     panelField(field_, theme);
     connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) { typed(text); });
-    connect(field_, &QLineEdit::returnPressed, this, [this] { commit(); });
     valueRow->addWidget(field_);
     // The field's focus ring reaches past its frame.
     valueRow->addSpacing(4);
@@ -193,6 +192,7 @@ void FactEditorSheet::keyPressEvent(QKeyEvent* event) {
         cancel();
         return;
     }
+    // Return in the field reaches here too: the field passes it on, so it is handled once, here.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         commit();
         return;

@@ -84,6 +84,7 @@ std::optional<Geocoder::Place> Geocoder::readPlace(const QJsonObject& object) {
     place.latitude = latitude;
     place.longitude = longitude;
     place.locality = text(address, {"city", "town", "village", "hamlet", "municipality"});
+    place.subAdministrativeArea = text(address, {"county"});
     place.administrativeArea = text(address, {"state", "county", "region"});
     place.country = text(address, {"country"});
     return place;

@@ -27,6 +27,8 @@ public:
         std::optional<QString> locality;
         std::optional<QString> administrativeArea;
         std::optional<QString> country;
+        // The county; a place with no state gives it as its administrative area as well.
+        std::optional<QString> subAdministrativeArea;
         bool operator==(const Place&) const = default;
     };
 

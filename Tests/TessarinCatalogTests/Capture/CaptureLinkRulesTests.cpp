@@ -83,6 +83,38 @@ TEST_F(CaptureLinkRulesTests, FramingRulesBeforeKeysEndTheLink) {
     }
 }
 
+TEST_F(CaptureLinkRulesTests, ARevealThatDoesNotMatchItsCommitmentIsRefusedForThatAndCountsNoCode) {
+    startServer();
+    const QString mismatch = QStringLiteral("The phone's key did not match what it committed to.");
+    const auto badReveals = [&](PhoneDriver& phone) {
+        phone.send(phone.end().beginFrame());
+        const auto offer = phone.nextFrame();
+        ASSERT_TRUE(offer);
+        // A second begin where the reveal belongs: no key, no nonce, no commitment kept.
+        phone.send(phone.end().beginFrame());
+    };
+    // More than the eleven codes an address may be shown: none of these showed one.
+    for (int attempt = 1; attempt <= 12; ++attempt) {
+        SCOPED_TRACE(attempt);
+        PhoneDriver phone(connectPhone(), QStringLiteral("PHONE-A"), phoneKeys);
+        ASSERT_TRUE(waitForState([](const Capture::State& s) { return s.transport.has_value(); }));
+        badReveals(phone);
+        EXPECT_TRUE(endsWith(mismatch));
+        EXPECT_EQ(refusal(phone, false), std::nullopt);
+        ASSERT_TRUE(phone.closedByDesktop());
+    }
+    PhoneDriver current(connectPhone(), QStringLiteral("PHONE-A"), phoneKeys);
+    ASSERT_TRUE(pairNew(current));
+
+    // A known phone waiting behind it is ended for its bad reveal, not told the desktop is busy.
+    desktopKeys->setKey(QByteArray(32, 'k'), QStringLiteral("PHONE-B"));
+    PhoneDriver waiting(connectPhone(), QStringLiteral("PHONE-B"), phoneKeys);
+    badReveals(waiting);
+    EXPECT_EQ(refusal(waiting, false), std::nullopt);
+    EXPECT_TRUE(waiting.closedByDesktop());
+    EXPECT_EQ(latestState()->device->deviceId, QStringLiteral("PHONE-A"));
+}
+
 TEST_F(CaptureLinkRulesTests, APairedPhoneThatBreaksTheFileRulesIsDropped) {
     startServer();
     struct Case {

@@ -180,6 +180,23 @@ TEST_F(CaptureServerTests, ALinkLostMidTransferLeavesNoFileAndNoObject) {
     EXPECT_TRUE(eventsOf<Capture::Events::Received>().empty());
 }
 
+TEST_F(CaptureServerTests, FramesWrittenFarBeyondOneReceiveAllArriveInOrder) {
+    startServer();
+    PhoneDriver phone(connectPhone(), QStringLiteral("PHONE-A"), phoneKeys);
+    ASSERT_TRUE(pairNew(phone));
+    // Five previews of 1.5 MiB in one write: more than four receives' worth, ending mid-frame nowhere.
+    QByteArray burst;
+    for (char mark = 'a'; mark < 'f'; ++mark)
+        burst += phone.end().sealed(FrameKind::preview, QByteArray(1536 * 1024, mark));
+    phone.send(burst);
+    ASSERT_TRUE(waitUntil([&] { return eventsOf<Capture::Events::Preview>().size() == 5; }));
+    QByteArray marks;
+    for (const Capture::Events::Preview& preview : eventsOf<Capture::Events::Preview>())
+        marks += preview.frame.front();
+    EXPECT_EQ(marks, QByteArray("abcde"));
+    EXPECT_TRUE(latestState()->transport.has_value());
+}
+
 TEST_F(CaptureServerTests, APairedPhoneComesBackWithItsStoredKey) {
     startServer();
     {

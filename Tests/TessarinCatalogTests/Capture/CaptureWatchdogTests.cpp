@@ -4,14 +4,16 @@
 
 namespace tessarin::test {
 
-// The link rules measured on a clock the test moves forward, checked every few milliseconds.
+// The link rules measured on a clock that stands still until the test moves it forward, checked every
+// few milliseconds.
 class CaptureWatchdogTests : public CaptureServerFixture {
 protected:
+    const QDateTime start = QDateTime::currentDateTimeUtc();
     std::atomic<qint64> skewMs{0};
 
     void SetUp() override {
         CaptureServer::Options with = options();
-        with.clock = [this] { return QDateTime::currentDateTimeUtc().addMSecs(skewMs.load()); };
+        with.clock = [this] { return start.addMSecs(skewMs.load()); };
         with.watchdogMs = 20;
         startServer(with);
     }
@@ -61,7 +63,8 @@ TEST_F(CaptureWatchdogTests, ACandidateThatDoesNotProveItselfIsTurnedAway) {
     PhoneDriver waiting(connectPhone(), QStringLiteral("PHONE-A"), phoneKeys);
     waiting.send(waiting.end().beginFrame());
     ASSERT_TRUE(waiting.nextFrame());
-    skewMs = 11'000;
+    // Ten and a half seconds is past the ten a candidate has, not "ten" in whole seconds.
+    skewMs = 10'500;
     EXPECT_EQ(refusal(waiting, false), QStringLiteral("busy"));
     EXPECT_TRUE(waiting.closedByDesktop());
     EXPECT_EQ(latestState()->device->deviceId, QStringLiteral("PHONE-A"));

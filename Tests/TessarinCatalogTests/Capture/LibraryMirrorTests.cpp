@@ -7,8 +7,11 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Capture/CaptureMirror/LibrarySnapshot.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -105,4 +108,74 @@ TEST_F(LibraryMirrorTest, AWarmUpStopsWhenAskedAndDropsPicturesOfAChangedObject)
     EXPECT_TRUE(memo.fill(id, stamp, {}));
     EXPECT_FALSE(memo.fill(id, stamp, {})) << "filled already";
     EXPECT_EQ(memo.waiting().size(), 1u);
+}
+
+TEST_F(LibraryMirrorTest, ACompletingBuildMakesTheMissingPicturesAndChangesTheRevision) {
+    const qint64 a = measured("a");
+    const LibrarySnapshot quick = librarySnapshot(*library);
+    EXPECT_EQ(find(quick, a).widthMm, 10);
+    EXPECT_FALSE(find(quick, a).arPiece);
+    EXPECT_EQ(library->mirrorMemo().waiting().size(), 1u);
+
+    const LibrarySnapshot completed = librarySnapshot(*library, true);
+    ASSERT_TRUE(find(completed, a).arPiece);
+    EXPECT_FALSE(find(completed, a).arPiece->imageKey.isEmpty());
+    EXPECT_TRUE(library->mirrorMemo().waiting().empty());
+    EXPECT_NE(completed.revision, quick.revision);
+    EXPECT_EQ(libraryMessage(*library).revision, completed.revision) << "the memo keeps what was made";
+}
+
+namespace {
+
+QByteArray compactJson(const QJsonValue& value) {
+    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+// The revision as the phone's mirror defines it: the snapshot's body with an empty object list,
+// then the key-sorted JSON of each run of 1000 objects, hashed in that order.
+QString revisionOf(const LibrarySnapshot& snapshot) {
+    LibrarySnapshot body = snapshot;
+    body.objects.clear();
+    QJsonObject json = body.toJson();
+    json.remove("revision");
+    json.remove("generatedAt");
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(compactJson(json));
+    for (size_t from = 0; from < snapshot.objects.size(); from += 1000) {
+        QJsonArray chunk;
+        for (size_t at = from; at < std::min(snapshot.objects.size(), from + 1000); ++at)
+            chunk.append(snapshot.objects[at].toJson());
+        hash.addData(compactJson(chunk));
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+} // namespace
+
+TEST_F(LibraryMirrorTest, ThePayloadIsTheWholeSnapshotAndTheRevisionHashesItsBodyThenEachChunk) {
+    for (const int count : {0, 1, 2500}) {
+        SCOPED_TRACE(count);
+        sql("DELETE FROM objects");
+        if (count > 0)
+            sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                "INSERT INTO objects (uid, sha256, original_path, filename, created_at) "
+                "SELECT 'uid-' || i, 'sha', '/nowhere', 'n' || i || '.jpg', "
+                "printf('2025-01-01 %02d:%02d:%02d', i / 3600, i / 60 % 60, i % 60) FROM n",
+                {count});
+        const LibraryMessage message = libraryMessage(*library);
+        const LibrarySnapshot read = LibrarySnapshot::decode(message.payload);
+        ASSERT_EQ(read.objects.size(), size_t(count));
+        if (count > 0)
+            EXPECT_EQ(read.objects.front().filename, QString("n%1.jpg").arg(count)) << "newest first";
+        EXPECT_EQ(read.revision, message.revision);
+        EXPECT_EQ(message.revision, revisionOf(read));
+        QJsonObject whole = read.toJson();
+        whole.insert("type", QStringLiteral("librarySnapshot"));
+        EXPECT_EQ(message.payload, compactJson(whole));
+
+        const LibrarySnapshot snapshot = librarySnapshot(*library);
+        EXPECT_EQ(snapshot.revision, message.revision) << "built twice without a change";
+        EXPECT_EQ(snapshot.objects, read.objects);
+    }
 }

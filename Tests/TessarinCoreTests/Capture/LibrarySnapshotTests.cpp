@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QSet>
 #include <QTimeZone>
 #include <cmath>
+#include <unordered_set>
 
 namespace tessarin {
 
@@ -80,6 +82,30 @@ TEST(LibrarySnapshot, ThePhysicalArchiveMapsObjectsByTheirDecimalId) {
     const LibrarySnapshot read = roundTrip(snapshot);
     EXPECT_EQ(read, snapshot);
     EXPECT_EQ(read.physicalArchive->objectPlaces.at("17"), 4);
+}
+
+TEST(LibrarySnapshot, PlacesEqualAsValuesAreOneKeyOfASetAndEveryFieldTellsThemApart) {
+    const LibraryPlace shelf{4, "place0000004", 4, std::nullopt, "Shelf"};
+    const std::vector<LibraryPlace> others{
+        {5, "place0000004", 4, std::nullopt, "Shelf"},
+        {4, "place0000005", 4, std::nullopt, "Shelf"},
+        {4, "place0000004", 5, std::nullopt, "Shelf"},
+        {4, "place0000004", 4, 0, "Shelf"},
+        {4, "place0000004", 4, 1, "Shelf"},
+        {4, "place0000004", 4, std::nullopt, "Box"},
+    };
+    std::unordered_set<LibraryPlace> places{shelf, LibraryPlace(shelf)};
+    EXPECT_EQ(places.size(), 1u);
+    EXPECT_EQ(std::hash<LibraryPlace>{}(shelf), std::hash<LibraryPlace>{}(LibraryPlace(shelf)));
+    QSet<LibraryPlace> qtPlaces{shelf};
+    for (const LibraryPlace& other : others) {
+        EXPECT_NE(std::hash<LibraryPlace>{}(other), std::hash<LibraryPlace>{}(shelf)) << other.id;
+        places.insert(other);
+        qtPlaces.insert(other);
+    }
+    EXPECT_EQ(places.size(), others.size() + 1);
+    EXPECT_EQ(qtPlaces.size(), qsizetype(others.size() + 1));
+    EXPECT_TRUE(qtPlaces.contains(LibraryPlace(shelf)));
 }
 
 TEST(LibrarySnapshot, ANumberThatIsNotFiniteIsNotWritten) {

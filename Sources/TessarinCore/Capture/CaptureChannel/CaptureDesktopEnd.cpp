@@ -43,10 +43,10 @@ CaptureLinkRefusal::CaptureLinkRefusal(QString sentence, std::optional<QString> 
 CaptureDesktopEnd::CaptureDesktopEnd(QString hostId, std::shared_ptr<CaptureKeyStore> keys)
     : hostId_(std::move(hostId)), keys_(std::move(keys)) {}
 
-QByteArray CaptureDesktopEnd::handshake(const QByteArray& payload) {
+QByteArray CaptureDesktopEnd::handshake(const QByteArray& payload, const RevealGate& admit) {
     if (seal_)
         throw CaptureLinkRefusal(QStringLiteral("The phone started the key agreement twice."));
-    return begin_ ? confirm(payload) : offer(payload);
+    return begin_ ? confirm(payload, admit) : offer(payload);
 }
 
 QByteArray CaptureDesktopEnd::offer(const QByteArray& payload) {
@@ -71,7 +71,7 @@ QByteArray CaptureDesktopEnd::offer(const QByteArray& payload) {
             .toJson());
 }
 
-QByteArray CaptureDesktopEnd::confirm(const QByteArray& payload) {
+QByteArray CaptureDesktopEnd::confirm(const QByteArray& payload, const RevealGate& admit) {
     const auto reveal = read<RevealMessage>(payload);
     const auto pk = reveal ? CaptureHandshake::fromBase64(reveal->pk) : std::nullopt;
     const auto nonce = reveal ? CaptureHandshake::fromBase64(reveal->nonce) : std::nullopt;
@@ -86,6 +86,8 @@ QByteArray CaptureDesktopEnd::confirm(const QByteArray& payload) {
                 QStringLiteral("A phone asked to come back, but this computer holds no key for it."),
                 QStringLiteral("key"));
     }
+    if (admit)
+        admit(reveal->resume);
     try {
         CaptureSession session =
             CaptureHandshake::session(false, mine_, begin_->deviceId, hostId_, *pk, *nonce, mine_.publicKey(),

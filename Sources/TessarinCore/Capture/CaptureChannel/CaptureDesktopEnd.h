@@ -4,6 +4,7 @@
 #include "TessarinCore/Capture/CaptureChannel/CaptureSeal.h"
 #include "TessarinCore/Error.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,9 +29,15 @@ class CaptureDesktopEnd {
 public:
     CaptureDesktopEnd(QString hostId, std::shared_ptr<CaptureKeyStore> keys);
 
+    // Whether the link may go on with the reveal just checked, given whether it resumes a pairing;
+    // throws CaptureLinkRefusal to end it.
+    using RevealGate = std::function<void(bool resume)>;
+
     // Takes one handshake payload from the phone (begin, then reveal) and gives the answer as a
-    // complete `handshake` frame. Throws CaptureLinkRefusal; the link then ends.
-    QByteArray handshake(const QByteArray& payload);
+    // complete `handshake` frame. A reveal passes `admit` only once it decoded and matched its
+    // commitment, so a malformed one never reaches the service's rules. Throws CaptureLinkRefusal;
+    // the link then ends.
+    QByteArray handshake(const QByteArray& payload, const RevealGate& admit = {});
 
     // A complete `sealed` frame; throws std::logic_error before the keys are agreed.
     QByteArray sealed(FrameKind kind, const QByteArray& payload);
@@ -51,7 +58,7 @@ public:
 
 private:
     QByteArray offer(const QByteArray& payload);
-    QByteArray confirm(const QByteArray& payload);
+    QByteArray confirm(const QByteArray& payload, const RevealGate& admit);
 
     QString hostId_;
     std::shared_ptr<CaptureKeyStore> keys_;

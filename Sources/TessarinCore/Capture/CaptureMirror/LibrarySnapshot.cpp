@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Capture/CaptureProtocol/CaptureJson.h"
 
+#include <QHashFunctions>
 #include <cmath>
 
 namespace tessarin {
@@ -151,6 +152,12 @@ QJsonObject LibraryPlace::toJson() const {
 LibraryPlace LibraryPlace::fromJson(const Json::Reader& object) {
     return {integer(object, "id"), object.string("uid"), integer(object, "number"),
             optionalInteger(object, "parentId"), object.string("name")};
+}
+
+size_t qHash(const LibraryPlace& place, size_t seed) {
+    // An absent parent and a parent with id 0 are different places.
+    return qHashMulti(seed, place.id, place.uid, place.number, place.parentId.has_value(),
+                      place.parentId.value_or(0), place.name);
 }
 
 QJsonObject LibraryPhysicalArchive::toJson() const {

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -93,6 +94,9 @@ struct LibraryPlace {
     static LibraryPlace fromJson(const Json::Reader& object);
 };
 
+// Over every field, so that places equal as values land in one bucket of a set or a map.
+size_t qHash(const LibraryPlace& place, size_t seed = 0);
+
 struct LibraryPhysicalArchive {
     QString libraryUid;
     std::vector<LibraryPlace> places;
@@ -123,3 +127,7 @@ struct LibrarySnapshot {
 };
 
 } // namespace tessarin
+
+template <> struct std::hash<tessarin::LibraryPlace> {
+    size_t operator()(const tessarin::LibraryPlace& place) const { return tessarin::qHash(place); }
+};

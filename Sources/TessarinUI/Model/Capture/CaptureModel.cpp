@@ -8,7 +8,6 @@
 #include "TessarinCore/Capture/CaptureChecks/CaptureReadiness.h"
 #include "TessarinCore/Capture/CaptureProtocol/DesktopMessages.h"
 #include "TessarinCore/Geometry/GrayImage.h"
-#include "TessarinCore/Markers/SheetFrame.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -36,6 +35,13 @@ constexpr std::size_t arrivalsKept = 12;
 
 QImage decodedFrame(const QByteArray& frame) {
     return QImage::fromData(frame);
+}
+
+std::optional<GrayImage> grayOf(const QImage& picture) {
+    if (picture.isNull())
+        return std::nullopt;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGBX8888);
+    return GrayImage::fromRgb(rgb.width(), rgb.height(), rgb.constBits(), rgb.bytesPerLine(), 4);
 }
 
 std::optional<int> bandOf(const std::optional<ExposureReading>& reading) {
@@ -357,7 +363,8 @@ void CaptureModel::judgeBoard(const QByteArray& frame, std::function<void()> com
     runInBackground(
         this,
         [frame]() -> std::optional<SheetCalibration::LiveVerdict> {
-            const auto gray = SheetFrame::gray(decodedFrame(frame));
+            // Judged at the frame's own size, so the detail's pixel figures are the camera's.
+            const auto gray = grayOf(decodedFrame(frame));
             if (!gray)
                 return std::nullopt;
             return SheetCalibration::live(*gray);
