@@ -2,6 +2,7 @@
 #include "ModelFixture.h"
 
 #include "TessarinCatalog/Collections/MetadataPresets.h"
+#include "TessarinCatalog/Collections/PresetFiles.h"
 #include "TessarinCatalog/CustomFields/CustomFields.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCore/Rights/Rights.h"
@@ -30,6 +31,7 @@
 #include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -534,6 +536,32 @@ TEST_F(RecordTabTest, ARefusedTemplateNamesItsProblems) {
         EXPECT_EQ(model->part<NoticeModel>().failure(), c.failure);
         EXPECT_EQ(stored(a, "site"), "<none>");
     }
+}
+
+// A template file with problems is refused naming them, and nothing is saved.
+TEST_F(RecordTabTest, ARefusedTemplateFileNamesItsProblems) {
+    const QString path = folder.filePath("odd.tessarin-preset.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(PresetFile::text("Odd", {{"zz:a", "1"}, {"zz:b", "2"}, {"site", "Sandby"}}).toUtf8());
+    file.close();
+    const size_t before = presets(catalog()).size();
+    EXPECT_FALSE(RecordForms::importPreset(*model, path));
+    EXPECT_EQ(
+        model->part<NoticeModel>().failure(),
+        QString::fromUtf8("“Odd” was not read: zz:a: not a field this library knows · zz:b: not a field "
+                          "this library knows"));
+    EXPECT_EQ(presets(catalog()).size(), before);
+
+    QFile plain(path);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write(PresetFile::text("Sandby", {{"site", "Sandby borg"}}).toUtf8());
+    plain.close();
+    const auto read = RecordForms::importPreset(*model, path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, "Sandby");
+    EXPECT_EQ(model->part<NoticeModel>().notice(), QString::fromUtf8("Read “Sandby”"));
+    EXPECT_EQ(presets(catalog()).size(), before + 1);
 }
 
 TEST_F(RecordTabTest, TheTemplateMenuGroupsByThemeAndAlwaysOffersReadingOne) {
