@@ -46,19 +46,16 @@ class TreatAsAnglesSheet::Tiles : public QWidget {
 public:
     explicit Tiles(TreatAsAnglesSheet& sheet) : QWidget(), sheet_(sheet) { setMouseTracking(true); }
 
-    // Sized and pictured for the sheet's cards as they are now; a picture already read is kept.
+    // Sized and pictured for the sheet's cards as they are now.
     void follow() {
         const int count = int(sheet_.cards_.size());
         const int columns = columnsFor(count);
         const int rows = (count + columns - 1) / columns;
         setFixedSize(8 + columns * tileSide + (columns - 1) * gap,
                      8 + std::max(0, rows * (tileSide + 6 + 16) + (rows - 1) * gap));
-        std::map<qint64, QImage> pictures;
-        for (const ObjectCard& card : sheet_.cards_) {
-            const auto held = pictures_.find(card.id);
-            pictures[card.id] = held != pictures_.end() ? held->second : thumbnail(sheet_.model_, card);
-        }
-        pictures_ = std::move(pictures);
+        pictures_.clear();
+        for (const ObjectCard& card : sheet_.cards_)
+            pictures_[card.id] = thumbnail(sheet_.model_, card);
         update();
     }
 
