@@ -99,25 +99,6 @@ TEST(CameraName, MakeAndModelAreJoinedAsWrittenWithBlankPartsLeftOut) {
     }
 }
 
-TEST(ExifValueText, ColourSpacesByNameAndCaptureDatesInLocalTime) {
-    LocalZone zone("Europe/Stockholm");
-    const struct {
-        const char* key;
-        const char* stored;
-        const char* shown;
-    } cases[] = {
-        {"ColorSpace", "1", "sRGB"},
-        {"ColorSpace", "65535", "Uncalibrated"},
-        {"ColorSpace", "2", "Adobe RGB"},
-        {"DateTimeOriginal", "2024-05-01T08:20:30.000Z", "2024-05-01 10:20:30"},
-        {"CreateDate", "2024-01-02T11:00:00.000Z", "2024-01-02 12:00:00"},
-        {"DateTimeOriginal", "not a date", "not a date"},
-        {"LensModel", "EF24-70mm f/2.8L II USM", "EF24-70mm f/2.8L II USM"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(exifValueText(c.key, c.stored), c.shown) << c.key << " " << c.stored;
-}
-
 TEST_F(CameraMetadata, CaptureTimeFallsBackAndBlankMakesAreLeftOutOfTheCamera) {
     LocalZone zone("UTC");
     const ExtractedImage digitised =

@@ -399,3 +399,28 @@ TEST_F(CaptureModelTest, ACaptureFolderThatCannotBeMadeSaysWhy) {
     EXPECT_TRUE(failure.contains("Not a directory")) << failure.toStdString();
     file.remove();
 }
+
+// Only a model that runs live makes the capture service; starting always reads the strip again.
+TEST_F(CaptureModelTest, StartingMakesTheServiceOnlyWhileTheModelRunsLive) {
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "live" : "not live");
+        makeModel();
+        ASSERT_TRUE(model->part<SortModel>().reloaded());
+        capture().loadCaptureStrip();
+        const size_t before = capture().capture().captureStrip.size();
+        addObject(live ? "live.jpg" : "quiet.jpg");
+        capture().setCaptureKeys(std::make_shared<MemoryCaptureKeyStore>());
+        capture().setLiveCapture(live);
+        CaptureModel::Endpoints endpoints;
+        endpoints.address = QHostAddress::LocalHost;
+        endpoints.cablePath = std::nullopt;
+        endpoints.folder = [this] { return folder.filePath("captures"); };
+        capture().startCapture(endpoints);
+        EXPECT_EQ(capture().capture().captureStrip.size(), before + 1) << "the strip is read again";
+        EXPECT_EQ(capture().captureServer() != nullptr, live);
+        if (live)
+            EXPECT_TRUE(eventually([&] { return capture().capture().captureState.running; }));
+        else
+            EXPECT_FALSE(capture().capture().captureState.running);
+    }
+}

@@ -55,6 +55,7 @@ protected:
         id = result.importedIDs.front();
         makeModel();
         model->part<SortModel>().setOpenObject(id);
+        edit().setEditTab(EditTab::exposure); // a fresh model opens on Measure
         model->part<WindowState>().setStep(Step::edit);
         ASSERT_TRUE(eventually([&] { return !edit().edit().exposurePicture.isNull(); }));
     }

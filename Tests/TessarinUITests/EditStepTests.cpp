@@ -140,10 +140,20 @@ protected:
         return result.importedIDs.empty() ? 0 : result.importedIDs.front();
     }
     EditModel& edit() { return model->part<EditModel>(); }
+    // The first object a model opens shows the Exposure tab, which most of these tests are about
+    // (a fresh model opens on Measure); later opens keep the tab a test chose.
     void open(qint64 id) {
         model->part<SortModel>().setOpenObject(id);
+        if (openedIn_ != model.get())
+            edit().setEditTab(EditTab::exposure);
+        openedIn_ = model.get();
         model->part<WindowState>().setStep(Step::edit);
     }
+
+private:
+    const AppModel* openedIn_ = nullptr;
+
+protected:
     bool developed() {
         return eventually(
             [&] { return !edit().edit().exposurePicture.isNull() && !edit().edit().exposureDeveloping; });
@@ -252,7 +262,7 @@ TEST_F(EditStep, TheStageFollowsTheTabAndTheTabsOfferedAreThoseBuilt) {
     open(bare);
     EditView view(*model, ViewEnv{});
     ASSERT_NE(view.panel(), nullptr);
-    EXPECT_NE(dynamic_cast<ExposureStage*>(view.stage()), nullptr) << "the Exposure tab opens first";
+    EXPECT_NE(dynamic_cast<ExposureStage*>(view.stage()), nullptr) << "the Exposure tab shows its stage";
     EXPECT_EQ(view.panel()->chip(), "non-metric — not calibrated");
     const auto* cards = view.panel()->findChild<SheetButton*>("cardChoice");
     ASSERT_NE(cards, nullptr);

@@ -41,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -97,6 +98,10 @@ TEST_F(MainWindowTest, TheFiveStepsSwitchTheWindow) {
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(buttons[i]->text(), titles[i]);
 
+    // Where the toggle is not offered it is hidden from assistive technology too, but keeps its
+    // place: the step buttons never move.
+    QWidget* toggle = content().header()->sidebarToggle();
+    const QPoint stepsAt = buttons[0]->mapTo(window.get(), QPoint());
     struct Case {
         int button;
         Step step;
@@ -112,7 +117,11 @@ TEST_F(MainWindowTest, TheFiveStepsSwitchTheWindow) {
         EXPECT_EQ(content().sidebar()->isVisibleTo(window.get()), c.sidebar) << c.button;
         EXPECT_EQ(content().header()->searchBox()->isVisibleTo(window.get()), c.search) << c.button;
         EXPECT_TRUE(buttons[c.button]->isActive());
-        EXPECT_TRUE(content().header()->sidebarToggle()->isEnabled() == c.sidebar);
+        EXPECT_TRUE(toggle->isEnabled() == c.sidebar);
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(toggle);
+        ASSERT_NE(access, nullptr);
+        EXPECT_EQ(bool(access->state().invisible), !c.sidebar) << c.button;
+        EXPECT_EQ(buttons[0]->mapTo(window.get(), QPoint()), stepsAt) << c.button;
     }
 
     // Edit needs an open object.

@@ -2,6 +2,8 @@
 
 #include "TessarinCatalog/Pictures/DisplayPictures.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
+#include "TessarinCore/Text/MeasureSettings.h"
+#include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Capture/CaptureStepState.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -10,11 +12,15 @@
 #include "TessarinUI/Model/Export/ExportStepState.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Measure/MeasureStepState.h"
+#include "TessarinUI/Model/Settings/MeasureDisplay.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sidebar/SidebarState.h"
 #include "TessarinUI/Model/Sort/SortGridState.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+
+#include <QDateTime>
+#include <QTimeZone>
 
 using namespace tessarin;
 
@@ -150,4 +156,60 @@ TEST_F(ModelTest, OverlaysKeepTheLightboxOpenUntilAllAreClosed) {
     EXPECT_TRUE(m.part<WindowState>().isLightboxOpen());
     m.part<WindowState>().setRenameManyIDs(std::nullopt);
     EXPECT_FALSE(m.part<WindowState>().isLightboxOpen());
+}
+
+TEST_F(ModelTest, AFreshModelOpensTheFirstTabAndToolAndRunsLive) {
+    AppModel& m = makeModel();
+    EXPECT_EQ(m.part<EditModel>().edit().editTab, EditTab::measure);
+    EXPECT_EQ(m.part<MeasureModel>().measure().measureTool, MeasureTool::calibrate);
+    EXPECT_TRUE(m.part<CaptureModel>().liveCapture());
+}
+
+// The two AI-admin keys: the switch is whatever is stored read as a Boolean; the last contact is
+// taken only when a date was stored, never from a text that happens to read as one.
+TEST_F(ModelTest, TheAIAdminSwitchIsABooleanReadAndTheLastContactOnlyADate) {
+    const QDateTime contact(QDate(2026, 2, 3), QTime(4, 5, 6), QTimeZone::utc());
+    struct Case {
+        const char* name;
+        QVariant enabled;
+        QVariant lastContact;
+        bool on;
+        std::optional<QDateTime> taken;
+    };
+    const Case cases[] = {
+        {"absent", {}, {}, false, std::nullopt},
+        {"a Boolean and a date", true, contact, true, contact},
+        {"the number one", 1, {}, true, std::nullopt},
+        {"the text yes", QString("yes"), {}, true, std::nullopt},
+        {"the number zero", 0, {}, false, std::nullopt},
+        {"false", false, {}, false, std::nullopt},
+        {"an ISO date text", {}, contact.toString(Qt::ISODate), false, std::nullopt},
+        {"a number of seconds", {}, 1770000000, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [key, v] :
+             {std::pair{"aiAdminEnabled", c.enabled}, std::pair{"aiAdminLastContact", c.lastContact}}) {
+            if (v.isValid())
+                defaults.setValue(key, v);
+            else
+                defaults.remove(key);
+        }
+        AppModel& m = makeModel();
+        EXPECT_EQ(m.part<AIAdminModel>().enabled(), c.on);
+        EXPECT_EQ(m.part<AIAdminModel>().lastContact(), c.taken);
+        model.reset();
+    }
+}
+
+TEST_F(ModelTest, EveryChoiceOfUnitIsStoredAlsoWhenUnchanged) {
+    AppModel& m = makeModel();
+    MeasureSettings cm;
+    cm.lengthUnit = MeasureSettings::LengthUnit::cm;
+    cm.decimals = 1;
+    m.part<MeasureDisplay>().setMeasureSettings(cm);
+    defaults.remove("lengthUnit");
+    defaults.remove("decimals");
+    m.part<MeasureDisplay>().setMeasureSettings(cm);
+    EXPECT_EQ(MeasureSettings::stored(defaults), cm) << "the same choice is written again";
 }

@@ -113,6 +113,23 @@ TEST_F(ObjectPartsTest, ALinksLineFitsTheRoomItHas) {
     }
 }
 
+// When the library cannot be asked at all, the failure says so and nothing announces a change.
+TEST_F(ObjectPartsTest, AttachingThatThrowsAnnouncesNoChange) {
+    const QString source = folder.filePath("letter.pdf");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+    file.close();
+    const qint64 tick = model->part<EditModel>().edit().recordTick;
+    sql("ALTER TABLE objects RENAME TO objects_aside");
+    ObjectParts::addAttachments(*model, a, {source});
+    sql("ALTER TABLE objects_aside RENAME TO objects");
+    ASSERT_TRUE(failure());
+    EXPECT_TRUE(failure()->startsWith("Could not attach: ")) << failure()->toStdString();
+    EXPECT_EQ(model->part<EditModel>().edit().recordTick, tick);
+    EXPECT_TRUE(attachments(catalog(), a).empty());
+}
+
 TEST_F(ObjectPartsTest, AttachedFilesAreCopiedAndTheirFieldsWrittenThroughTheModel) {
     const QString source = folder.filePath("letter.pdf");
     QFile file(source);

@@ -134,3 +134,33 @@ TEST_F(RecordActionsTest, ColorsOfAnObjectWithoutAPreviewFail) {
               "The colours could not be read — this object has no preview yet");
     EXPECT_EQ(tick(), before + 1);
 }
+
+// A refused call reads the grid no more, so its failure line stays on screen.
+TEST_F(RecordActionsTest, AHeroThatCouldNotBeMadeLeavesItsFailureAndTheGridAlone) {
+    const qint64 before = tick();
+    int reads = 0;
+    QObject::connect(&model->part<SortModel>(), &SortModel::gridApplied, [&reads] { ++reads; });
+    actions().makeHero(999);
+    ASSERT_TRUE(model->part<NoticeModel>().failure());
+    EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("Could not make that the hero: "));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads, 0) << "no grid read was started";
+    ASSERT_TRUE(model->part<NoticeModel>().failure()) << "the failure is not wiped by a read";
+    EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("Could not make that the hero: "));
+    EXPECT_EQ(tick(), before);
+}
+
+// A term is only "added" when the field took it too.
+TEST_F(RecordActionsTest, ATermWhoseFieldWasNotWrittenIsNotReportedAdded) {
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON metadata "
+        "BEGIN SELECT RAISE(ABORT, 'the record is locked'); END");
+    actions().addVocabTerm("material", "faience", "material", a);
+    ASSERT_TRUE(model->part<NoticeModel>().failure());
+    EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("The field was not saved: "));
+    EXPECT_NE(model->part<NoticeModel>().notice(), "Term added");
+
+    sql("DROP TRIGGER refuse");
+    actions().addVocabTerm("material", "bone", "material", a);
+    EXPECT_EQ(model->part<NoticeModel>().notice(), "Term added");
+    EXPECT_EQ(field(a, "material"), "bone");
+}

@@ -2,6 +2,7 @@
 #include "ModelFixture.h"
 
 #include "TessarinCatalog/Collections/MetadataPresets.h"
+#include "TessarinCatalog/Collections/PresetFiles.h"
 #include "TessarinCatalog/CustomFields/CustomFields.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCore/Rights/Rights.h"
@@ -11,6 +12,8 @@
 #include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Edit/EditStepState.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/RecordFormActions.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -28,7 +31,11 @@
 #include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -490,9 +497,13 @@ TEST_F(RecordTabTest, TemplatesFillOnlyBlankFieldsAndUndoEmptiesThem) {
     EXPECT_EQ(stored(a, "title"), "Kept title");
     EXPECT_EQ(stored(a, "site"), "Sandby borg");
     EXPECT_EQ(model->part<NoticeModel>().notice(), "Filled 1 empty field — Ctrl+Z empties them again");
+    const qint64 tick = model->part<EditModel>().edit().recordTick;
+    const size_t steps = model->part<UndoModel>().undoState().undoSteps.size();
     RecordForms::applyTemplate(*model, preset, a);
     EXPECT_EQ(model->part<NoticeModel>().notice(),
               "Nothing to fill in — this record already has those fields");
+    EXPECT_EQ(model->part<EditModel>().edit().recordTick, tick + 1) << "the record is read again";
+    EXPECT_EQ(model->part<UndoModel>().undoState().undoSteps.size(), steps) << "nothing to undo";
     model->part<UndoModel>().undo();
     EXPECT_EQ(stored(a, "site"), "<none>");
     RecordForms::applyTemplate(*model, 999, a);
@@ -500,6 +511,57 @@ TEST_F(RecordTabTest, TemplatesFillOnlyBlankFieldsAndUndoEmptiesThem) {
 
     RecordForms::saveTemplate(*model, b, " \tMine\t");
     EXPECT_EQ(model->part<NoticeModel>().notice(), "Saved “Mine”");
+}
+
+// A refused template names its problems, the first three and how many more, and fills nothing.
+TEST_F(RecordTabTest, ARefusedTemplateNamesItsProblems) {
+    const QString unknown = ": not a field this library knows";
+    const struct {
+        const char* name;
+        std::map<QString, QString> fields;
+        QString failure;
+    } cases[] = {
+        {"Two",
+         {{"zz:a", "1"}, {"zz:b", "2"}, {"site", "Sandby"}},
+         QString::fromUtf8("“Two” was not applied: zz:a") + unknown + QString::fromUtf8(" · zz:b") + unknown},
+        {"Five",
+         {{"zz:a", "1"}, {"zz:b", "2"}, {"zz:c", "3"}, {"zz:d", "4"}, {"zz:e", "5"}},
+         QString::fromUtf8("“Five” was not applied: zz:a") + unknown + QString::fromUtf8(" · zz:b") +
+             unknown + QString::fromUtf8(" · zz:c") + unknown + QString::fromUtf8(" · and 2 more")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 preset = savePreset(catalog(), std::nullopt, c.name, c.fields);
+        RecordForms::applyTemplate(*model, preset, a);
+        EXPECT_EQ(model->part<NoticeModel>().failure(), c.failure);
+        EXPECT_EQ(stored(a, "site"), "<none>");
+    }
+}
+
+// A template file with problems is refused naming them, and nothing is saved.
+TEST_F(RecordTabTest, ARefusedTemplateFileNamesItsProblems) {
+    const QString path = folder.filePath("odd.tessarin-preset.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(PresetFile::text("Odd", {{"zz:a", "1"}, {"zz:b", "2"}, {"site", "Sandby"}}).toUtf8());
+    file.close();
+    const size_t before = presets(catalog()).size();
+    EXPECT_FALSE(RecordForms::importPreset(*model, path));
+    EXPECT_EQ(
+        model->part<NoticeModel>().failure(),
+        QString::fromUtf8("“Odd” was not read: zz:a: not a field this library knows · zz:b: not a field "
+                          "this library knows"));
+    EXPECT_EQ(presets(catalog()).size(), before);
+
+    QFile plain(path);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write(PresetFile::text("Sandby", {{"site", "Sandby borg"}}).toUtf8());
+    plain.close();
+    const auto read = RecordForms::importPreset(*model, path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, "Sandby");
+    EXPECT_EQ(model->part<NoticeModel>().notice(), QString::fromUtf8("Read “Sandby”"));
+    EXPECT_EQ(presets(catalog()).size(), before + 1);
 }
 
 TEST_F(RecordTabTest, TheTemplateMenuGroupsByThemeAndAlwaysOffersReadingOne) {
@@ -538,6 +600,30 @@ TEST_F(RecordTabTest, SwitchingTheLoanReminderOffRemovesItFromTheRecord) {
     remind->setChecked(false);
     EXPECT_EQ(stored(a, "loan_reminder"), "<none>");
     EXPECT_EQ(value("SELECT count(*) FROM metadata WHERE field = 'loan_reminder'").toInt(), 0);
+}
+
+// A switch the catalogue refused goes back, while the record form shows other values meanwhile.
+TEST_F(RecordTabTest, ALoanReminderThatWasNotStoredSwitchesBack) {
+    setMetadata(catalog(), a, "loan_status", "On loan");
+    RecordTab tab(*model, a, ViewEnv{});
+    CheckBox* remind = newest<CheckBox>(tab.form(), "loanReminder");
+    ASSERT_NE(remind, nullptr);
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON metadata WHEN NEW.field = 'loan_reminder' "
+        "BEGIN SELECT RAISE(ABORT, 'the record is locked'); END");
+    remind->setChecked(true);
+    settle();
+    EXPECT_EQ(stored(a, "loan_reminder"), "<none>");
+    ASSERT_TRUE(model->part<NoticeModel>().failure());
+    EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("The field was not saved: "));
+    remind = newest<CheckBox>(tab.form(), "loanReminder");
+    ASSERT_NE(remind, nullptr);
+    EXPECT_FALSE(remind->isChecked()) << "the box shows what the record holds";
+
+    sql("DROP TRIGGER refuse");
+    remind->setChecked(true);
+    settle();
+    EXPECT_EQ(stored(a, "loan_reminder"), "1");
+    EXPECT_TRUE(newest<CheckBox>(tab.form(), "loanReminder")->isChecked());
 }
 
 TEST_F(RecordTabTest, ValuesFromOtherThemesAreCountedAndListedWhenOpened) {
@@ -620,6 +706,33 @@ TEST_F(RecordTabTest, TheFileMetadataPanelListsTheStoredCameraFactsInCodePointOr
     EXPECT_EQ(panel.countText(), "3 fields");
     ExifLightbox none(*model, b, ViewEnv{}, LightboxClose{});
     EXPECT_EQ(none.countText(), "0 fields");
+}
+
+// The camera's values as stored: no colour space named, no date moved into local time, no markup.
+TEST_F(RecordTabTest, TheFileMetadataPanelShowsEveryValueExactlyAsStored) {
+    const std::vector<std::pair<QString, QString>> stored{
+        {"ColorSpace", "1"},
+        {"CreateDate", "2024-01-02T11:00:00.000Z"},
+        {"DateTimeOriginal", "2024-05-01T08:20:30.000Z"},
+        {"ImageDescription", "<b>sherd</b> & lid"},
+        {"ModifyDate", "2024:05:01 10:20:30"},
+    };
+    QJsonObject exif;
+    for (const auto& [key, text] : stored)
+        exif.insert(key, text);
+    sql("UPDATE objects SET exif_json = ? WHERE id = ?",
+        {QString::fromUtf8(QJsonDocument(exif).toJson(QJsonDocument::Compact)), a});
+    ExifLightbox panel(*model, a, ViewEnv{}, LightboxClose{});
+    QStringList shown;
+    for (const QLabel* label : panel.findChildren<QLabel*>())
+        if (label->textFormat() == Qt::PlainText)
+            shown << label->text();
+    for (const auto& [key, text] : stored) {
+        EXPECT_TRUE(shown.contains(key)) << key.toStdString();
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " is not shown as it is stored";
+    }
+    for (const char* rewritten : {"sRGB", "2024-05-01 08:20:30", "2024-05-01 10:20:30"})
+        EXPECT_FALSE(shown.contains(rewritten)) << rewritten;
 }
 
 TEST_F(RecordTabTest, ReturnClosesTheFileMetadataPanel) {

@@ -88,6 +88,19 @@ TEST_F(SortSelection, MovesStartFromTheFirstSelectedCardAndSetTheScrollTarget) {
     EXPECT_EQ(state().scrollTarget(), 6);
 }
 
+// After the last cards go to the trash the cursor lies past the end: a move starts from the last
+// row, not from the top.
+TEST_F(SortSelection, ACursorPastTheLastRowStartsFromTheLastRow) {
+    state().select(1, false, false); // the last row
+    sql("UPDATE objects SET deleted_at = '2024-02-01 00:00:00' WHERE id IN (1, 2)");
+    model->part<SortModel>().reload();
+    ASSERT_TRUE(eventually([&] { return model->part<SortModel>().grid().rows.size() == 8; }));
+    state().moveSelection(Move::down, false);
+    EXPECT_EQ(selection(), (std::set<qint64>{3})) << "held at the last row";
+    state().moveSelection(Move::left, false);
+    EXPECT_EQ(selection(), (std::set<qint64>{4}));
+}
+
 TEST_F(SortSelection, DragPayloadCarriesTheSelectionInGridOrder) {
     model->part<SortModel>().setSelection({2, 9, 5});
     EXPECT_EQ(state().dragPayload(5), "tessarin-objects:9,5,2");

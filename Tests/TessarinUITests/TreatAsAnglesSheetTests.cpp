@@ -10,6 +10,7 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -137,4 +138,31 @@ TEST_F(TreatAsAngles, AFailureIsReportedOnTheFailureLine) {
     s->treat();
     ASSERT_TRUE(model->part<NoticeModel>().failure());
     EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("Not treated as angles: "));
+}
+
+// The grid read again under the open sheet: the tiles and the count follow it, the chosen main angle
+// and the selection made elsewhere stay.
+TEST_F(TreatAsAngles, TheTilesFollowTheGridWhileTheSheetIsOpen) {
+    auto s = sheet({a, b, c}, a);
+    s->show();
+    s->chooseMain(c);
+    const auto* heading = s->findChild<QLabel*>();
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), "Treat 3 objects as angles");
+
+    sql("UPDATE objects SET deleted_at = '2024-02-01 00:00:00' WHERE id = ?", {b});
+    model->part<SortModel>().reload();
+    model->part<SortModel>().setSelection({a});
+    ASSERT_TRUE(eventually([&] { return s->shownCards().size() == 2; }));
+    EXPECT_EQ(s->shownCards()[0].id, a);
+    EXPECT_EQ(s->shownCards()[1].id, c);
+    EXPECT_EQ(heading->text(), "Treat 2 objects as angles");
+    EXPECT_EQ(s->main(), c);
+    EXPECT_EQ(s->findChild<QScrollArea*>()->height(), TreatAsAnglesSheet::gridHeightFor(2));
+
+    sql("UPDATE objects SET deleted_at = NULL WHERE id = ?", {b});
+    model->part<SortModel>().reload();
+    ASSERT_TRUE(eventually([&] { return s->shownCards().size() == 3; }));
+    EXPECT_EQ(heading->text(), "Treat 3 objects as angles");
+    EXPECT_EQ(s->tileTooltip(c), "The main angle");
 }

@@ -150,23 +150,4 @@ QString joinedCamera(const QString& make, const QString& model) {
     return make + u' ' + model;
 }
 
-QString exifValueText(const QString& key, const QString& value) {
-    if (key == QLatin1String("ColorSpace")) {
-        if (value == QLatin1String("1"))
-            return QStringLiteral("sRGB");
-        if (value == QLatin1String("2"))
-            return QStringLiteral("Adobe RGB");
-        if (value == QLatin1String("65535"))
-            return QStringLiteral("Uncalibrated");
-        return value;
-    }
-    if (key == QLatin1String("DateTimeOriginal") || key == QLatin1String("CreateDate") ||
-        key == QLatin1String("ModifyDate")) {
-        const QDateTime utc = QDateTime::fromString(value, Qt::ISODateWithMs);
-        if (utc.isValid())
-            return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    return value;
-}
-
 } // namespace tessarin

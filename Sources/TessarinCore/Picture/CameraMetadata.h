@@ -36,8 +36,4 @@ QString cameraName(const QString& make, const QString& model);
 // camera written into records and sent to a phone.
 QString joinedCamera(const QString& make, const QString& model);
 
-// A stored camera fact as a person reads it: the EXIF colour space by name and the capture dates in
-// this machine's local time, as the camera showed them; any other value as it is.
-QString exifValueText(const QString& key, const QString& value);
-
 } // namespace tessarin

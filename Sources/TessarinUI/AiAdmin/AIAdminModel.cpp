@@ -120,9 +120,10 @@ AIAdminModel::ArchiveActions AIAdminModel::archiveActionsOf(AppModel& model) {
 AIAdminModel::AIAdminModel(AppModel& model)
     : ModelPart(model), now_([] { return QDateTime::currentDateTime(); }) {
     const UserDefaults& defaults = model.defaults();
-    enabled_ = storedBool(defaults, enabledKey, false);
+    enabled_ = boolRead(defaults, enabledKey);
+    // Only a stored date: a text that merely reads as one is not the time of a contact.
     const QVariant contact = defaults.value(lastContactKey);
-    if (contact.canConvert<QDateTime>() && contact.toDateTime().isValid())
+    if (contact.typeId() == QMetaType::QDateTime && contact.toDateTime().isValid())
         lastContact_ = contact.toDateTime();
     client_ = defaults.text(clientKey);
     archive_ = archiveActionsOf(model);

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Tooltip.h"
 
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
@@ -43,15 +44,19 @@ int TreatAsAnglesSheet::gridHeightFor(int count) {
 // The tiles, painted: the thumbnail on the stage colour, the main angle's badge and outline.
 class TreatAsAnglesSheet::Tiles : public QWidget {
 public:
-    explicit Tiles(TreatAsAnglesSheet& sheet) : QWidget(), sheet_(sheet) {
-        setMouseTracking(true);
-        const int count = int(sheet.cards_.size());
+    explicit Tiles(TreatAsAnglesSheet& sheet) : QWidget(), sheet_(sheet) { setMouseTracking(true); }
+
+    // Sized and pictured for the sheet's cards as they are now.
+    void follow() {
+        const int count = int(sheet_.cards_.size());
         const int columns = columnsFor(count);
         const int rows = (count + columns - 1) / columns;
         setFixedSize(8 + columns * tileSide + (columns - 1) * gap,
                      8 + std::max(0, rows * (tileSide + 6 + 16) + (rows - 1) * gap));
-        for (const ObjectCard& card : sheet.cards_)
-            pictures_[card.id] = thumbnail(sheet.model_, card);
+        pictures_.clear();
+        for (const ObjectCard& card : sheet_.cards_)
+            pictures_[card.id] = thumbnail(sheet_.model_, card);
+        update();
     }
 
     QRect tileRect(int index) const {
@@ -146,23 +151,17 @@ private:
 TreatAsAnglesSheet::TreatAsAnglesSheet(AppModel& model, std::vector<qint64> ids, qint64 main,
                                        const ViewEnv& env, LightboxClose close, QWidget* parent)
     : QWidget(parent), model_(model), ids_(std::move(ids)), main_(main), env_(env), close_(std::move(close)) {
-    for (qint64 id : ids_)
-        for (const ObjectCard& card : model_.part<SortModel>().grid().cards)
-            if (card.id == id) {
-                cards_.push_back(card);
-                break;
-            }
     setFocusPolicy(Qt::StrongFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
 
-    auto* heading = new QLabel(title(), this);
-    QFont font = heading->font();
+    heading_ = new QLabel(this);
+    QFont font = heading_->font();
     font.setPixelSize(15);
     font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    column->addWidget(heading);
+    heading_->setFont(font);
+    column->addWidget(heading_);
 
     auto* hint = new QLabel(QStringLiteral("Choose the main angle"), this);
     font.setPixelSize(11);
@@ -178,12 +177,10 @@ TreatAsAnglesSheet::TreatAsAnglesSheet(AppModel& model, std::vector<qint64> ids,
     column->addWidget(hint);
 
     tiles_ = new Tiles(*this);
-    auto* scroller = new QScrollArea(this);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidget(tiles_);
-    scroller->setFixedHeight(gridHeightFor(int(cards_.size())));
-    scroller->setFixedWidth(tiles_->width() + 16);
-    column->addWidget(scroller);
+    scroller_ = new QScrollArea(this);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setWidget(tiles_);
+    column->addWidget(scroller_);
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
@@ -195,6 +192,27 @@ TreatAsAnglesSheet::TreatAsAnglesSheet(AppModel& model, std::vector<qint64> ids,
     buttons->addWidget(cancelButton);
     buttons->addWidget(treatButton);
     column->addLayout(buttons);
+
+    readCards();
+    auto* rereading = new OncePerTurn(this, [this] { readCards(); });
+    connect(&model_.part<SortModel>(), &SortModel::changed, this, [rereading](SortModel::Field field) {
+        if (field == SortModel::Field::cards)
+            rereading->schedule();
+    });
+}
+
+void TreatAsAnglesSheet::readCards() {
+    cards_.clear();
+    for (qint64 id : ids_)
+        for (const ObjectCard& card : model_.part<SortModel>().grid().cards)
+            if (card.id == id) {
+                cards_.push_back(card);
+                break;
+            }
+    heading_->setText(title());
+    tiles_->follow();
+    scroller_->setFixedHeight(gridHeightFor(int(cards_.size())));
+    scroller_->setFixedWidth(tiles_->width() + 16);
 }
 
 QString TreatAsAnglesSheet::title() const {

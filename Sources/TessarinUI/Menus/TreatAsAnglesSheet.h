@@ -8,6 +8,7 @@
 #include <vector>
 
 class QLabel;
+class QScrollArea;
 
 namespace tessarin {
 
@@ -42,12 +43,16 @@ protected:
 
 private:
     class Tiles;
+    // The cards of `ids_` on the grid as it is now, and everything drawn from them.
+    void readCards();
     AppModel& model_;
     std::vector<qint64> ids_;
     qint64 main_;
     ViewEnv env_;
     LightboxClose close_;
-    std::vector<ObjectCard> cards_; // copies: the grid may be read again while the sheet is up
+    std::vector<ObjectCard> cards_; // follows the grid, which may be read again while the sheet is up
+    QLabel* heading_;
+    QScrollArea* scroller_;
     Tiles* tiles_;
 };
 

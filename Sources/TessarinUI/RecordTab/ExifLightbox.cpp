@@ -3,7 +3,6 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
-#include "TessarinCore/Picture/CameraMetadata.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -92,12 +91,15 @@ ExifLightbox::ExifLightbox(AppModel& model, qint64 id, const ViewEnv& env, Light
             line->setContentsMargins(8, 5, 8, 5);
             line->setSpacing(12);
             auto* keyLabel = new QLabel(key, row);
+            keyLabel->setTextFormat(Qt::PlainText);
             keyLabel->setFont(Fonts::system(12));
             keyLabel->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
             keyLabel->setFixedWidth(190);
             keyLabel->setWordWrap(true);
             line->addWidget(keyLabel, 0, Qt::AlignTop);
-            auto* valueLabel = new QLabel(exifValueText(key, value), row);
+            auto* valueLabel = new QLabel(value, row);
+            // Exactly as stored: a value that looks like markup is still just text.
+            valueLabel->setTextFormat(Qt::PlainText);
             valueLabel->setFont(Fonts::system(12, QFont::Medium));
             valueLabel->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
             valueLabel->setWordWrap(true);

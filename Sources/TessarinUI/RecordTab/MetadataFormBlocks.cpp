@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -91,10 +92,16 @@ QWidget* MetadataForm::loanReminder(const MetadataValues& values, QWidget* paren
     remind->setObjectName(QStringLiteral("loanReminder"));
     remind->setCheckable(true);
     remind->setChecked(reminder != values.end() && reminder->second == QLatin1String("1"));
-    connect(remind, &QAbstractButton::toggled, this, [this](bool on) {
-        model_.part<RecordActions>().setMetadata(
-            id_,
-            std::map<QString, QString>{{Metadata::loanReminderKey(), on ? QStringLiteral("1") : QString()}});
+    connect(remind, &QAbstractButton::toggled, this, [this, remind = QPointer<CheckBox>(remind)](bool on) {
+        if (model_.part<RecordActions>().setMetadata(
+                id_, std::map<QString, QString>{
+                         {Metadata::loanReminderKey(), on ? QStringLiteral("1") : QString()}}))
+            return;
+        if (!remind)
+            return;
+        // Not stored: the box goes back to what the record holds.
+        const QSignalBlocker quiet(remind);
+        remind->setChecked(!on);
     });
     block->layout()->addWidget(remind);
     const QString today = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);

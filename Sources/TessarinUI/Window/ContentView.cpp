@@ -298,22 +298,20 @@ void ContentView::refreshLightbox() {
         shows = window.lightbox()->id.toString();
         if (shows != lightboxShows_)
             lightbox_->setContent(window.lightbox()->view(env_, close));
-    } else if (const auto& edit = model_.part<CaptureModel>().capture().captureEditing) {
-        shows = QStringLiteral("fact-") + edit->id.toString();
+    } else if (const auto& group = model_.part<SortModel>().grid().openGroupID) {
+        // The sheet follows its group through grid reads itself, keeping the name being typed.
+        shows = "group-" + QString::number(*group);
         if (shows != lightboxShows_)
-            lightbox_->setContent(new FactEditorSheet(*edit, env_, close));
+            lightbox_->setContent(new GroupSheetView(model_, env_, close));
+    } else if (const auto& angles = model_.part<SortModel>().sortView().openAngles) {
+        // The views change under the sheet when one is chosen or taken out: it is built anew.
+        shows = "angles-" + QString::number(angles->heroID) + '-' + QString::number(angles->views.size());
+        if (shows != lightboxShows_)
+            lightbox_->setContent(new AnglesSheetView(model_, env_, close));
     } else if (window.namePrompt()) {
         shows = NamePrompts::id(*window.namePrompt());
         if (shows != lightboxShows_)
             lightbox_->setContent(new NamePromptView(model_, *window.namePrompt(), env_, close));
-    } else if (window.watchSettingsOpen()) {
-        shows = QStringLiteral("watch-settings");
-        if (shows != lightboxShows_)
-            lightbox_->setContent(new WatchSettingsView(model_, env_, close));
-    } else if (const auto& folder = window.metaFolder()) {
-        shows = "collection-meta-" + QString::number(folder->id);
-        if (shows != lightboxShows_)
-            lightbox_->setContent(new CollectionMetaView(model_, *folder, env_, close));
     } else if (const auto& form = window.procedureForm()) {
         shows = "procedure-" + form->id();
         if (shows != lightboxShows_)
@@ -326,16 +324,21 @@ void ContentView::refreshLightbox() {
         shows = QStringLiteral("batch-metadata");
         if (shows != lightboxShows_)
             lightbox_->setContent(new BatchMetadataSheet(model_, *ids, env_, close));
-    } else if (const auto& group = model_.part<SortModel>().grid().openGroupID) {
-        // The sheet follows its group through grid reads itself, keeping the name being typed.
-        shows = "group-" + QString::number(*group);
+    } else if (const auto& folder = window.metaFolder()) {
+        shows = "collection-meta-" + QString::number(folder->id);
         if (shows != lightboxShows_)
-            lightbox_->setContent(new GroupSheetView(model_, env_, close));
-    } else if (const auto& angles = model_.part<SortModel>().sortView().openAngles) {
-        // The views change under the sheet when one is chosen or taken out: it is built anew.
-        shows = "angles-" + QString::number(angles->heroID) + '-' + QString::number(angles->views.size());
+            lightbox_->setContent(new CollectionMetaView(model_, *folder, env_, close));
+    } else if (window.watchSettingsOpen()) {
+        shows = QStringLiteral("watch-settings");
         if (shows != lightboxShows_)
-            lightbox_->setContent(new AnglesSheetView(model_, env_, close));
+            lightbox_->setContent(new WatchSettingsView(model_, env_, close));
+    } else if (const auto& edit = model_.part<CaptureModel>().capture().captureEditing) {
+        shows = QStringLiteral("fact-") + edit->id.toString();
+        // The fact editor closes itself alone; whatever else is open stays.
+        const LightboxClose closeEditor{
+            [this] { model_.part<CaptureModel>().setCaptureEditing(std::nullopt); }};
+        if (shows != lightboxShows_)
+            lightbox_->setContent(new FactEditorSheet(*edit, env_, closeEditor));
     } else {
         lightbox_->setContent(nullptr);
     }

@@ -13,7 +13,6 @@
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/MenuBar.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPainter>
@@ -51,6 +50,9 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
     row->setContentsMargins(18, 0, 18, 0);
     row->setSpacing(22);
     toggle_ = new SymbolButton(QStringLiteral("sidebar.left"), 14, {26, 24}, theme, this);
+    QSizePolicy keepsPlace = toggle_->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    toggle_->setSizePolicy(keepsPlace);
     row->addWidget(toggle_);
     connect(toggle_, &QAbstractButton::clicked, this, [this] {
         auto& sidebar = model_.part<SidebarModel>();
@@ -114,13 +116,9 @@ void Header::refresh() {
                     env_.isSnapshot);
     const bool toggleHere = step == Step::sort || step == Step::canvases;
     toggle_->setEnabled(toggleHere);
-    // Kept in its place but invisible, so the step buttons do not move.
-    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(toggle_->graphicsEffect());
-    if (!fade) {
-        fade = new QGraphicsOpacityEffect(toggle_);
-        toggle_->setGraphicsEffect(fade);
-    }
-    fade->setOpacity(toggleHere ? 1.0 : 0.0);
+    // Hidden, so neither drawn nor offered to assistive technology, but its place is kept, so the
+    // step buttons do not move.
+    toggle_->setVisible(toggleHere);
 
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         const Step each = allSteps[i];

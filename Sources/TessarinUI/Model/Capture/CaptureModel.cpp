@@ -80,6 +80,8 @@ void CaptureModel::setCaptureKeys(std::shared_ptr<CaptureKeyStore> keys) {
 
 void CaptureModel::startCapture(const Endpoints& endpoints) {
     loadCaptureStrip();
+    if (!liveCapture_)
+        return;
     if (!server_) {
         captureKeys();
         CaptureServer::Options options;

@@ -62,9 +62,13 @@ public:
 
     // Running the link.
     void loadCaptureStrip();
-    // Loads the strip and, the first time, makes the capture service, sends it the configuration
-    // and starts it; its events come back on the main thread.
+    // Loads the strip and, while the model runs live, makes the capture service the first time,
+    // sends it the configuration and starts it; its events come back on the main thread.
     void startCapture(const Endpoints& endpoints);
+    // Whether this model may run the capture service: true in the running program; a model made
+    // without live services turns it off before anything starts.
+    bool liveCapture() const { return liveCapture_; }
+    void setLiveCapture(bool on) { liveCapture_ = on; }
     void stopCapture();
     // Applies one event of the capture service.
     void handleCapture(const Capture::Event& event);
@@ -125,6 +129,7 @@ private:
     void catalogueChanged();
 
     CaptureStepState state_;
+    bool liveCapture_ = true;
     std::unique_ptr<CaptureServer> server_;
     std::shared_ptr<CaptureKeyStore> keys_;
     std::function<QDateTime()> clock_;

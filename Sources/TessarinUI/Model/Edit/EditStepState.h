@@ -52,7 +52,7 @@ struct EditStepState {
     bool showFocusMap = false;
     // The Exposure stage draws the safety circle.
     bool showSafetyZone = true;
-    EditTab editTab = EditTab::exposure;
+    EditTab editTab = EditTab::measure;
     qint64 assessmentTick = 0;
     qint64 recordTick = 0;
     // The look being edited for the open object.

@@ -7,6 +7,7 @@
 #include "TessarinCore/Picture/Histogram.h"
 #include "TessarinCore/Text/MeasureSettings.h"
 #include "TessarinUI/Kit/MeasureZoom.h"
+#include "TessarinUI/Model/Measure/MeasureTool.h"
 
 #include <QSize>
 #include <QString>
@@ -28,9 +29,6 @@ struct RefSegment {
     bool onBox = false;
     bool operator==(const RefSegment&) const = default;
 };
-
-// The tool the measure stage draws with.
-enum class MeasureTool { calibrate, linear, polygon, crop };
 
 // The measure workspace of the open object and the queue of display pictures to make. Every point,
 // box and crop is in pixels of the object's preview, whose size is `measureImageSize`.

@@ -72,6 +72,7 @@ void addAttachments(AppModel& model, qint64 objectId, const QStringList& files) 
                                                  added.failed.join(QStringLiteral(", ")));
     } catch (const std::exception& error) {
         failWith(model, QStringLiteral("Could not attach"), error);
+        return;
     }
     changed(model, objectId);
 }

@@ -88,6 +88,7 @@ void RecordActions::makeHero(qint64 objectId) {
         done(QStringLiteral("That view now stands for the object"), {{objectId}, Change::grouping});
     } catch (const std::exception& error) {
         fail(QStringLiteral("Could not make that the hero"), error);
+        return;
     }
     model_.part<SortModel>().reload();
 }
@@ -120,11 +121,11 @@ void RecordActions::unlinkFragment(qint64 objectId) {
     }
 }
 
-void RecordActions::setMetadata(qint64 objectId, const QString& field, const QString& value) {
-    setMetadata(objectId, std::map<QString, QString>{{field, value}});
+bool RecordActions::setMetadata(qint64 objectId, const QString& field, const QString& value) {
+    return setMetadata(objectId, std::map<QString, QString>{{field, value}});
 }
 
-void RecordActions::setMetadata(qint64 objectId, const std::map<QString, QString>& fields) {
+bool RecordActions::setMetadata(qint64 objectId, const std::map<QString, QString>& fields) {
     try {
         const Catalog& catalog = model_.library().catalog();
         const std::map<QString, QString> current = metadataValues(catalog, objectId);
@@ -139,14 +140,16 @@ void RecordActions::setMetadata(qint64 objectId, const std::map<QString, QString
             steps.push_back(UndoStep{UndoStep::Metadata{key, {{objectId, before}}}});
         }
         if (entries.empty())
-            return;
+            return true;
         tessarin::setMetadata(catalog, entries);
         model_.part<UndoModel>().remember(steps.size() == 1 ? steps.front()
                                                             : UndoStep{UndoStep::Batch{steps}});
         model_.part<CatalogChanges>().announce({{objectId}, Change::record});
     } catch (const std::exception& error) {
         fail(QStringLiteral("The field was not saved"), error);
+        return false;
     }
+    return true;
 }
 
 void RecordActions::addVocabTerm(const QString& vocab, const QString& term, const QString& field,
@@ -157,8 +160,8 @@ void RecordActions::addVocabTerm(const QString& vocab, const QString& term, cons
         fail(QStringLiteral("The term was not added"), error);
         return;
     }
-    setMetadata(objectId, field, term);
-    model_.part<NoticeModel>().setNotice(QStringLiteral("Term added"));
+    if (setMetadata(objectId, field, term))
+        model_.part<NoticeModel>().setNotice(QStringLiteral("Term added"));
 }
 
 void RecordActions::renameInCatalog(qint64 objectId, const QString& name) {

@@ -39,9 +39,10 @@ public:
     void setFragment(qint64 objectId, bool fragment);
     void linkFragment(qint64 objectId, const LinkTarget& with);
     void unlinkFragment(qint64 objectId);
-    void setMetadata(qint64 objectId, const QString& field, const QString& value);
-    // Writes the fields whose trimmed value changed, in one call and as one undo step.
-    void setMetadata(qint64 objectId, const std::map<QString, QString>& fields);
+    bool setMetadata(qint64 objectId, const QString& field, const QString& value);
+    // Writes the fields whose trimmed value changed, in one call and as one undo step; false when
+    // the write failed (the failure line says why).
+    bool setMetadata(qint64 objectId, const std::map<QString, QString>& fields);
     void addVocabTerm(const QString& vocab, const QString& term, const QString& field, qint64 objectId);
     void renameInCatalog(qint64 objectId, const QString& name);
     // Reads the object's colours again in the background; nothing while a reading runs.

@@ -1,18 +1,17 @@
 #include "TessarinUI/Model/Record/RecordFormActions.h"
 
 #include "TessarinCatalog/Collections/MetadataPresets.h"
-#include "TessarinCatalog/Collections/PresetFiles.h"
 #include "TessarinCatalog/CustomFields/CustomFields.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCore/Text/TextTrim.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Collections/CollectionPresets.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
-#include <QFile>
 #include <QFileDialog>
 
 namespace tessarin::RecordForms {
@@ -46,12 +45,8 @@ void applyTemplate(AppModel& model, qint64 presetId, qint64 objectId) {
             model.part<NoticeModel>().setFailure(QStringLiteral("That template is no longer there"));
             return;
         }
-        const std::vector<QString> problems = presetProblems(catalog, preset->fields, false);
-        if (!problems.empty()) {
-            model.part<NoticeModel>().setFailure(QStringLiteral("The template was not applied: ") +
-                                                 problems.front());
+        if (!templateIsSound(model, preset->fields, preset->name, false))
             return;
-        }
         const std::map<QString, QString> values = metadataValues(catalog, objectId);
         for (const auto& [field, value] : preset->fields) {
             const auto held = values.find(field);
@@ -64,16 +59,13 @@ void applyTemplate(AppModel& model, qint64 presetId, qint64 objectId) {
         failWith(model, QStringLiteral("The template was not applied: "), error);
         return;
     }
-    if (filled == 0) {
-        model.part<NoticeModel>().setNotice(
-            QStringLiteral("Nothing to fill in — this record already has those fields"));
-        return;
-    }
-    model.part<UndoModel>().remember(UndoStep{before});
+    if (filled > 0)
+        model.part<UndoModel>().remember(UndoStep{before});
     model.part<CatalogChanges>().announce({{objectId}, Change::record});
-    model.part<NoticeModel>().setNotice(QStringLiteral("Filled ") +
-                                        plural(filled, QStringLiteral("empty field")) +
-                                        QStringLiteral(" — Ctrl+Z empties them again"));
+    model.part<NoticeModel>().setNotice(
+        filled > 0 ? QStringLiteral("Filled ") + plural(filled, QStringLiteral("empty field")) +
+                         QStringLiteral(" — Ctrl+Z empties them again")
+                   : QStringLiteral("Nothing to fill in — this record already has those fields"));
 }
 
 void saveTemplate(AppModel& model, qint64 objectId, const QString& name) {
@@ -89,34 +81,10 @@ void saveTemplate(AppModel& model, qint64 objectId, const QString& name) {
 }
 
 std::optional<MetadataPreset> importPreset(AppModel& model, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        model.part<NoticeModel>().setFailure(QStringLiteral("That file could not be read."));
-        return std::nullopt;
-    }
-    const auto read = PresetFile::read(QString::fromUtf8(file.readAll()));
-    if (!read) {
-        model.part<NoticeModel>().setFailure(QStringLiteral("That is not a TESSARIN metadata template."));
-        return std::nullopt;
-    }
-    const Catalog& catalog = model.library().catalog();
-    try {
-        const std::vector<QString> problems = presetProblems(catalog, read->second, true);
-        if (!problems.empty()) {
-            model.part<NoticeModel>().setFailure(QStringLiteral("The template could not be saved: ") +
-                                                 problems.front());
-            return std::nullopt;
-        }
-        const qint64 id = savePreset(catalog, std::nullopt, read->first, read->second);
+    std::optional<MetadataPreset> read = tessarin::importPreset(model, path);
+    if (read)
         model.part<CatalogChanges>().announce({{}, Change::record});
-        model.part<NoticeModel>().setNotice(QStringLiteral("Read “") + read->first + QStringLiteral("”"));
-        for (const MetadataPreset& preset : presets(catalog))
-            if (preset.id == id)
-                return preset;
-    } catch (const std::exception& error) {
-        failWith(model, QStringLiteral("The template could not be saved: "), error);
-    }
-    return std::nullopt;
+    return read;
 }
 
 std::optional<MetadataPreset> importPresetFromDialog(AppModel& model) {
@@ -124,7 +92,7 @@ std::optional<MetadataPreset> importPresetFromDialog(AppModel& model) {
                                                       QStringLiteral("Templates (*.json)"));
     if (path.isEmpty())
         return std::nullopt;
-    return importPreset(model, path);
+    return RecordForms::importPreset(model, path);
 }
 
 bool addCustomField(AppModel& model, const QString& label, FieldType type,

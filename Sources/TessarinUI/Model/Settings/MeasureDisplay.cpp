@@ -8,8 +8,9 @@ MeasureDisplay::MeasureDisplay(AppModel& model)
     : ModelPart(model), settings_(MeasureSettings::stored(model.defaults())) {}
 
 void MeasureDisplay::setMeasureSettings(const MeasureSettings& settings) {
-    if (store(&MeasureDisplay::changed, Field::measureSettings, settings_, settings))
-        settings_.store(model_.defaults());
+    store(&MeasureDisplay::changed, Field::measureSettings, settings_, settings);
+    // Written also when unchanged, so the stored choice is always the one last made.
+    settings_.store(model_.defaults());
 }
 
 } // namespace tessarin

@@ -95,14 +95,16 @@ void SortState::moveSelection(Move move, bool extending) {
     const auto& rows = sort().grid().rows;
     if (rows.empty())
         return;
+    const int last = int(rows.size()) - 1;
     int from = 0;
-    if (cursor_ && *cursor_ < int(rows.size())) {
-        from = *cursor_;
+    if (cursor_) {
+        // Rows may have gone since the cursor was set: a trash of the last cards leaves it past
+        // the end, and the move then starts from the last row.
+        from = std::clamp(*cursor_, 0, last);
     } else {
         const auto& selection = sort().grid().selection;
-        const auto found = std::find_if(rows.begin(), rows.end(), [&](const GridRow& row) {
-            return row.card() && selection.count(row.card()->id);
-        });
+        const auto found = std::find_if(rows.begin(), rows.end(),
+                                        [&](const GridRow& row) { return selection.count(row.id()); });
         from = found == rows.end() ? 0 : int(found - rows.begin());
     }
     const int columns = std::max(1, gridColumns_);
@@ -110,7 +112,7 @@ void SortState::moveSelection(Move move, bool extending) {
                      : move == Move::right ? 1
                      : move == Move::up    ? -columns
                                            : columns;
-    const int to = std::clamp(from + step, 0, int(rows.size()) - 1);
+    const int to = std::clamp(from + step, 0, last);
     const GridRow& row = rows[size_t(to)];
     std::optional<int> anchorRow = anchor_ ? rowIndex(*anchor_) : std::nullopt;
     if (extending && anchorRow) {
