@@ -157,10 +157,12 @@ TEST_F(ApplicationIdentityTest, AboutNamesTheProgramItsVersionLibrariesLicenceAn
     EXPECT_TRUE(AboutWindow::mapCredit().contains(QString::fromUtf8("© OpenStreetMap contributors")));
 
     // Every line shows whole: none is wider than the label that holds it.
-    for (const QLabel* label : shown->findChildren<QLabel*>())
-        if (!label->wordWrap() && !label->text().isEmpty())
+    for (const QLabel* label : shown->findChildren<QLabel*>()) {
+        if (!label->wordWrap() && !label->text().isEmpty()) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                 << label->text().toStdString();
+        }
+    }
     ASSERT_TRUE(shown->grab().save(test::outputDir("screens") + "/about.png"));
 }
 
