@@ -143,9 +143,9 @@ protected:
     // The first object a model opens shows the Exposure tab, which most of these tests are about
     // (a fresh model opens on Measure); later opens keep the tab a test chose.
     void open(qint64 id) {
-        model->part<SortModel>().setOpenObject(id);
         if (openedIn_ != model.get())
             edit().setEditTab(EditTab::exposure);
+        model->part<SortModel>().setOpenObject(id);
         openedIn_ = model.get();
         model->part<WindowState>().setStep(Step::edit);
     }
