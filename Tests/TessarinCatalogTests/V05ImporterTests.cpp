@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Import/V05Layouts.h"
 #include "TessarinCatalog/Library/ImportStaging.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Problems.h"
 
 #include "TestFiles.h"
 
@@ -437,6 +438,9 @@ TEST_F(V05ImporterTest, OpeningTheLibraryFinishesTheRunOfAKilledImport) {
     TessarinLibrary::open(root, false);
     EXPECT_EQ(readFile(root + "/derivatives/named.jpg"), "named");
     EXPECT_EQ(readFile(root + "/derivatives/p.jpg"), "already in the library");
+    ASSERT_FALSE(Problems::shared().all().empty())
+        << "a committed row that names a file not put in place is told";
+    EXPECT_TRUE(Problems::shared().all().back().message.contains("derivatives/p.jpg"));
     EXPECT_FALSE(QFileInfo::exists(root + "/attachments/unnamed.pdf"));
     EXPECT_FALSE(QFileInfo::exists(root + "/" + ImportStaging::folderName));
     EXPECT_FALSE(QFileInfo::exists(ImportStaging::temporaryFolder(runId)));

@@ -129,7 +129,8 @@ TEST_F(CollectionMetaTest, PresetFilesTravelOutAndBackIn) {
     sheet.saveToFile();
     EXPECT_EQ(proposed, "Sandby _ 2025.tessarin-preset.json");
     EXPECT_EQ(model->part<NoticeModel>().notice(), "Template saved");
-    EXPECT_EQ(presetFileName("///"), "preset.tessarin-preset.json");
+    EXPECT_EQ(presetFileName("///"), "_.tessarin-preset.json") << "a name of characters a file cannot keep";
+    EXPECT_EQ(presetFileName("   "), "preset.tessarin-preset.json") << "nothing left of the name";
 
     sheet.chooseOpenPath = [&] { return path; };
     sheet.readFromFile();

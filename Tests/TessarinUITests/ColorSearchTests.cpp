@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace tessarin;
 
@@ -110,6 +111,30 @@ TEST_F(ColorSearchTest, TheWheelAndTheHexFieldSetTheColourAndItsShade) {
     EXPECT_EQ(panel.closeness()->text(), "35%");
     panel.resize(panel.sizeHint());
     ASSERT_TRUE(panel.grab().save(test::outputDir("screens") + "/color-search.png"));
+}
+
+TEST_F(ColorSearchTest, TheWheelPicksOnALeftClickAndTheFieldOnlyOnAColourAsTyped) {
+    ColorSearchPanel panel(*model, ViewEnv{});
+    panel.show();
+    ColorWheelView* wheel = panel.wheel();
+    const QPoint red(168 - 4, 84);
+    QTest::mousePress(wheel, Qt::LeftButton, {}, red);
+    EXPECT_FALSE(colorQuery()) << "a press alone picks nothing";
+    QTest::mouseRelease(wheel, Qt::LeftButton, {}, red);
+    ASSERT_TRUE(colorQuery());
+    const QString picked = *colorQuery();
+    QTest::mouseClick(wheel, Qt::RightButton, {}, QPoint(84, 84));
+    QTest::mouseClick(wheel, Qt::MiddleButton, {}, QPoint(84, 84));
+    EXPECT_EQ(colorQuery(), picked) << "only the left button picks";
+
+    for (const char* typed : {"a1#b2c3", "##a1b2c3"}) {
+        panel.hexField()->setText(typed);
+        panel.hexEdited(typed);
+        EXPECT_EQ(colorQuery(), picked) << typed << " is no colour as typed";
+    }
+    panel.hexField()->setText(" #a1b2c3 ");
+    panel.hexEdited(" #a1b2c3 ");
+    EXPECT_EQ(colorQuery(), "#a1b2c3");
 }
 
 TEST_F(ColorSearchTest, OpeningTakesTheSearchedColoursShade) {

@@ -116,6 +116,7 @@ TEST_F(ProblemReportTest, NoTokenOrKeyIsShown) {
         {"Request https://archive.example/api?token=s3cr3tvalue&page=2", "s3cr3tvalue"},
         {"Claude config: {\"api_key\": \"sk-ant-123456789\"}", "sk-ant-123456789"},
         {"Pairing: password=hunter22", "hunter22"},
+        {"Proxy refused Authorization: Basic dXNlcjpwYXNz", "dXNlcjpwYXNz"},
     };
     for (const auto& c : cases)
         Problems::shared().note("Network", c.logged);
@@ -130,6 +131,8 @@ TEST_F(ProblemReportTest, PlainWordsAboutKeysAndTokensStayAsWritten) {
         "The capture link could not keep the key the app made for the phone",
         "The sign-in token expired at noon",
         "No secret here: just words",
+        "Basic settings could not be read",
+        "Bearer of the sample: Anna Berg",
     };
     for (const QString& line : plain)
         Problems::shared().note("Capture", line);

@@ -52,13 +52,13 @@ QStringList finishRun(const QString& libraryRoot, const QString& runId,
     return unplaced;
 }
 
-void settle(const Catalog& catalog, const QString& libraryRoot) {
+QStringList settle(const Catalog& catalog, const QString& libraryRoot) {
     const QString staging = libraryRoot + "/" + folderName;
     const QStringList runs =
         QDir(staging).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     if (runs.isEmpty()) {
         QDir(libraryRoot).rmdir(folderName);
-        return;
+        return {};
     }
     QSet<QString> named;
     catalog.writer().read([&](Connection& db) {
@@ -67,13 +67,16 @@ void settle(const Catalog& catalog, const QString& libraryRoot) {
                                                    "WHERE preview_path IS NOT NULL"))
             named.insert(path.toText());
     });
+    QStringList unplaced;
     for (const QString& run : runs) {
         if (isRunId(run))
-            finishRun(libraryRoot, run, [&](const QString& relative) { return named.contains(relative); });
+            unplaced += finishRun(libraryRoot, run,
+                                  [&](const QString& relative) { return named.contains(relative); });
         else
             LibraryFiles::removeInside(libraryRoot, staging + "/" + run);
     }
     QDir(libraryRoot).rmdir(folderName);
+    return unplaced;
 }
 
 } // namespace tessarin::ImportStaging

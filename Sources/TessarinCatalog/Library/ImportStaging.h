@@ -31,8 +31,9 @@ QStringList finishRun(const QString& libraryRoot, const QString& runId,
                       const std::function<bool(const QString& relativePath)>& keep);
 
 // Finishes every run left behind by an import that did not end: keeps the files that committed rows
-// of `catalog` name (derivatives, attachments, canvas previews), deletes the others.
-void settle(const Catalog& catalog, const QString& libraryRoot);
+// of `catalog` name (derivatives, attachments, canvas previews), deletes the others. Gives back a
+// sentence for each kept file that could not be put in place.
+QStringList settle(const Catalog& catalog, const QString& libraryRoot);
 
 } // namespace ImportStaging
 } // namespace tessarin

@@ -10,6 +10,7 @@
 #include "TessarinCatalog/Library/SealLog.h"
 #include "TessarinCatalog/Names.h"
 #include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 
@@ -70,7 +71,10 @@ std::shared_ptr<TessarinLibrary> TessarinLibrary::open(const QString& root, bool
     if (!QDir().mkpath(root))
         throw FileError(QStringLiteral("The folder could not be created."), root);
     std::shared_ptr<Catalog> catalog = Catalog::open(catalogFile);
-    ImportStaging::settle(*catalog, root); // what an import killed on its way left behind
+    // What an import killed on its way left behind; a file that cannot be put in place now is named
+    // in the problem log, since a committed row points at it.
+    for (const QString& unplaced : ImportStaging::settle(*catalog, root))
+        Problems::shared().note(QStringLiteral("library"), "An imported file is missing: " + unplaced);
     return std::make_shared<TessarinLibrary>(root, std::move(catalog));
 }
 

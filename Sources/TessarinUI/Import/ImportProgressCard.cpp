@@ -43,7 +43,7 @@ void ImportProgressBar::paintEvent(QPaintEvent*) {
     const double filled = fraction_ * width();
     if (filled > 0) {
         painter.setBrush(theme_.accent);
-        painter.drawRoundedRect(QRectF(0, 0, std::max(filled, 6.0), height()), 3, 3);
+        painter.drawRoundedRect(QRectF(0, 0, filled, height()), 3, 3);
     }
 }
 

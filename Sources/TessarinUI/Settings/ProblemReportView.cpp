@@ -160,12 +160,15 @@ QString ProblemReportView::withoutSecrets(const QString& report) {
     // A named secret keeps its name so the report still says what was there. Only a value given to
     // the name with ":" or "=" is one: "the key of the box" is plain words and stays.
     static const QRegularExpression named(
-        QStringLiteral(
-            R"((\b(?:authorization|bearer|token|access[_-]?token|refresh[_-]?token|api[_-]?key|)"
-            R"(secret|password|passwd|private[_-]?key|key)\b["']?\s*[:=]\s*)("[^"]*"|'[^']*'|[^\s,;&"']+))"),
+        QStringLiteral(R"((\b(?:authorization|bearer|token|access[_-]?token|refresh[_-]?token|api[_-]?key|)"
+                       R"(secret|password|passwd|private[_-]?key|key)\b["']?\s*[:=]\s*))"
+                       R"(("[^"]*"|'[^']*'|(?:(?:Bearer|Basic)\s+)?[^\s,;&"']+))"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression bearer(QStringLiteral(R"(\b(Bearer|Basic)\s+[A-Za-z0-9._~+/=-]{8,})"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    // A credential after the scheme's name holds a digit or a sign a plain word does not: "Basic
+    // settings" stays.
+    static const QRegularExpression bearer(
+        QStringLiteral(R"(\b(Bearer|Basic)\s+(?=[A-Za-z]*[0-9._~+/=-])[A-Za-z0-9._~+/=-]{8,})"),
+        QRegularExpression::CaseInsensitiveOption);
     QString text = report;
     text.replace(bearer, QStringLiteral("\\1 [removed]"));
     text.replace(named, QStringLiteral("\\1[removed]"));

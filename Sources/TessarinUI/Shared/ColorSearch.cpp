@@ -14,10 +14,12 @@
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Shared/ColorWheel.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
@@ -117,6 +119,15 @@ void ColorWheelView::paintEvent(QPaintEvent*) {
 }
 
 void ColorWheelView::mousePressEvent(QMouseEvent* event) {
+    pressedAt_ = event->button() == Qt::LeftButton ? std::optional<QPointF>(event->position()) : std::nullopt;
+}
+
+// A pick is a click: the left button pressed and let go on the wheel without moving away.
+void ColorWheelView::mouseReleaseEvent(QMouseEvent* event) {
+    const std::optional<QPointF> pressed = std::exchange(pressedAt_, std::nullopt);
+    if (event->button() != Qt::LeftButton || !pressed ||
+        QLineF(*pressed, event->position()).length() > QApplication::startDragDistance())
+        return;
     if (const auto color = colorAt(event->position()); color && onPick)
         onPick(*color);
 }
@@ -233,11 +244,10 @@ void ColorSearchPanel::pick(const QString& hex) {
 }
 
 void ColorSearchPanel::hexEdited(const QString& text) {
-    QString bare = text.trimmed();
-    bare.remove('#');
-    if (bare.size() != 6)
+    // Six digits once the blanks and every "#" are gone, and the text as typed is a colour.
+    if (QString(text).trimmed().remove('#').size() != 6)
         return;
-    if (const auto canonical = Colors::normaliseHex(bare))
+    if (const auto canonical = Colors::normaliseHex(text))
         adopt(*canonical);
 }
 

@@ -29,9 +29,11 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     int size_;
+    std::optional<QPointF> pressedAt_;
     std::optional<QString> value_;
     double brightness_ = 0.85;
     QImage disc_;

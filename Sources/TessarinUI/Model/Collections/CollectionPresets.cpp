@@ -164,8 +164,7 @@ QString presetFileName(const QString& draftName) {
     QString base = QString(draftName).replace(outside, QStringLiteral("_"));
     static const QRegularExpression edges(QStringLiteral("^[ \\t]+|[ \\t]+$"));
     base.remove(edges);
-    // A name made only of characters a file name cannot keep leaves nothing worth proposing.
-    if (QString(base).remove('_').trimmed().isEmpty())
+    if (base.isEmpty())
         base = QStringLiteral("preset");
     return base + "." + PresetFile::fileExtension;
 }
