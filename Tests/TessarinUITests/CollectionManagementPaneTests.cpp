@@ -8,6 +8,7 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Places/PlaceSharingModel.h"
+#include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Settings/CollectionManagementPane.h"
 
 #include <QApplication>
@@ -116,6 +117,8 @@ TEST_F(CollectionManagementPaneTest, LevelsBeingTypedStayWhileTheStoreMapsSharin
     QTest::keyClicks(QApplication::focusWidget(), "; Tray");
     // The sharing of the map is sent or taken in in the background, not by the user.
     emit model->part<PlaceSharingModel>().changed(PlaceSharingModel::Field::placeMapSending);
+    // A check of the organisation's schema starts and ends without installing anything.
+    emit model->part<RecordThemes>().changed(RecordThemes::Field::schemaChecking);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(pane.levelsField()->text(), "Room; Shelf; Box; Tray");

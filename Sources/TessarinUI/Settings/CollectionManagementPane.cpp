@@ -71,8 +71,8 @@ CollectionManagementSettings::CollectionManagementSettings(AppModel& model, cons
     column_->setContentsMargins(0, 0, 0, 0);
     // A newly installed organisation schema may prescribe other procedures and levels. The store
     // map's sharing changes only its own row, so that levels typed but not yet kept stay.
-    refreshOnChange(
-        this, [this] { reload(); }, model.part<RecordThemes>());
+    scheduleOnFields(refreshOnChange(this, [this] { reload(); }), model.part<RecordThemes>(),
+                     {RecordThemes::Field::themesTick});
     refreshOnChange(
         this, [this] { showStoreMap(); }, model.part<PlaceSharingModel>());
     reload();

@@ -129,20 +129,25 @@ void library(const PaneContext& context, QVBoxLayout& column) {
     holds->setObjectName(QStringLiteral("libraryHolds"));
     holds->setFont(Fonts::system(13));
     section->addRow(QStringLiteral("Holds"), holds);
-    // The count follows imports, watched folders and captures while the pane is open; a large
-    // library takes a while to add up, so the count shows alone until its size is known.
-    const auto count = [holds, &model, root] {
-        const int objects = model.part<SortModel>().grid().libraryCount;
-        holds->setText(LibraryPane::holds(objects, std::nullopt));
-        runInBackground(
-            holds, [root] { return LibraryLocation::size(root); },
-            [holds, objects](qint64 bytes) { holds->setText(LibraryPane::holds(objects, bytes)); });
+    // The count follows imports, watched folders and captures while the pane is open; the size is
+    // added up once, when the pane is shown, and a large library takes a while, so the count shows
+    // alone until then.
+    auto bytes = std::make_shared<std::optional<qint64>>();
+    const auto showHolds = [holds, &model, bytes] {
+        holds->setText(LibraryPane::holds(model.part<SortModel>().grid().libraryCount, *bytes));
     };
-    count();
-    QObject::connect(&model.part<SortModel>(), &SortModel::changed, holds, [count](SortModel::Field field) {
-        if (field == SortModel::Field::libraryCount)
-            count();
-    });
+    showHolds();
+    runInBackground(
+        holds, [root] { return LibraryLocation::size(root); },
+        [bytes, showHolds](qint64 size) {
+            *bytes = size;
+            showHolds();
+        });
+    QObject::connect(&model.part<SortModel>(), &SortModel::changed, holds,
+                     [showHolds](SortModel::Field field) {
+                         if (field == SortModel::Field::libraryCount)
+                             showHolds();
+                     });
 
     auto* buttons = new QWidget;
     auto* row = new QHBoxLayout(buttons);
