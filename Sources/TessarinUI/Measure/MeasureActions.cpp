@@ -146,6 +146,8 @@ void MeasureModel::detectObject(qint64 objectId, bool remember, std::optional<Ob
             const bool exposureShown = edit.edit().editTab == EditTab::exposure;
             if (found) {
                 set(Field::liveBox, state_.liveBox, found);
+                // Finding the object again lets go of its cut-outs: the silhouette shown is made anew.
+                set(Field::measureSilhouette, state_.measureSilhouette, std::optional<QString>());
                 boxChanged();
                 if (remember)
                     model_.part<UndoModel>().remember({UndoStep::Box{objectId, before}});
