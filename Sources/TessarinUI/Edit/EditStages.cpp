@@ -224,8 +224,10 @@ void ExposureStage::paintOver(QPainter& painter) {
     paintChartPoints(painter);
     paintSafetyCircle(painter);
     if (state.dustTool && !state.isTurning()) {
-        QPen outline(env_.colors().accent, 1.2);
-        outline.setDashPattern({3, 2});
+        const double width = 1.2;
+        QPen outline(env_.colors().accent, width);
+        // Qt counts dashes in pen widths: 3 points on, 2 off.
+        outline.setDashPattern({3 / width, 2 / width});
         painter.setPen(outline);
         painter.setBrush(Qt::NoBrush);
         for (const DustSpot& spot : state.dustSpots) {

@@ -380,7 +380,7 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
     dustOptions_ = new QWidget(this);
     auto* dustColumn = new QVBoxLayout(dustOptions_);
     dustColumn->setContentsMargins(0, 0, 0, 0);
-    dustColumn->setSpacing(4);
+    dustColumn->setSpacing(2);
     auto* sizeRow = new QHBoxLayout;
     auto* sizeTitle = new QLabel(QStringLiteral("Size where no crumb is outlined"), dustOptions_);
     sizeTitle->setFont(Fonts::system(11));
