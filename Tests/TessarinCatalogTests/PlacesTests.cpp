@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/StorePlaces/Places.h"
 
+#include <QSet>
 #include <QStringList>
 
 using namespace tessarin;
@@ -40,6 +41,9 @@ TEST_F(PlacesTest, APlaceIsFoundByIdOrUidAsTheTreeListsIt) {
     EXPECT_EQ(byId->path, (std::vector<QString>{"Store 1", "Box"}));
     EXPECT_EQ(place(*catalog, QStringLiteral("twin1"))->id, 2);
     EXPECT_EQ(place(*catalog, QStringLiteral("twin2"))->id, 3);
+    // Places are keys of a set by all their fields: the two boxes of one name stay two.
+    const QSet<Place> set{*place(*catalog, 2), *byId, *place(*catalog, QStringLiteral("twin2"))};
+    EXPECT_EQ(set.size(), 2);
     struct Missing {
         const char* what;
         std::optional<Place> found;

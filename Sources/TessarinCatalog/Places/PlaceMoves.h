@@ -23,6 +23,9 @@ public:
         return PlaceError(Case::intoItself, QStringLiteral("A place cannot be put inside itself"));
     }
     Case kind() const noexcept { return kind_; }
+    bool operator==(const PlaceError& other) const {
+        return kind_ == other.kind_ && message() == other.message();
+    }
 
 private:
     PlaceError(Case kind, QString text) : Error(std::move(text)), kind_(kind) {}

@@ -10,6 +10,7 @@
 #include "TessarinCore/Text/NameOrder.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,6 +40,15 @@ RecordedLocation readLocation(const QString& fieldsJson) {
 
 QString Place::numberLabel() const {
     return PlaceNumber::label(number);
+}
+
+size_t qHash(const Place& place, size_t seed) {
+    size_t path = 0;
+    for (const QString& name : place.path)
+        path = qHashMulti(path, name);
+    // An absent parent and a parent with id 0 are different places.
+    return qHashMulti(seed, place.id, place.uid, place.number, place.parentID.has_value(),
+                      place.parentID.value_or(0), place.name, place.depth, path);
 }
 
 QString Place::pathText() const {

@@ -26,6 +26,9 @@ struct Place {
     bool operator==(const Place&) const = default;
 };
 
+// Over all of a place's fields, as its equality compares them.
+size_t qHash(const Place& place, size_t seed = 0);
+
 // A search of the form "/level value": the level as the storage levels in use spell it.
 struct LevelQuery {
     QString level;

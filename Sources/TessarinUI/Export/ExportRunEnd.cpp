@@ -55,8 +55,10 @@ std::vector<QString> ExportModel::madeDuringExport(const QString& folder, const 
         if (date.isValid() && date >= cutOff)
             made.push_back(entry.absoluteFilePath());
     }
+    // In code-point order: UTF-16 units would put a character beyond U+FFFF before U+E000.
     std::sort(made.begin(), made.end(), [](const QString& a, const QString& b) {
-        return QFileInfo(a).fileName() < QFileInfo(b).fileName();
+        const QList<uint> left = QFileInfo(a).fileName().toUcs4(), right = QFileInfo(b).fileName().toUcs4();
+        return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
     });
     return made;
 }

@@ -34,7 +34,7 @@ ExifLightbox::ExifLightbox(AppModel& model, qint64 id, const ViewEnv& env, Light
     // A std::map of QString keys orders by code point: capitals before small letters, whatever the locale.
     try {
         for (const auto& [key, value] : originalExif(catalog, id))
-            entries_[key.normalized(QString::NormalizationForm_C)] = value;
+            entries_[key] = value;
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "The file metadata could not be read:" << error.what();
     }

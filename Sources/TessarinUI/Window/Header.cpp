@@ -96,10 +96,10 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
         model_.part<SortModel>().setQuery(query);
     };
     row->addWidget(search_);
-    // The mark follows the server as soon as it starts or stops listening.
+    // The mark follows the switch and the server as soon as either changes.
     connect(&model_.part<AIAdminModel>(), &AIAdminModel::changed, this, [this](AIAdminModel::Field field) {
-        if (field == AIAdminModel::Field::listening)
-            aiAdmin_->setVisible(model_.part<AIAdminModel>().listening());
+        if (field == AIAdminModel::Field::listening || field == AIAdminModel::Field::enabled)
+            showAIAdminMark();
     });
     refresh();
 }
@@ -127,14 +127,19 @@ void Header::refresh() {
         const bool live = each == Step::capture && model_.part<CaptureModel>().capture().captureState.device;
         steps_[i]->setState(each == step, disabled, live);
     }
-    // The AI-admin mark shows only while its server listens.
-    aiAdmin_->setVisible(model_.part<AIAdminModel>().listening());
+    showAIAdminMark();
     search_->setVisible(step == Step::sort);
     search_->setText(model_.part<SortModel>().grid().query.search);
 }
 
 void Header::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), env_.colors().plate);
+}
+
+// The AI-admin mark shows only while AI admin is switched on and its server listens.
+void Header::showAIAdminMark() {
+    const AIAdminModel& admin = model_.part<AIAdminModel>();
+    aiAdmin_->setVisible(admin.enabled() && admin.listening());
 }
 
 } // namespace tessarin

@@ -33,6 +33,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void showAIAdminMark();
     AppModel& model_;
     ViewEnv env_;
     SymbolButton* toggle_;
