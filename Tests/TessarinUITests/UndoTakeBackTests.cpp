@@ -4,8 +4,10 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/ReferenceCards.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
 #include <QImage>
@@ -65,6 +67,53 @@ TEST_F(UndoTakeBack, ABatchWritesItsTurnFirstAndStopsWhenItCannot) {
         if (c.failurePrefix.isEmpty()) {
             EXPECT_DOUBLE_EQ(rotation(catalog(), c.object), c.turn) << "written before undo returns";
         }
+    }
+}
+
+// The spots and strokes of the open object are read again after a batch's turn, each list on its
+// own: one that cannot be read shows as none, never where it sat before the turn.
+TEST_F(UndoTakeBack, ABatchTurnOfTheOpenObjectReadsItsSpotsAndStrokesAgainOrShowsNone) {
+    const qint64 open = photograph("open.png");
+    makeModel();
+    const EditStepState& state = model->part<EditModel>().edit();
+    const std::vector<DustSpot> spots{{0.3, 0.4, 0.02, 0.35, 0.45}};
+    const std::vector<MatteStroke> strokes{{true, 0.05, {{0.2, 0.2}, {0.4, 0.4}}}};
+    struct Case {
+        const char* what;
+        bool readable;
+        double turn;
+    };
+    for (const Case& c :
+         {Case{"the corrections readable", true, 4.0}, Case{"the corrections unreadable", false, -3.0}}) {
+        SCOPED_TRACE(c.what);
+        setDust(catalog(), open, spots);
+        setMatteEdits(catalog(), open, strokes);
+        model->part<SortModel>().setOpenObject(std::nullopt);
+        model->part<SortModel>().setOpenObject(open);
+        ASSERT_EQ(state.dustSpots, spots);
+        ASSERT_EQ(state.matteEdits, strokes);
+        // Once the turn is written, the stored corrections are out of reach.
+        bool hidden = false;
+        const QMetaObject::Connection hide = QObject::connect(
+            &model->part<CatalogChanges>(), &CatalogChanges::written, [&](const ChangeSet& changes) {
+                if (c.readable || hidden || !(changes.what & Change::pictures))
+                    return;
+                sql("ALTER TABLE adjustments RENAME TO adjustments_away");
+                hidden = true;
+            });
+        undo().remember(UndoStep{UndoStep::Batch{{UndoStep{UndoStep::RotationKept{open, c.turn}}}}});
+        undo().undo();
+        QObject::disconnect(hide);
+        ASSERT_EQ(hidden, !c.readable) << "the turn was written";
+        if (c.readable) {
+            EXPECT_EQ(state.dustSpots.size(), 1u);
+            EXPECT_EQ(state.matteEdits.size(), 1u);
+        } else {
+            EXPECT_TRUE(state.dustSpots.empty());
+            EXPECT_TRUE(state.matteEdits.empty());
+            sql("ALTER TABLE adjustments_away RENAME TO adjustments");
+        }
+        EXPECT_DOUBLE_EQ(state.rotationKept, rotation(catalog(), open));
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -28,8 +29,13 @@ FragmentView::FragmentView(AppModel& model, qint64 id, const ViewEnv& env, QWidg
     stack_->setSpacing(6);
     mark_ = new CheckBox(QStringLiteral("This object is a fragment"), env_.colors(), this);
     mark_->setCheckable(true);
-    connect(mark_, &QAbstractButton::toggled, this,
-            [this](bool on) { model_.part<RecordActions>().setFragment(id_, on); });
+    // The box then shows what the catalogue holds, also when the write was refused.
+    connect(mark_, &QAbstractButton::toggled, this, [this](bool on) {
+        const QPointer<FragmentView> self(this);
+        model_.part<RecordActions>().setFragment(id_, on);
+        if (self)
+            refresh();
+    });
     stack_->addWidget(mark_);
     refresh();
 }

@@ -84,10 +84,7 @@ void EditModel::subscribe() {
     connect(&model_.part<SortModel>(), &SortModel::changed, this, [this](SortModel::Field field) {
         if (field != SortModel::Field::openObject)
             return;
-        // The drafts still hold the photograph being left: what waits for the pause is kept on it.
-        keepPendingLook();
-        keepPendingTurn();
-        objectOpened(model_.part<SortModel>().grid().openObject);
+        photographOpened(model_.part<SortModel>().grid().openObject);
     });
     // The automatic set-up and the reset rewrite the look, dust, mask and box behind this model's back.
     connect(&model_.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
@@ -111,37 +108,36 @@ bool EditModel::isOpen(qint64 objectId) const {
     return model_.part<SortModel>().grid().openObject == objectId;
 }
 
+void EditModel::photographOpened(std::optional<qint64> objectId) {
+    // The drafts still hold the photograph as it was: what waits for the pause is kept on it.
+    keepPendingLook();
+    keepPendingTurn();
+    objectOpened(objectId);
+}
+
 void EditModel::objectOpened(std::optional<qint64> objectId) {
     if (!objectId)
         return;
     const Catalog& catalog = model_.library().catalog();
-    const auto readOr = [](auto read, auto fallback, const char* what) {
-        try {
-            return read();
-        } catch (const std::exception& error) {
-            editLogCaught(what, error);
-            return fallback;
-        }
-    };
     set(Field::exposureReading, state_.exposureReading, std::optional<ChartReading>());
     set(Field::exposurePointing, state_.exposurePointing, false);
     state_.exposurePointingStrip = false;
     set(Field::exposureCorners, state_.exposureCorners, std::vector<QPointF>());
-    state_.exposureCalibrated = true;
+    set(Field::exposureCalibrated, state_.exposureCalibrated, true);
     const qint64 id = *objectId;
     set(Field::exposurePicture, state_.exposurePicture, QImage());
     set(Field::dustSpots, state_.dustSpots,
-        readOr([&] { return dust(catalog, id); }, std::vector<DustSpot>{}, "Reading the dust spots"));
+        readOrAbsent([&] { return dust(catalog, id); }, std::vector<DustSpot>{}, "Reading the dust spots"));
     set(Field::matteEdits, state_.matteEdits,
-        readOr([&] { return matteEdits(catalog, id); }, std::vector<MatteStroke>{},
-               "Reading the mask strokes"));
+        readOrAbsent([&] { return matteEdits(catalog, id); }, std::vector<MatteStroke>{},
+                     "Reading the mask strokes"));
     set(Field::matteTool, state_.matteTool, false);
     set(Field::matteOverlay, state_.matteOverlay, QImage());
     set(Field::clippingOverlay, state_.clippingOverlay, QImage());
     // The last object's circle would crop this one, and its check would be reported for it.
     set(Field::safetyCircle, state_.safetyCircle, std::optional<EditStepState::SafetyCircle>());
     set(Field::safetyCheck, state_.safetyCheck, std::optional<StandardWhite::Check>());
-    const double turn = readOr([&] { return rotation(catalog, id); }, 0.0, "Reading the turn");
+    const double turn = readOrAbsent([&] { return rotation(catalog, id); }, 0.0, "Reading the turn");
     set(Field::rotationKept, state_.rotationKept, turn);
     set(Field::rotationDraft, state_.rotationDraft, turn);
     set(Field::dustTool, state_.dustTool, false);
@@ -149,8 +145,8 @@ void EditModel::objectOpened(std::optional<qint64> objectId) {
     detailWait_->stop();
     detailAsk_.reset();
     set(Field::detailTile, state_.detailTile, std::optional<DetailTile>());
-    setPresentationDraft(
-        readOr([&] { return presentation(catalog, id); }, Presentation::chartTrue(), "Reading the look"));
+    setPresentationDraft(readOrAbsent([&] { return presentation(catalog, id); }, Presentation::chartTrue(),
+                                      "Reading the look"));
     developExposure();
 }
 
@@ -368,13 +364,7 @@ void EditModel::turnTakenBack(qint64 objectId, double applied) {
     set(Field::rotationKept, state_.rotationKept, applied);
     setRotationDraft(applied);
     set(Field::detailTile, state_.detailTile, std::optional<DetailTile>());
-    const Catalog& catalog = model_.library().catalog();
-    try {
-        set(Field::dustSpots, state_.dustSpots, dust(catalog, objectId));
-        set(Field::matteEdits, state_.matteEdits, matteEdits(catalog, objectId));
-    } catch (const std::exception& error) {
-        editLogCaught("Reading the turned corrections", error);
-    }
+    readTurnedCorrections(objectId);
     picturesChanged(objectId);
 }
 
@@ -426,14 +416,19 @@ void EditModel::turnedOpenObject(qint64 objectId, std::optional<double> applied,
     }
     set(Field::rotationKept, state_.rotationKept, *applied);
     set(Field::detailTile, state_.detailTile, std::optional<DetailTile>());
-    // The turn carried the spots and strokes to the new preview.
+    readTurnedCorrections(objectId);
+}
+
+// The turn carried the spots and strokes to the new preview. Those shown from before it would sit in
+// the wrong place, so a list that cannot be read is shown empty, each on its own.
+void EditModel::readTurnedCorrections(qint64 objectId) {
     const Catalog& catalog = model_.library().catalog();
-    try {
-        set(Field::dustSpots, state_.dustSpots, dust(catalog, objectId));
-        set(Field::matteEdits, state_.matteEdits, matteEdits(catalog, objectId));
-    } catch (const std::exception& error) {
-        editLogCaught("Reading the turned corrections", error);
-    }
+    set(Field::dustSpots, state_.dustSpots,
+        readOrAbsent([&] { return dust(catalog, objectId); }, std::vector<DustSpot>{},
+                     "Reading the turned dust spots"));
+    set(Field::matteEdits, state_.matteEdits,
+        readOrAbsent([&] { return matteEdits(catalog, objectId); }, std::vector<MatteStroke>{},
+                     "Reading the turned mask strokes"));
 }
 
 void EditModel::turnNextWaiting() {

@@ -104,6 +104,9 @@ public:
     // A change of the turn from the panel: kept 0.6 seconds after the last change, or at once as above.
     void draftRotation(double degrees);
     void setEditTab(EditTab tab);
+    // A photograph opened, or the open one opened again: what waits to be kept is kept, and the step
+    // starts afresh from the photograph's stored corrections.
+    void photographOpened(std::optional<qint64> objectId);
     // Shows the photograph through its card or as it was taken, and develops it again.
     void setExposureCalibrated(bool calibrated);
     // Develops the open object with the drafted look for the Exposure stage: one development at a
@@ -230,6 +233,7 @@ signals:
 private:
     void catalogWritten(const ChangeSet& changes);
     void objectOpened(std::optional<qint64> objectId);
+    void readTurnedCorrections(qint64 objectId);
     bool isOpen(qint64 objectId) const;
     // Whether the card is still in the catalogue; true when that cannot be read.
     bool cardStillKept(qint64 card) const;

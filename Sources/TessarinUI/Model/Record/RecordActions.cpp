@@ -94,10 +94,20 @@ void RecordActions::makeHero(qint64 objectId) {
 }
 
 void RecordActions::setFragment(qint64 objectId, bool fragment) {
+    const Catalog& catalog = model_.library().catalog();
+    bool leftGroup = false;
     try {
-        tessarin::setFragment(model_.library().catalog(), objectId, fragment);
+        // Unmarking takes the object out of its group first, as a write of its own: when the mark
+        // then cannot be cleared, the object is out of its group all the same, and that is told.
+        if (!fragment) {
+            tessarin::unlinkFragment(catalog, objectId);
+            leftGroup = true;
+        }
+        tessarin::setFragment(catalog, objectId, fragment);
         done(std::nullopt, {{objectId}, Change::grouping});
     } catch (const std::exception& error) {
+        if (leftGroup)
+            model_.part<CatalogChanges>().announce({{objectId}, Change::grouping});
         fail(QStringLiteral("Could not change that"), error);
     }
 }

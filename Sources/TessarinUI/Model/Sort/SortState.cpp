@@ -143,18 +143,21 @@ void SortState::open(qint64 id) {
 
 void SortState::openOn(qint64 id, EditTab tab) {
     MeasureModel& measure = model_.part<MeasureModel>();
+    EditModel& edit = model_.part<EditModel>();
     const bool again = sort().grid().openObject == id;
+    const EditTab before = edit.edit().editTab;
     sort().setSelection({id});
     sort().setOpenObject(id);
     model_.part<WindowState>().setStep(Step::edit);
-    model_.part<EditModel>().setEditTab(tab);
-    // Opening the open object again prepares it as a first opening does: its whole picture fitted
-    // and the measuring tools set up afresh.
+    // Opening the open object again prepares it as a first opening does: its tools put away, its
+    // stored corrections read again, its whole picture fitted and the measuring tools set up afresh.
     if (again) {
+        edit.photographOpened(id);
         measure.objectReopened();
-        if (tab == EditTab::measure)
-            measure.enterMeasure(id);
     }
+    edit.setEditTab(tab);
+    if (again && tab == EditTab::measure && before == EditTab::measure)
+        measure.enterMeasure(id);
 }
 
 void SortState::stepTo(qint64 id) {
