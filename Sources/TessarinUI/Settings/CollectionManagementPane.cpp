@@ -73,6 +73,11 @@ CollectionManagementSettings::CollectionManagementSettings(AppModel& model, cons
     // map's sharing changes only its own row, so that levels typed but not yet kept stay.
     scheduleOnFields(refreshOnChange(this, [this] { reload(); }), model.part<RecordThemes>(),
                      {RecordThemes::Field::themesTick});
+    // A check of the organisation's schema only holds its button back while it runs.
+    connect(&model.part<RecordThemes>(), &RecordThemes::changed, this, [this](RecordThemes::Field field) {
+        if (field == RecordThemes::Field::schemaChecking && checkUpdates_)
+            checkUpdates_->setEnabled(!model_.part<RecordThemes>().schemaChecking());
+    });
     refreshOnChange(
         this, [this] { showStoreMap(); }, model.part<PlaceSharingModel>());
     reload();
@@ -236,6 +241,7 @@ QWidget* CollectionManagementSettings::changeLevelsRow() {
     auto* check = new SheetButton(QStringLiteral("Check for Updates"), false, theme_);
     check->setObjectName(QStringLiteral("checkSchemaUpdates"));
     check->setEnabled(!model_.part<RecordThemes>().schemaChecking());
+    checkUpdates_ = check;
     connect(check, &QPushButton::clicked, this,
             [this] { model_.part<ArchiveModel>().refreshOrganisationSchema(false); });
     line->addWidget(open);

@@ -2,6 +2,8 @@
 
 #include "TessarinUI/Kit/ViewEnv.h"
 
+#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <vector>
 
@@ -49,6 +51,7 @@ private:
     QWidget* content_ = nullptr;
     QLineEdit* levels_ = nullptr;
     QWidget* storeMap_ = nullptr;
+    QPointer<QPushButton> checkUpdates_;
     std::vector<CheckBox*> switches_;
 };
 
