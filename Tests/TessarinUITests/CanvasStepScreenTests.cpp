@@ -40,6 +40,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QTest>
 #include <QWheelEvent>
 
 using namespace tessarin;
@@ -86,11 +87,16 @@ QImage drawFind(const Find& find) {
     return picture;
 }
 
-void mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+// Each event a second after the last, as a hand would be: two presses in a row are two clicks,
+// never a double click.
+void mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+           Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons held = Qt::LeftButton) {
+    if (type == QEvent::MouseButtonRelease)
+        held &= ~Qt::MouseButtons(button);
     QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, modifiers);
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
+    QTest::lastMouseTimestamp += 1000;
+    event.setTimestamp(QTest::lastMouseTimestamp);
     QApplication::sendEvent(widget, &event);
 }
 void press(QWidget* widget, QPoint at) {
@@ -105,6 +111,27 @@ void release(QWidget* widget, QPoint at) {
 void click(QWidget* widget, QPoint at) {
     press(widget, at);
     release(widget, at);
+}
+// A double click through the window system: the widget gets a press, a release, the double click
+// and a release.
+void doubleClick(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QWidget* window = widget->window();
+    QTest::mouseDClick(window->windowHandle(), button, Qt::NoModifier, widget->mapTo(window, at));
+    test::settle(20);
+}
+// The same events for a double click with another button, sent straight to the widget so that no
+// context menu takes the pointer in between.
+void doubleClickWith(QWidget* widget, QPoint at, Qt::MouseButton button) {
+    mouse(widget, QEvent::MouseButtonPress, at, Qt::NoModifier, button, button);
+    const ulong time = QTest::lastMouseTimestamp;
+    for (const QEvent::Type type :
+         {QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                          Qt::NoModifier);
+        event.setTimestamp(time);
+        QApplication::sendEvent(widget, &event);
+    }
 }
 // Through the application, so the window's key monitor sees the key first, as it would.
 void key(QWidget* widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
@@ -333,11 +360,7 @@ TEST_F(CanvasStepScreen, GesturesAndKeysChangeTheStoredLayout) {
         *std::find_if(canvases().state().pieces.begin(), canvases().state().pieces.end(),
                       [&](const CanvasPiece& piece) { return piece.objectID == first.objectID; }),
         4);
-    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(onStage(turnedHandle)),
-                      stage->mapToGlobal(QPointF(onStage(turnedHandle))), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(stage, &twice);
-    release(stage, onStage(turnedHandle));
+    doubleClick(stage, onStage(turnedHandle));
     EXPECT_EQ(storedItem(first.objectID).r.value_or(0), 0);
     canvases().undoCanvas();
     EXPECT_NEAR(storedItem(first.objectID).r.value_or(0), 90, 0.01);
@@ -536,11 +559,7 @@ TEST_F(CanvasStepScreen, OpacityPanelGreySettingsAndTheBackgroundMenu) {
     const QRectF frame = canvases().state().background->rect();
     const QPointF spot = frame.topLeft() + QPointF(6, 6);
     ASSERT_FALSE(stage->hit(spot));
-    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(onStage(spot)),
-                      stage->mapToGlobal(QPointF(onStage(spot))), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(stage, &twice);
-    test::settle(20);
+    doubleClick(stage, onStage(spot));
     ASSERT_TRUE(canvases().state().backgroundOpacityAt);
     CanvasOpacityPanel* panel = stage->opacityPanel();
     ASSERT_TRUE(panel->isVisible());
@@ -563,6 +582,79 @@ TEST_F(CanvasStepScreen, OpacityPanelGreySettingsAndTheBackgroundMenu) {
 
     EXPECT_EQ(CanvasGreySettings::readout(0.4613), QString::fromUtf8("46 % · #767676 · grey card"));
     EXPECT_EQ(CanvasGreySettings::readout(0.3), QString::fromUtf8("30 % · #4D4D4D"));
+}
+
+// Only the left button works the stage: a right or middle double click resets no turn, opens no
+// opacity panel and leaves the rulers' zero where it is, and letting go of another button during a
+// drag does not end it. A quick second click on the lock is a second click, not a double press.
+TEST_F(CanvasStepScreen, OnlyTheLeftButtonDoublePressesAndEndsDrags) {
+    canvases().createCanvas("Buttons", {ids[4]});
+    test::settle(50);
+    QImage table(400, 300, QImage::Format_RGB32);
+    table.fill(QColor("#c9b89a"));
+    const QString file = folder.filePath("table.png");
+    ASSERT_TRUE(table.save(file));
+    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+    canvases().pickCanvasBackground();
+    canvases().setViewport(CanvasViewport{2, 300, 200});
+    canvases().setRulers(true);
+    canvases().setRulerOrigin({10, 10});
+    canvases().selectCanvasPiece(ids[4]);
+    canvases().turnCanvasPiece(ids[4], 30);
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    const QPointF spot = canvases().state().background->rect().topLeft() + QPointF(6, 6);
+    ASSERT_FALSE(stage->hit(spot));
+    const QPoint handle = onStage(CanvasStage::turnHandle(canvases().state().pieces.front(), 2));
+
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        SCOPED_TRACE(button == Qt::RightButton ? "right" : "middle");
+        doubleClickWith(stage, handle, button);
+        EXPECT_EQ(canvases().state().pieces.front().r, 30) << "the turn stays";
+        doubleClickWith(stage, onStage(spot), button);
+        EXPECT_FALSE(canvases().state().backgroundOpacityAt) << "no opacity panel";
+        doubleClickWith(stage, QPoint(10, 10), button);
+        EXPECT_EQ(canvases().state().rulerOrigin, QPointF(10, 10)) << "the zero stays";
+    }
+
+    // The left button does all three.
+    doubleClick(stage, onStage(spot));
+    EXPECT_TRUE(canvases().state().backgroundOpacityAt);
+    EXPECT_TRUE(stage->opacityPanel()->isVisible());
+    click(stage, onStage(spot + QPointF(10, 10)));
+    EXPECT_FALSE(canvases().state().backgroundOpacityAt);
+    canvases().selectCanvasPiece(ids[4]);
+    doubleClick(stage, handle);
+    EXPECT_EQ(canvases().state().pieces.front().r, 0);
+    doubleClick(stage, QPoint(10, 10));
+    EXPECT_EQ(canvases().state().rulerOrigin, QPointF());
+
+    // Two clicks a second apart are two clicks.
+    click(stage, onStage(spot));
+    click(stage, onStage(spot));
+    EXPECT_FALSE(canvases().state().backgroundOpacityAt);
+
+    // A double click on the lock locks and unlocks it and opens nothing.
+    const QPoint lock = stage->lockButton(stage->viewport())->toPoint();
+    doubleClick(stage, lock);
+    EXPECT_FALSE(canvases().state().background->locked);
+    EXPECT_FALSE(canvases().state().backgroundOpacityAt);
+
+    // A right click during a left drag of the picture leaves the drag going.
+    const QRectF start = canvases().state().background->rect();
+    press(stage, onStage(spot));
+    moveTo(stage, onStage(spot + QPointF(10, 0)));
+    mouse(stage, QEvent::MouseButtonPress, onStage(spot + QPointF(10, 0)), Qt::NoModifier, Qt::RightButton,
+          Qt::LeftButton | Qt::RightButton);
+    mouse(stage, QEvent::MouseButtonRelease, onStage(spot + QPointF(10, 0)), Qt::NoModifier, Qt::RightButton,
+          Qt::LeftButton | Qt::RightButton);
+    moveTo(stage, onStage(spot + QPointF(20, 0)));
+    release(stage, onStage(spot + QPointF(20, 0)));
+    test::settle(20);
+    EXPECT_NEAR(stored().background->rect().left(), start.left() + 20, 0.6);
+    canvases().undoCanvas();
+    EXPECT_NEAR(stored().background->rect().left(), start.left(), 1e-9) << "the drag was one step";
 }
 
 TEST_F(CanvasStepScreen, TheNotesPanelListsFindsWritesAndDeletesNotes) {

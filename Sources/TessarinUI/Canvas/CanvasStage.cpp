@@ -20,6 +20,7 @@
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QImageReader>
 #include <QMenu>
@@ -743,11 +744,13 @@ std::optional<int> CanvasStage::canvasPinAt(QPointF stage, const CanvasViewport&
 }
 
 std::optional<qint64> CanvasStage::objectPinAt(QPointF stage, const CanvasViewport& view) const {
+    // From the last to the first, so that of overlapping pins the one drawn on top is taken.
     const CanvasModel& canvases = model_.part<CanvasModel>();
-    for (const ObjectNote& note : canvases.state().objectNotes)
-        if (const auto at = canvases.canvasPoint(note);
+    const std::vector<ObjectNote>& notes = canvases.state().objectNotes;
+    for (auto note = notes.rbegin(); note != notes.rend(); ++note)
+        if (const auto at = canvases.canvasPoint(*note);
             at && QLineF(view.screen(*at), stage).length() <= pinRadius + 3)
-            return note.id;
+            return note->id;
     return std::nullopt;
 }
 
@@ -872,11 +875,25 @@ void CanvasStage::mousePressEvent(QMouseEvent* event) {
         canvases.removeCanvasSelection();
         return;
     }
+    const quint64 time = event->timestamp();
     if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, at, view)) {
+        if (lastTurnPress_ && time - *lastTurnPress_ < quint64(QApplication::doubleClickInterval())) {
+            lastTurnPress_.reset();
+            canvases.resetCanvasTurn(piece->objectID);
+            return;
+        }
+        lastTurnPress_ = time;
         drag_ = TurnDrag{piece->objectID, piece->r, degreesOf(piece->centre(), mm)};
         update();
         return;
     }
+    if (lastStill_ && time - lastStill_->first < 350 && QLineF(lastStill_->second, at).length() < 6 &&
+        state.background && state.background->rect().contains(mm) && !hit(mm)) {
+        lastStill_.reset();
+        canvases.setBackgroundOpacityAt(mm);
+        return;
+    }
+    lastStill_ = std::pair{time, at};
     if (state.rulers && at.x() <= 20 && at.y() <= 20) {
         drag_ = OriginDrag{};
         return;
@@ -1018,7 +1035,10 @@ QRectF CanvasStage::resizedBackground(const QRectF& start, int sx, int sy, QPoin
     return {x, y, width, height};
 }
 
-void CanvasStage::mouseReleaseEvent(QMouseEvent*) {
+void CanvasStage::mouseReleaseEvent(QMouseEvent* event) {
+    // Only the button that began the drag ends it; another button let go meanwhile changes nothing.
+    if (event->button() != Qt::LeftButton)
+        return;
     CanvasModel& canvases = model_.part<CanvasModel>();
     if (const auto* move = std::get_if<MoveDrag>(&drag_); move && move->moved)
         canvases.endCanvasEdit();
@@ -1049,17 +1069,14 @@ void CanvasStage::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void CanvasStage::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click arrives as this event; the press's own timing tests decide
+    // what it does, so a quick second click on a button is a click. Only the rulers' corner answers
+    // the double click itself.
+    if (event->button() != Qt::LeftButton)
+        return;
     CanvasModel& canvases = model_.part<CanvasModel>();
-    const CanvasState& state = canvases.state();
-    const QPointF mm = viewport().mm(event->position());
-    const CanvasViewport view = viewport();
-    if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, event->position(), view)) {
-        drag_ = std::monostate{};
-        canvases.resetCanvasTurn(piece->objectID);
-    } else if (state.rulers && QRectF(0, 0, 20, 20).contains(event->position()))
+    if (canvases.state().rulers && QRectF(0, 0, 20, 20).contains(event->position()))
         canvases.setRulerOrigin({});
-    else if (state.background && state.background->rect().contains(mm) && !hit(mm))
-        canvases.setBackgroundOpacityAt(mm);
     else
         mousePressEvent(event);
 }

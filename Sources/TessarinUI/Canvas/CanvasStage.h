@@ -168,6 +168,10 @@ private:
     CanvasOpacityPanel* opacity_;
     CanvasNotesPanel* notes_;
     Drag drag_;
+    // When the turn handle was last pressed, and when and where the last press fell, in the
+    // events' milliseconds: a second press soon after, in the same place, is a double press.
+    std::optional<quint64> lastTurnPress_;
+    std::optional<std::pair<quint64, QPointF>> lastStill_;
     QPointer<QWidget> trash_;
     std::function<void(bool)> overTrashChanged_;
     bool overTrash_ = false;
