@@ -1,5 +1,6 @@
 #include "TessarinUI/Canvas/CanvasStage.h"
 
+#include "TessarinCatalog/Canvas/CanvasDrawing.h"
 #include "TessarinCatalog/Canvas/CanvasPiece.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Text/Format.h"
@@ -63,18 +64,6 @@ QPolygonF objectOutline(const CanvasPiece& piece, const CanvasViewport& view) {
     for (const QPointF& corner : {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()})
         outline << view.screen(c + turned(corner - c, piece.r));
     return outline;
-}
-
-// The photograph with the silhouette's coverage as its own: transparent wherever the object is not.
-QImage cutToSilhouette(const QImage& photograph, const QImage& silhouette) {
-    QImage result = photograph.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter mask(&result);
-    mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    mask.setRenderHint(QPainter::SmoothPixmapTransform);
-    mask.drawImage(QRectF(result.rect()), silhouette);
-    mask.end();
-    result.setDevicePixelRatio(photograph.devicePixelRatio());
-    return result;
 }
 
 void paintHandle(QPainter& painter, QPointF at, const QString& symbol, bool active, const Theme& theme,
