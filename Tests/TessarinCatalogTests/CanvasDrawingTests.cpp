@@ -179,6 +179,38 @@ TEST_F(CanvasCutouts, TheGroundOfThePDFStaysBesideTheObject) {
     EXPECT_TRUE(near(at(-20, 15), grey)) << "the page's ground";
 }
 
+// The plain export is the objects alone over the given background: the page the options export makes
+// with everything else off, white beneath.
+TEST_F(CanvasCutouts, ThePlainExportIsTheObjectsOverTheirBackground) {
+    QImage table(300, 200, QImage::Format_RGB32);
+    table.fill(QColor(90, 140, 200));
+    QDir(library->root()).mkpath("canvas-backgrounds");
+    ASSERT_TRUE(table.save(library->root() + "/canvas-backgrounds/table.png"));
+    const CanvasBackground background{"canvas-backgrounds/table.png", -20, -10, 80, 50, false};
+    const auto rendered = [&](const QString& name) {
+        QProcess render;
+        render.start("pdftoppm",
+                     {"-r", "50", "-png", "-singlefile", dir.filePath(name + ".pdf"), dir.filePath(name)});
+        EXPECT_TRUE(render.waitForFinished(60000));
+        return QImage(dir.filePath(name + ".png"));
+    };
+    exportCanvasPDF(*library, {oval}, background, dir.filePath("plain.pdf"));
+    CanvasPDFOptions options;
+    options.scaleBar = false;
+    options.background = background;
+    exportCanvasPDF(*library, {oval}, options, dir.filePath("options.pdf"));
+    const QImage plain = rendered("plain"), chosen = rendered("options");
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_EQ(plain, chosen);
+    // The 80 mm background centred on the narrowest page, 120 mm wide, with 10 mm above and below.
+    EXPECT_NEAR(plain.width() * 25.4 / 50, 120, 1) << "the narrowest page";
+    EXPECT_NEAR(plain.height() * 25.4 / 50, 70, 1);
+    EXPECT_TRUE(near(plain.pixelColor(int(5 * 50 / 25.4), int(5 * 50 / 25.4)), Qt::white))
+        << "a white ground";
+    EXPECT_TRUE(near(plain.pixelColor(int(25 * 50 / 25.4), int(15 * 50 / 25.4)), QColor(90, 140, 200)))
+        << "the background";
+}
+
 // Objects are packed by their measured boxes while their photographs are far larger, so each lies
 // under the photographs of the others: in the PDF each object shows, and no other photograph's
 // ground lies beside it.

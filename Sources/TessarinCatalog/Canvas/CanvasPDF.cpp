@@ -347,4 +347,12 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
         throw CanvasFileError::cannotWrite();
 }
 
+void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
+                     const std::optional<CanvasBackground>& background, const QString& path) {
+    CanvasPDFOptions plain;
+    plain.scaleBar = false;
+    plain.background = background;
+    exportCanvasPDF(library, pieces, plain, path);
+}
+
 } // namespace tessarin
