@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Canvas/CanvasGalleryView.h"
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
 #include "TessarinUI/Canvas/CanvasNotesPanel.h"
@@ -17,6 +18,7 @@
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/MenuText.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -655,6 +657,59 @@ TEST_F(CanvasStepScreen, OnlyTheLeftButtonDoublePressesAndEndsDrags) {
     EXPECT_NEAR(stored().background->rect().left(), start.left() + 20, 0.6);
     canvases().undoCanvas();
     EXPECT_NEAR(stored().background->rect().left(), start.left(), 1e-9) << "the drag was one step";
+}
+
+// The stage's tooltips are the program's own: the shared plate after its rest, none while tooltips
+// are switched off, none while a button is held.
+TEST_F(CanvasStepScreen, TheStageTooltipsFollowTheProgramsTooltips) {
+    canvases().createCanvas("Help", {ids[4]});
+    test::settle(50);
+    QImage table(400, 300, QImage::Format_RGB32);
+    table.fill(QColor("#c9b89a"));
+    const QString file = folder.filePath("table.png");
+    ASSERT_TRUE(table.save(file));
+    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+    canvases().pickCanvasBackground();
+    canvases().setViewport(CanvasViewport{2, 300, 200});
+    canvases().setRulers(true);
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    TooltipWindow& tooltips = TooltipWindow::shared();
+    const auto hover = [&](QPoint at) {
+        mouse(stage, QEvent::MouseMove, at, Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    };
+    const QPoint lock = stage->lockButton(stage->viewport())->toPoint();
+    const QPoint plain = onStage(canvases().state().background->rect().topLeft() + QPointF(6, 6));
+    const struct {
+        QPoint at;
+        QString text;
+    } cases[] = {
+        {QPoint(10, 10), "Drag onto the canvas to set where 0 begins · double-click to reset"},
+        {lock, "Lock the background"},
+    };
+    for (const auto& [at, text] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        hover(at);
+        EXPECT_FALSE(tooltips.isShown()) << "not before the rest";
+        ASSERT_TRUE(eventually([&] { return tooltips.isShown(); }));
+        EXPECT_EQ(tooltips.shownText(), text);
+        hover(plain);
+        EXPECT_FALSE(tooltips.isShown()) << "nothing to say away from the controls";
+    }
+
+    mouse(stage, QEvent::MouseMove, QPoint(10, 10), Qt::NoModifier, Qt::NoButton, Qt::LeftButton);
+    test::settle(TooltipWindow::delayMilliseconds + 150);
+    EXPECT_FALSE(tooltips.isShown()) << "not while a button is held";
+    hover(plain);
+
+    UserDefaults::standard().setValue("tooltipsEnabled", false);
+    hover(lock);
+    test::settle(TooltipWindow::delayMilliseconds + 150);
+    EXPECT_FALSE(tooltips.isShown()) << "switched off";
+    EXPECT_EQ(tooltips.hoveredCount(), 0u);
+    UserDefaults::standard().remove("tooltipsEnabled");
+    hover(plain);
 }
 
 TEST_F(CanvasStepScreen, TheNotesPanelListsFindsWritesAndDeletesNotes) {

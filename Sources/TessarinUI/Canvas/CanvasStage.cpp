@@ -30,7 +30,6 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QTimer>
-#include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -90,7 +89,8 @@ CanvasStage::CanvasStage(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), env_(env) {
     setObjectName(QStringLiteral("canvasStage"));
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(false);
+    // Followed without a button held too, for the tooltips of the rulers' corner and the handles.
+    setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     zoom_ = new CanvasZoomControl(model, *this, env);
     opacity_ = new CanvasOpacityPanel(model, env, this);
@@ -118,6 +118,7 @@ void CanvasStage::animateBlip() {
 }
 
 void CanvasStage::hideEvent(QHideEvent* event) {
+    tooltip_.clear();
     blipFrames_->stop();
     if (const auto& blip = model_.part<CanvasModel>().state().blip)
         model_.part<CanvasModel>().clearBlip(blip->seq);
@@ -949,6 +950,7 @@ void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position();
     const QPointF mm = view.mm(at);
     const Qt::KeyboardModifiers held = event->modifiers();
+    tooltip_.show(env_.isSnapshot || event->buttons() != Qt::NoButton ? QString() : helpAt(at));
     if (auto* move = std::get_if<MoveDrag>(&drag_)) {
         if (!move->moved)
             canvases.beginCanvasEdit();
@@ -1098,28 +1100,27 @@ void CanvasStage::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+QString CanvasStage::helpAt(QPointF at) const {
+    const CanvasViewport view = viewport();
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    if (state.rulers && at.x() <= 20 && at.y() <= 20)
+        return QStringLiteral("Drag onto the canvas to set where 0 begins · double-click to reset");
+    if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, at, view))
+        return QStringLiteral("Drag to turn (Shift snaps to 15°) · double-click to set it straight");
+    if (const auto lock = lockButton(view); lock && QLineF(*lock, at).length() <= 11)
+        return state.background->locked ? QStringLiteral("Background locked — click to move and size it")
+                                        : QStringLiteral("Lock the background");
+    if (const auto button = deleteButton(view); button && QLineF(*button, at).length() <= handleRadius)
+        return QStringLiteral("Take off the canvas (the object stays in the catalog)");
+    return {};
+}
+
+void CanvasStage::leaveEvent(QEvent* event) {
+    tooltip_.clear();
+    QWidget::leaveEvent(event);
+}
+
 bool CanvasStage::event(QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        const CanvasViewport view = viewport();
-        QString text;
-        if (model_.part<CanvasModel>().state().rulers && help->pos().x() <= 20 && help->pos().y() <= 20)
-            text = QStringLiteral("Drag onto the canvas to set where 0 begins · double-click to reset");
-        else if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, help->pos(), view))
-            text = QStringLiteral("Drag to turn (Shift snaps to 15°) · double-click to set it straight");
-        else if (const auto lock = lockButton(view); lock && QLineF(*lock, help->pos()).length() <= 11)
-            text = model_.part<CanvasModel>().state().background->locked
-                       ? QStringLiteral("Background locked — click to move and size it")
-                       : QStringLiteral("Lock the background");
-        else if (const auto button = deleteButton(view);
-                 button && QLineF(*button, help->pos()).length() <= handleRadius)
-            text = QStringLiteral("Take off the canvas (the object stays in the catalog)");
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, this);
-        return true;
-    }
     if (event->type() == QEvent::NativeGesture) {
         const auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture && !coveredByASheet()) {
