@@ -712,6 +712,60 @@ TEST_F(CanvasStepScreen, TheStageTooltipsFollowTheProgramsTooltips) {
     hover(plain);
 }
 
+// The darkest grey a widget shows over white, as on the white popup and toolbar.
+int darkest(QWidget* widget) {
+    const QImage drawn = widget->grab().toImage();
+    QImage image(drawn.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).drawImage(0, 0, drawn);
+    int least = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            least = std::min(least, qGray(image.pixel(x, y)));
+    return least;
+}
+
+// Undo and redo look as pressable as they are: faded while there is nothing to take back or do
+// again, full once there is.
+TEST_F(CanvasStepScreen, UndoAndRedoFadeWhileTheyCannotAct) {
+    canvases().createCanvas("Fade", {ids[0]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    IconToggle* undo = stageView()->control("undo");
+    IconToggle* redo = stageView()->control("redo");
+    ASSERT_TRUE(undo->isEnabled()) << "laying the object down can be taken back";
+    ASSERT_FALSE(redo->isEnabled());
+    const int fullUndo = darkest(undo), fadedRedo = darkest(redo);
+    EXPECT_GT(fadedRedo, fullUndo + 40);
+    for (int i = 0; i < 5 && undo->isEnabled(); ++i)
+        canvases().undoCanvas();
+    test::settle(20);
+    ASSERT_FALSE(undo->isEnabled());
+    ASSERT_TRUE(redo->isEnabled());
+    EXPECT_LT(darkest(redo) + 40, fadedRedo) << "redo comes to full strength";
+    EXPECT_GT(darkest(undo), fullUndo + 40) << "undo fades";
+}
+
+// The grey-ground popup is white in either theme, so its title is black even where the desktop's
+// text is light.
+TEST_F(CanvasStepScreen, TheGreyGroundTitleIsBlackOnADarkDesktop) {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    {
+        CanvasGreySettings popup(model());
+        popup.show();
+        test::settle(20);
+        auto* title = popup.findChild<QLabel*>("greyGroundTitle");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), "Grey ground");
+        EXPECT_LT(darkest(title), 60);
+    }
+    QApplication::setPalette(before);
+}
+
 TEST_F(CanvasStepScreen, TheNotesPanelListsFindsWritesAndDeletesNotes) {
     canvases().createCanvas("Notes", {ids[0]});
     test::settle(50);
