@@ -1114,3 +1114,26 @@ TEST_F(CanvasStepScreen, ANotePinIsClickedToWriteOrDraggedToMove) {
     EXPECT_NEAR(stored().annotations->front().y, -37, 0.3);
     EXPECT_FALSE(model().part<WindowState>().namePrompt()) << "a drag opens nothing";
 }
+
+// Of two notes written on an object in the same place, a click opens the one drawn on top: the
+// later one.
+TEST_F(CanvasStepScreen, OfOverlappingObjectPinsTheTopOneIsClicked) {
+    canvases().createCanvas("Overlap", {ids[0]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    canvases().setNotesShown(true);
+    canvases().setNotesPanel(false);
+    canvases().addObjectNote(ids[0], 0.5, 0.5, "Beneath", std::nullopt, false);
+    canvases().addObjectNote(ids[0], 0.5, 0.5, "On top", std::nullopt, false);
+    canvases().setViewport(CanvasViewport{4, 400, 400});
+    test::settle(20);
+    const std::vector<ObjectNote>& notes = canvases().state().objectNotes;
+    ASSERT_EQ(notes.size(), 2u);
+    const auto point = canvases().canvasPoint(notes.back());
+    ASSERT_TRUE(point);
+    ASSERT_EQ(point, canvases().canvasPoint(notes.front()));
+    click(stageView()->stage(), onStage(*point));
+    const auto prompt = model().part<WindowState>().namePrompt();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(*prompt, NamePrompt(NamePrompts::ObjectNoteEdit{notes.back().id, "On top"}));
+}
