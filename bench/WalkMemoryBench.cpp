@@ -91,6 +91,9 @@ void WalkThroughASession(benchmark::State& state) {
         while (imports.isImporting())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         bench::waitUntilIdle(*model);
+        // The import's own peak apart from the edit step's, whichever of them sets the walk's.
+        const double importPeak = bench::peakResidentMiB();
+        bench::resetPeakResident();
         const std::vector<qint64> ids = objectIds(*library);
 
         auto& windowState = model->part<WindowState>();
@@ -113,7 +116,10 @@ void WalkThroughASession(benchmark::State& state) {
         state.counters["rss_at_start_mib"] = atStart;
         state.counters["rss_idle_after_walk_mib"] = idle;
         state.counters["aim_idle_mib"] = idleAimMiB;
-        state.counters["rss_peak_mib"] = bench::peakResidentMiB();
+        const double editPeak = bench::peakResidentMiB();
+        state.counters["rss_peak_import_mib"] = importPeak;
+        state.counters["rss_peak_edit_mib"] = editPeak;
+        state.counters["rss_peak_mib"] = std::max(importPeak, editPeak);
         state.counters["aim_peak_mib"] = peakAimMiB;
         state.counters["photographs"] = double(ids.size());
     }
