@@ -23,8 +23,4 @@ void holdFreedPictureMemoryBriefly() {
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
-void releaseFreedMemory() {
-    malloc_trim(0);
-}
-
 } // namespace tessarin
