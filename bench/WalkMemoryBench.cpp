@@ -1,92 +1,130 @@
-// A photographer's walk through the edit step, as an hour's work compressed: a dozen 24-megapixel
-// photographs, each with a look, opened one after another on the Measure and the Exposure tabs for
-// many rounds, waiting after each step until its developing is done. Reports the resident memory after
-// the first round and after the last, and the largest seen: with bounded caches the figure levels
-// off after the first round instead of growing with every step: the growth after the first round is
-// printed beside its aim of none.
+// A photographer's session through the window, as the model runs it offscreen: thirteen photographs
+// of 20 to 24 megapixels imported, then each opened on the Measure and the Exposure tabs, developed,
+// its chart read and its record written, before going back to sorting. Reports the resident memory
+// once the program rests after the walk and the largest seen during it, each beside its aim.
 
 #include "WindowBenchSupport.h"
 
+#include "Pictures/DayPhotographs.h"
+#include "Pictures/SyntheticPhotographs.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
-#include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/Pictures/PresentationStore.h"
-#include "TessarinCore/Picture/LargeBuffers.h"
-#include "TessarinCore/Picture/Presentation.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/Import/ImportModel.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/ModelAssembly.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <malloc.h>
+#include <future>
 
 using namespace tessarin;
 
 namespace {
 
-constexpr int photographCount = 12;
+constexpr int photographCount = 13;
+constexpr double idleAimMiB = 400;
+constexpr double peakAimMiB = 700;
 
-int rounds() {
-    const int asked = qEnvironmentVariableIntValue("TESSARIN_WALK_BENCH_ROUNDS");
-    return asked > 0 ? asked : 10;
+// The day's shots (objects on boards and tiles, some beside a chart) taken again at camera sizes from
+// 5600 × 3733 to 6000 × 4000, drawn four at a time.
+QStringList cameraSession(const QString& folder) {
+    const auto& day = test::Day::photographs();
+    QStringList files;
+    for (int first = 0; first < photographCount; first += 4) {
+        std::vector<std::future<void>> drawing;
+        for (int i = first; i < std::min(first + 4, photographCount); ++i) {
+            test::Synthetic::Shot shot = day[std::size_t(i) % day.size()].shot;
+            const int width = 5600 + 400 * (i % 2);
+            shot.pxPerMm *= double(width) / shot.width;
+            shot.width = width;
+            shot.height = width * 2 / 3;
+            shot.detail = 0.35;
+            shot.seed += unsigned(i);
+            const QString file = QDir(folder).filePath(QStringLiteral("DSCF%1.JPG").arg(5100 + i));
+            files << file;
+            drawing.push_back(std::async(std::launch::async, [shot, file] {
+                test::Synthetic::take(shot).image.save(file, "JPG", 92);
+            }));
+        }
+        for (auto& done : drawing)
+            done.get();
+    }
+    return files;
 }
 
-void WalkThroughTheEditStep(benchmark::State& state) {
-    QTemporaryDir root;
-    const QStringList files = bench::cameraPhotographs(root.path(), photographCount);
-    const auto library = TessarinLibrary::open(root.path() + "/Library", true);
-    importFiles(*library, files, std::nullopt);
-    const auto ids = library->catalog().writer().read([](Connection& db) {
+std::vector<qint64> objectIds(const TessarinLibrary& library) {
+    return library.catalog().writer().read([](Connection& db) {
         std::vector<qint64> list;
         for (const SqlValue& id : db.fetchColumn(QStringLiteral("SELECT id FROM objects ORDER BY id")))
             list.push_back(id.toInt());
         return list;
     });
-    Presentation look;
-    look.exposure = 0.3;
-    for (qint64 id : ids)
-        setPresentation(library->catalog(), id, look, false);
+}
+
+void WalkThroughASession(benchmark::State& state) {
+    QTemporaryDir root;
+    const QStringList files = cameraSession(root.path());
     UserDefaults defaults(root.filePath("defaults.ini"));
 
     for (auto _ : state) {
+        const auto library = TessarinLibrary::open(root.path() + "/Library", true);
         auto model = makeAppModel(library, defaults);
         ContentView window(*model, ViewEnv{});
         window.resize(1280, 800);
         window.show();
         bench::waitUntilIdle(*model);
+        bench::resetPeakResident();
         const double atStart = bench::residentMiB();
-        SortState& sort = model->part<SortState>();
-        double afterFirstRound = 0;
-        double largest = atStart;
-        for (int round = 0; round < rounds(); ++round) {
-            for (qint64 id : ids) {
-                sort.openOn(id, round % 2 == 0 ? EditTab::measure : EditTab::exposure);
-                bench::waitUntilIdle(*model);
-                largest = std::max(largest, bench::residentMiB());
-            }
-            if (round == 0)
-                afterFirstRound = bench::residentMiB();
+
+        auto& imports = model->part<ImportModel>();
+        imports.importURLs(files, std::nullopt);
+        while (imports.isImporting())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        bench::waitUntilIdle(*model);
+        // The import's own peak apart from the edit step's, whichever of them sets the walk's.
+        const double importPeak = bench::peakResidentMiB();
+        bench::resetPeakResident();
+        const std::vector<qint64> ids = objectIds(*library);
+
+        auto& windowState = model->part<WindowState>();
+        auto& sort = model->part<SortState>();
+        auto& edit = model->part<EditModel>();
+        auto& record = model->part<RecordActions>();
+        for (qint64 id : ids) {
+            sort.openOn(id, EditTab::measure);
+            bench::waitUntilIdle(*model);
+            sort.openOn(id, EditTab::exposure);
+            edit.developExposure();
+            bench::waitUntilIdle(*model);
+            edit.readChart(id);
+            bench::waitUntilIdle(*model);
+            record.setMetadata(id, QStringLiteral("title"), QStringLiteral("Walked %1").arg(id));
         }
+        windowState.setStep(Step::sort);
+        bench::waitUntilIdle(*model);
+        const double idle = bench::residentMiB();
         state.counters["rss_at_start_mib"] = atStart;
-        state.counters["rss_after_first_round_mib"] = afterFirstRound;
-        const double afterLastRound = bench::residentMiB();
-        state.counters["rss_after_last_round_mib"] = afterLastRound;
-        state.counters["growth_after_first_round_mib"] = afterLastRound - afterFirstRound;
-        state.counters["aim_growth_after_first_round_mib"] = 0;
-        state.counters["rss_largest_mib"] = largest;
-        // What is left once the allocator hands its free pages back: the rest is held by the program.
-        malloc_trim(0);
-        state.counters["rss_after_trim_mib"] = bench::residentMiB();
-        state.counters["steps"] = double(rounds() * ids.size());
+        state.counters["rss_idle_after_walk_mib"] = idle;
+        state.counters["aim_idle_mib"] = idleAimMiB;
+        const double editPeak = bench::peakResidentMiB();
+        state.counters["rss_peak_import_mib"] = importPeak;
+        state.counters["rss_peak_edit_mib"] = editPeak;
+        state.counters["rss_peak_mib"] = std::max(importPeak, editPeak);
+        state.counters["aim_peak_mib"] = peakAimMiB;
+        state.counters["photographs"] = double(ids.size());
     }
 }
-BENCHMARK(WalkThroughTheEditStep)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(WalkThroughASession)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

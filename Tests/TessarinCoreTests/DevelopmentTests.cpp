@@ -184,6 +184,19 @@ TEST(DevelopCache, KeepsOneDevelopmentAndOneMatteUnderTheirKeys) {
     EXPECT_EQ(cache.longest(), 2400);
 }
 
+// Another photograph's development lets the last one go before it starts, so that a photograph that
+// cannot be developed leaves nothing held either.
+TEST(DevelopCache, LetsTheLastPhotographGoBeforeDevelopingTheNext) {
+    QTemporaryDir dir;
+    const QString original = photograph(dir, 1200, 800);
+    DevelopCache cache(2400);
+    std::weak_ptr<const LinearImage> last = cache.developed(original, 1, 0);
+    ASSERT_FALSE(last.expired());
+    EXPECT_FALSE(cache.developed(dir.filePath("missing.jpg"), 1, 0));
+    EXPECT_TRUE(last.expired());
+    EXPECT_EQ(cache.developments(), 1);
+}
+
 TEST(PictureCorrections, DustIsHealedFromItsSourceWithItsBias) {
     LinearImage picture = filled(100, 100, 0.5f, 0.5f, 0.5f);
     for (int c = 0; c < 3; ++c)

@@ -224,6 +224,28 @@ TEST(PictureCache, ForgetAndRemoveAll) {
     EXPECT_EQ(cache.decodes(), 4);
 }
 
+TEST(PictureCache, ForgettingLargerPicturesKeepsTheSmallOnesOfEveryFile) {
+    struct Case {
+        int largest;
+        std::vector<int> kept; // the buckets of /x.jpg still held afterwards
+    };
+    const Case cases[] = {{1024, {64, 1024}}, {1000, {64, 1024}}, {64, {64}}, {0, {64, 1024, 2048, 0}}};
+    for (const Case& c : cases) {
+        PictureCache cache(1 << 20, 1, fixedCost(100));
+        for (int bucket : {64, 1024, 2048, 0})
+            cache.loadNow("/x.jpg", bucket);
+        cache.loadNow("/y.jpg", 0);
+        const qint64 dropped = cache.forgetLarger(c.largest);
+        const bool keepsFullSize = c.largest == 0;
+        EXPECT_EQ(cache.count(), int(c.kept.size()) + (keepsFullSize ? 1 : 0)) << c.largest;
+        EXPECT_EQ(cache.bytesHeld(), 100 * cache.count()) << c.largest;
+        EXPECT_EQ(dropped, 500 - cache.bytesHeld()) << c.largest;
+        for (int bucket : c.kept)
+            EXPECT_FALSE(cache.cached("/x.jpg", bucket).isNull()) << c.largest << " " << bucket;
+        EXPECT_EQ(cache.cached("/y.jpg", 0).isNull(), !keepsFullSize) << c.largest;
+    }
+}
+
 TEST(PictureCache, FilesDecodeUprightAtTheirBucketAndAsStoredAtFullSize) {
     QTemporaryDir dir;
     const QString path = dir.filePath("side.jpg");

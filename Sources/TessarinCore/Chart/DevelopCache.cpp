@@ -46,6 +46,16 @@ std::shared_ptr<const LinearImage> DevelopCache::developed(const QString& origin
         std::lock_guard guard(lock_);
         if (developedKey_ == key && developedImage_)
             return developedImage_;
+        // Another photograph's pictures go before this one is developed, so that the two are never
+        // held side by side.
+        if (developedKey_ != key) {
+            developedKey_.reset();
+            developedImage_.reset();
+            reducedFrom_.reset();
+            reducedImage_.reset();
+            matteKey_.reset();
+            matteImage_.reset();
+        }
     }
     // Decoded no larger than needed: the turned picture at `scale` brought to `longest`.
     double decodeScale = scale;

@@ -23,4 +23,8 @@ void holdFreedPictureMemoryBriefly() {
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
+void releaseFreedMemory() {
+    malloc_trim(0);
+}
+
 } // namespace tessarin

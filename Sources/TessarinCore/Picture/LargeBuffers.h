@@ -21,6 +21,10 @@ void adviseHugePages(void* data, std::size_t bytes);
 // thing in main, before any thread starts.
 void holdFreedPictureMemoryBriefly();
 
+// Hands the pages freed in every arena back to the system, after large pictures were let go: glibc
+// returns only what lies at the top of a heap by itself.
+void releaseFreedMemory();
+
 // Leaves the new elements of a growing vector unset instead of zeroing them, for buffers that are
 // written in full right after they are made: zeroing 288 MB of floats first is a pass over memory
 // on one thread before the (parallel) writer starts. Values given explicitly are still stored.

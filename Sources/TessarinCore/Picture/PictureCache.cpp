@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +75,15 @@ PictureCache::~PictureCache() {
     }
     for (const Completion& done : left)
         done(QImage());
+}
+
+qint64 PictureCache::budgetForMachine() {
+    constexpr qint64 mib = 1024 * 1024;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 128 * mib;
+    return std::clamp(qint64(pages) * pageSize / 64, 64 * mib, 192 * mib);
 }
 
 int PictureCache::bucket(int maxPixel) {
@@ -249,6 +259,22 @@ void PictureCache::forget(const QString& path) {
             ++entry;
         }
     }
+}
+
+qint64 PictureCache::forgetLarger(int maxPixel) {
+    const int largest = rankOf(bucket(maxPixel));
+    std::lock_guard guard(d_->lock);
+    qint64 dropped = 0;
+    for (auto entry = d_->entries.begin(); entry != d_->entries.end();) {
+        if (rankOf(entry->first.maxPixel) > largest) {
+            dropped += entry->second.cost;
+            entry = d_->entries.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    d_->total -= dropped;
+    return dropped;
 }
 
 void PictureCache::removeAll() {

@@ -33,6 +33,10 @@ public:
     };
 
     PictureCache(qint64 budget, int concurrent, Decoder decoder = decodeFile);
+    // The budget the views' pictures get on this machine: a small share of its memory, at least
+    // enough for a screenful of large previews and never more than a walk through big photographs
+    // needs.
+    static qint64 budgetForMachine();
     // Waits for running decodes; loads still waiting get a null image.
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
@@ -56,6 +60,9 @@ public:
     // The cached picture, or a decode on the calling thread.
     QImage loadNow(const QString& path, int maxPixel);
     void forget(const QString& path);
+    // Drops every picture held above `maxPixel`'s bucket (full size included): the large ones a
+    // step shows that nothing else needs once the user leaves it. Answers the bytes dropped.
+    qint64 forgetLarger(int maxPixel);
     void removeAll();
 
     qint64 budget() const { return budget_; }

@@ -16,7 +16,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr qint64 pictureBudget = 192 * 1024 * 1024;
 constexpr int concurrentDecodes = 4;
 // Upkeep yields to the user's work yet still moves on a busy machine. Linux's idle class would let it
 // wait for as long as any other thread wants the processor.
@@ -27,7 +26,7 @@ constexpr int upkeepNiceness = 10;
 AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defaults,
                    const PartMaker& makeParts, QObject* parent)
     : QObject(parent), library_(std::move(library)), defaults_(defaults),
-      pictures_(std::make_unique<PictureCache>(pictureBudget, concurrentDecodes)),
+      pictures_(std::make_unique<PictureCache>(PictureCache::budgetForMachine(), concurrentDecodes)),
       upkeep_(std::make_unique<QThreadPool>()), publisher_(new Publisher(this)) {
     upkeep_->setMaxThreadCount(1);
     // Its one thread lives as long as the pool, so its niceness is set once, by its first job.

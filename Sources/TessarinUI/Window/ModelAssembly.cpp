@@ -15,6 +15,7 @@
 #include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/PictureMemory.h"
 #include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Places/PlaceSharingModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
@@ -45,7 +46,7 @@ std::vector<ModelPart*> makeParts(AppModel& model) {
         new PlacesModel(model),    new WatchedFolder(model),     new RecordThemes(model),
         new MeasureDisplay(model), new CanvasModel(model),       new ImportModel(model),
         new GalleryModel(model),   new MapState(model),          new ArchiveModel(model),
-        new CloudModel(model),     new PlaceSharingModel(model),
+        new CloudModel(model),     new PlaceSharingModel(model), new PictureMemory(model),
     };
 }
 
