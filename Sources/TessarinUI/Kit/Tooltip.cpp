@@ -276,13 +276,11 @@ QString Tooltip::textOf(const QWidget* view) {
     return tooltip ? tooltip->text() : QString();
 }
 
-bool tooltipsWanted() {
+bool Tooltip::active() const {
+    if (isSnapshot_ || text_.isEmpty())
+        return false;
     const QVariant enabled = UserDefaults::standard().value(QStringLiteral("tooltipsEnabled"));
     return !enabled.isValid() || enabled.toBool();
-}
-
-bool Tooltip::active() const {
-    return !isSnapshot_ && !text_.isEmpty() && tooltipsWanted();
 }
 
 void Tooltip::setText(const QString& text) {
@@ -315,8 +313,7 @@ PointedTooltip::~PointedTooltip() {
     TooltipWindow::shared().leave(id_);
 }
 
-void PointedTooltip::show(const QString& shown) {
-    const QString text = tooltipsWanted() ? shown : QString();
+void PointedTooltip::show(const QString& text) {
     if (text == text_)
         return;
     if (text_.isEmpty())
