@@ -33,7 +33,6 @@ public:
     SettingsPane selectedPane() const;
     void select(SettingsPane pane);
     QWidget* paneContent() const { return content_; }
-    const Theme& theme() const { return theme_; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -110,15 +110,6 @@ void MainWindow::rebuild() {
     ViewEnv env{&Theme::named(themeName()), isSnapshot_};
     // Every window takes the theme, the settings and message boxes as much as the content.
     applyThemePalette(env.colors());
-    // The settings window draws in the theme it was made with: a switch, often asked from its own
-    // Appearance pane, opens it again in the new theme where it stood, on the same pane.
-    if (settings_ && dynamic_cast<SettingsView*>(settings_.data()) &&
-        &dynamic_cast<SettingsView*>(settings_.data())->theme() != &env.colors()) {
-        const QRect placed = settings_->geometry();
-        delete settings_.data();
-        openSettings();
-        settings_->setGeometry(placed);
-    }
     AppModel* model = session_.model();
     // A running move only updates its progress; everything else is built anew.
     if (auto* progress = dynamic_cast<MoveProgress*>(shown_); progress && session_.moving() && !model) {
