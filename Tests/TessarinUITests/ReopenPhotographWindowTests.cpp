@@ -17,8 +17,13 @@ class ReopenPhotographWindowTest : public test::ShownWindowTest {
 protected:
     // A double click on the object's card, where the user makes it.
     void doubleClickCard(qint64 id) {
+        // On a loaded machine the grid may still be taking its place when the step has changed.
+        ASSERT_TRUE(test::waitUntil([this] {
+            auto* shown = dynamic_cast<SortView*>(content().stepView());
+            return shown && shown->grid()->isVisible() && shown->grid()->viewport()->width() > 0;
+        })) << "the Sort grid shows";
+        test::settle();
         auto* sort = dynamic_cast<SortView*>(content().stepView());
-        ASSERT_NE(sort, nullptr) << "the Sort grid shows";
         const auto& rows = model().part<SortModel>().grid().rows;
         std::optional<int> index;
         for (size_t i = 0; i < rows.size(); ++i)
@@ -28,6 +33,7 @@ protected:
         SortGrid* grid = sort->grid();
         const QPointF centre = grid->cellRect(*index).center() - QPointF(0, grid->scrollOffset());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        test::waitUntil([this] { return model().part<WindowState>().step() == Step::edit; });
         test::settle();
     }
     void backToSort() {
