@@ -47,6 +47,8 @@
 #include "TessarinUI/Window/Session.h"
 #include "WindowTestSupport.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -505,6 +507,12 @@ TEST_F(KeptWorkTest, AnExplanationOpenedInTheAssessmentStaysOpenWhileReadingsAnd
 
     ASSERT_FALSE(rows.isNull()) << "the assessment was made again and forgot what was open";
     EXPECT_EQ(rows->openCheck(), opened);
+    // The rows made again for the new record come on a later turn, later still on a loaded machine.
+    test::waitUntil([&] {
+        const QStringList now = lines();
+        return std::all_of(explanation.begin(), explanation.end(),
+                           [&](const QString& line) { return now.contains(line); });
+    });
     for (const QString& line : explanation)
         EXPECT_TRUE(lines().contains(line)) << line.toStdString();
 }

@@ -12,6 +12,7 @@
 #include "TessarinUI/Model/Export/ExportStepState.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Measure/MeasureStepState.h"
+#include "TessarinUI/Model/NamePrompt.h"
 #include "TessarinUI/Model/Settings/MeasureDisplay.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sidebar/SidebarState.h"
@@ -155,6 +156,16 @@ TEST_F(ModelTest, OverlaysKeepTheLightboxOpenUntilAllAreClosed) {
     m.part<WindowState>().setWatchSettingsOpen(false);
     EXPECT_TRUE(m.part<WindowState>().isLightboxOpen());
     m.part<WindowState>().setRenameManyIDs(std::nullopt);
+    EXPECT_FALSE(m.part<WindowState>().isLightboxOpen());
+
+    // A badge sheet and a name prompt open together.
+    m.part<SortModel>().setBadgeSheet(
+        BadgeSheet(NoteBadge{QStringLiteral("IMG_0042.jpg"), QStringLiteral("Rim")}));
+    EXPECT_TRUE(m.part<WindowState>().isLightboxOpen()) << "a badge sheet alone";
+    m.part<WindowState>().setNamePrompt(NamePrompt(NamePrompts::CullingNote{{1}, QString()}));
+    m.part<SortModel>().setBadgeSheet(std::nullopt);
+    EXPECT_TRUE(m.part<WindowState>().isLightboxOpen()) << "the name prompt still open";
+    m.part<WindowState>().setNamePrompt(std::nullopt);
     EXPECT_FALSE(m.part<WindowState>().isLightboxOpen());
 }
 

@@ -155,7 +155,7 @@ bool CaptureView::spaceShoots(AppModel& model) {
     const auto& window = model.part<WindowState>();
     const CaptureStepState& capture = model.part<CaptureModel>().capture();
     return capture.captureState.device && capture.captureStage == CaptureStage::idle &&
-           !window.isLightboxOpen() && !window.anySheetOpen();
+           !window.isLightboxOpen();
 }
 
 void CaptureView::mark(int parts) {

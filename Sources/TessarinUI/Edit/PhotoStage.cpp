@@ -197,8 +197,7 @@ QString PhotoStage::emptyText() const {
 }
 
 bool PhotoStage::lightboxOpen() const {
-    const WindowState& window = model_.part<WindowState>();
-    return window.isLightboxOpen() || window.anySheetOpen();
+    return model_.part<WindowState>().isLightboxOpen();
 }
 
 void PhotoStage::wheelEvent(QWheelEvent* event) {

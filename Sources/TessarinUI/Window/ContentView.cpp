@@ -113,7 +113,7 @@ void ContentView::scheduleRefresh() {
 }
 
 bool ContentView::isLightboxOpen() const {
-    return model_.part<WindowState>().isLightboxOpen() || model_.part<WindowState>().anySheetOpen();
+    return model_.part<WindowState>().isLightboxOpen();
 }
 
 void ContentView::refresh() {

@@ -161,8 +161,7 @@ bool KeyMonitor::handle(const QKeyEvent& press, AppModel& model) {
     // The import card covers the whole window: nothing beneath it takes keys.
     if (ImportOverlay::isWanted(model))
         return false;
-    const bool lightboxOpen =
-        model.part<WindowState>().isLightboxOpen() || model.part<WindowState>().anySheetOpen();
+    const bool lightboxOpen = model.part<WindowState>().isLightboxOpen();
     return goToSort(press, model) || undoOnCanvas(press, model) || removeCanvasBackground(press, model) ||
            trashInSort(press, model) || resetZoomInEdit(press, model) ||
            stepInEdit(press, model, lightboxOpen) || shootInCapture(press, model);

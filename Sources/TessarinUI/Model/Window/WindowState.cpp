@@ -69,8 +69,9 @@ void WindowState::setReferenceCardForm(std::optional<ReferenceCardForm> form) {
 
 bool WindowState::isLightboxOpen() const {
     const SortModel& sort = model_.part<SortModel>();
-    return sort.grid().openGroupID || sort.sortView().openAnglesID || watchSettingsOpen_ || renameManyIDs_ ||
-           batchMetadataIDs_ || procedureForm_ || metaFolder_ || referenceCardForm_ ||
+    return sort.sortView().badgeSheet || sort.grid().openGroupID || sort.sortView().openAnglesID ||
+           lightbox_ || watchSettingsOpen_ || renameManyIDs_ || metaFolder_ || batchMetadataIDs_ ||
+           referenceCardForm_ || procedureForm_ || namePrompt_ ||
            model_.part<CaptureModel>().capture().captureEditing;
 }
 

@@ -77,8 +77,8 @@ public:
     const std::optional<ReferenceCardForm>& referenceCardForm() const { return referenceCardForm_; }
     void setReferenceCardForm(std::optional<ReferenceCardForm> form);
 
-    // Whether one of the model's overlays lies over the window (an open group or angle set, or an
-    // overlay held here).
+    // Whether any overlay lies over the window: a badge sheet, an open group or angle set, the fact
+    // editor, or a sheet held here.
     bool isLightboxOpen() const;
     // Any of the window's own sheets is up.
     bool anySheetOpen() const { return namePrompt_.has_value() || lightbox_.has_value(); }
