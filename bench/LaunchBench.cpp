@@ -4,7 +4,8 @@
 // at the first start and at the second. One of the photographs cannot be developed, so the second
 // start shows whether an unreadable original is developed again at every start. Beside them, the CPU
 // seconds libvips spends doing the like for each photograph that can be developed: brought to the
-// preview's size, the look's exposure applied, written as a JPEG.
+// preview's size, the look's exposure applied, written as a JPEG, and brought down again to the
+// display thumbnail's 400 pixels and written.
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
@@ -26,6 +27,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -74,12 +76,16 @@ double vipsDisplayPicturesCpuSeconds(const QStringList& files, double exposure) 
     QTemporaryDir out;
     const bench::VipsCacheOff cacheOff;
     const double cpuBefore = bench::processCpuSeconds();
-    for (const QString& file : files)
-        vips::VImage::thumbnail(file.toUtf8().constData(), previewMaxPixel)
-            .colourspace(VIPS_INTERPRETATION_scRGB)
-            .linear(std::exp2(exposure), 0.0)
-            .colourspace(VIPS_INTERPRETATION_sRGB)
-            .write_to_file(out.filePath(QStringLiteral("display.jpg[Q=92]")).toUtf8().constData());
+    for (const QString& file : files) {
+        const vips::VImage shown = vips::VImage::thumbnail(file.toUtf8().constData(), previewMaxPixel)
+                                       .colourspace(VIPS_INTERPRETATION_scRGB)
+                                       .linear(std::exp2(exposure), 0.0)
+                                       .colourspace(VIPS_INTERPRETATION_sRGB)
+                                       .copy_memory();
+        shown.write_to_file(out.filePath(QStringLiteral("display.jpg[Q=92]")).toUtf8().constData());
+        shown.resize(400.0 / std::max(shown.width(), shown.height()))
+            .write_to_file(out.filePath(QStringLiteral("thumb.jpg[Q=85]")).toUtf8().constData());
+    }
     return bench::processCpuSeconds() - cpuBefore;
 }
 
@@ -115,7 +121,9 @@ void StartTwice(benchmark::State& state) {
         state.counters["second_wall_s"] = second.wallSeconds;
         state.counters["second_made"] = second.made;
         // The first photograph is the one spoilt above.
-        state.counters["vips_cpu_s"] = vipsDisplayPicturesCpuSeconds(files.mid(1), look.exposure);
+        const double vipsCpu = vipsDisplayPicturesCpuSeconds(files.mid(1), look.exposure);
+        state.counters["vips_cpu_s"] = vipsCpu;
+        state.counters["first_cpu_per_vips"] = first.cpuSeconds / vipsCpu;
     }
 }
 BENCHMARK(StartTwice)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
