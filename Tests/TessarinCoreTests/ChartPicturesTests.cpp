@@ -56,6 +56,7 @@ TEST_F(ChartPictures, AReducedJpegDecodesWithinALevelOfTheWholeOneReduced) {
         double scale;
         QSize upright;
         bool exact;
+        bool adobeRgb = false;
     };
     const std::vector<Case> cases = {
         {"half", {800, 600}, 1, 0.5, {400, 300}, false},
@@ -64,15 +65,22 @@ TEST_F(ChartPictures, AReducedJpegDecodesWithinALevelOfTheWholeOneReduced) {
         {"a third", {800, 600}, 1, 1.0 / 3, {267, 200}, true},
         {"half, odd sides", {801, 601}, 1, 0.5, {401, 301}, true},
         {"half, an odd short side", {800, 601}, 1, 0.5, {400, 301}, true},
+        {"half, in Adobe RGB", {800, 600}, 1, 0.5, {400, 300}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("%1.jpg").arg(c.name));
-        test::savePicture(test::drawScene(4, c.stored.width(), c.stored.height()), path, c.orientation);
+        const vips::VImage scene = test::drawScene(4, c.stored.width(), c.stored.height());
+        test::savePicture(c.adobeRgb ? test::inAdobeRgb(scene) : scene, path, c.orientation);
         const int longSide = std::max(c.upright.width(), c.upright.height());
-        const vips::VImage reference = vips::VImage::thumbnail(
+        vips::VImage reference = vips::VImage::thumbnail(
             path.toUtf8().constData(), longSide,
             vips::VImage::option()->set("height", longSide)->set("size", VIPS_SIZE_DOWN));
+        if (reference.get_typeof(VIPS_META_ICC_NAME) != 0)
+            reference = reference.icc_transform("srgb", vips::VImage::option()
+                                                            ->set("embedded", true)
+                                                            ->set("intent", VIPS_INTENT_RELATIVE)
+                                                            ->set("depth", 8));
         const Picture reduced = ChartReader::decoded(path, c.scale);
         ASSERT_EQ(QSize(reduced.width(), reduced.height()), c.upright);
         ASSERT_EQ(QSize(reference.width(), reference.height()), c.upright);
