@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSize>
+#include <cmath>
 #include <functional>
 
 using namespace tessarin;
@@ -94,6 +95,46 @@ TEST_F(DisplayPicturesRefresh, CardDevelopsAPreviewSizedPictureAndEachRefreshRep
     EXPECT_FALSE(QFileInfo::exists(library->url(thumb)));
     EXPECT_TRUE(QFileInfo::exists(library->url(stored(id, "calibrated"))));
     EXPECT_EQ(value("SELECT count(*) FROM derivatives WHERE object_id = ?", {id}), 4);
+}
+
+// The mean difference of two pictures of one size, in 8-bit levels.
+double meanDifference(const vips::VImage& a, const vips::VImage& b) {
+    return (a.cast(VIPS_FORMAT_FLOAT) - b.cast(VIPS_FORMAT_FLOAT)).abs().avg();
+}
+
+vips::VImage decodedFile(const QString& path) {
+    return vips::VImage::new_from_file(path.toUtf8().constData()).colourspace(VIPS_INTERPRETATION_sRGB);
+}
+
+// A look alone develops the original at half scale: both pictures are what libvips makes of the original
+// reduced to half its size, exposed in linear light and brought to their sizes.
+TEST_F(DisplayPicturesRefresh, ALookAloneGivesThePicturesOfItsDevelopmentAtHalfScale) {
+    const QString original = photo("vase.jpg", drawScene(6, 4200, 2800));
+    const qint64 id = importOne(original);
+    Presentation look;
+    look.exposure = 0.3;
+    setPresentation(catalog, id, look, false);
+    refreshDisplayPictures(*library, id);
+    const QString calibrated = stored(id, "calibrated");
+    const QString thumb = stored(id, "display-thumb");
+    ASSERT_FALSE(calibrated.isEmpty());
+    ASSERT_FALSE(thumb.isEmpty());
+
+    const vips::VImage preview = decodedFile(library->url(stored(id, "preview")));
+    ASSERT_EQ(QSize(preview.width(), preview.height()), QSize(2000, 1333));
+    const vips::VImage developed = vips::VImage::thumbnail(original.toUtf8().constData(), 2100)
+                                       .colourspace(VIPS_INTERPRETATION_scRGB)
+                                       .linear(std::exp2(look.exposure), 0.0)
+                                       .colourspace(VIPS_INTERPRETATION_sRGB)
+                                       .copy_memory();
+    const auto broughtTo = [&](int width, int height) {
+        return developed.resize(double(width) / developed.width(),
+                                vips::VImage::option()->set("vscale", double(height) / developed.height()));
+    };
+    EXPECT_LT(meanDifference(decodedFile(library->url(calibrated)), broughtTo(2000, 1333)), 1.0);
+    EXPECT_LT(meanDifference(decodedFile(library->url(thumb)), broughtTo(400, 267)), 2.0);
+    // The look shows: the preview is far from its development.
+    EXPECT_GT(meanDifference(preview, broughtTo(2000, 1333)), 8);
 }
 
 TEST_F(DisplayPicturesRefresh, AnOriginalThatCannotBeDevelopedChangesNothing) {

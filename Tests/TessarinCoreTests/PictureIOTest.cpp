@@ -157,6 +157,27 @@ TEST_F(PictureIO, RenderFillsExactlyTheAskedSizeOverWhite) {
     EXPECT_TRUE(render(Picture(), 10, 10).isNull());
 }
 
+// However far a picture is brought down, on one side or both, it gets the pixels libvips' own resize
+// gives it.
+TEST_F(PictureIO, RenderGivesThePixelsOfLibvipsResize) {
+    const QString grain = file("grain.png", test::levelNoise(900, 600));
+    const Picture picture = decodedPicture(grain);
+    for (const QSize size : {QSize(180, 120), QSize(121, 37), QSize(900, 100), QSize(100, 600),
+                             QSize(600, 400), QSize(1200, 90), QSize(899, 600)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        const vips::VImage reference =
+            vips::VImage::new_from_file(grain.toUtf8().constData())
+                .resize(size.width() / 900.0, vips::VImage::option()->set("vscale", size.height() / 600.0))
+                .copy_memory();
+        const Picture drawn = render(picture, size.width(), size.height());
+        ASSERT_EQ(drawn.width(), reference.width());
+        ASSERT_EQ(drawn.height(), reference.height());
+        const auto* bytes = static_cast<const std::uint8_t*>(reference.data());
+        EXPECT_EQ(drawn.srgb8Pixels(),
+                  std::vector<std::uint8_t>(bytes, bytes + VIPS_IMAGE_SIZEOF_IMAGE(reference.get_image())));
+    }
+}
+
 TEST_F(PictureIO, WrittenPicturesReadBackInTheirType) {
     const Picture picture = render(decodedPicture(file("src.png", test::drawMarked(160, 100))), 160, 100);
     const std::pair<const char*, PictureFileType> cases[] = {

@@ -38,7 +38,8 @@ Presentation fullLook() {
     return look;
 }
 
-// A development that treats each pixel on its own streams the very bytes the full development gives.
+// A development that treats each pixel on its own streams the very bytes the full development gives,
+// at full size and brought down.
 TEST(StreamedDevelopment, GivesTheBytesOfTheFullDevelopment) {
     QTemporaryDir dir;
     Presentation exposedOnly;
@@ -51,6 +52,8 @@ TEST(StreamedDevelopment, GivesTheBytesOfTheFullDevelopment) {
         vips::VImage picture;
         std::optional<ReferenceCard> card;
         Presentation look;
+        float scale = 1;
+        int orientation = 1;
     };
     const std::vector<Case> cases = {
         {"profiled card, its own look", noise(), test::warmCastCard(), Presentation::chartTrue()},
@@ -60,16 +63,23 @@ TEST(StreamedDevelopment, GivesTheBytesOfTheFullDevelopment) {
         {"no card, flattened and grey", noise(), std::nullopt, flattened},
         {"in Adobe RGB, profiled card", test::inAdobeRgb(noise()), test::warmCastCard(), fullLook()},
         {"one row", noise(333, 1), balanceCard(), fullLook()},
+        {"at half scale, odd sides", noise(), balanceCard(), fullLook(), 0.5},
+        {"at a third, no card", noise(), std::nullopt, exposedOnly, 1.0f / 3},
+        {"at half scale, stored turned", noise(), test::warmCastCard(), fullLook(), 0.5, 6},
     };
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString original = dir.filePath(QStringLiteral("photo-%1.jpg").arg(index++));
-        test::save(c.picture, original, "[Q=95]");
+        if (c.orientation == 1)
+            test::save(c.picture, original, "[Q=95]");
+        else
+            test::savePicture(c.picture, original, c.orientation);
         CalibratedDevelop::Development development;
         development.original = original;
         development.card = c.card;
         development.presentation = c.look;
+        development.scale = c.scale;
 
         const Picture streamed = CalibratedDevelop::streamedPicture(development);
         ASSERT_FALSE(streamed.isNull());
@@ -110,7 +120,6 @@ TEST(StreamedDevelopment, WhatNeedsTheWholePictureIsNotStreamed) {
              d.dust.push_back(DustSpot{0.5, 0.5, 0.02, 0.4, 0.4, 0.02});
          })},
         {"turned", with([](D& d) { d.rotation = 1.5; })},
-        {"brought down", with([](D& d) { d.scale = 0.5; })},
         {"stored turned", with([&](D& d) { d.original = turnedFile; })},
         {"camera raw", with([&](D& d) { d.original = raw; })},
         {"missing", with([&](D& d) { d.original = dir.filePath("missing.jpg"); })},

@@ -80,6 +80,10 @@ Calibrated developedAtPreviewSize(const TessarinLibrary& library, qint64 objectI
     development.matteWindows = matteWindows(library, objectId);
     development.matteAnywhereWhenNone = true;
     development.scale = 0.5;
+    // A look that treats each pixel on its own gives the same picture without the half-scale
+    // development held in floats.
+    if (const Picture streamed = CalibratedDevelop::streamedPicture(development); !streamed.isNull())
+        return {render(streamed, width, height), std::nullopt};
     const std::optional<CalibratedDevelop::Developed> developed = CalibratedDevelop::developed(development);
     if (!developed) {
         throw DisplayPicturesError::unreadable();

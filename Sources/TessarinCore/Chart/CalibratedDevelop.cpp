@@ -227,12 +227,14 @@ std::optional<LinearImage> image(const Development& development) {
 
 Picture streamedPicture(const Development& d) {
     const bool eachPixelAlone = !needsMatte(d.presentation) && !d.wantsMatte && d.dust.empty() &&
-                                std::abs(d.rotation) <= 0.0005 && d.scale >= 1 && !d.cache;
+                                std::abs(d.rotation) <= 0.0005 && !d.cache;
     if (!eachPixelAlone)
         return {};
     const ShownSteps steps(d.original, d.card, d.presentation);
-    return LinearImage::lookedOfFile(d.original,
-                                     [steps](LinearImage& band) { band = steps(std::move(band)); });
+    LinearImage::PixelLook look = [steps](LinearImage& band) { band = steps(std::move(band)); };
+    if (d.scale < 1)
+        return LinearImage::lookedOf(ChartReader::develop(d.original, d.scale), std::move(look));
+    return LinearImage::lookedOfFile(d.original, std::move(look));
 }
 
 std::optional<Whitened> whitenedWithCircle(const LinearImage& picture, const Presentation& presentation,

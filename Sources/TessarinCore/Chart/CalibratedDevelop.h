@@ -88,9 +88,11 @@ std::optional<LinearImage> image(const Development& development);
 // The same, with the safety circle when the standard white ground was composed.
 std::optional<Developed> developed(const Development& development);
 // The whole development as image() and then toPicture() give it, byte for byte, streamed from the original
-// (see LinearImage::lookedOfFile): decoded, developed and encoded side by side as the picture is written.
-// Null for a development that needs the whole picture at once (a matte, dust, a turn, a reduced or
-// cached picture) or an original that does not stream (raw, stored turned): those develop in full.
+// (see LinearImage::lookedOfFile): decoded, developed and encoded side by side as the picture is written;
+// at a reduced scale the reduced picture is developed a band at a time instead of held in floats.
+// Null for a development that needs the whole picture at once (a matte, dust, a turn or a cached
+// picture) or, at full scale, an original that does not stream (raw, stored turned): those develop in
+// full.
 Picture streamedPicture(const Development& development);
 // The standard white on a developed picture, its matte found anew; nothing unless the look asks for
 // it, a box is given and the ground can be whitened.

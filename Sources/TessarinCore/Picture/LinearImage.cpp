@@ -300,6 +300,19 @@ Picture LinearImage::lookedOfFile(const QString& path, PixelLook look) {
     }
 }
 
+Picture LinearImage::lookedOf(const Picture& picture, PixelLook look) {
+    if (picture.isNull())
+        return {};
+    try {
+        const vips::VImage linear = linearPipeline(detail::PictureAccess::image(picture));
+        return detail::PictureAccess::wrap(
+            detail::withThreadLimit(bare(looked(linear, std::move(look)))).copy_memory());
+    } catch (const vips::VError&) {
+        detail::logVipsError("Developing a picture");
+        return {};
+    }
+}
+
 LinearImage LinearImage::ofFile(const QString& path) {
     try {
         detail::ensureVips();

@@ -43,6 +43,10 @@ struct LinearImage {
     // it decodes, develops and encodes side by side; to be read once. Null for a raw file and where
     // ofFile() gives nothing.
     static Picture lookedOfFile(const QString& path, PixelLook look);
+    // The picture as of(), then `look` and then toPicture() give it, byte for byte, made a band at a
+    // time on libvips' workers without holding the whole picture in floats. Null where of() gives
+    // nothing.
+    static Picture lookedOf(const Picture& picture, PixelLook look);
     // Encoded as 8-bit sRGB, values clamped to full scale; null for an empty image.
     Picture toPicture() const;
     // The same, taking over this image's memory (left empty): the picture encodes as it is read, so

@@ -29,14 +29,30 @@ Picture oriented(const Picture& picture) {
     }
 }
 
+namespace {
+
+// As resize() makes it, bit for bit. A reduction to a quarter or less is resize()'s two passes with
+// the first held in memory between them: read by the second straight from resize()'s one pipeline,
+// its block-shrunk rows are worked out several times over.
+vips::VImage resized(const vips::VImage& image, double hscale, double vscale) {
+    if (hscale > 1 || vscale > 0.25)
+        return image.resize(hscale, vips::VImage::option()->set("vscale", vscale));
+    const auto reduction = [] {
+        return vips::VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3)->set("gap", 2.0);
+    };
+    const vips::VImage rows = detail::withThreadLimit(image.reducev(1 / vscale, reduction())).copy_memory();
+    return hscale < 1 ? rows.reduceh(1 / hscale, reduction()) : rows;
+}
+
+} // namespace
+
 Picture render(const Picture& picture, int width, int height) {
     if (picture.isNull() || width <= 0 || height <= 0)
         return {};
     try {
         vips::VImage image = detail::toSrgb8(PictureAccess::image(picture), true);
         if (image.width() != width || image.height() != height) {
-            image = image.resize(double(width) / image.width(),
-                                 vips::VImage::option()->set("vscale", double(height) / image.height()));
+            image = resized(image, double(width) / image.width(), double(height) / image.height());
             // Rounding inside the resize can leave a side one pixel off.
             if (image.width() != width || image.height() != height)
                 image =

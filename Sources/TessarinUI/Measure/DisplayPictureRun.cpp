@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Pictures/DisplayPictures.h"
+#include "TessarinCore/Picture/PictureThreads.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
@@ -27,6 +28,10 @@ QString failurePrefix() {
 
 const QString progressPrefix = QStringLiteral("Updating display pictures: ");
 
+// Display pictures are made one at a time in the background, from pictures of a few megapixels: on
+// many libvips workers each would spend more waking and waiting than working.
+constexpr int displayPictureThreads = 2;
+
 } // namespace
 
 void MeasureModel::runDisplayPictures() {
@@ -40,6 +45,7 @@ void MeasureModel::runDisplayPictures() {
         model_.upkeep(), this,
         [library, id] {
             RefreshOutcome outcome;
+            const PictureThreadLimit limit(displayPictureThreads);
             try {
                 tessarin::refreshDisplayPictures(*library, id);
             } catch (const DisplayPicturesError& error) {
