@@ -38,15 +38,26 @@ std::optional<QString> silhouetteOf(const TessarinLibrary& library, qint64 objec
 
 } // namespace
 
+QImage cutToSilhouette(const QImage& photograph, const QImage& silhouette) {
+    QImage result = photograph.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter mask(&result);
+    mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    mask.setRenderHint(QPainter::SmoothPixmapTransform);
+    mask.drawImage(QRectF(result.rect()), silhouette);
+    mask.end();
+    result.setDevicePixelRatio(photograph.devicePixelRatio());
+    return result;
+}
+
 void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces, QPainter& painter,
                 double scale, QPointF origin, bool cutouts) {
-    const auto place = [&](const CanvasPiece& piece, const QString& file) {
+    const auto read = [](const QString& file) {
         QImageReader reader(file);
         // The frame is the picture as stored, so its orientation tag stays unapplied.
         reader.setAutoTransform(false);
-        const QImage picture = reader.read();
-        if (picture.isNull())
-            return;
+        return reader.read();
+    };
+    const auto place = [&](const CanvasPiece& piece, const QImage& picture) {
         const double width = scale * piece.wMm, height = scale * piece.hMm;
         painter.save();
         painter.translate(scale * (piece.x - origin.x()) + width / 2,
@@ -64,15 +75,25 @@ void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& 
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (cutouts) {
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        for (const CanvasPiece& piece : pieces)
-            if (const std::optional<QString> silhouette = silhouetteOf(library, piece.objectID))
-                place(piece, library.url(*silhouette));
+    // A cut-out is its photograph, at the photograph's own resolution, within the object's
+    // silhouette only: its cast shadow and the board's dark edges stay off the ground.
+    std::vector<const CanvasPiece*> whole;
+    for (const CanvasPiece& piece : pieces) {
+        const std::optional<QString> silhouette =
+            cutouts ? silhouetteOf(library, piece.objectID) : std::nullopt;
+        const QImage outline = silhouette ? read(library.url(*silhouette)) : QImage();
+        if (outline.isNull()) {
+            whole.push_back(&piece);
+            continue;
+        }
+        const QImage photograph = read(library.url(piece.imagePath));
+        if (!photograph.isNull())
+            place(piece, cutToSilhouette(photograph, outline));
     }
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    for (const CanvasPiece& piece : pieces)
-        place(piece, library.url(piece.imagePath));
+    for (const CanvasPiece* piece : whole)
+        if (const QImage photograph = read(library.url(piece->imagePath)); !photograph.isNull())
+            place(*piece, photograph);
     painter.restore();
 }
 

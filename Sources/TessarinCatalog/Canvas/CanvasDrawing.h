@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QPointF>
 #include <optional>
 #include <vector>
@@ -12,12 +13,16 @@ namespace tessarin {
 class TessarinLibrary;
 struct CanvasPiece;
 
+// The photograph with the silhouette's coverage as its own: transparent wherever the object is not.
+QImage cutToSilhouette(const QImage& photograph, const QImage& silhouette);
+
 // Draws each piece's picture stretched to its frame and turned about its centre, in list order,
 // with the multiply blend so overlapping pictures and the ground show through near-white
 // surroundings. `scale` is painter units per millimetre; `origin` is the canvas point that lands
-// on the painter's (0, 0). An unreadable picture is left out. With `cutouts`, each object's white
-// silhouette is laid down first, so a ground other than white (grey, grid, background picture)
-// stays out of the object itself; a silhouette that cannot be had is left out.
+// on the painter's (0, 0). An unreadable picture is left out. With `cutouts`, a piece whose
+// silhouette can be had is drawn first as its photograph within that silhouette alone, so neither
+// a ground other than white (grey, grid, background picture) shows through the object nor the
+// photograph's shadow and board edges over the ground; the others are multiplied over them.
 void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces, QPainter& painter,
                 double scale, QPointF origin, bool cutouts = false);
 

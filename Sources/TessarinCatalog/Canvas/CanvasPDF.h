@@ -52,5 +52,9 @@ std::vector<QPointF> placeNumbers(const std::vector<QRectF>& boxes, std::vector<
 // there is no piece or no PDF can be made there; pictures that cannot be read are left out.
 void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
                      const CanvasPDFOptions& options, const QString& path);
+// The objects alone on white, over the background picture when one is given: no scale bar, title,
+// names, numbers or grid.
+void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
+                     const std::optional<CanvasBackground>& background, const QString& path);
 
 } // namespace tessarin
