@@ -146,7 +146,8 @@ TEST_F(CanvasCutouts, TheObjectAloneLiesOnTheGround) {
         QImage page(160, 120, QImage::Format_RGB32);
         page.fill(grey);
         QPainter painter(&page);
-        drawPieces(*library, {oval}, painter, 4, QPointF(0, 0), cutouts);
+        drawPieces(*library, {oval}, painter, 4, QPointF(0, 0),
+                   cutouts ? boardSilhouettes(*library, {oval}) : PieceSilhouettes());
         return page;
     };
     const QImage cut = drawn(true), plain = drawn(false);
@@ -156,6 +157,26 @@ TEST_F(CanvasCutouts, TheObjectAloneLiesOnTheGround) {
     EXPECT_TRUE(near(cut.pixelColor(20, 60), grey)) << "the board beside the object is not drawn";
     EXPECT_TRUE(near(cut.pixelColor(6, 60), grey)) << "nor the board's dark edge";
     EXPECT_LT(plain.pixelColor(6, 60).red(), 30) << "which the whole photograph brings";
+}
+
+// The silhouette lies a little within the object's edge, so that no fringe of the board comes with
+// it; cut out, the object still spans its own width and height, as a plate at true scale must.
+TEST_F(CanvasCutouts, TheObjectKeepsItsTrueSize) {
+    QImage page(400, 300, QImage::Format_RGB32);
+    page.fill(grey);
+    {
+        QPainter painter(&page);
+        // At the photograph's own 10 pixels per millimetre: the oval spans 180 × 140 pixels.
+        drawPieces(*library, {oval}, painter, 10, QPointF(0, 0), boardSilhouettes(*library, {oval}));
+    }
+    const auto object = [&](int x, int y) { return !near(page.pixelColor(x, y), grey); };
+    int across = 0, down = 0;
+    for (int x = 0; x < page.width(); ++x)
+        across += object(x, 140);
+    for (int y = 0; y < page.height(); ++y)
+        down += object(200, y);
+    EXPECT_NEAR(across, 180, 2);
+    EXPECT_NEAR(down, 140, 2);
 }
 
 TEST_F(CanvasCutouts, TheGroundOfThePDFStaysBesideTheObject) {

@@ -1,6 +1,7 @@
 #include "TestPaths.h"
 #include "WindowTestSupport.h"
 
+#include "TessarinCatalog/Canvas/CanvasArrangement.h"
 #include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
@@ -42,6 +43,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QProcess>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -921,6 +923,45 @@ TEST_F(CanvasStepScreen, PiecesAreCutOutAlongTheirSilhouettes) {
     EXPECT_LT(shown.pixelColor(corner.toPoint()).lightness(), 150) << "round the object the grey shows";
     test::settle(100);
     ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-silhouettes.png"));
+}
+
+// The PDF is cut out by the silhouettes the stage has. Saved before they are made, it is written at
+// once without waiting for them, the grey over the object as on the stage; saved after, the object
+// keeps its own colour.
+TEST_F(CanvasStepScreen, ThePDFIsCutOutByTheSilhouettesTheStageHas) {
+    canvases().createCanvas("Trench 4, printed on grey", {ids[0]});
+    const QString target = test::outputDir("pdf") + "/canvas cut out on grey.pdf";
+    canvases().choosePDF = [&](const QString&) { return std::optional<QString>(target); };
+    CanvasPDFOptions options;
+    options.scaleBar = false;
+    options.greyLevel = canvases().state().greyLevel;
+    const CanvasPiece sherd = canvases().state().pieces.front();
+    const QRectF content = *bodyExtent({sherd});
+    // The page is 120 mm wide with the object centred across it, 10 mm below its top.
+    const QPointF inside(sherd.x + sherd.wMm * 0.5 - content.left() + (120 - content.width()) / 2,
+                         sherd.y + sherd.hMm * 0.6 - content.top() + 10);
+    const auto printed = [&] {
+        QFile::remove(target);
+        canvases().saveCanvasPDF(options);
+        QProcess render;
+        render.start("pdftoppm", {"-r", "100", "-png", "-singlefile", target, target});
+        EXPECT_TRUE(render.waitForFinished(60000));
+        const QImage page(target + ".png");
+        EXPECT_FALSE(page.isNull()) << "no PDF was written";
+        return page.isNull() ? QColor() : page.pixelColor((inside * 100 / 25.4).toPoint());
+    };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 &&
+               std::abs(a.blue() - b.blue()) < 30;
+    };
+
+    ASSERT_TRUE(canvases().state().silhouettes.empty());
+    const QColor before = printed();
+    EXPECT_LT(before.lightness(), QColor("#B5714A").lightness() - 40) << "the grey lies over the object";
+
+    canvases().prepareSilhouettes(true);
+    ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
+    EXPECT_TRUE(near(printed(), QColor("#B5714A"))) << "cut out, the object keeps its colour";
 }
 
 // A turned piece is drawn turned about its centre, in every frame after the first: the long flint

@@ -170,7 +170,8 @@ double layerScale(const TessarinLibrary& library, const std::vector<CanvasPiece>
 } // namespace
 
 void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
-                     const CanvasPDFOptions& options, const QString& path) {
+                     const CanvasPDFOptions& options, const QString& path,
+                     const std::optional<PieceSilhouettes>& silhouettes) {
     // The page fits the objects drawn, not the photographs they were cut from.
     const std::optional<QRectF> piecesExtent = bodyExtent(pieces);
     if (!piecesExtent)
@@ -244,6 +245,8 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
         // light surroundings: the band they lie in is composed as a picture of its own first, with
         // the ground, grid and background beneath them, and that picture goes on the page.
         const QRectF band(0, titleBand, pageWidth, content.height() + 20 + namesBand);
+        // Found once: the band and every piece's own tile below are composed with them.
+        const PieceSilhouettes cutouts = silhouettes ? *silhouettes : boardSilhouettes(library, pieces);
         const auto composed = [&](const QRectF& area, double perMm) {
             QImage picture(std::max(1, int(std::ceil(area.width() * perMm))),
                            std::max(1, int(std::ceil(area.height() * perMm))), QImage::Format_RGB32);
@@ -266,7 +269,7 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
                 under.restore();
             }
             // Cut out as on the stage, whatever the ground.
-            drawPieces(library, pieces, under, 1, offset, true);
+            drawPieces(library, pieces, under, 1, offset, cutouts);
             return picture;
         };
         const double groundScale = std::min(layerScale(library, pieces, band.size()), groundPerMm);
