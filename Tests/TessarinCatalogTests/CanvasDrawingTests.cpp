@@ -179,6 +179,28 @@ TEST_F(CanvasCutouts, TheObjectKeepsItsTrueSize) {
     EXPECT_NEAR(down, 140, 2);
 }
 
+// A silhouette found on another thing in the photograph (here the board's dark edge) would cut the
+// object away: the piece is drawn whole instead, the grey over it, and is never left out.
+TEST_F(CanvasCutouts, ASilhouetteBesideTheObjectLeavesItWhole) {
+    oval.objectBox = QRectF(11, 7, 18, 14);
+    QImage elsewhere(400, 300, QImage::Format_ARGB32_Premultiplied);
+    elsewhere.fill(Qt::transparent);
+    QPainter(&elsewhere).fillRect(0, 0, 40, 300, Qt::white);
+    ASSERT_TRUE(elsewhere.save(library->root() + "/pictures/elsewhere.png"));
+    const auto centre = [&](const QString& silhouette) {
+        QImage page(160, 120, QImage::Format_RGB32);
+        page.fill(grey);
+        {
+            QPainter painter(&page);
+            drawPieces(*library, {oval}, painter, 4, QPointF(0, 0), {{oval.objectID, silhouette}});
+        }
+        return page.pixelColor(80, 60);
+    };
+    EXPECT_TRUE(near(centre("pictures/elsewhere.png"), QColor(92, 55, 28))) << "drawn whole";
+    const QString own = boardSilhouettes(*library, {oval}).at(oval.objectID);
+    EXPECT_TRUE(near(centre(own), QColor(200, 120, 60))) << "cut out by its own silhouette";
+}
+
 TEST_F(CanvasCutouts, TheGroundOfThePDFStaysBesideTheObject) {
     CanvasPDFOptions options;
     options.scaleBar = false;

@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Canvas/CanvasGalleryView.h"
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
@@ -925,6 +926,40 @@ TEST_F(CanvasStepScreen, PiecesAreCutOutAlongTheirSilhouettes) {
     ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-silhouettes.png"));
 }
 
+// A silhouette that lies beside the measured object, on another thing in the photograph, would cut
+// the object away: the stage draws the piece whole instead, the grey over it.
+TEST_F(CanvasStepScreen, ASilhouetteBesideTheObjectLeavesItWholeOnTheStage) {
+    {
+        auto library = TessarinLibrary::open(root, false);
+        library->catalog().writer().write([&](Connection& db) {
+            db.execute("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+                       {QStringLiteral(R"({"bbox":{"h":200,"w":300,"x":160,"y":100},"imgH":410,"imgW":620})"),
+                        ids[0]});
+        });
+    }
+    canvases().createCanvas("Trench 4, a stray outline", {ids[0]});
+    canvases().prepareSilhouettes(true);
+    ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
+    const QString stored = canvases().state().silhouettes.begin()->second;
+    QImage elsewhere(620, 410, QImage::Format_ARGB32_Premultiplied);
+    elsewhere.fill(Qt::transparent);
+    QPainter(&elsewhere).fillRect(0, 0, 60, 60, Qt::white);
+    ASSERT_TRUE(elsewhere.save(QDir(root).filePath(stored)));
+    model().pictures().forget(QDir(root).filePath(stored));
+    canvases().setGrey(true);
+    canvases().setViewport(std::nullopt);
+    test::settle(200);
+    ASSERT_NE(stageView(), nullptr);
+    const CanvasPiece sherd = canvases().state().pieces.front();
+    const QPoint middle = onStage(QPointF(sherd.x + sherd.wMm * 0.5, sherd.y + sherd.hMm * 0.6));
+    const QColor shown = stageView()->stage()->grab().toImage().pixelColor(middle);
+    const QColor darkened =
+        QColor::fromRgbF(0.4613 * QColor("#B5714A").redF(), 0.4613 * QColor("#B5714A").greenF(),
+                         0.4613 * QColor("#B5714A").blueF());
+    EXPECT_LT(std::abs(shown.red() - darkened.red()) + std::abs(shown.blue() - darkened.blue()), 40)
+        << "the sherd is drawn whole, not left out: " << shown.name().toStdString();
+}
+
 // The PDF is cut out by the silhouettes the stage has. Saved before they are made, it is written at
 // once without waiting for them, the grey over the object as on the stage; saved after, the object
 // keeps its own colour.
@@ -944,9 +979,10 @@ TEST_F(CanvasStepScreen, ThePDFIsCutOutByTheSilhouettesTheStageHas) {
         QFile::remove(target);
         canvases().saveCanvasPDF(options);
         QProcess render;
-        render.start("pdftoppm", {"-r", "100", "-png", "-singlefile", target, target});
+        const QString picture = test::outputDir("pdf") + "/canvas cut out on grey";
+        render.start("pdftoppm", {"-r", "100", "-png", "-singlefile", target, picture});
         EXPECT_TRUE(render.waitForFinished(60000));
-        const QImage page(target + ".png");
+        const QImage page(picture + ".png");
         EXPECT_FALSE(page.isNull()) << "no PDF was written";
         return page.isNull() ? QColor() : page.pixelColor((inside * 100 / 25.4).toPoint());
     };

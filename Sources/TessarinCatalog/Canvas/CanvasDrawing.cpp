@@ -65,6 +65,23 @@ PieceSilhouettes boardSilhouettes(const TessarinLibrary& library, const std::vec
     return made;
 }
 
+bool coversObject(const QImage& silhouette, const CanvasPiece& piece) {
+    if (!piece.objectBox || piece.wMm <= 0 || piece.hMm <= 0)
+        return true;
+    const double across = silhouette.width() / piece.wMm, down = silhouette.height() / piece.hMm;
+    const QRect box = QRectF(piece.objectBox->x() * across, piece.objectBox->y() * down,
+                             piece.objectBox->width() * across, piece.objectBox->height() * down)
+                          .toAlignedRect()
+                          .intersected(silhouette.rect());
+    const QImage alpha = silhouette.copy(box).convertToFormat(QImage::Format_Alpha8);
+    for (int y = 0; y < alpha.height(); ++y) {
+        const uchar* row = alpha.constScanLine(y);
+        if (std::any_of(row, row + alpha.width(), [](uchar a) { return a >= 128; }))
+            return true;
+    }
+    return false;
+}
+
 QImage cutToSilhouette(const QImage& photograph, const QImage& silhouette) {
     QImage result = photograph.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter mask(&result);
@@ -111,7 +128,7 @@ void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& 
         const QImage outline = silhouette != cutouts.end()
                                    ? grown(read(library.url(silhouette->second)), silhouetteInset)
                                    : QImage();
-        if (outline.isNull()) {
+        if (outline.isNull() || !coversObject(outline, piece)) {
             whole.push_back(&piece);
             continue;
         }

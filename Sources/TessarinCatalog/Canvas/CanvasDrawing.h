@@ -22,6 +22,11 @@ using PieceSilhouettes = std::map<qint64, QString>;
 // older than its picture; an object whose silhouette cannot be had is left out. Making one is slow.
 PieceSilhouettes boardSilhouettes(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces);
 
+// Whether the silhouette, laid over the piece's frame, covers any of the object's measured box. One
+// found elsewhere on the board (another thing photographed with it) would cut the object away
+// entirely; such a piece is drawn whole. A piece without a measured box is taken as covered.
+bool coversObject(const QImage& silhouette, const CanvasPiece& piece);
+
 // The photograph with the silhouette's coverage as its own: transparent wherever the object is not.
 QImage cutToSilhouette(const QImage& photograph, const QImage& silhouette);
 
@@ -29,8 +34,8 @@ QImage cutToSilhouette(const QImage& photograph, const QImage& silhouette);
 // with the multiply blend so overlapping pictures and the ground show through near-white
 // surroundings. `scale` is painter units per millimetre; `origin` is the canvas point that lands
 // on the painter's (0, 0). An unreadable picture is left out. A piece among `cutouts` whose
-// silhouette can be read is drawn first as its photograph within that silhouette alone, so neither
-// a ground other than white (grey, grid, background picture) shows through the object nor the
+// silhouette can be read and covers the object is drawn first as its photograph within that silhouette alone,
+// so neither a ground other than white (grey, grid, background picture) shows through the object nor the
 // photograph's shadow and board edges over the ground; the others are multiplied over them.
 void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces, QPainter& painter,
                 double scale, QPointF origin, const PieceSilhouettes& cutouts = {});

@@ -439,31 +439,40 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
         painter.restore();
     };
     // A cut-out is its photograph within the object's silhouette only: nothing of the ground it was
-    // shot on (its shadow, the board's dark edges) reaches the canvas.
+    // shot on (its shadow, the board's dark edges) reaches the canvas. A silhouette that misses the
+    // object gives none (a null picture), and the piece is drawn whole.
     std::map<std::pair<qint64, qint64>, QImage> cutOuts;
-    const auto cutOut = [&](const QImage& photograph, const QImage& silhouette) {
+    const auto cutOut = [&](const CanvasPiece& piece, const QImage& photograph, const QImage& silhouette) {
         const std::pair<qint64, qint64> key{photograph.cacheKey(), silhouette.cacheKey()};
         auto found = cutOuts_.find(key);
-        QImage result = found != cutOuts_.end() ? found->second : cutToSilhouette(photograph, silhouette);
+        QImage result = found != cutOuts_.end()           ? found->second
+                        : coversObject(silhouette, piece) ? cutToSilhouette(photograph, silhouette)
+                                                          : QImage();
         cutOuts[key] = result;
         return result;
     };
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    std::vector<const CanvasPiece*> whole;
     for (const CanvasPiece& piece : shown) {
         const auto silhouette = state.silhouettes.find(piece.objectID);
-        if (silhouette == state.silhouettes.end())
+        if (silhouette == state.silhouettes.end()) {
+            whole.push_back(&piece);
             continue;
+        }
         const double longest = view.scale * std::max(piece.wMm, piece.hMm);
         const QImage photograph = pictures.picture(piece.imagePath, longest);
         const QImage outline = pictures.picture(silhouette->second, longest);
-        if (!photograph.isNull() && !outline.isNull())
-            draw(piece, cutOut(photograph, outline));
+        if (photograph.isNull() || outline.isNull())
+            continue;
+        if (const QImage cut = cutOut(piece, photograph, outline); !cut.isNull())
+            draw(piece, cut);
+        else
+            whole.push_back(&piece);
     }
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    for (const CanvasPiece& piece : shown)
-        if (!state.silhouettes.count(piece.objectID))
-            draw(piece, pictures.picture(piece.imagePath, view.scale * std::max(piece.wMm, piece.hMm)));
+    for (const CanvasPiece* piece : whole)
+        draw(*piece, pictures.picture(piece->imagePath, view.scale * std::max(piece->wMm, piece->hMm)));
     painter.restore();
     scaledPictures_ = std::move(kept);
     cutOuts_ = std::move(cutOuts);
