@@ -5,7 +5,7 @@
 #include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
-#include "TessarinCore/Picture/PictureCache.h"
+#include "TessarinCatalog/ObjectPictures/Silhouette.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Canvas/CanvasGalleryView.h"
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
@@ -929,6 +929,8 @@ TEST_F(CanvasStepScreen, PiecesAreCutOutAlongTheirSilhouettes) {
 // A silhouette that lies beside the measured object, on another thing in the photograph, would cut
 // the object away: the stage draws the piece whole instead, the grey over it.
 TEST_F(CanvasStepScreen, ASilhouetteBesideTheObjectLeavesItWholeOnTheStage) {
+    // The sherd's silhouette, made before the canvas opens, is replaced by one in the photograph's
+    // corner, which stays as new as the photograph and of its size.
     {
         auto library = TessarinLibrary::open(root, false);
         library->catalog().writer().write([&](Connection& db) {
@@ -936,16 +938,16 @@ TEST_F(CanvasStepScreen, ASilhouetteBesideTheObjectLeavesItWholeOnTheStage) {
                        {QStringLiteral(R"({"bbox":{"h":200,"w":300,"x":160,"y":100},"imgH":410,"imgW":620})"),
                         ids[0]});
         });
+        const std::optional<QString> stored = ensureSilhouette(*library, ids[0], SilhouetteSource::board);
+        ASSERT_TRUE(stored);
+        QImage elsewhere(620, 410, QImage::Format_ARGB32_Premultiplied);
+        elsewhere.fill(Qt::transparent);
+        QPainter(&elsewhere).fillRect(0, 0, 60, 60, Qt::white);
+        ASSERT_TRUE(elsewhere.save(library->url(*stored)));
     }
     canvases().createCanvas("Trench 4, a stray outline", {ids[0]});
     canvases().prepareSilhouettes(true);
     ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
-    const QString stored = canvases().state().silhouettes.begin()->second;
-    QImage elsewhere(620, 410, QImage::Format_ARGB32_Premultiplied);
-    elsewhere.fill(Qt::transparent);
-    QPainter(&elsewhere).fillRect(0, 0, 60, 60, Qt::white);
-    ASSERT_TRUE(elsewhere.save(QDir(root).filePath(stored)));
-    model().pictures().forget(QDir(root).filePath(stored));
     canvases().setGrey(true);
     canvases().setViewport(std::nullopt);
     test::settle(200);
