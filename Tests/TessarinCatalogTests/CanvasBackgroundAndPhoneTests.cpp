@@ -1,4 +1,5 @@
 #include "CatalogTestSupport.h"
+#include "Pictures/PictureFixtures.h"
 
 #include "TessarinCatalog/Canvas/CanvasBackgroundImport.h"
 #include "TessarinCatalog/Canvas/CanvasFileError.h"
@@ -78,6 +79,23 @@ TEST_F(CanvasBackgroundAndPhoneTest, ABackgroundIsCopiedAndSizedAroundThePieces)
     ASSERT_TRUE(QFile::copy(source, noExtension.fileName()));
     EXPECT_TRUE(
         importCanvasBackground(*library, 7, noExtension.fileName(), std::nullopt).path.endsWith(".jpg"));
+}
+
+// A camera's photograph stored landscape with an orientation tag is drawn upright, so its frame takes
+// the upright proportions.
+TEST_F(CanvasBackgroundAndPhoneTest, ATurnedPhotographGetsTheFrameOfItsUprightPicture) {
+    const struct {
+        int orientation;
+        double height;
+    } cases[] = {{1, 150}, {3, 150}, {6, 600}, {8, 600}};
+    for (const auto& [orientation, height] : cases) {
+        SCOPED_TRACE(orientation);
+        const QString source = dir.filePath(QString("phone-%1.jpg").arg(orientation));
+        test::savePicture(test::drawMarked(400, 200), source, orientation);
+        const CanvasBackground background = importCanvasBackground(*library, 7, source, std::nullopt);
+        EXPECT_DOUBLE_EQ(background.w, 300);
+        EXPECT_DOUBLE_EQ(background.h, height);
+    }
 }
 
 TEST_F(CanvasBackgroundAndPhoneTest, TextNamedLikeAPictureIsRefusedBeforeAnythingIsCopied) {

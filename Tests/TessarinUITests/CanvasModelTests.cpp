@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinUI/Canvas/CanvasStage.h"
 #include "TessarinUI/Canvas/CanvasZoomControl.h"
 #include "TessarinUI/Canvas/DisplayScale.h"
@@ -86,6 +87,25 @@ TEST_F(CanvasModelTest, OpeningWithObjectsAddsThemAsOneUndoStepAndSaysWhatHappen
     canvases().openCanvas(9999);
     EXPECT_EQ(failure(), QString("Canvas not found"));
     EXPECT_EQ(state().openCanvasID, group) << "the open canvas stays";
+}
+
+// The views of an object as the model reads them: the whole group from any of its members, and
+// nothing when the catalogue cannot be read.
+TEST_F(CanvasModelTest, TheViewsOfAnObjectAreItsAngleGroup) {
+    const qint64 front = scaled("front.jpg"), back = scaled("back.jpg"), alone = scaled("alone.jpg");
+    groupAsAngles(catalog(), {front, back}, front);
+    const auto ids = [&](qint64 of) {
+        std::set<qint64> found;
+        for (const AngleView& view : model->views(of))
+            found.insert(view.id);
+        return found;
+    };
+    EXPECT_EQ(ids(front), (std::set<qint64>{front, back}));
+    EXPECT_EQ(ids(back), (std::set<qint64>{front, back}));
+    EXPECT_LE(ids(alone).size(), 1u);
+    sql("ALTER TABLE objects RENAME TO objects_gone");
+    EXPECT_TRUE(model->views(front).empty());
+    sql("ALTER TABLE objects_gone RENAME TO objects");
 }
 
 TEST_F(CanvasModelTest, ANewCanvasFromASelectionLaysTheObjectsSideBySide) {

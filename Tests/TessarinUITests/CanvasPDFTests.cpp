@@ -94,7 +94,7 @@ TEST_F(CanvasPDFTest, APiecePrintsAtTrueSizeOnAPageSizedByTheCanvas) {
     const std::vector<CanvasPiece> one = pieces({darkObject("tile", 80, 60)});
     ASSERT_EQ(one.size(), 1u);
     const QString pdf = test::outputDir("pdf") + "/canvas one piece.pdf";
-    exportCanvasPDF(*library, one, {}, pdf);
+    exportCanvasPDF(*library, one, CanvasPDFOptions{}, pdf);
 
     const QImage page = render(pdf);
     ASSERT_FALSE(page.isNull());
@@ -120,7 +120,7 @@ TEST_F(CanvasPDFTest, ThePageFitsTheObjectsNotTheirPhotographs) {
     const std::vector<CanvasPiece> one = pieces({board});
     ASSERT_EQ(one.size(), 1u);
     const QString pdf = test::outputDir("pdf") + "/canvas measured object.pdf";
-    exportCanvasPDF(*library, one, {}, pdf);
+    exportCanvasPDF(*library, one, CanvasPDFOptions{}, pdf);
     const QImage page = render(pdf);
     ASSERT_FALSE(page.isNull());
     const double pxPerMm = kCanvasDpi / 25.4;
@@ -156,14 +156,15 @@ TEST_F(CanvasPDFTest, TitleNamesNumbersIndexAndGreyGroundAreOnThePage) {
 TEST_F(CanvasPDFTest, NothingToPrintOrNowhereToWriteIsRefused) {
     const QString target = dir.filePath("empty.pdf");
     try {
-        exportCanvasPDF(*library, {}, {}, target);
+        exportCanvasPDF(*library, {}, CanvasPDFOptions{}, target);
         FAIL() << "an empty canvas was written";
     } catch (const CanvasFileError& error) {
         EXPECT_EQ(error.kind(), CanvasFileError::Case::cannotWrite);
     }
     EXPECT_FALSE(QFile::exists(target));
     const std::vector<CanvasPiece> one = pieces({darkObject("tile", 10, 10)});
-    EXPECT_THROW(exportCanvasPDF(*library, one, {}, dir.filePath("no/such/folder/x.pdf")), CanvasFileError);
+    EXPECT_THROW(exportCanvasPDF(*library, one, CanvasPDFOptions{}, dir.filePath("no/such/folder/x.pdf")),
+                 CanvasFileError);
 }
 
 TEST(CanvasPDFNumbers, NumbersAvoidNamesAndEachOtherAndFallBackToTopLeft) {
@@ -238,7 +239,7 @@ TEST_F(ReadersCanvasPdf, EachPieceKeepsItsPicturesResolution) {
     two[1].x = two[0].x + 110;
     two[1].y = two[0].y;
     const QString pdf = test::outputDir("pdf") + "/canvas fine pieces.pdf";
-    exportCanvasPDF(*library, two, {}, pdf);
+    exportCanvasPDF(*library, two, CanvasPDFOptions{}, pdf);
     EXPECT_EQ(test::pdfProblems(pdf, QSizeF(230, 109)).join(u'\n').toStdString(), "");
     const std::vector<double> resolutions = test::pdfPictureResolutions(pdf);
     const auto fine =

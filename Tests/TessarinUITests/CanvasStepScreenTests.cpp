@@ -1,9 +1,12 @@
 #include "TestPaths.h"
 #include "WindowTestSupport.h"
 
+#include "TessarinCatalog/Canvas/CanvasArrangement.h"
 #include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinCatalog/ObjectPictures/Silhouette.h"
+#include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Canvas/CanvasGalleryView.h"
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
 #include "TessarinUI/Canvas/CanvasNotesPanel.h"
@@ -17,6 +20,7 @@
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/MenuText.h"
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -40,6 +44,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QProcess>
+#include <QTest>
 #include <QWheelEvent>
 
 using namespace tessarin;
@@ -86,11 +92,16 @@ QImage drawFind(const Find& find) {
     return picture;
 }
 
-void mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+// Each event a second after the last, as a hand would be: two presses in a row are two clicks,
+// never a double click.
+void mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+           Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons held = Qt::LeftButton) {
+    if (type == QEvent::MouseButtonRelease)
+        held &= ~Qt::MouseButtons(button);
     QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, modifiers);
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
+    QTest::lastMouseTimestamp += 1000;
+    event.setTimestamp(QTest::lastMouseTimestamp);
     QApplication::sendEvent(widget, &event);
 }
 void press(QWidget* widget, QPoint at) {
@@ -105,6 +116,27 @@ void release(QWidget* widget, QPoint at) {
 void click(QWidget* widget, QPoint at) {
     press(widget, at);
     release(widget, at);
+}
+// A double click through the window system: the widget gets a press, a release, the double click
+// and a release.
+void doubleClick(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QWidget* window = widget->window();
+    QTest::mouseDClick(window->windowHandle(), button, Qt::NoModifier, widget->mapTo(window, at));
+    test::settle(20);
+}
+// The same events for a double click with another button, sent straight to the widget so that no
+// context menu takes the pointer in between.
+void doubleClickWith(QWidget* widget, QPoint at, Qt::MouseButton button) {
+    mouse(widget, QEvent::MouseButtonPress, at, Qt::NoModifier, button, button);
+    const ulong time = QTest::lastMouseTimestamp;
+    for (const QEvent::Type type :
+         {QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                          Qt::NoModifier);
+        event.setTimestamp(time);
+        QApplication::sendEvent(widget, &event);
+    }
 }
 // Through the application, so the window's key monitor sees the key first, as it would.
 void key(QWidget* widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
@@ -333,11 +365,7 @@ TEST_F(CanvasStepScreen, GesturesAndKeysChangeTheStoredLayout) {
         *std::find_if(canvases().state().pieces.begin(), canvases().state().pieces.end(),
                       [&](const CanvasPiece& piece) { return piece.objectID == first.objectID; }),
         4);
-    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(onStage(turnedHandle)),
-                      stage->mapToGlobal(QPointF(onStage(turnedHandle))), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(stage, &twice);
-    release(stage, onStage(turnedHandle));
+    doubleClick(stage, onStage(turnedHandle));
     EXPECT_EQ(storedItem(first.objectID).r.value_or(0), 0);
     canvases().undoCanvas();
     EXPECT_NEAR(storedItem(first.objectID).r.value_or(0), 90, 0.01);
@@ -536,11 +564,7 @@ TEST_F(CanvasStepScreen, OpacityPanelGreySettingsAndTheBackgroundMenu) {
     const QRectF frame = canvases().state().background->rect();
     const QPointF spot = frame.topLeft() + QPointF(6, 6);
     ASSERT_FALSE(stage->hit(spot));
-    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(onStage(spot)),
-                      stage->mapToGlobal(QPointF(onStage(spot))), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(stage, &twice);
-    test::settle(20);
+    doubleClick(stage, onStage(spot));
     ASSERT_TRUE(canvases().state().backgroundOpacityAt);
     CanvasOpacityPanel* panel = stage->opacityPanel();
     ASSERT_TRUE(panel->isVisible());
@@ -563,6 +587,186 @@ TEST_F(CanvasStepScreen, OpacityPanelGreySettingsAndTheBackgroundMenu) {
 
     EXPECT_EQ(CanvasGreySettings::readout(0.4613), QString::fromUtf8("46 % · #767676 · grey card"));
     EXPECT_EQ(CanvasGreySettings::readout(0.3), QString::fromUtf8("30 % · #4D4D4D"));
+}
+
+// Only the left button works the stage: a right or middle double click resets no turn, opens no
+// opacity panel and leaves the rulers' zero where it is, and letting go of another button during a
+// drag does not end it. A quick second click on the lock is a second click, not a double press.
+TEST_F(CanvasStepScreen, OnlyTheLeftButtonDoublePressesAndEndsDrags) {
+    canvases().createCanvas("Buttons", {ids[4]});
+    test::settle(50);
+    QImage table(400, 300, QImage::Format_RGB32);
+    table.fill(QColor("#c9b89a"));
+    const QString file = folder.filePath("table.png");
+    ASSERT_TRUE(table.save(file));
+    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+    canvases().pickCanvasBackground();
+    canvases().setViewport(CanvasViewport{2, 300, 200});
+    canvases().setRulers(true);
+    canvases().setRulerOrigin({10, 10});
+    canvases().selectCanvasPiece(ids[4]);
+    canvases().turnCanvasPiece(ids[4], 30);
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    const QPointF spot = canvases().state().background->rect().topLeft() + QPointF(6, 6);
+    ASSERT_FALSE(stage->hit(spot));
+    const QPoint handle = onStage(CanvasStage::turnHandle(canvases().state().pieces.front(), 2));
+
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        SCOPED_TRACE(button == Qt::RightButton ? "right" : "middle");
+        doubleClickWith(stage, handle, button);
+        EXPECT_EQ(canvases().state().pieces.front().r, 30) << "the turn stays";
+        doubleClickWith(stage, onStage(spot), button);
+        EXPECT_FALSE(canvases().state().backgroundOpacityAt) << "no opacity panel";
+        doubleClickWith(stage, QPoint(10, 10), button);
+        EXPECT_EQ(canvases().state().rulerOrigin, QPointF(10, 10)) << "the zero stays";
+    }
+
+    // The left button does all three.
+    doubleClick(stage, onStage(spot));
+    EXPECT_TRUE(canvases().state().backgroundOpacityAt);
+    EXPECT_TRUE(stage->opacityPanel()->isVisible());
+    click(stage, onStage(spot + QPointF(10, 10)));
+    EXPECT_FALSE(canvases().state().backgroundOpacityAt);
+    canvases().selectCanvasPiece(ids[4]);
+    doubleClick(stage, handle);
+    EXPECT_EQ(canvases().state().pieces.front().r, 0);
+    doubleClick(stage, QPoint(10, 10));
+    EXPECT_EQ(canvases().state().rulerOrigin, QPointF());
+
+    // Two clicks a second apart are two clicks.
+    click(stage, onStage(spot));
+    click(stage, onStage(spot));
+    EXPECT_FALSE(canvases().state().backgroundOpacityAt);
+
+    // A double click on the lock locks and unlocks it and opens nothing.
+    const QPoint lock = stage->lockButton(stage->viewport())->toPoint();
+    doubleClick(stage, lock);
+    EXPECT_FALSE(canvases().state().background->locked);
+    EXPECT_FALSE(canvases().state().backgroundOpacityAt);
+
+    // A right click during a left drag of the picture leaves the drag going.
+    const QRectF start = canvases().state().background->rect();
+    press(stage, onStage(spot));
+    moveTo(stage, onStage(spot + QPointF(10, 0)));
+    mouse(stage, QEvent::MouseButtonPress, onStage(spot + QPointF(10, 0)), Qt::NoModifier, Qt::RightButton,
+          Qt::LeftButton | Qt::RightButton);
+    mouse(stage, QEvent::MouseButtonRelease, onStage(spot + QPointF(10, 0)), Qt::NoModifier, Qt::RightButton,
+          Qt::LeftButton | Qt::RightButton);
+    moveTo(stage, onStage(spot + QPointF(20, 0)));
+    release(stage, onStage(spot + QPointF(20, 0)));
+    test::settle(20);
+    EXPECT_NEAR(stored().background->rect().left(), start.left() + 20, 0.6);
+    canvases().undoCanvas();
+    EXPECT_NEAR(stored().background->rect().left(), start.left(), 1e-9) << "the drag was one step";
+}
+
+// The stage's tooltips are the program's own: the shared plate after its rest, none while tooltips
+// are switched off, none while a button is held.
+TEST_F(CanvasStepScreen, TheStageTooltipsFollowTheProgramsTooltips) {
+    canvases().createCanvas("Help", {ids[4]});
+    test::settle(50);
+    QImage table(400, 300, QImage::Format_RGB32);
+    table.fill(QColor("#c9b89a"));
+    const QString file = folder.filePath("table.png");
+    ASSERT_TRUE(table.save(file));
+    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+    canvases().pickCanvasBackground();
+    canvases().setViewport(CanvasViewport{2, 300, 200});
+    canvases().setRulers(true);
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    TooltipWindow& tooltips = TooltipWindow::shared();
+    const auto hover = [&](QPoint at) {
+        mouse(stage, QEvent::MouseMove, at, Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    };
+    const QPoint lock = stage->lockButton(stage->viewport())->toPoint();
+    const QPoint plain = onStage(canvases().state().background->rect().topLeft() + QPointF(6, 6));
+    const struct {
+        QPoint at;
+        QString text;
+    } cases[] = {
+        {QPoint(10, 10), "Drag onto the canvas to set where 0 begins · double-click to reset"},
+        {lock, "Lock the background"},
+    };
+    for (const auto& [at, text] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        hover(at);
+        EXPECT_FALSE(tooltips.isShown()) << "not before the rest";
+        ASSERT_TRUE(eventually([&] { return tooltips.isShown(); }));
+        EXPECT_EQ(tooltips.shownText(), text);
+        hover(plain);
+        EXPECT_FALSE(tooltips.isShown()) << "nothing to say away from the controls";
+    }
+
+    mouse(stage, QEvent::MouseMove, QPoint(10, 10), Qt::NoModifier, Qt::NoButton, Qt::LeftButton);
+    test::settle(TooltipWindow::delayMilliseconds + 150);
+    EXPECT_FALSE(tooltips.isShown()) << "not while a button is held";
+    hover(plain);
+
+    UserDefaults::standard().setValue("tooltipsEnabled", false);
+    hover(lock);
+    test::settle(TooltipWindow::delayMilliseconds + 150);
+    EXPECT_FALSE(tooltips.isShown()) << "switched off";
+    EXPECT_EQ(tooltips.hoveredCount(), 0u);
+    UserDefaults::standard().remove("tooltipsEnabled");
+    hover(plain);
+}
+
+// The darkest grey a widget shows over white, as on the white popup and toolbar.
+int darkest(QWidget* widget) {
+    const QImage drawn = widget->grab().toImage();
+    QImage image(drawn.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).drawImage(0, 0, drawn);
+    int least = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            least = std::min(least, qGray(image.pixel(x, y)));
+    return least;
+}
+
+// Undo and redo look as pressable as they are: faded while there is nothing to take back or do
+// again, full once there is.
+TEST_F(CanvasStepScreen, UndoAndRedoFadeWhileTheyCannotAct) {
+    canvases().createCanvas("Fade", {ids[0]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    IconToggle* undo = stageView()->control("undo");
+    IconToggle* redo = stageView()->control("redo");
+    ASSERT_TRUE(undo->isEnabled()) << "laying the object down can be taken back";
+    ASSERT_FALSE(redo->isEnabled());
+    const int fullUndo = darkest(undo), fadedRedo = darkest(redo);
+    EXPECT_GT(fadedRedo, fullUndo + 40);
+    for (int i = 0; i < 5 && undo->isEnabled(); ++i)
+        canvases().undoCanvas();
+    test::settle(20);
+    ASSERT_FALSE(undo->isEnabled());
+    ASSERT_TRUE(redo->isEnabled());
+    EXPECT_LT(darkest(redo) + 40, fadedRedo) << "redo comes to full strength";
+    EXPECT_GT(darkest(undo), fullUndo + 40) << "undo fades";
+}
+
+// The grey-ground popup is white in either theme, so its title is black even where the desktop's
+// text is light.
+TEST_F(CanvasStepScreen, TheGreyGroundTitleIsBlackOnADarkDesktop) {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    {
+        CanvasGreySettings popup(model());
+        popup.show();
+        test::settle(20);
+        auto* title = popup.findChild<QLabel*>("greyGroundTitle");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), "Grey ground");
+        EXPECT_LT(darkest(title), 60);
+    }
+    QApplication::setPalette(before);
 }
 
 TEST_F(CanvasStepScreen, TheNotesPanelListsFindsWritesAndDeletesNotes) {
@@ -720,6 +924,82 @@ TEST_F(CanvasStepScreen, PiecesAreCutOutAlongTheirSilhouettes) {
     EXPECT_LT(shown.pixelColor(corner.toPoint()).lightness(), 150) << "round the object the grey shows";
     test::settle(100);
     ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-silhouettes.png"));
+}
+
+// A silhouette that lies beside the measured object, on another thing in the photograph, would cut
+// the object away: the stage draws the piece whole instead, the grey over it.
+TEST_F(CanvasStepScreen, ASilhouetteBesideTheObjectLeavesItWholeOnTheStage) {
+    // The sherd's silhouette, made before the canvas opens, is replaced by one in the photograph's
+    // corner, which stays as new as the photograph and of its size.
+    {
+        auto library = TessarinLibrary::open(root, false);
+        library->catalog().writer().write([&](Connection& db) {
+            db.execute("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+                       {QStringLiteral(R"({"bbox":{"h":200,"w":300,"x":160,"y":100},"imgH":410,"imgW":620})"),
+                        ids[0]});
+        });
+        const std::optional<QString> stored = ensureSilhouette(*library, ids[0], SilhouetteSource::board);
+        ASSERT_TRUE(stored);
+        QImage elsewhere(620, 410, QImage::Format_ARGB32_Premultiplied);
+        elsewhere.fill(Qt::transparent);
+        QPainter(&elsewhere).fillRect(0, 0, 60, 60, Qt::white);
+        ASSERT_TRUE(elsewhere.save(library->url(*stored)));
+    }
+    canvases().createCanvas("Trench 4, a stray outline", {ids[0]});
+    canvases().prepareSilhouettes(true);
+    ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
+    canvases().setGrey(true);
+    canvases().setViewport(std::nullopt);
+    test::settle(200);
+    ASSERT_NE(stageView(), nullptr);
+    const CanvasPiece sherd = canvases().state().pieces.front();
+    const QPoint middle = onStage(QPointF(sherd.x + sherd.wMm * 0.5, sherd.y + sherd.hMm * 0.6));
+    const QColor shown = stageView()->stage()->grab().toImage().pixelColor(middle);
+    const QColor darkened =
+        QColor::fromRgbF(0.4613 * QColor("#B5714A").redF(), 0.4613 * QColor("#B5714A").greenF(),
+                         0.4613 * QColor("#B5714A").blueF());
+    EXPECT_LT(std::abs(shown.red() - darkened.red()) + std::abs(shown.blue() - darkened.blue()), 40)
+        << "the sherd is drawn whole, not left out: " << shown.name().toStdString();
+}
+
+// The PDF is cut out by the silhouettes the stage has. Saved before they are made, it is written at
+// once without waiting for them, the grey over the object as on the stage; saved after, the object
+// keeps its own colour.
+TEST_F(CanvasStepScreen, ThePDFIsCutOutByTheSilhouettesTheStageHas) {
+    canvases().createCanvas("Trench 4, printed on grey", {ids[0]});
+    const QString target = test::outputDir("pdf") + "/canvas cut out on grey.pdf";
+    canvases().choosePDF = [&](const QString&) { return std::optional<QString>(target); };
+    CanvasPDFOptions options;
+    options.scaleBar = false;
+    options.greyLevel = canvases().state().greyLevel;
+    const CanvasPiece sherd = canvases().state().pieces.front();
+    const QRectF content = *bodyExtent({sherd});
+    // The page is 120 mm wide with the object centred across it, 10 mm below its top.
+    const QPointF inside(sherd.x + sherd.wMm * 0.5 - content.left() + (120 - content.width()) / 2,
+                         sherd.y + sherd.hMm * 0.6 - content.top() + 10);
+    const auto printed = [&] {
+        QFile::remove(target);
+        canvases().saveCanvasPDF(options);
+        QProcess render;
+        const QString picture = test::outputDir("pdf") + "/canvas cut out on grey";
+        render.start("pdftoppm", {"-r", "100", "-png", "-singlefile", target, picture});
+        EXPECT_TRUE(render.waitForFinished(60000));
+        const QImage page(picture + ".png");
+        EXPECT_FALSE(page.isNull()) << "no PDF was written";
+        return page.isNull() ? QColor() : page.pixelColor((inside * 100 / 25.4).toPoint());
+    };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 &&
+               std::abs(a.blue() - b.blue()) < 30;
+    };
+
+    ASSERT_TRUE(canvases().state().silhouettes.empty());
+    const QColor before = printed();
+    EXPECT_LT(before.lightness(), QColor("#B5714A").lightness() - 40) << "the grey lies over the object";
+
+    canvases().prepareSilhouettes(true);
+    ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
+    EXPECT_TRUE(near(printed(), QColor("#B5714A"))) << "cut out, the object keeps its colour";
 }
 
 // A turned piece is drawn turned about its centre, in every frame after the first: the long flint
@@ -912,4 +1192,27 @@ TEST_F(CanvasStepScreen, ANotePinIsClickedToWriteOrDraggedToMove) {
     EXPECT_NEAR(stored().annotations->front().x, -35, 0.3);
     EXPECT_NEAR(stored().annotations->front().y, -37, 0.3);
     EXPECT_FALSE(model().part<WindowState>().namePrompt()) << "a drag opens nothing";
+}
+
+// Of two notes written on an object in the same place, a click opens the one drawn on top: the
+// later one.
+TEST_F(CanvasStepScreen, OfOverlappingObjectPinsTheTopOneIsClicked) {
+    canvases().createCanvas("Overlap", {ids[0]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    canvases().setNotesShown(true);
+    canvases().setNotesPanel(false);
+    canvases().addObjectNote(ids[0], 0.5, 0.5, "Beneath", std::nullopt, false);
+    canvases().addObjectNote(ids[0], 0.5, 0.5, "On top", std::nullopt, false);
+    canvases().setViewport(CanvasViewport{4, 400, 400});
+    test::settle(20);
+    const std::vector<ObjectNote>& notes = canvases().state().objectNotes;
+    ASSERT_EQ(notes.size(), 2u);
+    const auto point = canvases().canvasPoint(notes.back());
+    ASSERT_TRUE(point);
+    ASSERT_EQ(point, canvases().canvasPoint(notes.front()));
+    click(stageView()->stage(), onStage(*point));
+    const auto prompt = model().part<WindowState>().namePrompt();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(*prompt, NamePrompt(NamePrompts::ObjectNoteEdit{notes.back().id, "On top"}));
 }

@@ -2,7 +2,7 @@
 
 #include "TessarinCatalog/Canvas/CanvasFileError.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/Scale/ObjectBox.h"
+#include "TessarinCore/Picture/ImageSource.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +14,11 @@ namespace tessarin {
 
 CanvasBackground importCanvasBackground(const TessarinLibrary& library, qint64 canvasID,
                                         const QString& source, const std::optional<QRectF>& around) {
-    const auto size = pixelSize(source);
-    if (!size || size->first <= 0 || size->second <= 0)
+    // The stage and the PDF draw the picture upright, so its frame takes the upright proportions: a
+    // phone's portrait photograph tagged to turn a quarter is taller than wide.
+    const ImageProperties& properties = ImageSource(source).properties();
+    const double width = properties.pixelWidth.value_or(0), height = properties.pixelHeight.value_or(0);
+    if (width <= 0 || height <= 0)
         throw CanvasFileError::unreadablePicture();
     const QString folder = library.url(QStringLiteral("canvas-backgrounds"));
     if (!QDir().mkpath(folder))
@@ -29,7 +32,7 @@ CanvasBackground importCanvasBackground(const TessarinLibrary& library, qint64 c
     if (!input.copy(library.url(relative)))
         throw FileError(input.errorString(), source);
 
-    const double aspect = size->second / size->first;
+    const double aspect = properties.orientation > 4 ? width / height : height / width;
     CanvasBackground background;
     background.path = relative;
     if (!around || around->width() <= 0 || around->height() <= 0) {

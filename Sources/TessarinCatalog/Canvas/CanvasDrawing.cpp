@@ -27,26 +27,81 @@ namespace {
 constexpr double previewLongSide = 440;
 constexpr int previewQuality = 82;
 
-std::optional<QString> silhouetteOf(const TessarinLibrary& library, qint64 objectID) {
-    try {
-        return ensureSilhouette(library, objectID, SilhouetteSource::board);
-    } catch (const std::exception& error) {
-        qCWarning(logCatalog) << "A piece's silhouette could not be made:" << error.what();
-        return std::nullopt;
+// The silhouette grown by `passes` pixels of its own: each pass covers a pixel also where one of
+// its four neighbours is covered, undoing as many passes of the erosion it was made with.
+QImage grown(const QImage& silhouette, int passes) {
+    QImage current = silhouette.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int width = current.width(), height = current.height();
+    for (int pass = 0; pass < passes; ++pass) {
+        QImage next = current.copy();
+        for (int y = 0; y < height; ++y) {
+            const auto* above = reinterpret_cast<const QRgb*>(current.constScanLine(std::max(y - 1, 0)));
+            const auto* row = reinterpret_cast<const QRgb*>(current.constScanLine(y));
+            const auto* below =
+                reinterpret_cast<const QRgb*>(current.constScanLine(std::min(y + 1, height - 1)));
+            auto* out = reinterpret_cast<QRgb*>(next.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                out[x] = std::max(
+                    {row[x], row[std::max(x - 1, 0)], row[std::min(x + 1, width - 1)], above[x], below[x]},
+                    [](QRgb a, QRgb b) { return qAlpha(a) < qAlpha(b); });
+        }
+        current = std::move(next);
     }
+    return current;
 }
 
 } // namespace
 
+PieceSilhouettes boardSilhouettes(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces) {
+    PieceSilhouettes made;
+    for (const CanvasPiece& piece : pieces)
+        try {
+            if (const std::optional<QString> path =
+                    ensureSilhouette(library, piece.objectID, SilhouetteSource::board))
+                made[piece.objectID] = *path;
+        } catch (const std::exception& error) {
+            qCWarning(logCatalog) << "A piece's silhouette could not be made:" << error.what();
+        }
+    return made;
+}
+
+bool coversObject(const QImage& silhouette, const CanvasPiece& piece) {
+    if (!piece.objectBox || piece.wMm <= 0 || piece.hMm <= 0)
+        return true;
+    const double across = silhouette.width() / piece.wMm, down = silhouette.height() / piece.hMm;
+    const QRect box = QRectF(piece.objectBox->x() * across, piece.objectBox->y() * down,
+                             piece.objectBox->width() * across, piece.objectBox->height() * down)
+                          .toAlignedRect()
+                          .intersected(silhouette.rect());
+    const QImage alpha = silhouette.copy(box).convertToFormat(QImage::Format_Alpha8);
+    for (int y = 0; y < alpha.height(); ++y) {
+        const uchar* row = alpha.constScanLine(y);
+        if (std::any_of(row, row + alpha.width(), [](uchar a) { return a >= 128; }))
+            return true;
+    }
+    return false;
+}
+
+QImage cutToSilhouette(const QImage& photograph, const QImage& silhouette) {
+    QImage result = photograph.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter mask(&result);
+    mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    mask.setRenderHint(QPainter::SmoothPixmapTransform);
+    mask.drawImage(QRectF(result.rect()), silhouette);
+    mask.end();
+    result.setDevicePixelRatio(photograph.devicePixelRatio());
+    return result;
+}
+
 void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces, QPainter& painter,
-                double scale, QPointF origin, bool cutouts) {
-    const auto place = [&](const CanvasPiece& piece, const QString& file) {
+                double scale, QPointF origin, const PieceSilhouettes& cutouts) {
+    const auto read = [](const QString& file) {
         QImageReader reader(file);
         // The frame is the picture as stored, so its orientation tag stays unapplied.
         reader.setAutoTransform(false);
-        const QImage picture = reader.read();
-        if (picture.isNull())
-            return;
+        return reader.read();
+    };
+    const auto place = [&](const CanvasPiece& piece, const QImage& picture) {
         const double width = scale * piece.wMm, height = scale * piece.hMm;
         painter.save();
         painter.translate(scale * (piece.x - origin.x()) + width / 2,
@@ -64,15 +119,27 @@ void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& 
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (cutouts) {
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        for (const CanvasPiece& piece : pieces)
-            if (const std::optional<QString> silhouette = silhouetteOf(library, piece.objectID))
-                place(piece, library.url(*silhouette));
+    // A cut-out is its photograph, at the photograph's own resolution, within the object's
+    // silhouette only: its cast shadow and the board's dark edges stay off the ground. The
+    // silhouette is grown back to the object's own edge, so the object keeps its true size.
+    std::vector<const CanvasPiece*> whole;
+    for (const CanvasPiece& piece : pieces) {
+        const auto silhouette = cutouts.find(piece.objectID);
+        const QImage outline = silhouette != cutouts.end()
+                                   ? grown(read(library.url(silhouette->second)), silhouetteInset)
+                                   : QImage();
+        if (outline.isNull() || !coversObject(outline, piece)) {
+            whole.push_back(&piece);
+            continue;
+        }
+        const QImage photograph = read(library.url(piece.imagePath));
+        if (!photograph.isNull())
+            place(piece, cutToSilhouette(photograph, outline));
     }
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    for (const CanvasPiece& piece : pieces)
-        place(piece, library.url(piece.imagePath));
+    for (const CanvasPiece* piece : whole)
+        if (const QImage photograph = read(library.url(piece->imagePath)); !photograph.isNull())
+            place(*piece, photograph);
     painter.restore();
 }
 

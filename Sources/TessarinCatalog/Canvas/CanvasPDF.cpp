@@ -170,7 +170,8 @@ double layerScale(const TessarinLibrary& library, const std::vector<CanvasPiece>
 } // namespace
 
 void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
-                     const CanvasPDFOptions& options, const QString& path) {
+                     const CanvasPDFOptions& options, const QString& path,
+                     const std::optional<PieceSilhouettes>& silhouettes) {
     // The page fits the objects drawn, not the photographs they were cut from.
     const std::optional<QRectF> piecesExtent = bodyExtent(pieces);
     if (!piecesExtent)
@@ -244,8 +245,8 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
         // light surroundings: the band they lie in is composed as a picture of its own first, with
         // the ground, grid and background beneath them, and that picture goes on the page.
         const QRectF band(0, titleBand, pageWidth, content.height() + 20 + namesBand);
-        // Over a ground other than white the objects are cut out, so it does not show through them.
-        const bool cutouts = options.greyLevel.has_value() || options.grid || !background.isNull();
+        // Found once: the band and every piece's own tile below are composed with them.
+        const PieceSilhouettes cutouts = silhouettes ? *silhouettes : boardSilhouettes(library, pieces);
         const auto composed = [&](const QRectF& area, double perMm) {
             QImage picture(std::max(1, int(std::ceil(area.width() * perMm))),
                            std::max(1, int(std::ceil(area.height() * perMm))), QImage::Format_RGB32);
@@ -267,6 +268,7 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
                 under.drawImage(options.background->rect().translated(-offset), background);
                 under.restore();
             }
+            // Cut out as on the stage, whatever the ground.
             drawPieces(library, pieces, under, 1, offset, cutouts);
             return picture;
         };
@@ -346,6 +348,14 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
         throw CanvasFileError::cannotWrite();
+}
+
+void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
+                     const std::optional<CanvasBackground>& background, const QString& path) {
+    CanvasPDFOptions plain;
+    plain.scaleBar = false;
+    plain.background = background;
+    exportCanvasPDF(library, pieces, plain, path);
 }
 
 } // namespace tessarin

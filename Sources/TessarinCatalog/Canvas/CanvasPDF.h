@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCatalog/Canvas/CanvasDrawing.h"
 #include "TessarinCatalog/Canvas/CanvasLayout.h"
 
 #include <QFont>
@@ -49,8 +50,15 @@ std::vector<QPointF> placeNumbers(const std::vector<QRectF>& boxes, std::vector<
 
 // Writes a one-page PDF at true scale (1 mm on the canvas is 1 mm on paper), replacing any file at
 // `path`. `pieces` are in drawing order, each object once. Throws CanvasFileError::cannotWrite when
-// there is no piece or no PDF can be made there; pictures that cannot be read are left out.
+// there is no piece or no PDF can be made there; pictures that cannot be read are left out. Each
+// object is cut out by its silhouette: by the one among `silhouettes` when they are given (a piece
+// without one is drawn whole), else by one made here on the caller's thread.
 void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
-                     const CanvasPDFOptions& options, const QString& path);
+                     const CanvasPDFOptions& options, const QString& path,
+                     const std::optional<PieceSilhouettes>& silhouettes = std::nullopt);
+// The objects alone on white, over the background picture when one is given: no scale bar, title,
+// names, numbers or grid.
+void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
+                     const std::optional<CanvasBackground>& background, const QString& path);
 
 } // namespace tessarin

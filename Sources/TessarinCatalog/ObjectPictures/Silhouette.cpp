@@ -186,7 +186,8 @@ std::optional<SubjectMask> silhouetteAlpha(const QString& picture, const std::ve
         found->width == decoded.width() && found->height == decoded.height()
             ? withoutCastShadow(found->alpha, found->width, found->height, decoded.srgb8Pixels())
             : found->alpha;
-    SubjectMask eroded{erode(object, found->width, found->height, 2), found->width, found->height};
+    SubjectMask eroded{erode(object, found->width, found->height, silhouetteInset), found->width,
+                       found->height};
     if (std::none_of(eroded.alpha.begin(), eroded.alpha.end(), [](std::uint8_t v) { return v != 0; }))
         return std::nullopt;
     return eroded;

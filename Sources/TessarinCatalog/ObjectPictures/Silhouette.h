@@ -26,8 +26,11 @@ std::optional<QString> ensureSilhouette(const TessarinLibrary& library, qint64 o
 // when that would take half of it. `rgb` holds the picture's packed 8-bit sRGB pixels.
 std::vector<std::uint8_t> withoutCastShadow(const std::vector<std::uint8_t>& mask, int width, int height,
                                             const std::vector<std::uint8_t>& rgb);
+// How many pixels of its source picture a silhouette lies within the object's edge: the erosion
+// passes that keep the ground's fringe off a cut-out.
+constexpr int silhouetteInset = 2;
 // The object's mask on the picture file within the windows (its pixels), without its cast shadow,
-// thresholded and eroded twice; none when nothing is left of it.
+// thresholded and eroded `silhouetteInset` times; none when nothing is left of it.
 std::optional<SubjectMask> silhouetteAlpha(const QString& picture, const std::vector<QRectF>& within);
 // Thresholded at 128, then each pass keeps a pixel only where it and its four neighbours are on; the
 // picture's border counts as on.

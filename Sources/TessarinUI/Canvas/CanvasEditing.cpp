@@ -9,7 +9,6 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
-#include "TessarinUI/Kit/UiLog.h"
 #include <algorithm>
 
 namespace tessarin {
@@ -206,12 +205,7 @@ void CanvasModel::openAnglesOnCanvas() {
     const std::optional<qint64> objectID = sort.sortView().openAnglesID;
     if (!objectID)
         return;
-    std::vector<AngleView> views;
-    try {
-        views = angles(model_.library().catalog(), *objectID).views;
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The views of an object could not be read for a canvas:" << error.what();
-    }
+    const std::vector<AngleView> views = model_.views(*objectID);
     QString namePart = QStringLiteral("object");
     std::vector<qint64> ids;
     for (const AngleView& view : views) {

@@ -95,6 +95,9 @@ CanvasGreySettings::CanvasGreySettings(AppModel& model, QWidget* parent)
     words->setSpacing(1);
     auto* title = new QLabel(QStringLiteral("Grey ground"), this);
     title->setFont(Fonts::system(12, QFont::DemiBold));
+    // The popup is white in either theme, so its title is black rather than the palette's text.
+    title->setObjectName(QStringLiteral("greyGroundTitle"));
+    title->setStyleSheet(QStringLiteral("color: black"));
     words->addWidget(title);
     readout_ = new QLabel(this);
     readout_->setFont(Fonts::system(11));

@@ -325,7 +325,9 @@ void CanvasModel::saveCanvasPDF(const CanvasPDFOptions& options) {
     if (state_.pieces.empty())
         return;
     try {
-        tessarin::exportCanvasPDF(model_.library(), state_.pieces, options, *path);
+        // Cut out by the silhouettes the stage shows: the ones still being made are not waited for
+        // here, where making them would hold the window for as long as that takes.
+        tessarin::exportCanvasPDF(model_.library(), state_.pieces, options, *path, state_.silhouettes);
     } catch (const std::exception& error) {
         fail(QStringLiteral("The PDF was not saved: "), error);
         return;

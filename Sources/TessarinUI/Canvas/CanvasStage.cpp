@@ -1,5 +1,6 @@
 #include "TessarinUI/Canvas/CanvasStage.h"
 
+#include "TessarinCatalog/Canvas/CanvasDrawing.h"
 #include "TessarinCatalog/Canvas/CanvasPiece.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Text/Format.h"
@@ -20,6 +21,7 @@
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QImageReader>
 #include <QMenu>
@@ -28,7 +30,6 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QTimer>
-#include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -64,18 +65,6 @@ QPolygonF objectOutline(const CanvasPiece& piece, const CanvasViewport& view) {
     return outline;
 }
 
-// The photograph with the silhouette's coverage as its own: transparent wherever the object is not.
-QImage cutToSilhouette(const QImage& photograph, const QImage& silhouette) {
-    QImage result = photograph.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter mask(&result);
-    mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    mask.setRenderHint(QPainter::SmoothPixmapTransform);
-    mask.drawImage(QRectF(result.rect()), silhouette);
-    mask.end();
-    result.setDevicePixelRatio(photograph.devicePixelRatio());
-    return result;
-}
-
 void paintHandle(QPainter& painter, QPointF at, const QString& symbol, bool active, const Theme& theme,
                  qreal pixelRatio) {
     painter.setPen(QPen(active ? Theme::selection : theme.accent, 1.5));
@@ -100,7 +89,8 @@ CanvasStage::CanvasStage(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), env_(env) {
     setObjectName(QStringLiteral("canvasStage"));
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(false);
+    // Followed without a button held too, for the tooltips of the rulers' corner and the handles.
+    setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     zoom_ = new CanvasZoomControl(model, *this, env);
     opacity_ = new CanvasOpacityPanel(model, env, this);
@@ -128,6 +118,7 @@ void CanvasStage::animateBlip() {
 }
 
 void CanvasStage::hideEvent(QHideEvent* event) {
+    tooltip_.clear();
     blipFrames_->stop();
     if (const auto& blip = model_.part<CanvasModel>().state().blip)
         model_.part<CanvasModel>().clearBlip(blip->seq);
@@ -448,31 +439,40 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
         painter.restore();
     };
     // A cut-out is its photograph within the object's silhouette only: nothing of the ground it was
-    // shot on (its shadow, the board's dark edges) reaches the canvas.
+    // shot on (its shadow, the board's dark edges) reaches the canvas. A silhouette that misses the
+    // object gives none (a null picture), and the piece is drawn whole.
     std::map<std::pair<qint64, qint64>, QImage> cutOuts;
-    const auto cutOut = [&](const QImage& photograph, const QImage& silhouette) {
+    const auto cutOut = [&](const CanvasPiece& piece, const QImage& photograph, const QImage& silhouette) {
         const std::pair<qint64, qint64> key{photograph.cacheKey(), silhouette.cacheKey()};
         auto found = cutOuts_.find(key);
-        QImage result = found != cutOuts_.end() ? found->second : cutToSilhouette(photograph, silhouette);
+        QImage result = found != cutOuts_.end()           ? found->second
+                        : coversObject(silhouette, piece) ? cutToSilhouette(photograph, silhouette)
+                                                          : QImage();
         cutOuts[key] = result;
         return result;
     };
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    std::vector<const CanvasPiece*> whole;
     for (const CanvasPiece& piece : shown) {
         const auto silhouette = state.silhouettes.find(piece.objectID);
-        if (silhouette == state.silhouettes.end())
+        if (silhouette == state.silhouettes.end()) {
+            whole.push_back(&piece);
             continue;
+        }
         const double longest = view.scale * std::max(piece.wMm, piece.hMm);
         const QImage photograph = pictures.picture(piece.imagePath, longest);
         const QImage outline = pictures.picture(silhouette->second, longest);
-        if (!photograph.isNull() && !outline.isNull())
-            draw(piece, cutOut(photograph, outline));
+        if (photograph.isNull() || outline.isNull())
+            continue;
+        if (const QImage cut = cutOut(piece, photograph, outline); !cut.isNull())
+            draw(piece, cut);
+        else
+            whole.push_back(&piece);
     }
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    for (const CanvasPiece& piece : shown)
-        if (!state.silhouettes.count(piece.objectID))
-            draw(piece, pictures.picture(piece.imagePath, view.scale * std::max(piece.wMm, piece.hMm)));
+    for (const CanvasPiece* piece : whole)
+        draw(*piece, pictures.picture(piece->imagePath, view.scale * std::max(piece->wMm, piece->hMm)));
     painter.restore();
     scaledPictures_ = std::move(kept);
     cutOuts_ = std::move(cutOuts);
@@ -743,11 +743,13 @@ std::optional<int> CanvasStage::canvasPinAt(QPointF stage, const CanvasViewport&
 }
 
 std::optional<qint64> CanvasStage::objectPinAt(QPointF stage, const CanvasViewport& view) const {
+    // From the last to the first, so that of overlapping pins the one drawn on top is taken.
     const CanvasModel& canvases = model_.part<CanvasModel>();
-    for (const ObjectNote& note : canvases.state().objectNotes)
-        if (const auto at = canvases.canvasPoint(note);
+    const std::vector<ObjectNote>& notes = canvases.state().objectNotes;
+    for (auto note = notes.rbegin(); note != notes.rend(); ++note)
+        if (const auto at = canvases.canvasPoint(*note);
             at && QLineF(view.screen(*at), stage).length() <= pinRadius + 3)
-            return note.id;
+            return note->id;
     return std::nullopt;
 }
 
@@ -872,11 +874,25 @@ void CanvasStage::mousePressEvent(QMouseEvent* event) {
         canvases.removeCanvasSelection();
         return;
     }
+    const quint64 time = event->timestamp();
     if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, at, view)) {
+        if (lastTurnPress_ && time - *lastTurnPress_ < quint64(QApplication::doubleClickInterval())) {
+            lastTurnPress_.reset();
+            canvases.resetCanvasTurn(piece->objectID);
+            return;
+        }
+        lastTurnPress_ = time;
         drag_ = TurnDrag{piece->objectID, piece->r, degreesOf(piece->centre(), mm)};
         update();
         return;
     }
+    if (lastStill_ && time - lastStill_->first < 350 && QLineF(lastStill_->second, at).length() < 6 &&
+        state.background && state.background->rect().contains(mm) && !hit(mm)) {
+        lastStill_.reset();
+        canvases.setBackgroundOpacityAt(mm);
+        return;
+    }
+    lastStill_ = std::pair{time, at};
     if (state.rulers && at.x() <= 20 && at.y() <= 20) {
         drag_ = OriginDrag{};
         return;
@@ -943,6 +959,7 @@ void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position();
     const QPointF mm = view.mm(at);
     const Qt::KeyboardModifiers held = event->modifiers();
+    tooltip_.show(env_.isSnapshot || event->buttons() != Qt::NoButton ? QString() : helpAt(at));
     if (auto* move = std::get_if<MoveDrag>(&drag_)) {
         if (!move->moved)
             canvases.beginCanvasEdit();
@@ -1018,7 +1035,10 @@ QRectF CanvasStage::resizedBackground(const QRectF& start, int sx, int sy, QPoin
     return {x, y, width, height};
 }
 
-void CanvasStage::mouseReleaseEvent(QMouseEvent*) {
+void CanvasStage::mouseReleaseEvent(QMouseEvent* event) {
+    // Only the button that began the drag ends it; another button let go meanwhile changes nothing.
+    if (event->button() != Qt::LeftButton)
+        return;
     CanvasModel& canvases = model_.part<CanvasModel>();
     if (const auto* move = std::get_if<MoveDrag>(&drag_); move && move->moved)
         canvases.endCanvasEdit();
@@ -1049,17 +1069,14 @@ void CanvasStage::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void CanvasStage::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click arrives as this event; the press's own timing tests decide
+    // what it does, so a quick second click on a button is a click. Only the rulers' corner answers
+    // the double click itself.
+    if (event->button() != Qt::LeftButton)
+        return;
     CanvasModel& canvases = model_.part<CanvasModel>();
-    const CanvasState& state = canvases.state();
-    const QPointF mm = viewport().mm(event->position());
-    const CanvasViewport view = viewport();
-    if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, event->position(), view)) {
-        drag_ = std::monostate{};
-        canvases.resetCanvasTurn(piece->objectID);
-    } else if (state.rulers && QRectF(0, 0, 20, 20).contains(event->position()))
+    if (canvases.state().rulers && QRectF(0, 0, 20, 20).contains(event->position()))
         canvases.setRulerOrigin({});
-    else if (state.background && state.background->rect().contains(mm) && !hit(mm))
-        canvases.setBackgroundOpacityAt(mm);
     else
         mousePressEvent(event);
 }
@@ -1092,28 +1109,27 @@ void CanvasStage::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+QString CanvasStage::helpAt(QPointF at) const {
+    const CanvasViewport view = viewport();
+    const CanvasState& state = model_.part<CanvasModel>().state();
+    if (state.rulers && at.x() <= 20 && at.y() <= 20)
+        return QStringLiteral("Drag onto the canvas to set where 0 begins · double-click to reset");
+    if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, at, view))
+        return QStringLiteral("Drag to turn (Shift snaps to 15°) · double-click to set it straight");
+    if (const auto lock = lockButton(view); lock && QLineF(*lock, at).length() <= 11)
+        return state.background->locked ? QStringLiteral("Background locked — click to move and size it")
+                                        : QStringLiteral("Lock the background");
+    if (const auto button = deleteButton(view); button && QLineF(*button, at).length() <= handleRadius)
+        return QStringLiteral("Take off the canvas (the object stays in the catalog)");
+    return {};
+}
+
+void CanvasStage::leaveEvent(QEvent* event) {
+    tooltip_.clear();
+    QWidget::leaveEvent(event);
+}
+
 bool CanvasStage::event(QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        const CanvasViewport view = viewport();
-        QString text;
-        if (model_.part<CanvasModel>().state().rulers && help->pos().x() <= 20 && help->pos().y() <= 20)
-            text = QStringLiteral("Drag onto the canvas to set where 0 begins · double-click to reset");
-        else if (const auto piece = selectedPiece(); piece && nearTurnHandle(*piece, help->pos(), view))
-            text = QStringLiteral("Drag to turn (Shift snaps to 15°) · double-click to set it straight");
-        else if (const auto lock = lockButton(view); lock && QLineF(*lock, help->pos()).length() <= 11)
-            text = model_.part<CanvasModel>().state().background->locked
-                       ? QStringLiteral("Background locked — click to move and size it")
-                       : QStringLiteral("Lock the background");
-        else if (const auto button = deleteButton(view);
-                 button && QLineF(*button, help->pos()).length() <= handleRadius)
-            text = QStringLiteral("Take off the canvas (the object stays in the catalog)");
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, this);
-        return true;
-    }
     if (event->type() == QEvent::NativeGesture) {
         const auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture && !coveredByASheet()) {

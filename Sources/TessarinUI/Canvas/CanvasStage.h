@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/Canvas/CanvasViewport.h"
 
@@ -94,8 +95,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    // The tooltip of what lies under a stage point: the rulers' corner, the turn handle, the lock
+    // and the delete button; empty elsewhere.
+    QString helpAt(QPointF at) const;
     struct MoveDrag {
         qint64 id;
         QPointF offset;
@@ -168,6 +173,11 @@ private:
     CanvasOpacityPanel* opacity_;
     CanvasNotesPanel* notes_;
     Drag drag_;
+    PointedTooltip tooltip_;
+    // When the turn handle was last pressed, and when and where the last press fell, in the
+    // events' milliseconds: a second press soon after, in the same place, is a double press.
+    std::optional<quint64> lastTurnPress_;
+    std::optional<std::pair<quint64, QPointF>> lastStill_;
     QPointer<QWidget> trash_;
     std::function<void(bool)> overTrashChanged_;
     bool overTrash_ = false;

@@ -70,6 +70,9 @@ void IconToggle::paintEvent(QPaintEvent*) {
     const Theme& theme = env_.colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // A button that cannot be pressed now says so by fading.
+    if (!isEnabled())
+        p.setOpacity(0.4);
     // The border runs along the inside of the face.
     const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(theme.line, 1));

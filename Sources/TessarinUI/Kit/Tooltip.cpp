@@ -276,11 +276,13 @@ QString Tooltip::textOf(const QWidget* view) {
     return tooltip ? tooltip->text() : QString();
 }
 
-bool Tooltip::active() const {
-    if (isSnapshot_ || text_.isEmpty())
-        return false;
+bool tooltipsWanted() {
     const QVariant enabled = UserDefaults::standard().value(QStringLiteral("tooltipsEnabled"));
     return !enabled.isValid() || enabled.toBool();
+}
+
+bool Tooltip::active() const {
+    return !isSnapshot_ && !text_.isEmpty() && tooltipsWanted();
 }
 
 void Tooltip::setText(const QString& text) {
@@ -313,7 +315,8 @@ PointedTooltip::~PointedTooltip() {
     TooltipWindow::shared().leave(id_);
 }
 
-void PointedTooltip::show(const QString& text) {
+void PointedTooltip::show(const QString& shown) {
+    const QString text = tooltipsWanted() ? shown : QString();
     if (text == text_)
         return;
     if (text_.isEmpty())

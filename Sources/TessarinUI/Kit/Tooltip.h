@@ -17,6 +17,9 @@ class QTimer;
 
 namespace tessarin {
 
+// Whether tooltips are shown at all: the user default "tooltipsEnabled", on when never set.
+bool tooltipsWanted();
+
 // The plate a tooltip shows: grey 12-pixel text on a white rounded plate with a soft shadow, the
 // same in both themes. The widget carries a transparent margin of `TooltipWindow::shadowRoom` around
 // the plate for the shadow.
@@ -105,7 +108,7 @@ private:
 };
 
 // The tooltip of a view whose text depends on where the pointer is inside it: the plate comes,
-// changes and goes as the text does. It leaves with its owner.
+// changes and goes as the text does, never while tooltips are switched off. It leaves with its owner.
 class PointedTooltip {
 public:
     PointedTooltip() = default;

@@ -266,16 +266,12 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
         menu->addAction(QString::fromUtf8("Show Angles…"), menu,
                         [&model, id] { model.part<SortModel>().showAngles(id); });
         QMenu* hero = menu->addMenu(QStringLiteral("Change Main Angle"));
-        try {
-            for (const AngleView& view : angles(model.library().catalog(), id).views) {
-                const qint64 viewId = view.id;
-                QAction* row =
-                    hero->addAction(menuText(view.id == id ? view.filename + " (main)" : view.filename), menu,
-                                    [&model, viewId] { chooseHero(model, viewId); });
-                row->setEnabled(view.id != id);
-            }
-        } catch (const std::exception& error) {
-            qCWarning(uiLog) << "The angles could not be read for the card menu:" << error.what();
+        for (const AngleView& view : model.views(id)) {
+            const qint64 viewId = view.id;
+            QAction* row =
+                hero->addAction(menuText(view.id == id ? view.filename + " (main)" : view.filename), menu,
+                                [&model, viewId] { chooseHero(model, viewId); });
+            row->setEnabled(view.id != id);
         }
     } else if (!several) {
         menu->addAction(QStringLiteral("Select Several to Treat as Angles"))->setEnabled(false);

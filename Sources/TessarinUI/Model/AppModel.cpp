@@ -1,7 +1,9 @@
 #include "TessarinUI/Model/AppModel.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCore/Picture/PictureCache.h"
+#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/Publisher.h"
 
@@ -52,6 +54,15 @@ ModelPart* AppModel::find(const QMetaObject& type) const {
         if (part->metaObject() == &type)
             return part;
     qFatal("AppModel has no part %s", type.className());
+}
+
+std::vector<AngleView> AppModel::views(qint64 objectID) const {
+    try {
+        return angles(library_->catalog(), objectID).views;
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The views of an object could not be read:" << error.what();
+        return {};
+    }
 }
 
 } // namespace tessarin

@@ -9,6 +9,8 @@ class QThreadPool;
 
 namespace tessarin {
 
+struct AngleView;
+
 class ModelPart;
 class PictureCache;
 class Publisher;
@@ -40,6 +42,9 @@ public:
     // One thread at low priority for upkeep of the library nobody waits for (display pictures and
     // profiles made again after a start): the user's work comes first, but upkeep is never starved.
     QThreadPool& upkeep() const { return *upkeep_; }
+
+    // The views of an object, the object among them; empty when they cannot be read.
+    std::vector<AngleView> views(qint64 objectID) const;
 
     template <typename T> T& part() const { return *static_cast<T*>(find(T::staticMetaObject)); }
 
