@@ -29,8 +29,9 @@ protected:
         return importOne(path);
     }
 
-    static bool inOval(int x, int y) {
-        const double dx = (x + 0.5 - 200) / 90, dy = (y + 0.5 - 140) / 70;
+    // Within the drawn oval, less `inset` pixels all round.
+    static bool inOval(int x, int y, double inset = 0) {
+        const double dx = (x + 0.5 - 200) / (90 - inset), dy = (y + 0.5 - 140) / (70 - inset);
         return dx * dx + dy * dy <= 1;
     }
 };
@@ -50,10 +51,13 @@ TEST_F(SilhouetteTest, theOutlineOfADrawnObjectIsCutOutWhite) {
     for (int y = 0; y < alpha->height; ++y)
         for (int x = 0; x < alpha->width; ++x) {
             const bool cut = alpha->alpha[std::size_t(y) * 400 + std::size_t(x)] >= 128;
-            both += cut && inOval(x, y);
-            either += cut || inOval(x, y);
+            // The silhouette lies that far inside the object's edge, so no fringe of the ground comes with
+            // it.
+            const bool object = inOval(x, y, silhouetteInset);
+            both += cut && object;
+            either += cut || object;
         }
-    EXPECT_GE(double(both) / either, 0.95);
+    EXPECT_GE(double(both) / either, 0.97);
     const QImage written(library->url(*path));
     EXPECT_EQ(written.pixelColor(200, 140), QColor(255, 255, 255, 255));
     EXPECT_EQ(written.pixelColor(5, 5).alpha(), 0);

@@ -27,6 +27,22 @@ QRect widened(const QRectF& r) {
     return QRect(left, top, right - left, bottom - top);
 }
 
+// The picture with a faint noise of its own. On flat colours (a print, a rendered scene, a
+// smooth board brought down in size) grabCut's colour models collapse to points and its cut then
+// takes seconds instead of a fraction of one; a level of noise keeps them sound and finds the same
+// object. The noise is the same on every call, so the same picture gives the same mask.
+cv::Mat dithered(const cv::Mat& picture) {
+    cv::Mat noise(picture.size(), CV_16SC3);
+    cv::RNG generator(0x5EED);
+    generator.fill(noise, cv::RNG::NORMAL, 0, 1);
+    cv::Mat wide;
+    picture.convertTo(wide, CV_16SC3);
+    wide += noise;
+    cv::Mat result;
+    wide.convertTo(result, CV_8UC3);
+    return result;
+}
+
 // The foreground of the region: its border is taken as background, its inside as probably the
 // object, and grabCut settles the rest on a reduced copy; the largest piece is kept and its edge
 // settled at full size.
@@ -45,7 +61,7 @@ std::optional<cv::Mat> foreground(const cv::Mat& region) {
     // grabCut seeds its colour models from the thread's random generator, whose state every earlier
     // call moves on: the same picture must give the same object whatever ran before it.
     cv::theRNG().state = 0x1234ABCD;
-    cv::grabCut(small, labels, seed, background, object, 5, cv::GC_INIT_WITH_RECT);
+    cv::grabCut(dithered(small), labels, seed, background, object, 5, cv::GC_INIT_WITH_RECT);
     cv::Mat found = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
     cv::morphologyEx(found, found, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, {3, 3}));
     cv::Mat kept = MaskEdges::largestPiece(found);
