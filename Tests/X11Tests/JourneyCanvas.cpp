@@ -288,6 +288,26 @@ TEST_F(JourneyCanvas, ACanvasOfTheSelectionPrintsAtTrueScaleAndEveryLabelReadsBa
     canvases.openCanvas(canvasId, {});
     // The stage opens once the pictures are read; till then the window shows the question.
     ASSERT_TRUE(eventually([&] { return app->screenshot() != prompt; }, patience));
+    // The stage cuts each object out once its silhouette is made; the PDF is made from the same.
+    // The stage cuts an object out once the program has made its silhouette, and the PDF is cut by
+    // the same: the coin, measured below, must keep its true size cut out.
+    qint64 coin = 0;
+    for (size_t i = 0; i < day.size(); ++i)
+        if (day[i].shot.kind == test::Synthetic::Kind::coin)
+            coin = ids[i];
+    const auto cutOut = [&] {
+        return mirror().library().catalog().writer().read([coin](Connection& db) {
+            return db.fetchValue(
+                         QStringLiteral("SELECT COUNT(*) FROM derivatives WHERE object_id = ? AND kind = "
+                                        "'silhouette'"),
+                         {coin})
+                       .toInt() > 0;
+        });
+    };
+    ASSERT_TRUE(eventually(cutOut, 3 * patience)) << "the program made no silhouette of the coin";
+    // The stage takes the silhouettes when all are made, and draws the objects cut out.
+    const QImage uncut = app->screenshot();
+    eventually([&] { return app->screenshot() != uncut; }, 3 * patience);
     app->saveScreen("canvas-03-stage");
 
     // Side by side: no object lies on another.

@@ -26,6 +26,9 @@ namespace {
 
 constexpr double previewLongSide = 440;
 constexpr int previewQuality = 82;
+// A mask's edge lies where the object is already half the ground: a photograph's soft edge takes a
+// pixel more to come out at the object's full size.
+constexpr int softEdge = 1;
 
 // The silhouette grown by `passes` pixels of its own: each pass covers a pixel also where one of
 // its four neighbours is covered, undoing as many passes of the erosion it was made with.
@@ -121,12 +124,12 @@ void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& 
     painter.setRenderHint(QPainter::Antialiasing);
     // A cut-out is its photograph, at the photograph's own resolution, within the object's
     // silhouette only: its cast shadow and the board's dark edges stay off the ground. The
-    // silhouette is grown back to the object's own edge, so the object keeps its true size.
+    // silhouette is grown back past the object's own soft edge, so the object keeps its true size.
     std::vector<const CanvasPiece*> whole;
     for (const CanvasPiece& piece : pieces) {
         const auto silhouette = cutouts.find(piece.objectID);
         const QImage outline = silhouette != cutouts.end()
-                                   ? grown(read(library.url(silhouette->second)), silhouetteInset)
+                                   ? grown(read(library.url(silhouette->second)), silhouetteInset + softEdge)
                                    : QImage();
         if (outline.isNull() || !coversObject(outline, piece)) {
             whole.push_back(&piece);
