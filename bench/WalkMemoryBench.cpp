@@ -25,7 +25,9 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <future>
+#include <thread>
 
 using namespace tessarin;
 
@@ -36,29 +38,34 @@ constexpr double idleAimMiB = 400;
 constexpr double peakAimMiB = 700;
 
 // The day's shots (objects on boards and tiles, some beside a chart) taken again at camera sizes from
-// 5600 × 3733 to 6000 × 4000, drawn four at a time.
+// 5600 × 3733 to 6000 × 4000. Drawing them is most of the benchmark's time outside the walk: they are
+// drawn on half the machine's cores, at least four at a time, each drawer taking the next shot as it
+// finishes one.
 QStringList cameraSession(const QString& folder) {
     const auto& day = test::Day::photographs();
     QStringList files;
-    for (int first = 0; first < photographCount; first += 4) {
-        std::vector<std::future<void>> drawing;
-        for (int i = first; i < std::min(first + 4, photographCount); ++i) {
-            test::Synthetic::Shot shot = day[std::size_t(i) % day.size()].shot;
-            const int width = 5600 + 400 * (i % 2);
-            shot.pxPerMm *= double(width) / shot.width;
-            shot.width = width;
-            shot.height = width * 2 / 3;
-            shot.detail = 0.35;
-            shot.seed += unsigned(i);
-            const QString file = QDir(folder).filePath(QStringLiteral("DSCF%1.JPG").arg(5100 + i));
-            files << file;
-            drawing.push_back(std::async(std::launch::async, [shot, file] {
-                test::Synthetic::take(shot).image.save(file, "JPG", 92);
-            }));
-        }
-        for (auto& done : drawing)
-            done.get();
+    std::vector<test::Synthetic::Shot> shots;
+    for (int i = 0; i < photographCount; ++i) {
+        test::Synthetic::Shot shot = day[std::size_t(i) % day.size()].shot;
+        const int width = 5600 + 400 * (i % 2);
+        shot.pxPerMm *= double(width) / shot.width;
+        shot.width = width;
+        shot.height = width * 2 / 3;
+        shot.detail = 0.35;
+        shot.seed += unsigned(i);
+        shots.push_back(shot);
+        files << QDir(folder).filePath(QStringLiteral("DSCF%1.JPG").arg(5100 + i));
     }
+    std::atomic<int> next{0};
+    const int drawers = std::clamp(int(std::thread::hardware_concurrency()) / 2, 4, photographCount);
+    std::vector<std::future<void>> drawing;
+    for (int d = 0; d < drawers; ++d)
+        drawing.push_back(std::async(std::launch::async, [&] {
+            for (int i = next++; i < photographCount; i = next++)
+                test::Synthetic::take(shots[std::size_t(i)]).image.save(files.at(i), "JPG", 92);
+        }));
+    for (auto& done : drawing)
+        done.get();
     return files;
 }
 

@@ -123,6 +123,72 @@ TEST_P(AdobeRgbTiffTest, EmbeddedProfileTakesThePixelsBackToTheirSrgbColors) {
     cmsDeleteTransform(back);
 }
 
+// A picture the encoder reads in many bands, every pixel different by where it lies and some outside
+// the gamut, against Little CMS taking the same linear light to the profile the file carries.
+TEST_P(AdobeRgbTiffTest, EveryBandOfALargePictureHoldsTheColorsOfItsOwnRows) {
+    const bool sixteen = GetParam();
+    LinearImage image;
+    image.width = 1203;
+    image.height = 517;
+    image.pixels.resize(std::size_t(image.width) * std::size_t(image.height) * 3);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            float* pixel = &image.pixels[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 3];
+            pixel[0] = float(x) / float(image.width - 1);
+            pixel[1] = float(y) / float(image.height - 1) * 1.2f - 0.1f;
+            pixel[2] = float((x * 7 + y * 13) % 101) / 100.0f;
+        }
+    const QString path = dir.filePath("bands.tif");
+    writeAdobeRgbTiff(image, path, sixteen, std::nullopt, std::nullopt, 8);
+    const vips::VImage tiff = vips::VImage::new_from_file(path.toUtf8().constData()).cast(VIPS_FORMAT_DOUBLE);
+    ASSERT_EQ(tiff.width(), image.width);
+    ASSERT_EQ(tiff.height(), image.height);
+    const QByteArray icc = embeddedProfile(tiff);
+    const ProfileHandle adobe(cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size())));
+    ASSERT_TRUE(adobe);
+
+    cmsToneCurve* linearCurve = cmsBuildGamma(nullptr, 1.0);
+    cmsToneCurve* curves[3] = {linearCurve, linearCurve, linearCurve};
+    const cmsCIExyY d65 = {0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE srgbPrimaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+    const ProfileHandle linearSrgb(cmsCreateRGBProfile(&d65, &srgbPrimaries, curves));
+    cmsFreeToneCurve(linearCurve);
+    cmsHTRANSFORM toAdobe = cmsCreateTransform(linearSrgb.get(), TYPE_RGB_FLT, adobe.get(), TYPE_RGB_FLT,
+                                               INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    ASSERT_TRUE(toAdobe);
+    std::vector<float> expected(image.pixels.size());
+    cmsDoTransform(toAdobe, image.pixels.data(), expected.data(),
+                   cmsUInt32Number(image.width) * cmsUInt32Number(image.height));
+    cmsDeleteTransform(toAdobe);
+
+    // Compared in linear light: near black the curve is so steep that float rounding alone moves the
+    // encoded value by more than a level.
+    const double top = sixteen ? 65535 : 255;
+    const double gamma = 563.0 / 256.0;
+    const std::vector<double> written = [&] {
+        size_t size = 0;
+        const auto* data = static_cast<const double*>(tiff.write_to_memory(&size));
+        std::vector<double> values(data, data + size / sizeof(double));
+        g_free(const_cast<double*>(data));
+        return values;
+    }();
+    ASSERT_EQ(written.size(), expected.size());
+    double worst = 0;
+    std::size_t worstAt = 0;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const double want = std::pow(std::clamp(double(expected[i]), 0.0, 1.0), gamma);
+        const double error = std::abs(std::pow(written[i] / top, gamma) - want);
+        if (!(error <= worst)) {
+            worst = error;
+            worstAt = i;
+        }
+    }
+    // Within a level and a half at full scale for sixteen bits, a little over half a level for eight.
+    EXPECT_LT(worst, sixteen ? 5e-5 : 5e-3)
+        << "pixel " << worstAt / 3 % std::size_t(image.width) << ", "
+        << worstAt / 3 / std::size_t(image.width) << " channel " << worstAt % 3;
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, AdobeRgbTiffTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("SixteenBits") : std::string("EightBits");

@@ -1,6 +1,7 @@
 #include "MeasureTestSupport.h"
 #include "ModelFixture.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Measure/MeasureTab.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -89,6 +90,19 @@ TEST_F(MeasureSilhouetteTest, aModelThatGoesWhileItsSilhouetteIsMadeLeavesTheLib
     ASSERT_TRUE(
         eventually([&] { return measure().measure().measureSilhouette.has_value(); }, objectFindingWaitMs));
     EXPECT_FALSE(QImage(library->url(*measure().measure().measureSilhouette)).isNull());
+}
+
+TEST_F(MeasureSilhouetteTest, theStageHoldsItsOwnCopyOfTheSilhouetteAndThePictureCacheNone) {
+    show(Step::edit, EditTab::measure);
+    ASSERT_TRUE(
+        eventually([&] { return measure().measure().measureSilhouette.has_value(); }, objectFindingWaitMs));
+    const QString silhouette = library->url(*measure().measure().measureSilhouette);
+    const qint64 held = model->pictures().bytesHeld();
+    MeasureStage stage(*model, id, ViewEnv{&Theme::light(), true});
+    stage.resize(848, 648);
+    stage.grab();
+    EXPECT_TRUE(model->pictures().cached(silhouette, 0).isNull());
+    EXPECT_EQ(model->pictures().bytesHeld(), held);
 }
 
 TEST_F(MeasureSilhouetteTest, theMillimetreGridKeepsOffTheObjectOnlyWithASilhouette) {

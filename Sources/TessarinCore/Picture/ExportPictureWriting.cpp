@@ -80,30 +80,83 @@ std::optional<std::array<float, 9>> linearSrgbToAdobe() {
 }
 
 // Encoded Adobe RGB samples, three per pixel, from the developed linear light: the primaries' matrix,
-// then the Adobe curve, clipped to the gamut and rounded as lcms2 rounds; empty when the matrix
-// cannot be made. lcms2's float path took most of a master's time, on every core.
-template <typename Sample> std::vector<Sample> adobeSamples(const LinearImage& image) {
-    const std::optional<std::array<float, 9>> matrix = linearSrgbToAdobe();
-    if (!matrix)
-        return {};
-    const std::array<float, 9>& m = *matrix;
+// then the Adobe curve, clipped to the gamut and rounded as lcms2 rounds. lcms2's float path took
+// most of a master's time, on every core.
+template <typename Sample>
+void encodeAdobeRow(const std::array<float, 9>& m, const float* from, Sample* to, std::size_t pixels) {
     constexpr float top = sizeof(Sample) == 2 ? 65535.0f : 255.0f;
     const float inverseGamma = float(1 / kAdobeGamma);
     auto encode = [&](float linear) {
         const float clipped = linear > 0 ? std::min(linear, 1.0f) : 0.0f; // and NaN to black
         return Sample(std::pow(clipped, inverseGamma) * top + 0.5f);
     };
-    const size_t row = size_t(image.width);
-    std::vector<Sample> out(row * size_t(image.height) * 3);
+    for (std::size_t i = 0, end = pixels * 3; i < end; i += 3) {
+        const float r = from[i], g = from[i + 1], b = from[i + 2];
+        to[i] = encode(m[0] * r + m[1] * g + m[2] * b);
+        to[i + 1] = encode(m[3] * r + m[4] * g + m[5] * b);
+        to[i + 2] = encode(m[6] * r + m[7] * g + m[8] * b);
+    }
+}
+
+// The samples of the whole picture; empty when the matrix cannot be made.
+template <typename Sample> std::vector<Sample> adobeSamples(const LinearImage& image) {
+    const std::optional<std::array<float, 9>> matrix = linearSrgbToAdobe();
+    if (!matrix)
+        return {};
+    const std::size_t row = std::size_t(image.width);
+    std::vector<Sample> out(row * std::size_t(image.height) * 3);
     inRowBands(image.height, row, [&](int first, int last) {
-        for (size_t i = size_t(first) * row * 3, end = size_t(last) * row * 3; i < end; i += 3) {
-            const float r = image.pixels[i], g = image.pixels[i + 1], b = image.pixels[i + 2];
-            out[i] = encode(m[0] * r + m[1] * g + m[2] * b);
-            out[i + 1] = encode(m[3] * r + m[4] * g + m[5] * b);
-            out[i + 2] = encode(m[6] * r + m[7] * g + m[8] * b);
-        }
+        const std::size_t start = std::size_t(first) * row * 3;
+        encodeAdobeRow(*matrix, image.pixels.data() + start, out.data() + start,
+                       std::size_t(last - first) * row);
     });
     return out;
+}
+
+void freeMatrix(VipsImage*, gpointer matrix) {
+    delete static_cast<std::array<float, 9>*>(matrix);
+}
+
+// Makes each band of rows the encoder asks for (see streamedAdobeSamples()).
+template <typename Sample> int adobeBand(VipsRegion* out, void* sequence, void*, void* matrix, gboolean*) {
+    auto* in = static_cast<VipsRegion*>(sequence);
+    const VipsRect& area = out->valid;
+    if (vips_region_prepare(in, &area) != 0)
+        return -1;
+    const auto& m = *static_cast<const std::array<float, 9>*>(matrix);
+    for (int y = 0; y < area.height; ++y)
+        encodeAdobeRow(m, reinterpret_cast<const float*>(VIPS_REGION_ADDR(in, area.left, area.top + y)),
+                       reinterpret_cast<Sample*>(VIPS_REGION_ADDR(out, area.left, area.top + y)),
+                       std::size_t(area.width));
+    return 0;
+}
+
+// The picture's Adobe RGB samples made a band at a time on libvips' workers as the encoder reads
+// them, so that converting runs beside compressing instead of before it, and no copy of the samples
+// is ever whole. Reads `image`'s pixels where they lie: it must outlive the encoding.
+template <typename Sample>
+vips::VImage streamedAdobeSamples(const LinearImage& image, const std::array<float, 9>& matrix) {
+    vips::VImage linear = vips::VImage::new_from_memory(const_cast<float*>(image.pixels.data()),
+                                                        image.pixels.size() * sizeof(float), image.width,
+                                                        image.height, 3, VIPS_FORMAT_FLOAT);
+    VipsImage* in = linear.get_image();
+    VipsImage* out = vips_image_new();
+    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr) != 0) {
+        g_object_unref(out);
+        throw vips::VError();
+    }
+    out->BandFmt = sizeof(Sample) == 2 ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR;
+    out->Type = sizeof(Sample) == 2 ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_sRGB;
+    // The matrix and the input live as long as the image that reads them.
+    auto* kept = new std::array<float, 9>(matrix);
+    g_signal_connect(out, "postclose", G_CALLBACK(freeMatrix), kept);
+    g_object_ref(in);
+    vips_object_local(out, in);
+    if (vips_image_generate(out, vips_start_one, adobeBand<Sample>, vips_stop_one, in, kept) != 0) {
+        g_object_unref(out);
+        throw vips::VError();
+    }
+    return vips::VImage(out);
 }
 
 // Packed 8-bit RGB samples converted between two profiles, the handles closed here; empty when a
@@ -188,24 +241,13 @@ void writeAdobeRgbTiff(const LinearImage& image, const QString& to, bool sixteen
     if (image.isEmpty() || image.pixels.size() < size_t(image.width) * size_t(image.height) * 3)
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
     const QByteArray& profile = adobeRgbProfile();
-    if (profile.isEmpty())
+    const std::optional<std::array<float, 9>> matrix = linearSrgbToAdobe();
+    if (profile.isEmpty() || !matrix)
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
     detail::ensureVips();
     detail::writeWhole(to, [&] {
-        vips::VImage tiff;
-        if (sixteenBits) {
-            const std::vector<quint16> samples = adobeSamples<quint16>(image);
-            if (samples.empty())
-                throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
-            tiff = detail::imageCopiedFrom(samples.data(), samples.size() * sizeof(quint16), image.width,
-                                           image.height, 3, VIPS_FORMAT_USHORT);
-        } else {
-            const std::vector<quint8> samples = adobeSamples<quint8>(image);
-            if (samples.empty())
-                throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
-            tiff = detail::imageCopiedFrom(samples.data(), samples.size(), image.width, image.height, 3,
-                                           VIPS_FORMAT_UCHAR);
-        }
+        vips::VImage tiff = sixteenBits ? streamedAdobeSamples<quint16>(image, *matrix)
+                                        : streamedAdobeSamples<quint8>(image, *matrix);
         const double perMm = ppi ? *ppi / 25.4 : 72 / 25.4;
         tiff = tiff.copy(
             vips::VImage::option()

@@ -200,7 +200,7 @@ void MeasureStage::readSilhouette() {
         return;
     silhouettePath_ = path;
     silhouetteLevels_.clear();
-    const QImage silhouette = thumbnail(model_, path);
+    const QImage silhouette = uncachedPicture(model_, path);
     if (silhouette.isNull()) {
         if (path)
             qCWarning(uiLog) << "The silhouette could not be read:" << *path;

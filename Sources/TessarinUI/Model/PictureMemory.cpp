@@ -4,8 +4,13 @@
 #include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Import/ImportModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+
+#include <utility>
 
 namespace tessarin {
 
@@ -18,6 +23,17 @@ void PictureMemory::subscribe() {
         if (field == WindowState::Field::step)
             stepShown(model_.part<WindowState>().step());
     });
+    auto& imports = model_.part<ImportModel>();
+    connect(&imports, &ImportModel::changed, this, [this](ImportModel::Field field) {
+        if (field == ImportModel::Field::importProgress && !model_.part<ImportModel>().isImporting())
+            releaseFreedPagesSoon();
+    });
+    auto& sort = model_.part<SortModel>();
+    opened_ = sort.grid().openObject;
+    connect(&sort, &SortModel::changed, this, [this](SortModel::Field field) {
+        if (field == SortModel::Field::openObject)
+            objectOpened(model_.part<SortModel>().grid().openObject);
+    });
 }
 
 void PictureMemory::stepShown(Step step) {
@@ -25,6 +41,19 @@ void PictureMemory::stepShown(Step step) {
     shown_ = step;
     if (left == Step::edit && step != Step::edit)
         release();
+}
+
+void PictureMemory::objectOpened(std::optional<qint64> id) {
+    if (!id)
+        return;
+    const std::optional<qint64> last = std::exchange(opened_, id);
+    if (last && last != id && shown_ == Step::edit)
+        releaseFreedPagesSoon();
+}
+
+void PictureMemory::releaseFreedPagesSoon() {
+    runInBackground(
+        this, [] { releaseFreedMemory(); }, [] {});
 }
 
 void PictureMemory::release() {

@@ -35,6 +35,12 @@ QImage thumbnail(const AppModel& model, const ObjectCard& card) {
     return thumbnail(model, card.thumbPath);
 }
 
+QImage uncachedPicture(const AppModel& model, const std::optional<QString>& path) {
+    if (!path)
+        return {};
+    return PictureCache::decodeFile(resolveStoredPath(model.library().root(), *path), 0);
+}
+
 double CanvasPictures::screenScale() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 2.0;

@@ -23,6 +23,9 @@ std::optional<PictureRef> picture(const AppModel& model, const std::optional<QSt
 // The full-size picture at a stored path, decoded now; a null image for no path or an unreadable file.
 QImage thumbnail(const AppModel& model, const std::optional<QString>& path);
 QImage thumbnail(const AppModel& model, const ObjectCard& card);
+// The same, decoded past the picture cache, for a view that keeps its own copy of a large picture:
+// the cache would hold a second one for as long as its budget lasts.
+QImage uncachedPicture(const AppModel& model, const std::optional<QString>& path);
 
 // The model's canvas pictures: a sharper copy loads in the background while the nearest kept one
 // is drawn; each delivered copy raises `canvasPictureTick`.
