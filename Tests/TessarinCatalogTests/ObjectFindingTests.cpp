@@ -339,8 +339,8 @@ TEST_F(ObjectFinding, onTheUncutTileSheetTheObjectIsWhatLiesOnIt) {
 }
 
 // Without a board, every object that lies on the ground is in the box, and only the ground's
-// texture is left out of it: seven beads on velvet. On gravel the box holds the sherd and stays
-// inside the picture.
+// texture is left out of it: seven beads on velvet, and a sherd and a dark blade on gravel as dark
+// and as grey as the blade, the box inside the picture.
 TEST_F(ObjectFinding, withoutABoardTheBoxHoldsEveryObjectOnTheGround) {
     for (size_t k : {size_t(1), size_t(2)}) {
         const Synthetic::Shot& shot = Synthetic::fieldSet()[k];
@@ -352,10 +352,8 @@ TEST_F(ObjectFinding, withoutABoardTheBoxHoldsEveryObjectOnTheGround) {
         ASSERT_TRUE(found);
         const QRectF box(found->bbox.x, found->bbox.y, found->bbox.w, found->bbox.h);
         QRectF all = boxOf(Geometry::applyHomographyAll(photo.toPicture, photo.outlineMm));
-        const bool onGravel = shot.ground == Synthetic::Ground::gravel;
-        if (!onGravel)
-            for (const std::vector<Point>& other : photo.othersMm)
-                all |= boxOf(Geometry::applyHomographyAll(photo.toPicture, other));
+        for (const std::vector<Point>& other : photo.othersMm)
+            all |= boxOf(Geometry::applyHomographyAll(photo.toPicture, other));
         std::printf("%s: box %.0f,%.0f %.0f × %.0f, objects %.0f,%.0f %.0f × %.0f\n", qPrintable(shot.name),
                     box.x(), box.y(), box.width(), box.height(), all.x(), all.y(), all.width(), all.height());
         EXPECT_TRUE(QRectF(photo.image.rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
