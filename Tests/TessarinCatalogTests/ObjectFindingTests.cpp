@@ -375,6 +375,25 @@ TEST_F(ObjectFinding, theGroundsTextureShowsNoMarker) {
                   QStringList{"no ArUco markers found in this image"});
     }
 }
+// A square of earth between stones, as a JPEG, carries a marker's code in cells of nearly one grey:
+// Detect board finds no marker in it, nor in the same gravel under other stones.
+TEST_F(ObjectFinding, gravelThatTracesAMarkerShowsNone) {
+    for (const Synthetic::Shot& shot : Synthetic::gravelSet()) {
+        SCOPED_TRACE(shot.name.toStdString());
+        const QImage rgb = Synthetic::take(shot).image.convertToFormat(QImage::Format_RGB888);
+        std::vector<std::uint8_t> bytes;
+        for (int y = 0; y < rgb.height(); ++y)
+            bytes.insert(bytes.end(), rgb.constScanLine(y), rgb.constScanLine(y) + 3 * rgb.width());
+        const QString path = photos + "/" + QStringLiteral("gravel-%1.jpg").arg(shot.seed);
+        writePicture(Picture::fromSrgb8(rgb.width(), rgb.height(), bytes.data()), path,
+                     PictureFileType::jpeg);
+        const SheetCalibration::Outcome outcome = detectBoard(*library, importOne(path), std::nullopt);
+        ASSERT_TRUE(std::holds_alternative<SheetCalibration::Refused>(outcome));
+        EXPECT_EQ(std::get<SheetCalibration::Refused>(outcome).reasons,
+                  QStringList{"no ArUco markers found in this image"});
+    }
+}
+
 // Loose tiles of both sizes, tilted 0 to 4.5 %: the scale at the object is the camera's own within
 // 0.1 %, as the printed size of a tile is its only length.
 TEST_F(ObjectFinding, looseTilesGiveTheScaleAtTheObjectWithinATenthOfAPercent) {
