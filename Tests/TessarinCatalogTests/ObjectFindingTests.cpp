@@ -340,10 +340,12 @@ TEST_F(ObjectFinding, onTheUncutTileSheetTheObjectIsWhatLiesOnIt) {
 
 // Without a board, every object that lies on the ground is in the box, and only the ground's
 // texture is left out of it: seven beads on velvet, and a sherd and a dark blade on gravel as dark
-// and as grey as the blade, the box inside the picture.
+// and as grey as the blade, under several lays of stones, the box inside the picture.
 TEST_F(ObjectFinding, withoutABoardTheBoxHoldsEveryObjectOnTheGround) {
-    for (size_t k : {size_t(1), size_t(2)}) {
-        const Synthetic::Shot& shot = Synthetic::fieldSet()[k];
+    std::vector<Synthetic::Shot> shots{Synthetic::fieldSet()[1], Synthetic::fieldSet()[2]};
+    shots.insert(shots.end(), Synthetic::gravelSet().begin(), Synthetic::gravelSet().end());
+    for (size_t k = 0; k < shots.size(); ++k) {
+        const Synthetic::Shot& shot = shots[k];
         SCOPED_TRACE(shot.name.toStdString());
         const Synthetic::Photograph photo = Synthetic::take(shot);
         const qint64 id = importPhotograph(QStringLiteral("field-%1.png").arg(k), photo);
