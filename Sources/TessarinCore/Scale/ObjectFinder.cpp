@@ -304,7 +304,6 @@ struct Candidate {
     double score = 0;
     int area = 0;
     cv::Rect box;
-    bool smooth = false;
 };
 
 // What the search found at working size, or why nothing.
@@ -352,12 +351,8 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& 
     // Smooth regions of a textured ground join as they are: their rims, taken back to their edges,
     // would otherwise bridge to the ground's own unlike stones.
     const int smoothReach = std::max(4, int(std::lround(0.008 * longSide)));
-    cv::Mat smoothness(small.size(), CV_32F, cv::Scalar(0));
-    for (const cv::Mat& zone : {ground, zones.board})
-        if (cv::countNonZero(zone) > 0)
-            smoothness =
-                cv::max(smoothness, SmoothRegions::unlikeness(features, zone, smoothReach, 2 * leastArea,
-                                                              strongUnlike, weakUnlike));
+    const cv::Mat smoothness = SmoothRegions::unlikeness(features, {ground, zones.board}, smoothReach,
+                                                         2 * leastArea, strongUnlike, weakUnlike);
     found |= (smoothness >= weakUnlike) & open;
     unlike = cv::max(unlike, smoothness);
 
@@ -439,8 +434,7 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& 
         cv::Mat capped;
         cv::min(unlike, 10, capped);
         const double score = area * cv::mean(capped, piece)[0] * (onBoard && inInterior ? 10 : 1);
-        const bool smooth = cv::countNonZero(piece & (smoothness >= strongUnlike)) > area / 2;
-        candidates.push_back({piece, score, area, box, smooth});
+        candidates.push_back({piece, score, area, box});
     }
     if (candidates.empty()) {
         if (rejectedFrame > 0)
@@ -460,10 +454,14 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& 
     // Every object that lies on the ground is the subject, as a row of beads or a find and its
     // neighbour: pieces that stand out about as strongly as the first, or lie smooth over many grains
     // of a textured ground, of a size to be objects.
+    const cv::Mat smoothCore = smoothness >= strongUnlike;
+    const auto mostlySmooth = [&](const Candidate& c) {
+        return cv::countNonZero(c.mask(c.box) & smoothCore(c.box)) > c.area / 2;
+    };
     for (size_t k = 1; k < candidates.size(); ++k) {
         const Candidate& other = candidates[k];
         const double strength = other.score / other.area, firstStrength = first.score / first.area;
-        if (other.area >= 0.2 * first.area && (strength >= 0.6 * firstStrength || other.smooth))
+        if (other.area >= 0.2 * first.area && (strength >= 0.6 * firstStrength || mostlySmooth(other)))
             chosen |= other.mask;
     }
     return chosen;

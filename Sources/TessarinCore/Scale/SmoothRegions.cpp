@@ -33,8 +33,26 @@ cv::Mat localVariance(const cv::Mat& values, int reach) {
     const cv::Size window(2 * reach + 1, 2 * reach + 1);
     cv::Mat mean, meanOfSquares;
     cv::blur(values, mean, window, {-1, -1}, cv::BORDER_REFLECT);
-    cv::blur(values.mul(values), meanOfSquares, window, {-1, -1}, cv::BORDER_REFLECT);
+    cv::sqrBoxFilter(values, meanOfSquares, CV_32F, window, {-1, -1}, true, cv::BORDER_REFLECT);
     return cv::max(meanOfSquares - mean.mul(mean), 0.0);
+}
+
+// The variation of light and hue over the window round each pixel. Measured on a copy of a quarter
+// the size: the window spans many pixels, and the object search waits on it.
+cv::Mat variationOf(const GroundFeatures& features, int reach) {
+    const auto reduced = [](const cv::Mat& m) {
+        cv::Mat out;
+        cv::resize(m, out, cv::Size(), 0.25, 0.25, cv::INTER_AREA);
+        return out;
+    };
+    const int reducedReach = std::max(2, reach / 4);
+    cv::Mat variance = localVariance(reduced(features.luminance), reducedReach) +
+                       localVariance(reduced(features.red), reducedReach) +
+                       localVariance(reduced(features.blue), reducedReach);
+    cv::sqrt(variance, variance);
+    cv::Mat out;
+    cv::resize(variance, out, features.luminance.size(), 0, 0, cv::INTER_LINEAR);
+    return out + leastVariation;
 }
 
 std::vector<float> sampled(const cv::Mat& values, const cv::Mat& where, int step) {
@@ -56,25 +74,18 @@ cv::Mat alike(const cv::Mat& feature, const cv::Mat& region, double leastStep) {
     return cv::abs(feature - centre) <= step;
 }
 
-} // namespace
-
-cv::Mat unlikeness(const GroundFeatures& features, const cv::Mat& zone, int reach, int leastArea,
-                   double strong, double weak) {
-    cv::Mat out(zone.size(), CV_32F, cv::Scalar(0));
-    cv::Mat variation;
-    cv::sqrt(localVariance(features.luminance, reach) + localVariance(features.red, reach) +
-                 localVariance(features.blue, reach),
-             variation);
-    variation += leastVariation;
+// The smooth regions of one zone, as unlikeness, into `out`.
+void judgeZone(const GroundFeatures& features, const cv::Mat& variation, const cv::Mat& zone, int reach,
+               int leastArea, double strong, double weak, cv::Mat& out) {
     std::vector<float> inZone = sampled(variation, zone, 3);
     if (inZone.empty())
-        return out;
+        return;
     const double usual = medianOf(inZone);
-    // A quarter of the ground's variation is strong, half of it weak.
-    cv::Mat smoothness;
-    cv::log(usual / variation, smoothness);
-    smoothness *= strong / std::log(4.0);
-    cv::Mat core = (smoothness >= weak) & zone;
+    // A quarter of the ground's variation is strong, others by the logarithm of the ratio.
+    const double perLog = strong / std::log(4.0);
+    cv::Mat core = (variation <= usual * std::exp(-weak / perLog)) & zone;
+    if (cv::countNonZero(core) < leastArea)
+        return;
     // A stone as smooth and as light as the object, lying against it, joins it by a narrow neck.
     const int neck = std::max(1, reach / 4);
     cv::morphologyEx(core, core, cv::MORPH_OPEN, disc(neck));
@@ -91,8 +102,10 @@ cv::Mat unlikeness(const GroundFeatures& features, const cv::Mat& zone, int reac
                      stats.at<int>(k, cv::CC_STAT_HEIGHT) + 2 * grow) &
             picture;
         const cv::Mat region = labels(around) == k;
-        cv::Mat here = out(around);
-        smoothness(around).copyTo(here, region);
+        cv::Mat here = out(around), smoothness;
+        cv::log(usual / variation(around), smoothness);
+        smoothness *= perLog;
+        smoothness.copyTo(here, region);
         // The variation is measured over the window, so it rises a reach inside the region's edge:
         // the rim out to the edge is taken back where its light and hue are the region's own.
         cv::Mat rim;
@@ -103,6 +116,17 @@ cv::Mat unlikeness(const GroundFeatures& features, const cv::Mat& zone, int reac
         rim &= alike(features.blue(around), region, leastHueStep);
         here.setTo(strong, rim & (here < strong));
     }
+}
+
+} // namespace
+
+cv::Mat unlikeness(const GroundFeatures& features, const std::vector<cv::Mat>& zones, int reach,
+                   int leastArea, double strong, double weak) {
+    cv::Mat out(features.luminance.size(), CV_32F, cv::Scalar(0));
+    const cv::Mat variation = variationOf(features, reach);
+    for (const cv::Mat& zone : zones)
+        if (cv::countNonZero(zone) > 0)
+            judgeZone(features, variation, zone, reach, leastArea, strong, weak, out);
     return out;
 }
 
