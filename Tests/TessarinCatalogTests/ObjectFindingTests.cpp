@@ -339,11 +339,13 @@ TEST_F(ObjectFinding, onTheUncutTileSheetTheObjectIsWhatLiesOnIt) {
 }
 
 // Without a board, every object that lies on the ground is in the box, and only the ground's
-// texture is left out of it: seven beads on velvet. On gravel the box holds the sherd and stays
-// inside the picture.
+// texture is left out of it: seven beads on velvet, and a sherd and a dark blade on gravel as dark
+// and as grey as the blade, under several lays of stones, the box inside the picture.
 TEST_F(ObjectFinding, withoutABoardTheBoxHoldsEveryObjectOnTheGround) {
-    for (size_t k : {size_t(1), size_t(2)}) {
-        const Synthetic::Shot& shot = Synthetic::fieldSet()[k];
+    std::vector<Synthetic::Shot> shots{Synthetic::fieldSet()[1], Synthetic::fieldSet()[2]};
+    shots.insert(shots.end(), Synthetic::gravelSet().begin(), Synthetic::gravelSet().end());
+    for (size_t k = 0; k < shots.size(); ++k) {
+        const Synthetic::Shot& shot = shots[k];
         SCOPED_TRACE(shot.name.toStdString());
         const Synthetic::Photograph photo = Synthetic::take(shot);
         const qint64 id = importPhotograph(QStringLiteral("field-%1.png").arg(k), photo);
@@ -352,10 +354,8 @@ TEST_F(ObjectFinding, withoutABoardTheBoxHoldsEveryObjectOnTheGround) {
         ASSERT_TRUE(found);
         const QRectF box(found->bbox.x, found->bbox.y, found->bbox.w, found->bbox.h);
         QRectF all = boxOf(Geometry::applyHomographyAll(photo.toPicture, photo.outlineMm));
-        const bool onGravel = shot.ground == Synthetic::Ground::gravel;
-        if (!onGravel)
-            for (const std::vector<Point>& other : photo.othersMm)
-                all |= boxOf(Geometry::applyHomographyAll(photo.toPicture, other));
+        for (const std::vector<Point>& other : photo.othersMm)
+            all |= boxOf(Geometry::applyHomographyAll(photo.toPicture, other));
         std::printf("%s: box %.0f,%.0f %.0f × %.0f, objects %.0f,%.0f %.0f × %.0f\n", qPrintable(shot.name),
                     box.x(), box.y(), box.width(), box.height(), all.x(), all.y(), all.width(), all.height());
         EXPECT_TRUE(QRectF(photo.image.rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
@@ -377,6 +377,25 @@ TEST_F(ObjectFinding, theGroundsTextureShowsNoMarker) {
                   QStringList{"no ArUco markers found in this image"});
     }
 }
+// A square of earth between stones, as a JPEG, carries a marker's code in cells of nearly one grey:
+// Detect board finds no marker in it, nor in the same gravel under other stones.
+TEST_F(ObjectFinding, gravelThatTracesAMarkerShowsNone) {
+    for (const Synthetic::Shot& shot : Synthetic::gravelSet()) {
+        SCOPED_TRACE(shot.name.toStdString());
+        const QImage rgb = Synthetic::take(shot).image.convertToFormat(QImage::Format_RGB888);
+        std::vector<std::uint8_t> bytes;
+        for (int y = 0; y < rgb.height(); ++y)
+            bytes.insert(bytes.end(), rgb.constScanLine(y), rgb.constScanLine(y) + 3 * rgb.width());
+        const QString path = photos + "/" + QStringLiteral("gravel-%1.jpg").arg(shot.seed);
+        writePicture(Picture::fromSrgb8(rgb.width(), rgb.height(), bytes.data()), path,
+                     PictureFileType::jpeg);
+        const SheetCalibration::Outcome outcome = detectBoard(*library, importOne(path), std::nullopt);
+        ASSERT_TRUE(std::holds_alternative<SheetCalibration::Refused>(outcome));
+        EXPECT_EQ(std::get<SheetCalibration::Refused>(outcome).reasons,
+                  QStringList{"no ArUco markers found in this image"});
+    }
+}
+
 // Loose tiles of both sizes, tilted 0 to 4.5 %: the scale at the object is the camera's own within
 // 0.1 %, as the printed size of a tile is its only length.
 TEST_F(ObjectFinding, looseTilesGiveTheScaleAtTheObjectWithinATenthOfAPercent) {

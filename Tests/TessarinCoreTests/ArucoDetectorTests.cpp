@@ -156,6 +156,43 @@ TEST(ArucoDetector, rejectsAFrameWithTooMuchWhiteInItsBorder) {
     }
 }
 
+TEST(ArucoDetector, readsPrintedContrastButNotACodeInNearlyOneGrey) {
+    // The marker's ink and paper brought to the given levels, as a dim or a glaring photograph shows
+    // them, or as earth and stones of nearly one grey might trace them.
+    struct Levels {
+        int ink, paper;
+        std::vector<int> expected;
+    };
+    for (const Levels& levels :
+         std::vector<Levels>{{30, 230, {17}}, {8, 80, {17}}, {110, 250, {17}}, {38, 56, {}}, {60, 100, {}}}) {
+        SCOPED_TRACE(testing::Message() << levels.ink << " to " << levels.paper);
+        Scene scene;
+        scene.markers = {{17, {0, 0}, 50, 10}};
+        GrayImage picture = straightView(scene, 5);
+        const auto [darkest, lightest] = std::minmax_element(picture.pixels.begin(), picture.pixels.end());
+        const double low = *darkest, span = std::max(1, *lightest - *darkest);
+        for (std::uint8_t& p : picture.pixels)
+            p = std::uint8_t(std::lround(levels.ink + (levels.paper - levels.ink) * (p - low) / span));
+        EXPECT_EQ(idsOf(ArucoDetector::detect(picture)), levels.expected);
+    }
+}
+
+TEST(ArucoDetector, rejectsAGlintInTheBorderWithAWrongCodeCell) {
+    // Word 0 of marker 0 has grid cell (column 2, row 1) black; the glint lies on the top border.
+    const double cell = 60.0 / 6;
+    const std::array<double, 5> wrongCode{-30 + 2 * cell, -30 + cell, cell, cell, 235};
+    const std::array<double, 5> glint{-30 + 3.1 * cell, -30 + 0.1 * cell, 0.8 * cell, 0.8 * cell, 235};
+    for (const auto& [covers, expected] :
+         std::vector<std::pair<std::vector<std::array<double, 5>>, std::vector<int>>>{
+             {{wrongCode}, {0}}, {{glint}, {0}}, {{wrongCode, glint}, {}}}) {
+        SCOPED_TRACE(covers.size());
+        Scene scene;
+        scene.markers = {{0, {0, 0}, 60, 0}};
+        scene.covers = covers;
+        EXPECT_EQ(idsOf(ArucoDetector::detect(straightView(scene, 5))), expected);
+    }
+}
+
 TEST(ArucoDetector, blurredEdgesKeepThePolygonCorners) {
     // Heavy blur leaves no edge profile steep enough to fit, so the corners stay on the traced
     // polygon: the marker is still read and placed to within a cell.

@@ -18,6 +18,10 @@ namespace {
 
 using Quad = Quadrilaterals::Quad;
 
+// The least ratio of paper's light to ink's in a marker's cells, in linear light: photographs of
+// printed markers show ten or more, glare and a soft lens included.
+constexpr double leastPaperToInk = 4;
+
 // A line a·x + b·y + c = 0 with (a, b) of unit length.
 struct Line {
     double a;
@@ -99,8 +103,14 @@ std::optional<std::vector<bool>> readBits(const Quad& quad, const GrayImage& pic
         else
             inkSum += sample, ++inkCount;
     const int paperCount = int(samples.size()) - inkCount;
-    const double threshold =
-        inkCount > 0 && paperCount > 0 ? (inkSum / inkCount + paperSum / paperCount) / 2 : split;
+    if (inkCount == 0 || paperCount == 0)
+        return std::nullopt;
+    const double ink = inkSum / inkCount, paper = paperSum / paperCount;
+    // Printed paper sends back many times the light of its ink under any light; earth and stones of
+    // nearly one grey that happen to trace a code do not.
+    if (SRGB::toLinear(paper) < leastPaperToInk * SRGB::toLinear(ink))
+        return std::nullopt;
+    const double threshold = (ink + paper) / 2;
     std::vector<bool> bits;
     bits.reserve(cellRanges.size());
     for (const auto& [begin, end] : cellRanges) {
@@ -278,7 +288,9 @@ std::optional<DetectedMarker> identify(const Quad& quad, const GrayImage& pictur
             }
         }
     }
-    if (bestDistance > 1)
+    // One cell may be wrong, in the border or in the code, not one in each: a square traced by
+    // chance in gravel reads as a marker with both.
+    if (bestDistance + std::min(whiteBorder, 1) > 1)
         return std::nullopt;
     Quad turned;
     for (int i = 0; i < 4; ++i)

@@ -12,6 +12,7 @@
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Scale/GroundModel.h"
 #include "TessarinCore/Scale/MaskEdges.h"
+#include "TessarinCore/Scale/SmoothRegions.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -347,6 +348,13 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& 
             if (const int l = labels.at<int>(y, x); l > 0 && seeded[size_t(l)])
                 found.at<std::uint8_t>(y, x) = 255;
     cv::morphologyEx(found, found, cv::MORPH_OPEN, disc(1));
+    // Smooth regions of a textured ground join as they are: their rims, taken back to their edges,
+    // would otherwise bridge to the ground's own unlike stones.
+    const int smoothReach = std::max(4, int(std::lround(0.008 * longSide)));
+    const cv::Mat smoothness = SmoothRegions::unlikeness(features, {ground, zones.board}, smoothReach,
+                                                         2 * leastArea, strongUnlike, weakUnlike);
+    found |= (smoothness >= weakUnlike) & open;
+    unlike = cv::max(unlike, smoothness);
 
     // A dark region of the ground's hue is the object's own dark part when its outline is sharp. Dark
     // regions are cut along sharp steps first, so an object and its own shadow part.
@@ -444,11 +452,16 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& 
         if (candidates[k].area >= 0.05 * first.area && cv::countNonZero(candidates[k].mask & reach) > 0)
             chosen |= candidates[k].mask;
     // Every object that lies on the ground is the subject, as a row of beads or a find and its
-    // neighbour: pieces that stand out about as strongly as the first, of a size to be objects.
+    // neighbour: pieces that stand out about as strongly as the first, or lie smooth over many grains
+    // of a textured ground, of a size to be objects.
+    const cv::Mat smoothCore = smoothness >= strongUnlike;
+    const auto mostlySmooth = [&](const Candidate& c) {
+        return cv::countNonZero(c.mask(c.box) & smoothCore(c.box)) > c.area / 2;
+    };
     for (size_t k = 1; k < candidates.size(); ++k) {
         const Candidate& other = candidates[k];
         const double strength = other.score / other.area, firstStrength = first.score / first.area;
-        if (other.area >= 0.2 * first.area && strength >= 0.6 * firstStrength)
+        if (other.area >= 0.2 * first.area && (strength >= 0.6 * firstStrength || mostlySmooth(other)))
             chosen |= other.mask;
     }
     return chosen;

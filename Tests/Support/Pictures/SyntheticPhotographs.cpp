@@ -794,6 +794,21 @@ const std::vector<Shot>& fieldSet() {
     return shots;
 }
 
+const std::vector<Shot>& gravelSet() {
+    static const std::vector<Shot> shots = [] {
+        std::vector<Shot> s;
+        for (const unsigned seed : {58u, 102u, 122u, 7u}) {
+            Shot shot = fieldSet()[2];
+            shot.name = QStringLiteral("sherd and blade on gravel, stones %1").arg(seed);
+            shot.seed = seed;
+            shot.rollDeg = 4;
+            s.push_back(shot);
+        }
+        return s;
+    }();
+    return shots;
+}
+
 const std::vector<Shot>& looseTileSet() {
     static const std::vector<Shot> shots = [] {
         std::vector<Shot> s;

@@ -88,6 +88,10 @@ const std::vector<Photograph>& standardPhotographs();
 // Photographs as they come from the field and the store room: an object on the uncut tile sheet,
 // seven beads on black velvet, and a sherd and a blade found on gravel with nothing beside them.
 const std::vector<Shot>& fieldSet();
+// The in-situ find on gravel under other stones: in the first, as a JPEG, earth and stones trace a
+// square whose cells carry a marker's code (id 37); in the next two they did for an earlier reader
+// (id 17).
+const std::vector<Shot>& gravelSet();
 // Loose tiles of both sizes under tilts of 0 to 4.5 % (more and the board's residual perspective
 // passes 3 %), each beside one object: the scale is known exactly from the plane the camera sees.
 const std::vector<Shot>& looseTileSet();
