@@ -68,7 +68,12 @@ TEST_F(FragmentBoxWindowTest, AMarkTheCatalogueRefusesLeavesTheBoxAsStoredAndSay
         model().part<SortModel>().reload();
         model().part<NoticeModel>().setFailure(std::nullopt);
         model().part<SortState>().openOn(c.object, EditTab::object);
+        // The object's tab shows what is stored a turn or two later, later still on a loaded machine.
         test::settle(100);
+        test::waitUntil([&] {
+            const QAbstractButton* shown = shownButton("This object is a fragment");
+            return shown && shown->isChecked() == c.tickedAfter;
+        });
         QAbstractButton* box = shownButton("This object is a fragment");
         ASSERT_NE(box, nullptr);
         const bool tickedBefore = box->isChecked();
