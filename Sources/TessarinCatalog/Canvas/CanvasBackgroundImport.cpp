@@ -16,7 +16,7 @@ CanvasBackground importCanvasBackground(const TessarinLibrary& library, qint64 c
                                         const QString& source, const std::optional<QRectF>& around) {
     // The stage and the PDF draw the picture upright, so its frame takes the upright proportions: a
     // phone's portrait photograph tagged to turn a quarter is taller than wide.
-    const ImageProperties& properties = ImageSource(source).properties();
+    const ImageProperties properties = ImageSource(source).properties();
     const double width = properties.pixelWidth.value_or(0), height = properties.pixelHeight.value_or(0);
     if (width <= 0 || height <= 0)
         throw CanvasFileError::unreadablePicture();
