@@ -589,6 +589,24 @@ TEST_F(CanvasStepScreen, OpacityPanelGreySettingsAndTheBackgroundMenu) {
 
     EXPECT_EQ(CanvasGreySettings::readout(0.4613), QString::fromUtf8("46 % · #767676 · grey card"));
     EXPECT_EQ(CanvasGreySettings::readout(0.3), QString::fromUtf8("30 % · #4D4D4D"));
+
+    // The percentages are set with figures of one width, so they do not jitter as the sliders move.
+    const auto evenFigures = [](const QLabel* label) {
+        const QFontMetricsF metrics(label->font());
+        for (const QChar digit : QStringLiteral("123456789"))
+            if (metrics.horizontalAdvance(digit) != metrics.horizontalAdvance(QChar('0')))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(evenFigures(panel->percentage())) << "the opacity";
+    canvases().setGrey(true);
+    CanvasGreySettings settings(model());
+    const QList<QLabel*> labels = settings.findChildren<QLabel*>();
+    const auto readout = std::find_if(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text().contains("grey card");
+    });
+    ASSERT_NE(readout, labels.end());
+    EXPECT_TRUE(evenFigures(*readout)) << "the grey's readout";
 }
 
 // Only the left button works the stage: a right or middle double click resets no turn, opens no
@@ -1384,4 +1402,73 @@ TEST_F(CanvasStepScreen, ATiffBackgroundShowsOnTheStageAndInThePDF) {
         for (int x = 0; x < page.width(); x += 4)
             onTable += near(page.pixelColor(x, y), tableColour);
     EXPECT_GT(onTable, page.width() * page.height() / 16 / 8) << "the table lies under the piece";
+}
+
+// The toolbar, left to right: the plain back button, the title and summary, then undo and redo, a
+// divider, the display switches with their own symbols, the background picture, a divider, the
+// PDF and the trash; arranging lives in the stage's menu and placing a note in the notes panel.
+TEST_F(CanvasStepScreen, TheToolbarHoldsItsItemsInOrderWithDividers) {
+    canvases().createCanvas("Trench 4, the toolbar", {ids[0], ids[1]});
+    test::settle(100);
+    ASSERT_NE(stageView(), nullptr);
+    QWidget* bar = stageView()->control("undo")->parentWidget();
+    EXPECT_EQ(bar->height(), 44);
+    auto* back = bar->findChild<QAbstractButton*>("canvas-back");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text(), "Canvases");
+    EXPECT_EQ(back->geometry().left(), 16) << "inset 16 points";
+    const QImage shown = bar->grab().toImage();
+    // Plain: no border round the button, only the bar's own colour at its corner.
+    EXPECT_EQ(shown.pixelColor(back->geometry().topLeft()), shown.pixelColor(2, 2));
+    const std::vector<std::pair<QString, QString>> symbols = {{"undo", "arrow.uturn.backward"},
+                                                              {"redo", "arrow.uturn.forward"},
+                                                              {"grid", "grid"},
+                                                              {"rulers", "ruler"},
+                                                              {"grey", "circle.lefthalf.filled"},
+                                                              {"labels", "tag"},
+                                                              {"bands", "plusminus.circle"},
+                                                              {"measure", "ruler.fill"},
+                                                              {"notes", "note.text"},
+                                                              {"background", "photo.on.rectangle.angled"},
+                                                              {"pdf", "doc.richtext"},
+                                                              {"delete", "trash"}};
+    int lastRight = back->geometry().right();
+    for (const auto& [name, symbol] : symbols) {
+        SCOPED_TRACE(name.toStdString());
+        IconToggle* toggle = stageView()->control(name);
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->symbol(), symbol);
+        EXPECT_GT(toggle->geometry().left(), lastRight) << "in order";
+        lastRight = toggle->geometry().right();
+    }
+    EXPECT_EQ(stageView()->control("redo")->geometry().left() -
+                  stageView()->control("undo")->geometry().right() - 1,
+              8)
+        << "8 points between items";
+    EXPECT_EQ(bar->width() - stageView()->control("delete")->geometry().right() - 1, 16);
+    // The dividers stand between redo and the grid, and between the background and the PDF.
+    std::vector<QRect> dividers;
+    for (QWidget* child : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child->width() == 1)
+            dividers.push_back(child->geometry());
+    ASSERT_EQ(dividers.size(), 2u);
+    std::sort(dividers.begin(), dividers.end(), [](QRect a, QRect b) { return a.left() < b.left(); });
+    for (const QRect& rule : dividers)
+        EXPECT_EQ(rule.height(), 18);
+    EXPECT_GT(dividers[0].left(), stageView()->control("redo")->geometry().right());
+    EXPECT_LT(dividers[0].right(), stageView()->control("grid")->geometry().left());
+    EXPECT_GT(dividers[1].left(), stageView()->control("background")->geometry().right());
+    EXPECT_LT(dividers[1].right(), stageView()->control("pdf")->geometry().left());
+    for (QAbstractButton* button : bar->findChildren<QAbstractButton*>())
+        EXPECT_NE(button->text(), "Arrange") << "arranging is in the stage's menu";
+    EXPECT_EQ(stageView()->control("place"), nullptr) << "placing a note is in the notes panel";
+    ASSERT_TRUE(bar->grab().save(test::outputDir("screens") + "/canvas-toolbar.png"));
+
+    // The back button leads to the gallery, clicked where a user clicks.
+    QWindow* handle = window->windowHandle();
+    const QPoint at = back->mapTo(window.get(), back->rect().center());
+    QTest::mouseMove(handle, at);
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+    test::settle(50);
+    EXPECT_NE(gallery(), nullptr);
 }

@@ -71,8 +71,10 @@ void paintHandle(QPainter& painter, QPointF at, const QString& symbol, bool acti
     painter.setPen(QPen(active ? Theme::selection : theme.accent, 1.5));
     painter.setBrush(active ? Theme::selection : QColor(Qt::white));
     painter.drawEllipse(at, handleRadius, handleRadius);
-    const QPixmap mark = Symbols::pixmap(symbol, 12, active ? QColor(Qt::white) : theme.accent, pixelRatio);
-    painter.drawPixmap(at - QPointF(6, 6), mark);
+    constexpr int markSize = 11;
+    const QPixmap mark =
+        Symbols::pixmap(symbol, markSize, active ? QColor(Qt::white) : theme.accent, pixelRatio);
+    painter.drawPixmap(at - QPointF(markSize, markSize) / 2, mark);
 }
 
 } // namespace
