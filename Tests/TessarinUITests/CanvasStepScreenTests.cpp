@@ -6,6 +6,8 @@
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/ObjectPictures/Silhouette.h"
+#include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/PictureIO.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Canvas/CanvasGalleryView.h"
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
@@ -587,6 +589,24 @@ TEST_F(CanvasStepScreen, OpacityPanelGreySettingsAndTheBackgroundMenu) {
 
     EXPECT_EQ(CanvasGreySettings::readout(0.4613), QString::fromUtf8("46 % · #767676 · grey card"));
     EXPECT_EQ(CanvasGreySettings::readout(0.3), QString::fromUtf8("30 % · #4D4D4D"));
+
+    // The percentages are set with figures of one width, so they do not jitter as the sliders move.
+    const auto evenFigures = [](const QLabel* label) {
+        const QFontMetricsF metrics(label->font());
+        for (const QChar digit : QStringLiteral("123456789"))
+            if (metrics.horizontalAdvance(digit) != metrics.horizontalAdvance(QChar('0')))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(evenFigures(panel->percentage())) << "the opacity";
+    canvases().setGrey(true);
+    CanvasGreySettings settings(model());
+    const QList<QLabel*> labels = settings.findChildren<QLabel*>();
+    const auto readout = std::find_if(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text().contains("grey card");
+    });
+    ASSERT_NE(readout, labels.end());
+    EXPECT_TRUE(evenFigures(*readout)) << "the grey's readout";
 }
 
 // Only the left button works the stage: a right or middle double click resets no turn, opens no
@@ -927,39 +947,97 @@ TEST_F(CanvasStepScreen, PiecesAreCutOutAlongTheirSilhouettes) {
 }
 
 // A silhouette that lies beside the measured object, on another thing in the photograph, would cut
-// the object away: the stage draws the piece whole instead, the grey over it.
-TEST_F(CanvasStepScreen, ASilhouetteBesideTheObjectLeavesItWholeOnTheStage) {
-    // The sherd's silhouette, made before the canvas opens, is replaced by one in the photograph's
-    // corner, which stays as new as the photograph and of its size.
-    {
-        auto library = TessarinLibrary::open(root, false);
-        library->catalog().writer().write([&](Connection& db) {
-            db.execute("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
-                       {QStringLiteral(R"({"bbox":{"h":200,"w":300,"x":160,"y":100},"imgH":410,"imgW":620})"),
-                        ids[0]});
-        });
-        const std::optional<QString> stored = ensureSilhouette(*library, ids[0], SilhouetteSource::board);
-        ASSERT_TRUE(stored);
+// the object away, and one that cannot be read cuts nothing out: the stage draws the piece whole
+// instead, the grey over it, as the PDF does.
+TEST_F(CanvasStepScreen, ASilhouetteThatMissesOrCannotBeReadLeavesThePieceWhole) {
+    const std::function<void(const QString&)> strayOutline = [](const QString& file) {
         QImage elsewhere(620, 410, QImage::Format_ARGB32_Premultiplied);
         elsewhere.fill(Qt::transparent);
         QPainter(&elsewhere).fillRect(0, 0, 60, 60, Qt::white);
-        ASSERT_TRUE(elsewhere.save(library->url(*stored)));
+        ASSERT_TRUE(elsewhere.save(file));
+    };
+    const std::function<void(const QString&)> unreadable = [](const QString& file) {
+        QFile broken(file);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("not a picture");
+    };
+    const struct {
+        const char* name;
+        qint64 object;
+        QColor colour;
+        std::function<void(const QString&)> spoil;
+        bool spoiltOnceTaken;
+    } cases[] = {{"a stray outline", ids[0], QColor("#B5714A"), strayOutline, false},
+                 {"an unreadable outline", ids[3], QColor("#A3603C"), unreadable, true}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        // A stray outline stays as new as the photograph, so it is kept; an unreadable one would
+        // be made again, so it is spoilt once the stage has taken it, before the stage draws it.
+        {
+            auto library = TessarinLibrary::open(root, false);
+            library->catalog().writer().write([&](Connection& db) {
+                db.execute(
+                    "UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+                    {QStringLiteral(R"({"bbox":{"h":200,"w":300,"x":160,"y":100},"imgH":410,"imgW":620})"),
+                     each.object});
+            });
+            const std::optional<QString> stored =
+                ensureSilhouette(*library, each.object, SilhouetteSource::board);
+            ASSERT_TRUE(stored);
+            if (!each.spoiltOnceTaken)
+                each.spoil(library->url(*stored));
+        }
+        canvases().createCanvas(QString("Trench 4, ") + each.name, {each.object});
+        canvases().prepareSilhouettes(true);
+        ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
+        if (each.spoiltOnceTaken)
+            each.spoil(model().library().url(canvases().state().silhouettes.at(each.object)));
+        canvases().setGrey(true);
+        canvases().setViewport(std::nullopt);
+        test::settle(200);
+        ASSERT_NE(stageView(), nullptr);
+        const CanvasPiece sherd = canvases().state().pieces.front();
+        const QPoint middle = onStage(QPointF(sherd.x + sherd.wMm * 0.5, sherd.y + sherd.hMm * 0.6));
+        const QColor shown = stageView()->stage()->grab().toImage().pixelColor(middle);
+        const QColor darkened = QColor::fromRgbF(0.4613 * each.colour.redF(), 0.4613 * each.colour.greenF(),
+                                                 0.4613 * each.colour.blueF());
+        EXPECT_LT(std::abs(shown.red() - darkened.red()) + std::abs(shown.blue() - darkened.blue()), 40)
+            << "the sherd is drawn whole, not left out: " << shown.name().toStdString();
     }
-    canvases().createCanvas("Trench 4, a stray outline", {ids[0]});
+}
+
+// Cut out on the stage, an object keeps its true size, as in the PDF: the silhouette, stored a
+// little inside the object, is grown back past the photograph's soft edge.
+TEST_F(CanvasStepScreen, ACutOutKeepsTheObjectsTrueSizeOnTheStage) {
+    canvases().createCanvas("Trench 4, the blade cut out", {ids[2]});
     canvases().prepareSilhouettes(true);
     ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
     canvases().setGrey(true);
-    canvases().setViewport(std::nullopt);
+    const CanvasPiece blade = canvases().state().pieces.front();
+    // One stage point per photograph pixel: the blade's photograph is drawn at 10 pixels a millimetre.
+    canvases().setViewport(CanvasViewport{10, 20 - 10 * blade.x, 20 - 10 * blade.y});
     test::settle(200);
     ASSERT_NE(stageView(), nullptr);
-    const CanvasPiece sherd = canvases().state().pieces.front();
-    const QPoint middle = onStage(QPointF(sherd.x + sherd.wMm * 0.5, sherd.y + sherd.hMm * 0.6));
-    const QColor shown = stageView()->stage()->grab().toImage().pixelColor(middle);
-    const QColor darkened =
-        QColor::fromRgbF(0.4613 * QColor("#B5714A").redF(), 0.4613 * QColor("#B5714A").greenF(),
-                         0.4613 * QColor("#B5714A").blueF());
-    EXPECT_LT(std::abs(shown.red() - darkened.red()) + std::abs(shown.blue() - darkened.blue()), 40)
-        << "the sherd is drawn whole, not left out: " << shown.name().toStdString();
+    const QImage shown = stageView()->stage()->grab().toImage();
+    const QImage photograph = drawFind({"flint-blade-7.jpg", 86, 24, QColor("#6B6F78"), 2});
+    // The object's span along the row through its middle, from the outer edge of its dark rim on
+    // one side to the other's.
+    const auto span = [](const QImage& picture, int y, int from, int to) {
+        int first = -1, last = -1;
+        for (int x = from; x < to; ++x) {
+            if (picture.pixelColor(x, y).lightness() < 90) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    const int row = photograph.height() / 2;
+    const int printed = span(photograph, row, 0, photograph.width());
+    const QPoint left = onStage(QPointF(blade.x, blade.y + row / 10.0));
+    const int onStageSpan = span(shown, left.y(), left.x(), left.x() + photograph.width());
+    EXPECT_NEAR(onStageSpan, printed, 2) << "the cut-out is as long as the object in its photograph";
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-cut-out-true-size.png"));
 }
 
 // The PDF is cut out by the silhouettes the stage has. Saved before they are made, it is written at
@@ -1215,4 +1293,182 @@ TEST_F(CanvasStepScreen, OfOverlappingObjectPinsTheTopOneIsClicked) {
     const auto prompt = model().part<WindowState>().namePrompt();
     ASSERT_TRUE(prompt);
     EXPECT_EQ(*prompt, NamePrompt(NamePrompts::ObjectNoteEdit{notes.back().id, "On top"}));
+}
+
+// A still click on the selected piece is a drag that ends where it began: one undo step, and the
+// canvas is saved as it stands.
+TEST_F(CanvasStepScreen, AStillClickOnTheSelectedPieceIsOneUndoStepAndSaves) {
+    canvases().createCanvas("Still", {ids[0]});
+    canvases().setViewport(CanvasViewport{4, 40, 40});
+    canvases().selectCanvasPiece(ids[0]);
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    const CanvasPiece before = canvases().state().pieces.front();
+    // Placed by the model without saving: only the click's save puts it on disk.
+    canvases().placeCanvasPiece(ids[0], before.x + 3, before.y);
+    QWindow* shown = window->windowHandle();
+    const QPoint at = stageView()->stage()->mapTo(window.get(), onStage(before.centre() + QPointF(3, 0)));
+    QTest::mouseMove(shown, at);
+    QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, at);
+    test::settle(20);
+    EXPECT_NEAR(stored().items.front().x, before.x + 3, 1e-9) << "and it saved the canvas";
+    EXPECT_NEAR(canvases().state().pieces.front().x, before.x + 3, 1e-9) << "the piece stays put";
+    // The click's step holds the canvas as it stood; the step before it is the piece's arrival.
+    canvases().undoCanvas();
+    ASSERT_EQ(canvases().state().pieces.size(), 1u);
+    EXPECT_NEAR(canvases().state().pieces.front().x, before.x + 3, 1e-9);
+    canvases().undoCanvas();
+    EXPECT_TRUE(canvases().state().pieces.empty()) << "one step, not two";
+}
+
+// A right click during a left drag opens the piece menu, which takes the release: the piece stays
+// where the drag left it, saved, instead of following the bare pointer.
+TEST_F(CanvasStepScreen, ADragEndsWhenItsLeftButtonIsNoLongerHeld) {
+    canvases().createCanvas("Menu in a drag", {ids[0]});
+    canvases().setViewport(CanvasViewport{4, 40, 40});
+    canvases().selectCanvasPiece(ids[0]);
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    const CanvasPiece start = canvases().state().pieces.front();
+    QWindow* shown = window->windowHandle();
+    const auto inWindow = [&](QPointF mm) { return stage->mapTo(window.get(), onStage(mm)); };
+    const QPointF grip = start.centre();
+    QTest::mouseMove(shown, inWindow(grip));
+    QTest::mousePress(shown, Qt::LeftButton, Qt::NoModifier, inWindow(grip));
+    QTest::mouseMove(shown, inWindow(grip + QPointF(10, 0)));
+    ASSERT_NEAR(canvases().state().pieces.front().x, start.x + 10, 0.3);
+    QTest::mousePress(shown, Qt::RightButton, Qt::NoModifier, inWindow(grip + QPointF(10, 0)));
+    QTest::mouseRelease(shown, Qt::RightButton, Qt::NoModifier, inWindow(grip + QPointF(10, 0)));
+    test::settle(20);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "the piece menu is open";
+    QTest::mouseRelease(shown, Qt::LeftButton, Qt::NoModifier, inWindow(grip + QPointF(10, 0)));
+    if (QApplication::activePopupWidget())
+        QApplication::activePopupWidget()->close();
+    test::settle(20);
+    QTest::mouseMove(shown, inWindow(grip + QPointF(40, 20)));
+    test::settle(20);
+    EXPECT_NEAR(canvases().state().pieces.front().x, start.x + 10, 0.3) << "the piece no longer follows";
+    EXPECT_NEAR(canvases().state().pieces.front().y, start.y, 0.3);
+    EXPECT_NEAR(stored().items.front().x, start.x + 10, 0.3) << "the drag was saved as it ended";
+    canvases().undoCanvas();
+    EXPECT_NEAR(canvases().state().pieces.front().x, start.x, 1e-9) << "the drag was one step";
+}
+
+// Every picture the background import takes is drawn: a TIFF, which only the program's own
+// decoding reads, lies under the piece on the stage and in the PDF.
+TEST_F(CanvasStepScreen, ATiffBackgroundShowsOnTheStageAndInThePDF) {
+    canvases().createCanvas("Table in TIFF", {ids[4]});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    const QColor tableColour("#2f6f4f");
+    QImage table(400, 300, QImage::Format_RGB32);
+    table.fill(tableColour);
+    const QString drawn = folder.filePath("table.png"), file = folder.filePath("table.tif");
+    ASSERT_TRUE(table.save(drawn));
+    writePicture(decodedPicture(drawn), file, PictureFileType::tiff);
+    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+    canvases().pickCanvasBackground();
+    ASSERT_TRUE(canvases().state().background);
+    canvases().setViewport(CanvasViewport{1, 300, 200});
+    test::settle(50);
+    const QRectF frame = canvases().state().background->rect();
+    const QPointF spot = frame.topLeft() + QPointF(12, 12);
+    ASSERT_FALSE(stageView()->stage()->hit(spot));
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
+               std::abs(a.blue() - b.blue()) < 12;
+    };
+    const QColor onStageColour = stageView()->stage()->grab().toImage().pixelColor(onStage(spot));
+    EXPECT_TRUE(near(onStageColour, tableColour)) << "on the stage: " << onStageColour.name().toStdString();
+
+    const QString target = test::outputDir("pdf") + "/canvas on a tiff table.pdf";
+    canvases().choosePDF = [&](const QString&) { return std::optional<QString>(target); };
+    CanvasPDFOptions options;
+    options.scaleBar = false;
+    options.background = canvases().state().background;
+    QFile::remove(target);
+    canvases().saveCanvasPDF(options);
+    const QString picture = test::outputDir("pdf") + "/canvas on a tiff table";
+    QProcess render;
+    render.start("pdftoppm", {"-r", "50", "-png", "-singlefile", target, picture});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QImage page(picture + ".png");
+    ASSERT_FALSE(page.isNull()) << "no PDF was written";
+    // The page fits the picture, which lies under a piece far smaller than it.
+    int onTable = 0;
+    for (int y = 0; y < page.height(); y += 4)
+        for (int x = 0; x < page.width(); x += 4)
+            onTable += near(page.pixelColor(x, y), tableColour);
+    EXPECT_GT(onTable, page.width() * page.height() / 16 / 8) << "the table lies under the piece";
+}
+
+// The toolbar, left to right: the plain back button, the title and summary, then undo and redo, a
+// divider, the display switches with their own symbols, the background picture, a divider, the
+// PDF and the trash; arranging lives in the stage's menu and placing a note in the notes panel.
+TEST_F(CanvasStepScreen, TheToolbarHoldsItsItemsInOrderWithDividers) {
+    canvases().createCanvas("Trench 4, the toolbar", {ids[0], ids[1]});
+    test::settle(100);
+    ASSERT_NE(stageView(), nullptr);
+    QWidget* bar = stageView()->control("undo")->parentWidget();
+    EXPECT_EQ(bar->height(), 44);
+    auto* back = bar->findChild<QAbstractButton*>("canvas-back");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text(), "Canvases");
+    EXPECT_EQ(back->geometry().left(), 16) << "inset 16 points";
+    const QImage shown = bar->grab().toImage();
+    // Plain: no border round the button, only the bar's own colour at its corner.
+    EXPECT_EQ(shown.pixelColor(back->geometry().topLeft()), shown.pixelColor(2, 2));
+    const std::vector<std::pair<QString, QString>> symbols = {{"undo", "arrow.uturn.backward"},
+                                                              {"redo", "arrow.uturn.forward"},
+                                                              {"grid", "grid"},
+                                                              {"rulers", "ruler"},
+                                                              {"grey", "circle.lefthalf.filled"},
+                                                              {"labels", "tag"},
+                                                              {"bands", "plusminus.circle"},
+                                                              {"measure", "ruler.fill"},
+                                                              {"notes", "note.text"},
+                                                              {"background", "photo.on.rectangle.angled"},
+                                                              {"pdf", "doc.richtext"},
+                                                              {"delete", "trash"}};
+    int lastRight = back->geometry().right();
+    for (const auto& [name, symbol] : symbols) {
+        SCOPED_TRACE(name.toStdString());
+        IconToggle* toggle = stageView()->control(name);
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->symbol(), symbol);
+        EXPECT_GT(toggle->geometry().left(), lastRight) << "in order";
+        lastRight = toggle->geometry().right();
+    }
+    EXPECT_EQ(stageView()->control("redo")->geometry().left() -
+                  stageView()->control("undo")->geometry().right() - 1,
+              8)
+        << "8 points between items";
+    EXPECT_EQ(bar->width() - stageView()->control("delete")->geometry().right() - 1, 16);
+    // The dividers stand between redo and the grid, and between the background and the PDF.
+    std::vector<QRect> dividers;
+    for (QWidget* child : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child->width() == 1)
+            dividers.push_back(child->geometry());
+    ASSERT_EQ(dividers.size(), 2u);
+    std::sort(dividers.begin(), dividers.end(), [](QRect a, QRect b) { return a.left() < b.left(); });
+    for (const QRect& rule : dividers)
+        EXPECT_EQ(rule.height(), 18);
+    EXPECT_GT(dividers[0].left(), stageView()->control("redo")->geometry().right());
+    EXPECT_LT(dividers[0].right(), stageView()->control("grid")->geometry().left());
+    EXPECT_GT(dividers[1].left(), stageView()->control("background")->geometry().right());
+    EXPECT_LT(dividers[1].right(), stageView()->control("pdf")->geometry().left());
+    for (QAbstractButton* button : bar->findChildren<QAbstractButton*>())
+        EXPECT_NE(button->text(), "Arrange") << "arranging is in the stage's menu";
+    EXPECT_EQ(stageView()->control("place"), nullptr) << "placing a note is in the notes panel";
+    ASSERT_TRUE(bar->grab().save(test::outputDir("screens") + "/canvas-toolbar.png"));
+
+    // The back button leads to the gallery, clicked where a user clicks.
+    QWindow* handle = window->windowHandle();
+    const QPoint at = back->mapTo(window.get(), back->rect().center());
+    QTest::mouseMove(handle, at);
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+    test::settle(50);
+    EXPECT_NE(gallery(), nullptr);
 }

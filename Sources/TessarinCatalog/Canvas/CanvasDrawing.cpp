@@ -8,6 +8,7 @@
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/ObjectPictures/Silhouette.h"
 #include "TessarinCore/Error.h"
+#include "TessarinCore/Picture/ImageSource.h"
 #include "TessarinCore/Text/Format.h"
 
 #include <QBuffer>
@@ -18,6 +19,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+#include <QTransform>
 #include <algorithm>
 
 namespace tessarin {
@@ -54,6 +56,37 @@ QImage grown(const QImage& silhouette, int passes) {
 }
 
 } // namespace
+
+QImage fullSizeSilhouette(const QImage& silhouette, int storedWidth) {
+    if (silhouette.isNull() || storedWidth <= 0)
+        return silhouette;
+    const double passes = double(silhouetteInset + softEdge) * silhouette.width() / storedWidth;
+    return grown(silhouette, int(Format::jsRound(passes)));
+}
+
+QImage uprightAsTagged(const QImage& stored, const QString& file) {
+    if (stored.isNull())
+        return stored;
+    const QTransform quarter = QTransform().rotate(90);
+    switch (ImageSource(file).properties().orientation) {
+    case 2:
+        return stored.mirrored(true, false);
+    case 3:
+        return stored.mirrored(true, true);
+    case 4:
+        return stored.mirrored(false, true);
+    case 5:
+        return stored.transformed(quarter).mirrored(true, false);
+    case 6:
+        return stored.transformed(quarter);
+    case 7:
+        return stored.transformed(quarter).mirrored(false, true);
+    case 8:
+        return stored.transformed(QTransform().rotate(270));
+    default:
+        return stored;
+    }
+}
 
 PieceSilhouettes boardSilhouettes(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces) {
     PieceSilhouettes made;
@@ -128,9 +161,8 @@ void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& 
     std::vector<const CanvasPiece*> whole;
     for (const CanvasPiece& piece : pieces) {
         const auto silhouette = cutouts.find(piece.objectID);
-        const QImage outline = silhouette != cutouts.end()
-                                   ? grown(read(library.url(silhouette->second)), silhouetteInset + softEdge)
-                                   : QImage();
+        const QImage stored = silhouette != cutouts.end() ? read(library.url(silhouette->second)) : QImage();
+        const QImage outline = fullSizeSilhouette(stored, stored.width());
         if (outline.isNull() || !coversObject(outline, piece)) {
             whole.push_back(&piece);
             continue;

@@ -8,6 +8,7 @@
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCore/Pdf/TruePageSize.h"
+#include "TessarinCore/Picture/PictureCache.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -180,9 +181,8 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
 
     QImage background;
     if (options.background && options.background->w > 0 && options.background->h > 0) {
-        QImageReader reader(library.url(options.background->path));
-        reader.setAutoTransform(true);
-        background = reader.read();
+        const QString file = library.url(options.background->path);
+        background = uprightAsTagged(PictureCache::decodeFile(file, 0), file);
         if (!background.isNull())
             content = content.united(options.background->rect());
     }

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Canvas/CanvasDrawing.h"
 #include "TessarinCatalog/Canvas/CanvasPiece.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
 #include "TessarinUI/Canvas/CanvasNotesPanel.h"
@@ -70,8 +71,10 @@ void paintHandle(QPainter& painter, QPointF at, const QString& symbol, bool acti
     painter.setPen(QPen(active ? Theme::selection : theme.accent, 1.5));
     painter.setBrush(active ? Theme::selection : QColor(Qt::white));
     painter.drawEllipse(at, handleRadius, handleRadius);
-    const QPixmap mark = Symbols::pixmap(symbol, 12, active ? QColor(Qt::white) : theme.accent, pixelRatio);
-    painter.drawPixmap(at - QPointF(6, 6), mark);
+    constexpr int markSize = 11;
+    const QPixmap mark =
+        Symbols::pixmap(symbol, markSize, active ? QColor(Qt::white) : theme.accent, pixelRatio);
+    painter.drawPixmap(at - QPointF(markSize, markSize) / 2, mark);
 }
 
 } // namespace
@@ -340,9 +343,8 @@ void CanvasStage::paintBackground(QPainter& painter, const CanvasViewport& view)
     const CanvasBackground& background = *model_.part<CanvasModel>().state().background;
     if (background.path != backgroundPath_) {
         backgroundPath_ = background.path;
-        QImageReader reader(model_.library().url(background.path));
-        reader.setAutoTransform(true);
-        backgroundPicture_ = reader.read();
+        const QString file = model_.library().url(background.path);
+        backgroundPicture_ = uprightAsTagged(model_.pictures().loadNow(file, 0), file);
     }
     const QRectF frame(view.screen(background.rect().topLeft()),
                        view.screen(background.rect().bottomRight()));
@@ -442,12 +444,17 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
     // shot on (its shadow, the board's dark edges) reaches the canvas. A silhouette that misses the
     // object gives none (a null picture), and the piece is drawn whole.
     std::map<std::pair<qint64, qint64>, QImage> cutOuts;
-    const auto cutOut = [&](const CanvasPiece& piece, const QImage& photograph, const QImage& silhouette) {
+    const auto cutOut = [&](const CanvasPiece& piece, const QImage& photograph, const QImage& silhouette,
+                            const QString& silhouetteFile) {
         const std::pair<qint64, qint64> key{photograph.cacheKey(), silhouette.cacheKey()};
-        auto found = cutOuts_.find(key);
-        QImage result = found != cutOuts_.end()           ? found->second
-                        : coversObject(silhouette, piece) ? cutToSilhouette(photograph, silhouette)
-                                                          : QImage();
+        QImage result;
+        if (const auto found = cutOuts_.find(key); found != cutOuts_.end()) {
+            result = found->second;
+        } else {
+            const QImage outline =
+                fullSizeSilhouette(silhouette, QImageReader(silhouetteFile).size().width());
+            result = coversObject(outline, piece) ? cutToSilhouette(photograph, outline) : QImage();
+        }
         cutOuts[key] = result;
         return result;
     };
@@ -463,9 +470,15 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
         const double longest = view.scale * std::max(piece.wMm, piece.hMm);
         const QImage photograph = pictures.picture(piece.imagePath, longest);
         const QImage outline = pictures.picture(silhouette->second, longest);
-        if (photograph.isNull() || outline.isNull())
+        if (photograph.isNull())
             continue;
-        if (const QImage cut = cutOut(piece, photograph, outline); !cut.isNull())
+        // An unreadable silhouette leaves the piece whole, as the PDF prints it.
+        if (outline.isNull()) {
+            whole.push_back(&piece);
+            continue;
+        }
+        const QString silhouetteFile = resolveStoredPath(model_.library().root(), silhouette->second);
+        if (const QImage cut = cutOut(piece, photograph, outline, silhouetteFile); !cut.isNull())
             draw(piece, cut);
         else
             whole.push_back(&piece);
@@ -858,6 +871,11 @@ void CanvasStage::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton)
         return;
+    beginDrag(event);
+    dragTo(event->position(), event->modifiers());
+}
+
+void CanvasStage::beginDrag(QMouseEvent* event) {
     CanvasModel& canvases = model_.part<CanvasModel>();
     const CanvasState& state = canvases.state();
     const CanvasViewport view = viewport();
@@ -911,7 +929,7 @@ void CanvasStage::mousePressEvent(QMouseEvent* event) {
             for (const ObjectNote& note : state.objectNotes)
                 if (note.id == *noteID)
                     if (const auto point = canvases.canvasPoint(note))
-                        drag_ = ObjectPinDrag{*noteID, mm - *point};
+                        drag_ = ObjectPinDrag{*noteID, mm - *point, at};
             return;
         }
     }
@@ -954,12 +972,21 @@ bool CanvasStage::nearTurnHandle(const CanvasPiece& piece, QPointF at, const Can
 }
 
 void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    tooltip_.show(env_.isSnapshot || event->buttons() != Qt::NoButton ? QString() : helpAt(at));
+    // The release can go elsewhere (to a menu opened by another button meanwhile): a drag whose
+    // left button is no longer held has ended, and the piece stops following the bare pointer.
+    if (!std::holds_alternative<std::monostate>(drag_) && !(event->buttons() & Qt::LeftButton)) {
+        endDrag(false);
+        return;
+    }
+    dragTo(at, event->modifiers());
+}
+
+void CanvasStage::dragTo(QPointF at, Qt::KeyboardModifiers held) {
     CanvasModel& canvases = model_.part<CanvasModel>();
     const CanvasViewport view = viewport();
-    const QPointF at = event->position();
     const QPointF mm = view.mm(at);
-    const Qt::KeyboardModifiers held = event->modifiers();
-    tooltip_.show(env_.isSnapshot || event->buttons() != Qt::NoButton ? QString() : helpAt(at));
     if (auto* move = std::get_if<MoveDrag>(&drag_)) {
         if (!move->moved)
             canvases.beginCanvasEdit();
@@ -980,7 +1007,10 @@ void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
                 canvases.turnCanvasPiece(turn->id, degrees);
                 break;
             }
-    } else if (const auto* pan = std::get_if<PanDrag>(&drag_)) {
+    } else if (auto* pan = std::get_if<PanDrag>(&drag_)) {
+        if (!pan->moved && at == pan->start)
+            return;
+        pan->moved = true;
         CanvasViewport next = pan->from;
         next.x += at.x() - pan->start.x();
         next.y += at.y() - pan->start.y();
@@ -997,6 +1027,8 @@ void CanvasStage::mouseMoveEvent(QMouseEvent* event) {
         pin->moved = true;
         canvases.placeCanvasAnnotation(pin->index, mm - pin->offset);
     } else if (auto* objectPin = std::get_if<ObjectPinDrag>(&drag_)) {
+        if (!objectPin->moved && at == objectPin->pressed)
+            return;
         objectPin->moved = true;
         canvases.placeObjectNote(objectPin->noteID, mm - objectPin->offset);
     } else if (std::holds_alternative<OriginDrag>(drag_)) {
@@ -1039,6 +1071,10 @@ void CanvasStage::mouseReleaseEvent(QMouseEvent* event) {
     // Only the button that began the drag ends it; another button let go meanwhile changes nothing.
     if (event->button() != Qt::LeftButton)
         return;
+    endDrag(true);
+}
+
+void CanvasStage::endDrag(bool released) {
     CanvasModel& canvases = model_.part<CanvasModel>();
     if (const auto* move = std::get_if<MoveDrag>(&drag_); move && move->moved)
         canvases.endCanvasEdit();
@@ -1046,11 +1082,12 @@ void CanvasStage::mouseReleaseEvent(QMouseEvent* event) {
         canvases.endCanvasEdit();
     else if (const auto* pin = std::get_if<PinDrag>(&drag_); pin && pin->moved)
         canvases.dropCanvasAnnotation(pin->index);
-    else if (pin && size_t(pin->index) < canvases.state().annotations.size())
+    else if (pin && released && size_t(pin->index) < canvases.state().annotations.size())
         // A click on a note opens its text.
         model_.part<WindowState>().setNamePrompt(NamePrompts::CanvasAnnotationEdit{
             pin->index, canvases.state().annotations[size_t(pin->index)].text});
-    else if (const auto* objectPin = std::get_if<ObjectPinDrag>(&drag_); objectPin && !objectPin->moved) {
+    else if (const auto* objectPin = std::get_if<ObjectPinDrag>(&drag_);
+             objectPin && released && !objectPin->moved) {
         for (const ObjectNote& note : canvases.state().objectNotes)
             if (note.id == objectPin->noteID)
                 model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNoteEdit{note.id, note.text});

@@ -115,6 +115,7 @@ private:
     struct PanDrag {
         QPointF start;
         CanvasViewport from;
+        bool moved = false;
     };
     struct PinDrag {
         int index;
@@ -124,6 +125,8 @@ private:
     struct ObjectPinDrag {
         qint64 noteID;
         QPointF offset;
+        // Where the pin was pressed, on the stage: a click there opens the note, not a move.
+        QPointF pressed;
         bool moved = false;
     };
     struct OriginDrag {};
@@ -138,6 +141,12 @@ private:
     using Drag = std::variant<std::monostate, MoveDrag, TurnDrag, PanDrag, PinDrag, ObjectPinDrag, OriginDrag,
                               BackgroundDrag>;
 
+    // The press decides what the drag does; the drag then follows the pointer to `at` (the press
+    // point too, so a still click acts like a drag that ends where it began), and the release or the
+    // lost left button ends it: a click's own action (a note's text) only on a real release.
+    void beginDrag(QMouseEvent* event);
+    void dragTo(QPointF at, Qt::KeyboardModifiers held);
+    void endDrag(bool released);
     void paintGrid(QPainter& painter, const CanvasViewport& view);
     void paintBackground(QPainter& painter, const CanvasViewport& view);
     // The outline, handles and lock button of the background picture, over the pieces.

@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/MenuMnemonics.h"
+#include "TessarinUI/Kit/PlainSymbolButton.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -13,7 +14,6 @@
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
-#include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -25,6 +25,17 @@
 
 namespace tessarin {
 
+namespace {
+
+// The vertical rule that groups the toolbar's items.
+QWidget* divider(const Theme& theme) {
+    auto* rule = new Hairline(true, theme);
+    rule->setFixedSize(1, 18);
+    return rule;
+}
+
+} // namespace
+
 CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), env_(env) {
     setObjectName(QStringLiteral("canvasStageView"));
@@ -35,19 +46,20 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
     column->setSpacing(0);
 
     bar_ = new QWidget(this);
-    bar_->setFixedHeight(48);
+    bar_->setFixedHeight(44);
     bar_->setAutoFillBackground(true);
     QPalette plate = bar_->palette();
     plate.setColor(QPalette::Window, theme.plate);
     bar_->setPalette(plate);
     auto* row = new QHBoxLayout(bar_);
-    row->setContentsMargins(14, 0, 14, 0);
-    row->setSpacing(6);
-    auto* back = new ToolbarButton(QStringLiteral("chevron.left"), QStringLiteral("Canvases"), theme, bar_);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(8);
+    auto* back = new PlainSymbolButton(QStringLiteral("chevron.left"), 10, 4, QStringLiteral("Canvases"),
+                                       Fonts::system(12), theme.muted, bar_);
+    back->setObjectName(QStringLiteral("canvas-back"));
     Tooltip::attach(back, QStringLiteral("Back to every canvas (Escape)"), env.isSnapshot);
     connect(back, &QAbstractButton::clicked, this, [&canvases] { canvases.showCanvases(); });
     row->addWidget(back);
-    row->addSpacing(8);
     name_ = new QLabel(bar_);
     name_->setFont(Fonts::system(14, QFont::DemiBold));
     name_->installEventFilter(this);
@@ -57,13 +69,14 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
     skipped_->setFont(Fonts::system(11));
     skipped_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
     row->addWidget(skipped_);
+    row->addSpacing(8);
     row->addStretch(1);
 
     row->addWidget(
         addToggle("undo", "arrow.uturn.backward", "Undo (Ctrl+Z)", [&canvases] { canvases.undoCanvas(); }));
     row->addWidget(addToggle("redo", "arrow.uturn.forward", "Redo (Shift+Ctrl+Z)",
                              [&canvases] { canvases.redoCanvas(); }));
-    row->addSpacing(10);
+    row->addWidget(divider(theme));
     row->addWidget(addToggle("grid", "grid", "Millimetre grid",
                              [&canvases] { canvases.setGrid(!canvases.state().grid); }));
     row->addWidget(addToggle("rulers", "ruler", "Millimetre rulers along the top and left edges",
@@ -87,40 +100,27 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
         greySettings_->show();
     });
     row->addWidget(greyChevron_);
-    row->addWidget(addToggle("labels", "text.below.photo", "Filename and real size under each object",
+    row->addWidget(addToggle("labels", "tag", "Filename and real size under each object",
                              [&canvases] { canvases.setLabels(!canvases.state().labels); }));
     row->addWidget(addToggle(
-        "bands", "circle.dashed",
+        "bands", "plusminus.circle",
         "Margin bands: each object drawn from its smallest to its largest size, about 95 % — its true "
         "outline lies inside the band",
         [&canvases] { canvases.setMarginBands(!canvases.state().marginBands); }));
-    row->addWidget(addToggle("measure", "ruler.measure", "Click two points to measure a real distance",
+    row->addWidget(addToggle("measure", "ruler.fill", "Click two points to measure a real distance",
                              [&canvases] { canvases.setMeasuring(!canvases.state().measuring); }));
     row->addWidget(addToggle("notes", "note.text",
                              "Show the notes and their list; a new one is placed with + in the list",
                              [&canvases] { canvases.setNotesShown(!canvases.state().notesShown); }));
-    row->addWidget(addToggle("place", "plus", "Place a note: click where it belongs",
-                             [&canvases] { canvases.setPlacing(!canvases.state().placing); }));
-    row->addWidget(addToggle(
-        "background", "photo.on.rectangle", "Lay an image of your own under the canvas", [this, &canvases] {
-            if (!canvases.state().background)
-                return canvases.pickCanvasBackground();
-            backgroundMenu()->popup(
-                control("background")->mapToGlobal(QPoint(0, control("background")->height())));
-        }));
-    row->addSpacing(10);
-    arrange_ = new ToolbarButton(QStringLiteral("rectangle.3.group"), QStringLiteral("Arrange"), theme, bar_);
-    Tooltip::attach(arrange_,
-                    QStringLiteral("Lay the objects out in a row block, by name, height, length or order"),
-                    env.isSnapshot);
-    connect(arrange_, &QAbstractButton::clicked, this, [this, &canvases] {
-        auto* menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        addArrangeItems(menu, canvases);
-        giveMnemonics(menu);
-        menu->popup(arrange_->mapToGlobal(QPoint(0, arrange_->height())));
-    });
-    row->addWidget(arrange_);
+    row->addWidget(
+        addToggle("background", "photo.on.rectangle.angled", "Lay an image of your own under the canvas",
+                  [this, &canvases] {
+                      if (!canvases.state().background)
+                          return canvases.pickCanvasBackground();
+                      backgroundMenu()->popup(
+                          control("background")->mapToGlobal(QPoint(0, control("background")->height())));
+                  }));
+    row->addWidget(divider(theme));
     row->addWidget(addToggle("pdf", "doc.richtext", "Save as PDF at true millimetre scale",
                              [&canvases] { canvases.exportCanvasPDF(); }));
     row->addWidget(addToggle(
@@ -246,8 +246,6 @@ void CanvasStageView::refresh() {
     control("bands")->setOn(state.marginBands);
     control("measure")->setOn(state.measuring);
     control("notes")->setOn(state.notesShown);
-    control("place")->setOn(state.placing);
-    control("place")->setVisible(state.notesShown);
     control("background")->setOn(state.background.has_value());
     Tooltip::attach(control("background"),
                     state.background ? QStringLiteral("Background image")

@@ -18,10 +18,9 @@ class CanvasGreySettings;
 class CanvasStage;
 class IconToggle;
 class OncePerTurn;
-class ToolbarButton;
 
 // The open canvas: its toolbar (back to the gallery, name, history, display switches, background
-// picture, arrangement, PDF and deletion), a hairline, then the stage.
+// picture, PDF and deletion), a hairline, then the stage.
 class CanvasStageView : public QWidget {
 public:
     CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
@@ -51,7 +50,6 @@ private:
     QLabel* name_;
     QLabel* skipped_;
     std::map<QString, IconToggle*> controls_;
-    ToolbarButton* arrange_;
     QPushButton* greyChevron_;
     QPointer<CanvasGreySettings> greySettings_;
     QMessageBox* clearQuestion_ = nullptr;

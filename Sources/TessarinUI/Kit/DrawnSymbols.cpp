@@ -12,13 +12,22 @@ namespace tessarin::DrawnSymbols {
 namespace {
 
 const QSet<QString>& drawnNames() {
-    static const QSet<QString> names{"crop",           "ruler",
-                                     "grid",           "lock.fill",
-                                     "lock.open.fill", "rectangle",
-                                     "octagon",        "pentagon",
-                                     "viewfinder",     "arrow.up.and.down",
-                                     "arrow.up.right", "arrow.down.right.and.arrow.up.left",
-                                     "line.diagonal"};
+    static const QSet<QString> names{"crop",
+                                     "ruler",
+                                     "grid",
+                                     "lock.fill",
+                                     "lock.open.fill",
+                                     "rectangle",
+                                     "octagon",
+                                     "pentagon",
+                                     "viewfinder",
+                                     "arrow.up.and.down",
+                                     "arrow.up.right",
+                                     "arrow.down.right.and.arrow.up.left",
+                                     "line.diagonal",
+                                     "tag",
+                                     "plusminus.circle",
+                                     "ruler.fill"};
     return names;
 }
 
@@ -94,6 +103,40 @@ void paint(QPainter& p, const QString& name, const QRectF& box, const QColor& co
             const double x = bar.left() + bar.width() * k / 6.0;
             p.drawLine(QPointF(x, bar.top()), QPointF(x, bar.top() + bar.height() * (k % 2 ? 0.35 : 0.55)));
         }
+    } else if (name == QLatin1String("ruler.fill")) {
+        p.translate(c);
+        p.rotate(-45);
+        const QRectF bar(-w * 0.55, -w * 0.2, w * 1.1, w * 0.4);
+        QPainterPath body;
+        body.addRoundedRect(bar, w * 0.05, w * 0.05);
+        QPainterPath notches;
+        for (int k = 1; k < 6; ++k) {
+            const double x = bar.left() + bar.width() * k / 6.0;
+            notches.addRect(QRectF(x - w * 0.03, bar.top(), w * 0.06, bar.height() * (k % 2 ? 0.35 : 0.55)));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPath(body.subtracted(notches));
+    } else if (name == QLatin1String("tag")) {
+        // A luggage label turned a little, its hole near the pointed end.
+        p.translate(c);
+        p.rotate(-45);
+        QPainterPath label;
+        label.moveTo(-w * 0.55, 0);
+        label.lineTo(-w * 0.25, -w * 0.25);
+        label.lineTo(w * 0.5, -w * 0.25);
+        label.lineTo(w * 0.5, w * 0.25);
+        label.lineTo(-w * 0.25, w * 0.25);
+        label.closeSubpath();
+        p.drawPath(label);
+        p.drawEllipse(QPointF(-w * 0.22, 0), w * 0.07, w * 0.07);
+    } else if (name == QLatin1String("plusminus.circle")) {
+        p.drawEllipse(c, w * 0.5, w * 0.5);
+        const double arm = w * 0.17;
+        const QPointF plus = c - QPointF(0, w * 0.14), minus = c + QPointF(0, w * 0.2);
+        p.drawLine(plus - QPointF(arm, 0), plus + QPointF(arm, 0));
+        p.drawLine(plus - QPointF(0, arm), plus + QPointF(0, arm));
+        p.drawLine(minus - QPointF(arm, 0), minus + QPointF(arm, 0));
     } else if (name == QLatin1String("line.diagonal")) {
         p.drawLine(b.bottomLeft(), b.topRight());
     } else if (name == QLatin1String("grid")) {

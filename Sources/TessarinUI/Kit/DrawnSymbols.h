@@ -8,7 +8,8 @@ class QColor;
 
 // Symbols the icon theme has no picture for, drawn as simple line art: "crop", "ruler", "grid",
 // "lock.fill", "lock.open.fill", "rectangle", "octagon", "pentagon", "viewfinder",
-// "arrow.up.and.down", "arrow.up.right" and "arrow.down.right.and.arrow.up.left".
+// "arrow.up.and.down", "arrow.up.right", "arrow.down.right.and.arrow.up.left", "line.diagonal",
+// "tag", "plusminus.circle" and "ruler.fill".
 namespace tessarin::DrawnSymbols {
 
 bool has(const QString& name);

@@ -1,0 +1,34 @@
+#include "TessarinUI/Kit/PlainSymbolButton.h"
+
+#include "TessarinUI/Kit/Symbols.h"
+
+#include <QPainter>
+
+namespace tessarin {
+
+PlainSymbolButton::PlainSymbolButton(const QString& symbol, int symbolSize, int gap, const QString& title,
+                                     const QFont& font, const QColor& color, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol), symbolSize_(symbolSize), gap_(gap), color_(color) {
+    setText(title);
+    setFont(font);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize PlainSymbolButton::sizeHint() const {
+    return QSize(symbolSize_ + gap_ + fontMetrics().horizontalAdvance(text()),
+                 std::max(symbolSize_, fontMetrics().height()));
+}
+
+void PlainSymbolButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(isDown() ? 0.6 : 1.0);
+    p.drawPixmap(QPointF(0, (height() - symbolSize_) / 2.0),
+                 Symbols::pixmap(symbol_, symbolSize_, color_, devicePixelRatioF()));
+    p.setPen(color_);
+    const double x = symbolSize_ + gap_;
+    p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+} // namespace tessarin
