@@ -47,6 +47,7 @@
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -1445,6 +1446,11 @@ TEST_F(CanvasStepScreen, TheToolbarHoldsItsItemsInOrderWithDividers) {
                   stageView()->control("undo")->geometry().right() - 1,
               8)
         << "8 points between items";
+    const QRect grey = stageView()->control("grey")->geometry();
+    const auto chevrons = bar->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_TRUE(std::any_of(chevrons.begin(), chevrons.end(), [&](const QPushButton* each) {
+        return each->geometry().left() == grey.right() + 1;
+    })) << "the grey ground's chevron stands against its toggle, one item";
     EXPECT_EQ(bar->width() - stageView()->control("delete")->geometry().right() - 1, 16);
     // The dividers stand between redo and the grid, and between the background and the PDF.
     std::vector<QRect> dividers;

@@ -81,7 +81,10 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
                              [&canvases] { canvases.setGrid(!canvases.state().grid); }));
     row->addWidget(addToggle("rulers", "ruler", "Millimetre rulers along the top and left edges",
                              [&canvases] { canvases.setRulers(!canvases.state().rulers); }));
-    row->addWidget(
+    // The grey toggle and its chevron are one item, side by side.
+    auto* grey = new QHBoxLayout;
+    grey->setSpacing(0);
+    grey->addWidget(
         addToggle("grey", "circle.lefthalf.filled",
                   "Neutral grey ground instead of white — the objects keep their own tones, the white "
                   "around them goes grey",
@@ -99,7 +102,8 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
             greyChevron_->mapToGlobal(QPoint(-greySettings_->width() / 2, greyChevron_->height() + 4)));
         greySettings_->show();
     });
-    row->addWidget(greyChevron_);
+    grey->addWidget(greyChevron_);
+    row->addLayout(grey);
     row->addWidget(addToggle("labels", "tag", "Filename and real size under each object",
                              [&canvases] { canvases.setLabels(!canvases.state().labels); }));
     row->addWidget(addToggle(
