@@ -989,6 +989,9 @@ TEST_F(CanvasStepScreen, ASilhouetteThatMissesOrCannotBeReadLeavesThePieceWhole)
                 each.spoil(library->url(*stored));
         }
         canvases().createCanvas(QString("Trench 4, ") + each.name, {each.object});
+        // The new canvas makes its silhouettes in the background first; one still being written
+        // when the outline is spoilt would write it whole again.
+        test::waitUntil([&] { return canvases().state().silhouettes.count(each.object) == 1; });
         canvases().prepareSilhouettes(true);
         ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
         if (each.spoiltOnceTaken)
