@@ -85,6 +85,8 @@ AssessmentReadings::~AssessmentReadings() {
     state_->queued.clear();
     if (state_->running && state_->worker != std::this_thread::get_id())
         state_->idle.wait(guard, [this] { return !state_->running; });
+    // The worker may still hold the state a moment; what the callback holds goes with its owner.
+    state_->onMeasured = nullptr;
 }
 
 bool AssessmentReadings::measuresInBackground() const {
@@ -137,12 +139,14 @@ void AssessmentReadings::enqueue(const std::vector<qint64>& ids, Measure measure
     if (state.running || state.queued.empty())
         return;
     state.running = true;
-    std::thread worker([state = state_, measure = std::move(measure)] { drain(state, measure); });
+    std::thread worker([state = state_, measure = std::move(measure)]() mutable {
+        drain(std::move(state), std::move(measure));
+    });
     state.worker = worker.get_id();
     worker.detach();
 }
 
-void AssessmentReadings::drain(const std::shared_ptr<State>& shared, const Measure& measure) {
+void AssessmentReadings::drain(std::shared_ptr<State> shared, Measure measure) {
     // Full-size developments must not compete with the window.
     ThreadQuality::becomeUtility("tessarin.assessment-readings");
     State& state = *shared;
@@ -163,6 +167,11 @@ void AssessmentReadings::drain(const std::shared_ptr<State>& shared, const Measu
             guard.lock();
         }
     }
+    // What the measuring holds (the library, the model's parts) is let go before the owner, who
+    // waits for this, goes on to tear the program down.
+    guard.unlock();
+    measure = nullptr;
+    guard.lock();
     state.running = false;
     state.idle.notify_all();
 }

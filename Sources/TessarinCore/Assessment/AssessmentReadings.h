@@ -91,7 +91,7 @@ private:
         bool closing = false;
         std::thread::id worker;
     };
-    static void drain(const std::shared_ptr<State>& state, const Measure& measure);
+    static void drain(std::shared_ptr<State> state, Measure measure);
 
     const std::shared_ptr<State> state_ = std::make_shared<State>();
 };
