@@ -49,12 +49,7 @@ std::shared_ptr<const LinearImage> DevelopCache::developed(const QString& origin
         // Another photograph's pictures go before this one is developed, so that the two are never
         // held side by side.
         if (developedKey_ != key) {
-            developedKey_.reset();
-            developedImage_.reset();
-            reducedFrom_.reset();
-            reducedImage_.reset();
-            matteKey_.reset();
-            matteImage_.reset();
+            dropPictures();
         }
     }
     // Decoded no larger than needed: the turned picture at `scale` brought to `longest`.
@@ -146,14 +141,18 @@ std::shared_ptr<const LinearImage> DevelopCache::reduced(const QString& original
     return made;
 }
 
-void DevelopCache::clear() {
-    std::lock_guard guard(lock_);
+void DevelopCache::dropPictures() {
     developedKey_.reset();
     developedImage_.reset();
     reducedFrom_.reset();
     reducedImage_.reset();
     matteKey_.reset();
     matteImage_.reset();
+}
+
+void DevelopCache::clear() {
+    std::lock_guard guard(lock_);
+    dropPictures();
     preparedKey_.reset();
     preparedWhite_.reset();
 }

@@ -50,6 +50,8 @@ public:
     int mattes() const;
 
 private:
+    // The developed, reduced and matte pictures; the caller holds the lock.
+    void dropPictures();
     mutable std::mutex lock_;
     std::optional<QString> developedKey_;
     std::shared_ptr<const LinearImage> developedImage_;
