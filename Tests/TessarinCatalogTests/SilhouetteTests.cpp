@@ -1,10 +1,16 @@
 #include "TessarinCatalog/ObjectPictures/Silhouette.h"
 
 #include "PhotoLibraryFixture.h"
+#include "Pictures/DayPhotographs.h"
+#include "TessarinCatalog/Scale/BoardCalibration.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPolygonF>
 #include <array>
 #include <thread>
 
@@ -15,18 +21,22 @@ namespace {
 
 class SilhouetteTest : public PhotoLibrary {
 protected:
-    // A dark oval of known outline on a light ground.
-    qint64 importOval(const QString& name) {
-        QImage image(400, 300, QImage::Format_RGB888);
+    // Dark ovals of known outline on a light ground, of the given size.
+    qint64 importOvals(const QString& name, QSize size, const std::vector<QRectF>& ovals) {
+        QImage image(size, QImage::Format_RGB888);
         image.fill(QColor(215, 212, 205));
         QPainter painter(&image);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(70, 55, 40));
-        painter.drawEllipse(QRectF(110, 70, 180, 140));
+        for (const QRectF& oval : ovals)
+            painter.drawEllipse(oval);
         painter.end();
         const QString path = photos + "/" + name;
         EXPECT_TRUE(image.save(path));
         return importOne(path);
+    }
+    qint64 importOval(const QString& name) {
+        return importOvals(name, {400, 300}, {QRectF(110, 70, 180, 140)});
     }
 
     // Within the drawn oval, less `inset` pixels all round.
@@ -62,6 +72,69 @@ TEST_F(SilhouetteTest, theOutlineOfADrawnObjectIsCutOutWhite) {
     EXPECT_EQ(written.pixelColor(200, 140), QColor(255, 255, 255, 255));
     EXPECT_EQ(written.pixelColor(5, 5).alpha(), 0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM derivatives WHERE object_id = ? AND kind = 'silhouette'", {id}), 1);
+}
+
+// A day's photographs with their boards read: each silhouette is the object, not the colour chart or
+// the tile beside it, nor the board's ground.
+TEST_F(SilhouetteTest, aPhotographsSilhouetteIsItsObjectNotTheChartOrTileBesideIt) {
+    for (const Day::Taken& taken : Day::photographs()) {
+        SCOPED_TRACE(taken.shot.name.toStdString());
+        const qint64 id = importOne(taken.path);
+        ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(detectBoard(*library, id, std::nullopt)));
+        const std::optional<QString> path = ensureSilhouette(*library, id, SilhouetteSource::board);
+        ASSERT_TRUE(path);
+        const std::optional<SubjectMask> alpha = alphaChannel(library->url(*path));
+        ASSERT_TRUE(alpha);
+        const double scale = alpha->width / pixelSize(taken.path)->first;
+        QPolygonF object;
+        for (const Point& p : taken.outlinePx)
+            object << QPointF(p.x * scale, p.y * scale);
+        // Within the outline by more than the silhouette's inset.
+        QPainterPath edge;
+        edge.addPolygon(object);
+        edge.closeSubpath();
+        QPainterPathStroker band;
+        band.setWidth(2 * (silhouetteInset + 1));
+        const QPainterPath rim = band.createStroke(edge);
+        const QRect around = object.boundingRect().toAlignedRect().adjusted(-40, -40, 40, 40);
+        long within = 0, both = 0, cutPixels = 0, objectPixels = 0, cutAway = 0;
+        for (int y = 0; y < alpha->height; ++y)
+            for (int x = 0; x < alpha->width; ++x) {
+                const bool cut =
+                    alpha->alpha[std::size_t(y) * std::size_t(alpha->width) + std::size_t(x)] >= 128;
+                if (!around.contains(x, y)) {
+                    cutAway += cut;
+                    continue;
+                }
+                const bool inside = object.containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill);
+                both += cut && inside;
+                const bool deep = inside && !rim.contains(QPointF(x + 0.5, y + 0.5));
+                within += cut && deep;
+                cutPixels += cut;
+                objectPixels += deep;
+            }
+        EXPECT_GE(double(both) / double(cutPixels), 0.98) << "the silhouette is the object";
+        EXPECT_GE(double(within) / double(objectPixels), 0.95) << "the object is in its silhouette";
+        EXPECT_EQ(cutAway, 0) << "pixels of the silhouette away from the object";
+    }
+}
+
+// A box drawn by hand round the smaller of two objects: the silhouette is the object in the box,
+// not the larger one the finder would take.
+TEST_F(SilhouetteTest, aBoxDrawnByHandIsTheObjectCutOut) {
+    const qint64 id =
+        importOvals("two.png", {600, 300}, {QRectF(40, 60, 300, 180), QRectF(430, 110, 100, 80)});
+    ASSERT_TRUE(saveBox(catalog, id, PixelBox{425, 105, 110, 90}, std::nullopt));
+    const std::optional<QString> path = ensureSilhouette(*library, id, SilhouetteSource::board);
+    ASSERT_TRUE(path);
+    const std::optional<SubjectMask> alpha = alphaChannel(library->url(*path));
+    ASSERT_TRUE(alpha);
+    const std::optional<MaskBox> cut = SubjectBox::bounds(*alpha);
+    ASSERT_TRUE(cut);
+    EXPECT_NEAR(cut->x, 430 + silhouetteInset, 2);
+    EXPECT_NEAR(cut->w, 100 - 2 * silhouetteInset, 3);
+    EXPECT_NEAR(cut->y, 110 + silhouetteInset, 2);
+    EXPECT_NEAR(cut->h, 80 - 2 * silhouetteInset, 3);
 }
 
 TEST_F(SilhouetteTest, aCurrentSilhouetteIsKeptAndAnOutdatedOneMadeAgain) {

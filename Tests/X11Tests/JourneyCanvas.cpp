@@ -288,23 +288,17 @@ TEST_F(JourneyCanvas, ACanvasOfTheSelectionPrintsAtTrueScaleAndEveryLabelReadsBa
     canvases.openCanvas(canvasId, {});
     // The stage opens once the pictures are read; till then the window shows the question.
     ASSERT_TRUE(eventually([&] { return app->screenshot() != prompt; }, patience));
-    // The stage cuts each object out once its silhouette is made; the PDF is made from the same.
     // The stage cuts an object out once the program has made its silhouette, and the PDF is cut by
-    // the same: the coin, measured below, must keep its true size cut out.
-    qint64 coin = 0;
-    for (size_t i = 0; i < day.size(); ++i)
-        if (day[i].shot.kind == test::Synthetic::Kind::coin)
-            coin = ids[i];
+    // the same: every object, measured below, must keep its true size cut out of its ground.
     const auto cutOut = [&] {
-        return mirror().library().catalog().writer().read([coin](Connection& db) {
-            return db.fetchValue(
-                         QStringLiteral("SELECT COUNT(*) FROM derivatives WHERE object_id = ? AND kind = "
-                                        "'silhouette'"),
-                         {coin})
-                       .toInt() > 0;
-        });
+        return mirror().library().catalog().writer().read([](Connection& db) {
+            return db
+                .fetchValue(QStringLiteral("SELECT COUNT(DISTINCT object_id) FROM derivatives WHERE kind = "
+                                           "'silhouette'"))
+                .toInt();
+        }) == int(ids.size());
     };
-    ASSERT_TRUE(eventually(cutOut, 3 * patience)) << "the program made no silhouette of the coin";
+    ASSERT_TRUE(eventually(cutOut, 3 * patience)) << "the program did not make every object's silhouette";
     // The stage takes the silhouettes when all are made, and draws the objects cut out.
     const QImage uncut = app->screenshot();
     eventually([&] { return app->screenshot() != uncut; }, 3 * patience);
@@ -340,8 +334,6 @@ TEST_F(JourneyCanvas, ACanvasOfTheSelectionPrintsAtTrueScaleAndEveryLabelReadsBa
     for (const CanvasPiece& piece : pieces) {
         const auto found = std::find(ids.begin(), ids.end(), piece.objectID);
         const test::Day::Taken& truth = day[size_t(found - ids.begin())];
-        if (truth.shot.kind != test::Synthetic::Kind::coin)
-            continue;
         SCOPED_TRACE(truth.shot.name.toStdString());
         const QRectF body = bodyExtent({piece})->translated(-origin);
         const QRectF around =
@@ -357,7 +349,25 @@ TEST_F(JourneyCanvas, ACanvasOfTheSelectionPrintsAtTrueScaleAndEveryLabelReadsBa
         ASSERT_FALSE(rendered.isNull()) << "pdftoppm rendered nothing";
         const Extent measured = smallestRectangle(objectPixels(rendered));
         EXPECT_NEAR(measured.length / pxPerMm, truth.lengthMm, truth.lengthMm * 0.01);
-        EXPECT_NEAR(measured.breadth / pxPerMm, truth.breadthMm, truth.breadthMm * 0.01);
+        // Round the object's box lies the page, not the ground it was photographed on.
+        const QRectF box((body.left() - around.left()) * pxPerMm, (body.top() - around.top()) * pxPerMm,
+                         body.width() * pxPerMm, body.height() * pxPerMm);
+        const QRectF inner = box.adjusted(-pxPerMm, -pxPerMm, pxPerMm, pxPerMm);
+        const QRect outer =
+            box.adjusted(-3 * pxPerMm, -3 * pxPerMm, 3 * pxPerMm, 3 * pxPerMm).toAlignedRect();
+        int ring = 0, page = 0;
+        for (int y = std::max(0, outer.top()); y <= std::min(rendered.height() - 1, outer.bottom()); ++y)
+            for (int x = std::max(0, outer.left()); x <= std::min(rendered.width() - 1, outer.right()); ++x)
+                if (!inner.contains(x + 0.5, y + 0.5)) {
+                    ++ring;
+                    page += qGray(rendered.pixel(x, y)) > 230;
+                }
+        EXPECT_GT(double(page) / ring, 0.97) << "the ground round the object came with its cut-out";
+        // The nail's breadth is the height of its head, a bar 3.5 mm wide whose two ends the object
+        // finding takes about half a millimetre long; its length holds it to its true scale.
+        if (truth.shot.kind != test::Synthetic::Kind::nail) {
+            EXPECT_NEAR(measured.breadth / pxPerMm, truth.breadthMm, truth.breadthMm * 0.01);
+        }
     }
 
     // Object labels for the selection from a card's menu, saved as PDF.

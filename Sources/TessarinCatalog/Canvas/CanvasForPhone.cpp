@@ -7,7 +7,6 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/ObjectPictures/Silhouette.h"
-#include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCore/Text/Format.h"
 
 #include <QDateTime>
@@ -60,7 +59,7 @@ std::optional<PhonePiecePicture> arPiecePicture(const TessarinLibrary& library, 
             return std::nullopt;
         LibraryCanvasPiece wire = wirePiece(piece);
         wire.x = wire.y = wire.rotation = 0;
-        return PhonePiecePicture{wire, *picture};
+        return PhonePiecePicture{wire, *picture, piece.baked};
     } catch (const std::exception& error) {
         qCWarning(logCatalog) << "An object could not be made into a piece for the phone:" << error.what();
         return std::nullopt;
@@ -126,7 +125,7 @@ std::optional<CutoutFiles> cutoutFiles(const TessarinLibrary& library, qint64 ob
         if (picture.isNull())
             return std::nullopt;
         const std::optional<SubjectMask> alpha =
-            silhouetteAlpha(made->picture, boardWindows(library, objectID, made->picture));
+            objectSilhouette(library, objectID, made->picture, made->developed);
         if (!alpha)
             return std::nullopt;
         const QSize size = cutoutSize(picture.size());

@@ -22,6 +22,8 @@ struct PhonePiecePicture {
     // Placed at the origin, unturned, with an empty picture key.
     LibraryCanvasPiece piece;
     QString picture;
+    // The developed picture rather than the preview.
+    bool developed = false;
 };
 
 // One object as a true-size piece with its picture file; none when it cannot stand at true size or

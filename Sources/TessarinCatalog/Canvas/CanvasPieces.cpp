@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
+#include "TessarinCatalog/Scale/MeasuredBox.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCatalog/Scale/ObjectFactor.h"
 #include "TessarinCore/Error.h"
@@ -107,13 +108,10 @@ QRectF referenceBox(const StoredObject& stored, double e, QPointF cropShift, dou
     return QRectF(clippedLeft, clippedTop, clippedRight - clippedLeft, clippedBottom - clippedTop);
 }
 
-std::optional<QRectF> measuredBox(const std::optional<AutoDims>& dims, bool baked, double pixelWidth,
-                                  double e, QPointF cropShift, double wMm, double hMm) {
-    if (!dims || dims->imgW <= 0 || dims->bbox.w <= 0 || dims->bbox.h <= 0)
+std::optional<QRectF> measuredBox(const std::optional<QRectF>& inPicture, double e, double wMm, double hMm) {
+    if (!inPicture)
         return std::nullopt;
-    const double s = baked ? 1 : pixelWidth / dims->imgW;
-    const QRectF box(dims->bbox.x * s / e - cropShift.x(), dims->bbox.y * s / e - cropShift.y(),
-                     dims->bbox.w * s / e, dims->bbox.h * s / e);
+    const QRectF box(inPicture->x() / e, inPicture->y() / e, inPicture->width() / e, inPicture->height() / e);
     const QRectF inside = box.intersected(QRectF(0, 0, wMm, hMm));
     if (inside.width() <= 1 || inside.height() <= 1)
         return std::nullopt;
@@ -143,12 +141,11 @@ std::optional<CanvasPiece> unplacedPiece(const TessarinLibrary& library, qint64 
     piece.wMm = pixels->first / e;
     piece.hMm = pixels->second / e;
     // The developed picture is cut to the crop; points measured on the whole picture shift with it.
-    QPointF cropShift;
-    if (piece.baked)
-        if (const auto square = crop(catalog, objectId))
-            cropShift = QPointF(square->x / e, square->y / e);
-    piece.objectBox = measuredBox(autoDims(catalog, objectId), piece.baked, pixels->first, e, cropShift,
-                                  piece.wMm, piece.hMm);
+    const std::optional<CropSquare> square = piece.baked ? crop(catalog, objectId) : std::nullopt;
+    const QPointF cropShift = square ? QPointF(square->x / e, square->y / e) : QPointF();
+    piece.objectBox =
+        measuredBox(measuredBoxInPicture(autoDims(catalog, objectId), piece.baked, pixels->first, square), e,
+                    piece.wMm, piece.hMm);
     piece.box = referenceBox(*stored, e, cropShift, piece.wMm, piece.hMm);
     // Hits, the selection frame and the handles follow the object, not the ground it was shot on.
     if (piece.box == QRectF(0, 0, piece.wMm, piece.hMm) && piece.objectBox)

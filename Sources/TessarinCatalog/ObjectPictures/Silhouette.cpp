@@ -3,8 +3,10 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Scale/MeasuredBox.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCatalog/Scale/ObjectFinding.h"
+#include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureError.h"
 #include "TessarinCore/Picture/PictureIO.h"
@@ -34,8 +36,14 @@ SilhouetteKind kindOf(SilhouetteSource source) {
     return {{"preview"}, "silhouette-preview", "silhouette_preview_v1"};
 }
 
-std::optional<QString> sourcePicture(const TessarinLibrary& library, qint64 objectId,
-                                     const SilhouetteKind& kind) {
+struct SourcePicture {
+    QString path;
+    // The developed picture, in the preview's pixels and cut to the crop, rather than the preview.
+    bool developed = false;
+};
+
+std::optional<SourcePicture> sourcePicture(const TessarinLibrary& library, qint64 objectId,
+                                           const SilhouetteKind& kind) {
     for (const QString& tried : kind.tried) {
         const std::optional<QString> path = library.catalog().writer().read([&](Connection& db) {
             return db
@@ -45,9 +53,41 @@ std::optional<QString> sourcePicture(const TessarinLibrary& library, qint64 obje
                 .optText();
         });
         if (path && QFileInfo::exists(library.url(*path)))
-            return library.url(*path);
+            return SourcePicture{library.url(*path), tried == QLatin1String("adjusted")};
     }
     return std::nullopt;
+}
+
+// Where the object is sought on its picture: round its measured box, a little beyond it and then
+// more, so that a chart or a tile beside it is not taken for it; within the board without a box.
+std::vector<QRectF> searchWindows(const TessarinLibrary& library, qint64 objectId, const Picture& picture,
+                                  const QString& path, const std::optional<QRectF>& box) {
+    if (!box)
+        return boardWindows(library, objectId, path);
+    const QRectF frame(0, 0, picture.width(), picture.height());
+    std::vector<QRectF> windows;
+    // Enough ground round the object for its soft shadow to be taken as ground.
+    const double ground = 0.25 * std::min(box->width(), box->height()) + 8;
+    for (const double share : {0.12, 0.35}) {
+        const double across = share * box->width() + ground, down = share * box->height() + ground;
+        const QRectF window = box->adjusted(-across, -down, across, down).intersected(frame);
+        if (!window.isEmpty())
+            windows.push_back(window);
+    }
+    return windows.empty() ? boardWindows(library, objectId, path) : windows;
+}
+
+// Whether a mask found on the picture is the object that was measured: it covers a quarter of its
+// box (a long object lying aslant fills little of it).
+bool isTheMeasuredObject(const SubjectMask& mask, const std::optional<QRectF>& box) {
+    if (!box)
+        return true;
+    const QRect within = box->toAlignedRect().intersected(QRect(0, 0, mask.width, mask.height));
+    std::size_t on = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            on += mask.alpha[std::size_t(y) * std::size_t(mask.width) + std::size_t(x)] >= 128;
+    return !within.isEmpty() && 4 * on >= std::size_t(within.width()) * std::size_t(within.height());
 }
 
 std::optional<QDateTime> modified(const QString& path) {
@@ -108,12 +148,28 @@ std::vector<std::uint8_t> withoutCastShadow(const std::vector<std::uint8_t>& mas
     const std::size_t count = std::size_t(width) * std::size_t(height);
     if (mask.size() != count || rgb.size() != 3 * count)
         return mask;
-    // The ground: the middle colour of what lies outside the mask.
+    // The ground: the middle colour of what lies round the mask (an object on a board is seen on the
+    // board's paper, whatever the rest of the picture is).
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (mask[std::size_t(y) * std::size_t(width) + std::size_t(x)] >= 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return mask;
+    const int around = std::max(16, (std::max(right - left, bottom - top) + 1) / 4);
     std::array<std::vector<int>, 3> outside;
-    for (std::size_t i = 0; i < count; i += 3)
-        if (mask[i] < 128)
-            for (int c = 0; c < 3; ++c)
-                outside[c].push_back(rgb[3 * i + c]);
+    for (int y = std::max(0, top - around); y <= std::min(height - 1, bottom + around); ++y)
+        for (int x = std::max(0, left - around); x <= std::min(width - 1, right + around); ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+            if (mask[i] < 128)
+                for (int c = 0; c < 3; ++c)
+                    outside[c].push_back(rgb[3 * i + c]);
+        }
     if (outside[0].size() < 16)
         return mask;
     std::array<double, 3> ground{};
@@ -124,13 +180,14 @@ std::vector<std::uint8_t> withoutCastShadow(const std::vector<std::uint8_t>& mas
     }
     const double groundSum = ground[0] + ground[1] + ground[2];
     // A cast shadow is the ground darkened: each channel falls by the same share, and keeps the
-    // ground's hue.
+    // ground's hue. Its faint rim, where the mask's edge mostly lies, is hardly darker than the
+    // ground itself.
     const auto shadowy = [&](std::size_t i) {
         double share[3];
         for (int c = 0; c < 3; ++c)
             share[c] = rgb[3 * i + c] / ground[c];
         const double mean = (share[0] + share[1] + share[2]) / 3;
-        if (mean < 0.25 || mean > 0.9)
+        if (mean < 0.25 || mean > 1.02)
             return false;
         for (int c = 0; c < 3; ++c)
             if (std::abs(share[c] - mean) > 0.06 * mean + 0.02)
@@ -175,11 +232,24 @@ std::vector<std::uint8_t> withoutCastShadow(const std::vector<std::uint8_t>& mas
     return taken * 2 > marked ? mask : kept;
 }
 
-std::optional<SubjectMask> silhouetteAlpha(const QString& picture, const std::vector<QRectF>& within) {
+std::optional<SubjectMask> objectSilhouette(const TessarinLibrary& library, qint64 objectId,
+                                            const QString& picture, bool developed) {
     const Picture decoded = oriented(decodedPicture(picture));
     if (decoded.isNull())
         return std::nullopt;
-    const std::optional<SubjectMask> found = SubjectBox::mask(decoded, within);
+    const std::optional<QRectF> box =
+        measuredBoxInPicture(library.catalog(), objectId, developed, decoded.width());
+    // The board was read on the preview; on the developed picture the finder reads what it needs.
+    SubjectBox::Finding finding =
+        findObjectOn(decoded, developed ? std::nullopt : boardOrNone(library, objectId));
+    std::optional<SubjectMask> found;
+    if (SubjectMask* mask = std::get_if<SubjectMask>(&finding); mask && isTheMeasuredObject(*mask, box)) {
+        found = SubjectBox::refined(decoded, *mask);
+        if (!found)
+            found = std::move(*mask);
+    } else {
+        found = SubjectBox::mask(decoded, searchWindows(library, objectId, decoded, picture, box));
+    }
     if (!found)
         return std::nullopt;
     const std::vector<std::uint8_t> object =
@@ -227,7 +297,7 @@ std::optional<SubjectMask> alphaChannel(const QString& picture) {
 std::optional<QString> ensureSilhouette(const TessarinLibrary& library, qint64 objectId,
                                         SilhouetteSource source) {
     const SilhouetteKind kind = kindOf(source);
-    const std::optional<QString> picture = sourcePicture(library, objectId, kind);
+    const std::optional<SourcePicture> picture = sourcePicture(library, objectId, kind);
     if (!picture)
         return std::nullopt;
     const QString uid =
@@ -241,9 +311,9 @@ std::optional<QString> ensureSilhouette(const TessarinLibrary& library, qint64 o
     const QString path =
         "derivatives/" + (uid.isEmpty() ? QString::number(objectId) : uid) + "_" + kind.fileName + ".png";
     const QString file = library.url(path);
-    if (!isCurrent(file, *picture)) {
+    if (!isCurrent(file, picture->path)) {
         const std::optional<SubjectMask> mask =
-            silhouetteAlpha(*picture, boardWindows(library, objectId, *picture));
+            objectSilhouette(library, objectId, picture->path, picture->developed);
         if (!mask)
             return std::nullopt;
         writeWhite(mask->alpha, mask->width, mask->height, file);

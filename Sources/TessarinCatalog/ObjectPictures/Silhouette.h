@@ -2,7 +2,6 @@
 
 #include "TessarinCore/Scale/SubjectBox.h"
 
-#include <QRectF>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -21,17 +20,21 @@ enum class SilhouetteSource { board, preview };
 // source picture or when no object is found. Throws catalogue and file-write errors.
 std::optional<QString> ensureSilhouette(const TessarinLibrary& library, qint64 objectId,
                                         SilhouetteSource source);
-// The mask without the object's cast shadow: the pixels that are the ground darkened (the same
-// share off each channel) and reach the mask's edge through such pixels alone. The mask as it is
-// when that would take half of it. `rgb` holds the picture's packed 8-bit sRGB pixels.
+// The mask without the object's cast shadow: the pixels that are the ground round the mask, or the
+// ground darkened (the same share off each channel), and reach the mask's edge through such pixels
+// alone. The mask as it is when that would take half of it. `rgb` holds the picture's packed 8-bit
+// sRGB pixels.
 std::vector<std::uint8_t> withoutCastShadow(const std::vector<std::uint8_t>& mask, int width, int height,
                                             const std::vector<std::uint8_t>& rgb);
 // How many pixels of its source picture a silhouette lies within the object's edge: the erosion
 // passes that keep the ground's fringe off a cut-out.
 constexpr int silhouetteInset = 2;
-// The object's mask on the picture file within the windows (its pixels), without its cast shadow,
-// thresholded and eroded `silhouetteInset` times; none when nothing is left of it.
-std::optional<SubjectMask> silhouetteAlpha(const QString& picture, const std::vector<QRectF>& within);
+// The object's silhouette on one of its picture files, its preview or its developed picture (in the
+// preview's pixels, cut to the crop): the object as its measurement finds it, else sought round its
+// measured box, or within its board without one. Without its cast shadow, thresholded and eroded
+// `silhouetteInset` times; none when nothing is left of it.
+std::optional<SubjectMask> objectSilhouette(const TessarinLibrary& library, qint64 objectId,
+                                            const QString& picture, bool developed);
 // Thresholded at 128, then each pass keeps a pixel only where it and its four neighbours are on; the
 // picture's border counts as on.
 std::vector<std::uint8_t> erode(const std::vector<std::uint8_t>& mask, int width, int height, int passes);

@@ -35,15 +35,6 @@ std::optional<QString> previewPath(const TessarinLibrary& library, qint64 object
     return path->startsWith(u'/') ? *path : QDir(library.root()).filePath(*path);
 }
 
-std::optional<RectifyRecipe> quietBoard(const TessarinLibrary& library, qint64 objectId) {
-    try {
-        return board(library.catalog(), objectId);
-    } catch (const std::exception& error) {
-        qCDebug(logCatalog) << "The object's board could not be read:" << error.what();
-        return std::nullopt;
-    }
-}
-
 std::optional<std::vector<Point>> fitted(const std::vector<Point>& points, ObjectShape shape, bool upright) {
     const std::optional<Outline::Size> size = Outline::size(points);
     if (!size)
@@ -65,6 +56,15 @@ void forgetFoundBox(const TessarinLibrary& library, qint64 objectId) {
 }
 
 } // namespace
+
+std::optional<RectifyRecipe> boardOrNone(const TessarinLibrary& library, qint64 objectId) {
+    try {
+        return board(library.catalog(), objectId);
+    } catch (const std::exception& error) {
+        qCDebug(logCatalog) << "The object's board could not be read:" << error.what();
+        return std::nullopt;
+    }
+}
 
 std::vector<QRectF> boardWindows(const TessarinLibrary& library, qint64 objectId, const QString& picture) {
     try {
@@ -129,6 +129,15 @@ std::optional<std::vector<Point>> shapeRound(const std::vector<Point>& points, O
     return fitted(hull, shape, upright);
 }
 
+SubjectBox::Finding findObjectOn(const Picture& image, const std::optional<RectifyRecipe>& preview) {
+    KnownThings known;
+    if (preview)
+        known = knownFrom(*preview, image.width(), image.height(), image.width(), image.height());
+    if (std::vector<Point> chart = ChartReader::outline(image); !chart.empty())
+        known.chart = std::move(chart);
+    return SubjectBox::find(image, known);
+}
+
 std::optional<AutoDims> detectObject(const TessarinLibrary& library, qint64 objectId,
                                      std::optional<ObjectShape> shape) {
     const std::optional<QString> preview = previewPath(library, objectId);
@@ -138,13 +147,8 @@ std::optional<AutoDims> detectObject(const TessarinLibrary& library, qint64 obje
     if (image.isNull())
         return std::nullopt;
     // The board was read on this preview: its markers, paper and interior are known.
-    const std::optional<RectifyRecipe> recipe = quietBoard(library, objectId);
-    KnownThings known;
-    if (recipe)
-        known = knownFrom(*recipe, image.width(), image.height(), image.width(), image.height());
-    if (std::vector<Point> chart = ChartReader::outline(image); !chart.empty())
-        known.chart = std::move(chart);
-    SubjectBox::Finding found = SubjectBox::find(image, known);
+    const std::optional<RectifyRecipe> recipe = boardOrNone(library, objectId);
+    SubjectBox::Finding found = findObjectOn(image, recipe);
     if (const SubjectBox::NoObject* none = std::get_if<SubjectBox::NoObject>(&found)) {
         qCInfo(logCatalog).noquote() << "No object found on object" << objectId << "-"
                                      << SubjectBox::toString(*none);

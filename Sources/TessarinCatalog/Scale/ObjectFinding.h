@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinCatalog/Scale/Dimensions.h"
+#include "TessarinCore/Scale/ObjectFinder.h"
 
 #include <QRectF>
 #include <QString>
@@ -9,9 +10,12 @@
 
 namespace tessarin {
 
+class Picture;
 class TessarinLibrary;
 struct RectifyRecipe;
 
+// The object's board; none without one or when it cannot be read (logged).
+std::optional<RectifyRecipe> boardOrNone(const TessarinLibrary& library, qint64 objectId);
 // The object's board windows in a picture's pixels; empty without a board or when anything is
 // missing. Never throws.
 std::vector<QRectF> boardWindows(const TessarinLibrary& library, qint64 objectId, const QString& picture);
@@ -21,6 +25,10 @@ std::vector<QRectF> matteWindows(const TessarinLibrary& library, qint64 objectId
 // object unless it lies upright; none for an upright box without a board.
 std::optional<std::vector<Point>> shapeRound(const std::vector<Point>& points, ObjectShape shape,
                                              const std::optional<RectifyRecipe>& board, bool upright);
+// The object on a picture of it, never a marker, a tile, a board or a chart: `preview` is the board
+// read on this very picture, whose markers, paper and interior are then known; a chart is read on
+// the picture itself.
+SubjectBox::Finding findObjectOn(const Picture& image, const std::optional<RectifyRecipe>& preview);
 // Finds the object on its preview, never taking the board, a marker, a tile or a chart for it,
 // stores the found box and returns the measurement as read back. None when no object can be told
 // from the ground: a box found earlier is then cleared, one drawn by hand stays.

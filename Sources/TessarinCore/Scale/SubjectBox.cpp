@@ -43,6 +43,21 @@ cv::Mat dithered(const cv::Mat& picture) {
     return result;
 }
 
+// The largest piece of what grabCut found on the region reduced by `shrink`, brought back to the
+// region's size with its edge settled there; empty when nothing was found.
+cv::Mat atFullSize(const cv::Mat& region, const cv::Mat& found, double shrink) {
+    cv::Mat kept = MaskEdges::largestPiece(found);
+    if (kept.empty())
+        return {};
+    if (shrink < 1) {
+        cv::Mat full;
+        cv::resize(kept, full, region.size(), 0, 0, cv::INTER_LINEAR);
+        kept = full >= 128;
+    }
+    const int band = std::max(3, int(std::ceil(1.5 / shrink)) + 1);
+    return MaskEdges::settleEdge(region, kept, band);
+}
+
 // The foreground of the region: its border is taken as background, its inside as probably the
 // object, and grabCut settles the rest on a reduced copy; the largest piece is kept and its edge
 // settled at full size.
@@ -64,16 +79,7 @@ std::optional<cv::Mat> foreground(const cv::Mat& region) {
     cv::grabCut(dithered(small), labels, seed, background, object, 5, cv::GC_INIT_WITH_RECT);
     cv::Mat found = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
     cv::morphologyEx(found, found, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, {3, 3}));
-    cv::Mat kept = MaskEdges::largestPiece(found);
-    if (kept.empty())
-        return std::nullopt;
-    if (shrink < 1) {
-        cv::Mat full;
-        cv::resize(kept, full, region.size(), 0, 0, cv::INTER_LINEAR);
-        kept = full >= 128;
-    }
-    const int band = std::max(3, int(std::ceil(1.5 / shrink)) + 1);
-    cv::Mat settled = MaskEdges::largestPiece(MaskEdges::settleEdge(region, kept, band));
+    const cv::Mat settled = MaskEdges::largestPiece(atFullSize(region, found, shrink));
     if (settled.empty())
         return std::nullopt;
     return settled;
@@ -111,6 +117,62 @@ std::optional<SubjectMask> mask(const Picture& of, const std::optional<QRectF>& 
         for (int j = 0; j < found->cols && searched.x() + j < width; ++j)
             result.alpha[size_t(searched.y() + i) * size_t(width) + size_t(searched.x() + j)] = row[j];
     }
+    return result;
+}
+
+std::optional<SubjectMask> refined(const Picture& of, const SubjectMask& rough) {
+    const int width = of.width(), height = of.height();
+    const std::optional<MaskBox> box = bounds(rough);
+    if (of.isNull() || rough.width != width || rough.height != height || !box)
+        return std::nullopt;
+    // Ground enough round the object for its soft shadow to be taken as ground.
+    const int margin = int(0.25 * std::min(box->w, box->h)) + 8;
+    const QRect searched =
+        QRect(int(box->x) - margin, int(box->y) - margin, int(box->w) + 2 * margin, int(box->h) + 2 * margin)
+            .intersected(QRect(0, 0, width, height));
+    std::vector<std::uint8_t> rgb = of.srgb8Pixels();
+    if (rgb.size() != size_t(width) * size_t(height) * 3)
+        return std::nullopt;
+    const cv::Rect cut(searched.x(), searched.y(), searched.width(), searched.height());
+    const cv::Mat region = cv::Mat(height, width, CV_8UC3, rgb.data())(cut).clone();
+    cv::Mat roughRegion =
+        cv::Mat(height, width, CV_8UC1, const_cast<std::uint8_t*>(rough.alpha.data()))(cut) >= 128;
+    const double shrink = std::min(1.0, double(searchSide) / std::max(region.cols, region.rows));
+    cv::Mat small, smallRough;
+    cv::resize(region, small, cv::Size(), shrink, shrink, cv::INTER_AREA);
+    cv::resize(roughRegion, smallRough, small.size(), 0, 0, cv::INTER_NEAREST);
+    // The rough mask's core is the object and what lies well beyond it the ground; grabCut settles
+    // the band between.
+    const int reach = std::max(2, int(std::lround(0.06 * std::min(box->w, box->h) * shrink)));
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * reach + 1, 2 * reach + 1});
+    cv::Mat core, beyond;
+    cv::erode(smallRough, core, kernel);
+    cv::dilate(smallRough, beyond, kernel);
+    cv::Mat labels(small.size(), CV_8UC1, cv::Scalar(cv::GC_BGD));
+    labels.setTo(cv::GC_PR_BGD, beyond);
+    labels.setTo(cv::GC_PR_FGD, smallRough);
+    labels.setTo(cv::GC_FGD, core);
+    cv::Mat background, object;
+    cv::theRNG().state = 0x1234ABCD;
+    try {
+        cv::grabCut(dithered(small), labels, cv::Rect(), background, object, 3, cv::GC_INIT_WITH_MASK);
+    } catch (const cv::Exception&) {
+        return std::nullopt;
+    }
+    cv::Mat settled = atFullSize(region, (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD), shrink);
+    if (settled.empty())
+        return std::nullopt;
+    // Bits of the ground's pattern that the edge took along with the object are let go.
+    const int spur = std::max(1, int(std::lround(0.03 * std::min(box->w, box->h))));
+    cv::morphologyEx(settled, settled, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * spur + 1, 2 * spur + 1}));
+    settled = MaskEdges::largestPiece(settled);
+    if (settled.empty())
+        return std::nullopt;
+    SubjectMask result{std::vector<std::uint8_t>(size_t(width) * size_t(height), 0), width, height};
+    for (int i = 0; i < settled.rows; ++i)
+        std::copy_n(settled.ptr<std::uint8_t>(i), settled.cols,
+                    result.alpha.begin() + std::ptrdiff_t(size_t(cut.y + i) * size_t(width) + size_t(cut.x)));
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "Pictures/DayPhotographs.h"
 
 #include "Pictures/PictureFixtures.h"
+#include "TessarinCore/Geometry/Geometry.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -92,7 +93,8 @@ const std::vector<Taken>& photographs() {
                      {"Exif.Photo.FNumber", "8/1"},
                      {"Exif.Photo.ISOSpeedRatings", "200"},
                      {"Exif.Photo.FocalLength", "60/1"}});
-            out.push_back({path, shot, photograph.lengthMm, photograph.breadthMm});
+            out.push_back({path, shot, photograph.lengthMm, photograph.breadthMm,
+                           Geometry::applyHomographyAll(photograph.toPicture, photograph.outlineMm)});
         }
         return out;
     }();

@@ -17,6 +17,8 @@ struct Taken {
     Synthetic::Shot shot;
     // The object's true size on the plane, mm.
     double lengthMm = 0, breadthMm = 0;
+    // The object's outline in the photograph's pixels.
+    std::vector<Point> outlinePx;
 };
 
 // The camera facts every photograph carries.
