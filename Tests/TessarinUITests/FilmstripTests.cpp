@@ -223,6 +223,9 @@ TEST_F(FilmstripTest, AnEmptyListingLeavesTheTabRowAndAnEmptyRow) {
     ASSERT_TRUE(model->part<SortModel>().reloaded());
     Filmstrip strip(*model, ViewEnv{});
     strip.show();
+    // On a loaded machine the listing may still be settling when the strip is made.
+    ASSERT_TRUE(eventually([&] { return strip.tabButton(StripTab::listing) != nullptr; }))
+        << "the listing's tab is not offered";
     EXPECT_TRUE(strip.shownIds().empty());
     EXPECT_EQ(strip.offeredTabs(), std::vector<StripTab>{StripTab::listing});
     EXPECT_TRUE(strip.tabButton(StripTab::listing)->isVisible());
