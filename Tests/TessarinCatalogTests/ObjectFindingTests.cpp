@@ -223,7 +223,8 @@ TEST_F(ObjectFinding, theObjectHistogramIsTheObjects) {
     EXPECT_LT(bright, 0.02 * object->counted) << "no white paper in the nail's histogram";
 }
 
-TEST_F(ObjectFinding, withoutABoardTheWholePictureIsSearchedAndCutOutsStay) {
+// The silhouettes are cut round the found box: finding it again lets go of them, board or none.
+TEST_F(ObjectFinding, withoutABoardTheWholePictureIsSearchedAndCutOutsAreMadeAgain) {
     const qint64 id = importPlain("plain.png");
     execute("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'silhouette', 'derivatives/cut.png')",
             {id});
@@ -235,7 +236,7 @@ TEST_F(ObjectFinding, withoutABoardTheWholePictureIsSearchedAndCutOutsStay) {
     EXPECT_EQ(found->bbox, (PixelBox{200, 150, 300, 200}));
     EXPECT_FALSE(found->quad) << "an upright box without a board needs no corners";
     EXPECT_EQ(found->imgW, 1200);
-    EXPECT_EQ(value("SELECT count(*) FROM derivatives WHERE object_id = ? AND kind = 'silhouette'", {id}), 1);
+    EXPECT_EQ(value("SELECT count(*) FROM derivatives WHERE object_id = ? AND kind = 'silhouette'", {id}), 0);
 }
 
 TEST_F(ObjectFinding, strayFramesTakeThePreviewsFrameUnlessTurned) {

@@ -2,6 +2,7 @@
 #include "ModelFixture.h"
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinCatalog/ObjectPictures/Silhouette.h"
 #include "TessarinCatalog/ObjectPictures/Straightening.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
@@ -346,20 +347,39 @@ TEST_F(MeasureActions, aReplacementThatCannotBeStoredKeepsTheEditedRowAlone) {
     }
 }
 
+// The silhouettes are cut round the box: a box drawn by hand, and the undo of it, let go of them.
 TEST_F(MeasureActions, aDrawnBoxIsKeptByHandAndUndoPutsTheFoundOneBack) {
     const std::optional<AutoDims> found = state().liveBox;
     ASSERT_TRUE(found);
+    const auto silhouettes = [&] {
+        return library->catalog().writer().read([&](Connection& db) {
+            return db
+                .fetchValue(QStringLiteral("SELECT COUNT(*) FROM derivatives WHERE object_id = ? AND kind = "
+                                           "'silhouette'"),
+                            {id})
+                .toInt();
+        });
+    };
+    ASSERT_TRUE(ensureSilhouette(*library, id, SilhouetteSource::board));
     measure().setRefSegment(RefSegment{{0, 0}, {10, 0}, "box width", true});
     measure().drawBox(id, PixelBox{50, 60, 200, 100});
+    EXPECT_EQ(silhouettes(), 0) << "the silhouette round the found box is kept";
     ASSERT_TRUE(state().liveBox);
     EXPECT_TRUE(state().liveBox->manual);
     EXPECT_EQ(state().liveBox->bbox, (PixelBox{50, 60, 200, 100}));
     EXPECT_FALSE(state().refSegment) << "a segment on the old box is dropped";
     EXPECT_EQ(undoSteps(), 1u);
+    // Round a box drawn mostly on the ground no object is found: a silhouette kept all the same.
+    library->catalog().writer().write([&](Connection& db) {
+        db.execute(QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'silhouette', "
+                                  "'derivatives/drawn.png')"),
+                   {id});
+    });
     undo();
     ASSERT_TRUE(state().liveBox);
     EXPECT_EQ(state().liveBox->bbox, found->bbox);
     EXPECT_EQ(autoDims(catalog(), id)->bbox, found->bbox);
+    EXPECT_EQ(silhouettes(), 0) << "the silhouette round the drawn box is kept";
 }
 
 TEST_F(MeasureActions, findingTheObjectAgainIsRememberedOnlyWhenAsked) {

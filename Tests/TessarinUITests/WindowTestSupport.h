@@ -115,17 +115,19 @@ inline void settle(int milliseconds = 30) {
 }
 
 // Sends the greeting card away, as a click does, and waits until it is gone: a picture of the window
-// shows the window, not the card over it. Says whether it went.
+// shows the window, not the card over it. The card is placed a turn of the event loop after the
+// library's content, so it is first waited for a moment. Says whether it went.
 inline bool closeGreeting(QWidget& window) {
-    for (QWidget* each : window.findChildren<QWidget*>())
-        if (auto* card = dynamic_cast<LaunchCard*>(each))
-            card->fade();
-    return waitUntil([&] {
+    const auto card = [&]() -> LaunchCard* {
         for (QWidget* each : window.findChildren<QWidget*>())
-            if (dynamic_cast<LaunchCard*>(each))
-                return false;
-        return true;
-    });
+            if (auto* found = dynamic_cast<LaunchCard*>(each))
+                return found;
+        return nullptr;
+    };
+    waitUntil([&] { return card() != nullptr; }, 1000);
+    if (LaunchCard* shown = card())
+        shown->fade();
+    return waitUntil([&] { return card() == nullptr; });
 }
 
 } // namespace tessarin::test

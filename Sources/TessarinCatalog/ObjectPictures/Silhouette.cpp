@@ -3,10 +3,13 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinCatalog/Scale/MeasuredBox.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"
+#include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureError.h"
 #include "TessarinCore/Picture/PictureIO.h"
@@ -237,11 +240,12 @@ std::optional<SubjectMask> objectSilhouette(const TessarinLibrary& library, qint
     const Picture decoded = oriented(decodedPicture(picture));
     if (decoded.isNull())
         return std::nullopt;
+    const Catalog& catalog = library.catalog();
     const std::optional<QRectF> box =
-        measuredBoxInPicture(library.catalog(), objectId, developed, decoded.width());
+        measuredBoxInPicture(autoDims(catalog, objectId), developed, decoded.width(),
+                             developed ? crop(catalog, objectId) : std::nullopt);
     // The board was read on the preview; on the developed picture the finder reads what it needs.
-    SubjectBox::Finding finding =
-        findObjectOn(decoded, developed ? std::nullopt : boardOrNone(library, objectId));
+    SubjectBox::Finding finding = findObjectOn(decoded, developed ? std::nullopt : board(catalog, objectId));
     std::optional<SubjectMask> found;
     if (SubjectMask* mask = std::get_if<SubjectMask>(&finding); mask && isTheMeasuredObject(*mask, box)) {
         found = SubjectBox::refined(decoded, *mask);

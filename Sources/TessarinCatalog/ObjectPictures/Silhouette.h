@@ -32,7 +32,7 @@ constexpr int silhouetteInset = 2;
 // The object's silhouette on one of its picture files, its preview or its developed picture (in the
 // preview's pixels, cut to the crop): the object as its measurement finds it, else sought round its
 // measured box, or within its board without one. Without its cast shadow, thresholded and eroded
-// `silhouetteInset` times; none when nothing is left of it.
+// `silhouetteInset` times; none when nothing is left of it. Throws catalogue errors.
 std::optional<SubjectMask> objectSilhouette(const TessarinLibrary& library, qint64 objectId,
                                             const QString& picture, bool developed);
 // Thresholded at 128, then each pass keeps a pixel only where it and its four neighbours are on; the

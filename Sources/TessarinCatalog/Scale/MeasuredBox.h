@@ -7,7 +7,6 @@
 
 namespace tessarin {
 
-class Catalog;
 struct CropSquare;
 
 // The object's measured box in the pixels of the picture it is drawn from: the developed picture
@@ -15,8 +14,5 @@ struct CropSquare;
 // wide. None without a box.
 std::optional<QRectF> measuredBoxInPicture(const std::optional<AutoDims>& dims, bool developed,
                                            double pictureWidth, const std::optional<CropSquare>& crop);
-// The same read from the catalogue; none as well when the box or the crop cannot be read.
-std::optional<QRectF> measuredBoxInPicture(const Catalog& catalog, qint64 objectId, bool developed,
-                                           double pictureWidth);
 
 } // namespace tessarin

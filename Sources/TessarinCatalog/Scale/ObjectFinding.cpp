@@ -35,6 +35,15 @@ std::optional<QString> previewPath(const TessarinLibrary& library, qint64 object
     return path->startsWith(u'/') ? *path : QDir(library.root()).filePath(*path);
 }
 
+std::optional<RectifyRecipe> quietBoard(const TessarinLibrary& library, qint64 objectId) {
+    try {
+        return board(library.catalog(), objectId);
+    } catch (const std::exception& error) {
+        qCDebug(logCatalog) << "The object's board could not be read:" << error.what();
+        return std::nullopt;
+    }
+}
+
 std::optional<std::vector<Point>> fitted(const std::vector<Point>& points, ObjectShape shape, bool upright) {
     const std::optional<Outline::Size> size = Outline::size(points);
     if (!size)
@@ -56,15 +65,6 @@ void forgetFoundBox(const TessarinLibrary& library, qint64 objectId) {
 }
 
 } // namespace
-
-std::optional<RectifyRecipe> boardOrNone(const TessarinLibrary& library, qint64 objectId) {
-    try {
-        return board(library.catalog(), objectId);
-    } catch (const std::exception& error) {
-        qCDebug(logCatalog) << "The object's board could not be read:" << error.what();
-        return std::nullopt;
-    }
-}
 
 std::vector<QRectF> boardWindows(const TessarinLibrary& library, qint64 objectId, const QString& picture) {
     try {
@@ -147,7 +147,7 @@ std::optional<AutoDims> detectObject(const TessarinLibrary& library, qint64 obje
     if (image.isNull())
         return std::nullopt;
     // The board was read on this preview: its markers, paper and interior are known.
-    const std::optional<RectifyRecipe> recipe = boardOrNone(library, objectId);
+    const std::optional<RectifyRecipe> recipe = quietBoard(library, objectId);
     SubjectBox::Finding found = findObjectOn(image, recipe);
     if (const SubjectBox::NoObject* none = std::get_if<SubjectBox::NoObject>(&found)) {
         qCInfo(logCatalog).noquote() << "No object found on object" << objectId << "-"
@@ -172,8 +172,7 @@ std::optional<AutoDims> detectObject(const TessarinLibrary& library, qint64 obje
         shapeRound(SubjectBox::edgePoints(mask), *shape, recipe, library.objectsLieStraight());
     saveDetected(library.catalog(), objectId, {box->x, box->y, box->w, box->h}, mask.width, mask.height, quad,
                  *shape);
-    if (recipe)
-        forgetCutouts(library, objectId);
+    forgetCutouts(library, objectId);
     return autoDims(library.catalog(), objectId);
 }
 

@@ -14,8 +14,6 @@ class Picture;
 class TessarinLibrary;
 struct RectifyRecipe;
 
-// The object's board; none without one or when it cannot be read (logged).
-std::optional<RectifyRecipe> boardOrNone(const TessarinLibrary& library, qint64 objectId);
 // The object's board windows in a picture's pixels; empty without a board or when anything is
 // missing. Never throws.
 std::vector<QRectF> boardWindows(const TessarinLibrary& library, qint64 objectId, const QString& picture);

@@ -79,7 +79,10 @@ std::optional<cv::Mat> foreground(const cv::Mat& region) {
     cv::grabCut(dithered(small), labels, seed, background, object, 5, cv::GC_INIT_WITH_RECT);
     cv::Mat found = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
     cv::morphologyEx(found, found, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, {3, 3}));
-    const cv::Mat settled = MaskEdges::largestPiece(atFullSize(region, found, shrink));
+    const cv::Mat full = atFullSize(region, found, shrink);
+    if (full.empty())
+        return std::nullopt;
+    cv::Mat settled = MaskEdges::largestPiece(full);
     if (settled.empty())
         return std::nullopt;
     return settled;
@@ -162,10 +165,6 @@ std::optional<SubjectMask> refined(const Picture& of, const SubjectMask& rough) 
     cv::Mat settled = atFullSize(region, (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD), shrink);
     if (settled.empty())
         return std::nullopt;
-    // Bits of the ground's pattern that the edge took along with the object are let go.
-    const int spur = std::max(1, int(std::lround(0.03 * std::min(box->w, box->h))));
-    cv::morphologyEx(settled, settled, cv::MORPH_OPEN,
-                     cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * spur + 1, 2 * spur + 1}));
     settled = MaskEdges::largestPiece(settled);
     if (settled.empty())
         return std::nullopt;

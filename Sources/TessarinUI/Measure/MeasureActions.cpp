@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/Cutouts.h"
 #include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCatalog/Scale/ObjectFinding.h"
@@ -327,6 +328,14 @@ void MeasureModel::deleteMeasurement(const MeasurementRow& row, qint64 objectId)
     measureChanged(objectId);
 }
 
+// The object's silhouettes are cut round its box: another box lets go of them, and the one shown
+// is made anew.
+void MeasureModel::letGoOfCutouts(qint64 objectId) {
+    forgetCutouts(model_.library(), objectId);
+    if (openObject() == objectId)
+        set(Field::measureSilhouette, state_.measureSilhouette, std::optional<QString>());
+}
+
 void MeasureModel::storeBox(qint64 objectId, const PixelBox& box,
                             const std::optional<std::vector<Point>>& quad,
                             const std::optional<AutoDims>& before, bool keepWhenNone) {
@@ -339,6 +348,7 @@ void MeasureModel::storeBox(qint64 objectId, const PixelBox& box,
     }
     if (stored || !keepWhenNone)
         set(Field::liveBox, state_.liveBox, stored);
+    letGoOfCutouts(objectId);
     boxChanged();
     model_.part<UndoModel>().remember({UndoStep::Box{objectId, before}});
     measureChanged(objectId);
@@ -358,6 +368,7 @@ void MeasureModel::drawBox(qint64 objectId, const PixelBox& box) {
 
 void MeasureModel::takeBackBox(const UndoStep::Box& step) {
     restoreBox(model_.library().catalog(), step.object, step.before);
+    letGoOfCutouts(step.object);
     if (openObject() == step.object) {
         set(Field::liveBox, state_.liveBox, autoDims(model_.library().catalog(), step.object));
         boxChanged();

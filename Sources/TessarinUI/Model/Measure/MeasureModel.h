@@ -188,6 +188,7 @@ private:
     void tick();
     void setScale(qint64 objectId, double pixelLength, const std::vector<Point>& coords,
                   const QString& refType);
+    void letGoOfCutouts(qint64 objectId);
     void storeBox(qint64 objectId, const PixelBox& box, const std::optional<std::vector<Point>>& quad,
                   const std::optional<AutoDims>& before, bool keepWhenNone);
     void boardRead(qint64 objectId, const std::optional<ScaleState>& before, const BoardReading& reading);
