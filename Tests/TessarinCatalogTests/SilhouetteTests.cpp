@@ -1,4 +1,5 @@
 #include "TessarinCatalog/ObjectPictures/Silhouette.h"
+#include "TessarinCatalog/ObjectPictures/SilhouetteRenewal.h"
 
 #include "PhotoLibraryFixture.h"
 #include "Pictures/DayPhotographs.h"
@@ -135,6 +136,29 @@ TEST_F(SilhouetteTest, aBoxDrawnByHandIsTheObjectCutOut) {
     EXPECT_NEAR(cut->w, 100 - 2 * silhouetteInset, 3);
     EXPECT_NEAR(cut->y, 110 + silhouetteInset, 2);
     EXPECT_NEAR(cut->h, 80 - 2 * silhouetteInset, 3);
+}
+
+// Cut-outs made before silhouettes followed the object are let go of once, and made anew after.
+TEST_F(SilhouetteTest, earlierCutOutsAreLetGoOfOnceAndMadeAnew) {
+    const qint64 id = importOval("earlier.png");
+    const std::optional<QString> earlier = ensureSilhouette(*library, id, SilhouetteSource::board);
+    ASSERT_TRUE(earlier);
+    const QString uid = text("SELECT uid FROM objects WHERE id = ?", {id});
+    const QString phoneMask = library->url("derivatives/" + uid + "_ar_mask_v1.png");
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_Grayscale8).save(phoneMask));
+    const auto silhouettes = [&] {
+        return value("SELECT COUNT(*) FROM derivatives WHERE object_id = ? AND kind = 'silhouette'", {id});
+    };
+
+    renewEarlierSilhouettes(*library);
+    EXPECT_EQ(silhouettes(), 0);
+    EXPECT_FALSE(QFileInfo::exists(library->url(*earlier)));
+    EXPECT_FALSE(QFileInfo::exists(phoneMask));
+
+    ASSERT_EQ(ensureSilhouette(*library, id, SilhouetteSource::board), earlier);
+    renewEarlierSilhouettes(*library);
+    EXPECT_EQ(silhouettes(), 1) << "a silhouette made since is kept";
+    EXPECT_TRUE(QFileInfo::exists(library->url(*earlier)));
 }
 
 TEST_F(SilhouetteTest, aCurrentSilhouetteIsKeptAndAnOutdatedOneMadeAgain) {

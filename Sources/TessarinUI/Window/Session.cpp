@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Archive/ArchiveLeftovers.h"
 #include "TessarinCatalog/Library/LibraryTrash.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectPictures/SilhouetteRenewal.h"
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCore/Settings/UserDefaults.h"
@@ -127,6 +128,7 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
         // Boxes left with a stray frame are repaired at a later start.
         qCWarning(uiLog) << "The object boxes' frames could not be repaired:" << error.what();
     }
+    renewEarlierSilhouettes(*library);
     Archive::sweepLeftovers(now);
 
     auto* model = makeAppModel(library, defaults_, this).release();
