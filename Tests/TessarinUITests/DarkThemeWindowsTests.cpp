@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace tessarin;
@@ -54,11 +55,11 @@ TEST_F(DarkThemeWindows, EveryKindOfWindowIsDarkAndFollowsASwitch) {
         const char* what;
         QWidget* widget;
     };
-    const std::vector<Case> cases{{"a message box", box},
-                                  {"the settings window", settings},
-                                  {"a plain button", &plain},
-                                  {"a check box", &check},
-                                  {"a menu", &menu}};
+    std::vector<Case> cases{{"a message box", box},
+                            {"the settings window", settings},
+                            {"a plain button", &plain},
+                            {"a check box", &check},
+                            {"a menu", &menu}};
     const QString screens = test::outputDir("screens");
     box->grab().save(screens + "/dark-message-box.png");
     settings->grab().save(screens + "/dark-settings.png");
@@ -68,12 +69,21 @@ TEST_F(DarkThemeWindows, EveryKindOfWindowIsDarkAndFollowsASwitch) {
         EXPECT_GT(c.widget->palette().color(QPalette::WindowText).lightness(), 160);
     }
 
-    // The settings window takes the theme it opens in; the rest follow a switch while open.
+    // A switch reaches every open window; the settings window is made again in the new theme,
+    // where it stood.
+    const QPoint settingsAt = settings->pos();
+    const QPointer<QWidget> darkSettings(settings);
     window->setThemeName("light");
-    test::settle();
-    for (const Case& c : cases) {
-        if (c.widget == settings)
-            continue;
+    ASSERT_TRUE(test::waitUntil([&] {
+        return darkSettings.isNull() && window->settingsWindow() &&
+               plain.palette().color(QPalette::Window) == Theme::light().ground;
+    })) << "the switch did not reach the open windows";
+    settings = window->settingsWindow();
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(settings->pos(), settingsAt);
+    for (Case& c : cases) {
+        if (std::string(c.what) == "the settings window")
+            c.widget = settings;
         SCOPED_TRACE(c.what);
         EXPECT_GT(mostOf(*c.widget).lightness(), 180) << "the switch reaches the open window";
         EXPECT_EQ(c.widget->palette().color(QPalette::Window), Theme::light().ground);

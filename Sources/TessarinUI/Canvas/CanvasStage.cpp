@@ -1132,7 +1132,7 @@ CanvasViewport CanvasStage::pinched(const CanvasViewport& view, QPointF at, doub
 }
 
 bool CanvasStage::coveredByASheet() const {
-    return model_.part<WindowState>().isLightboxOpen() || model_.part<WindowState>().anySheetOpen();
+    return model_.part<WindowState>().isLightboxOpen();
 }
 
 void CanvasStage::wheelEvent(QWheelEvent* event) {

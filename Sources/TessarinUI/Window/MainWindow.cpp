@@ -99,7 +99,17 @@ void MainWindow::setThemeName(const QString& name) {
     defaults_.setValue(themeKey, name);
     // Asked from an action of the menu bar that the rebuild replaces: the bar goes once the
     // action has returned.
-    QTimer::singleShot(0, this, [this] { rebuild(); });
+    QTimer::singleShot(0, this, [this] {
+        rebuild();
+        // The settings window is drawn in the theme it opened in: an open one is made again in the
+        // new theme where it stood, on the same pane (its choice is kept in the user defaults).
+        if (settings_ && settings_->isVisible()) {
+            const QPoint at = settings_->pos();
+            delete settings_;
+            openSettings();
+            settings_->move(at);
+        }
+    });
 }
 
 ContentView* MainWindow::content() const {

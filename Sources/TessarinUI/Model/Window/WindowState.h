@@ -80,8 +80,6 @@ public:
     // Whether any overlay lies over the window: a badge sheet, an open group or angle set, the fact
     // editor, or a sheet held here.
     bool isLightboxOpen() const;
-    // Any of the window's own sheets is up.
-    bool anySheetOpen() const { return namePrompt_.has_value() || lightbox_.has_value(); }
     // Clears the window's own sheets.
     void closeSheets();
 
