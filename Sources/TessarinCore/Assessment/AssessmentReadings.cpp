@@ -4,9 +4,12 @@
 #include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 
 namespace tessarin {
 
@@ -19,6 +22,29 @@ void AssessmentSettings::setFlatOriginals(UserDefaults& defaults, bool on) {
 }
 
 namespace {
+
+// Every measuring thread of the process. A library let go of while its worker measures dies on
+// that worker, where nobody waits for it: the application, on its way out, waits for every worker
+// to finish its object instead, before the libraries the measuring uses are torn down. Never
+// destroyed, so that a worker outliving the statics still finds it.
+struct Workers {
+    std::mutex lock;
+    std::condition_variable none;
+    int running = 0;
+    std::atomic<bool> ending = false;
+};
+
+Workers& workers() {
+    static Workers* all = new Workers;
+    return *all;
+}
+
+void waitForWorkers() {
+    Workers& all = workers();
+    all.ending = true;
+    std::unique_lock guard(all.lock);
+    all.none.wait_for(guard, std::chrono::minutes(1), [&] { return all.running == 0; });
+}
 
 void putText(QJsonObject& json, const char* key, const std::optional<QString>& value) {
     if (value)
@@ -139,8 +165,18 @@ void AssessmentReadings::enqueue(const std::vector<qint64>& ids, Measure measure
     if (state.running || state.queued.empty())
         return;
     state.running = true;
+    static std::once_flag waitsAtTheEnd;
+    std::call_once(waitsAtTheEnd, [] { qAddPostRoutine(waitForWorkers); });
+    {
+        std::lock_guard counting(workers().lock);
+        ++workers().running;
+    }
     std::thread worker([state = state_, measure = std::move(measure)]() mutable {
         drain(std::move(state), std::move(measure));
+        Workers& all = workers();
+        std::lock_guard counting(all.lock);
+        --all.running;
+        all.none.notify_all();
     });
     state.worker = worker.get_id();
     worker.detach();
@@ -151,7 +187,7 @@ void AssessmentReadings::drain(std::shared_ptr<State> shared, Measure measure) {
     ThreadQuality::becomeUtility("tessarin.assessment-readings");
     State& state = *shared;
     std::unique_lock guard(state.lock);
-    while (!state.queued.empty() && !state.closing) {
+    while (!state.queued.empty() && !state.closing && !workers().ending) {
         const qint64 id = state.queued.back();
         state.queued.pop_back();
         state.measuring = true;

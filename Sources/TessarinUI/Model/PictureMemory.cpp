@@ -61,7 +61,7 @@ void PictureMemory::release() {
     // leave.
     model_.part<EditModel>().developCache().clear();
     model_.pictures().forgetLarger(sharedLargest);
-    releaseFreedMemory();
+    releaseFreedPagesSoon();
 }
 
 } // namespace tessarin
