@@ -24,6 +24,7 @@
 #include "TessarinUI/Model/Archive/CloudModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
@@ -187,13 +188,18 @@ protected:
     }
 
     // A click of the mouse on a widget, scrolled into view first as a user scrolls to it.
-    void clickOn(QWidget* widget, Qt::MouseButton button = Qt::LeftButton, QPoint at = {}) {
+    void clickOn(QWidget* pressed, Qt::MouseButton button = Qt::LeftButton, QPoint at = {}) {
+        const QPointer<QWidget> widget(pressed);
         for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
             if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
                 scroll->ensureWidgetVisible(widget, 0, 40);
                 break;
             }
         test::settle();
+        if (widget.isNull()) {
+            ADD_FAILURE() << "the widget to press was made again before the press";
+            return;
+        }
         QTest::mouseClick(widget, button, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
         test::settle();
     }
@@ -475,11 +481,23 @@ TEST_F(KeptWorkTest, AnExplanationOpenedInTheAssessmentStaysOpenWhileReadingsAnd
     QWidget& shown = openOn(ids[0], EditTab::info);
     QPointer<ValidationRows> rows = shownChild<ValidationRows>(shown);
     ASSERT_FALSE(rows.isNull());
-    QAbstractButton* check = nullptr;
-    for (QAbstractButton* button : rows->findChildren<QAbstractButton*>())
-        if (button->isVisible() && !check)
-            check = button;
-    ASSERT_NE(check, nullptr);
+    // The rows are made again as the readings of the opened photograph arrive: the row pressed is
+    // one that stands.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !model().part<MeasureModel>().measure().detecting &&
+               model().library().assessmentReadings().waiting() == 0;
+    }));
+    QPointer<QAbstractButton> check;
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::settle(80);
+        QAbstractButton* now = nullptr;
+        for (QAbstractButton* button : rows->findChildren<QAbstractButton*>())
+            if (button->isVisible() && !now)
+                now = button;
+        const bool stood = now && now == check.data();
+        check = now;
+        return stood;
+    }));
     const auto lines = [&] {
         QStringList shown;
         for (const QLabel* label : rows->findChildren<QLabel*>())
@@ -522,8 +540,20 @@ TEST_F(KeptWorkTest, DuringSpeechTheInWordsButtonSaysStopAndStopsTheVoice) {
     voice.install();
     open();
     QWidget& shown = openOn(ids[0], EditTab::info);
-    ASSERT_TRUE(test::waitUntil([&] { return shownChild<InWordsPanel>(shown) != nullptr; }));
-    InWordsPanel* words = shownChild<InWordsPanel>(shown);
+    // The object's box and silhouette are made in the background after it opens, and the words then
+    // say how the object fills its box: the words read are those that follow.
+    QPointer<InWordsPanel> words;
+    ASSERT_TRUE(test::waitUntil([&] {
+        const MeasureStepState& measure = model().part<MeasureModel>().measure();
+        return measure.liveBox && !measure.detecting && measure.measureSilhouette;
+    }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        test::settle(80);
+        InWordsPanel* now = shownChild<InWordsPanel>(shown);
+        const bool stood = now && now == words.data();
+        words = now;
+        return stood;
+    }));
     clickOn(words->speakButton());
     ASSERT_EQ(voice.spoken, 1);
 
@@ -531,8 +561,9 @@ TEST_F(KeptWorkTest, DuringSpeechTheInWordsButtonSaysStopAndStopsTheVoice) {
     model().part<RecordActions>().setMetadata(ids[1], QStringLiteral("material"), QStringLiteral("clay"));
     test::settle(80);
 
+    ASSERT_FALSE(words.isNull()) << "the words were made again under the user's hands";
     InWordsPanel* now = shownChild<InWordsPanel>(shown);
-    ASSERT_NE(now, nullptr);
+    ASSERT_EQ(now, words.data());
     EXPECT_EQ(now->speakButton()->text(), "Stop") << "the voice is still reading";
     clickOn(now->speakButton());
     EXPECT_EQ(voice.spoken, 1) << "pressing it does not read again";
