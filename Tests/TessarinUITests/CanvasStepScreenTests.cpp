@@ -211,6 +211,14 @@ protected:
         return canvas(library->catalog(), *canvases().state().openCanvasID)->layout;
     }
     QPoint onStage(QPointF mm) { return stageView()->stage()->viewport().screen(mm).toPoint(); }
+    // A new canvas of the first object, shown at 4 points a millimetre with its piece selected.
+    void showOneSelectedPiece(const QString& name) {
+        canvases().createCanvas(name, {ids[0]});
+        canvases().setViewport(CanvasViewport{4, 40, 40});
+        canvases().selectCanvasPiece(ids[0]);
+        test::settle(50);
+        ASSERT_NE(stageView(), nullptr);
+    }
 
     QString root;
     std::vector<qint64> ids;
@@ -1302,11 +1310,7 @@ TEST_F(CanvasStepScreen, OfOverlappingObjectPinsTheTopOneIsClicked) {
 // A still click on the selected piece is a drag that ends where it began: one undo step, and the
 // canvas is saved as it stands.
 TEST_F(CanvasStepScreen, AStillClickOnTheSelectedPieceIsOneUndoStepAndSaves) {
-    canvases().createCanvas("Still", {ids[0]});
-    canvases().setViewport(CanvasViewport{4, 40, 40});
-    canvases().selectCanvasPiece(ids[0]);
-    test::settle(50);
-    ASSERT_NE(stageView(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(showOneSelectedPiece("Still"));
     const CanvasPiece before = canvases().state().pieces.front();
     // Placed by the model without saving: only the click's save puts it on disk.
     canvases().placeCanvasPiece(ids[0], before.x + 3, before.y);
@@ -1328,11 +1332,7 @@ TEST_F(CanvasStepScreen, AStillClickOnTheSelectedPieceIsOneUndoStepAndSaves) {
 // A right click during a left drag opens the piece menu, which takes the release: the piece stays
 // where the drag left it, saved, instead of following the bare pointer.
 TEST_F(CanvasStepScreen, ADragEndsWhenItsLeftButtonIsNoLongerHeld) {
-    canvases().createCanvas("Menu in a drag", {ids[0]});
-    canvases().setViewport(CanvasViewport{4, 40, 40});
-    canvases().selectCanvasPiece(ids[0]);
-    test::settle(50);
-    ASSERT_NE(stageView(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(showOneSelectedPiece("Menu in a drag"));
     CanvasStage* stage = stageView()->stage();
     const CanvasPiece start = canvases().state().pieces.front();
     QWindow* shown = window->windowHandle();

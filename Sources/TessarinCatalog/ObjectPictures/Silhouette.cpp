@@ -69,8 +69,7 @@ std::vector<QRectF> searchWindows(const TessarinLibrary& library, qint64 objectI
         return boardWindows(library, objectId, path);
     const QRectF frame(0, 0, picture.width(), picture.height());
     std::vector<QRectF> windows;
-    // Enough ground round the object for its soft shadow to be taken as ground.
-    const double ground = 0.25 * std::min(box->width(), box->height()) + 8;
+    const double ground = SubjectBox::groundAround(box->width(), box->height());
     for (const double share : {0.12, 0.35}) {
         const double across = share * box->width() + ground, down = share * box->height() + ground;
         const QRectF window = box->adjusted(-across, -down, across, down).intersected(frame);

@@ -123,13 +123,16 @@ std::optional<SubjectMask> mask(const Picture& of, const std::optional<QRectF>& 
     return result;
 }
 
+int groundAround(double width, double height) {
+    return int(0.25 * std::min(width, height)) + 8;
+}
+
 std::optional<SubjectMask> refined(const Picture& of, const SubjectMask& rough) {
     const int width = of.width(), height = of.height();
     const std::optional<MaskBox> box = bounds(rough);
     if (of.isNull() || rough.width != width || rough.height != height || !box)
         return std::nullopt;
-    // Ground enough round the object for its soft shadow to be taken as ground.
-    const int margin = int(0.25 * std::min(box->w, box->h)) + 8;
+    const int margin = groundAround(box->w, box->h);
     const QRect searched =
         QRect(int(box->x) - margin, int(box->y) - margin, int(box->w) + 2 * margin, int(box->h) + 2 * margin)
             .intersected(QRect(0, 0, width, height));

@@ -38,6 +38,9 @@ std::optional<SubjectMask> mask(const Picture& of, const std::optional<QRectF>& 
 // Searched in each window in turn until the object keeps off a window's edge; the last window's
 // mask is taken whatever it touches.
 std::optional<SubjectMask> mask(const Picture& of, const std::vector<QRectF>& windows);
+// The ground, in pixels, left round an object's box of width × height when its edge is sought:
+// enough for its soft shadow to be taken as ground.
+int groundAround(double width, double height);
 // The object of a rough mask on the picture with its edge cut anew: its core taken as the object,
 // what lies well beyond it as ground, the band between settled by colour; none when nothing is left.
 std::optional<SubjectMask> refined(const Picture& of, const SubjectMask& rough);
