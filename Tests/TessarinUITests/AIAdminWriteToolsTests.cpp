@@ -1,6 +1,7 @@
 // The assistant's write tools in the application model: their limits, refusals, undo steps and
 // session undo, the confirmation codes, and the publication requests a person answers.
 #include "ModelFixture.h"
+#include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
@@ -12,6 +13,7 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -246,16 +248,22 @@ TEST_F(AIAdminWriteTest, TakingBackEverySessionGoesNewestFirstAcrossSessionsAndC
     EXPECT_EQ(model->part<NoticeModel>().notice(), "AI admin's session taken back (4 changes)");
 }
 
-TEST_F(AIAdminWriteTest, ATakeBackLeavesAValueChangedSinceAndSaysWhich) {
+// The user's own move, recorded after the assistant's, dated this many days from the assistant's day:
+// a registrar often records a move days after it happened.
+class AIAdminTakeBackAfterUserMoveTest : public AIAdminWriteTest, public testing::WithParamInterface<int> {};
+
+TEST_P(AIAdminTakeBackAfterUserMoveTest, LeavesAValueChangedSinceAndSaysWhich) {
     sql("UPDATE objects SET filename = 'sherd-0' || id || '.jpg'");
     EXPECT_TRUE(
         write("update_metadata", {{"id", "1"}, {"fields", R"({"title":"Amphora","material":"Clay"})"}}).ok);
     sql("INSERT INTO places (id, uid, number, name) VALUES (1, 'a', 1, 'Store 1'), (2, 'b', 2, 'Store 2')");
     EXPECT_EQ(answer("move_to_place", {{"ids", "2"}, {"place_id", "1"}})["moved"], 1);
     EXPECT_EQ(admin->undoable(), 3);
-    // The user's own title, and a move of their own, after the assistant's.
     setMetadata(catalog(), 1, "title", "Handle fragment");
-    moveObjects(catalog(), {2}, 2, std::nullopt, std::nullopt, "2026-12-19", std::nullopt);
+    const QString assistantsDay = DayDates::today();
+    const QString usersDay =
+        QDate::fromString(assistantsDay, Qt::ISODate).addDays(GetParam()).toString(Qt::ISODate);
+    moveObjects(catalog(), {2}, 2, std::nullopt, std::nullopt, usersDay, std::nullopt);
     model->part<CatalogChanges>().announce({{1, 2}, Change::record});
     EXPECT_EQ(admin->undoable(), 1) << "only the material still stands";
 
@@ -265,11 +273,28 @@ TEST_F(AIAdminWriteTest, ATakeBackLeavesAValueChangedSinceAndSaysWhich) {
     EXPECT_EQ(field(1, "title"), "Handle fragment");
     EXPECT_EQ(field(1, "material"), "(none)");
     EXPECT_EQ(currentPlaces(catalog()).at(2), 2);
+    EXPECT_EQ(field(2, "internal_location"), "Store 2");
     EXPECT_EQ(
         model->part<NoticeModel>().notice(),
         "AI admin's session taken back (1 change). Changed since and left as it is: place of sherd-02.jpg, "
         "title of sherd-01.jpg");
     EXPECT_EQ(admin->undoable(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DatedBeforeOnAndAfterTheAssistantsDay, AIAdminTakeBackAfterUserMoveTest,
+                         testing::Values(-9, 0, 3));
+
+TEST_F(AIAdminWriteTest, ATakenBackMoveLeavesTheObjectWhereItsEarlierHistoryPutsIt) {
+    sql("INSERT INTO places (id, uid, number, name) VALUES (1, 'a', 1, 'Store 1'), (2, 'b', 2, 'Store 2')");
+    const QString lastYear =
+        QDate::fromString(DayDates::today(), Qt::ISODate).addYears(-1).toString(Qt::ISODate);
+    moveObjects(catalog(), {1}, 1, std::nullopt, std::nullopt, lastYear, std::nullopt);
+    EXPECT_EQ(answer("move_to_place", {{"ids", "1"}, {"place_id", "2"}})["moved"], 1);
+    EXPECT_EQ(currentPlaces(catalog()).at(1), 2);
+
+    EXPECT_EQ(answer("undo_session", {}), (QJsonObject{{"undone_changes", 1}}));
+    EXPECT_EQ(currentPlaces(catalog()).at(1), 1);
+    EXPECT_EQ(field(1, "internal_location"), "Store 1");
 }
 
 TEST_F(AIAdminWriteTest, FindSpotsAreOneUndoStepPerObjectAndLeaveThePublicFlag) {

@@ -36,14 +36,15 @@ std::optional<QString> valueAtLevel(const QString& level, const Place& place,
     return value;
 }
 
-int refreshLocationMetadata(const Catalog& catalog) {
+int refreshLocationMetadata(const Catalog& catalog, const std::optional<std::set<qint64>>& only) {
     std::map<qint64, Place> byId;
     for (const Place& place : places(catalog))
         byId.emplace(place.id, place);
     const std::vector<QString> levels = storageLevels(catalog).levels;
     std::map<qint64, std::vector<qint64>> objectsByPlace;
     for (const auto& [object, place] : currentPlaces(catalog))
-        objectsByPlace[place].push_back(object);
+        if (!only || only->count(object))
+            objectsByPlace[place].push_back(object);
     return catalog.writer().write([&](Connection& db) {
         int differed = 0;
         for (const auto& [placeID, objects] : objectsByPlace) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tessarin {
@@ -16,8 +17,9 @@ QString locationText(const Place& place, const std::vector<QString>& levels);
 std::optional<QString> valueAtLevel(const QString& level, const Place& place,
                                     const std::vector<QString>& levels);
 
-// Writes internal_location and internal_shelf anew for every placed object, in one write; returns
-// how many stored location texts differed.
-int refreshLocationMetadata(const Catalog& catalog);
+// Writes internal_location and internal_shelf anew for every placed object (or only for those of
+// `only`), in one write; returns how many stored location texts differed.
+int refreshLocationMetadata(const Catalog& catalog,
+                            const std::optional<std::set<qint64>>& only = std::nullopt);
 
 } // namespace tessarin

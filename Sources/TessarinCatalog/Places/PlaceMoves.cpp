@@ -116,6 +116,7 @@ PlaceMoveResult moveObjects(const Catalog& catalog, const std::vector<qint64>& i
                                   "VALUES ('location', ?, ?)"),
                    {date, fields});
         const qint64 entry = db.lastInsertRowId();
+        result.entry = entry;
         for (qint64 id : result.moved) {
             db.execute(
                 QStringLiteral("INSERT INTO procedure_entry_objects (entry_id, object_id) VALUES (?, ?)"),

@@ -36,6 +36,8 @@ struct PlaceMoveResult {
     std::vector<qint64> moved; // ascending
     // Objects that stood elsewhere than expected: their current place, none when unplaced.
     std::map<qint64, std::optional<qint64>> conflicts;
+    // The location entry recorded for the moved objects; none when nothing moved.
+    std::optional<qint64> entry;
 
     bool operator==(const PlaceMoveResult&) const = default;
 };

@@ -149,20 +149,21 @@ std::vector<Place> places(const Catalog& catalog, const LevelQuery& matching) {
     return found;
 }
 
-std::map<qint64, RecordedLocation> latestLocations(const Catalog& catalog) {
-    const auto rows = catalog.writer().read([](Connection& db) {
-        return db.fetchAll(QStringLiteral(
-            "SELECT l.object_id, e.fields_json FROM procedure_entry_objects l "
-            "JOIN procedure_entries e ON e.id = l.entry_id JOIN objects o ON o.id = l.object_id "
-            "WHERE e.procedure = 'location' AND o.deleted_at IS NULL ORDER BY e.happened_on, e.id"));
-    });
+std::map<qint64, RecordedLocation> latestLocations(const Catalog& catalog, LocationOrder order) {
+    const QString query =
+        QStringLiteral("SELECT l.object_id, e.fields_json FROM procedure_entry_objects l "
+                       "JOIN procedure_entries e ON e.id = l.entry_id JOIN objects o ON o.id = l.object_id "
+                       "WHERE e.procedure = 'location' AND o.deleted_at IS NULL ORDER BY ");
+    const QString sorted = query + (order == LocationOrder::byDate ? QStringLiteral("e.happened_on, e.id")
+                                                                   : QStringLiteral("e.id"));
+    const auto rows = catalog.writer().read([&](Connection& db) { return db.fetchAll(sorted); });
     std::map<qint64, RecordedLocation> latest;
     for (const Row& row : rows)
         latest[row[0].toInt()] = readLocation(row[1].toText());
     return latest;
 }
 
-std::map<qint64, qint64> currentPlaces(const Catalog& catalog) {
+std::map<qint64, qint64> currentPlaces(const Catalog& catalog, LocationOrder order) {
     const std::vector<Place> tree = places(catalog);
     std::map<QString, qint64> byUID;
     std::map<std::vector<QString>, qint64> byPath;
@@ -171,7 +172,7 @@ std::map<qint64, qint64> currentPlaces(const Catalog& catalog) {
         byPath.emplace(place.path, place.id);
     }
     std::map<qint64, qint64> current;
-    for (const auto& [objectID, location] : latestLocations(catalog)) {
+    for (const auto& [objectID, location] : latestLocations(catalog, order)) {
         if (location.placeUID) {
             if (auto hit = byUID.find(*location.placeUID); hit != byUID.end()) {
                 current[objectID] = hit->second;

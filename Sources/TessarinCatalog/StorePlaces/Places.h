@@ -58,12 +58,17 @@ struct RecordedLocation {
     std::vector<QString> path;
 };
 
-// Object id → the newest location entry of every live object that has one (latest date, then the
-// entry recorded last).
-std::map<qint64, RecordedLocation> latestLocations(const Catalog& catalog);
+// Which of an object's location entries counts as its newest: the one of the latest date (then the
+// one recorded last), which is where the object stands; or simply the one recorded last, which says
+// whether a move was followed by another, whatever dates the two bear.
+enum class LocationOrder { byDate, byRecording };
+
+// Object id → the newest location entry of every live object that has one.
+std::map<qint64, RecordedLocation> latestLocations(const Catalog& catalog,
+                                                   LocationOrder order = LocationOrder::byDate);
 
 // Object id → place id for every live object whose newest location entry names a known place.
-std::map<qint64, qint64> currentPlaces(const Catalog& catalog);
+std::map<qint64, qint64> currentPlaces(const Catalog& catalog, LocationOrder order = LocationOrder::byDate);
 
 // The ids, ascending, of the live objects whose current place is the place (or, with below, the
 // place or any place under it).

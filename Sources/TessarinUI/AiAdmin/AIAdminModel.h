@@ -16,6 +16,8 @@ namespace tessarin {
 
 class AIAdminServer;
 
+struct AIChangeStanding;
+
 namespace AIAdminChannel {
 struct Request;
 struct Response;
@@ -155,6 +157,9 @@ private:
     // Takes back what still stands of one change, noting what it touched and what it left; false
     // when nothing of it stood any more (an Undo or a later edit changed it all).
     bool takeBack(const AIChange& change, TakenBack& taken);
+    // Drops the assistant's location entry for the objects of its move that were moved again since.
+    void forgetOvertakenMove(const AIChange::MovedToPlace& moved, const AIChangeStanding& stands,
+                             TakenBack& taken);
     void finishUndo(int count, const TakenBack& taken);
     // "title of KM 12, material of IMG_0042.JPG".
     QString leftWords(const std::vector<TakenBack::Left>& left) const;

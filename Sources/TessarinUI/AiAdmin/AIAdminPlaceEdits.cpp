@@ -75,6 +75,7 @@ QString AIAdminModel::moveToPlace(const Args& args, AISession& current) {
                                                DayDates::today(), std::nullopt);
     AIChange::MovedToPlace before;
     before.to = *place;
+    before.entry = result.entry;
     for (qint64 id : result.moved) {
         const auto stood = placesBefore.find(id);
         before.before[id] = stood == placesBefore.end() ? std::nullopt : std::optional(stood->second);

@@ -4,6 +4,7 @@
 #include "TessarinCatalog/AiAdmin/AIAdminQueries.h"
 #include "TessarinCatalog/AiAdmin/AIAdminTools.h"
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
+#include "TessarinCatalog/CollectionManagement/LocationMetadata.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/Collections.h"
@@ -121,6 +122,27 @@ void AIAdminModel::keep(AISession& current, AIChange change) {
     }
 }
 
+void AIAdminModel::forgetOvertakenMove(const AIChange::MovedToPlace& moved, const AIChangeStanding& stands,
+                                       TakenBack& taken) {
+    // A move recorded after the assistant's may bear an earlier date (a registrar records a move days
+    // after it happened), so the assistant's entry would still outrank it; without that entry the
+    // object stands where the rest of its history puts it.
+    if (!moved.entry)
+        return;
+    const std::set<qint64> standing(stands.standing.begin(), stands.standing.end());
+    std::set<qint64> overtaken;
+    for (const auto& [id, before] : moved.before)
+        if (!standing.count(id))
+            overtaken.insert(id);
+    if (overtaken.empty())
+        return;
+    const Catalog& catalog = model_.library().catalog();
+    for (qint64 id : overtaken)
+        removeProcedureEntry(catalog, *moved.entry, id);
+    refreshLocationMetadata(catalog, overtaken);
+    taken.touched.insert(taken.touched.end(), overtaken.begin(), overtaken.end());
+}
+
 bool AIAdminModel::takeBack(const AIChange& change, TakenBack& taken) {
     std::vector<qint64>& touched = taken.touched;
     const Catalog& catalog = model_.library().catalog();
@@ -128,9 +150,11 @@ bool AIAdminModel::takeBack(const AIChange& change, TakenBack& taken) {
     if (const auto* metadata = std::get_if<AIChange::Metadata>(&change.kind))
         for (qint64 id : stands.changedSince)
             taken.left.push_back({id, metadata->field});
-    if (std::holds_alternative<AIChange::MovedToPlace>(change.kind))
+    if (const auto* moved = std::get_if<AIChange::MovedToPlace>(&change.kind)) {
         for (qint64 id : stands.changedSince)
             taken.left.push_back({id, QStringLiteral("place")});
+        forgetOvertakenMove(*moved, stands, taken);
+    }
     if (!stands.inEffect)
         return false;
     const std::set<qint64> standing(stands.standing.begin(), stands.standing.end());

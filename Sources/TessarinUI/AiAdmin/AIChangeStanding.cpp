@@ -17,7 +17,8 @@ QString& AIChangeTrial::value(const QString& field, qint64 id) {
 std::optional<qint64>& AIChangeTrial::place(qint64 id) {
     if (!places_) {
         places_.emplace();
-        for (const auto& [object, at] : currentPlaces(catalog_))
+        // A move stands while no other was recorded after it, even one dated earlier.
+        for (const auto& [object, at] : currentPlaces(catalog_, LocationOrder::byRecording))
             (*places_)[object] = at;
     }
     return (*places_)[id];

@@ -25,7 +25,7 @@ struct AIChangeStanding {
 
 // Takes changes back, newest first, on a copy of what the catalogue holds, without writing: each
 // change is weighed against the state the take-back of the later ones leaves, as a real take-back
-// would find it.
+// would find it. An object's place is where the move recorded last put it, whatever the moves' dates.
 class AIChangeTrial {
 public:
     explicit AIChangeTrial(const Catalog& catalog) : catalog_(catalog) {}

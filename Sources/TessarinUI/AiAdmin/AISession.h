@@ -24,6 +24,8 @@ struct AIChange {
     struct MovedToPlace {
         std::map<qint64, std::optional<qint64>> before;
         qint64 to = 0;
+        // The location entry the move recorded.
+        std::optional<qint64> entry;
     };
     struct Published {
         std::vector<qint64> objects;
