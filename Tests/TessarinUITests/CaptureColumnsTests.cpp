@@ -130,7 +130,7 @@ TEST_F(CaptureColumnsTest, TheDetailsDisclosureIsRememberedAndListsTheOtherFacts
         auto* disclosure = column.findChild<QAbstractButton*>("detailsDisclosure");
         ASSERT_NE(disclosure, nullptr);
         disclosure->click();
-        EXPECT_TRUE(eventually([&] { return column.findChild<QLabel*>("detailsSummary") == nullptr; }));
+        EXPECT_TRUE(eventually([&] { return column.findChild<QLabel*>("detailsSummary")->isHidden(); }));
     }
     EXPECT_EQ(defaults.value(CaptureCameraColumn::detailsKey).toString(), "true");
     CaptureCameraColumn reopened(*model, env);
