@@ -3,7 +3,7 @@
 #include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 
-#include <QVBoxLayout>
+#include <QBoxLayout>
 #include <QWidget>
 
 namespace tessarin {

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-class QVBoxLayout;
+class QBoxLayout;
 class QWidget;
 
 namespace tessarin {
@@ -15,7 +15,8 @@ namespace tessarin {
 // The rows of a list, kept by key across refreshes: a row whose values did not change keeps its
 // widget, and with it the focus, typed text, an open menu or a pressed button; a changed row is set
 // in place when it can be (`update`), else made again, taking over the drafts and focus of its
-// fields; a row that is gone is removed. The rows stand first in the box, in the order given.
+// fields; a row that is gone is removed. The rows stand first in the box, in the order given, down
+// a column or along a line.
 class KeyedRows {
 public:
     struct Row {
@@ -27,7 +28,7 @@ public:
         std::function<void(QWidget*)> update;
     };
 
-    explicit KeyedRows(QVBoxLayout* box) : box_(box) {}
+    explicit KeyedRows(QBoxLayout* box) : box_(box) {}
     void show(const std::vector<Row>& rows);
     // The widget shown for a key; none when the list has no such row.
     QWidget* widget(const QString& key) const;
@@ -40,7 +41,7 @@ public:
 private:
     void place(QWidget* widget, int at);
 
-    QVBoxLayout* box_;
+    QBoxLayout* box_;
     std::map<QString, QWidget*> widgets_;
     std::set<QString> kept_;
     // The latest values a kept row missed, set when it is released.
