@@ -50,12 +50,14 @@ TEST_F(KeptWorkImportTest, TheProgressCardKeepsItsWidgetsFromFileToFile) {
     QPointer<ImportProgressCard> card = content().importOverlay()->progressCard();
     QPointer<SheetButton> stop = card->stopButton();
     const auto filesLine = [&]() -> QLabel* {
+        if (card.isNull())
+            return nullptr;
         for (QLabel* label : card->findChildren<QLabel*>())
             if (label->text().endsWith(QStringLiteral(" files")) && label->isVisibleTo(card))
                 return label;
         return nullptr;
     };
-    ASSERT_TRUE(test::waitUntil([&] { return filesLine() != nullptr; }));
+    ASSERT_TRUE(test::waitUntil([&] { return card.isNull() || filesLine() != nullptr; }));
     QPointer<QLabel> files = filesLine();
     QStringList seen;
     ArchiveModel& archive = model().part<ArchiveModel>();
