@@ -1,6 +1,7 @@
 // The capture step keeps what the user is in the middle of while the phone streams: the opened camera
 // details and where the column is scrolled, an open "Save to" menu and the arrival tiles stand on the
 // same widgets, and what the phone reports shows where it stands.
+#include "PhoneStream.h"
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/Capture/CaptureServerTypes.h"
 #include "TessarinUI/Capture/CaptureCameraColumn.h"
@@ -13,7 +14,6 @@
 #include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -54,17 +54,7 @@ protected:
     // The phone streaming: viewfinder frames, its status, a shot under way and a file arriving, its
     // facts read again, and a record written elsewhere in the library.
     void stream(int frames = 4) {
-        for (int i = 0; i < frames; ++i) {
-            QImage frame(64, 48, QImage::Format_RGB32);
-            frame.fill(QColor(40 + i * 30, 90, 120));
-            QByteArray jpeg;
-            QBuffer buffer(&jpeg);
-            buffer.open(QIODevice::WriteOnly);
-            frame.save(&buffer, "JPEG");
-            capture().handleCapture(Capture::Events::Preview{jpeg});
-            capture().handleCapture(Capture::Events::Status{QString("Ready"), std::nullopt, i});
-            test::settle(10);
-        }
+        test::streamViewfinder(capture(), frames);
         capture().handleCapture(Capture::Events::Status{QString("Exposing"), true, 0});
         test::settle();
         capture().handleCapture(Capture::Events::Status{QString("Ready"), false, 0});

@@ -2,6 +2,7 @@
 // a phone streaming its viewfinder, a check of the organisation's schema, the themes read again, an
 // AI tool calling, the archive reporting, a record written. Typed text, the cursor, the focus, an open
 // menu and an opened entry stay, on the same widgets; what a pane shows changes where it stands.
+#include "PhoneStream.h"
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/Capture/CaptureServerTypes.h"
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
@@ -13,7 +14,6 @@
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Settings/SettingsView.h"
 
-#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -55,17 +55,7 @@ protected:
         link.running = true;
         link.device = Capture::Device{"P1", "Field phone", QString("iPhone 15 Pro"), std::nullopt};
         capture.handleCapture(Capture::Events::StateChanged{link});
-        for (int i = 0; i < frames; ++i) {
-            QImage frame(64, 48, QImage::Format_RGB32);
-            frame.fill(QColor(40 + i * 30, 90, 120));
-            QByteArray jpeg;
-            QBuffer buffer(&jpeg);
-            buffer.open(QIODevice::WriteOnly);
-            frame.save(&buffer, "JPEG");
-            capture.handleCapture(Capture::Events::Preview{jpeg});
-            capture.handleCapture(Capture::Events::Status{QString("Ready"), false, i});
-            test::settle(10);
-        }
+        test::streamViewfinder(capture, frames);
         test::settle();
     }
 

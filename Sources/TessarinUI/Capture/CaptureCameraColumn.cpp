@@ -4,6 +4,7 @@
 #include "TessarinCore/Capture/CaptureProtocol/DesktopMessages.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Capture/CaptureFacts.h"
+#include "TessarinUI/Capture/ColumnScroll.h"
 #include "TessarinUI/Capture/ColumnTitles.h"
 #include "TessarinUI/Capture/LockButton.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -19,8 +20,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -197,18 +196,7 @@ CaptureCameraColumn::CaptureCameraColumn(AppModel& model, const ViewEnv& env, QW
     stallHint_ = makeHint(QStringLiteral("The viewfinder has stalled."), theme, Theme::danger, content_);
     column->addWidget(stallHint_);
     column->addStretch(1);
-    if (!env.isSnapshot) {
-        auto* scroll = new QScrollArea(this);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setWidget(content_);
-        layout->addWidget(scroll);
-    } else {
-        layout->addWidget(content_);
-    }
+    placeColumnContent(*layout, content_, env.isSnapshot);
     stallTimer_->setInterval(1000);
     connect(stallTimer_, &QTimer::timeout, this, [this] { checkStall(); });
     refresh();

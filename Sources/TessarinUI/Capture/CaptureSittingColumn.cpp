@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "TessarinCore/Capture/CaptureChecks/CaptureReadiness.h"
+#include "TessarinUI/Capture/ColumnScroll.h"
 #include "TessarinUI/Capture/ColumnTitles.h"
 #include "TessarinUI/Kit/FlowLayout.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -196,19 +196,7 @@ CaptureSittingColumn::CaptureSittingColumn(AppModel& model, const ViewEnv& env, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    QWidget* content = choices();
-    if (!env.isSnapshot) {
-        auto* scroll = new QScrollArea(this);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setWidget(content);
-        layout->addWidget(scroll, 1);
-    } else {
-        layout->addWidget(content, 1);
-    }
+    placeColumnContent(*layout, choices(), env.isSnapshot, 1);
     layout->addWidget(shutterArea());
     refresh();
 }
