@@ -128,6 +128,7 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
     turning->setFixedSize(60, 6);
     readingLayout->addWidget(turning, 0, Qt::AlignCenter);
     readingCover_->hide();
+    key_ = makeKey();
     card_ = makeCard();
     map_->installEventFilter(this);
     // The card reads its objects again only when a write changes what it shows of them.
@@ -263,45 +264,60 @@ std::vector<std::pair<QString, QColor>> ObjectsMapView::keyEntries(const std::ve
     return entries;
 }
 
-void ObjectsMapView::refreshKey() {
-    if (key_) {
-        discard(key_);
-        key_ = nullptr;
-    }
-    if (!places_ || places_->empty())
-        return;
+QWidget* ObjectsMapView::makeKey() {
     const Theme& theme = env_.colors();
-    key_ = new QWidget(map_);
-    key_->setObjectName(QStringLiteral("epochKey"));
-    key_->setAttribute(Qt::WA_StyledBackground);
-    key_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    key_->setStyleSheet(
+    auto* key = new QWidget(map_);
+    key->setObjectName(QStringLiteral("epochKey"));
+    key->setAttribute(Qt::WA_StyledBackground);
+    key->setAttribute(Qt::WA_TransparentForMouseEvents);
+    key->setStyleSheet(
         QStringLiteral("QWidget#epochKey { background: %1; border: 1px solid %2; border-radius: 8px; }")
             .arg(theme.plate.name(), theme.line.name(QColor::HexArgb)));
-    auto* row = new QHBoxLayout(key_);
+    auto* row = new QHBoxLayout(key);
     row->setContentsMargins(12, 7, 12, 7);
     row->setSpacing(12);
-    for (const auto& [label, color] : keyEntries(*places_)) {
-        auto* entry = new QHBoxLayout;
-        entry->setSpacing(6);
-        auto* disc = new QLabel(key_);
-        QPixmap dot(22, 22);
-        dot.setDevicePixelRatio(2);
-        dot.fill(Qt::transparent);
-        QPainter painter(&dot);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(color);
-        painter.setPen(QPen(QColor(0, 0, 0, 56), 0.75));
-        painter.drawEllipse(QRectF(0.5, 0.5, 10, 10));
-        painter.end();
-        disc->setPixmap(dot);
-        entry->addWidget(disc);
-        auto* text = new QLabel(label, key_);
-        text->setFont(Fonts::system(11));
-        text->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
-        entry->addWidget(text);
-        row->addLayout(entry);
+    keyEntries_ = row;
+    keyRows_ = std::make_unique<KeyedRows>(row);
+    key->hide();
+    return key;
+}
+
+void ObjectsMapView::refreshKey() {
+    if (!places_ || places_->empty()) {
+        key_->hide();
+        return;
     }
+    const Theme& theme = env_.colors();
+    std::vector<KeyedRows::Row> entries;
+    for (const auto& [label, color] : keyEntries(*places_))
+        entries.push_back({label + QLatin1Char(' ') + color.name(),
+                           false,
+                           [this, label = label, color = color, &theme] {
+                               auto* entry = new QWidget(key_);
+                               auto* line = new QHBoxLayout(entry);
+                               line->setContentsMargins(0, 0, 0, 0);
+                               line->setSpacing(6);
+                               auto* disc = new QLabel(entry);
+                               QPixmap dot(22, 22);
+                               dot.setDevicePixelRatio(2);
+                               dot.fill(Qt::transparent);
+                               QPainter painter(&dot);
+                               painter.setRenderHint(QPainter::Antialiasing);
+                               painter.setBrush(color);
+                               painter.setPen(QPen(QColor(0, 0, 0, 56), 0.75));
+                               painter.drawEllipse(QRectF(0.5, 0.5, 10, 10));
+                               painter.end();
+                               disc->setPixmap(dot);
+                               line->addWidget(disc);
+                               auto* text = new QLabel(label, entry);
+                               text->setFont(Fonts::system(11));
+                               text->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+                               line->addWidget(text);
+                               return entry;
+                           },
+                           {}});
+    keyRows_->show(entries);
+    keyEntries_->activate();
     key_->adjustSize();
     placeOverlays();
     key_->show();
@@ -309,8 +325,7 @@ void ObjectsMapView::refreshKey() {
 
 void ObjectsMapView::placeOverlays() {
     readingCover_->setGeometry(map_->rect());
-    if (key_)
-        key_->move(16, map_->height() - key_->height() - 38);
+    key_->move(16, map_->height() - key_->height() - 38);
     if (note_->isVisibleTo(this)) {
         note_->setFixedWidth(std::min(460, std::max(200, map_->width() - 40)));
         note_->adjustSize();
@@ -325,7 +340,7 @@ bool ObjectsMapView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QRect ObjectsMapView::keyGeometry() const {
-    return key_ && key_->isVisibleTo(map_) ? key_->geometry() : QRect();
+    return key_->isVisibleTo(map_) ? key_->geometry() : QRect();
 }
 
 bool ObjectsMapView::showsReading() const {

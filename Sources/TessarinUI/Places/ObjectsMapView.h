@@ -8,9 +8,11 @@
 
 #include <QColor>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -66,6 +68,7 @@ private:
     void read();
     void refresh();
     void refreshHeader();
+    QWidget* makeKey();
     void refreshKey();
     void showPlaces();
     QWidget* makeCard();
@@ -102,6 +105,8 @@ private:
     std::optional<QString> cardFor_;
     BackgroundJob cardReading_;
     QWidget* key_ = nullptr;
+    QHBoxLayout* keyEntries_ = nullptr;
+    std::unique_ptr<KeyedRows> keyRows_;
     std::optional<std::vector<FindPlace>> places_;
     std::optional<FindPlace> chosen_;
     std::optional<CardQuery> readFor_;
