@@ -178,9 +178,12 @@ void SchemasSection::setRow(QWidget* row, const RecordTheme& theme, bool isDefau
     row->findChild<QFrame*>(QStringLiteral("rule"))->setVisible(!first);
     row->findChild<QLabel*>(QStringLiteral("schemaName"))->setText(theme.name());
     row->findChild<QLabel*>(QStringLiteral("defaultBadge"))->setVisible(isDefault);
+    // The line waits for the count rather than say "no objects" before it is known.
     const auto counted = use_.find(theme.id());
-    row->findChild<QLabel*>(QStringLiteral("schemaDetail"))
-        ->setText(detail(theme, counted == use_.end() ? 0 : counted->second));
+    auto* detailLine = row->findChild<QLabel*>(QStringLiteral("schemaDetail"));
+    detailLine->setVisible(counted != use_.end());
+    if (counted != use_.end())
+        detailLine->setText(detail(theme, counted->second));
     const auto* menu = row->findChild<QToolButton*>(QStringLiteral("schemaMenu"))->menu();
     menu->findChild<QAction*>(QStringLiteral("makeDefault"))->setEnabled(!isDefault);
 }
@@ -200,12 +203,13 @@ void SchemasSection::countUse() {
         this, counting_,
         [library = model_.sharedLibrary(), ids] {
             std::map<QString, qint64> use;
-            try {
-                for (const QString& id : ids)
+            for (const QString& id : ids)
+                try {
                     use[id] = themeUse(library->catalog(), id);
-            } catch (const std::exception& error) {
-                qCWarning(uiLog) << "The use of a theme was not counted:" << error.what();
-            }
+                } catch (const std::exception& error) {
+                    qCWarning(uiLog) << "The use of a theme was not counted:" << error.what();
+                    use[id] = 0;
+                }
             return use;
         },
         [this](std::map<QString, qint64> use) {
