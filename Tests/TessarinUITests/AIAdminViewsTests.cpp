@@ -48,6 +48,11 @@ protected:
                 return each;
         return nullptr;
     }
+    // The same, only while it shows.
+    static QPushButton* shownButton(QWidget& view, const QString& text) {
+        QPushButton* found = button(view, text);
+        return found && found->isVisibleTo(&view) ? found : nullptr;
+    }
 };
 
 TEST(AIAdminTexts, LastUsedNamesTheToolAndSaysWhen) {
@@ -89,8 +94,9 @@ TEST_F(AIAdminViewsTest, OnTheSectionSwitchesTheServerOffersClaudeAndTakesEveryt
     EXPECT_TRUE(eventually([&] { return texts(section).contains("Listening on this computer"); }));
     EXPECT_TRUE(texts(section).contains("Not yet"));
     EXPECT_FALSE(texts(section).contains("Try asking")) << "no contact yet";
-    ASSERT_TRUE(section.findChild<QLabel*>(QStringLiteral("getClaude"))) << "Claude Desktop is not installed";
-    EXPECT_FALSE(button(section, "Add to Claude"));
+    ASSERT_TRUE(section.findChild<QLabel*>(QStringLiteral("getClaude"))->isVisibleTo(&section))
+        << "Claude Desktop is not installed";
+    EXPECT_FALSE(shownButton(section, "Add to Claude"));
 
     // Installed: the row offers the extension.
     const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
@@ -100,8 +106,8 @@ TEST_F(AIAdminViewsTest, OnTheSectionSwitchesTheServerOffersClaudeAndTakesEveryt
     entry.write("[Desktop Entry]\nName=Claude\nExec=claude-desktop\nType=Application\n");
     entry.close();
     AIAdminSection installed(*model, Theme::light());
-    EXPECT_TRUE(button(installed, "Add to Claude"));
-    EXPECT_FALSE(installed.findChild<QLabel*>(QStringLiteral("getClaude")));
+    EXPECT_TRUE(shownButton(installed, "Add to Claude"));
+    EXPECT_FALSE(installed.findChild<QLabel*>(QStringLiteral("getClaude"))->isVisibleTo(&installed));
     entry.remove();
 
     EXPECT_TRUE(
@@ -109,7 +115,8 @@ TEST_F(AIAdminViewsTest, OnTheSectionSwitchesTheServerOffersClaudeAndTakesEveryt
             .aiAdminWrite({"update_metadata", {{"id", "1"}, {"fields", R"({"title":"A","site":"B"})"}}})
             .ok);
     QPushButton* takeBack = nullptr;
-    EXPECT_TRUE(eventually([&] { return (takeBack = button(section, "Take Back 2 Changes")) != nullptr; }));
+    EXPECT_TRUE(
+        eventually([&] { return (takeBack = shownButton(section, "Take Back 2 Changes")) != nullptr; }));
     ASSERT_TRUE(takeBack);
     takeBack->click();
     EXPECT_EQ(admin().undoable(), 0);
@@ -152,7 +159,7 @@ TEST_F(AIAdminViewsTest, TheExtensionGoesToClaudeItselfAndAFailedStartOffersTheE
     ASSERT_TRUE(noted.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(noted.readAll()),
               "--single|" + AIAdminModel::bundleFolder() + "/TESSARIN.mcpb|");
-    EXPECT_TRUE(eventually([&] { return button(section, "Open Again") != nullptr; }));
+    EXPECT_TRUE(eventually([&] { return shownButton(section, "Open Again") != nullptr; }));
 
     // A Claude that cannot be started leaves nothing to wait for, says so and shows the entry.
     writeEntry(folder.path() + "/gone %U");
@@ -166,7 +173,7 @@ TEST_F(AIAdminViewsTest, TheExtensionGoesToClaudeItselfAndAFailedStartOffersTheE
     QPushButton* copy = button(section, "Copy the Entry");
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->isVisibleTo(&section));
-    EXPECT_TRUE(button(section, "Add to Claude"));
+    EXPECT_TRUE(shownButton(section, "Add to Claude"));
     // The entry pasted by hand: the first call from the relay ends the failure.
     admin().noteAIContact(QString("claude-ai"));
     EXPECT_FALSE(admin().handOverFailed());

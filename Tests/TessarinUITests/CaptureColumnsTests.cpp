@@ -130,7 +130,7 @@ TEST_F(CaptureColumnsTest, TheDetailsDisclosureIsRememberedAndListsTheOtherFacts
         auto* disclosure = column.findChild<QAbstractButton*>("detailsDisclosure");
         ASSERT_NE(disclosure, nullptr);
         disclosure->click();
-        EXPECT_TRUE(eventually([&] { return column.findChild<QLabel*>("detailsSummary") == nullptr; }));
+        EXPECT_TRUE(eventually([&] { return column.findChild<QLabel*>("detailsSummary")->isHidden(); }));
     }
     EXPECT_EQ(defaults.value(CaptureCameraColumn::detailsKey).toString(), "true");
     CaptureCameraColumn reopened(*model, env);
@@ -226,7 +226,7 @@ TEST_F(CaptureColumnsTest, TheShutterAreaFollowsPhoneStageAndQueue) {
         EXPECT_EQ(Tooltip::textOf(column.shutterButton()), "No phone connected");
         EXPECT_EQ(column.footnote(), "Space");
         EXPECT_EQ(column.saveToTitle(), "Library (no collection)");
-        EXPECT_EQ(column.findChild<QWidget*>("zoneLegend"), nullptr);
+        EXPECT_TRUE(column.findChild<QWidget*>("zoneLegend")->isHidden());
     }
     Capture::State link;
     link.device = fieldPhone();

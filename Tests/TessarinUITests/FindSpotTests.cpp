@@ -373,6 +373,8 @@ TEST_F(FindSpotTest, TheObjectsMapShowsOnePinPerPlaceAndTheCardOfThePickedOne) {
     EXPECT_EQ(view.summary(), "3 objects at 2 places");
     EXPECT_EQ(view.emptyNote(), "");
     view.choose(view.places()->front().id());
+    // The place's objects are read off the window's thread.
+    EXPECT_TRUE(eventually([&] { return view.cardLines().size() == 4; }));
     EXPECT_EQ(view.cardLines(),
               (QStringList{"Sandby borg", "56.54000, 16.64000 · 2 objects", "coin", "sherd"}))
         << "the objects newest first, named without their extension";
@@ -809,13 +811,16 @@ TEST_F(FindSpotTest, APlaceCardScrollsPastFiveObjectsAndNamesAnUnnamedPlace) {
     ASSERT_TRUE(eventually([&] { return view.places().has_value() && view.places()->size() == 2; }));
     for (const FindPlace& place : *view.places()) {
         view.choose(place.id());
+        EXPECT_TRUE(eventually([&] { return view.cardLines().size() == 2 + qsizetype(place.ids.size()); }));
         const QStringList lines = view.cardLines();
         const auto scrolls = view.findChildren<QScrollArea*>();
         ASSERT_GE(lines.size(), 2);
         EXPECT_EQ(lines[0], "Find spot");
         if (place.ids.size() == 1) {
             EXPECT_EQ(lines[1], "40.10000, 20.10000 · 1 object");
-            EXPECT_TRUE(scrolls.isEmpty());
+            ASSERT_EQ(scrolls.size(), 1);
+            EXPECT_EQ(scrolls[0]->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff)
+                << "one object does not scroll";
         } else {
             EXPECT_EQ(lines[1], "41.50000, 21.50000 · 6 objects");
             EXPECT_EQ(lines.size(), 8) << "six rows, no closing line";

@@ -58,6 +58,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>

@@ -375,7 +375,7 @@ TEST_F(PlaceSharingTest, TheCollectionManagementPaneNamesTheSharingAndOpensTheWi
     CollectionManagementSettings signedOut(*model, Theme::light());
     EXPECT_EQ(signedOut.findChild<QLabel*>("storeMapWords")->text(),
               "Sign in to the archive to share this map with your organisation.");
-    EXPECT_EQ(signedOut.findChild<QPushButton*>("whatIsShared"), nullptr);
+    EXPECT_TRUE(signedOut.findChild<QPushButton*>("whatIsShared")->isHidden());
 
     ASSERT_TRUE(signIn());
     CollectionManagementSettings pane(*model, Theme::light());
@@ -393,11 +393,11 @@ namespace {
 
 TEST_F(PlaceSharingTest, TheOrganisationsLevelsOfferWhereToChangeThem) {
     CollectionManagementSettings own(*model, Theme::light());
-    EXPECT_EQ(own.findChild<QPushButton*>("openInstitutionSchema"), nullptr);
+    EXPECT_FALSE(own.findChild<QPushButton*>("openInstitutionSchema")->isVisibleTo(&own));
 
     setOrganisationCollectionManagement(catalog(), std::nullopt, std::vector<QString>{"Room", "Shelf"});
     CollectionManagementSettings pane(*model, Theme::light());
-    ASSERT_NE(pane.findChild<QPushButton*>("openInstitutionSchema"), nullptr);
+    ASSERT_TRUE(pane.findChild<QPushButton*>("openInstitutionSchema")->isVisibleTo(&pane));
     auto* check = pane.findChild<QPushButton*>("checkSchemaUpdates");
     ASSERT_NE(check, nullptr);
     EXPECT_TRUE(check->isEnabled());

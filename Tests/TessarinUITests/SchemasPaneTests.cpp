@@ -60,7 +60,8 @@ TEST_F(SchemasPaneTest, BuiltInThemesListedWithTheDefaultMarked) {
     QMenu* defaultMenu = menuOf(pane, defaultID);
     ASSERT_TRUE(defaultMenu);
     EXPECT_FALSE(defaultMenu->actions().front()->isEnabled()) << "already the default";
-    EXPECT_TRUE(pane.findChild<QWidget*>("schema-" + defaultID)->findChild<QLabel*>("defaultBadge"));
+    EXPECT_FALSE(
+        pane.findChild<QWidget*>("schema-" + defaultID)->findChild<QLabel*>("defaultBadge")->isHidden());
     for (const RecordTheme& theme : themes.themes())
         if (theme.source == RecordTheme::Source::bundled) {
             EXPECT_EQ(menuOf(pane, theme.id())->actions().size(), 2) << "no Remove for a built-in theme";
@@ -71,7 +72,7 @@ TEST_F(SchemasPaneTest, BuiltInThemesListedWithTheDefaultMarked) {
     menuOf(pane, other)->actions().front()->trigger();
     ASSERT_TRUE(eventually([&] {
         QWidget* row = pane.findChild<QWidget*>("schema-" + other);
-        return row && row->findChild<QLabel*>("defaultBadge");
+        return row && !row->findChild<QLabel*>("defaultBadge")->isHidden();
     })) << "the badge moves once the model has reloaded";
 }
 
@@ -101,7 +102,7 @@ TEST_F(SchemasPaneTest, CheckForUpdatesAsksTheArchiveAndWaitsWhileItIsAsked) {
     ASSERT_TRUE(check);
     EXPECT_TRUE(check->isEnabled());
     EXPECT_EQ(Tooltip::textOf(check), QString::fromUtf8("Asks the archive for your organisation’s schema."));
-    EXPECT_FALSE(pane.findChild<QProgressBar*>("schemaChecking"));
+    EXPECT_TRUE(pane.findChild<QProgressBar*>("schemaChecking")->isHidden());
     check->click();
     ASSERT_TRUE(eventually([&] { return model->part<NoticeModel>().failure().has_value(); }));
     EXPECT_EQ(model->part<NoticeModel>().failure().value_or(""),
@@ -113,11 +114,11 @@ TEST_F(SchemasPaneTest, CheckForUpdatesAsksTheArchiveAndWaitsWhileItIsAsked) {
     model->part<RecordThemes>().setSchemaChecking(true);
     ASSERT_TRUE(eventually([&] {
         auto* busy = pane.findChild<QPushButton*>("checkSchemas");
-        return busy && !busy->isEnabled() && pane.findChild<QProgressBar*>("schemaChecking");
+        return busy && !busy->isEnabled() && !pane.findChild<QProgressBar*>("schemaChecking")->isHidden();
     }));
     model->part<RecordThemes>().setSchemaChecking(false);
     ASSERT_TRUE(eventually([&] {
         auto* again = pane.findChild<QPushButton*>("checkSchemas");
-        return again && again->isEnabled() && !pane.findChild<QProgressBar*>("schemaChecking");
+        return again && again->isEnabled() && pane.findChild<QProgressBar*>("schemaChecking")->isHidden();
     }));
 }

@@ -138,11 +138,11 @@ TEST_F(SettingsWindowTest, PhonesAreListedAndForgottenOneByOne) {
     view->findChild<QPushButton*>("forget-phone-1")->click();
     ASSERT_TRUE(eventually([&] {
         for (QLabel* label : view->findChildren<QLabel*>())
-            if (label->text() == "No phone is paired with this computer.")
+            if (label->text() == "No phone is paired with this computer." && label->isVisibleTo(view.get()))
                 return true;
         return false;
     }));
-    EXPECT_FALSE(view->findChild<QPushButton*>("forgetAll"));
+    EXPECT_FALSE(view->findChild<QPushButton*>("forgetAll")->isVisibleTo(view.get()));
 }
 
 TEST_F(SettingsWindowTest, SavesAPictureOfEveryPane) {

@@ -79,9 +79,35 @@ AIAdminSection::AIAdminSection(AppModel& model, const Theme& theme, QWidget* par
     setObjectName(QStringLiteral("ai-admin-pane"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    section_ = new SettingsSection(theme_, this);
+    column->addWidget(section_);
     AIAdminModel& admin = model_.part<AIAdminModel>();
+    toggle_ = new CheckBox(QString(), theme_);
+    toggle_->setObjectName(QStringLiteral("aiAdminEnabled"));
+    toggle_->setChecked(admin.enabled());
+    connect(toggle_, &QAbstractButton::clicked, this, [&admin](bool on) { admin.setEnabled(on); });
+    section_->addRow(QStringLiteral("Let an AI tool work on this library"), toggle_);
+    off_ = section_->addNote(QStringLiteral("Off. Nothing outside this app can read the library."));
+    status_ = text(QString(), 13, theme_.muted, nullptr);
+    statusRow_ = section_->addRow(QStringLiteral("Status"), status_);
+    claudeRow_ = section_->addRow(QStringLiteral("Claude Desktop"), claudeControls());
+    addClaudeNotes(section_);
+    lastUsed_ = text(QString(), 13, theme_.muted, nullptr);
+    lastUsed_->setObjectName(QStringLiteral("lastUsed"));
+    lastUsedRow_ = section_->addRow(QStringLiteral("Last used"), lastUsed_);
+    takeBack_ = new SheetButton(QString(), false, theme_, [&admin] { admin.aiUndoEverySession(); });
+    takeBackRow_ = section_->addRow(QStringLiteral("Changed by AI admin"), takeBack_);
+    section_->addWidget(examples());
+    section_->addWidget(otherTools());
+    about_ = section_->addNote(QString::fromUtf8(
+        "Your AI tool can search this library, open records and see what is missing — and, on this "
+        "organisation's cataloguing computer, change records, licences, collections and places. A change to "
+        "many objects is always shown first and made only when you agree; everything can be taken back, here "
+        "or with Ctrl+Z. It runs on your own AI account; TESSARIN runs no AI, and nothing is read or changed "
+        "unless you ask. The TESSARIN app has to be open."));
     refreshOnChange(
-        this, [this] { rebuild(); }, admin);
+        this, [this] { update(); }, admin);
     // Claude Desktop may have been installed, or the extension added, while the app was in the back.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [&admin](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
@@ -92,11 +118,10 @@ AIAdminSection::AIAdminSection(AppModel& model, const Theme& theme, QWidget* par
     clock->setInterval(30000);
     connect(clock, &QTimer::timeout, this, [this] {
         const AIAdminModel& admin = model_.part<AIAdminModel>();
-        if (lastUsed_)
-            lastUsed_->setText(lastUsed(admin.lastContact(), admin.client(), QDateTime::currentDateTime()));
+        lastUsed_->setText(lastUsed(admin.lastContact(), admin.client(), QDateTime::currentDateTime()));
     });
     clock->start();
-    rebuild();
+    update();
 }
 
 void AIAdminSection::showEvent(QShowEvent* event) {
@@ -108,7 +133,7 @@ void AIAdminSection::showEvent(QShowEvent* event) {
 void AIAdminSection::keyPressEvent(QKeyEvent* event) {
     // "Add to Claude" is the window's default button.
     const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (returnKey && addToClaude_ && addToClaude_->isVisible()) {
+    if (returnKey && addToClaude_->isVisible()) {
         addToClaude_->click();
         return;
     }
@@ -132,130 +157,105 @@ void AIAdminSection::showCopied() {
         each.button->setText(copied_ == each.text ? QStringLiteral("Copied") : each.label);
 }
 
-void AIAdminSection::addClaudeRow(SettingsSection* section) {
+QWidget* AIAdminSection::claudeControls() {
     AIAdminModel& admin = model_.part<AIAdminModel>();
-    addToClaude_ = nullptr;
-    QStringList below;
-    QWidget* control = nullptr;
-    if (!AIAdminModel::claudeApp()) {
-        auto* link = new QLabel(QStringLiteral("<a href=\"%1\">Get Claude Desktop</a>").arg(downloadPage));
-        link->setObjectName(QStringLiteral("getClaude"));
-        link->setFont(Fonts::system(13));
-        link->setTextFormat(Qt::RichText);
-        link->setOpenExternalLinks(true);
-        control = link;
-        below << QStringLiteral("Install Claude Desktop, then come back here and add TESSARIN to it with one "
-                                "click.");
-    } else if (admin.inClaude() == true) {
-        auto* added = new QWidget;
-        auto* line = new QHBoxLayout(added);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(4);
-        auto* mark = new QLabel(added);
-        mark->setPixmap(Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), 13, Theme::ok));
-        line->addWidget(mark);
-        line->addWidget(text(QStringLiteral("Added"), 13, Theme::ok, added));
-        control = added;
-        if (!admin.lastContact())
-            below << QStringLiteral("Claude connects when it starts. If nothing shows under Last used, quit "
-                                    "Claude and open it again.");
-        below << QString::fromUtf8("To remove it, open Claude › Settings › Extensions.");
-    } else if (admin.awaitingClaude()) {
-        control =
-            new SheetButton(QStringLiteral("Open Again"), false, theme_, [&admin] { admin.addToClaude(); });
-        below << QStringLiteral(
-            "Claude has opened a window: press Install there. It lists what AI admin may do, "
-            "so you can see it before you agree.");
-    } else {
-        auto* add =
-            new SheetButton(QStringLiteral("Add to Claude"), true, theme_, [&admin] { admin.addToClaude(); });
-        add->setDefault(true);
-        addToClaude_ = add;
-        control = add;
-        if (admin.handOverFailed())
-            below << QString::fromUtf8("Claude Desktop could not be started, so TESSARIN was not added. "
-                                       "Copy the entry under Other AI tools into Claude's configuration "
-                                       "instead.");
-    }
-    section->addRow(QStringLiteral("Claude Desktop"), control);
-    for (const QString& note : below)
-        section->addNote(note);
+    auto* controls = new QWidget;
+    auto* line = new QHBoxLayout(controls);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">Get Claude Desktop</a>").arg(downloadPage));
+    link->setObjectName(QStringLiteral("getClaude"));
+    link->setFont(Fonts::system(13));
+    link->setTextFormat(Qt::RichText);
+    link->setOpenExternalLinks(true);
+    getClaude_ = link;
+    line->addWidget(link);
+    added_ = new QWidget;
+    auto* addedLine = new QHBoxLayout(added_);
+    addedLine->setContentsMargins(0, 0, 0, 0);
+    addedLine->setSpacing(4);
+    auto* mark = new QLabel(added_);
+    mark->setPixmap(Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), 13, Theme::ok));
+    addedLine->addWidget(mark);
+    addedLine->addWidget(text(QStringLiteral("Added"), 13, Theme::ok, added_));
+    line->addWidget(added_);
+    openAgain_ =
+        new SheetButton(QStringLiteral("Open Again"), false, theme_, [&admin] { admin.addToClaude(); });
+    line->addWidget(openAgain_);
+    auto* add =
+        new SheetButton(QStringLiteral("Add to Claude"), true, theme_, [&admin] { admin.addToClaude(); });
+    add->setDefault(true);
+    addToClaude_ = add;
+    line->addWidget(add);
+    return controls;
 }
 
-void AIAdminSection::rebuild() {
-    AIAdminModel& admin = model_.part<AIAdminModel>();
-    delete content_;
-    copies_.clear();
-    lastUsed_ = nullptr;
-    addToClaude_ = nullptr;
-    content_ = new QWidget(this);
-    auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    layout()->addWidget(content_);
+void AIAdminSection::addClaudeNotes(SettingsSection* section) {
+    installNote_ = section->addNote(
+        QStringLiteral("Install Claude Desktop, then come back here and add TESSARIN to it with one click."));
+    connectsNote_ = section->addNote(QStringLiteral(
+        "Claude connects when it starts. If nothing shows under Last used, quit Claude and open it again."));
+    removeNote_ = section->addNote(QString::fromUtf8("To remove it, open Claude › Settings › Extensions."));
+    openedNote_ = section->addNote(
+        QStringLiteral("Claude has opened a window: press Install there. It lists what AI admin may do, "
+                       "so you can see it before you agree."));
+    failedNote_ = section->addNote(
+        QString::fromUtf8("Claude Desktop could not be started, so TESSARIN was not added. Copy the entry "
+                          "under Other AI tools into Claude's configuration instead."));
+}
 
-    auto* section = new SettingsSection(theme_, content_);
-    column->addWidget(section);
-    auto* toggle = new CheckBox(QString(), theme_);
-    toggle->setObjectName(QStringLiteral("aiAdminEnabled"));
-    toggle->setChecked(admin.enabled());
-    connect(toggle, &QAbstractButton::toggled, this, [&admin](bool on) { admin.setEnabled(on); });
-    section->addRow(QStringLiteral("Let an AI tool work on this library"), toggle);
-    if (!admin.enabled()) {
-        section->addNote(QStringLiteral("Off. Nothing outside this app can read the library."));
-        return;
+// The Claude Desktop row in the form that fits: get it, add to it, open again, or added.
+void AIAdminSection::showClaude() {
+    const AIAdminModel& admin = model_.part<AIAdminModel>();
+    const bool on = admin.enabled();
+    const bool installed = AIAdminModel::claudeApp().has_value();
+    const bool added = installed && admin.inClaude() == true;
+    const bool awaiting = installed && !added && admin.awaitingClaude();
+    const bool offered = installed && !added && !awaiting;
+    getClaude_->setVisible(!installed);
+    added_->setVisible(added);
+    openAgain_->setVisible(awaiting);
+    addToClaude_->setVisible(offered);
+    installNote_->setVisible(on && !installed);
+    connectsNote_->setVisible(on && added && !admin.lastContact());
+    removeNote_->setVisible(on && added);
+    openedNote_->setVisible(on && awaiting);
+    failedNote_->setVisible(on && offered && admin.handOverFailed());
+}
+
+QWidget* AIAdminSection::examples() {
+    examples_ = new QWidget;
+    auto* lines = new QVBoxLayout(examples_);
+    lines->setContentsMargins(0, 6, 0, 6);
+    lines->setSpacing(6);
+    lines->addWidget(text(QStringLiteral("Try asking"), 11, theme_.muted, examples_));
+    for (const QString& example : AIAdminModel::examples()) {
+        auto* line = new QHBoxLayout;
+        QLabel* words =
+            text(QString::fromUtf8("“") + example + QString::fromUtf8("”"), 12, theme_.ink, examples_);
+        words->setWordWrap(true);
+        words->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        line->addWidget(words, 1, Qt::AlignTop);
+        line->addWidget(copyButton(example, QStringLiteral("Copy"), examples_), 0, Qt::AlignTop);
+        lines->addLayout(line);
     }
+    return examples_;
+}
 
-    section->addRow(QStringLiteral("Status"),
-                    text(admin.listening() ? QStringLiteral("Listening on this computer")
-                                           : QString::fromUtf8("Starting…"),
-                         13, theme_.muted, nullptr));
-    addClaudeRow(section);
-    lastUsed_ = text(lastUsed(admin.lastContact(), admin.client(), QDateTime::currentDateTime()), 13,
-                     theme_.muted, nullptr);
-    lastUsed_->setObjectName(QStringLiteral("lastUsed"));
-    section->addRow(QStringLiteral("Last used"), lastUsed_);
-    if (admin.undoable() > 0)
-        section->addRow(QStringLiteral("Changed by AI admin"),
-                        new SheetButton(takeBackTitle(admin.undoable()), false, theme_,
-                                        [&admin] { admin.aiUndoEverySession(); }));
-
-    if (admin.lastContact()) {
-        auto* examples = new QWidget;
-        auto* lines = new QVBoxLayout(examples);
-        lines->setContentsMargins(0, 6, 0, 6);
-        lines->setSpacing(6);
-        lines->addWidget(text(QStringLiteral("Try asking"), 11, theme_.muted, examples));
-        for (const QString& example : AIAdminModel::examples()) {
-            auto* line = new QHBoxLayout;
-            QLabel* words =
-                text(QString::fromUtf8("“") + example + QString::fromUtf8("”"), 12, theme_.ink, examples);
-            words->setWordWrap(true);
-            words->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            line->addWidget(words, 1, Qt::AlignTop);
-            line->addWidget(copyButton(example, QStringLiteral("Copy"), examples), 0, Qt::AlignTop);
-            lines->addLayout(line);
-        }
-        section->addWidget(examples);
-    }
-
-    auto* others = new QWidget;
-    auto* othersColumn = new QVBoxLayout(others);
+QWidget* AIAdminSection::otherTools() {
+    others_ = new QWidget;
+    auto* othersColumn = new QVBoxLayout(others_);
     othersColumn->setContentsMargins(0, 4, 0, 4);
     othersColumn->setSpacing(8);
-    auto* disclosure = new QToolButton(others);
+    auto* disclosure = new QToolButton(others_);
     disclosure->setObjectName(QStringLiteral("otherTools"));
     disclosure->setText(QStringLiteral("Other AI tools"));
     disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     disclosure->setAutoRaise(true);
     disclosure->setCheckable(true);
-    // After a failed hand-over the entry is the way left, so it is shown at once.
-    othersOpen_ = othersOpen_ || admin.handOverFailed();
-    disclosure->setChecked(othersOpen_);
-    disclosure->setArrowType(othersOpen_ ? Qt::DownArrow : Qt::RightArrow);
+    disclosure_ = disclosure;
     othersColumn->addWidget(disclosure, 0, Qt::AlignLeft);
-    auto* opened = new QWidget(others);
-    auto* openedColumn = new QVBoxLayout(opened);
+    opened_ = new QWidget(others_);
+    auto* openedColumn = new QVBoxLayout(opened_);
     openedColumn->setContentsMargins(0, 4, 0, 0);
     openedColumn->setSpacing(8);
     openedColumn->addWidget(
@@ -264,26 +264,43 @@ void AIAdminSection::rebuild() {
                          "entry under \"mcpServers\". Add it to what is already there; do not replace the "
                          "file. ChatGPT reaches only servers on the internet, so it cannot use AI admin on "
                          "this computer yet."),
-                     theme_, opened));
+                     theme_, opened_));
     openedColumn->addWidget(copyButton(AIAdminModel::claudeConfig(AIAdminModel::relayPath()),
-                                       QStringLiteral("Copy the Entry"), opened),
+                                       QStringLiteral("Copy the Entry"), opened_),
                             0, Qt::AlignLeft);
-    opened->setVisible(othersOpen_);
-    othersColumn->addWidget(opened);
-    connect(disclosure, &QToolButton::toggled, this, [this, disclosure, opened](bool open) {
-        othersOpen_ = open;
-        disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-        opened->setVisible(open);
-    });
-    section->addWidget(others);
+    othersColumn->addWidget(opened_);
+    setOthersOpen(false);
+    connect(disclosure, &QToolButton::toggled, this, [this](bool open) { setOthersOpen(open); });
+    return others_;
+}
 
-    section->addNote(QString::fromUtf8(
-        "Your AI tool can search this library, open records and see what is missing — and, on this "
-        "organisation's cataloguing computer, change records, licences, collections and places. A change to "
-        "many objects is always shown first and made only when you agree; everything can be taken back, here "
-        "or with Ctrl+Z. It runs on your own AI account; TESSARIN runs no AI, and nothing is read or changed "
-        "unless you ask. The TESSARIN app has to be open."));
-    showCopied();
+void AIAdminSection::setOthersOpen(bool open) {
+    othersOpen_ = open;
+    disclosure_->setChecked(open);
+    static_cast<QToolButton*>(disclosure_)->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    opened_->setVisible(open);
+}
+
+void AIAdminSection::update() {
+    const AIAdminModel& admin = model_.part<AIAdminModel>();
+    const bool on = admin.enabled();
+    toggle_->setChecked(on);
+    off_->setVisible(!on);
+    status_->setText(admin.listening() ? QStringLiteral("Listening on this computer")
+                                       : QString::fromUtf8("Starting…"));
+    section_->setRowShown(statusRow_, on);
+    section_->setRowShown(claudeRow_, on);
+    showClaude();
+    lastUsed_->setText(lastUsed(admin.lastContact(), admin.client(), QDateTime::currentDateTime()));
+    section_->setRowShown(lastUsedRow_, on);
+    takeBack_->setText(takeBackTitle(admin.undoable()));
+    section_->setRowShown(takeBackRow_, on && admin.undoable() > 0);
+    section_->setRowShown(examples_, on && admin.lastContact().has_value());
+    section_->setRowShown(others_, on);
+    about_->setVisible(on);
+    // After a failed hand-over the entry is the way left, so it is shown at once.
+    if (on && admin.handOverFailed() && !othersOpen_)
+        setOthersOpen(true);
 }
 
 } // namespace tessarin

@@ -5,12 +5,14 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 
 namespace tessarin {
 
 class AppModel;
+class CheckBox;
 class SettingsSection;
 struct Theme;
 
@@ -33,17 +35,44 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void rebuild();
-    // The Claude Desktop row in the form that fits: get it, add to it, open again, or added.
-    void addClaudeRow(SettingsSection* section);
+    void update();
+    // The Claude Desktop row's controls, one for each form it takes, and the notes under it.
+    QWidget* claudeControls();
+    void addClaudeNotes(SettingsSection* section);
+    void showClaude();
+    QWidget* examples();
+    QWidget* otherTools();
+    void setOthersOpen(bool open);
     QPushButton* copyButton(const QString& text, const QString& label, QWidget* parent);
     void showCopied();
 
     AppModel& model_;
     const Theme& theme_;
-    QWidget* content_ = nullptr;
-    QLabel* lastUsed_ = nullptr;
+    SettingsSection* section_ = nullptr;
+    CheckBox* toggle_ = nullptr;
+    QLabel* off_ = nullptr;
+    // The rows shown while the switch is on.
+    QWidget* statusRow_ = nullptr;
+    QLabel* status_ = nullptr;
+    QWidget* claudeRow_ = nullptr;
+    QWidget* getClaude_ = nullptr;
+    QWidget* added_ = nullptr;
+    QPushButton* openAgain_ = nullptr;
     QPushButton* addToClaude_ = nullptr;
+    QLabel* installNote_ = nullptr;
+    QLabel* connectsNote_ = nullptr;
+    QLabel* removeNote_ = nullptr;
+    QLabel* openedNote_ = nullptr;
+    QLabel* failedNote_ = nullptr;
+    QWidget* lastUsedRow_ = nullptr;
+    QLabel* lastUsed_ = nullptr;
+    QWidget* takeBackRow_ = nullptr;
+    QPushButton* takeBack_ = nullptr;
+    QWidget* examples_ = nullptr;
+    QWidget* others_ = nullptr;
+    QAbstractButton* disclosure_ = nullptr;
+    QWidget* opened_ = nullptr;
+    QLabel* about_ = nullptr;
     bool othersOpen_ = false;
     // The text a copy button of this pane last put on the clipboard.
     std::optional<QString> copied_;

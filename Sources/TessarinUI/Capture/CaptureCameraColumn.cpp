@@ -4,6 +4,7 @@
 #include "TessarinCore/Capture/CaptureProtocol/DesktopMessages.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Capture/CaptureFacts.h"
+#include "TessarinUI/Capture/ColumnScroll.h"
 #include "TessarinUI/Capture/ColumnTitles.h"
 #include "TessarinUI/Capture/LockButton.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -19,8 +20,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -40,12 +39,15 @@ QLabel* cameraText(const QString& text, const QFont& font, const QColor& color, 
     return label;
 }
 
+// Faded while no phone is paired.
 void dim(QWidget* widget, bool paired) {
-    if (paired)
-        return;
-    auto* fade = new QGraphicsOpacityEffect(widget);
-    fade->setOpacity(0.35);
-    widget->setGraphicsEffect(fade);
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (!fade) {
+        fade = new QGraphicsOpacityEffect(widget);
+        fade->setOpacity(0.35);
+        widget->setGraphicsEffect(fade);
+    }
+    fade->setEnabled(!paired);
 }
 
 // The connect card's outline: ink at 45 % inside a rounded rectangle, no fill.
@@ -70,18 +72,28 @@ private:
 // One fact: label, value, and a chevron when a click changes it.
 class FactRow : public QAbstractButton {
 public:
-    FactRow(const CaptureFacts::Fact& fact, const Theme& theme, QWidget* parent)
-        : QAbstractButton(parent), fact_(fact), theme_(theme) {
+    FactRow(const QString& label, const Theme& theme, bool isSnapshot, QWidget* parent)
+        : QAbstractButton(parent), theme_(theme) {
+        fact_.label = label;
         setFixedHeight(27);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setAccessibleName(fact.label);
+        setAccessibleName(label);
         setFocusPolicy(Qt::NoFocus);
-        if (fact_.act) {
-            setCursor(Qt::PointingHandCursor);
-            connect(this, &QAbstractButton::clicked, this, [act = fact_.act] { act(); });
-        }
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            if (fact_.act)
+                fact_.act();
+        });
+        Tooltip::attach(this, QString(), isSnapshot);
     }
     const CaptureFacts::Fact& fact() const { return fact_; }
+    void setFact(const CaptureFacts::Fact& fact) {
+        const bool changed = fact.value != fact_.value || bool(fact.act) != bool(fact_.act);
+        fact_ = fact;
+        setCursor(fact_.act ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        Tooltip::of(this)->setText(fact_.help);
+        if (changed)
+            update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -152,32 +164,62 @@ CaptureCameraColumn::CaptureCameraColumn(AppModel& model, const ViewEnv& env, QW
     setObjectName(QStringLiteral("cameraColumn"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (!env.isSnapshot) {
-        scroll_ = new QScrollArea(this);
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setWidgetResizable(true);
-        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->viewport()->setAutoFillBackground(false);
-        layout->addWidget(scroll_);
+    const Theme& theme = env_.colors();
+    content_ = new QWidget;
+    content_->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(makeColumnTitle(QStringLiteral("Camera"), theme, content_));
+    column->addWidget(connectCard(content_));
+    column->addWidget(phoneBlock(content_));
+    unanswered_ = makeHint(QString(), theme, Theme::danger, content_);
+    column->addWidget(unanswered_);
+    lastError_ = makeHint(QString(), theme, Theme::danger, content_);
+    column->addWidget(lastError_);
+    primaryFacts_ = new QWidget(content_);
+    auto* primaryRows = new QVBoxLayout(primaryFacts_);
+    primaryRows->setContentsMargins(0, 0, 0, 0);
+    primaryRows->setSpacing(0);
+    for (const QString& label : primary()) {
+        primaryRows_.push_back(new FactRow(label, theme, env_.isSnapshot, primaryFacts_));
+        primaryRows->addWidget(primaryRows_.back());
     }
+    column->addWidget(primaryFacts_);
+    column->addWidget(locks(content_));
+    column->addWidget(details(content_));
+    previewHint_ = makeHint(
+        QStringLiteral(
+            "The live view is a downscaled preview from the phone — not the file that will be saved."),
+        theme, std::nullopt, content_);
+    column->addWidget(previewHint_);
+    stallHint_ = makeHint(QStringLiteral("The viewfinder has stalled."), theme, Theme::danger, content_);
+    column->addWidget(stallHint_);
+    column->addStretch(1);
+    placeColumnContent(*layout, content_, env.isSnapshot);
     stallTimer_->setInterval(1000);
     connect(stallTimer_, &QTimer::timeout, this, [this] { checkStall(); });
     refresh();
 }
 
 void CaptureCameraColumn::refresh() {
-    QWidget* built = build();
-    if (scroll_) {
-        const int at = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
-        scroll_->setWidget(built); // deletes the previous content
-        scroll_->verticalScrollBar()->setValue(at);
-    } else {
-        delete content_;
-        layout()->addWidget(built);
-    }
-    content_ = built;
-    const bool paired = capture_.capture().captureState.device.has_value();
+    const CaptureStepState& state = capture_.capture();
+    const Capture::State& link = state.captureState;
+    const bool paired = link.device.has_value();
+    card_->setVisible(!paired);
+    phone_->setVisible(paired);
+    if (paired)
+        showPhone();
+    else
+        showConnectCard();
+    unanswered_->setText(QString::number(link.unansweredCodes) +
+                         QStringLiteral(" pairing codes shown here in the last hour went unanswered. If "
+                                        "that was not you, something on this network is trying to pair."));
+    unanswered_->setVisible(link.unansweredCodes >= 2);
+    lastError_->setText(link.lastError.value_or(QString()));
+    lastError_->setVisible(link.lastError.has_value());
+    showFacts(paired);
+    previewHint_->setVisible(paired);
     if (paired && !env_.isSnapshot)
         stallTimer_->start();
     else
@@ -186,135 +228,111 @@ void CaptureCameraColumn::refresh() {
 }
 
 void CaptureCameraColumn::checkStall() {
-    if (stallHint_)
-        stallHint_->setVisible(stalled(capture_.capture().captureLastFrame, QDateTime::currentDateTimeUtc()));
-}
-
-QWidget* CaptureCameraColumn::build() {
-    const Theme& theme = env_.colors();
-    const CaptureStepState& state = capture_.capture();
-    const Capture::State& link = state.captureState;
-    const bool paired = link.device.has_value();
-
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-    column->addWidget(makeColumnTitle(QStringLiteral("Camera"), theme, content));
-    column->addWidget(paired ? phoneBlock(content) : connectCard(content));
-    if (link.unansweredCodes >= 2)
-        column->addWidget(
-            makeHint(QString::number(link.unansweredCodes) +
-                         QStringLiteral(" pairing codes shown here in the last hour went unanswered. If "
-                                        "that was not you, something on this network is trying to pair."),
-                     theme, Theme::danger, content));
-    if (link.lastError)
-        column->addWidget(makeHint(*link.lastError, theme, Theme::danger, content));
-
-    const std::vector<CaptureFacts::Fact> facts = CaptureFacts::facts(capture_);
-    auto* primaryFacts = new QWidget(content);
-    auto* primaryRows = new QVBoxLayout(primaryFacts);
-    primaryRows->setContentsMargins(0, 0, 0, 0);
-    primaryRows->setSpacing(0);
-    for (const QString& label : primary())
-        for (const CaptureFacts::Fact& fact : facts)
-            if (fact.label == label) {
-                auto* row = new FactRow(fact, theme, primaryFacts);
-                Tooltip::attach(row, fact.help, env_.isSnapshot);
-                primaryRows->addWidget(row);
-                break;
-            }
-    dim(primaryFacts, paired);
-    column->addWidget(primaryFacts);
-    column->addWidget(locks(content, paired));
-    column->addWidget(details(content, paired));
-
-    stallHint_ = nullptr;
-    if (paired) {
-        column->addWidget(makeHint(
-            QStringLiteral(
-                "The live view is a downscaled preview from the phone — not the file that will be saved."),
-            theme, std::nullopt, content));
-        stallHint_ = makeHint(QStringLiteral("The viewfinder has stalled."), theme, Theme::danger, content);
-        column->addWidget(stallHint_);
-    }
-    column->addStretch(1);
-    return content;
+    stallHint_->setVisible(capture_.capture().captureState.device.has_value() &&
+                           stalled(capture_.capture().captureLastFrame, QDateTime::currentDateTimeUtc()));
 }
 
 QWidget* CaptureCameraColumn::connectCard(QWidget* parent) {
     const Theme& theme = env_.colors();
-    const Capture::State& link = capture_.capture().captureState;
     auto* card = new CardOutline(theme, parent);
+    card_ = card;
     card->setObjectName(QStringLiteral("connectCard"));
-    auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(12, 12, 12, 12);
-    rows->setSpacing(8);
+    auto* forms = new QVBoxLayout(card);
+    forms->setContentsMargins(12, 12, 12, 12);
+    forms->setSpacing(0);
     const QFont heading = Fonts::system(13, QFont::DemiBold);
-    if (link.error) {
-        rows->addWidget(
-            cameraText(QStringLiteral("The listener could not start."), heading, theme.ink, card));
-        rows->addWidget(makeHint(*link.error, theme, Theme::danger, card));
-    } else if (link.awaitingApproval) {
-        rows->addWidget(
-            cameraText(QStringLiteral("“%1” typed the code.").arg(link.awaitingApproval->deviceName), heading,
-                       theme.ink, card));
-        rows->addWidget(
-            makeHint(QStringLiteral("Allow it only if that is the phone in your hand: any device on this "
-                                    "network can type these digits."),
-                     theme, std::nullopt, card));
-        auto* buttons = new QHBoxLayout;
-        buttons->setSpacing(6);
-        buttons->addWidget(new SheetButton(
-            QStringLiteral("Allow this phone"), true, theme, [this] { capture_.allowPhone(); }, card));
-        buttons->addWidget(new SheetButton(
-            QStringLiteral("Refuse"), false, theme, [this] { capture_.refusePhone(); }, card));
-        buttons->addStretch(1);
-        rows->addLayout(buttons);
-    } else {
-        rows->addWidget(cameraText(QStringLiteral("Connect your iPhone"), heading, theme.ink, card));
-        rows->addWidget(connectStep(1, QStringLiteral("Open TESSARIN for iPhone on the phone"), theme, card));
-        rows->addWidget(connectStep(
-            2,
-            link.cableAttached ? QStringLiteral("It connects through the cable, with or without a network")
-                               : QStringLiteral("Same Wi-Fi as this computer, or the cable"),
-            theme, card));
-        // Without the announcement the phone cannot find this computer by itself: say how to reach it.
-        if (link.announcement && link.running)
-            rows->addWidget(makeHint(*link.announcement, theme, std::nullopt, card));
-        if (link.code) {
-            rows->addWidget(connectStep(3, QStringLiteral("Type this code on the phone:"), theme, card));
-            QFont digits = Fonts::system(26, QFont::DemiBold);
-            digits.setLetterSpacing(QFont::AbsoluteSpacing, 2);
-            auto* code = cameraText(formatPairingCode(*link.code), digits, theme.ink, card);
-            code->setObjectName(QStringLiteral("pairingCode"));
-            code->setAlignment(Qt::AlignCenter);
-            rows->addSpacing(2 - rows->spacing());
-            rows->addWidget(code);
-        } else {
-            rows->addWidget(makeHint(link.running ? QStringLiteral("Looking for the phone…")
-                                                  : QStringLiteral("The listener is off."),
-                                     theme, std::nullopt, card));
-        }
-    }
+    const auto form = [&] {
+        auto* box = new QWidget(card);
+        auto* rows = new QVBoxLayout(box);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(8);
+        forms->addWidget(box);
+        return std::pair(box, rows);
+    };
+
+    auto [failed, failedRows] = form();
+    failed_ = failed;
+    failedRows->addWidget(
+        cameraText(QStringLiteral("The listener could not start."), heading, theme.ink, failed));
+    failure_ = makeHint(QString(), theme, Theme::danger, failed);
+    failedRows->addWidget(failure_);
+
+    auto [asking, askingRows] = form();
+    asking_ = asking;
+    asker_ = cameraText(QString(), heading, theme.ink, asking);
+    askingRows->addWidget(asker_);
+    askingRows->addWidget(
+        makeHint(QStringLiteral("Allow it only if that is the phone in your hand: any device "
+                                "on this network can type these digits."),
+                 theme, std::nullopt, asking));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    buttons->addWidget(new SheetButton(
+        QStringLiteral("Allow this phone"), true, theme, [this] { capture_.allowPhone(); }, asking));
+    buttons->addWidget(new SheetButton(
+        QStringLiteral("Refuse"), false, theme, [this] { capture_.refusePhone(); }, asking));
+    buttons->addStretch(1);
+    askingRows->addLayout(buttons);
+
+    auto [steps, stepRows] = form();
+    steps_ = steps;
+    stepRows->addWidget(cameraText(QStringLiteral("Connect your iPhone"), heading, theme.ink, steps));
+    stepRows->addWidget(
+        connectStep(1, QStringLiteral("Open TESSARIN for iPhone on the phone"), theme, steps));
+    QWidget* second = connectStep(2, QString(), theme, steps);
+    secondStep_ = second->findChildren<QLabel*>().back();
+    stepRows->addWidget(second);
+    // Without the announcement the phone cannot find this computer by itself: say how to reach it.
+    announcement_ = makeHint(QString(), theme, std::nullopt, steps);
+    stepRows->addWidget(announcement_);
+    codeStep_ = new QWidget(steps);
+    auto* codeRows = new QVBoxLayout(codeStep_);
+    codeRows->setContentsMargins(0, 0, 0, 0);
+    codeRows->setSpacing(2);
+    codeRows->addWidget(connectStep(3, QStringLiteral("Type this code on the phone:"), theme, codeStep_));
+    QFont digits = Fonts::system(26, QFont::DemiBold);
+    digits.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    code_ = cameraText(QString(), digits, theme.ink, codeStep_);
+    code_->setObjectName(QStringLiteral("pairingCode"));
+    code_->setAlignment(Qt::AlignCenter);
+    codeRows->addWidget(code_);
+    stepRows->addWidget(codeStep_);
+    looking_ = makeHint(QString(), theme, std::nullopt, steps);
+    stepRows->addWidget(looking_);
     return card;
+}
+
+void CaptureCameraColumn::showConnectCard() {
+    const Capture::State& link = capture_.capture().captureState;
+    failed_->setVisible(link.error.has_value());
+    failure_->setText(link.error.value_or(QString()));
+    asking_->setVisible(!link.error && link.awaitingApproval);
+    if (link.awaitingApproval)
+        asker_->setText(QStringLiteral("“%1” typed the code.").arg(link.awaitingApproval->deviceName));
+    steps_->setVisible(!link.error && !link.awaitingApproval);
+    secondStep_->setText(link.cableAttached
+                             ? QStringLiteral("It connects through the cable, with or without a network")
+                             : QStringLiteral("Same Wi-Fi as this computer, or the cable"));
+    announcement_->setText(link.announcement.value_or(QString()));
+    announcement_->setVisible(link.announcement && link.running);
+    codeStep_->setVisible(link.code.has_value());
+    code_->setText(link.code ? formatPairingCode(*link.code) : QString());
+    looking_->setText(link.running ? QStringLiteral("Looking for the phone…")
+                                   : QStringLiteral("The listener is off."));
+    looking_->setVisible(!link.code);
 }
 
 QWidget* CaptureCameraColumn::phoneBlock(QWidget* parent) {
     const Theme& theme = env_.colors();
-    const CaptureStepState& state = capture_.capture();
-    const Capture::State& link = state.captureState;
-    const Capture::Device& device = *link.device;
-    auto* block = new QWidget(parent);
-    block->setObjectName(QStringLiteral("phoneBlock"));
-    auto* rows = new QVBoxLayout(block);
+    phone_ = new QWidget(parent);
+    phone_->setObjectName(QStringLiteral("phoneBlock"));
+    auto* rows = new QVBoxLayout(phone_);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(3);
 
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(7);
-    auto* dot = new QLabel(block);
+    auto* dot = new QLabel(phone_);
     QPixmap disc(QSize(8, 8) * devicePixelRatioF());
     disc.setDevicePixelRatio(devicePixelRatioF());
     disc.fill(Qt::transparent);
@@ -327,131 +345,161 @@ QWidget* CaptureCameraColumn::phoneBlock(QWidget* parent) {
     }
     dot->setPixmap(disc);
     nameRow->addWidget(dot);
-    auto* name = cameraText(device.deviceName, Fonts::system(13, QFont::DemiBold), theme.ink, block);
-    name->setWordWrap(false);
-    nameRow->addWidget(name, 1);
+    phoneName_ = cameraText(QString(), Fonts::system(13, QFont::DemiBold), theme.ink, phone_);
+    phoneName_->setWordWrap(false);
+    nameRow->addWidget(phoneName_, 1);
     rows->addLayout(nameRow);
-
-    QStringList line;
-    if (device.model)
-        line << *device.model;
-    line << (link.transport == Capture::Transport::cable ? QStringLiteral("Cable") : QStringLiteral("Wi-Fi"));
-    rows->addWidget(makeHint(line.join(QStringLiteral(" · ")), theme, std::nullopt, block));
-    if (link.reconnected)
-        rows->addWidget(makeHint(QStringLiteral("Reconnected — it had already answered a code."), theme,
-                                 std::nullopt, block));
-    if (device.formats && std::find(device.formats->begin(), device.formats->end(), CaptureFormat::raw) ==
-                              device.formats->end())
-        rows->addWidget(
-            makeHint(QStringLiteral("This phone cannot write raw."), theme, Theme::danger, block));
-    if (!state.capturePreview)
-        rows->addWidget(makeHint(QStringLiteral("Waiting for the viewfinder…"), theme, std::nullopt, block));
-    auto* unpair = new TextLink(QStringLiteral("Unpair"), 11, theme, block);
+    phoneLine_ = makeHint(QString(), theme, std::nullopt, phone_);
+    rows->addWidget(phoneLine_);
+    reconnected_ = makeHint(QStringLiteral("Reconnected — it had already answered a code."), theme,
+                            std::nullopt, phone_);
+    rows->addWidget(reconnected_);
+    noRaw_ = makeHint(QStringLiteral("This phone cannot write raw."), theme, Theme::danger, phone_);
+    rows->addWidget(noRaw_);
+    waitingForView_ = makeHint(QStringLiteral("Waiting for the viewfinder…"), theme, std::nullopt, phone_);
+    rows->addWidget(waitingForView_);
+    auto* unpair = new TextLink(QStringLiteral("Unpair"), 11, theme, phone_);
     Tooltip::attach(unpair,
                     QStringLiteral("Forgets this phone: it has to pair again, with a code, to come back."),
                     env_.isSnapshot);
     connect(unpair, &QAbstractButton::clicked, this, [this] { capture_.unpairPhone(); });
     rows->addWidget(unpair);
-    return block;
+    return phone_;
 }
 
-QWidget* CaptureCameraColumn::locks(QWidget* parent, bool paired) {
+void CaptureCameraColumn::showPhone() {
+    const CaptureStepState& state = capture_.capture();
+    const Capture::State& link = state.captureState;
+    const Capture::Device& device = *link.device;
+    phoneName_->setText(device.deviceName);
+    QStringList line;
+    if (device.model)
+        line << *device.model;
+    line << (link.transport == Capture::Transport::cable ? QStringLiteral("Cable") : QStringLiteral("Wi-Fi"));
+    phoneLine_->setText(line.join(QStringLiteral(" · ")));
+    reconnected_->setVisible(link.reconnected);
+    noRaw_->setVisible(device.formats && std::find(device.formats->begin(), device.formats->end(),
+                                                   CaptureFormat::raw) == device.formats->end());
+    waitingForView_->setVisible(!state.capturePreview);
+}
+
+QWidget* CaptureCameraColumn::locks(QWidget* parent) {
     const Theme& theme = env_.colors();
-    const auto& facts = capture_.capture().captureState.facts;
-    const bool locked = facts && facts->locked.value_or(false);
-    const bool focusHeld = facts && facts->focusHeld.value_or(false);
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
+    locks_ = new QWidget(parent);
+    auto* layout = new QHBoxLayout(locks_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* exposure = new LockButton(
-        locked ? QStringLiteral("Exposure held") : QStringLiteral("Hold exposure"), locked, theme, row);
+    // What the phone reports now: a click asks for the other state.
+    const auto facts = [this] { return capture_.capture().captureState.facts; };
+    exposureLock_ = new LockButton(QString(), false, theme, locks_);
     Tooltip::attach(
-        exposure,
+        exposureLock_,
         QStringLiteral("Hold exposure and white balance where the meter has them, so the next ten frames "
                        "match this one"),
         env_.isSnapshot);
-    connect(exposure, &QAbstractButton::clicked, this, [this, locked] {
+    connect(exposureLock_, &QAbstractButton::clicked, this, [this, facts] {
         ControlMessage message;
-        message.lockExposure = !locked;
+        message.lockExposure = !(facts() && facts()->locked.value_or(false));
         capture_.cameraControl(message);
     });
-    auto* focus = new LockButton(focusHeld ? QStringLiteral("Focus held") : QStringLiteral("Hold focus"),
-                                 focusHeld, theme, row);
+    focusLock_ = new LockButton(QString(), false, theme, locks_);
     Tooltip::attach(
-        focus,
+        focusLock_,
         QStringLiteral("Pin focus at the lens's near limit — the photographer then focuses by moving the "
                        "camera, and every object is shot from the same distance"),
         env_.isSnapshot);
-    connect(focus, &QAbstractButton::clicked, this, [this, focusHeld] {
+    connect(focusLock_, &QAbstractButton::clicked, this, [this, facts] {
         ControlMessage message;
-        message.lockFocusAtNearLimit = !focusHeld;
+        message.lockFocusAtNearLimit = !(facts() && facts()->focusHeld.value_or(false));
         capture_.cameraControl(message);
     });
-    LockButton::pair(*exposure, *focus);
-    layout->addWidget(exposure, 1);
-    layout->addWidget(focus, 1);
-    row->setEnabled(paired);
-    dim(row, paired);
-    return row;
+    LockButton::pair(*exposureLock_, *focusLock_);
+    layout->addWidget(exposureLock_, 1);
+    layout->addWidget(focusLock_, 1);
+    return locks_;
 }
 
-QWidget* CaptureCameraColumn::details(QWidget* parent, bool paired) {
+QWidget* CaptureCameraColumn::details(QWidget* parent) {
     const Theme& theme = env_.colors();
-    const bool open = storedBool(model_.defaults(), detailsKey, false);
-    auto* box = new QWidget(parent);
-    auto* rows = new QVBoxLayout(box);
+    details_ = new QWidget(parent);
+    auto* rows = new QVBoxLayout(details_);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
 
-    auto* disclosure = new PlainButton(box);
+    auto* disclosure = new PlainButton(details_);
     disclosure->setObjectName(QStringLiteral("detailsDisclosure"));
     auto* disclosureRow = new QHBoxLayout(disclosure);
     disclosureRow->setContentsMargins(0, 0, 0, 0);
     disclosureRow->setSpacing(6);
-    auto* chevron = new QLabel(disclosure);
-    QPixmap turned = Symbols::pixmap(QStringLiteral("chevron.right"), 9, theme.ink, devicePixelRatioF());
-    if (open && !turned.isNull())
-        turned = turned.transformed(QTransform().rotate(90), Qt::SmoothTransformation);
-    chevron->setPixmap(turned);
-    disclosureRow->addWidget(chevron);
+    chevron_ = new QLabel(disclosure);
+    disclosureRow->addWidget(chevron_);
     disclosureRow->addWidget(
         cameraText(QStringLiteral("Camera details"), Fonts::system(12), theme.ink, disclosure), 1);
     disclosure->setFixedHeight(26);
     disclosure->setCursor(Qt::PointingHandCursor);
     disclosure->setFocusPolicy(Qt::NoFocus);
-    connect(disclosure, &QAbstractButton::clicked, this, [this, open] {
-        model_.defaults().setValue(detailsKey, !open);
-        QTimer::singleShot(0, this, [this] { refresh(); });
+    connect(disclosure, &QAbstractButton::clicked, this, [this] {
+        model_.defaults().setValue(detailsKey, !storedBool(model_.defaults(), detailsKey, false));
+        showFacts(capture_.capture().captureState.device.has_value());
     });
     rows->addWidget(disclosure);
-
-    const std::vector<CaptureFacts::Fact> facts = CaptureFacts::facts(capture_);
-    std::vector<CaptureFacts::Fact> detail;
-    for (const CaptureFacts::Fact& fact : facts)
-        if (!primary().contains(fact.label))
-            detail.push_back(fact);
-    if (open) {
-        for (const CaptureFacts::Fact& fact : detail) {
-            auto* row = new FactRow(fact, theme, box);
-            Tooltip::attach(row, fact.help, env_.isSnapshot);
-            rows->addWidget(row);
+    for (const CaptureFacts::Fact& fact : CaptureFacts::facts(capture_))
+        if (!primary().contains(fact.label)) {
+            detailRows_.push_back(new FactRow(fact.label, theme, env_.isSnapshot, details_));
+            rows->addWidget(detailRows_.back());
         }
-    } else if (paired) {
-        QStringList summary;
-        for (const QString& label :
-             {QStringLiteral("Megapixels"), QStringLiteral("Bit depth"), QStringLiteral("File size")})
-            for (const CaptureFacts::Fact& fact : detail)
-                if (fact.label == label) {
-                    summary << fact.value;
-                    break;
-                }
-        auto* line = makeHint(summary.join(QStringLiteral(" · ")), theme, std::nullopt, box);
-        line->setObjectName(QStringLiteral("detailsSummary"));
-        rows->addWidget(line);
+    detailsSummary_ = makeHint(QString(), theme, std::nullopt, details_);
+    detailsSummary_->setObjectName(QStringLiteral("detailsSummary"));
+    rows->addWidget(detailsSummary_);
+    return details_;
+}
+
+void CaptureCameraColumn::showFacts(bool paired) {
+    const Theme& theme = env_.colors();
+    const std::vector<CaptureFacts::Fact> facts = CaptureFacts::facts(capture_);
+    const auto factOf = [&](const QString& label) -> const CaptureFacts::Fact* {
+        for (const CaptureFacts::Fact& fact : facts)
+            if (fact.label == label)
+                return &fact;
+        return nullptr;
+    };
+    for (QAbstractButton* each : primaryRows_) {
+        auto* row = static_cast<FactRow*>(each);
+        const CaptureFacts::Fact* fact = factOf(row->fact().label);
+        row->setVisible(fact != nullptr);
+        if (fact)
+            row->setFact(*fact);
     }
-    dim(box, paired);
-    return box;
+    dim(primaryFacts_, paired);
+
+    const auto& reported = capture_.capture().captureState.facts;
+    const bool locked = reported && reported->locked.value_or(false);
+    const bool focusHeld = reported && reported->focusHeld.value_or(false);
+    exposureLock_->set(locked ? QStringLiteral("Exposure held") : QStringLiteral("Hold exposure"), locked);
+    focusLock_->set(focusHeld ? QStringLiteral("Focus held") : QStringLiteral("Hold focus"), focusHeld);
+    locks_->setEnabled(paired);
+    dim(locks_, paired);
+
+    const bool open = storedBool(model_.defaults(), detailsKey, false);
+    QPixmap turned = Symbols::pixmap(QStringLiteral("chevron.right"), 9, theme.ink, devicePixelRatioF());
+    if (open && !turned.isNull())
+        turned = turned.transformed(QTransform().rotate(90), Qt::SmoothTransformation);
+    chevron_->setPixmap(turned);
+    for (QAbstractButton* each : detailRows_) {
+        auto* row = static_cast<FactRow*>(each);
+        const CaptureFacts::Fact* fact = factOf(row->fact().label);
+        row->setVisible(open && fact);
+        if (fact)
+            row->setFact(*fact);
+    }
+    QStringList summary;
+    for (const QString& label :
+         {QStringLiteral("Megapixels"), QStringLiteral("Bit depth"), QStringLiteral("File size")})
+        if (const CaptureFacts::Fact* fact = factOf(label))
+            summary << fact->value;
+    detailsSummary_->setText(summary.join(QStringLiteral(" · ")));
+    detailsSummary_->setVisible(!open && paired);
+    dim(details_, paired);
 }
 
 } // namespace tessarin

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "TessarinCore/Capture/CaptureChecks/CaptureReadiness.h"
+#include "TessarinUI/Capture/ColumnScroll.h"
 #include "TessarinUI/Capture/ColumnTitles.h"
 #include "TessarinUI/Kit/FlowLayout.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -38,16 +38,21 @@ QLabel* sittingText(const QString& text, const QFont& font, const QColor& color,
 // One segment of a choice row: its label on a chosen fill when selected.
 class Segment : public QAbstractButton {
 public:
-    Segment(const QString& label, bool selected, const Theme& theme, QWidget* parent)
-        : QAbstractButton(parent), selected_(selected), theme_(theme) {
+    Segment(const QString& label, const Theme& theme, QWidget* parent)
+        : QAbstractButton(parent), theme_(theme) {
         setText(label);
-        setFont(Fonts::system(12, selected ? QFont::DemiBold : QFont::Normal));
+        setSelected(false);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(QFontMetrics(font()).height() + 10);
     }
     bool isSelected() const { return selected_; }
+    void setSelected(bool selected) {
+        selected_ = selected;
+        setFont(Fonts::system(12, selected ? QFont::DemiBold : QFont::Normal));
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -62,35 +67,46 @@ protected:
     }
 
 private:
-    bool selected_;
+    bool selected_ = false;
     const Theme& theme_;
 };
 
 template <typename Value>
-QWidget* segments(const std::vector<Value>& values, Value selected,
-                  const std::function<QString(Value)>& label, const std::function<void(Value)>& pick,
-                  const Theme& theme, QWidget* parent) {
+QWidget* segments(const std::vector<Value>& values, const std::function<QString(Value)>& label,
+                  const std::function<void(Value)>& pick, const Theme& theme, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     for (const Value value : values) {
-        auto* segment = new Segment(label(value), value == selected, theme, row);
+        auto* segment = new Segment(label(value), theme, row);
         QObject::connect(segment, &QAbstractButton::clicked, row, [pick, value] { pick(value); });
         layout->addWidget(segment, 1);
     }
     return row;
 }
 
+// Marks the segment of the chosen value, the values in the order the row was made with.
+template <typename Value> void select(QWidget* row, const std::vector<Value>& values, Value selected) {
+    const QList<Segment*> shown = row->findChildren<Segment*>(Qt::FindDirectChildrenOnly);
+    for (qsizetype i = 0; i < shown.size() && i < qsizetype(values.size()); ++i)
+        shown[i]->setSelected(values[size_t(i)] == selected);
+}
+
 // The round shutter: a white disc in a ring, ok-coloured when the view is ready.
 class ShutterButton : public QAbstractButton {
 public:
-    ShutterButton(bool ready, const Theme& theme, QWidget* parent)
-        : QAbstractButton(parent), ready_(ready), theme_(theme) {
+    ShutterButton(const Theme& theme, QWidget* parent) : QAbstractButton(parent), theme_(theme) {
         setFixedSize(78, 78);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
         setAccessibleName(QStringLiteral("Shutter"));
+    }
+    void setReady(bool ready) {
+        if (ready == ready_)
+            return;
+        ready_ = ready;
+        update();
     }
 
 protected:
@@ -112,18 +128,29 @@ protected:
     }
 
 private:
-    bool ready_;
+    bool ready_ = false;
     const Theme& theme_;
 };
 
 // A readiness light: a lamp and its title.
-QWidget* lightRow(const CaptureReadiness::Light& light, const Theme& theme, bool isSnapshot,
-                  QWidget* parent) {
+QWidget* lightRow(const QString& id, const Theme& theme, bool isSnapshot, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
     auto* lamp = new QLabel(row);
+    lamp->setObjectName(QStringLiteral("lamp"));
+    layout->addWidget(lamp);
+    auto* title = sittingText(QString(), Fonts::system(11), theme.ink, row);
+    title->setObjectName(QStringLiteral("lightTitle"));
+    title->setWordWrap(false);
+    layout->addWidget(title);
+    Tooltip::attach(row, QString(), isSnapshot);
+    row->setObjectName(QStringLiteral("light-") + id);
+    return row;
+}
+
+void setLight(QWidget* row, const CaptureReadiness::Light& light, const Theme& theme) {
     const qreal ratio = row->devicePixelRatioF();
     QPixmap disc(QSize(9, 9) * ratio);
     disc.setDevicePixelRatio(ratio);
@@ -148,15 +175,10 @@ QWidget* lightRow(const CaptureReadiness::Light& light, const Theme& theme, bool
             break;
         }
     }
-    lamp->setPixmap(disc);
-    layout->addWidget(lamp);
-    auto* title = sittingText(light.title, Fonts::system(11), theme.ink, row);
-    title->setWordWrap(false);
-    layout->addWidget(title);
-    Tooltip::attach(row, light.problem ? *light.problem + QStringLiteral(". ") + light.help : light.help,
-                    isSnapshot);
-    row->setObjectName(QStringLiteral("light-") + light.id);
-    return row;
+    row->findChild<QLabel*>(QStringLiteral("lamp"))->setPixmap(disc);
+    row->findChild<QLabel*>(QStringLiteral("lightTitle"))->setText(light.title);
+    Tooltip::of(row)->setText(light.problem ? *light.problem + QStringLiteral(". ") + light.help
+                                            : light.help);
 }
 
 struct AidTool {
@@ -168,20 +190,14 @@ struct AidTool {
 } // namespace
 
 CaptureSittingColumn::CaptureSittingColumn(AppModel& model, const ViewEnv& env, QWidget* parent)
-    : QWidget(parent), model_(model), capture_(model.part<CaptureModel>()), env_(env) {
+    : QWidget(parent), model_(model), capture_(model.part<CaptureModel>()), env_(env),
+      lightsLine_(new QHBoxLayout), lights_(lightsLine_) {
     setObjectName(QStringLiteral("sittingColumn"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    if (!env.isSnapshot) {
-        scroll_ = new QScrollArea(this);
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setWidgetResizable(true);
-        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->viewport()->setAutoFillBackground(false);
-        layout->addWidget(scroll_, 1);
-    }
+    placeColumnContent(*layout, choices(), env.isSnapshot, 1);
+    layout->addWidget(shutterArea());
     refresh();
 }
 
@@ -233,26 +249,48 @@ QString CaptureSittingColumn::footnote() const {
 }
 
 void CaptureSittingColumn::refresh() {
-    QWidget* builtChoices = choices();
-    if (scroll_) {
-        scroll_->setWidget(builtChoices);
-    } else {
-        delete choices_;
-        static_cast<QVBoxLayout*>(layout())->insertWidget(0, builtChoices, 1);
-    }
-    choices_ = builtChoices;
+    const CaptureStepState& state = capture_.capture();
+    saveTo_->setText(saveToTitle());
+    saveTo_->updateGeometry();
+    select<CaptureFormat>(formats_, CaptureFormats::allCases(), state.captureFormat);
+    Tooltip::of(formats_)->setText(formatHint(state.captureFormat));
+    select<CaptureAspect>(framings_, CaptureAspects::allCases(), state.captureAspect);
+    Tooltip::of(framings_)->setText(framingHint(state.captureFormat, state.captureAspect));
+    const ViewfinderAids::Options aids = state.captureAids;
+    const bool lit[] = {aids.peaking, aids.zebra, aids.falseColour, state.captureBoardCheck};
+    for (size_t i = 0; i < aids_.size(); ++i)
+        static_cast<ToolButton*>(aids_[i])->setActive(lit[i]);
+    legend_->setVisible(aids.falseColour);
     refreshShutterArea();
 }
 
 void CaptureSittingColumn::refreshShutterArea() {
-    delete shutterArea_;
-    shutterArea_ = shutterArea();
-    layout()->addWidget(shutterArea_);
+    const Theme& theme = env_.colors();
+    const CaptureReadiness readiness = capture_.captureReadiness();
+    std::vector<KeyedRows::Row> lights;
+    for (const CaptureReadiness::Light& light : readiness.lights) {
+        const auto set = [light, &theme](QWidget* row) { setLight(row, light, theme); };
+        lights.push_back({light.id, true,
+                          [this, id = light.id, set, &theme] {
+                              QWidget* row = lightRow(id, theme, env_.isSnapshot, nullptr);
+                              set(row);
+                              return row;
+                          },
+                          set});
+    }
+    lights_.show(lights);
+    status_->setText(statusLine());
+    static_cast<ShutterButton*>(shutter_)->setReady(readiness.ready);
+    shutter_->setEnabled(canShoot());
+    Tooltip::of(shutter_)->setText(
+        capture_.capture().captureState.device
+            ? QStringLiteral("Take the picture — the phone shoots, the file lands here (Space)")
+            : QStringLiteral("No phone connected"));
+    footnote_->setText(footnote());
 }
 
 QWidget* CaptureSittingColumn::choices() {
     const Theme& theme = env_.colors();
-    const CaptureStepState& state = capture_.capture();
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
@@ -270,18 +308,19 @@ QWidget* CaptureSittingColumn::choices() {
     };
 
     auto [saveTo, saveRows] = group(QStringLiteral("Save to"));
-    std::vector<std::pair<QString, std::optional<qint64>>> places{
-        {QStringLiteral("Library (no collection)"), std::nullopt}};
-    for (const FolderSummary& folder : model_.part<SortModel>().grid().folders)
-        places.emplace_back(folder.name, folder.id);
+    // The collections as they are when the menu opens.
     auto* destination = new ChoiceBox(
-        saveToTitle(),
-        [this, places](QMenu& menu) {
-            for (const auto& [name, id] : places)
-                menu.addAction(menuText(name), [this, id = id] { capture_.setCaptureFolderID(id); });
+        QString(),
+        [this](QMenu& menu) {
+            menu.addAction(menuText(QStringLiteral("Library (no collection)")),
+                           [this] { capture_.setCaptureFolderID(std::nullopt); });
+            for (const FolderSummary& folder : model_.part<SortModel>().grid().folders)
+                menu.addAction(menuText(folder.name),
+                               [this, id = folder.id] { capture_.setCaptureFolderID(id); });
         },
         env_, saveTo);
     destination->setObjectName(QStringLiteral("saveTo"));
+    saveTo_ = destination;
     saveRows->addWidget(destination);
     auto* reveal = new TextLink(QStringLiteral("Show the capture folder"), 11, theme, saveTo);
     Tooltip::attach(
@@ -293,27 +332,25 @@ QWidget* CaptureSittingColumn::choices() {
     saveRows->addWidget(reveal);
 
     auto [format, formatRows] = group(QStringLiteral("Format"));
-    QWidget* formats = segments<CaptureFormat>(
-        CaptureFormats::allCases(), state.captureFormat,
-        [](CaptureFormat f) { return toString(f).toUpper(); },
+    formats_ = segments<CaptureFormat>(
+        CaptureFormats::allCases(), [](CaptureFormat f) { return toString(f).toUpper(); },
         [this](CaptureFormat f) { capture_.setCaptureFormat(f); }, theme, format);
-    formats->setObjectName(QStringLiteral("formats"));
-    Tooltip::attach(formats, formatHint(state.captureFormat), env_.isSnapshot);
-    formatRows->addWidget(formats);
+    formats_->setObjectName(QStringLiteral("formats"));
+    Tooltip::attach(formats_, QString(), env_.isSnapshot);
+    formatRows->addWidget(formats_);
 
     auto [framing, framingRows] = group(QStringLiteral("Framing"));
-    QWidget* aspects = segments<CaptureAspect>(
-        CaptureAspects::allCases(), state.captureAspect,
+    framings_ = segments<CaptureAspect>(
+        CaptureAspects::allCases(),
         [](CaptureAspect a) { return a == CaptureAspect::full ? QStringLiteral("Full") : toString(a); },
         [this](CaptureAspect a) { capture_.setCaptureAspect(a); }, theme, framing);
-    aspects->setObjectName(QStringLiteral("framings"));
-    Tooltip::attach(aspects, framingHint(state.captureFormat, state.captureAspect), env_.isSnapshot);
-    framingRows->addWidget(aspects);
+    framings_->setObjectName(QStringLiteral("framings"));
+    Tooltip::attach(framings_, QString(), env_.isSnapshot);
+    framingRows->addWidget(framings_);
 
     auto [show, showRows] = group(QStringLiteral("Show in the picture"));
     auto* tools = new QWidget(show);
     auto* flow = new FlowLayout(4, tools);
-    const ViewfinderAids::Options aids = state.captureAids;
     const AidTool toolList[] = {
         {QStringLiteral("Peaking"), QStringLiteral("scope"),
          QStringLiteral("Mark the edges that carry detail, so focus can be judged on this screen")},
@@ -326,10 +363,8 @@ QWidget* CaptureSittingColumn::choices() {
              "Outline the board where its markers are read, and light the Board light — the same check "
              "Detect board makes")},
     };
-    const bool lit[] = {aids.peaking, aids.zebra, aids.falseColour, state.captureBoardCheck};
     for (int i = 0; i < 4; ++i) {
         auto* button = new ToolButton(toolList[i].title, toolList[i].symbol, theme, tools);
-        button->setActive(lit[i]);
         Tooltip::attach(button, toolList[i].tooltip, env_.isSnapshot);
         connect(button, &QAbstractButton::clicked, this, [this, i] {
             ViewfinderAids::Options options = capture_.capture().captureAids;
@@ -349,40 +384,39 @@ QWidget* CaptureSittingColumn::choices() {
             }
             capture_.setCaptureAids(options);
         });
+        aids_.push_back(button);
         flow->addWidget(button);
     }
     showRows->addWidget(tools);
-    if (aids.falseColour) {
-        auto* legend = new QWidget(show);
-        legend->setObjectName(QStringLiteral("zoneLegend"));
-        auto* legendRows = new QVBoxLayout(legend);
-        legendRows->setContentsMargins(0, 0, 0, 0);
-        legendRows->setSpacing(3);
-        for (const ViewfinderAids::Zone& zone : ViewfinderAids::zones()) {
-            if (zone.name == QLatin1String("-"))
-                continue;
-            auto* row = new QHBoxLayout;
-            row->setSpacing(6);
-            auto* swatch = new QLabel(legend);
-            QPixmap chip(QSize(14, 10) * devicePixelRatioF());
-            chip.setDevicePixelRatio(devicePixelRatioF());
-            chip.fill(Qt::transparent);
-            {
-                QPainter painter(&chip);
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor(zone.rgb[0], zone.rgb[1], zone.rgb[2]));
-                painter.drawRoundedRect(QRectF(0, 0, 14, 10), 2, 2);
-            }
-            swatch->setPixmap(chip);
-            row->addWidget(swatch);
-            auto* name = sittingText(zone.name, Fonts::system(11), theme.ink, legend);
-            name->setWordWrap(false);
-            row->addWidget(name, 1);
-            legendRows->addLayout(row);
+    legend_ = new QWidget(show);
+    legend_->setObjectName(QStringLiteral("zoneLegend"));
+    auto* legendRows = new QVBoxLayout(legend_);
+    legendRows->setContentsMargins(0, 0, 0, 0);
+    legendRows->setSpacing(3);
+    for (const ViewfinderAids::Zone& zone : ViewfinderAids::zones()) {
+        if (zone.name == QLatin1String("-"))
+            continue;
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        auto* swatch = new QLabel(legend_);
+        QPixmap chip(QSize(14, 10) * devicePixelRatioF());
+        chip.setDevicePixelRatio(devicePixelRatioF());
+        chip.fill(Qt::transparent);
+        {
+            QPainter painter(&chip);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(zone.rgb[0], zone.rgb[1], zone.rgb[2]));
+            painter.drawRoundedRect(QRectF(0, 0, 14, 10), 2, 2);
         }
-        showRows->addWidget(legend);
+        swatch->setPixmap(chip);
+        row->addWidget(swatch);
+        auto* name = sittingText(zone.name, Fonts::system(11), theme.ink, legend_);
+        name->setWordWrap(false);
+        row->addWidget(name, 1);
+        legendRows->addLayout(row);
     }
+    showRows->addWidget(legend_);
     showRows->addWidget(makeHint(
         QStringLiteral(
             "These read the phone's preview, not its sensor — an early warning from the same exposure."),
@@ -393,8 +427,6 @@ QWidget* CaptureSittingColumn::choices() {
 
 QWidget* CaptureSittingColumn::shutterArea() {
     const Theme& theme = env_.colors();
-    const CaptureReadiness readiness = capture_.captureReadiness();
-    const bool paired = capture_.capture().captureState.device.has_value();
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("shutterArea"));
     auto* rows = new QVBoxLayout(area);
@@ -403,30 +435,25 @@ QWidget* CaptureSittingColumn::shutterArea() {
     rows->addWidget(new Hairline(false, theme, area));
     rows->addSpacing(3);
     auto* lights = new QHBoxLayout;
-    lights->setSpacing(12);
+    lights->setSpacing(0);
     lights->addStretch(1);
-    for (const CaptureReadiness::Light& light : readiness.lights)
-        lights->addWidget(lightRow(light, theme, env_.isSnapshot, area));
+    lightsLine_->setSpacing(12);
+    lights->addLayout(lightsLine_);
     lights->addStretch(1);
     rows->addLayout(lights);
-    auto* status = sittingText(statusLine(), Fonts::system(12, QFont::Medium), theme.ink, area);
-    status->setObjectName(QStringLiteral("statusLine"));
-    status->setAlignment(Qt::AlignCenter);
-    rows->addWidget(status);
-    auto* shutter = new ShutterButton(readiness.ready, theme, area);
-    shutter->setEnabled(canShoot());
-    Tooltip::attach(shutter,
-                    paired
-                        ? QStringLiteral("Take the picture — the phone shoots, the file lands here (Space)")
-                        : QStringLiteral("No phone connected"),
-                    env_.isSnapshot);
+    status_ = sittingText(QString(), Fonts::system(12, QFont::Medium), theme.ink, area);
+    status_->setObjectName(QStringLiteral("statusLine"));
+    status_->setAlignment(Qt::AlignCenter);
+    rows->addWidget(status_);
+    auto* shutter = new ShutterButton(theme, area);
+    Tooltip::attach(shutter, QString(), env_.isSnapshot);
     connect(shutter, &QAbstractButton::clicked, this, [this] { capture_.pressShutter(); });
     rows->addWidget(shutter, 0, Qt::AlignHCenter);
     shutter_ = shutter;
-    auto* note = sittingText(footnote(), Fonts::system(11), theme.stone, area);
-    note->setObjectName(QStringLiteral("footnote"));
-    note->setAlignment(Qt::AlignCenter);
-    rows->addWidget(note);
+    footnote_ = sittingText(QString(), Fonts::system(11), theme.stone, area);
+    footnote_->setObjectName(QStringLiteral("footnote"));
+    footnote_->setAlignment(Qt::AlignCenter);
+    rows->addWidget(footnote_);
     return area;
 }
 

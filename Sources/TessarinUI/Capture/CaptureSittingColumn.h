@@ -1,12 +1,13 @@
 #pragma once
 
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QWidget>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
-class QScrollArea;
 
 namespace tessarin {
 
@@ -41,10 +42,16 @@ private:
     AppModel& model_;
     CaptureModel& capture_;
     ViewEnv env_;
-    QScrollArea* scroll_ = nullptr;
-    QWidget* choices_ = nullptr;
-    QWidget* shutterArea_ = nullptr;
+    QAbstractButton* saveTo_ = nullptr;
+    QWidget* formats_ = nullptr;
+    QWidget* framings_ = nullptr;
+    std::vector<QAbstractButton*> aids_;
+    QWidget* legend_ = nullptr;
+    QHBoxLayout* lightsLine_ = nullptr;
+    KeyedRows lights_;
+    QLabel* status_ = nullptr;
     QAbstractButton* shutter_ = nullptr;
+    QLabel* footnote_ = nullptr;
 };
 
 } // namespace tessarin

@@ -35,10 +35,15 @@ QPainterPath tileShape(const QRectF& area) {
 // The photograph under way: a dashed tile with a ring that fills by stage.
 class ArrivingTile : public QWidget {
 public:
-    ArrivingTile(CaptureStage stage, const Theme& theme, QWidget* parent)
-        : QWidget(parent), stage_(stage), theme_(theme) {
+    ArrivingTile(const Theme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
         setFixedSize(tileSide, tileSide);
         setObjectName(QStringLiteral("arrivingTile"));
+    }
+    void setStage(CaptureStage stage) {
+        if (stage == stage_)
+            return;
+        stage_ = stage;
+        update();
     }
 
 protected:
@@ -58,7 +63,7 @@ protected:
     }
 
 private:
-    CaptureStage stage_;
+    CaptureStage stage_ = CaptureStage::idle;
     const Theme& theme_;
 };
 
@@ -88,13 +93,19 @@ protected:
 // A catalogued photograph: its thumbnail on white; a click opens it in Edit.
 class ThumbnailTile : public QAbstractButton {
 public:
-    ThumbnailTile(QImage picture, bool newest, const Theme& theme, QWidget* parent)
-        : QAbstractButton(parent), picture_(std::move(picture)), newest_(newest), theme_(theme) {
+    ThumbnailTile(QImage picture, const Theme& theme, QWidget* parent)
+        : QAbstractButton(parent), picture_(std::move(picture)), theme_(theme) {
         setFixedSize(tileSide, tileSide);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
     }
     bool isNewest() const { return newest_; }
+    void setNewest(bool newest) {
+        if (newest == newest_)
+            return;
+        newest_ = newest;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -121,19 +132,27 @@ protected:
 
 private:
     QImage picture_;
-    bool newest_;
+    bool newest_ = false;
     const Theme& theme_;
 };
 
 } // namespace
 
 CaptureStrip::CaptureStrip(AppModel& model, const ViewEnv& env, QWidget* parent)
-    : QWidget(parent), model_(model), capture_(model.part<CaptureModel>()), env_(env) {
+    : QWidget(parent), model_(model), capture_(model.part<CaptureModel>()), env_(env),
+      row_(new QHBoxLayout(this)), tiles_(row_) {
     setObjectName(QStringLiteral("captureStrip"));
     setFixedHeight(height);
-    row_ = new QHBoxLayout(this);
     row_->setContentsMargins(20, 0, 20, 0);
     row_->setSpacing(6);
+    row_->addStretch(1);
+    caption_ = new QLabel(this);
+    caption_->setObjectName(QStringLiteral("stripCaption"));
+    caption_->setFont(Fonts::system(11));
+    QPalette palette = caption_->palette();
+    palette.setColor(QPalette::WindowText, env.colors().stone);
+    caption_->setPalette(palette);
+    row_->addWidget(caption_);
 }
 
 int CaptureStrip::thumbnailCount(int width, bool arriving, int failures) {
@@ -176,30 +195,42 @@ QString CaptureStrip::caption() const {
 }
 
 void CaptureStrip::resizeEvent(QResizeEvent*) {
-    if (builtFor_ != width())
+    if (shownFor_ != width())
         refresh();
 }
 
 void CaptureStrip::refresh() {
-    builtFor_ = width();
-    while (QLayoutItem* item = row_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    shownFor_ = width();
     const Theme& theme = env_.colors();
     const CaptureStepState& state = capture_.capture();
     const bool arriving = state.captureStage != CaptureStage::idle;
+    std::vector<KeyedRows::Row> tiles;
     if (arriving) {
-        auto* tile = new ArrivingTile(state.captureStage, theme, this);
-        Tooltip::attach(tile, text(state.captureStage), env_.isSnapshot);
-        row_->addWidget(tile);
+        const CaptureStage stage = state.captureStage;
+        const auto set = [stage](QWidget* tile) {
+            static_cast<ArrivingTile*>(tile)->setStage(stage);
+            Tooltip::of(tile)->setText(text(stage));
+        };
+        tiles.push_back({QStringLiteral("arriving"), true,
+                         [this, set, &theme] {
+                             auto* tile = new ArrivingTile(theme, this);
+                             Tooltip::attach(tile, QString(), env_.isSnapshot);
+                             set(tile);
+                             return tile;
+                         },
+                         set});
     }
     int failures = 0;
     for (const CaptureArrival& arrival : state.captureArrivals)
         if (arrival.state == CaptureArrival::State::failed) {
-            auto* tile = new FailureTile(this);
-            Tooltip::attach(tile, failureTooltip(arrival), env_.isSnapshot);
-            row_->addWidget(tile);
+            tiles.push_back({QStringLiteral("failure:") + arrival.id.toString(),
+                             false,
+                             [this, tip = failureTooltip(arrival)] {
+                                 auto* tile = new FailureTile(this);
+                                 Tooltip::attach(tile, tip, env_.isSnapshot);
+                                 return tile;
+                             },
+                             {}});
             ++failures;
         }
     std::optional<qint64> newest;
@@ -212,25 +243,31 @@ void CaptureStrip::refresh() {
         std::min<int>(thumbnailCount(width(), arriving, failures), int(state.captureStrip.size()));
     for (int i = 0; i < shown; ++i) {
         const ObjectCard& card = state.captureStrip[std::size_t(i)];
-        QImage picture = thumbnail(model_, card);
-        if (!picture.isNull())
-            picture =
-                picture.scaled(QSize(tileSide, tileSide) * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        auto* tile = new ThumbnailTile(std::move(picture), newest && *newest == card.id, theme, this);
-        tile->setObjectName(QStringLiteral("card-") + QString::number(card.id));
-        Tooltip::attach(tile, cardTooltip(card, state.captureArrivals), env_.isSnapshot);
-        connect(tile, &QAbstractButton::clicked, this,
-                [this, id = card.id] { model_.part<SortState>().open(id); });
-        row_->addWidget(tile);
+        const auto set = [isNewest = newest && *newest == card.id,
+                          tip = cardTooltip(card, state.captureArrivals)](QWidget* tile) {
+            static_cast<ThumbnailTile*>(tile)->setNewest(isNewest);
+            Tooltip::of(tile)->setText(tip);
+        };
+        // A new picture of the object makes its tile again.
+        tiles.push_back({QString::number(card.id) + QLatin1Char(' ') + card.thumbPath.value_or(QString()),
+                         true,
+                         [this, card, set, &theme] {
+                             QImage picture = thumbnail(model_, card);
+                             if (!picture.isNull())
+                                 picture = picture.scaled(QSize(tileSide, tileSide) * 2, Qt::KeepAspectRatio,
+                                                          Qt::SmoothTransformation);
+                             auto* tile = new ThumbnailTile(std::move(picture), theme, this);
+                             tile->setObjectName(QStringLiteral("card-") + QString::number(card.id));
+                             Tooltip::attach(tile, QString(), env_.isSnapshot);
+                             connect(tile, &QAbstractButton::clicked, this,
+                                     [this, id = card.id] { model_.part<SortState>().open(id); });
+                             set(tile);
+                             return tile;
+                         },
+                         set});
     }
-    row_->addStretch(1);
-    auto* label = new QLabel(caption(), this);
-    label->setObjectName(QStringLiteral("stripCaption"));
-    label->setFont(Fonts::system(11));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, theme.stone);
-    label->setPalette(palette);
-    row_->addWidget(label);
+    tiles_.show(tiles);
+    caption_->setText(caption());
 }
 
 } // namespace tessarin

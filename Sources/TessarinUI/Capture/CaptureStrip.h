@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QWidget>
 #include <optional>
@@ -38,7 +39,10 @@ private:
     CaptureModel& capture_;
     ViewEnv env_;
     QHBoxLayout* row_;
-    int builtFor_ = -1;
+    // The tiles, kept by what each stands for, before the caption.
+    KeyedRows tiles_;
+    QLabel* caption_;
+    int shownFor_ = -1;
 };
 
 } // namespace tessarin

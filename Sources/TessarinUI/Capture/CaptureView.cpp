@@ -7,8 +7,8 @@
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
-#include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QEvent>
@@ -93,61 +93,46 @@ CaptureView::CaptureView(AppModel& model, const ViewEnv& env, QWidget* parent)
     strip_->refresh();
     hadPreview_ = capture_.capture().capturePreview.has_value();
 
-    refresh_ = new OncePerTurn(this, [this] { apply(); });
-    connect(&capture_, &CaptureModel::changed, this, [this](CaptureModel::Field field) {
-        using F = CaptureModel::Field;
+    // Each part follows the fields it shows and is set in place once the model has settled.
+    using F = CaptureModel::Field;
+    auto* camera = new OncePerTurn(this, [this] { camera_->refresh(); });
+    scheduleOnFields(camera, capture_, {F::captureState, F::captureFormat, F::captureObservedBytes});
+    auto* sitting = new OncePerTurn(this, [this] { sitting_->refresh(); });
+    scheduleOnFields(sitting, capture_,
+                     {F::captureState, F::captureAids, F::captureBoardCheck, F::captureFormat,
+                      F::captureAspect, F::captureFolderID});
+    scheduleOnFields(sitting, model.part<SortModel>(), {SortModel::Field::folders});
+    scheduleOnFields(
+        new OncePerTurn(this, [this] { sitting_->refreshShutterArea(); }), capture_,
+        {F::captureBoard, F::captureExposure, F::captureQueued, F::capturePhoneStatus, F::captureStage});
+    auto* strip = new OncePerTurn(this, [this] { strip_->refresh(); });
+    scheduleOnFields(strip, capture_,
+                     {F::captureStage, F::captureArrivals, F::captureStrip, F::captureFolderID});
+    scheduleOnFields(strip, model.part<SortModel>(), {SortModel::Field::folders});
+    scheduleOnFields(new OncePerTurn(this, [this] { place(); }), capture_, {F::captureAspect});
+    // The live view repaints with every frame and every reading of it; the camera column only says
+    // whether frames come at all.
+    connect(&capture_, &CaptureModel::changed, this, [this, camera](CaptureModel::Field field) {
         switch (field) {
         case F::capturePreview:
-            live_->update();
-            if (capture_.capture().capturePreview.has_value() != hadPreview_)
-                mark(cameraPart);
-            break;
+            if (capture_.capture().capturePreview.has_value() != hadPreview_) {
+                hadPreview_ = !hadPreview_;
+                camera->schedule();
+            }
+            [[fallthrough]];
         case F::captureAidLayer:
-            live_->update();
-            break;
         case F::captureBoard:
         case F::captureExposure:
         case F::captureQueued:
         case F::capturePhoneStatus:
-            live_->update();
-            mark(shutterPart);
-            break;
         case F::captureAids:
         case F::captureBoardCheck:
-            live_->update();
-            mark(sittingPart);
-            break;
         case F::captureState:
             live_->update();
-            mark(cameraPart | sittingPart);
             break;
-        case F::captureStage:
-            mark(shutterPart | stripPart);
-            break;
-        case F::captureArrivals:
-        case F::captureStrip:
-            mark(stripPart);
-            break;
-        case F::captureFormat:
-            mark(sittingPart | cameraPart);
-            break;
-        case F::captureAspect:
-            mark(sittingPart | layoutPart);
-            break;
-        case F::captureFolderID:
-            mark(sittingPart | stripPart);
-            break;
-        case F::captureObservedBytes:
-            mark(cameraPart);
-            break;
-        case F::captureEditing:
-        case F::pairedPhones:
+        default:
             break;
         }
-    });
-    connect(&model.part<SortModel>(), &SortModel::changed, this, [this](SortModel::Field field) {
-        if (field == SortModel::Field::folders)
-            mark(sittingPart | stripPart);
     });
 }
 
@@ -156,27 +141,6 @@ bool CaptureView::spaceShoots(AppModel& model) {
     const CaptureStepState& capture = model.part<CaptureModel>().capture();
     return capture.captureState.device && capture.captureStage == CaptureStage::idle &&
            !window.isLightboxOpen();
-}
-
-void CaptureView::mark(int parts) {
-    dirty_ |= parts;
-    refresh_->schedule();
-}
-
-void CaptureView::apply() {
-    const int parts = std::exchange(dirty_, 0);
-    if (parts & cameraPart) {
-        hadPreview_ = capture_.capture().capturePreview.has_value();
-        camera_->refresh();
-    }
-    if (parts & sittingPart)
-        sitting_->refresh();
-    else if (parts & shutterPart)
-        sitting_->refreshShutterArea();
-    if (parts & stripPart)
-        strip_->refresh();
-    if (parts & layoutPart)
-        place();
 }
 
 void CaptureView::place() {

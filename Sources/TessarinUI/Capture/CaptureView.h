@@ -13,7 +13,6 @@ class CaptureLiveView;
 class CaptureModel;
 class CaptureSittingColumn;
 class CaptureStrip;
-class OncePerTurn;
 enum class CaptureAspect;
 
 // The capture step: the camera column, the phone's live view and the sitting column side by side,
@@ -40,9 +39,6 @@ public:
     CaptureStrip* strip() const { return strip_; }
 
 private:
-    enum Dirty { cameraPart = 1, sittingPart = 2, stripPart = 4, layoutPart = 8, shutterPart = 16 };
-    void mark(int parts);
-    void apply();
     void place();
 
     AppModel& model_;
@@ -53,8 +49,6 @@ private:
     CaptureLiveView* live_;
     CaptureSittingColumn* sitting_;
     CaptureStrip* strip_;
-    OncePerTurn* refresh_;
-    int dirty_ = 0;
     bool hadPreview_ = false;
 };
 

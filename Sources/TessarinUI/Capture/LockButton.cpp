@@ -33,6 +33,17 @@ void LockButton::pair(LockButton& first, LockButton& second) {
     second.partner_ = &first;
 }
 
+void LockButton::set(const QString& label, bool on) {
+    if (label == text() && on == on_)
+        return;
+    on_ = on;
+    setText(label);
+    update();
+    // The pair shares one label size, which this label may change.
+    if (partner_)
+        partner_->update();
+}
+
 QFont LockButton::fontAt(int pixelSize) const {
     return Fonts::system(pixelSize, on_ ? QFont::DemiBold : QFont::Normal);
 }

@@ -14,6 +14,8 @@ public:
     LockButton(const QString& label, bool on, const Theme& theme, QWidget* parent);
     // Both labels follow the smaller fitted size from then on.
     static void pair(LockButton& first, LockButton& second);
+    // Shuts or opens the padlock, with the label for it.
+    void set(const QString& label, bool on);
 
     // The pixel size the label is drawn at.
     int labelPixelSize() const;

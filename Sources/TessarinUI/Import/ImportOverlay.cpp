@@ -53,17 +53,9 @@ bool ImportOverlay::isWanted(const AppModel& model) {
 
 QString ImportOverlay::contentKey() const {
     const auto& imports = model_.part<ImportModel>();
-    if (const auto& progress = imports.importProgress())
-        return QStringLiteral("progress %1 %2 %3 %4 %5 %6 %7 %8 %9")
-            .arg(int(progress->phase))
-            .arg(progress->processed)
-            .arg(progress->total)
-            .arg(progress->imported)
-            .arg(progress->skipped)
-            .arg(progress->failed)
-            .arg(progress->relinked)
-            .arg(progress->current.value_or(QString()) + (progress->currentIsRaw ? "+raw" : ""))
-            .arg(imports.importStopping());
+    // The progress card follows the run in place, file by file.
+    if (imports.importProgress())
+        return QStringLiteral("progress");
     const auto& sheet = imports.importSheet();
     if (!sheet)
         return {};
@@ -80,13 +72,16 @@ QString ImportOverlay::contentKey() const {
 }
 
 void ImportOverlay::refresh() {
+    auto& imports = model_.part<ImportModel>();
     const QString key = contentKey();
-    if (key == shows_)
+    if (key == shows_) {
+        if (ImportProgressCard* card = progressCard(); card && imports.importProgress())
+            card->setProgress(*imports.importProgress(), imports.importStopping());
         return;
+    }
     shows_ = key;
     delete content_;
     content_ = nullptr;
-    auto& imports = model_.part<ImportModel>();
     AppModel* app = &model_;
     if (const auto& progress = imports.importProgress())
         content_ = new ImportProgressCard(

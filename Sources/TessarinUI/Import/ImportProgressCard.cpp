@@ -34,6 +34,14 @@ ImportProgressBar::ImportProgressBar(double fraction, const Theme& theme, QWidge
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void ImportProgressBar::setFraction(double fraction) {
+    const double clamped = std::clamp(fraction, 0.0, 1.0);
+    if (clamped == fraction_)
+        return;
+    fraction_ = clamped;
+    update();
+}
+
 void ImportProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -67,69 +75,97 @@ std::vector<std::pair<QString, QColor>> ImportProgressCard::counts(const ImportP
 
 ImportProgressCard::ImportProgressCard(const ImportProgress& progress, bool stopping,
                                        std::function<void()> cancel, const ViewEnv& env, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), theme_(env.colors()) {
     setObjectName(QStringLiteral("importProgress"));
     setFixedWidth(progressCardWidth);
-    const Theme& theme = env.colors();
-    const bool scanning = progress.phase == ImportProgress::Phase::scanning;
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(progressCardPadding, progressCardPadding, progressCardPadding,
                               progressCardPadding);
     stack->setSpacing(10);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(
-        coloredLabel(scanning ? QString::fromUtf8("Scanning folder…") : QStringLiteral("Importing photos"),
-                     Fonts::system(14, QFont::DemiBold), theme.ink, this));
+    title_ = coloredLabel(QString(), Fonts::system(14, QFont::DemiBold), theme_.ink, this);
+    header->addWidget(title_);
     header->addStretch(1);
-    if (const auto percent = percentText(progress)) {
-        QFont digits = Fonts::system(12);
-        digits.setFamily(QStringLiteral("DejaVu Sans Mono"));
-        header->addWidget(coloredLabel(*percent, digits, theme.muted, this));
-    }
+    QFont digits = Fonts::system(12);
+    digits.setFamily(QStringLiteral("DejaVu Sans Mono"));
+    percent_ = coloredLabel(QString(), digits, theme_.muted, this);
+    header->addWidget(percent_);
     stack->addLayout(header);
-    stack->addWidget(new ImportProgressBar(fractionOf(progress), theme, this));
+    bar_ = new ImportProgressBar(0, theme_, this);
+    stack->addWidget(bar_);
 
-    if (!scanning) {
-        stack->addWidget(coloredLabel(QString::number(progress.processed) + " of " +
-                                          QString::number(progress.total) + " files",
-                                      Fonts::system(12), theme.ink, this));
-        if (progress.current) {
-            auto* file = coloredLabel(QString(), Fonts::system(11), theme.ink, this);
-            const int room = progressCardWidth - 2 * progressCardPadding;
-            QString line =
-                file->fontMetrics()
-                    .elidedText(*progress.current, Qt::ElideMiddle, progress.currentIsRaw ? room - 110 : room)
-                    .toHtmlEscaped();
-            if (progress.currentIsRaw)
-                line += QStringLiteral("<span style=\"color:%1\">%2</span>")
-                            .arg(theme.stone.name(), QString::fromUtf8(" · decoding RAW…"));
-            file->setTextFormat(Qt::RichText);
-            file->setText(line);
-            stack->addWidget(file);
-        }
-        auto* row = new QHBoxLayout;
-        row->setSpacing(12);
-        for (const auto& [text, color] : counts(progress, theme))
-            row->addWidget(coloredLabel(text, Fonts::system(11, QFont::Medium), color, this));
-        row->addStretch(1);
-        stack->addLayout(row);
+    files_ = coloredLabel(QString(), Fonts::system(12), theme_.ink, this);
+    stack->addWidget(files_);
+    current_ = coloredLabel(QString(), Fonts::system(11), theme_.ink, this);
+    current_->setTextFormat(Qt::RichText);
+    stack->addWidget(current_);
+    counts_ = new QWidget(this);
+    auto* row = new QHBoxLayout(counts_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    ImportProgress every(1, ImportProgress::Phase::importing);
+    every.relinked = 1;
+    every.failed = 1;
+    for (size_t i = 0; i < counts(every, theme_).size(); ++i) {
+        countLabels_.push_back(
+            coloredLabel(QString(), Fonts::system(11, QFont::Medium), theme_.ink, counts_));
+        row->addWidget(countLabels_.back());
     }
+    row->addStretch(1);
+    stack->addWidget(counts_);
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(12);
-    auto* hint = coloredLabel(
-        stopping ? QString::fromUtf8("Stopping after this file — what came in stays.")
-                 : QString::fromUtf8("RAW files take a few seconds each — keep this window open."),
-        Fonts::system(11), theme.stone, this);
-    hint->setWordWrap(true);
-    footer->addWidget(hint, 1);
-    stop_ = new SheetButton(stopping ? QString::fromUtf8("Stopping…") : QStringLiteral("Cancel"), false,
-                            theme, this);
-    stop_->setEnabled(!stopping);
+    hint_ = coloredLabel(QString(), Fonts::system(11), theme_.stone, this);
+    hint_->setWordWrap(true);
+    footer->addWidget(hint_, 1);
+    stop_ = new SheetButton(QString(), false, theme_, this);
     connect(stop_, &QPushButton::clicked, this, [cancel = std::move(cancel)] { cancel(); });
     footer->addWidget(stop_);
     stack->addLayout(footer);
+    setProgress(progress, stopping);
+}
+
+void ImportProgressCard::setProgress(const ImportProgress& progress, bool stopping) {
+    const bool scanning = progress.phase == ImportProgress::Phase::scanning;
+    title_->setText(scanning ? QString::fromUtf8("Scanning folder…") : QStringLiteral("Importing photos"));
+    const auto percent = percentText(progress);
+    percent_->setText(percent.value_or(QString()));
+    percent_->setVisible(percent.has_value());
+    bar_->setFraction(fractionOf(progress));
+    files_->setText(QString::number(progress.processed) + " of " + QString::number(progress.total) +
+                    " files");
+    files_->setVisible(!scanning);
+    if (progress.current) {
+        const int room = progressCardWidth - 2 * progressCardPadding;
+        QString line =
+            current_->fontMetrics()
+                .elidedText(*progress.current, Qt::ElideMiddle, progress.currentIsRaw ? room - 110 : room)
+                .toHtmlEscaped();
+        if (progress.currentIsRaw)
+            line += QStringLiteral("<span style=\"color:%1\">%2</span>")
+                        .arg(theme_.stone.name(), QString::fromUtf8(" · decoding RAW…"));
+        current_->setText(line);
+    }
+    current_->setVisible(!scanning && progress.current.has_value());
+    const auto items = counts(progress, theme_);
+    for (size_t i = 0; i < countLabels_.size(); ++i) {
+        QLabel* label = countLabels_[i];
+        label->setVisible(i < items.size());
+        if (i >= items.size())
+            continue;
+        label->setText(items[i].first);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, items[i].second);
+        label->setPalette(palette);
+    }
+    counts_->setVisible(!scanning);
+    hint_->setText(stopping
+                       ? QString::fromUtf8("Stopping after this file — what came in stays.")
+                       : QString::fromUtf8("RAW files take a few seconds each — keep this window open."));
+    stop_->setText(stopping ? QString::fromUtf8("Stopping…") : QStringLiteral("Cancel"));
+    stop_->setEnabled(!stopping);
 }
 
 } // namespace tessarin

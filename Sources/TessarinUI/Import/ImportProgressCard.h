@@ -10,6 +10,7 @@ class QLabel;
 
 namespace tessarin {
 
+class ImportProgressBar;
 class SheetButton;
 
 // The card over the window while photographs are imported: how far the run has got, the file in
@@ -18,6 +19,8 @@ class ImportProgressCard : public QWidget {
 public:
     ImportProgressCard(const ImportProgress& progress, bool stopping, std::function<void()> cancel,
                        const ViewEnv& env, QWidget* parent = nullptr);
+    // Sets the card to how far the run has got now.
+    void setProgress(const ImportProgress& progress, bool stopping);
 
     // The percentage shown beside the title, none while scanning or with nothing to do.
     static std::optional<QString> percentText(const ImportProgress& progress);
@@ -27,6 +30,16 @@ public:
     SheetButton* stopButton() const { return stop_; }
 
 private:
+    const Theme& theme_;
+    QLabel* title_;
+    QLabel* percent_;
+    ImportProgressBar* bar_;
+    QLabel* files_;
+    QLabel* current_;
+    QWidget* counts_;
+    // The counts row's labels, as many as the most counts shown at once.
+    std::vector<QLabel*> countLabels_;
+    QLabel* hint_;
     SheetButton* stop_ = nullptr;
 };
 
@@ -35,6 +48,7 @@ class ImportProgressBar : public QWidget {
 public:
     ImportProgressBar(double fraction, const Theme& theme, QWidget* parent = nullptr);
     double fraction() const { return fraction_; }
+    void setFraction(double fraction);
 
 protected:
     void paintEvent(QPaintEvent*) override;

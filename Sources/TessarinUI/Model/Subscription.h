@@ -1,9 +1,12 @@
 #pragma once
 
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/OncePerTurn.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace tessarin {
@@ -29,6 +32,28 @@ void scheduleOnFields(OncePerTurn* once, Part& part, std::initializer_list<typen
                                  once->schedule();
                                  return;
                              }
+                     });
+}
+
+// Whether a write touched the object and changed some of `what` about it. A write that names no
+// objects is library-wide and touches every one.
+inline bool touches(const ChangeSet& changes, qint64 object, Changes what) {
+    if (!(changes.what & what))
+        return false;
+    return changes.ids.empty() ||
+           std::find(changes.ids.begin(), changes.ids.end(), object) != changes.ids.end();
+}
+
+// Asks `once` to run when a catalogue write touches the object the view shows (`shown`, read when
+// the write is announced; none while it shows no object) and changes some of `what`: writes to other
+// objects, or to what the view does not show, leave it as the user has it.
+inline void scheduleOnObject(OncePerTurn* once, CatalogChanges& changes,
+                             std::function<std::optional<qint64>()> shown, Changes what) {
+    QObject::connect(&changes, &CatalogChanges::written, once,
+                     [once, shown = std::move(shown), what](const ChangeSet& written) {
+                         if (const std::optional<qint64> object = shown();
+                             object && touches(written, *object, what))
+                             once->schedule();
                      });
 }
 

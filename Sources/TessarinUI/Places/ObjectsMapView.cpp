@@ -50,7 +50,7 @@ const QString satelliteKey = QStringLiteral("objectsMapSatellite");
 } // namespace
 
 ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* parent)
-    : QWidget(parent), model_(model), env_(env) {
+    : QWidget(parent), model_(model), env_(env), cardRows_(new QVBoxLayout), cardObjects_(cardRows_) {
     setObjectName(QStringLiteral("stepView"));
     const Theme& theme = env.colors();
     setAutoFillBackground(true);
@@ -128,7 +128,19 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
     turning->setFixedSize(60, 6);
     readingLayout->addWidget(turning, 0, Qt::AlignCenter);
     readingCover_->hide();
+    key_ = makeKey();
+    card_ = makeCard();
     map_->installEventFilter(this);
+    // The card reads its objects again only when a write changes what it shows of them.
+    connect(&model.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet& written) {
+        if (!chosen_ || !cardFor_)
+            return;
+        for (const ObjectCard& object : cards_)
+            if (touches(written, object.id, Change::name | Change::pictures | Change::presence)) {
+                readCard();
+                return;
+            }
+    });
     refreshOnChange(
         this,
         [this] {
@@ -252,45 +264,60 @@ std::vector<std::pair<QString, QColor>> ObjectsMapView::keyEntries(const std::ve
     return entries;
 }
 
-void ObjectsMapView::refreshKey() {
-    if (key_) {
-        discard(key_);
-        key_ = nullptr;
-    }
-    if (!places_ || places_->empty())
-        return;
+QWidget* ObjectsMapView::makeKey() {
     const Theme& theme = env_.colors();
-    key_ = new QWidget(map_);
-    key_->setObjectName(QStringLiteral("epochKey"));
-    key_->setAttribute(Qt::WA_StyledBackground);
-    key_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    key_->setStyleSheet(
+    auto* key = new QWidget(map_);
+    key->setObjectName(QStringLiteral("epochKey"));
+    key->setAttribute(Qt::WA_StyledBackground);
+    key->setAttribute(Qt::WA_TransparentForMouseEvents);
+    key->setStyleSheet(
         QStringLiteral("QWidget#epochKey { background: %1; border: 1px solid %2; border-radius: 8px; }")
             .arg(theme.plate.name(), theme.line.name(QColor::HexArgb)));
-    auto* row = new QHBoxLayout(key_);
+    auto* row = new QHBoxLayout(key);
     row->setContentsMargins(12, 7, 12, 7);
     row->setSpacing(12);
-    for (const auto& [label, color] : keyEntries(*places_)) {
-        auto* entry = new QHBoxLayout;
-        entry->setSpacing(6);
-        auto* disc = new QLabel(key_);
-        QPixmap dot(22, 22);
-        dot.setDevicePixelRatio(2);
-        dot.fill(Qt::transparent);
-        QPainter painter(&dot);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(color);
-        painter.setPen(QPen(QColor(0, 0, 0, 56), 0.75));
-        painter.drawEllipse(QRectF(0.5, 0.5, 10, 10));
-        painter.end();
-        disc->setPixmap(dot);
-        entry->addWidget(disc);
-        auto* text = new QLabel(label, key_);
-        text->setFont(Fonts::system(11));
-        text->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
-        entry->addWidget(text);
-        row->addLayout(entry);
+    keyEntries_ = row;
+    keyRows_ = std::make_unique<KeyedRows>(row);
+    key->hide();
+    return key;
+}
+
+void ObjectsMapView::refreshKey() {
+    if (!places_ || places_->empty()) {
+        key_->hide();
+        return;
     }
+    const Theme& theme = env_.colors();
+    std::vector<KeyedRows::Row> entries;
+    for (const auto& [label, color] : keyEntries(*places_))
+        entries.push_back({label + QLatin1Char(' ') + color.name(),
+                           false,
+                           [this, label = label, color = color, &theme] {
+                               auto* entry = new QWidget(key_);
+                               auto* line = new QHBoxLayout(entry);
+                               line->setContentsMargins(0, 0, 0, 0);
+                               line->setSpacing(6);
+                               auto* disc = new QLabel(entry);
+                               QPixmap dot(22, 22);
+                               dot.setDevicePixelRatio(2);
+                               dot.fill(Qt::transparent);
+                               QPainter painter(&dot);
+                               painter.setRenderHint(QPainter::Antialiasing);
+                               painter.setBrush(color);
+                               painter.setPen(QPen(QColor(0, 0, 0, 56), 0.75));
+                               painter.drawEllipse(QRectF(0.5, 0.5, 10, 10));
+                               painter.end();
+                               disc->setPixmap(dot);
+                               line->addWidget(disc);
+                               auto* text = new QLabel(label, entry);
+                               text->setFont(Fonts::system(11));
+                               text->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+                               line->addWidget(text);
+                               return entry;
+                           },
+                           {}});
+    keyRows_->show(entries);
+    keyEntries_->activate();
     key_->adjustSize();
     placeOverlays();
     key_->show();
@@ -298,8 +325,7 @@ void ObjectsMapView::refreshKey() {
 
 void ObjectsMapView::placeOverlays() {
     readingCover_->setGeometry(map_->rect());
-    if (key_)
-        key_->move(16, map_->height() - key_->height() - 38);
+    key_->move(16, map_->height() - key_->height() - 38);
     if (note_->isVisibleTo(this)) {
         note_->setFixedWidth(std::min(460, std::max(200, map_->width() - 40)));
         note_->adjustSize();
@@ -314,7 +340,7 @@ bool ObjectsMapView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QRect ObjectsMapView::keyGeometry() const {
-    return key_ && key_->isVisibleTo(map_) ? key_->geometry() : QRect();
+    return key_->isVisibleTo(map_) ? key_->geometry() : QRect();
 }
 
 bool ObjectsMapView::showsReading() const {
@@ -327,9 +353,10 @@ QRect ObjectsMapView::noteGeometry() const {
 
 QStringList ObjectsMapView::cardLines() const {
     QStringList lines;
-    if (card_)
+    if (card_->isVisibleTo(map_))
         for (QLabel* label : card_->findChildren<QLabel*>())
-            lines << label->text();
+            if (label->isVisibleTo(card_))
+                lines << label->text();
     return lines;
 }
 
@@ -363,107 +390,161 @@ void ObjectsMapView::refresh() {
             marks.push_back(
                 {place.id(), {place.latitude, place.longitude}, int(place.ids.size()), place.epochs});
     map_->setMarks(std::move(marks), chosen_ ? chosen_->id() : QString());
-    if (card_) {
-        discard(card_);
-        card_ = nullptr;
-    }
-    if (!chosen_)
-        return;
+    showCard();
+}
+
+QWidget* ObjectsMapView::makeCard() {
     const Theme& theme = env_.colors();
-    card_ = new QWidget(map_);
-    card_->setObjectName(QStringLiteral("placeCard"));
-    card_->setStyleSheet(
+    auto* card = new QWidget(map_);
+    card->setObjectName(QStringLiteral("placeCard"));
+    card->setStyleSheet(
         QStringLiteral("QWidget#placeCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
             .arg(theme.plate.name(), theme.line.name(QColor::HexArgb)));
-    card_->setAttribute(Qt::WA_StyledBackground);
-    card_->setFixedWidth(320);
-    auto* lines = new QVBoxLayout(card_);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setFixedWidth(320);
+    auto* lines = new QVBoxLayout(card);
     lines->setContentsMargins(14, 14, 14, 14);
     lines->setSpacing(10);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    // The title's width: the card less its padding, the close button and the space before it.
-    const QFont titleFont = Fonts::system(14, QFont::DemiBold);
-    auto* title = new QLabel(
-        withinLines(chosen_->place.value_or(QStringLiteral("Find spot")), titleFont, 320 - 28 - 28, 2),
-        card_);
-    title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
-    names->addWidget(title);
-    auto* where = new QLabel(
-        FindSpot::Spot{chosen_->latitude, chosen_->longitude, {}}.coordinates() + QStringLiteral(" · ") +
-            counted(chosen_->ids.size(), QStringLiteral("object"), QStringLiteral("objects")),
-        card_);
-    where->setFont(Fonts::system(11));
-    where->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
-    names->addWidget(where);
+    cardTitle_ = new QLabel(card);
+    cardTitle_->setFont(Fonts::system(14, QFont::DemiBold));
+    cardTitle_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    names->addWidget(cardTitle_);
+    cardWhere_ = new QLabel(card);
+    cardWhere_->setFont(Fonts::system(11));
+    cardWhere_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    names->addWidget(cardWhere_);
     head->addLayout(names, 1);
-    auto* close = new SymbolButton(QStringLiteral("xmark"), 11, QSize(20, 20), theme, card_);
+    auto* close = new SymbolButton(QStringLiteral("xmark"), 11, QSize(20, 20), theme, card);
     Tooltip::attach(close, QStringLiteral("Close"), env_.isSnapshot);
     connect(close, &QAbstractButton::clicked, this, [this] { choose(std::nullopt); });
     head->addWidget(close, 0, Qt::AlignTop);
     lines->addLayout(head);
-    std::vector<qint64> ids = chosen_->ids;
-    if (ids.size() > 200)
-        ids.resize(200);
-    std::vector<ObjectCard> cards;
-    try {
-        cards = tessarin::cards(model_.library().catalog(), CardQuery{}, ids);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The objects of a place could not be read:" << error.what();
+    cardList_ = column(8, nullptr);
+    cardRows_->setContentsMargins(0, 0, 0, 0);
+    cardRows_->setSpacing(8);
+    static_cast<QVBoxLayout*>(cardList_->layout())->addLayout(cardRows_);
+    cardMore_ = new QLabel(cardList_);
+    cardMore_->setFont(Fonts::system(11));
+    cardMore_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    cardList_->layout()->addWidget(cardMore_);
+    cardScroll_ = new QScrollArea(card);
+    cardScroll_->setFrameShape(QFrame::NoFrame);
+    cardScroll_->setWidgetResizable(true);
+    cardScroll_->setWidget(cardList_);
+    lines->addWidget(cardScroll_);
+    card->hide();
+    return card;
+}
+
+void ObjectsMapView::showCard() {
+    if (!chosen_) {
+        card_->hide();
+        cardFor_.reset();
+        if (cardReading_)
+            cardReading_->dropped = true;
+        return;
     }
-    QWidget* list = column(8, nullptr);
-    const bool scrolled = chosen_->ids.size() > 5;
-    const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    for (const ObjectCard& object : cards) {
-        auto* row = new QWidget(list);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(10);
-        auto* square = new Thumbnail(picture(model_, object.thumbPath), 56, theme.ground, env_, row);
-        // An object whose picture is not made yet shows what the square stands for.
-        square->setPlaceholderSymbol(QStringLiteral("photo"), 20);
-        line->addWidget(square);
-        auto* open = new SheetButton(QStringLiteral("Open"), false, theme, row);
-        // The name's width: the row less the picture, the button and the spaces between them.
-        const QFont nameFont = Fonts::system(12, QFont::Medium);
-        const int nameWidth =
-            320 - 28 - 56 - 2 * 10 - open->sizeHint().width() - (scrolled ? scrollBarWidth : 0);
-        auto* name = new QLabel(
-            withinLines(QFileInfo(object.filename).completeBaseName(), nameFont, nameWidth, 2), row);
-        name->setFont(nameFont);
-        name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
-        Tooltip::attach(name, object.filename, env_.isSnapshot);
-        line->addWidget(name, 1);
-        Tooltip::attach(open, QStringLiteral("Show in Sort"), env_.isSnapshot);
-        connect(open, &QAbstractButton::clicked, this,
-                [this, id = object.id] { model_.part<MapState>().showInSort(id); });
-        line->addWidget(open);
-        list->layout()->addWidget(row);
-    }
-    if (!cards.empty() && cards.size() < chosen_->ids.size()) {
-        auto* more = new QLabel(QStringLiteral("and %1 more").arg(chosen_->ids.size() - cards.size()), list);
-        more->setFont(Fonts::system(11));
-        more->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
-        list->layout()->addWidget(more);
-    }
-    if (scrolled) {
-        auto* scroll = new QScrollArea(card_);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setFixedHeight(340);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        scroll->setWidget(list);
-        lines->addWidget(scroll);
-    } else {
-        list->setParent(card_);
-        lines->addWidget(list);
+    const QFont titleFont = cardTitle_->font();
+    // The title's width: the card less its padding, the close button and the space before it.
+    cardTitle_->setText(
+        withinLines(chosen_->place.value_or(QStringLiteral("Find spot")), titleFont, 320 - 28 - 28, 2));
+    cardWhere_->setText(FindSpot::Spot{chosen_->latitude, chosen_->longitude, {}}.coordinates() +
+                        QStringLiteral(" · ") +
+                        counted(chosen_->ids.size(), QStringLiteral("object"), QStringLiteral("objects")));
+    if (cardFor_ != chosen_->id()) {
+        cardFor_ = chosen_->id();
+        cards_.clear();
+        showCardObjects();
+        readCard();
     }
     card_->adjustSize();
     card_->move(16, 16);
     card_->show();
+    card_->raise();
+}
+
+void ObjectsMapView::readCard() {
+    std::vector<qint64> ids = chosen_->ids;
+    if (ids.size() > 200)
+        ids.resize(200);
+    runInBackground(
+        this, cardReading_,
+        [library = model_.sharedLibrary(), ids] {
+            try {
+                return tessarin::cards(library->catalog(), CardQuery{}, ids);
+            } catch (const std::exception& error) {
+                qCWarning(uiLog) << "The objects of a place could not be read:" << error.what();
+                return std::vector<ObjectCard>{};
+            }
+        },
+        [this](std::vector<ObjectCard> cards) {
+            cards_ = std::move(cards);
+            showCardObjects();
+            card_->adjustSize();
+        });
+}
+
+QWidget* ObjectsMapView::objectRow(const ObjectCard& object) {
+    const Theme& theme = env_.colors();
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    auto* square = new Thumbnail(picture(model_, object.thumbPath), 56, theme.ground, env_, row);
+    // An object whose picture is not made yet shows what the square stands for.
+    square->setPlaceholderSymbol(QStringLiteral("photo"), 20);
+    line->addWidget(square);
+    auto* name = new QLabel(row);
+    name->setObjectName(QStringLiteral("objectName"));
+    name->setFont(Fonts::system(12, QFont::Medium));
+    name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    Tooltip::attach(name, QString(), env_.isSnapshot);
+    line->addWidget(name, 1);
+    auto* open = new SheetButton(QStringLiteral("Open"), false, theme, row);
+    open->setObjectName(QStringLiteral("open"));
+    Tooltip::attach(open, QStringLiteral("Show in Sort"), env_.isSnapshot);
+    connect(open, &QAbstractButton::clicked, this,
+            [this, id = object.id] { model_.part<MapState>().showInSort(id); });
+    line->addWidget(open);
+    return row;
+}
+
+void ObjectsMapView::showCardObjects() {
+    const bool scrolled = chosen_ && chosen_->ids.size() > 5;
+    const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    std::vector<KeyedRows::Row> rows;
+    for (const ObjectCard& object : cards_) {
+        const auto set = [object, scrolled, scrollBarWidth](QWidget* row) {
+            auto* name = row->findChild<QLabel*>(QStringLiteral("objectName"));
+            // The name's width: the row less the picture, the button and the spaces between them.
+            const int nameWidth = 320 - 28 - 56 - 2 * 10 -
+                                  row->findChild<SheetButton*>(QStringLiteral("open"))->sizeHint().width() -
+                                  (scrolled ? scrollBarWidth : 0);
+            name->setText(
+                withinLines(QFileInfo(object.filename).completeBaseName(), name->font(), nameWidth, 2));
+            Tooltip::of(name)->setText(object.filename);
+        };
+        // A new picture of the object makes its row again.
+        rows.push_back({QString::number(object.id) + QLatin1Char(' ') + object.thumbPath.value_or(QString()),
+                        true,
+                        [this, object, set] {
+                            QWidget* row = objectRow(object);
+                            set(row);
+                            return row;
+                        },
+                        set});
+    }
+    cardObjects_.show(rows);
+    const size_t listed = chosen_ ? chosen_->ids.size() : 0;
+    cardMore_->setText(QStringLiteral("and %1 more").arg(listed - std::min(listed, cards_.size())));
+    cardMore_->setVisible(!cards_.empty() && cards_.size() < listed);
+    cardScroll_->setVerticalScrollBarPolicy(scrolled ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    cardList_->layout()->activate();
+    cardScroll_->setFixedHeight(scrolled ? 340 : cardList_->sizeHint().height());
 }
 
 } // namespace tessarin

@@ -4,13 +4,17 @@
 #include "TessarinCore/Places/FindPlace.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/BackgroundJob.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QColor>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -64,8 +68,16 @@ private:
     void read();
     void refresh();
     void refreshHeader();
+    QWidget* makeKey();
     void refreshKey();
     void showPlaces();
+    QWidget* makeCard();
+    // Shows the chosen place's card, reading its objects again when the place is another one.
+    void showCard();
+    // Reads the objects of the chosen place off the window's thread.
+    void readCard();
+    void showCardObjects();
+    QWidget* objectRow(const ObjectCard& object);
 
     AppModel& model_;
     ViewEnv env_;
@@ -81,7 +93,20 @@ private:
     QLabel* note_;
     QWidget* readingCover_;
     QWidget* card_ = nullptr;
+    QLabel* cardTitle_ = nullptr;
+    QLabel* cardWhere_ = nullptr;
+    QScrollArea* cardScroll_ = nullptr;
+    QWidget* cardList_ = nullptr;
+    QVBoxLayout* cardRows_ = nullptr;
+    KeyedRows cardObjects_;
+    QLabel* cardMore_ = nullptr;
+    // The objects the card lists, as read for the place now chosen, and the place they were read for.
+    std::vector<ObjectCard> cards_;
+    std::optional<QString> cardFor_;
+    BackgroundJob cardReading_;
     QWidget* key_ = nullptr;
+    QHBoxLayout* keyEntries_ = nullptr;
+    std::unique_ptr<KeyedRows> keyRows_;
     std::optional<std::vector<FindPlace>> places_;
     std::optional<FindPlace> chosen_;
     std::optional<CardQuery> readFor_;

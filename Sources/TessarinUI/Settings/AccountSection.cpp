@@ -70,9 +70,11 @@ AccountSection::AccountSection(AppModel& model, const Theme& theme, QWidget* par
     : QWidget(parent), model_(model), theme_(theme), network_(new QNetworkAccessManager(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(signedOut());
+    column->addWidget(signedIn());
     connect(&model_.part<ArchiveModel>(), &ArchiveModel::changed, this, [this](ArchiveModel::Field field) {
         if (field == ArchiveModel::Field::archiveAccount || field == ArchiveModel::Field::archiveProblem)
-            rebuild();
+            update();
     });
     // Back from the website's deletion page: read the account again, once.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -81,7 +83,7 @@ AccountSection::AccountSection(AppModel& model, const Theme& theme, QWidget* par
         sentToDelete_ = false;
         model_.part<ArchiveModel>().refreshArchiveAccount();
     });
-    rebuild();
+    update();
 }
 
 QString AccountSection::initials(const ArchiveAccount& account) {
@@ -108,48 +110,52 @@ void AccountSection::signIn() {
     model_.part<ArchiveModel>().startArchiveSignIn();
 }
 
-void AccountSection::rebuild() {
-    delete content_;
-    content_ = new QWidget(this);
-    layout()->addWidget(content_);
-    auto* column = new QVBoxLayout(content_);
+QWidget* AccountSection::signedOut() {
+    out_ = new QWidget(this);
+    auto* column = new QVBoxLayout(out_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* section = new SettingsSection(theme_, content_);
+    auto* section = new SettingsSection(theme_, out_);
     column->addWidget(section);
+    auto* signInButton = new SheetButton(QStringLiteral("Sign In…"), false, theme_);
+    connect(signInButton, &QPushButton::clicked, this, [this] { signIn(); });
+    section->addRow(QStringLiteral("Not signed in"), signInButton);
+    // Why the last sign-in did not end signed in.
+    problem_ = settingsNote(QString(), theme_, out_);
+    problem_->setObjectName(QStringLiteral("signInProblem"));
+    problem_->setStyleSheet(QStringLiteral("color: %1").arg(Theme::danger.name()));
+    column->addWidget(problem_);
+    column->addWidget(
+        settingsNote(QStringLiteral("Sign in with your TESSARIN account in the browser — Google "
+                                    "or e-mail, as on the website. The app keeps its own key in "
+                                    "the keyring."),
+                     theme_, out_));
+    return out_;
+}
 
-    const std::optional<ArchiveAccount>& account = model_.part<ArchiveModel>().archiveAccount();
-    if (!account) {
-        auto* signInButton = new SheetButton(QStringLiteral("Sign In…"), false, theme_);
-        connect(signInButton, &QPushButton::clicked, this, [this] { signIn(); });
-        section->addRow(QStringLiteral("Not signed in"), signInButton);
-        // Why the last sign-in did not end signed in.
-        if (const std::optional<QString>& problem = model_.part<ArchiveModel>().archiveProblem()) {
-            auto* why = settingsNote(*problem, theme_, content_);
-            why->setObjectName(QStringLiteral("signInProblem"));
-            why->setStyleSheet(QStringLiteral("color: %1").arg(Theme::danger.name()));
-            column->addWidget(why);
-        }
-        column->addWidget(
-            settingsNote(QStringLiteral("Sign in with your TESSARIN account in the browser — Google "
-                                        "or e-mail, as on the website. The app keeps its own key in "
-                                        "the keyring."),
-                         theme_, content_));
-        return;
-    }
-
+QWidget* AccountSection::signedIn() {
+    in_ = new QWidget(this);
+    auto* column = new QVBoxLayout(in_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* section = new SettingsSection(theme_, in_);
+    column->addWidget(section);
     auto* row = new QWidget();
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    line->addWidget(avatar(*account), 0, Qt::AlignVCenter);
+    avatar_ = new QLabel(row);
+    avatar_->setObjectName(QStringLiteral("accountAvatar"));
+    avatar_->setFixedSize(avatarSide, avatarSide);
+    line->addWidget(avatar_, 0, Qt::AlignVCenter);
     auto* names = new QVBoxLayout();
     names->setSpacing(2);
-    names->addWidget(
-        accountLine(account->displayName.value_or(account->email), 13, QFont::DemiBold, theme_.ink, row));
-    if (account->displayName)
-        names->addWidget(accountLine(account->email, 11, QFont::Normal, theme_.muted, row));
-    names->addWidget(accountLine(organisationLine(*account), 11, QFont::Normal, theme_.muted, row));
+    name_ = accountLine(QString(), 13, QFont::DemiBold, theme_.ink, row);
+    names->addWidget(name_);
+    email_ = accountLine(QString(), 11, QFont::Normal, theme_.muted, row);
+    names->addWidget(email_);
+    organisation_ = accountLine(QString(), 11, QFont::Normal, theme_.muted, row);
+    names->addWidget(organisation_);
     line->addLayout(names);
     line->addStretch(1);
     auto* signOutButton = new SheetButton(QStringLiteral("Sign Out"), false, theme_, row);
@@ -173,26 +179,48 @@ void AccountSection::rebuild() {
                     QStringLiteral("Deletes your TESSARIN account on the archive's website, ") +
                         Archive::baseURL().host() + QStringLiteral("; the library on this computer stays."),
                     deleteButton);
+    return in_;
 }
 
-QWidget* AccountSection::avatar(const ArchiveAccount& account) {
-    auto* picture = new QLabel();
-    picture->setObjectName(QStringLiteral("accountAvatar"));
-    picture->setFixedSize(avatarSide, avatarSide);
+void AccountSection::update() {
+    const ArchiveModel& archive = model_.part<ArchiveModel>();
+    const std::optional<ArchiveAccount>& account = archive.archiveAccount();
+    out_->setVisible(!account);
+    in_->setVisible(account.has_value());
+    const std::optional<QString>& problem = archive.archiveProblem();
+    problem_->setText(problem.value_or(QString()));
+    problem_->setVisible(problem.has_value());
+    if (!account) {
+        avatarFor_.reset();
+        return;
+    }
+    name_->setText(account->displayName.value_or(account->email));
+    email_->setText(account->email);
+    email_->setVisible(account->displayName.has_value());
+    organisation_->setText(organisationLine(*account));
+    showAvatar(*account);
+}
+
+void AccountSection::showAvatar(const ArchiveAccount& account) {
     const QString letters = initials(account);
-    picture->setPixmap(avatarPicture(letters, {}, theme_, devicePixelRatioF()));
-    const QUrl address(account.avatarUrl.value_or(QString()), QUrl::StrictMode);
+    const std::pair<QString, QString> wanted{letters, account.avatarUrl.value_or(QString())};
+    if (avatarFor_ == wanted)
+        return;
+    avatarFor_ = wanted;
+    if (avatarReply_)
+        avatarReply_->abort();
+    avatar_->setPixmap(avatarPicture(letters, {}, theme_, devicePixelRatioF()));
+    const QUrl address(wanted.second, QUrl::StrictMode);
     if (!address.isValid() || address.scheme().isEmpty() || address.host().isEmpty())
-        return picture;
+        return;
     QNetworkReply* reply = network_->get(QNetworkRequest(address));
-    QPointer<QLabel> target(picture);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, target, letters] {
+    avatarReply_ = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, letters] {
         reply->deleteLater();
         QPixmap photo;
-        if (target && reply->error() == QNetworkReply::NoError && photo.loadFromData(reply->readAll()))
-            target->setPixmap(avatarPicture(letters, photo, theme_, target->devicePixelRatioF()));
+        if (reply->error() == QNetworkReply::NoError && photo.loadFromData(reply->readAll()))
+            avatar_->setPixmap(avatarPicture(letters, photo, theme_, avatar_->devicePixelRatioF()));
     });
-    return picture;
 }
 
 } // namespace tessarin

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QNetworkAccessManager;
+class QNetworkReply;
 class QPushButton;
 
 namespace tessarin {
@@ -29,13 +32,25 @@ public:
     bool sentToDelete() const { return sentToDelete_; }
 
 private:
-    void rebuild();
-    QWidget* avatar(const ArchiveAccount& account);
+    void update();
+    QWidget* signedOut();
+    QWidget* signedIn();
+    // The initials at once, the account's picture when it has come.
+    void showAvatar(const ArchiveAccount& account);
 
     AppModel& model_;
     const Theme& theme_;
     QNetworkAccessManager* network_ = nullptr;
-    QWidget* content_ = nullptr;
+    QWidget* out_ = nullptr;
+    QLabel* problem_ = nullptr;
+    QWidget* in_ = nullptr;
+    QLabel* avatar_ = nullptr;
+    QLabel* name_ = nullptr;
+    QLabel* email_ = nullptr;
+    QLabel* organisation_ = nullptr;
+    // The account whose picture the avatar shows or waits for.
+    std::optional<std::pair<QString, QString>> avatarFor_;
+    QPointer<QNetworkReply> avatarReply_;
     bool sentToDelete_ = false;
 };
 

@@ -44,7 +44,7 @@ template <typename Read, typename Fallback> auto readOr(Read read, Fallback fall
     }
 }
 
-QWidget* procedureLabel(const Procedure& procedure, bool allowed, const Theme& theme) {
+QWidget* procedureLabel(const Procedure& procedure, const Theme& theme, QLabel*& summary) {
     auto* box = new QWidget;
     auto* lines = new QVBoxLayout(box);
     lines->setContentsMargins(0, 0, 0, 0);
@@ -52,8 +52,7 @@ QWidget* procedureLabel(const Procedure& procedure, bool allowed, const Theme& t
     auto* name = new QLabel(procedure.name);
     name->setFont(Fonts::system(13));
     lines->addWidget(name);
-    auto* summary =
-        new QLabel(allowed ? procedure.summary : QStringLiteral("Not used by your organisation."));
+    summary = new QLabel;
     summary->setFont(Fonts::system(11));
     summary->setWordWrap(true);
     summary->setStyleSheet(QStringLiteral("color: %1;").arg(theme.muted.name()));
@@ -67,20 +66,93 @@ CollectionManagementSettings::CollectionManagementSettings(AppModel& model, cons
                                                            QWidget* parent)
     : QWidget(parent), model_(model), theme_(theme) {
     setObjectName(QStringLiteral("collectionManagement"));
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    // A newly installed organisation schema may prescribe other procedures and levels. The store
-    // map's sharing changes only its own row, so that levels typed but not yet kept stay.
-    scheduleOnFields(refreshOnChange(this, [this] { reload(); }), model.part<RecordThemes>(),
+    auto* sections = new QVBoxLayout(this);
+    sections->setContentsMargins(0, 0, 0, 0);
+    sections->setSpacing(18);
+    sections->addWidget(proceduresSection());
+    auto* heading = new QLabel(QStringLiteral("Storage levels"));
+    heading->setFont(Fonts::system(13, QFont::DemiBold));
+    sections->addWidget(heading);
+    sections->addWidget(storeSection());
+    // A newly installed organisation schema may prescribe other procedures and levels.
+    scheduleOnFields(new OncePerTurn(this, [this] { reload(); }), model.part<RecordThemes>(),
                      {RecordThemes::Field::themesTick});
     // A check of the organisation's schema only holds its button back while it runs.
     connect(&model.part<RecordThemes>(), &RecordThemes::changed, this, [this](RecordThemes::Field field) {
-        if (field == RecordThemes::Field::schemaChecking && checkUpdates_)
+        if (field == RecordThemes::Field::schemaChecking)
             checkUpdates_->setEnabled(!model_.part<RecordThemes>().schemaChecking());
     });
     refreshOnChange(
         this, [this] { showStoreMap(); }, model.part<PlaceSharingModel>());
+    showStoreMap();
     reload();
+}
+
+QWidget* CollectionManagementSettings::proceduresSection() {
+    auto* procedures = new SettingsSection(theme_);
+    for (const Procedure& procedure : Procedures::all()) {
+        auto* toggle = new CheckBox(QString(), theme_);
+        toggle->setObjectName(QStringLiteral("procedure-") + procedure.id);
+        const QString id = procedure.id;
+        connect(toggle, &QAbstractButton::clicked, this, [this, id](bool on) { setProcedure(id, on); });
+        switches_.push_back(toggle);
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 4, 0, 4);
+        QLabel* summary = nullptr;
+        line->addWidget(procedureLabel(procedure, theme_, summary), 1);
+        summaries_.push_back(summary);
+        line->addWidget(toggle, 0, Qt::AlignVCenter);
+        procedures->addWidget(row);
+    }
+    procedures->addNote(
+        QStringLiteral("Entries stay in this library and its internal exports; they never go to the "
+                       "public archive or to Europeana. Record one for many objects from Sort: "
+                       "right-click › Record."));
+    return procedures;
+}
+
+QWidget* CollectionManagementSettings::storeSection() {
+    store_ = new SettingsSection(theme_);
+    levels_ = new QLineEdit;
+    levels_->setObjectName(QStringLiteral("storageLevels"));
+    levels_->setPlaceholderText(QStringLiteral("Room; Shelf; Box"));
+    levels_->setFixedWidth(260);
+    connect(levels_, &QLineEdit::returnPressed, this, [this] { saveLevels(); });
+    store_->addRow(QStringLiteral("Levels"), levels_);
+    store_->addRow(QStringLiteral("The organisation's map"), storeMapRow());
+    reads_ = new QLabel;
+    reads_->setObjectName(QStringLiteral("storeReads"));
+    reads_->setFont(Fonts::system(12, QFont::Medium));
+    reads_->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
+    readsRow_ = store_->addRow(QStringLiteral("The store reads"), reads_);
+    lockedNote_ = store_->addNote(
+        QStringLiteral("Your organisation lays out its store, so the levels cannot be changed "
+                       "here. They are set once for "
+                       "everyone on the web archive's site, under Institution › Schema › "
+                       "Collection management, and reach "
+                       "this app at the next schema check."));
+    changeRow_ = store_->addRow(QStringLiteral("Change them"), changeLevelsRow());
+    levelsNote_ = store_->addNote(QStringLiteral(
+        "How your store is laid out, outermost first — for example Building; Aisle; Shelf; Box. Return "
+        "keeps "
+        "the change. An organisation's schema sets the levels for its people on the web archive's site, "
+        "under Institution › Schema › Collection management."));
+    exampleNote_ = store_->addNote(QString());
+    hintNote_ = store_->addNote(QString());
+    return store_;
+}
+
+CollectionManagementSettings::Facts CollectionManagementSettings::read() const {
+    const Catalog& catalog = model_.library().catalog();
+    Facts facts;
+    facts.allowed = readOr([&] { return allowedProcedureIDs(catalog); }, std::set<QString>());
+    for (const Procedure& procedure :
+         readOr([&] { return enabledProcedures(catalog); }, std::vector<Procedure>()))
+        facts.enabled.insert(procedure.id);
+    facts.organisations = readOr([&] { return storageLevelsAreOrganisations(catalog); }, false);
+    facts.levels = readOr([&] { return storageLevels(catalog); }, StorageLevels::standard()).levels;
+    return facts;
 }
 
 QString CollectionManagementSettings::example(const std::vector<QString>& levels) {
@@ -105,127 +177,60 @@ QString CollectionManagementSettings::searchHint(const std::vector<QString>& lev
 }
 
 void CollectionManagementSettings::reload() {
-    const Catalog& catalog = model_.library().catalog();
-    const std::set<QString> allowed =
-        readOr([&] { return allowedProcedureIDs(catalog); }, std::set<QString>());
-    std::set<QString> enabled;
-    for (const Procedure& procedure :
-         readOr([&] { return enabledProcedures(catalog); }, std::vector<Procedure>()))
-        enabled.insert(procedure.id);
-    const bool organisations = readOr([&] { return storageLevelsAreOrganisations(catalog); }, false);
-    const std::vector<QString> levels =
-        readOr([&] { return storageLevels(catalog); }, StorageLevels::standard()).levels;
+    showFacts(read());
+}
 
-    delete content_;
-    storeMap_ = nullptr;
-    switches_.clear();
-    content_ = new QWidget;
-    auto* sections = new QVBoxLayout(content_);
-    sections->setContentsMargins(0, 0, 0, 0);
-    sections->setSpacing(18);
-
-    auto* procedures = new SettingsSection(theme_);
-    for (const Procedure& procedure : Procedures::all()) {
-        const bool isAllowed = allowed.count(procedure.id) > 0;
-        auto* toggle = new CheckBox(QString(), theme_);
-        toggle->setObjectName(QStringLiteral("procedure-") + procedure.id);
-        toggle->setChecked(enabled.count(procedure.id) > 0);
-        toggle->setEnabled(isAllowed);
-        const QString id = procedure.id;
-        connect(toggle, &QAbstractButton::clicked, this, [this, id](bool on) { setProcedure(id, on); });
-        switches_.push_back(toggle);
-        auto* row = new QWidget;
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 4, 0, 4);
-        line->addWidget(procedureLabel(procedure, isAllowed, theme_), 1);
-        line->addWidget(toggle, 0, Qt::AlignVCenter);
-        procedures->addWidget(row);
+void CollectionManagementSettings::showFacts(const Facts& facts) {
+    const std::vector<Procedure>& all = Procedures::all();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const bool isAllowed = facts.allowed.count(all[i].id) > 0;
+        switches_[i]->setChecked(facts.enabled.count(all[i].id) > 0);
+        switches_[i]->setEnabled(isAllowed);
+        summaries_[i]->setText(isAllowed ? all[i].summary : QStringLiteral("Not used by your organisation."));
     }
-    procedures->addNote(
-        QStringLiteral("Entries stay in this library and its internal exports; they never go to the "
-                       "public archive or to Europeana. Record one for many objects from Sort: "
-                       "right-click › Record."));
-    sections->addWidget(procedures);
-
-    auto* heading = new QLabel(QStringLiteral("Storage levels"));
-    heading->setFont(Fonts::system(13, QFont::DemiBold));
-    sections->addWidget(heading);
-    auto* store = new SettingsSection(theme_);
-    levels_ = new QLineEdit(StorageLevels(levels).text());
-    levels_->setObjectName(QStringLiteral("storageLevels"));
-    levels_->setPlaceholderText(QStringLiteral("Room; Shelf; Box"));
-    levels_->setFixedWidth(260);
-    levels_->setEnabled(!organisations);
-    connect(levels_, &QLineEdit::returnPressed, this, [this] { saveLevels(); });
-    store->addRow(QStringLiteral("Levels"), levels_);
-    storeMap_ = new QWidget;
-    auto* holder = new QVBoxLayout(storeMap_);
-    holder->setContentsMargins(0, 0, 0, 0);
-    store->addRow(QStringLiteral("The organisation's map"), storeMap_);
-    showStoreMap();
-    if (!levels.empty()) {
-        QStringList names(levels.begin(), levels.end());
-        auto* reads = new QLabel(names.join(QStringLiteral(" › ")));
-        reads->setObjectName(QStringLiteral("storeReads"));
-        reads->setFont(Fonts::system(12, QFont::Medium));
-        reads->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
-        store->addRow(QStringLiteral("The store reads"), reads);
-    }
-    if (organisations)
-        store->addNote(QStringLiteral("Your organisation lays out its store, so the levels cannot be changed "
-                                      "here. They are set once for "
-                                      "everyone on the web archive's site, under Institution › Schema › "
-                                      "Collection management, and reach "
-                                      "this app at the next schema check."));
-    if (organisations)
-        store->addRow(QStringLiteral("Change them"), changeLevelsRow());
-    else
-        store->addNote(QStringLiteral(
-            "How your store is laid out, outermost first — for example Building; Aisle; Shelf; Box. Return "
-            "keeps "
-            "the change. An organisation's schema sets the levels for its people on the web archive's site, "
-            "under Institution › Schema › Collection management."));
-    store->addNote(
+    // Levels typed and not yet kept stay as the user has them.
+    const QString levels = StorageLevels(facts.levels).text();
+    if (levels_->text() == shownLevels_ && levels_->text() != levels)
+        levels_->setText(levels);
+    if (levels_->text() == levels)
+        shownLevels_ = levels;
+    levels_->setEnabled(!facts.organisations);
+    reads_->setText(QStringList(facts.levels.begin(), facts.levels.end()).join(QStringLiteral(" › ")));
+    store_->setRowShown(readsRow_, !facts.levels.empty());
+    lockedNote_->setVisible(facts.organisations);
+    store_->setRowShown(changeRow_, facts.organisations);
+    levelsNote_->setVisible(!facts.organisations);
+    exampleNote_->setText(
         QStringLiteral("The physical archive in the sidebar follows this order, and moving an object "
                        "writes where it now is into its record: ") +
-        example(levels) + QStringLiteral("."));
-    if (const QString hint = searchHint(levels); !hint.isEmpty())
-        store->addNote(hint);
-    sections->addWidget(store);
-    column_->addWidget(content_);
-    content_->show(); // a rebuild while the pane is on screen shows at once
+        example(facts.levels) + QStringLiteral("."));
+    const QString hint = searchHint(facts.levels);
+    hintNote_->setText(hint);
+    hintNote_->setVisible(!hint.isEmpty());
 }
 
 void CollectionManagementSettings::showStoreMap() {
-    if (!storeMap_)
-        return;
-    QLayout* holder = storeMap_->layout();
-    while (QLayoutItem* item = holder->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    holder->addWidget(storeMapRow());
+    const PlaceSharingModel& sharing = model_.part<PlaceSharingModel>();
+    mapWords_->setText(sharing.placeSharingWords());
+    whatIsShared_->setVisible(sharing.placeSharing().isOn());
 }
 
 QWidget* CollectionManagementSettings::storeMapRow() {
-    const PlaceSharingModel& sharing = model_.part<PlaceSharingModel>();
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    auto* words = new QLabel(sharing.placeSharingWords());
-    words->setObjectName(QStringLiteral("storeMapWords"));
-    words->setWordWrap(true);
-    words->setFont(Fonts::system(12));
-    words->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
-    line->addWidget(words, 1);
-    if (sharing.placeSharing().isOn()) {
-        auto* whatIsShared = new SheetButton(QStringLiteral("What is shared"), false, theme_);
-        whatIsShared->setObjectName(QStringLiteral("whatIsShared"));
-        connect(whatIsShared, &QPushButton::clicked, this,
-                [this] { model_.part<PlaceSharingModel>().openPlaceSharing(); });
-        line->addWidget(whatIsShared, 0, Qt::AlignVCenter);
-    }
+    mapWords_ = new QLabel;
+    mapWords_->setObjectName(QStringLiteral("storeMapWords"));
+    mapWords_->setWordWrap(true);
+    mapWords_->setFont(Fonts::system(12));
+    mapWords_->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
+    line->addWidget(mapWords_, 1);
+    whatIsShared_ = new SheetButton(QStringLiteral("What is shared"), false, theme_);
+    whatIsShared_->setObjectName(QStringLiteral("whatIsShared"));
+    connect(whatIsShared_, &QPushButton::clicked, this,
+            [this] { model_.part<PlaceSharingModel>().openPlaceSharing(); });
+    line->addWidget(whatIsShared_, 0, Qt::AlignVCenter);
     return row;
 }
 
@@ -275,6 +280,8 @@ void CollectionManagementSettings::setProcedure(const QString& id, bool on) {
 }
 
 void CollectionManagementSettings::saveLevels() {
+    // What the user typed is kept: the levels stored then take its place.
+    shownLevels_ = levels_->text();
     const StorageLevels parsed = StorageLevels::parsing(levels_->text());
     runInBackground(
         this,

@@ -2,18 +2,19 @@
 
 #include "TessarinUI/Kit/ViewEnv.h"
 
-#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+#include <set>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
-class QVBoxLayout;
 
 namespace tessarin {
 
 class AppModel;
 class CheckBox;
+class SettingsSection;
 struct Theme;
 
 // Which collection-management procedures the library records, and the names of its storage
@@ -28,7 +29,7 @@ public:
     // How to search the store by a level, or empty without levels.
     static QString searchHint(const std::vector<QString>& levels);
 
-    // Reads the catalogue again and rebuilds the sections.
+    // Reads the catalogue again and shows what it holds.
     void reload();
     void setProcedure(const QString& id, bool on);
     // Parses and stores the levels typed in the field.
@@ -38,21 +39,41 @@ public:
     const std::vector<CheckBox*>& procedureSwitches() const { return switches_; }
 
 private:
+    // What the pane shows of the catalogue, read in one go.
+    struct Facts {
+        std::set<QString> allowed;
+        std::set<QString> enabled;
+        bool organisations = false;
+        std::vector<QString> levels;
+    };
+    Facts read() const;
+    void showFacts(const Facts& facts);
+    QWidget* proceduresSection();
+    QWidget* storeSection();
     // The store map's sharing sentence, with "What is shared" while the map is shared.
     QWidget* storeMapRow();
-    // Draws the store map's row again in its place.
     void showStoreMap();
     // Where the organisation's levels are changed, and a check for a newer schema.
     QWidget* changeLevelsRow();
 
     AppModel& model_;
     const Theme& theme_;
-    QVBoxLayout* column_;
-    QWidget* content_ = nullptr;
-    QLineEdit* levels_ = nullptr;
-    QWidget* storeMap_ = nullptr;
-    QPointer<QPushButton> checkUpdates_;
     std::vector<CheckBox*> switches_;
+    std::vector<QLabel*> summaries_;
+    SettingsSection* store_ = nullptr;
+    QLineEdit* levels_ = nullptr;
+    // The levels the field was last set to or asked to keep: a different text is the user's draft.
+    QString shownLevels_;
+    QLabel* mapWords_ = nullptr;
+    QPushButton* whatIsShared_ = nullptr;
+    QWidget* readsRow_ = nullptr;
+    QLabel* reads_ = nullptr;
+    QLabel* lockedNote_ = nullptr;
+    QWidget* changeRow_ = nullptr;
+    QPushButton* checkUpdates_ = nullptr;
+    QLabel* levelsNote_ = nullptr;
+    QLabel* exampleNote_ = nullptr;
+    QLabel* hintNote_ = nullptr;
 };
 
 } // namespace tessarin

@@ -1,11 +1,15 @@
 #include "TessarinUI/Settings/PhonesPane.h"
 
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Shared/SettingsForm.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,14 +17,43 @@
 namespace tessarin {
 
 PhonesSection::PhonesSection(AppModel& model, const Theme& theme, QWidget* parent)
-    : QWidget(parent), model_(model), theme_(theme) {
+    : QWidget(parent), model_(model), theme_(theme), list_(new QWidget), rows_(new QVBoxLayout),
+      phones_(rows_) {
     setObjectName(QStringLiteral("phones"));
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    refreshOnChange(
-        this, [this] { rebuild(); }, model.part<CaptureModel>());
-    model.part<CaptureModel>().loadPairedPhones();
-    rebuild();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* section = new SettingsSection(theme_);
+    // The phones and the button that forgets them all stand first, so the section draws no line
+    // above them; the rows draw their own lines between them.
+    auto* listed = new QVBoxLayout(list_);
+    listed->setContentsMargins(0, 0, 0, 0);
+    listed->setSpacing(0);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(0);
+    listed->addLayout(rows_);
+    listed->addWidget(settingsRule(theme_, list_));
+    auto* all = new QWidget(list_);
+    auto* line = new QHBoxLayout(all);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addStretch(1);
+    auto* forgetAll = new SheetButton(QStringLiteral("Forget All…"), false, theme_);
+    forgetAll->setObjectName(QStringLiteral("forgetAll"));
+    connect(forgetAll, &QPushButton::clicked, this, [this] { confirmForgetAll(); });
+    line->addWidget(forgetAll);
+    listed->addWidget(all);
+    section->addWidget(list_);
+    none_ = section->addNote(QStringLiteral("No phone is paired with this computer."));
+    section->addNote(
+        QStringLiteral("A paired phone comes back without a code. Forgotten, it has to be paired again "
+                       "— with the code shown on the Capture page and your yes — before it can take "
+                       "photographs into this library or read it."));
+    column->addWidget(section);
+    CaptureModel& capture = model.part<CaptureModel>();
+    // Only the list of paired phones: preview frames and byte counts leave the pane alone.
+    scheduleOnFields(new OncePerTurn(this, [this] { update(); }), capture,
+                     {CaptureModel::Field::pairedPhones});
+    capture.loadPairedPhones();
+    update();
 }
 
 void PhonesSection::confirmForgetAll() {
@@ -35,40 +68,53 @@ void PhonesSection::confirmForgetAll() {
         model_.part<CaptureModel>().forgetPhones(std::nullopt);
 }
 
-void PhonesSection::rebuild() {
-    delete content_;
-    content_ = new QWidget;
-    auto* layout = new QVBoxLayout(content_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* section = new SettingsSection(theme_);
+QWidget* PhonesSection::phoneRow(const QString& id) {
+    auto* row = new QWidget;
+    auto* stack = new QVBoxLayout(row);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(settingsRule(theme_, row));
+    auto* body = new QWidget(row);
+    body->setMinimumHeight(36);
+    auto* line = new QHBoxLayout(body);
+    line->setContentsMargins(0, 4, 0, 4);
+    auto* name = new QLabel(body);
+    name->setObjectName(QStringLiteral("phoneName"));
+    name->setFont(Fonts::system(13));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.ink.name()));
+    line->addWidget(name);
+    line->addStretch(1);
+    auto* forget = new SheetButton(QStringLiteral("Forget"), false, theme_, body);
+    forget->setObjectName(QStringLiteral("forget-") + id);
+    connect(forget, &QPushButton::clicked, this,
+            [this, id] { model_.part<CaptureModel>().forgetPhones(id); });
+    line->addWidget(forget, 0, Qt::AlignVCenter);
+    stack->addWidget(body);
+    return row;
+}
+
+void PhonesSection::update() {
     const auto& phones = model_.part<CaptureModel>().capture().pairedPhones;
-    if (phones.empty()) {
-        section->addNote(QStringLiteral("No phone is paired with this computer."));
-    } else {
-        for (const CapturePairing& phone : phones) {
-            auto* forget = new SheetButton(QStringLiteral("Forget"), false, theme_);
-            forget->setObjectName(QStringLiteral("forget-") + phone.id);
-            connect(forget, &QPushButton::clicked, this,
-                    [this, id = phone.id] { model_.part<CaptureModel>().forgetPhones(id); });
-            section->addRow(phone.name.value_or(QStringLiteral("A phone")), forget);
-        }
-        auto* all = new QWidget;
-        auto* line = new QHBoxLayout(all);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addStretch(1);
-        auto* forgetAll = new SheetButton(QStringLiteral("Forget All…"), false, theme_);
-        forgetAll->setObjectName(QStringLiteral("forgetAll"));
-        connect(forgetAll, &QPushButton::clicked, this, [this] { confirmForgetAll(); });
-        line->addWidget(forgetAll);
-        section->addWidget(all);
+    std::vector<KeyedRows::Row> rows;
+    for (size_t i = 0; i < phones.size(); ++i) {
+        const CapturePairing& phone = phones[i];
+        const QString name = phone.name.value_or(QStringLiteral("A phone"));
+        // The first row has no line above it.
+        const auto set = [name, first = i == 0](QWidget* row) {
+            row->findChild<QLabel*>(QStringLiteral("phoneName"))->setText(name);
+            row->findChild<QFrame*>(QStringLiteral("rule"))->setVisible(!first);
+        };
+        rows.push_back({phone.id, true,
+                        [this, id = phone.id, set] {
+                            QWidget* row = phoneRow(id);
+                            set(row);
+                            return row;
+                        },
+                        set});
     }
-    section->addNote(
-        QStringLiteral("A paired phone comes back without a code. Forgotten, it has to be paired again "
-                       "— with the code shown on the Capture page and your yes — before it can take "
-                       "photographs into this library or read it."));
-    layout->addWidget(section);
-    column_->addWidget(content_);
-    content_->show(); // a rebuild while the pane is on screen shows at once
+    phones_.show(rows);
+    none_->setVisible(phones.empty());
+    list_->setVisible(!phones.empty());
 }
 
 } // namespace tessarin

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "TessarinUI/Shared/KeyedRows.h"
+
 #include <QWidget>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -19,12 +22,15 @@ public:
     void confirmForgetAll();
 
 private:
-    void rebuild();
+    void update();
+    QWidget* phoneRow(const QString& id);
 
     AppModel& model_;
     const Theme& theme_;
-    QVBoxLayout* column_;
-    QWidget* content_ = nullptr;
+    QWidget* list_;
+    QVBoxLayout* rows_;
+    KeyedRows phones_;
+    QLabel* none_;
 };
 
 } // namespace tessarin

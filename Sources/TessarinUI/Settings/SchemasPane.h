@@ -1,8 +1,14 @@
 #pragma once
 
+#include "TessarinUI/Model/BackgroundJob.h"
+#include "TessarinUI/Shared/KeyedRows.h"
+
 #include <QString>
 #include <QWidget>
+#include <map>
 
+class QProgressBar;
+class QPushButton;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -25,12 +31,22 @@ public:
     void reload();
 
 private:
-    QWidget* row(const RecordTheme& theme, bool isDefault);
+    QWidget* row(const QString& id, bool removable);
+    void setRow(QWidget* row, const RecordTheme& theme, bool isDefault, bool first) const;
+    // Counts the objects under each theme off the window's thread, all in one read.
+    void countUse();
+    // The installed theme with that id, when it is still installed.
+    const RecordTheme* installed(const QString& id) const;
 
     AppModel& model_;
     const Theme& theme_;
-    QVBoxLayout* column_;
-    QWidget* content_ = nullptr;
+    QVBoxLayout* rows_;
+    KeyedRows themeRows_;
+    QPushButton* check_;
+    QProgressBar* busy_;
+    // How many objects follow each theme, by id, as last counted.
+    std::map<QString, qint64> use_;
+    BackgroundJob counting_;
 };
 
 } // namespace tessarin

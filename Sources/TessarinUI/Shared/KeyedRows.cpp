@@ -3,7 +3,7 @@
 #include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 
-#include <QVBoxLayout>
+#include <QBoxLayout>
 #include <QWidget>
 
 namespace tessarin {
@@ -17,7 +17,14 @@ void KeyedRows::show(const std::vector<Row>& rows) {
         if (old)
             widgets_.erase(found);
         QWidget* widget = old;
-        if (!old || row.changed) {
+        const bool changed = row.changed || stale_.erase(row.key);
+        if (old && changed && kept_.count(row.key)) {
+            missed_[row.key] = row.update;
+            place(widget, at);
+        } else if (old && changed && row.update) {
+            row.update(widget);
+            place(widget, at);
+        } else if (!old || changed) {
             widget = row.make();
             const auto kept = old ? CommitField::remember(old) : std::map<QString, CommitField::Kept>{};
             box_->insertWidget(at, widget);
@@ -26,16 +33,43 @@ void KeyedRows::show(const std::vector<Row>& rows) {
                 discard(old);
                 CommitField::restore(widget, kept);
             }
-        } else if (box_->indexOf(widget) != at) {
-            box_->removeWidget(widget);
-            box_->insertWidget(at, widget);
+        } else {
+            place(widget, at);
         }
         shown[row.key] = widget;
         ++at;
     }
-    for (const auto& [key, gone] : widgets_)
+    for (const auto& [key, gone] : widgets_) {
+        kept_.erase(key);
+        missed_.erase(key);
+        stale_.erase(key);
         discard(gone);
+    }
     widgets_ = std::move(shown);
+}
+
+void KeyedRows::place(QWidget* widget, int at) {
+    if (box_->indexOf(widget) == at)
+        return;
+    box_->removeWidget(widget);
+    box_->insertWidget(at, widget);
+}
+
+void KeyedRows::keep(const QString& key) {
+    kept_.insert(key);
+}
+
+void KeyedRows::release(const QString& key) {
+    kept_.erase(key);
+    const auto missed = missed_.find(key);
+    if (missed == missed_.end())
+        return;
+    const std::function<void(QWidget*)> update = missed->second;
+    missed_.erase(missed);
+    if (!update)
+        stale_.insert(key);
+    else if (QWidget* shown = widget(key))
+        update(shown);
 }
 
 QWidget* KeyedRows::widget(const QString& key) const {

@@ -3,34 +3,50 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
-class QVBoxLayout;
+class QBoxLayout;
 class QWidget;
 
 namespace tessarin {
 
 // The rows of a list, kept by key across refreshes: a row whose values did not change keeps its
-// widget, and with it the focus, typed text, an open menu or a pressed button; a changed row is made
-// again and takes over the drafts and focus of its fields; a row that is gone is removed. The rows
-// stand first in the box, in the order given.
+// widget, and with it the focus, typed text, an open menu or a pressed button; a changed row is set
+// in place when it can be (`update`), else made again, taking over the drafts and focus of its
+// fields; a row that is gone is removed. The rows stand first in the box, in the order given, down
+// a column or along a line.
 class KeyedRows {
 public:
     struct Row {
         QString key;
-        // Whether the row's values differ from those its widget was made from.
+        // Whether the row's values differ from those its widget was made or last set from.
         bool changed = false;
         std::function<QWidget*()> make;
+        // Sets a changed row's widget to the new values; without it a changed row is made again.
+        std::function<void(QWidget*)> update;
     };
 
-    explicit KeyedRows(QVBoxLayout* box) : box_(box) {}
+    explicit KeyedRows(QBoxLayout* box) : box_(box) {}
     void show(const std::vector<Row>& rows);
     // The widget shown for a key; none when the list has no such row.
     QWidget* widget(const QString& key) const;
+    // The row the user is editing keeps its widget as it stands, whatever a refresh brings, until
+    // `release`; then the values it missed are set, or, for a row without `update`, it is made again
+    // at the next `show`.
+    void keep(const QString& key);
+    void release(const QString& key);
 
 private:
-    QVBoxLayout* box_;
+    void place(QWidget* widget, int at);
+
+    QBoxLayout* box_;
     std::map<QString, QWidget*> widgets_;
+    std::set<QString> kept_;
+    // The latest values a kept row missed, set when it is released.
+    std::map<QString, std::function<void(QWidget*)>> missed_;
+    std::set<QString> stale_;
 };
 
 } // namespace tessarin

@@ -21,10 +21,7 @@ SettingsSection::SettingsSection(const Theme& theme, QWidget* parent) : QFrame(p
 void SettingsSection::addRule() {
     if (rows_->count() == 0)
         return;
-    auto* rule = new QFrame(this);
-    rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(theme_.line.name(QColor::HexArgb)));
-    rows_->addWidget(rule);
+    rows_->addWidget(settingsRule(theme_, this));
 }
 
 QWidget* SettingsSection::addRow(const QString& title, QWidget* control) {
@@ -67,11 +64,29 @@ void SettingsSection::addWidget(QWidget* content) {
     rows_->addWidget(content);
 }
 
+void SettingsSection::setRowShown(QWidget* row, bool shown) {
+    row->setVisible(shown);
+    const int at = rows_->indexOf(row);
+    if (at < 1)
+        return;
+    QWidget* above = rows_->itemAt(at - 1)->widget();
+    if (above && above->objectName() == QLatin1String("rule"))
+        above->setVisible(shown);
+}
+
 QLabel* SettingsSection::addNote(const QString& text) {
     QLabel* note = settingsNote(text, theme_, this);
     note->setContentsMargins(0, 6, 0, 6);
     rows_->addWidget(note);
     return note;
+}
+
+QFrame* settingsRule(const Theme& theme, QWidget* parent) {
+    auto* rule = new QFrame(parent);
+    rule->setObjectName(QStringLiteral("rule"));
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(theme.line.name(QColor::HexArgb)));
+    return rule;
 }
 
 QLabel* settingsNote(const QString& text, const Theme& theme, QWidget* parent) {

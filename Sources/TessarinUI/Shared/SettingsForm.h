@@ -23,6 +23,8 @@ public:
     void addWidget(QWidget* content);
     // The explanatory note under a pane's controls: small secondary text that wraps and is never cut.
     QLabel* addNote(const QString& text);
+    // Shows or hides a row added to the section, with the line drawn above it.
+    void setRowShown(QWidget* row, bool shown);
 
 private:
     void addRule();
@@ -30,6 +32,9 @@ private:
     const Theme& theme_;
     QVBoxLayout* rows_;
 };
+
+// The line a section draws between its rows, for rows a pane lists itself.
+QFrame* settingsRule(const Theme& theme, QWidget* parent = nullptr);
 
 // The note style of the settings window, for notes placed outside a section.
 QLabel* settingsNote(const QString& text, const Theme& theme, QWidget* parent = nullptr);

@@ -1,0 +1,83 @@
+// The import card over the window follows a run file by file on the same widgets: the progress, the
+// counts and the file in hand change where they stand while the rest of the model publishes.
+#include "ShownWindowTestSupport.h"
+#include "TessarinUI/Import/ImportOverlay.h"
+#include "TessarinUI/Import/ImportProgressCard.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Import/ImportModel.h"
+
+#include <QLabel>
+#include <QPointer>
+
+using namespace tessarin;
+
+namespace keptimport {
+
+// Photographs of a sherd as a camera leaves them, large enough that each takes a moment to import.
+QStringList photographs(const QString& folder, int count) {
+    QDir().mkpath(folder);
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        QImage picture(1600, 1200, QImage::Format_RGB32);
+        picture.fill(QColor(206, 204, 200));
+        QPainter painter(&picture);
+        painter.setBrush(QColor(150 + i * 9 % 80, 90, 60));
+        painter.drawEllipse(QRectF(300 + i * 20, 200, 900, 700));
+        painter.end();
+        const QString path = folder + QStringLiteral("/find-%1.jpg").arg(i + 1);
+        picture.save(path, "JPEG", 92);
+        files << path;
+    }
+    return files;
+}
+
+class KeptWorkImportTest : public test::ShownWindowTest {};
+
+} // namespace keptimport
+
+using keptimport::KeptWorkImportTest;
+
+TEST_F(KeptWorkImportTest, TheProgressCardKeepsItsWidgetsFromFileToFile) {
+    ImportModel& imports = model().part<ImportModel>();
+    const int count = 10;
+    imports.importURLs(keptimport::photographs(folder.filePath("Camera"), count), std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] {
+        ImportOverlay* overlay = content().importOverlay();
+        return overlay && overlay->progressCard() && imports.importProgress() &&
+               imports.importProgress()->phase == ImportProgress::Phase::importing;
+    }));
+    QPointer<ImportProgressCard> card = content().importOverlay()->progressCard();
+    QPointer<SheetButton> stop = card->stopButton();
+    const auto filesLine = [&]() -> QLabel* {
+        if (card.isNull())
+            return nullptr;
+        for (QLabel* label : card->findChildren<QLabel*>())
+            if (label->text().endsWith(QStringLiteral(" files")) && label->isVisibleTo(card))
+                return label;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return card.isNull() || filesLine() != nullptr; }));
+    QPointer<QLabel> files = filesLine();
+    QStringList seen;
+    ArchiveModel& archive = model().part<ArchiveModel>();
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            if (card.isNull() || !imports.importProgress())
+                return true;
+            if (!files.isNull() && !seen.contains(files->text()))
+                seen << files->text();
+            // Other parts publish while the run goes on.
+            archive.setArchiveProblem(seen.size() % 2 ? std::optional(QStringLiteral("Offline"))
+                                                      : std::nullopt);
+            return imports.importProgress()->processed >= count - 2;
+        },
+        60000));
+    ASSERT_FALSE(card.isNull()) << "the card was made again for a file";
+    EXPECT_EQ(card->stopButton(), stop.data());
+    ASSERT_FALSE(files.isNull());
+    EXPECT_GE(seen.size(), 3) << "the count moved on, file by file, on the same line: "
+                              << seen.join(", ").toStdString();
+    archive.setArchiveProblem(std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] { return !imports.isImporting(); }, 60000));
+}

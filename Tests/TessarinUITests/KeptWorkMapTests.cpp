@@ -1,0 +1,67 @@
+// The objects map's place card stands while the model publishes: its rows keep their widgets and
+// where the list is scrolled, and a change to one of its objects shows on that object's row.
+#include "ShownWindowTestSupport.h"
+#include "TessarinCatalog/Places/FindSpotStore.h"
+#include "TessarinCore/Places/FindSpot.h"
+#include "TessarinUI/Model/Places/MapState.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Places/ObjectsMapView.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace tessarin;
+
+namespace keptmap {
+
+class KeptWorkMapTest : public test::ShownWindowTest {
+protected:
+    // The map of the library with every object found at one place and the place's card open.
+    ObjectsMapView& openCard() {
+        for (const qint64 id : test::addObjects(root, {"jug.jpg", "lid.jpg", "bead.jpg", "coin.jpg"}))
+            ids.push_back(id);
+        for (const qint64 id : ids)
+            setFindSpot(model().library().catalog(), id,
+                        FindSpot::spot(56.54, 16.64, QStringLiteral("Sandby borg")));
+        model().part<MapState>().openMap(std::nullopt);
+        test::waitUntil([&] {
+            auto* map = dynamic_cast<ObjectsMapView*>(content().stepView());
+            return map && map->places() && !map->places()->empty();
+        });
+        auto& map = *dynamic_cast<ObjectsMapView*>(content().stepView());
+        map.choose(map.places()->front().id());
+        test::waitUntil([&] { return map.cardLines().size() == 2 + qsizetype(ids.size()); });
+        test::settle(80);
+        return map;
+    }
+};
+
+} // namespace keptmap
+
+using keptmap::KeptWorkMapTest;
+
+TEST_F(KeptWorkMapTest, ThePlaceCardKeepsItsRowsAndScrollAndShowsARenameInPlace) {
+    ObjectsMapView& map = openCard();
+    ASSERT_EQ(map.cardLines().size(), 2 + qsizetype(ids.size()));
+    auto* card = map.findChild<QWidget*>(QStringLiteral("placeCard"));
+    ASSERT_NE(card, nullptr);
+    QScrollBar* bar = card->findChild<QScrollArea*>()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 30) << "seven objects scroll";
+    bar->setValue(30);
+    const QList<QPushButton*> opens = card->findChildren<QPushButton*>();
+    std::vector<QPointer<QPushButton>> rows(opens.begin(), opens.end());
+
+    // Another object's record, and the name of one on the card.
+    model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("material"), QStringLiteral("clay"));
+    model().part<RecordActions>().renameInCatalog(ids[1], QStringLiteral("rim sherd.jpg"));
+    ASSERT_TRUE(test::waitUntil([&] { return map.cardLines().contains("rim sherd"); }))
+        << "the new name shows on the card";
+
+    for (const QPointer<QPushButton>& row : rows)
+        EXPECT_FALSE(row.isNull()) << "a row of the card was made again";
+    EXPECT_EQ(bar->value(), 30) << "the list stays where the user scrolled it";
+    EXPECT_EQ(map.findChild<QWidget*>(QStringLiteral("placeCard")), card);
+}
