@@ -28,6 +28,21 @@ RadioRow::RadioRow(const QString& title, bool on, bool disabled, const Theme& th
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
+void RadioRow::setOn(bool on) {
+    if (on_ == on)
+        return;
+    on_ = on;
+    update();
+}
+
+void RadioRow::setTitle(const QString& title) {
+    if (text() == title)
+        return;
+    setText(title);
+    setAccessibleName(title);
+    updateGeometry();
+}
+
 QSize RadioRow::sizeHint() const {
     const QFontMetrics metrics(font());
     return {12 + kMarkGap + metrics.horizontalAdvance(text()) + 2, std::max(18, metrics.height() + 2)};
@@ -61,6 +76,21 @@ CheckRow::CheckRow(const QString& label, int labelSize, bool on, bool disabled, 
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);
     connect(this, &QAbstractButton::clicked, this, [this, flip = std::move(flip)] { flip(!on_); });
+}
+
+void CheckRow::setOn(bool on) {
+    if (on_ == on)
+        return;
+    on_ = on;
+    update();
+}
+
+void CheckRow::setTitle(const QString& label) {
+    if (text() == label)
+        return;
+    setText(label);
+    setAccessibleName(label);
+    updateGeometry();
 }
 
 QSize CheckRow::sizeHint() const {
@@ -122,6 +152,15 @@ MiddleCutLine::MiddleCutLine(const QString& text, int size, const QColor& color,
     setFont(Fonts::system(size));
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void MiddleCutLine::setText(const QString& text) {
+    if (text_ == text)
+        return;
+    text_ = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
 }
 
 QSize MiddleCutLine::sizeHint() const {

@@ -18,6 +18,9 @@ public:
     RadioRow(const QString& title, bool on, bool disabled, const Theme& theme, std::function<void()> action,
              QWidget* parent = nullptr);
     bool isOn() const { return on_; }
+    void setOn(bool on);
+    // A new title, for a choice whose words follow another choice.
+    void setTitle(const QString& title);
     QSize sizeHint() const override;
 
 protected:
@@ -36,6 +39,8 @@ public:
     CheckRow(const QString& label, int labelSize, bool on, bool disabled, const Theme& theme,
              std::function<void(bool)> flip, QWidget* parent = nullptr);
     bool isOn() const { return on_; }
+    void setOn(bool on);
+    void setTitle(const QString& label);
     QSize sizeHint() const override;
 
 protected:
@@ -82,6 +87,7 @@ class MiddleCutLine : public QWidget {
 public:
     MiddleCutLine(const QString& text, int size, const QColor& color, QWidget* parent = nullptr);
     const QString& text() const { return text_; }
+    void setText(const QString& text);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -10,8 +10,11 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
-#include "TessarinUI/Model/OncePerTurn.h"
+#include "TessarinUI/Model/Record/RecordThemes.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Subscription.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -85,7 +88,17 @@ ExportView::ExportView(AppModel& model, const ViewEnv& env, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 
     refreshSoon_ = new OncePerTurn(this, [this] { refresh(); });
-    connect(&model_, &AppModel::published, refreshSoon_, &OncePerTurn::schedule);
+    // The chosen objects, the choices the plan and the fitness are read for, and what the readiness
+    // is judged by; the steps follow the other fields they show themselves.
+    scheduleOnFields(refreshSoon_, model_.part<SortModel>(), {SortModel::Field::cards, SortModel::Field::selection});
+    scheduleOnFields(refreshSoon_, model_.part<ExportModel>(),
+                     {ExportModel::Field::exportScope, ExportModel::Field::exportTarget,
+                      ExportModel::Field::exportParts, ExportModel::Field::exportSendBlocked});
+    scheduleOnFields(refreshSoon_, model_.part<EditModel>(),
+                     {EditModel::Field::recordTick, EditModel::Field::assessmentTick,
+                      EditModel::Field::flatOriginals});
+    scheduleOnFields(refreshSoon_, model_.part<RecordThemes>(), {RecordThemes::Field::themesTick});
+    scheduleOnFields(refreshSoon_, model_.part<ArchiveModel>(), {ArchiveModel::Field::archivePublish});
     if (env_.isSnapshot)
         readEverythingNow();
     refresh();

@@ -110,7 +110,7 @@ void ExportView::refresh() {
     runBar_->setFacts(state_.plan, state_.embargoes, readiness(), checking());
     gallery_->setInputs({shown, state_.lit ? state_.lit : state_.pinned, state_.partsIndex,
                          state_.fitnessIndex, state_.planIndex});
-    emit redraw();
+    emit shownChanged();
 }
 
 void ExportView::readPlan(const std::vector<qint64>& chosen) {
