@@ -415,7 +415,7 @@ TEST_F(ArchiveModelTest, TheCardCanGiveUpASignInThatTheBrowserLeftWaiting) {
     card.show();
     const auto button = [&](const QString& title) -> QPushButton* {
         for (QPushButton* found : card.findChildren<QPushButton*>())
-            if (found->text() == title)
+            if (found->text() == title && found->isVisible())
                 return found;
         return nullptr;
     };
