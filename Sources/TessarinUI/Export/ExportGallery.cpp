@@ -384,6 +384,8 @@ void ExportGallery::setInputs(Inputs inputs) {
     if (scrolling != scrolls()) {
         setScrolling(scrolling);
     } else if (moved) {
+        // The scroll area gives the grid the height its new rows need.
+        grid_->updateGeometry();
         updateGeometry();
         resizeEvent(nullptr);
     }
@@ -427,8 +429,7 @@ double ExportGallery::markOpacity(qint64 id) const {
 void ExportGallery::setScrolling(bool on) {
     scrolls_ = on;
     scroll_->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    if (!on)
-        scroll_->verticalScrollBar()->setValue(0);
+    grid_->updateGeometry();
     updateGeometry();
     resizeEvent(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "TessarinUI/Export/ExportWhatStep.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
@@ -20,6 +21,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessarin {
 
@@ -97,6 +99,14 @@ ExportView::ExportView(AppModel& model, const ViewEnv& env, QWidget* parent)
     scheduleOnFields(refreshSoon_, model_.part<EditModel>(),
                      {EditModel::Field::recordTick, EditModel::Field::assessmentTick,
                       EditModel::Field::flatOriginals});
+    connect(&model_.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet& written) {
+        recordTickAnnounced_ = model_.part<EditModel>().edit().recordTick;
+        const std::vector<qint64> shown = shownIDs();
+        if (std::any_of(shown.begin(), shown.end(), [&](qint64 id) { return touches(written, id, ~Changes()); })) {
+            ++shownWrites_;
+            refreshSoon_->schedule();
+        }
+    });
     scheduleOnFields(refreshSoon_, model_.part<RecordThemes>(), {RecordThemes::Field::themesTick});
     scheduleOnFields(refreshSoon_, model_.part<ArchiveModel>(), {ArchiveModel::Field::archivePublish});
     if (env_.isSnapshot)

@@ -83,6 +83,11 @@ private:
     // The keys the last reads were started for, and their lanes: a newer read drops the older one.
     std::optional<std::size_t> planKey_;
     std::optional<std::size_t> fitnessKey_;
+    // Catalogue writes that touched a shown object, or were not announced with the objects they
+    // touched: only these read the fitness again, so a write elsewhere leaves the step as it stands.
+    qint64 shownWrites_ = 0;
+    qint64 recordTickSeen_ = 0;
+    qint64 recordTickAnnounced_ = 0;
     BackgroundJob planLane_;
     BackgroundJob fitnessLane_;
 };
