@@ -92,13 +92,22 @@ protected:
 
     // A click of the mouse on a widget, scrolled into view first as a user scrolls to it.
     void clickOn(QWidget* pressed) {
-        for (QWidget* up = pressed->parentWidget(); up; up = up->parentWidget())
+        const QPointer<QWidget> widget(pressed);
+        if (widget.isNull()) {
+            ADD_FAILURE() << "nothing to press";
+            return;
+        }
+        for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
             if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                scroll->ensureWidgetVisible(pressed, 0, 40);
+                scroll->ensureWidgetVisible(widget, 0, 40);
                 break;
             }
         test::settle();
-        QTest::mouseClick(pressed, Qt::LeftButton, Qt::NoModifier, pressed->rect().center());
+        if (widget.isNull()) {
+            ADD_FAILURE() << "the widget to press was made again before the press";
+            return;
+        }
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
         test::settle();
     }
     void press(Qt::Key key) {
@@ -206,6 +215,7 @@ TEST_F(KeptWorkExportTest, AFormatChosenElsewhereShowsOnTheSameRows) {
     ASSERT_FALSE(tiff.isNull());
     ASSERT_FALSE(jpeg.isNull());
     clickOn(tiff);
+    ASSERT_FALSE(tiff.isNull()) << "the row was made again under the user's hands";
     EXPECT_TRUE(static_cast<RadioRow*>(tiff.data())->isOn());
 
     // A saved export applied from the menu, or a model part, chooses another format.
@@ -334,9 +344,11 @@ TEST_F(KeptWorkExportTest, TheRunButtonKeepsTheKeysWhileOtherPartsPublishAndTheR
     };
     // The button waits while the selection's readings come.
     ASSERT_TRUE(test::waitUntil([&] {
-        return summaryLine().startsWith(QStringLiteral("3 objects")) && !view()->checking() && run->isEnabled();
+        return summaryLine().startsWith(QStringLiteral("3 objects")) && !view()->checking() &&
+               bar->runButton()->isEnabled();
     })) << summaryLine().toStdString();
     test::settle(80);
+    run = bar->runButton();
     run->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), run.data());
 
