@@ -39,15 +39,10 @@ using namespace tessarin;
 
 namespace {
 
-// A photograph of a pot on a grey ground, as a camera leaves one.
+// A photograph of a find, as a camera leaves one, for the watched folder.
 QString arrivingPhotograph(const QString& path, int seed) {
-    QImage scene(900, 600, QImage::Format_RGB32);
-    scene.fill(QColor(200, 198, 192));
-    QPainter painter(&scene);
-    painter.setBrush(QColor(120 + seed * 9 % 100, 80, 50));
-    painter.drawEllipse(QRectF(250 + seed % 7 * 10, 150, 400, 300));
-    painter.end();
-    EXPECT_TRUE(scene.save(path, "JPEG", 92));
+    EXPECT_TRUE(test::ExportLibraryFixture::photograph(QColor(120 + seed * 9 % 100, 80, 50), seed)
+                    .save(path, "JPEG", 92));
     return path;
 }
 
@@ -287,10 +282,11 @@ TEST_F(KeptWorkExportTest, TheGalleryKeepsItsGridAndScrollAsObjectsArriveAndCros
     // Many more arrive at once, so that the grid runs well past its area.
     model().library().catalog().writer().write([](Connection& db) {
         for (int i = 0; i < 60; ++i)
-            db.execute(QStringLiteral("INSERT INTO objects (uid, sha256, original_path, filename, created_at) "
-                                      "VALUES (?, ?, ?, ?, datetime('now'))"),
-                       {QStringLiteral("uid-more-%1").arg(i), QStringLiteral("sha-more-%1").arg(i),
-                        QStringLiteral("/photos/more-%1.jpg").arg(i), QStringLiteral("more-%1.jpg").arg(i)});
+            db.execute(
+                QStringLiteral("INSERT INTO objects (uid, sha256, original_path, filename, created_at) "
+                               "VALUES (?, ?, ?, ?, datetime('now'))"),
+                {QStringLiteral("uid-more-%1").arg(i), QStringLiteral("sha-more-%1").arg(i),
+                 QStringLiteral("/photos/more-%1.jpg").arg(i), QStringLiteral("more-%1.jpg").arg(i)});
         return 0;
     });
     model().part<SortModel>().reload();
@@ -358,7 +354,8 @@ TEST_F(KeptWorkExportTest, TheRunButtonKeepsTheKeysWhileOtherPartsPublishAndTheR
         test::settle();
         archive.setArchiveProblem(std::nullopt);
         sort.setTileSize(SortModel::defaultTileSize + 20 * (round + 1));
-        const QString path = arrivingPhotograph(folder.filePath(QStringLiteral("arrival-%1.jpg").arg(round)), round);
+        const QString path =
+            arrivingPhotograph(folder.filePath(QStringLiteral("arrival-%1.jpg").arg(round)), round);
         WatchedFolder& watched = model().part<WatchedFolder>();
         watched.importWatched(path);
         ASSERT_TRUE(test::waitUntil([&] { return !watched.importing(); }));
@@ -377,8 +374,8 @@ TEST_F(KeptWorkExportTest, TheRunButtonKeepsTheKeysWhileOtherPartsPublishAndTheR
         << summaryLine().toStdString();
     ExportModel& exporting = model().part<ExportModel>();
     exporting.setExportBusy(true);
-    exporting.setExportProgress(
-        ExportProgress{1, 4, QStringLiteral("oil-lamp.jpg"), QStringLiteral("Writing"), 0.5, {}, true, false});
+    exporting.setExportProgress(ExportProgress{
+        1, 4, QStringLiteral("oil-lamp.jpg"), QStringLiteral("Writing"), 0.5, {}, true, false});
     test::settle(80);
     ASSERT_FALSE(run.isNull());
     EXPECT_EQ(run->text(), "Exporting…");

@@ -51,7 +51,8 @@ ArchiveCard::ArchiveCard(AppModel& model, const Theme& theme, QWidget* parent)
     lastPushed_->setFlat(true);
     lastPushed_->setFont(Fonts::system(11));
     lastPushed_->setCursor(Qt::PointingHandCursor);
-    lastPushed_->setStyleSheet(QStringLiteral("color: %1; text-align: left; border: none;").arg(theme_.accent.name()));
+    lastPushed_->setStyleSheet(
+        QStringLiteral("color: %1; text-align: left; border: none;").arg(theme_.accent.name()));
     connect(lastPushed_, &QPushButton::clicked, this, [this] {
         if (const auto& pushed = model_.part<ArchiveModel>().archiveLastPushed())
             QDesktopServices::openUrl(pushed->url);
@@ -83,10 +84,12 @@ void ArchiveCard::makeSignedOut(QVBoxLayout* column) {
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     signIn_ = new QPushButton(signedOut_);
-    connect(signIn_, &QPushButton::clicked, this, [this] { model_.part<ArchiveModel>().startArchiveSignIn(); });
+    connect(signIn_, &QPushButton::clicked, this,
+            [this] { model_.part<ArchiveModel>().startArchiveSignIn(); });
     row->addWidget(signIn_);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), signedOut_);
-    connect(cancel_, &QPushButton::clicked, this, [this] { model_.part<ArchiveModel>().cancelArchiveSignIn(); });
+    connect(cancel_, &QPushButton::clicked, this,
+            [this] { model_.part<ArchiveModel>().cancelArchiveSignIn(); });
     row->addWidget(cancel_);
     row->addStretch();
     lines->addLayout(row);
@@ -175,7 +178,8 @@ void ArchiveCard::showAccount() {
     signedOut_->setVisible(!account);
     signedIn_->setVisible(account.has_value());
     if (!account) {
-        signIn_->setText(archive.archiveBusy() ? QStringLiteral("Signing in…") : QStringLiteral("Sign in to TESSARIN…"));
+        signIn_->setText(archive.archiveBusy() ? QStringLiteral("Signing in…")
+                                               : QStringLiteral("Sign in to TESSARIN…"));
         signIn_->setEnabled(!archive.archiveBusy());
         cancel_->setVisible(archive.archiveSignInWaiting());
     } else {
@@ -186,16 +190,16 @@ void ArchiveCard::showAccount() {
         cannotPush_->setVisible(!pushes);
         if (pushes) {
             const QString org = account->organisation->name.value_or(QStringLiteral("your organisation"));
-            landing_->setText("Pushes land under " + org + ". Storage used: " +
-                              binaryBytes(account->storage.usedBytes) + " of " +
+            landing_->setText("Pushes land under " + org +
+                              ". Storage used: " + binaryBytes(account->storage.usedBytes) + " of " +
                               binaryBytes(account->storage.capBytes) + ".");
             drafts_->setOn(!archive.archivePublish());
             publish_->setOn(archive.archivePublish());
             private_->setTitle("Private — only " + org + " sees them");
             private_->setOn(!archive.archivePinnedPublic());
             public_->setOn(archive.archivePinnedPublic());
-            notesLine_->setText("Each object’s private note goes as yours; one you have shared shows to " + org +
-                                " with your name.");
+            notesLine_->setText("Each object’s private note goes as yours; one you have shared shows to " +
+                                org + " with your name.");
             int already = 0;
             for (qint64 id : model_.part<ExportModel>().exportIDs())
                 already += archive.archiveStates().count(id) ? 1 : 0;

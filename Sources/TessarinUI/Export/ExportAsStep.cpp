@@ -287,8 +287,8 @@ void ExportAsStep::makeLidoFiles(QVBoxLayout* column) {
     };
     lidoFile(LidoFiles::jpeg, QStringLiteral("JPEG — as shown, sRGB"), 0);
     lidoFile(LidoFiles::tiff, QStringLiteral("TIFF — as shown, Adobe RGB, full depth"), 0);
-    lidoFile(LidoFiles::original, QStringLiteral("Original — the RAW (or the file as imported), byte for byte"),
-             0);
+    lidoFile(LidoFiles::original,
+             QStringLiteral("Original — the RAW (or the file as imported), byte for byte"), 0);
     optionColumn->addWidget(exportText::make(
         QStringLiteral("Each is named in the record as a resource; with none, the record goes alone."), 11,
         theme.stone, lidoFiles_));
@@ -324,15 +324,17 @@ void ExportAsStep::makeCredentialsLines(QVBoxLayout* column) {
         11, theme.stone, this);
     column->addWidget(unsealedNote_);
     sealedNote_ = exportText::make(
-        QStringLiteral("Signed by the archive as each picture is written. No connection, no seal — the export "
-                       "still goes out, and says which files went unsealed."),
+        QStringLiteral(
+            "Signed by the archive as each picture is written. No connection, no seal — the export "
+            "still goes out, and says which files went unsealed."),
         11, theme.stone, this);
     column->addWidget(sealedNote_);
     tiffNote_ = exportText::make(
-        QStringLiteral("A sealed TIFF needs a lenient reader in some tools — libvips and anything built on it "
-                       "(ImageMagick and this desktop's picture viewers read it as it is). The picture itself "
-                       "is unchanged; only the "
-                       "seal is what strict readers stop at. The JPEG has no such trouble."),
+        QStringLiteral(
+            "A sealed TIFF needs a lenient reader in some tools — libvips and anything built on it "
+            "(ImageMagick and this desktop's picture viewers read it as it is). The picture itself "
+            "is unchanged; only the "
+            "seal is what strict readers stop at. The JPEG has no such trouble."),
         11, theme.stone, this);
     column->addWidget(tiffNote_);
 }
@@ -360,8 +362,8 @@ void ExportAsStep::makeTail(QVBoxLayout* column) {
     metadataTitle_ = exportText::section(QStringLiteral("Metadata"), theme, this);
     column->addWidget(metadataTitle_);
     sidecars_ = new RadioRow(
-        QStringLiteral("Inside each picture, and as sidecar files (XMP + Dublin Core + JSON-LD)"), false, false,
-        theme,
+        QStringLiteral("Inside each picture, and as sidecar files (XMP + Dublin Core + JSON-LD)"), false,
+        false, theme,
         [this, &exporting] {
             if (!settingChoices_)
                 exporting.setExportEmbed(false);
@@ -377,8 +379,8 @@ void ExportAsStep::makeTail(QVBoxLayout* column) {
         this);
     column->addWidget(embedded_, 0, Qt::AlignLeft);
     QLabel* closing = exportText::make(
-        QStringLiteral("One-way: your data leaves this machine only here, and nothing is ever read back."), 11,
-        theme.stone, this);
+        QStringLiteral("One-way: your data leaves this machine only here, and nothing is ever read back."),
+        11, theme.stone, this);
     closing->setContentsMargins(0, 6, 0, 0);
     column->addWidget(closing);
 }
@@ -417,9 +419,10 @@ void ExportAsStep::showChoices() {
     embedded_->setVisible(metadata);
     sidecars_->setOn(!choices.exportEmbed);
     embedded_->setOn(choices.exportEmbed);
-    embedded_->setTitle(target == ExportTarget::imageSet
-                            ? QStringLiteral("Inside each picture only")
-                            : QStringLiteral("Inside the JPEG only; the master, untouched, keeps an XMP sidecar"));
+    embedded_->setTitle(
+        target == ExportTarget::imageSet
+            ? QStringLiteral("Inside each picture only")
+            : QStringLiteral("Inside the JPEG only; the master, untouched, keeps an XMP sidecar"));
 }
 
 void ExportAsStep::showCredentials(ExportTarget target) {
@@ -434,10 +437,11 @@ void ExportAsStep::showCredentials(ExportTarget target) {
     sealText_->setText(sealing ? QStringLiteral("Content Credentials — sealed with TESSARIN's certificate")
                                : QStringLiteral("Content Credentials — not sealed: this computer is not "
                                                 "signed in to the TESSARIN archive"));
-    sealTip_->setText(sealing ? QStringLiteral("Each picture is sealed as it is written. Without a connection it "
-                                               "goes out unsealed, and the result says so.")
-                              : QStringLiteral("The archive signs each seal, for a computer signed in to it. "
-                                               "Sign in under Export › TESSARIN archive first."));
+    sealTip_->setText(sealing
+                          ? QStringLiteral("Each picture is sealed as it is written. Without a connection it "
+                                           "goes out unsealed, and the result says so.")
+                          : QStringLiteral("The archive signs each seal, for a computer signed in to it. "
+                                           "Sign in under Export › TESSARIN archive first."));
     unsealedNote_->setVisible(pictures && !sealing);
     sealedNote_->setVisible(pictures && sealing);
     tiffNote_->setVisible(pictures && sealing && writesTiff(target));

@@ -83,9 +83,7 @@ public:
     }
     void setCount(qint64 count) {
         count_->setText(QString::number(count));
-        QPalette palette = count_->palette();
-        palette.setColor(QPalette::WindowText, count == 0 ? theme_.stone : color_);
-        count_->setPalette(palette);
+        exportText::setColor(count_, count == 0 ? theme_.stone : color_);
     }
 
 protected:
@@ -155,7 +153,8 @@ public:
         texts->addWidget(detail_);
         line->addLayout(texts, 1);
         button_ = new ExportReasonButton(theme, this);
-        connect(button_, &QAbstractButton::clicked, this, [this, press = std::move(press)] { press(reason_); });
+        connect(button_, &QAbstractButton::clicked, this,
+                [this, press = std::move(press)] { press(reason_); });
         line->addWidget(button_, 0, Qt::AlignTop);
     }
     void show(const ExportReadiness::Reason& reason, bool owns) {
@@ -214,7 +213,8 @@ ExportCheckStep::ExportCheckStep(ExportView& view, QWidget* parent) : QWidget(pa
     auto* everyColumn = new QVBoxLayout(everyCheck_);
     everyColumn->setContentsMargins(0, 0, 0, 0);
     everyColumn->setSpacing(6);
-    everyHeader_ = new ExportCheckDisclosure(QStringLiteral("Every check, across the export"), theme, everyCheck_);
+    everyHeader_ =
+        new ExportCheckDisclosure(QStringLiteral("Every check, across the export"), theme, everyCheck_);
     everyHeader_->setObjectName(QStringLiteral("everyCheck"));
     connect(everyHeader_, &QAbstractButton::clicked, this, [this] {
         view_.changeState([](ExportWindowState& s) { s.everyCheckOpen = !s.everyCheckOpen; });
@@ -303,8 +303,7 @@ void ExportCheckStep::makeBody() {
     reasonsColumn->setSpacing(8);
     reasons_ = std::make_unique<KeyedRows>(reasonsColumn);
     column->addWidget(reasons);
-    nothingInTheWay_ =
-        exportText::make(QStringLiteral("Nothing stands in the way."), 11, theme.stone, body_);
+    nothingInTheWay_ = exportText::make(QStringLiteral("Nothing stands in the way."), 11, theme.stone, body_);
     column->addWidget(nothingInTheWay_);
 
     ExportModel& exporting = view_.model().part<ExportModel>();
@@ -412,7 +411,8 @@ void ExportCheckStep::showChecks() {
         name = card->second.filename;
     const bool one = ids.size() == 1;
     const bool open = pictureOpen();
-    pictureHeader_->setText((one ? QStringLiteral("This picture") : QStringLiteral("One picture")) + ": " + name);
+    pictureHeader_->setText((one ? QStringLiteral("This picture") : QStringLiteral("One picture")) + ": " +
+                            name);
     pictureHeader_->update();
     pictureHeader_->setOpen(open);
     pictureContent_->setVisible(open);
@@ -437,12 +437,9 @@ void ExportCheckStep::showBody() {
         if (fitness.assessment)
             ++levels[fitness.assessment->level];
     const ExportReadiness readiness = view_.readiness();
-    const qint64 counts[] = {levels[Assessment::Level::reproduction],
-                             levels[Assessment::Level::study],
-                             levels[Assessment::Level::recordShot],
-                             levels[std::nullopt],
-                             qint64(readiness.ready.size()),
-                             qint64(readiness.reservations.size()),
+    const qint64 counts[] = {levels[Assessment::Level::reproduction], levels[Assessment::Level::study],
+                             levels[Assessment::Level::recordShot],   levels[std::nullopt],
+                             qint64(readiness.ready.size()),          qint64(readiness.reservations.size()),
                              qint64(readiness.blocked.size())};
     for (std::size_t i = 0; i < tallies_.size(); ++i)
         tallies_[i]->setCount(counts[i]);
@@ -451,11 +448,14 @@ void ExportCheckStep::showBody() {
     std::vector<KeyedRows::Row> rows;
     for (const ExportReadiness::Reason& reason : readiness.reasons) {
         const bool owns = pinned && pinned->key == "reason:" + reason.id;
-        const auto show = [reason, owns](QWidget* row) { static_cast<ExportReasonRow*>(row)->show(reason, owns); };
+        const auto show = [reason, owns](QWidget* row) {
+            static_cast<ExportReasonRow*>(row)->show(reason, owns);
+        };
         rows.push_back({"reason:" + reason.id, true,
                         [this, show] {
-                            auto* row = new ExportReasonRow([this](const ExportReadiness::Reason& r) { showReason(r); },
-                                                            view_.env().colors(), body_);
+                            auto* row = new ExportReasonRow(
+                                [this](const ExportReadiness::Reason& r) { showReason(r); },
+                                view_.env().colors(), body_);
                             show(row);
                             return row;
                         },

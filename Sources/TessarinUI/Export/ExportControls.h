@@ -10,17 +10,29 @@ namespace tessarin {
 
 struct Theme;
 
-// One choice among several: a ring, filled while on, and its title; the whole row takes clicks.
-// The row never turns itself on: its action changes the model, and the caller shows the new state.
-class RadioRow : public QAbstractButton {
+// A row that takes clicks on its whole width and shows itself on or off; its title and state are set
+// in place as the model changes.
+class ExportChoiceRow : public QAbstractButton {
     Q_OBJECT
 public:
-    RadioRow(const QString& title, bool on, bool disabled, const Theme& theme, std::function<void()> action,
-             QWidget* parent = nullptr);
     bool isOn() const { return on_; }
     void setOn(bool on);
     // A new title, for a choice whose words follow another choice.
     void setTitle(const QString& title);
+
+protected:
+    ExportChoiceRow(const QString& title, int size, bool on, bool disabled, QWidget* parent);
+
+    bool on_;
+};
+
+// One choice among several: a ring, filled while on, and its title; the whole row takes clicks.
+// The row never turns itself on: its action changes the model, and the caller shows the new state.
+class RadioRow : public ExportChoiceRow {
+    Q_OBJECT
+public:
+    RadioRow(const QString& title, bool on, bool disabled, const Theme& theme, std::function<void()> action,
+             QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
@@ -28,19 +40,15 @@ protected:
 
 private:
     const Theme& theme_;
-    bool on_;
 };
 
 // One switch: a square, ticked while on, and its label; the whole row takes clicks and hands the
 // flipped value to `flip`. A disabled row is drawn faded and takes no clicks.
-class CheckRow : public QAbstractButton {
+class CheckRow : public ExportChoiceRow {
     Q_OBJECT
 public:
     CheckRow(const QString& label, int labelSize, bool on, bool disabled, const Theme& theme,
              std::function<void(bool)> flip, QWidget* parent = nullptr);
-    bool isOn() const { return on_; }
-    void setOn(bool on);
-    void setTitle(const QString& label);
     QSize sizeHint() const override;
 
 protected:
@@ -48,8 +56,6 @@ protected:
 
 private:
     const Theme& theme_;
-    int labelSize_;
-    bool on_;
 };
 
 // The numbered title of a step: the number in a filled disc, then the title.
@@ -106,6 +112,8 @@ QLabel* make(const QString& text, int size, const QColor& color, QWidget* parent
              QFont::Weight weight = QFont::Normal, bool oneLine = false);
 // A section label: capitals, spaced, in the stone colour, with room above it.
 QLabel* section(const QString& title, const Theme& theme, QWidget* parent);
+// Gives a text of the export window another colour, in place.
+void setColor(QLabel* label, const QColor& color);
 
 } // namespace exportText
 

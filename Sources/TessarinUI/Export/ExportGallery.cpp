@@ -365,7 +365,7 @@ ExportGallery::ExportGallery(AppModel& model, ExportHover& hover, Focus focus, c
         showPartsList();
     });
     // The badges, run marks and lighting follow the export's parts, target and run.
-    OncePerTurn* again = refreshOnChange(this, [this] { relight(); });
+    auto* again = new OncePerTurn(this, [this] { relight(); });
     scheduleOnFields(again, model_.part<ExportModel>(),
                      {ExportModel::Field::exportParts, ExportModel::Field::exportTarget,
                       ExportModel::Field::exportBusy, ExportModel::Field::exportDone,

@@ -211,15 +211,15 @@ void ExportPartsList::makeRows() {
                 row.bytes ? QLocale::c().formattedDataSize(*row.bytes, 1, QLocale::DataSizeSIFormat)
                           : QString();
             add(Kind::attachment, row.id,
-                new ExportPartsRow(std::nullopt,
-                                   row.kind == AttachmentKind::image ? QStringLiteral("photo")
-                                                                     : QStringLiteral("doc"),
-                                   row.filename, size, env_,
-                                   [this, id = row.id](bool on) {
-                                       if (!settingChoices_)
-                                           model_.part<ExportModel>().setAttachmentIncluded(id, on);
-                                   },
-                                   body));
+                new ExportPartsRow(
+                    std::nullopt,
+                    row.kind == AttachmentKind::image ? QStringLiteral("photo") : QStringLiteral("doc"),
+                    row.filename, size, env_,
+                    [this, id = row.id](bool on) {
+                        if (!settingChoices_)
+                            model_.part<ExportModel>().setAttachmentIncluded(id, on);
+                    },
+                    body));
         }
     }
 }
@@ -235,13 +235,15 @@ void ExportPartsList::showChoices() {
                              : archive      ? QStringLiteral("The archive does not take angles yet")
                                             : QString());
     if (fragmentsNote_)
-        setNote(fragmentsNote_, chosen.fragments ? QString() : QStringLiteral("Fragments are left out in step 3"));
+        setNote(fragmentsNote_,
+                chosen.fragments ? QString() : QStringLiteral("Fragments are left out in step 3"));
     if (attachmentsNote_)
         setNote(attachmentsNote_,
                 chosen.attachments ? QString() : QStringLiteral("Attachments are left out in step 3"));
     for (const Row& row : rows_) {
         const bool attachment = row.kind == Kind::attachment;
-        row.widget->setChecked(!(attachment ? chosen.leftOutAttachments : chosen.leftOutObjects).count(row.id));
+        row.widget->setChecked(
+            !(attachment ? chosen.leftOutAttachments : chosen.leftOutObjects).count(row.id));
         const bool enabled = row.kind == Kind::angle      ? chosen.angles && !archive
                              : row.kind == Kind::fragment ? chosen.fragments
                                                           : chosen.attachments;

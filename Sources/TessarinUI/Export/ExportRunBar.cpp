@@ -148,12 +148,6 @@ QLabel* runBarSymbol(int size, QWidget* parent) {
     return label;
 }
 
-void setTextColor(QLabel* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 } // namespace
 
 ExportRunBar::ExportRunBar(AppModel& model, const ViewEnv& env, QWidget* parent)
@@ -182,7 +176,8 @@ ExportRunBar::ExportRunBar(AppModel& model, const ViewEnv& env, QWidget* parent)
                       ExportModel::Field::exportProgress, ExportModel::Field::exportOutcome});
     scheduleOnFields(updateSoon_, model_.part<ArchiveModel>(),
                      {ArchiveModel::Field::archiveAccount, ArchiveModel::Field::archivePublish});
-    scheduleOnFields(updateSoon_, model_.part<SortModel>(), {SortModel::Field::cards, SortModel::Field::selection});
+    scheduleOnFields(updateSoon_, model_.part<SortModel>(),
+                     {SortModel::Field::cards, SortModel::Field::selection});
     showRun();
 }
 
@@ -349,11 +344,12 @@ void ExportRunBar::makeContent(QVBoxLayout* column) {
     embargo_->setObjectName(QStringLiteral("embargoBox"));
     QColor ground = kRunBarAmber;
     ground.setAlphaF(0.12);
-    embargo_->setStyleSheet(QStringLiteral("#embargoBox { background: rgba(%1,%2,%3,%4); border-radius: 6px; }")
-                                .arg(ground.red())
-                                .arg(ground.green())
-                                .arg(ground.blue())
-                                .arg(ground.alpha()));
+    embargo_->setStyleSheet(
+        QStringLiteral("#embargoBox { background: rgba(%1,%2,%3,%4); border-radius: 6px; }")
+            .arg(ground.red())
+            .arg(ground.green())
+            .arg(ground.blue())
+            .arg(ground.alpha()));
     auto* row = new QHBoxLayout(embargo_);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(8);
@@ -416,10 +412,10 @@ void ExportRunBar::showRun() {
 
     first_->setText(summary.first);
     second_->setText(summary.second);
-    setTextColor(second_, summary.warning ? kRunBarRed : theme.stone);
-    static_cast<RunButton*>(run_)->show(
-        target == ExportTarget::archive ? "icloud.and.arrow.up" : "square.and.arrow.up",
-        runTitle(target, state.exportBusy, archive.archivePublish()));
+    exportText::setColor(second_, summary.warning ? kRunBarRed : theme.stone);
+    static_cast<RunButton*>(run_)->show(target == ExportTarget::archive ? "icloud.and.arrow.up"
+                                                                        : "square.and.arrow.up",
+                                        runTitle(target, state.exportBusy, archive.archivePublish()));
     run_->setEnabled(!summary.runDisabled);
 
     const QString warning = embargoWarning(embargoes_, target, archive.archivePublish());
@@ -448,10 +444,10 @@ void ExportRunBar::showRun() {
     const std::optional<ExportOutcome>& outcome = state.exportOutcome;
     outcome_->setVisible(outcome && !progress);
     if (outcome && !progress) {
-        outcomeMark_->setPixmap(outcome->failed <= 0
-                                    ? Symbols::pixmap("checkmark.circle.fill", 14, kRunBarGreen, devicePixelRatioF())
-                                    : Symbols::pixmap("exclamationmark.triangle.fill", 14, kRunBarAmber,
-                                                      devicePixelRatioF()));
+        outcomeMark_->setPixmap(
+            outcome->failed <= 0
+                ? Symbols::pixmap("checkmark.circle.fill", 14, kRunBarGreen, devicePixelRatioF())
+                : Symbols::pixmap("exclamationmark.triangle.fill", 14, kRunBarAmber, devicePixelRatioF()));
         outcomeText_->setText(outcome->text);
         reveal_->setVisible(outcome->folder.has_value());
     }

@@ -505,8 +505,9 @@ void ExportSelectionSummary::makeBody() {
             showSoon_->schedule();
         },
         measureRow_);
-    Tooltip::attach(button, QStringLiteral("Develops each picture at full size in the background, one at a time, "
-                                           "and keeps what it reads. The summary follows as they come in."));
+    Tooltip::attach(button,
+                    QStringLiteral("Develops each picture at full size in the background, one at a time, "
+                                   "and keeps what it reads. The summary follows as they come in."));
     measure_ = button;
     layout->addWidget(button);
     measuring_ = coloredLabel(QStringLiteral("measuring…"), Fonts::system(11), theme_.stone, measureRow_);

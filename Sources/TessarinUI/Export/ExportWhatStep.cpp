@@ -59,22 +59,19 @@ ExportWhatStep::ExportWhatStep(ExportView& view, QWidget* parent)
 
     auto* scopeRow = new QHBoxLayout();
     scopeRow->setSpacing(22);
-    everything_ = new RadioRow(
-        QString(), false, false, theme,
-        [this, &exporting] {
-            if (!settingShown_)
-                exporting.setExportScope(ExportScope::all);
-        },
-        this);
-    scopeRow->addWidget(everything_);
-    selection_ = new RadioRow(
-        QString(), false, false, theme,
-        [this, &exporting] {
-            if (!settingShown_)
-                exporting.setExportScope(ExportScope::selection);
-        },
-        this);
-    scopeRow->addWidget(selection_);
+    const auto scope = [&](ExportScope chosen) {
+        auto* row = new RadioRow(
+            QString(), false, false, theme,
+            [this, &exporting, chosen] {
+                if (!settingShown_)
+                    exporting.setExportScope(chosen);
+            },
+            this);
+        scopeRow->addWidget(row);
+        return row;
+    };
+    everything_ = scope(ExportScope::all);
+    selection_ = scope(ExportScope::selection);
     scopeRow->addStretch(1);
     column->addLayout(scopeRow);
 
@@ -135,8 +132,9 @@ ExportWhatStep::ExportWhatStep(ExportView& view, QWidget* parent)
     disclose_->setFont(Fonts::system(12, QFont::Medium));
     disclose_->setFlat(true);
     disclose_->setCursor(Qt::PointingHandCursor);
-    disclose_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; text-align: left; }")
-                                 .arg(theme.ink.name()));
+    disclose_->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; padding: 0; color: %1; text-align: left; }")
+            .arg(theme.ink.name()));
     connect(disclose_, &QPushButton::clicked, this,
             [this] { view_.changeState([](ExportWindowState& s) { s.fileListOpen = !s.fileListOpen; }); });
     files->addWidget(disclose_, 0, Qt::AlignLeft);
@@ -146,9 +144,9 @@ ExportWhatStep::ExportWhatStep(ExportView& view, QWidget* parent)
     connect(&view_, &ExportView::shownChanged, again, &OncePerTurn::schedule);
     scheduleOnFields(again, view_.model().part<SortModel>(),
                      {SortModel::Field::cards, SortModel::Field::selection});
-    scheduleOnFields(again, exporting,
-                     {ExportModel::Field::exportScope, ExportModel::Field::exportParts,
-                      ExportModel::Field::exportTarget});
+    scheduleOnFields(
+        again, exporting,
+        {ExportModel::Field::exportScope, ExportModel::Field::exportParts, ExportModel::Field::exportTarget});
     showShown();
 }
 
@@ -241,7 +239,8 @@ void ExportWhatStep::showShown() {
         each.check->setOn(choices.exportParts.*each.field);
         each.detail->setText(detail[int(row)]);
     }
-    pointHint_->setVisible(any && counted.availableAngles + counted.groups + counted.availableAttachments >= 1);
+    pointHint_->setVisible(any &&
+                           counted.availableAngles + counted.groups + counted.availableAttachments >= 1);
 
     const bool listsFiles = any && open && state.plan.size() <= kFileListUpTo;
     files_->setVisible(listsFiles);
