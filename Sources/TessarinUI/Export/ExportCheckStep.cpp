@@ -413,7 +413,6 @@ void ExportCheckStep::showChecks() {
     const bool open = pictureOpen();
     pictureHeader_->setText((one ? QStringLiteral("This picture") : QStringLiteral("One picture")) + ": " +
                             name);
-    pictureHeader_->update();
     pictureHeader_->setOpen(open);
     pictureContent_->setVisible(open);
     pickHint_->setVisible(!one);

@@ -429,8 +429,8 @@ void ExportRunBar::showRun() {
     progress_->setVisible(progress.has_value());
     if (progress) {
         progressHead_->setText(progressHead(*progress));
+        // Without a file the empty line keeps the share at the right edge.
         progressFile_->setText(progress->filename);
-        progressFile_->setVisible(!progress->filename.isEmpty());
         const double fraction = progressFraction(*progress);
         progressShare_->setText(QString::number(std::lround(fraction * 100)) + " %");
         // A new run starts its bar from nothing; each report eases on from where the bar has got to.
