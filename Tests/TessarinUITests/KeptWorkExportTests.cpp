@@ -1,8 +1,11 @@
 // The export step keeps what the user is in the middle of while other parts of the model publish: the
 // format row with the keys, the opened checks and their explanation, the gallery's scroll and the
 // run button's focus. Everything is driven through the shown main window and the widget with the focus.
+#include "../TessarinCatalogTests/Archive/ArchiveStub.h"
 #include "ExportWindowTestSupport.h"
 #include "WindowTestSupport.h"
+
+#include "TessarinCore/Archive/ArchiveTokenStore.h"
 
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinUI/Assessment/ValidationRows.h"
@@ -10,6 +13,7 @@
 #include "TessarinUI/Export/ExportCheckStep.h"
 #include "TessarinUI/Export/ExportControls.h"
 #include "TessarinUI/Export/ExportGallery.h"
+#include "TessarinUI/Export/ExportPartsList.h"
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Export/ExportSelectionSummary.h"
 #include "TessarinUI/Export/ExportView.h"
@@ -28,12 +32,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace tessarin;
 
@@ -149,6 +155,32 @@ protected:
         return nullptr;
     }
 
+    // Signs in to the stand-in archive as the browser's callback does, with the token kept in memory.
+    void signIn() {
+        stub.on("GET", "/api/desktop/me",
+                test::StubAnswer::json(
+                    {{"email", "ada@museum.example"},
+                     {"display_name", "Ada King"},
+                     {"role_label", "Curator"},
+                     {"can_push", true},
+                     {"organisation", QJsonObject{{"id", "42"}, {"name", "Museum X"}, {"country", "se"}}},
+                     {"storage", QJsonObject{{"used_bytes", 1024.0},
+                                             {"cap_bytes", 53687091200.0},
+                                             {"file_cap_bytes", 536870912}}}}));
+        stub.on("POST", "/api/desktop/token", test::StubAnswer::json({{"token", "tok-51"}}));
+        ArchiveModel& archive = model().part<ArchiveModel>();
+        archive.setTokenStore(std::make_shared<MemoryArchiveTokenStore>());
+        const QString state = QUrlQuery(archive.beginArchiveSignIn()).queryItemValue("state");
+        bool done = false;
+        archive.finishArchiveSignIn(QUrl("tessarin://auth?code=c0de&state=" + state),
+                                    [&done] { done = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return done; }));
+        ASSERT_TRUE(archive.archiveAccount());
+        test::settle();
+    }
+
+    // The archive as its server answers a desktop.
+    test::ArchiveStub stub;
     test::ExportLibraryFixture finds;
     std::unique_ptr<Session> session;
     std::unique_ptr<MainWindow> window;
@@ -387,4 +419,63 @@ TEST_F(KeptWorkExportTest, TheRunButtonKeepsTheKeysWhileOtherPartsPublishAndTheR
     EXPECT_EQ(bar->runButton(), run.data());
     EXPECT_EQ(run->text(), "Export…");
     EXPECT_TRUE(run->isEnabled());
+}
+
+TEST_F(KeptWorkExportTest, AnOpenedPartsListKeepsItsTicksAndShowsATickTakenInPlace) {
+    open();
+    ExportGallery* gallery = view()->gallery();
+    const QRect square = gallery->thumbBounds().at(finds.withAngles);
+    // The badges stand at the thumbnail's bottom left; a click there pins the companions open.
+    const QPoint badges(square.left() + 8, square.bottom() - 8);
+    QTest::mouseClick(gallery->grid(), Qt::LeftButton, Qt::NoModifier,
+                      gallery->grid()->mapFrom(gallery, badges));
+    ASSERT_TRUE(test::waitUntil([&] { return gallery->partsList() && gallery->partsList()->isVisible(); }));
+    QPointer<ExportPartsListPlate> plate = gallery->partsList();
+    QPointer<ExportPartsList> list = plate->list();
+    const QList<QAbstractButton*> rows = list->rows();
+    ASSERT_EQ(rows.size(), 2) << "the object's two other angle views";
+    QPointer<QAbstractButton> angle = rows[0];
+    ASSERT_TRUE(angle->isChecked());
+
+    clickOn(angle);
+    ASSERT_FALSE(angle.isNull()) << "the tick was made again as it was taken";
+    EXPECT_FALSE(angle->isChecked()) << "the angle view is left out";
+    EXPECT_EQ(model().part<ExportModel>().exportStep().exportParts.leftOutObjects.size(), 1u);
+
+    publishUnrelated();
+
+    ASSERT_FALSE(plate.isNull()) << "the pinned list closed";
+    ASSERT_FALSE(list.isNull());
+    ASSERT_FALSE(angle.isNull());
+    EXPECT_EQ(gallery->partsList(), plate.data());
+    EXPECT_TRUE(plate->isVisible());
+    EXPECT_FALSE(angle->isChecked());
+    EXPECT_EQ(list->rows(), rows);
+}
+
+TEST_F(KeptWorkExportTest, TheArchiveCardsChoiceWithTheKeysKeepsThemAndShowsTheChoiceInPlace) {
+    open();
+    signIn();
+    model().part<ExportModel>().setExportTarget(ExportTarget::archive);
+    QPointer<QAbstractButton> publish;
+    ASSERT_TRUE(test::waitUntil([&] {
+        publish = shownButton(QStringLiteral("Publish at once"));
+        return !publish.isNull();
+    }));
+    QPointer<QAbstractButton> drafts = shownButton(QStringLiteral("Save as drafts"));
+    ASSERT_FALSE(drafts.isNull());
+    clickOn(publish);
+    ASSERT_FALSE(publish.isNull()) << "the choice was made again as it was taken";
+    EXPECT_TRUE(model().part<ArchiveModel>().archivePublish());
+    EXPECT_TRUE(static_cast<RadioRow*>(publish.data())->isOn());
+    EXPECT_FALSE(static_cast<RadioRow*>(drafts.data())->isOn());
+    ASSERT_EQ(QApplication::focusWidget(), publish.data());
+
+    publishUnrelated();
+
+    ASSERT_FALSE(publish.isNull()) << "the card was made again under the user's hands";
+    ASSERT_FALSE(drafts.isNull());
+    EXPECT_EQ(QApplication::focusWidget(), publish.data());
+    EXPECT_TRUE(static_cast<RadioRow*>(publish.data())->isOn());
+    EXPECT_TRUE(publish->isVisible());
 }
