@@ -415,7 +415,7 @@ TEST_F(ArchiveModelTest, TheCardCanGiveUpASignInThatTheBrowserLeftWaiting) {
     card.show();
     const auto button = [&](const QString& title) -> QPushButton* {
         for (QPushButton* found : card.findChildren<QPushButton*>())
-            if (found->text() == title)
+            if (found->text() == title && found->isVisible())
                 return found;
         return nullptr;
     };
@@ -965,8 +965,8 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     }));
     QCoreApplication::processEvents();
     ASSERT_TRUE(push.grab().save(test::outputDir("screens") + "/archive-push.png"));
-    // Steps drawn again show their titles at once, not an empty card until the next turn.
-    emit push.redraw();
+    // Steps set again show their titles at once, not an empty card until the next turn.
+    emit push.shownChanged();
     const QList<ExportStepTitle*> titles = push.findChildren<ExportStepTitle*>();
     EXPECT_EQ(titles.size(), 3);
     for (const ExportStepTitle* title : titles)

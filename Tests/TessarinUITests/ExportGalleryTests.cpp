@@ -210,7 +210,8 @@ TEST_F(ExportCardTest, SummaryShowsTheReadingLineThenItsRows) {
     ExportSelectionSummary summary(*model, 1, {}, true, lighting(), Theme::light());
     QStringList texts;
     for (QLabel* label : summary.findChildren<QLabel*>())
-        texts.append(label->text());
+        if (label->isVisibleTo(&summary))
+            texts.append(label->text());
     EXPECT_EQ(texts, QStringList{"Reading 1 image…"});
     summary.setInputs(0, {}, true);
     EXPECT_EQ(summary.findChild<QLabel*>()->text(), "Reading 0 images…");

@@ -545,8 +545,9 @@ TEST_F(ExportWindowRunTest, TheCredentialsLinesFollowWhatTheTargetWrites) {
         ASSERT_TRUE(eventually([&] { return shows(ExportAsStep::scaleBarNote(c.target)); }));
         // Nobody is signed in to the archive: the row says that nothing will be sealed, and why.
         const auto* row = view->findChild<QWidget*>(QStringLiteral("credentialsRow"));
-        EXPECT_EQ(row != nullptr, c.sealed) << exportTarget::rawValue(c.target).toStdString();
-        if (row) {
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->isVisible(), c.sealed) << exportTarget::rawValue(c.target).toStdString();
+        if (row->isVisible()) {
             EXPECT_EQ(Tooltip::textOf(row),
                       "The archive signs each seal, for a computer signed in to it. Sign "
                       "in under Export › TESSARIN archive first.");

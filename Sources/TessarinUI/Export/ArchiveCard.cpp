@@ -7,6 +7,8 @@
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Subscription.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -40,10 +42,108 @@ ArchiveCard::ArchiveCard(AppModel& model, const Theme& theme, QWidget* parent)
     : QWidget(parent), model_(model), theme_(theme) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 0);
-    rebuildSoon_ = new OncePerTurn(this, [this] { rebuild(); });
+    column->setSpacing(6);
+    makeSignedOut(column);
+    makeSignedIn(column);
+    problem_ = cardText(QString(), 11, Theme::danger, this);
+    column->addWidget(problem_);
+    lastPushed_ = new QPushButton(this);
+    lastPushed_->setFlat(true);
+    lastPushed_->setFont(Fonts::system(11));
+    lastPushed_->setCursor(Qt::PointingHandCursor);
+    lastPushed_->setStyleSheet(
+        QStringLiteral("color: %1; text-align: left; border: none;").arg(theme_.accent.name()));
+    connect(lastPushed_, &QPushButton::clicked, this, [this] {
+        if (const auto& pushed = model_.part<ArchiveModel>().archiveLastPushed())
+            QDesktopServices::openUrl(pushed->url);
+    });
+    column->addWidget(lastPushed_, 0, Qt::AlignLeft);
+
+    auto* again = new OncePerTurn(this, [this] { showAccount(); });
+    scheduleOnFields(again, model_.part<ArchiveModel>(),
+                     {ArchiveModel::Field::archiveAccount, ArchiveModel::Field::archivePublish,
+                      ArchiveModel::Field::archivePinnedPublic, ArchiveModel::Field::archiveStates,
+                      ArchiveModel::Field::archiveBusy, ArchiveModel::Field::archiveProblem,
+                      ArchiveModel::Field::archiveLastPushed});
     // The already-pushed count follows the export's objects as well as the archive's states.
-    connect(&model_, &AppModel::published, rebuildSoon_, &OncePerTurn::schedule);
-    rebuild();
+    scheduleOnFields(again, model_.part<ExportModel>(), {ExportModel::Field::exportScope});
+    scheduleOnFields(again, model_.part<SortModel>(), {SortModel::Field::cards, SortModel::Field::selection});
+    showAccount();
+}
+
+void ArchiveCard::makeSignedOut(QVBoxLayout* column) {
+    signedOut_ = new QWidget(this);
+    auto* lines = new QVBoxLayout(signedOut_);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(6);
+    lines->addWidget(cardText(QStringLiteral("Sign in with your TESSARIN account in the browser — Google or "
+                                             "e-mail, as on the website. The app keeps its own key in the "
+                                             "keyring."),
+                              11, theme_.stone, signedOut_));
+    // The browser cannot say it was closed: without the cancel button the wait would only end on its own.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    signIn_ = new QPushButton(signedOut_);
+    connect(signIn_, &QPushButton::clicked, this,
+            [this] { model_.part<ArchiveModel>().startArchiveSignIn(); });
+    row->addWidget(signIn_);
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), signedOut_);
+    connect(cancel_, &QPushButton::clicked, this,
+            [this] { model_.part<ArchiveModel>().cancelArchiveSignIn(); });
+    row->addWidget(cancel_);
+    row->addStretch();
+    lines->addLayout(row);
+    column->addWidget(signedOut_);
+}
+
+void ArchiveCard::makeSignedIn(QVBoxLayout* column) {
+    signedIn_ = new QWidget(this);
+    auto* lines = new QVBoxLayout(signedIn_);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(6);
+    signedAs_ = cardText(QString(), 12, theme_.ink, signedIn_);
+    lines->addWidget(signedAs_);
+
+    pushes_ = new QWidget(signedIn_);
+    auto* pushLines = new QVBoxLayout(pushes_);
+    pushLines->setContentsMargins(0, 0, 0, 0);
+    pushLines->setSpacing(6);
+    landing_ = cardText(QString(), 11, theme_.stone, pushes_);
+    pushLines->addWidget(landing_);
+    const auto radio = [&](const QString& title, auto choose) {
+        auto* row = new RadioRow(
+            title, false, false, theme_, [this, choose] { choose(model_.part<ArchiveModel>()); }, pushes_);
+        pushLines->addWidget(row, 0, Qt::AlignLeft);
+        return row;
+    };
+    drafts_ = radio(QStringLiteral("Save as drafts — publish from the archive after a last look"),
+                    [](ArchiveModel& a) { a.setArchivePublish(false); });
+    publish_ = radio(QStringLiteral("Publish at once"), [](ArchiveModel& a) { a.setArchivePublish(true); });
+    auto* pinned = cardText(QStringLiteral("Pinned notes"), 12, theme_.ink, pushes_, QFont::Medium);
+    pinned->setContentsMargins(0, 6, 0, 0);
+    pushLines->addWidget(pinned);
+    private_ = radio(QString(), [](ArchiveModel& a) { a.setArchivePinnedPublic(false); });
+    public_ = radio(QStringLiteral("Public — everyone sees them on the object"),
+                    [](ArchiveModel& a) { a.setArchivePinnedPublic(true); });
+    notesLine_ = cardText(QString(), 11, theme_.stone, pushes_);
+    pushLines->addWidget(notesLine_);
+    already_ = cardText(QString(), 11, theme_.stone, pushes_);
+    pushLines->addWidget(already_);
+    lines->addWidget(pushes_);
+
+    cannotPush_ = cardText(QStringLiteral("Pushing into the archive needs an organisation account; "
+                                          "this one can sign in but not push."),
+                           11, theme_.stone, signedIn_);
+    lines->addWidget(cannotPush_);
+    lines->addWidget(cardText(QStringLiteral("Per object: the TIFF master as the TIFF export writes it, and "
+                                             "the archive's three pictures. An object already pushed from "
+                                             "this computer is not pushed twice."),
+                              11, theme_.stone, signedIn_));
+    auto* signOut = new QPushButton(QStringLiteral("Sign out"), signedIn_);
+    signOut->setFont(Fonts::system(11));
+    connect(signOut, &QPushButton::clicked, this, [this] { model_.part<ArchiveModel>().signOutOfArchive(); });
+    lines->addWidget(signOut, 0, Qt::AlignLeft);
+    column->addWidget(signedIn_);
 }
 
 QString ArchiveCard::alreadyPushedLine(int count) {
@@ -72,113 +172,51 @@ void ArchiveCard::hideEvent(QHideEvent* event) {
     shownRefresh_ = nullptr;
 }
 
-void ArchiveCard::rebuild() {
-    delete content_;
-    content_ = new QWidget(this);
-    layout()->addWidget(content_);
-    auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+void ArchiveCard::showAccount() {
     ArchiveModel& archive = model_.part<ArchiveModel>();
     const std::optional<ArchiveAccount>& account = archive.archiveAccount();
-
+    signedOut_->setVisible(!account);
+    signedIn_->setVisible(account.has_value());
     if (!account) {
-        column->addWidget(
-            cardText(QStringLiteral("Sign in with your TESSARIN account in the browser — Google or "
-                                    "e-mail, as on the website. The app keeps its own key in the "
-                                    "keyring."),
-                     11, theme_.stone, content_));
-        auto* signIn = new QPushButton(archive.archiveBusy() ? QStringLiteral("Signing in…")
-                                                             : QStringLiteral("Sign in to TESSARIN…"),
-                                       content_);
-        signIn->setEnabled(!archive.archiveBusy());
-        connect(signIn, &QPushButton::clicked, this,
-                [this] { model_.part<ArchiveModel>().startArchiveSignIn(); });
-        if (archive.archiveSignInWaiting()) {
-            // The browser cannot say it was closed: without this the wait would only end on its own.
-            auto* row = new QHBoxLayout;
-            row->setSpacing(6);
-            row->addWidget(signIn);
-            auto* cancel = new QPushButton(QStringLiteral("Cancel"), content_);
-            connect(cancel, &QPushButton::clicked, this,
-                    [this] { model_.part<ArchiveModel>().cancelArchiveSignIn(); });
-            row->addWidget(cancel);
-            row->addStretch();
-            column->addLayout(row);
-        } else {
-            column->addWidget(signIn, 0, Qt::AlignLeft);
-        }
+        signIn_->setText(archive.archiveBusy() ? QStringLiteral("Signing in…")
+                                               : QStringLiteral("Sign in to TESSARIN…"));
+        signIn_->setEnabled(!archive.archiveBusy());
+        cancel_->setVisible(archive.archiveSignInWaiting());
     } else {
-        column->addWidget(cardText("Signed in as " + account->displayName.value_or(account->email) + " (" +
-                                       account->roleLabel + ")",
-                                   12, theme_.ink, content_));
-        if (account->organisation && account->canPush) {
+        signedAs_->setText("Signed in as " + account->displayName.value_or(account->email) + " (" +
+                           account->roleLabel + ")");
+        const bool pushes = account->organisation && account->canPush;
+        pushes_->setVisible(pushes);
+        cannotPush_->setVisible(!pushes);
+        if (pushes) {
             const QString org = account->organisation->name.value_or(QStringLiteral("your organisation"));
-            column->addWidget(cardText("Pushes land under " + org +
-                                           ". Storage used: " + binaryBytes(account->storage.usedBytes) +
-                                           " of " + binaryBytes(account->storage.capBytes) + ".",
-                                       11, theme_.stone, content_));
-            auto radio = [&](const QString& title, bool on, auto choose) {
-                column->addWidget(new RadioRow(
-                                      title, on, false, theme_,
-                                      [this, choose] { choose(model_.part<ArchiveModel>()); }, content_),
-                                  0, Qt::AlignLeft);
-            };
-            radio(QStringLiteral("Save as drafts — publish from the archive after a last look"),
-                  !archive.archivePublish(), [](ArchiveModel& a) { a.setArchivePublish(false); });
-            radio(QStringLiteral("Publish at once"), archive.archivePublish(),
-                  [](ArchiveModel& a) { a.setArchivePublish(true); });
-            auto* pinned = cardText(QStringLiteral("Pinned notes"), 12, theme_.ink, content_, QFont::Medium);
-            pinned->setContentsMargins(0, 6, 0, 0);
-            column->addWidget(pinned);
-            radio("Private — only " + org + " sees them", !archive.archivePinnedPublic(),
-                  [](ArchiveModel& a) { a.setArchivePinnedPublic(false); });
-            radio(QStringLiteral("Public — everyone sees them on the object"), archive.archivePinnedPublic(),
-                  [](ArchiveModel& a) { a.setArchivePinnedPublic(true); });
-            column->addWidget(
-                cardText("Each object’s private note goes as yours; one you have shared shows to " + org +
-                             " with your name.",
-                         11, theme_.stone, content_));
+            landing_->setText("Pushes land under " + org +
+                              ". Storage used: " + binaryBytes(account->storage.usedBytes) + " of " +
+                              binaryBytes(account->storage.capBytes) + ".");
+            drafts_->setOn(!archive.archivePublish());
+            publish_->setOn(archive.archivePublish());
+            private_->setTitle("Private — only " + org + " sees them");
+            private_->setOn(!archive.archivePinnedPublic());
+            public_->setOn(archive.archivePinnedPublic());
+            notesLine_->setText("Each object’s private note goes as yours; one you have shared shows to " +
+                                org + " with your name.");
             int already = 0;
             for (qint64 id : model_.part<ExportModel>().exportIDs())
                 already += archive.archiveStates().count(id) ? 1 : 0;
-            if (const QString line = alreadyPushedLine(already); !line.isEmpty())
-                column->addWidget(cardText(line, 11, theme_.stone, content_));
-        } else {
-            column->addWidget(
-                cardText(QStringLiteral("Pushing into the archive needs an organisation account; "
-                                        "this one can sign in but not push."),
-                         11, theme_.stone, content_));
+            const QString line = alreadyPushedLine(already);
+            already_->setText(line);
+            already_->setVisible(!line.isEmpty());
         }
-        column->addWidget(
-            cardText(QStringLiteral("Per object: the TIFF master as the TIFF export writes it, and "
-                                    "the archive's three pictures. An object already pushed from "
-                                    "this computer is not pushed twice."),
-                     11, theme_.stone, content_));
-        auto* signOut = new QPushButton(QStringLiteral("Sign out"), content_);
-        signOut->setFont(Fonts::system(11));
-        connect(signOut, &QPushButton::clicked, this,
-                [this] { model_.part<ArchiveModel>().signOutOfArchive(); });
-        column->addWidget(signOut, 0, Qt::AlignLeft);
     }
 
-    if (const auto& problem = archive.archiveProblem())
-        column->addWidget(cardText(*problem, 11, Theme::danger, content_));
-    if (const auto& pushed = archive.archiveLastPushed()) {
-        auto* link = new QPushButton(pushed->published ? QStringLiteral("Open the last object pushed")
-                                                       : QStringLiteral("Open the last draft pushed"),
-                                     content_);
-        link->setFlat(true);
-        link->setFont(Fonts::system(11));
-        link->setCursor(Qt::PointingHandCursor);
-        link->setStyleSheet(
-            QStringLiteral("color: %1; text-align: left; border: none;").arg(theme_.accent.name()));
-        const QUrl url = pushed->url;
-        connect(link, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
-        column->addWidget(link, 0, Qt::AlignLeft);
-    }
-    // Shown once whole: children added to a shown widget appear only a turn later.
-    content_->show();
+    const auto& problem = archive.archiveProblem();
+    problem_->setText(problem.value_or(QString()));
+    problem_->setVisible(problem.has_value());
+    const auto& pushed = archive.archiveLastPushed();
+    lastPushed_->setVisible(pushed.has_value());
+    if (pushed)
+        lastPushed_->setText(pushed->published ? QStringLiteral("Open the last object pushed")
+                                               : QStringLiteral("Open the last draft pushed"));
 }
 
 } // namespace tessarin

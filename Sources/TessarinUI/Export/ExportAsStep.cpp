@@ -13,8 +13,8 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Subscription.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -38,17 +39,32 @@ bool europeanaProviderKnown(AppModel& model) {
            !account->organisation->name->trimmed().isEmpty();
 }
 
+QVBoxLayout* exportAsColumn(QWidget* widget, int spacing) {
+    auto* column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+} // namespace
+
 // One purpose of an export: its symbol, title and subtitle in an outlined box; the chosen one is
 // tinted and outlined darker.
-class PurposeCard : public QAbstractButton {
+class ExportPurposeCard : public QAbstractButton {
 public:
-    PurposeCard(ExportPurpose purpose, bool chosen, const Theme& theme, QWidget* parent)
-        : QAbstractButton(parent), purpose_(purpose), chosen_(chosen), theme_(theme) {
+    ExportPurposeCard(ExportPurpose purpose, const Theme& theme, QWidget* parent)
+        : QAbstractButton(parent), purpose_(purpose), theme_(theme) {
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(78);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        setAccessibleName(exportPurpose::title(purpose) + ", " + exportPurpose::subtitle(purpose) +
+        setChosen(false);
+    }
+    ExportPurpose purpose() const { return purpose_; }
+    void setChosen(bool chosen) {
+        chosen_ = chosen;
+        setAccessibleName(exportPurpose::title(purpose_) + ", " + exportPurpose::subtitle(purpose_) +
                           (chosen ? ", chosen" : ""));
+        update();
     }
     QSize sizeHint() const override { return {150, heightForWidth(150)}; }
     bool hasHeightForWidth() const override { return true; }
@@ -101,29 +117,26 @@ private:
     static QFont subtitleFont() { return Fonts::system(11); }
 
     ExportPurpose purpose_;
-    bool chosen_;
+    bool chosen_ = false;
     const Theme& theme_;
 };
-
-QVBoxLayout* exportAsColumn(QWidget* widget, int spacing) {
-    auto* column = new QVBoxLayout(widget);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
-
-} // namespace
 
 ExportAsStep::ExportAsStep(ExportView& view, QWidget* parent)
     : ExportCard(view.env().colors(), parent), view_(view) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(8);
+    makeHead(column);
     archiveCard_ = new ArchiveCard(view_.model(), view_.env().colors(), this);
-    archiveCard_->hide();
     column->addWidget(archiveCard_);
-    connect(&view_, &ExportView::redraw, this, &ExportAsStep::rebuild);
-    rebuild();
+    makeTail(column);
+    auto* again = new OncePerTurn(this, [this] { showChoices(); });
+    scheduleOnFields(again, view_.model().part<ExportModel>(),
+                     {ExportModel::Field::exportTarget, ExportModel::Field::exportLido,
+                      ExportModel::Field::exportScaleBar, ExportModel::Field::exportEmbed});
+    scheduleOnFields(again, view_.model().part<ArchiveModel>(),
+                     {ArchiveModel::Field::archiveAccount, ArchiveModel::Field::archiveTokenKept});
+    showChoices();
 }
 
 ExportTarget ExportAsStep::targetFor(ExportPurpose purpose,
@@ -193,37 +206,12 @@ QString ExportAsStep::scaleBarNote(ExportTarget target) {
     }
 }
 
-void ExportAsStep::rebuild() {
-    auto* column = static_cast<QVBoxLayout*>(layout());
-    // The control just chosen is made anew; the keys stay with the step, where Return still runs it.
-    const QWidget* focused = QApplication::focusWidget();
-    const bool keepKeys = (head_ && head_->isAncestorOf(focused)) || (tail_ && tail_->isAncestorOf(focused));
-    delete head_;
-    delete tail_;
-    head_ = buildHead();
-    column->insertWidget(0, head_);
-    head_->show();
-    archiveCard_->setVisible(view_.model().part<ExportModel>().exportStep().exportTarget ==
-                             ExportTarget::archive);
-    tail_ = buildTail();
-    column->addWidget(tail_);
-    tail_->show();
-    if (keepKeys)
-        view_.setFocus(Qt::OtherFocusReason);
-}
-
-QWidget* ExportAsStep::buildHead() {
+void ExportAsStep::makeHead(QVBoxLayout* column) {
     const Theme& theme = view_.env().colors();
-    ExportModel& exporting = view_.model().part<ExportModel>();
-    const ExportStepState& choices = exporting.exportStep();
-    const ExportPurpose purpose = exportPurpose::of(choices.exportTarget);
-    auto* head = new QWidget(this);
-    auto* column = exportAsColumn(head, 8);
-
     auto* titleRow = new QHBoxLayout();
-    titleRow->addWidget(new ExportStepTitle(2, QStringLiteral("Export as"), theme, head));
+    titleRow->addWidget(new ExportStepTitle(2, QStringLiteral("Export as"), theme, this));
     titleRow->addStretch(1);
-    presets_ = new QToolButton(head);
+    presets_ = new QToolButton(this);
     presets_->setText(QStringLiteral("Saved exports"));
     presets_->setIcon(QIcon(Symbols::pixmap("bookmark", 11, theme.ink, devicePixelRatioF())));
     presets_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -240,167 +228,223 @@ QWidget* ExportAsStep::buildHead() {
     auto* cards = new QHBoxLayout();
     cards->setSpacing(10);
     for (ExportPurpose each : exportPurpose::allCases) {
-        auto* card = new PurposeCard(each, each == purpose, theme, head);
-        connect(card, &QAbstractButton::clicked, this,
-                [this, each] { choose(targetFor(each, view_.state().lastTarget)); });
+        auto* card = new ExportPurposeCard(each, theme, this);
+        connect(card, &QAbstractButton::clicked, this, [this, each] {
+            if (!settingChoices_)
+                choose(targetFor(each, view_.state().lastTarget));
+        });
+        purposes_.push_back(card);
         // One height for the row: the card whose words wrap most sets it.
         cards->addWidget(card, 1);
     }
     column->addLayout(cards);
 
-    const std::vector<ExportTarget>& targets = exportPurpose::targets(purpose);
-    if (targets.size() >= 2) {
-        column->addWidget(exportText::section(QStringLiteral("Format"), theme, head));
-        for (ExportTarget target : targets) {
-            column->addWidget(new RadioRow(
-                                  exportTarget::label(target), target == choices.exportTarget, false, theme,
-                                  [this, target] { choose(target); }, head),
-                              0, Qt::AlignLeft);
-            if (target != ExportTarget::lido || choices.exportTarget != ExportTarget::lido)
-                continue;
-            auto* options = new QWidget(head);
-            auto* optionColumn = exportAsColumn(options, 5);
-            optionColumn->setContentsMargins(20, 0, 0, 0);
-            const auto lidoFile = [&](LidoFiles option, const QString& text, int above) {
-                auto* row = new CheckRow(
-                    text, 12, choices.exportLido.contains(option), false, theme,
-                    [&exporting, option](bool on) {
-                        const LidoFiles now = exporting.exportStep().exportLido;
-                        exporting.setExportLido(on ? now.unioned(option) : now.subtracting(option));
-                    },
-                    options);
-                if (above > 0)
-                    optionColumn->addSpacing(above);
-                optionColumn->addWidget(row, 0, Qt::AlignLeft);
-            };
-            lidoFile(LidoFiles::jpeg, QStringLiteral("JPEG — as shown, sRGB"), 0);
-            lidoFile(LidoFiles::tiff, QStringLiteral("TIFF — as shown, Adobe RGB, full depth"), 0);
-            lidoFile(LidoFiles::original,
-                     QStringLiteral("Original — the RAW (or the file as imported), byte for byte"), 0);
-            optionColumn->addWidget(exportText::make(
-                QStringLiteral(
-                    "Each is named in the record as a resource; with none, the record goes alone."),
-                11, theme.stone, options));
-            lidoFile(
-                LidoFiles::oneFile,
-                QStringLiteral("All records in one file (tessarin-lido.xml), for an import of many at once"),
-                2);
-            lidoFile(LidoFiles::collectionManagement, QStringLiteral("Include collection management"), 2);
-            optionColumn->addWidget(exportText::make(
-                QStringLiteral(
-                    "For moving the collection to another system, such as MuseumPlus: accession number, "
-                    "where each object is kept, internal notes, and every entry — intake, acquisition, "
-                    "movements, checks, condition, conservation, loans, valuation, damage, use, "
-                    "deaccession — as LIDO events. Leave it off for a file that goes to others."),
-                11, theme.stone, options));
-            column->addWidget(options);
+    // Every purpose's formats, of which the chosen purpose's show.
+    formatTitle_ = exportText::section(QStringLiteral("Format"), theme, this);
+    column->addWidget(formatTitle_);
+    for (ExportPurpose purpose : exportPurpose::allCases)
+        for (ExportTarget target : exportPurpose::targets(purpose)) {
+            auto* row = new RadioRow(
+                exportTarget::label(target), false, false, theme,
+                [this, target] {
+                    if (!settingChoices_)
+                        choose(target);
+                },
+                this);
+            column->addWidget(row, 0, Qt::AlignLeft);
+            formats_.emplace_back(target, row);
+            if (target == ExportTarget::lido)
+                makeLidoFiles(column);
         }
-    }
-    if (const QString note = writesNote(choices.exportTarget); !note.isEmpty())
-        column->addWidget(exportText::make(note, 11, theme.stone, head));
+    writesNote_ = exportText::make(QString(), 11, theme.stone, this);
+    column->addWidget(writesNote_);
     // Said as the target is chosen rather than only when the run is refused.
-    if (choices.exportTarget == ExportTarget::europeana && !europeanaProviderKnown(view_.model()))
-        column->addWidget(
-            exportText::make(EuropeanaExportError::noOrganisation().message(), 11, Theme::danger, head));
-    return head;
+    europeanaNote_ =
+        exportText::make(EuropeanaExportError::noOrganisation().message(), 11, Theme::danger, this);
+    column->addWidget(europeanaNote_);
 }
 
-void ExportAsStep::addCredentialsLines(QVBoxLayout* column, QWidget* tail, ExportTarget target) {
+void ExportAsStep::makeLidoFiles(QVBoxLayout* column) {
+    const Theme& theme = view_.env().colors();
+    ExportModel& exporting = view_.model().part<ExportModel>();
+    lidoFiles_ = new QWidget(this);
+    auto* optionColumn = exportAsColumn(lidoFiles_, 5);
+    optionColumn->setContentsMargins(20, 0, 0, 0);
+    const auto lidoFile = [&](LidoFiles option, const QString& text, int above) {
+        auto* row = new CheckRow(
+            text, 12, false, false, theme,
+            [this, &exporting, option](bool on) {
+                if (settingChoices_)
+                    return;
+                const LidoFiles now = exporting.exportStep().exportLido;
+                exporting.setExportLido(on ? now.unioned(option) : now.subtracting(option));
+            },
+            lidoFiles_);
+        if (above > 0)
+            optionColumn->addSpacing(above);
+        optionColumn->addWidget(row, 0, Qt::AlignLeft);
+        lidoRows_.emplace_back(option, row);
+    };
+    lidoFile(LidoFiles::jpeg, QStringLiteral("JPEG — as shown, sRGB"), 0);
+    lidoFile(LidoFiles::tiff, QStringLiteral("TIFF — as shown, Adobe RGB, full depth"), 0);
+    lidoFile(LidoFiles::original,
+             QStringLiteral("Original — the RAW (or the file as imported), byte for byte"), 0);
+    optionColumn->addWidget(exportText::make(
+        QStringLiteral("Each is named in the record as a resource; with none, the record goes alone."), 11,
+        theme.stone, lidoFiles_));
+    lidoFile(LidoFiles::oneFile,
+             QStringLiteral("All records in one file (tessarin-lido.xml), for an import of many at once"), 2);
+    lidoFile(LidoFiles::collectionManagement, QStringLiteral("Include collection management"), 2);
+    optionColumn->addWidget(exportText::make(
+        QStringLiteral("For moving the collection to another system, such as MuseumPlus: accession number, "
+                       "where each object is kept, internal notes, and every entry — intake, acquisition, "
+                       "movements, checks, condition, conservation, loans, valuation, damage, use, "
+                       "deaccession — as LIDO events. Leave it off for a file that goes to others."),
+        11, theme.stone, lidoFiles_));
+    column->addWidget(lidoFiles_);
+}
+
+void ExportAsStep::makeCredentialsLines(QVBoxLayout* column) {
+    const Theme& theme = view_.env().colors();
+    seal_ = new QWidget(this);
+    auto* sealRow = new QHBoxLayout(seal_);
+    sealRow->setContentsMargins(0, 2, 0, 0);
+    sealRow->setSpacing(6);
+    sealSymbol_ = new QLabel(seal_);
+    sealRow->addWidget(sealSymbol_);
+    sealText_ = exportText::make(QString(), 12, theme.ink, seal_, QFont::Normal, true);
+    sealRow->addWidget(sealText_);
+    sealRow->addStretch(1);
+    seal_->setObjectName(QStringLiteral("credentialsRow"));
+    sealTip_ = Tooltip::attach(seal_, QString(), view_.env().isSnapshot);
+    column->addWidget(seal_);
+    unsealedNote_ = exportText::make(
+        QStringLiteral("Nothing in this export will be sealed: the pictures go out without Content "
+                       "Credentials, and the result says so."),
+        11, theme.stone, this);
+    column->addWidget(unsealedNote_);
+    sealedNote_ = exportText::make(
+        QStringLiteral(
+            "Signed by the archive as each picture is written. No connection, no seal — the export "
+            "still goes out, and says which files went unsealed."),
+        11, theme.stone, this);
+    column->addWidget(sealedNote_);
+    tiffNote_ = exportText::make(
+        QStringLiteral(
+            "A sealed TIFF needs a lenient reader in some tools — libvips and anything built on it "
+            "(ImageMagick and this desktop's picture viewers read it as it is). The picture itself "
+            "is unchanged; only the "
+            "seal is what strict readers stop at. The JPEG has no such trouble."),
+        11, theme.stone, this);
+    column->addWidget(tiffNote_);
+}
+
+void ExportAsStep::makeTail(QVBoxLayout* column) {
+    const Theme& theme = view_.env().colors();
+    ExportModel& exporting = view_.model().part<ExportModel>();
+    column->addWidget(exportText::section(QStringLiteral("Image"), theme, this));
+    scaleBar_ = new CheckRow(
+        QStringLiteral("Include scale bar in the image"), 12, false, false, theme,
+        [this, &exporting](bool on) {
+            if (!settingChoices_)
+                exporting.setExportScaleBar(on);
+        },
+        this);
+    column->addWidget(scaleBar_, 0, Qt::AlignLeft);
+    scaleBarNote_ = exportText::make(QString(), 11, theme.stone, this);
+    column->addWidget(scaleBarNote_);
+    makeCredentialsLines(column);
+    archiveSealNote_ = exportText::make(
+        QStringLiteral("The archive seals the picture it publishes, so the app does not seal it first."), 11,
+        theme.stone, this);
+    column->addWidget(archiveSealNote_);
+
+    metadataTitle_ = exportText::section(QStringLiteral("Metadata"), theme, this);
+    column->addWidget(metadataTitle_);
+    sidecars_ = new RadioRow(
+        QStringLiteral("Inside each picture, and as sidecar files (XMP + Dublin Core + JSON-LD)"), false,
+        false, theme,
+        [this, &exporting] {
+            if (!settingChoices_)
+                exporting.setExportEmbed(false);
+        },
+        this);
+    column->addWidget(sidecars_, 0, Qt::AlignLeft);
+    embedded_ = new RadioRow(
+        QString(), false, false, theme,
+        [this, &exporting] {
+            if (!settingChoices_)
+                exporting.setExportEmbed(true);
+        },
+        this);
+    column->addWidget(embedded_, 0, Qt::AlignLeft);
+    QLabel* closing = exportText::make(
+        QStringLiteral("One-way: your data leaves this machine only here, and nothing is ever read back."),
+        11, theme.stone, this);
+    closing->setContentsMargins(0, 6, 0, 0);
+    column->addWidget(closing);
+}
+
+void ExportAsStep::showChoices() {
+    settingChoices_ = true;
+    const auto settled = qScopeGuard([this] { settingChoices_ = false; });
+    const ExportStepState& choices = view_.model().part<ExportModel>().exportStep();
+    const ExportTarget target = choices.exportTarget;
+    const ExportPurpose purpose = exportPurpose::of(target);
+    for (ExportPurposeCard* card : purposes_)
+        card->setChosen(card->purpose() == purpose);
+    const bool severalFormats = exportPurpose::targets(purpose).size() >= 2;
+    formatTitle_->setVisible(severalFormats);
+    for (const auto& [each, row] : formats_) {
+        row->setOn(each == target);
+        row->setVisible(severalFormats && exportPurpose::of(each) == purpose);
+    }
+    lidoFiles_->setVisible(target == ExportTarget::lido);
+    for (const auto& [option, row] : lidoRows_)
+        row->setOn(choices.exportLido.contains(option));
+    const QString note = writesNote(target);
+    writesNote_->setText(note);
+    writesNote_->setVisible(!note.isEmpty());
+    europeanaNote_->setVisible(target == ExportTarget::europeana && !europeanaProviderKnown(view_.model()));
+    archiveCard_->setVisible(target == ExportTarget::archive);
+
+    scaleBar_->setOn(choices.exportScaleBar);
+    scaleBar_->setEnabled(writesPicture(target));
+    scaleBarNote_->setText(scaleBarNote(target));
+    showCredentials(target);
+    archiveSealNote_->setVisible(target == ExportTarget::archive);
+    const bool metadata = target == ExportTarget::imageSet || target == ExportTarget::package;
+    metadataTitle_->setVisible(metadata);
+    sidecars_->setVisible(metadata);
+    embedded_->setVisible(metadata);
+    sidecars_->setOn(!choices.exportEmbed);
+    embedded_->setOn(choices.exportEmbed);
+    embedded_->setTitle(
+        target == ExportTarget::imageSet
+            ? QStringLiteral("Inside each picture only")
+            : QStringLiteral("Inside the JPEG only; the master, untouched, keeps an XMP sidecar"));
+}
+
+void ExportAsStep::showCredentials(ExportTarget target) {
     const Theme& theme = view_.env().colors();
     // The archive signs the seals: a computer not signed in to it gets none, and is told before.
     const ArchiveModel& archive = view_.model().part<ArchiveModel>();
     const bool sealing = archive.archiveAccount().has_value() || archive.archiveTokenKept();
-    auto* seal = new QWidget(tail);
-    auto* sealRow = new QHBoxLayout(seal);
-    sealRow->setContentsMargins(0, 2, 0, 0);
-    sealRow->setSpacing(6);
-    auto* symbol = new QLabel(seal);
-    symbol->setPixmap(
+    const bool pictures = writesPicture(target);
+    seal_->setVisible(pictures);
+    sealSymbol_->setPixmap(
         Symbols::pixmap("checkmark.seal", 12, sealing ? theme.ink : theme.stone, devicePixelRatioF()));
-    sealRow->addWidget(symbol);
-    sealRow->addWidget(
-        exportText::make(sealing ? QStringLiteral("Content Credentials — sealed with TESSARIN's "
-                                                  "certificate")
-                                 : QStringLiteral("Content Credentials — not sealed: this computer "
-                                                  "is not signed in to the TESSARIN archive"),
-                         12, theme.ink, seal, QFont::Normal, true));
-    sealRow->addStretch(1);
-    seal->setObjectName(QStringLiteral("credentialsRow"));
-    Tooltip::attach(seal,
-                    sealing
-                        ? QStringLiteral("Each picture is sealed as it is written. Without a connection it "
-                                         "goes out unsealed, and the result says so.")
-                        : QStringLiteral("The archive signs each seal, for a computer signed in to it. Sign "
-                                         "in under Export › TESSARIN archive first."),
-                    view_.env().isSnapshot);
-    column->addWidget(seal);
-    if (!sealing) {
-        column->addWidget(exportText::make(
-            QStringLiteral("Nothing in this export will be sealed: the pictures go out without Content "
-                           "Credentials, and the result says so."),
-            11, theme.stone, tail));
-        return;
-    }
-    column->addWidget(exportText::make(
-        QStringLiteral(
-            "Signed by the archive as each picture is written. No connection, no seal — the export "
-            "still goes out, and says which files went unsealed."),
-        11, theme.stone, tail));
-    if (writesTiff(target))
-        column->addWidget(exportText::make(
-            QStringLiteral(
-                "A sealed TIFF needs a lenient reader in some tools — libvips and anything built on it "
-                "(ImageMagick and this desktop's picture viewers read it as it is). The picture itself "
-                "is unchanged; only the "
-                "seal is what strict readers stop at. The JPEG has no such trouble."),
-            11, theme.stone, tail));
-}
-
-QWidget* ExportAsStep::buildTail() {
-    const Theme& theme = view_.env().colors();
-    ExportModel& exporting = view_.model().part<ExportModel>();
-    const ExportStepState& choices = exporting.exportStep();
-    const ExportTarget target = choices.exportTarget;
-    auto* tail = new QWidget(this);
-    auto* column = exportAsColumn(tail, 8);
-
-    column->addWidget(exportText::section(QStringLiteral("Image"), theme, tail));
-    column->addWidget(new CheckRow(
-                          QStringLiteral("Include scale bar in the image"), 12, choices.exportScaleBar,
-                          !writesPicture(target), theme,
-                          [&exporting](bool on) { exporting.setExportScaleBar(on); }, tail),
-                      0, Qt::AlignLeft);
-    column->addWidget(exportText::make(scaleBarNote(target), 11, theme.stone, tail));
-    if (writesPicture(target)) {
-        addCredentialsLines(column, tail, target);
-    } else if (target == ExportTarget::archive) {
-        column->addWidget(exportText::make(
-            QStringLiteral("The archive seals the picture it publishes, so the app does not seal it first."),
-            11, theme.stone, tail));
-    }
-
-    if (target == ExportTarget::imageSet || target == ExportTarget::package) {
-        column->addWidget(exportText::section(QStringLiteral("Metadata"), theme, tail));
-        column->addWidget(
-            new RadioRow(
-                QStringLiteral("Inside each picture, and as sidecar files (XMP + Dublin Core + JSON-LD)"),
-                !choices.exportEmbed, false, theme, [&exporting] { exporting.setExportEmbed(false); }, tail),
-            0, Qt::AlignLeft);
-        column->addWidget(new RadioRow(
-                              target == ExportTarget::imageSet
-                                  ? QStringLiteral("Inside each picture only")
-                                  : QStringLiteral("Inside the JPEG only; the master, untouched, keeps an "
-                                                   "XMP sidecar"),
-                              choices.exportEmbed, false, theme,
-                              [&exporting] { exporting.setExportEmbed(true); }, tail),
-                          0, Qt::AlignLeft);
-    }
-    QLabel* closing = exportText::make(
-        QStringLiteral("One-way: your data leaves this machine only here, and nothing is ever read back."),
-        11, theme.stone, tail);
-    closing->setContentsMargins(0, 6, 0, 0);
-    column->addWidget(closing);
-    return tail;
+    sealText_->setText(sealing ? QStringLiteral("Content Credentials — sealed with TESSARIN's certificate")
+                               : QStringLiteral("Content Credentials — not sealed: this computer is not "
+                                                "signed in to the TESSARIN archive"));
+    sealTip_->setText(sealing
+                          ? QStringLiteral("Each picture is sealed as it is written. Without a connection it "
+                                           "goes out unsealed, and the result says so.")
+                          : QStringLiteral("The archive signs each seal, for a computer signed in to it. "
+                                           "Sign in under Export › TESSARIN archive first."));
+    unsealedNote_->setVisible(pictures && !sealing);
+    sealedNote_->setVisible(pictures && sealing);
+    tiffNote_->setVisible(pictures && sealing && writesTiff(target));
 }
 
 void ExportAsStep::fillPresetsMenu(QMenu* menu) {

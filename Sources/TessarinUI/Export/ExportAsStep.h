@@ -4,6 +4,7 @@
 #include "TessarinUI/Export/ExportControls.h"
 
 class QDialog;
+class QLabel;
 class QMenu;
 class QToolButton;
 
@@ -12,7 +13,9 @@ class QVBoxLayout;
 namespace tessarin {
 
 class ArchiveCard;
+class ExportPurposeCard;
 class ExportView;
+class Tooltip;
 
 // Step 2, "Export as": the purpose cards, the format list of the chosen purpose with the LIDO files,
 // what the target writes, the archive card, the scale bar and Content Credentials, the metadata
@@ -42,17 +45,40 @@ public:
     QDialog* presetPrompt() const { return prompt_; }
 
 private:
-    void rebuild();
-    QWidget* buildHead();
-    QWidget* buildTail();
+    void makeHead(QVBoxLayout* column);
+    void makeLidoFiles(QVBoxLayout* column);
+    void makeTail(QVBoxLayout* column);
     // The Content Credentials row and its notes, for a picture-writing target.
-    void addCredentialsLines(QVBoxLayout* column, QWidget* tail, ExportTarget target);
+    void makeCredentialsLines(QVBoxLayout* column);
+    // Sets every control to the model's choices, in place.
+    void showChoices();
+    void showCredentials(ExportTarget target);
 
     ExportView& view_;
-    QWidget* head_ = nullptr;
-    ArchiveCard* archiveCard_ = nullptr;
-    QWidget* tail_ = nullptr;
+    // Set while the controls are being set, so that they write nothing back.
+    bool settingChoices_ = false;
     QToolButton* presets_ = nullptr;
+    std::vector<ExportPurposeCard*> purposes_;
+    QLabel* formatTitle_ = nullptr;
+    std::vector<std::pair<ExportTarget, RadioRow*>> formats_;
+    QWidget* lidoFiles_ = nullptr;
+    std::vector<std::pair<LidoFiles, CheckRow*>> lidoRows_;
+    QLabel* writesNote_ = nullptr;
+    QLabel* europeanaNote_ = nullptr;
+    ArchiveCard* archiveCard_ = nullptr;
+    CheckRow* scaleBar_ = nullptr;
+    QLabel* scaleBarNote_ = nullptr;
+    QWidget* seal_ = nullptr;
+    QLabel* sealSymbol_ = nullptr;
+    QLabel* sealText_ = nullptr;
+    Tooltip* sealTip_ = nullptr;
+    QLabel* unsealedNote_ = nullptr;
+    QLabel* sealedNote_ = nullptr;
+    QLabel* tiffNote_ = nullptr;
+    QLabel* archiveSealNote_ = nullptr;
+    QLabel* metadataTitle_ = nullptr;
+    RadioRow* sidecars_ = nullptr;
+    RadioRow* embedded_ = nullptr;
     QDialog* prompt_ = nullptr;
 };
 

@@ -11,11 +11,13 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -26,13 +28,21 @@ const QColor checkGreen = Theme::color(LightOrPending::green);
 const QColor checkAmber = Theme::color(LightOrPending::amber);
 const QColor checkRed = Theme::color(LightOrPending::red);
 
+} // namespace
+
 // A folding group's header: a chevron and its label on one line.
 class ExportCheckDisclosure : public QAbstractButton {
 public:
-    ExportCheckDisclosure(const QString& title, bool open, const Theme& theme, QWidget* parent)
-        : QAbstractButton(parent), open_(open), theme_(theme) {
+    ExportCheckDisclosure(const QString& title, const Theme& theme, QWidget* parent)
+        : QAbstractButton(parent), theme_(theme) {
         setText(title);
         setCursor(Qt::PointingHandCursor);
+    }
+    void setOpen(bool open) {
+        if (open_ == open)
+            return;
+        open_ = open;
+        update();
     }
     QSize sizeHint() const override {
         return {240, QFontMetrics(Fonts::system(12, QFont::Medium)).height() + 8};
@@ -54,23 +64,26 @@ protected:
     }
 
 private:
-    bool open_;
+    bool open_ = false;
     const Theme& theme_;
 };
 
 // A count box of the check step.
 class ExportCheckTally : public QWidget {
 public:
-    ExportCheckTally(const QString& title, qint64 count, const QColor& color, const Theme& theme,
-                     QWidget* parent)
-        : QWidget(parent), theme_(theme) {
+    ExportCheckTally(const QString& title, const QColor& color, const Theme& theme, QWidget* parent)
+        : QWidget(parent), color_(color), theme_(theme) {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(10, 8, 10, 8);
         column->setSpacing(2);
         column->addWidget(exportText::make(title, 11, theme.muted, this, QFont::Normal, true));
-        column->addWidget(exportText::make(QString::number(count), 22, count == 0 ? theme.stone : color, this,
-                                           QFont::DemiBold, true));
+        count_ = exportText::make(QString(), 22, theme.stone, this, QFont::DemiBold, true);
+        column->addWidget(count_);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void setCount(qint64 count) {
+        count_->setText(QString::number(count));
+        exportText::setColor(count_, count == 0 ? theme_.stone : color_);
     }
 
 protected:
@@ -85,39 +98,22 @@ protected:
     }
 
 private:
-    const Theme& theme_;
-};
-
-// The thin rule over a reason row, and the row's dot.
-class ExportReasonRowFrame : public QWidget {
-public:
-    ExportReasonRowFrame(const QColor& dot, const Theme& theme, QWidget* parent)
-        : QWidget(parent), dot_(dot), theme_(theme) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(theme_.line, 0.5));
-        painter.drawLine(QPointF(0, 0.25), QPointF(width(), 0.25));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(dot_);
-        const int firstLine = QFontMetrics(Fonts::system(12, QFont::Medium)).height();
-        painter.drawEllipse(QRectF(0, 8 + (firstLine - 8) / 2.0, 8, 8));
-    }
-
-private:
-    QColor dot_;
+    QLabel* count_;
+    QColor color_;
     const Theme& theme_;
 };
 
 // The plain text button of a reason row: underlined unless it says "Showing".
 class ExportReasonButton : public QAbstractButton {
 public:
-    ExportReasonButton(const QString& title, bool underlined, const Theme& theme, QWidget* parent)
-        : QAbstractButton(parent), underlined_(underlined), theme_(theme) {
-        setText(title);
+    ExportReasonButton(const Theme& theme, QWidget* parent) : QAbstractButton(parent), theme_(theme) {
         setCursor(Qt::PointingHandCursor);
+    }
+    void setTitle(const QString& title, bool underlined) {
+        underlined_ = underlined;
+        setText(title);
+        updateGeometry();
+        update();
     }
     QSize sizeHint() const override {
         const QFontMetrics metrics(Fonts::system(12));
@@ -135,11 +131,67 @@ protected:
     }
 
 private:
-    bool underlined_;
+    bool underlined_ = true;
     const Theme& theme_;
 };
 
-} // namespace
+// One reason that holds objects back, under a thin rule with its dot; its button lights the
+// reason's objects in the gallery. Set in place as the reason's objects change.
+class ExportReasonRow : public QWidget {
+public:
+    ExportReasonRow(std::function<void(const ExportReadiness::Reason&)> press, const Theme& theme,
+                    QWidget* parent)
+        : QWidget(parent), theme_(theme) {
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(16, 8, 0, 4);
+        line->setSpacing(8);
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(2);
+        title_ = exportText::make(QString(), 12, theme.ink, this, QFont::Medium);
+        texts->addWidget(title_);
+        detail_ = exportText::make(QString(), 11, theme.stone, this);
+        texts->addWidget(detail_);
+        line->addLayout(texts, 1);
+        button_ = new ExportReasonButton(theme, this);
+        connect(button_, &QAbstractButton::clicked, this,
+                [this, press = std::move(press)] { press(reason_); });
+        line->addWidget(button_, 0, Qt::AlignTop);
+    }
+    void show(const ExportReadiness::Reason& reason, bool owns) {
+        reason_ = reason;
+        const bool blocked = reason.state == ExportReadiness::State::blocked;
+        dot_ = blocked ? checkRed : checkAmber;
+        setObjectName("reason:" + reason.id);
+        title_->setText(ExportCheckStep::reasonTitle(reason));
+        detail_->setText(reason.detail + (blocked && !reason.overridable
+                                              ? QStringLiteral(" Left out of this export.")
+                                              : QString()));
+        button_->setTitle(owns ? QStringLiteral("Showing")
+                               : QStringLiteral("Show ") + (reason.ids.size() == 1 ? "it" : "them"),
+                          !owns);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(theme_.line, 0.5));
+        painter.drawLine(QPointF(0, 0.25), QPointF(width(), 0.25));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dot_);
+        const int firstLine = QFontMetrics(Fonts::system(12, QFont::Medium)).height();
+        painter.drawEllipse(QRectF(0, 8 + (firstLine - 8) / 2.0, 8, 8));
+    }
+
+private:
+    const Theme& theme_;
+    ExportReadiness::Reason reason_;
+    QColor dot_;
+    QLabel* title_;
+    QLabel* detail_;
+    ExportReasonButton* button_;
+};
 
 ExportCheckStep::ExportCheckStep(ExportView& view, QWidget* parent) : QWidget(parent), view_(view) {
     const Theme& theme = view_.env().colors();
@@ -155,11 +207,19 @@ ExportCheckStep::ExportCheckStep(ExportView& view, QWidget* parent) : QWidget(pa
     column_->addLayout(titleRow);
     status_ = exportText::make(QString(), 11, theme.stone, this);
     column_->addWidget(status_);
+    makeBody();
 
     everyCheck_ = new QWidget(this);
     auto* everyColumn = new QVBoxLayout(everyCheck_);
     everyColumn->setContentsMargins(0, 0, 0, 0);
     everyColumn->setSpacing(6);
+    everyHeader_ =
+        new ExportCheckDisclosure(QStringLiteral("Every check, across the export"), theme, everyCheck_);
+    everyHeader_->setObjectName(QStringLiteral("everyCheck"));
+    connect(everyHeader_, &QAbstractButton::clicked, this, [this] {
+        view_.changeState([](ExportWindowState& s) { s.everyCheckOpen = !s.everyCheckOpen; });
+    });
+    everyColumn->addWidget(everyHeader_);
     everyCheckContent_ = new QWidget(everyCheck_);
     auto* contentColumn = new QVBoxLayout(everyCheckContent_);
     contentColumn->setContentsMargins(18, 6, 0, 0);
@@ -175,21 +235,91 @@ ExportCheckStep::ExportCheckStep(ExportView& view, QWidget* parent) : QWidget(pa
     summary_ = new ExportSelectionSummary(view_.model(), 0, {}, false, lighting, theme, everyCheckContent_);
     summary_->setEased(!view_.env().isSnapshot);
     contentColumn->addWidget(summary_);
+    everyColumn->addWidget(everyCheckContent_);
     column_->addWidget(everyCheck_);
 
     picture_ = new QWidget(this);
     auto* pictureColumn = new QVBoxLayout(picture_);
     pictureColumn->setContentsMargins(0, 0, 0, 0);
     pictureColumn->setSpacing(6);
+    pictureHeader_ = new ExportCheckDisclosure(QString(), theme, picture_);
+    pictureHeader_->setObjectName(QStringLiteral("picture"));
+    connect(pictureHeader_, &QAbstractButton::clicked, this, [this] {
+        const bool open = pictureOpen();
+        view_.changeState([open](ExportWindowState& s) { s.pictureOpen = !open; });
+    });
+    pictureColumn->addWidget(pictureHeader_);
     pictureContent_ = new QWidget(picture_);
     auto* pictureContentColumn = new QVBoxLayout(pictureContent_);
     pictureContentColumn->setContentsMargins(18, 0, 0, 0);
     pictureContentColumn->setSpacing(6);
+    pickHint_ = exportText::make(QStringLiteral("Click a picture under What to see its own checks here."), 11,
+                                 theme.stone, pictureContent_);
+    pictureContentColumn->addWidget(pickHint_);
+    pictureColumn->addWidget(pictureContent_);
     column_->addWidget(picture_);
 
-    connect(&view_, &ExportView::redraw, this, &ExportCheckStep::rebuild);
-    rebuild();
+    connect(&view_, &ExportView::shownChanged, this, &ExportCheckStep::showChecks);
+    showChecks();
 }
+
+void ExportCheckStep::makeBody() {
+    const Theme& theme = view_.env().colors();
+    body_ = new QWidget(this);
+    column_->addWidget(body_);
+    auto* column = new QVBoxLayout(body_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    const auto tallies = [&](std::initializer_list<std::pair<QString, QColor>> titles) {
+        auto* row = new QWidget(body_);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        for (const auto& [title, color] : titles) {
+            auto* tally = new ExportCheckTally(title, color, theme, row);
+            line->addWidget(tally);
+            tallies_.push_back(tally);
+        }
+        column->addWidget(row);
+        return row;
+    };
+    QWidget* levelRow = tallies({{QStringLiteral("Reproduction"), checkGreen},
+                                 {QStringLiteral("Study"), checkAmber},
+                                 {QStringLiteral("Record shot"), checkRed},
+                                 {QStringLiteral("Below a record shot"), checkRed}});
+    Tooltip::attach(
+        levelRow,
+        QStringLiteral("What the pictures are fit for — TESSARIN's assessment. Every check, across the "
+                       "export, says why."),
+        view_.env().isSnapshot);
+    tallies({{QStringLiteral("Ready"), checkGreen},
+             {QStringLiteral("With reservations"), checkAmber},
+             {QStringLiteral("Cannot go"), checkRed}});
+
+    auto* reasons = new QWidget(body_);
+    auto* reasonsColumn = new QVBoxLayout(reasons);
+    reasonsColumn->setContentsMargins(0, 0, 0, 0);
+    reasonsColumn->setSpacing(8);
+    reasons_ = std::make_unique<KeyedRows>(reasonsColumn);
+    column->addWidget(reasons);
+    nothingInTheWay_ = exportText::make(QStringLiteral("Nothing stands in the way."), 11, theme.stone, body_);
+    column->addWidget(nothingInTheWay_);
+
+    ExportModel& exporting = view_.model().part<ExportModel>();
+    override_ = new CheckRow(
+        QString(), 12, false, false, theme,
+        [this, &exporting](bool on) {
+            if (!settingChecks_)
+                exporting.setExportSendBlocked(on);
+        },
+        body_);
+    column->addWidget(override_);
+    overrideNote_ = exportText::make(QString(), 11, theme.stone, body_);
+    column->addWidget(overrideNote_);
+}
+
+ExportCheckStep::~ExportCheckStep() = default;
 
 QString ExportCheckStep::judgedFor(ExportTarget target) {
     const ExportPurpose purpose = exportPurpose::of(target);
@@ -210,37 +340,6 @@ QString ExportCheckStep::overrideSentence(qint64 n, bool on) {
 QString ExportCheckStep::reasonTitle(const ExportReadiness::Reason& reason) {
     const qsizetype n = qsizetype(reason.ids.size());
     return QString::number(n) + " object" + (n == 1 ? "" : "s") + " " + reason.words;
-}
-
-QWidget* ExportCheckStep::tally(const QString& title, qint64 count, const QColor& color,
-                                QWidget* parent) const {
-    return new ExportCheckTally(title, count, color, view_.env().colors(), parent);
-}
-
-QWidget* ExportCheckStep::reasonRow(const ExportReadiness::Reason& reason, QWidget* parent) {
-    const Theme& theme = view_.env().colors();
-    const bool blocked = reason.state == ExportReadiness::State::blocked;
-    auto* row = new ExportReasonRowFrame(blocked ? checkRed : checkAmber, theme, parent);
-    row->setObjectName("reason:" + reason.id);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(16, 8, 0, 4);
-    line->setSpacing(8);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    texts->addWidget(exportText::make(reasonTitle(reason), 12, theme.ink, row, QFont::Medium));
-    texts->addWidget(exportText::make(reason.detail + (blocked && !reason.overridable
-                                                           ? QStringLiteral(" Left out of this export.")
-                                                           : QString()),
-                                      11, theme.stone, row));
-    line->addLayout(texts, 1);
-    const std::optional<ExportLit>& pinned = view_.state().pinned;
-    const bool owns = pinned && pinned->key == "reason:" + reason.id;
-    auto* button = new ExportReasonButton(
-        owns ? QStringLiteral("Showing") : QStringLiteral("Show ") + (reason.ids.size() == 1 ? "it" : "them"),
-        !owns, theme, row);
-    connect(button, &QAbstractButton::clicked, this, [this, reason] { showReason(reason); });
-    line->addWidget(button, 0, Qt::AlignTop);
-    return row;
 }
 
 void ExportCheckStep::showReason(const ExportReadiness::Reason& reason) {
@@ -265,18 +364,21 @@ void ExportCheckStep::showReason(const ExportReadiness::Reason& reason) {
     });
 }
 
-void ExportCheckStep::rebuild() {
-    const Theme& theme = view_.env().colors();
+bool ExportCheckStep::pictureOpen() const {
+    return view_.state().pictureOpen.value_or(view_.shownIDs().size() == 1);
+}
+
+void ExportCheckStep::showChecks() {
+    settingChecks_ = true;
+    const auto settled = qScopeGuard([this] { settingChecks_ = false; });
     const ExportWindowState& state = view_.state();
-    ExportModel& exporting = view_.model().part<ExportModel>();
-    const ExportStepState& choices = exporting.exportStep();
+    const ExportStepState& choices = view_.model().part<ExportModel>().exportStep();
     const std::vector<qint64> ids = view_.shownIDs();
 
     judged_->setText(ids.empty() ? QString() : judgedFor(choices.exportTarget));
-    delete body_;
-    body_ = nullptr;
     const bool showsBody = !ids.empty() && !(state.reading && state.fitness.empty());
     status_->setVisible(!showsBody);
+    body_->setVisible(showsBody);
     everyCheck_->setVisible(showsBody);
     picture_->setVisible(showsBody);
     if (ids.empty()) {
@@ -288,80 +390,10 @@ void ExportCheckStep::rebuild() {
                          "…");
         return;
     }
-
-    body_ = new QWidget(this);
-    column_->insertWidget(column_->indexOf(status_) + 1, body_);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-
-    std::map<std::optional<Assessment::Level>, qint64> levels;
-    for (const ExportFitness& fitness : state.fitness)
-        if (fitness.assessment)
-            ++levels[fitness.assessment->level];
-    auto* levelRow = new QWidget(body_);
-    auto* levelLine = new QHBoxLayout(levelRow);
-    levelLine->setContentsMargins(0, 0, 0, 0);
-    levelLine->setSpacing(8);
-    levelLine->addWidget(
-        tally(QStringLiteral("Reproduction"), levels[Assessment::Level::reproduction], checkGreen, levelRow));
-    levelLine->addWidget(
-        tally(QStringLiteral("Study"), levels[Assessment::Level::study], checkAmber, levelRow));
-    levelLine->addWidget(
-        tally(QStringLiteral("Record shot"), levels[Assessment::Level::recordShot], checkRed, levelRow));
-    levelLine->addWidget(
-        tally(QStringLiteral("Below a record shot"), levels[std::nullopt], checkRed, levelRow));
-    Tooltip::attach(
-        levelRow,
-        QStringLiteral("What the pictures are fit for — TESSARIN's assessment. Every check, across the "
-                       "export, says why."),
-        view_.env().isSnapshot);
-    column->addWidget(levelRow);
-
-    const ExportReadiness readiness = view_.readiness();
-    auto* readyRow = new QWidget(body_);
-    auto* readyLine = new QHBoxLayout(readyRow);
-    readyLine->setContentsMargins(0, 0, 0, 0);
-    readyLine->setSpacing(8);
-    readyLine->addWidget(
-        tally(QStringLiteral("Ready"), qint64(readiness.ready.size()), checkGreen, readyRow));
-    readyLine->addWidget(tally(QStringLiteral("With reservations"), qint64(readiness.reservations.size()),
-                               checkAmber, readyRow));
-    readyLine->addWidget(
-        tally(QStringLiteral("Cannot go"), qint64(readiness.blocked.size()), checkRed, readyRow));
-    column->addWidget(readyRow);
-
-    for (const ExportReadiness::Reason& reason : readiness.reasons)
-        column->addWidget(reasonRow(reason, body_));
-    if (readiness.reasons.empty())
-        column->addWidget(
-            exportText::make(QStringLiteral("Nothing stands in the way."), 11, theme.stone, body_));
-
-    const qint64 overridable = qint64(readiness.overridable().size());
-    if (overridable > 0) {
-        column->addWidget(new CheckRow(
-            QStringLiteral("Export ") + (overridable == 1 ? "it" : "them") + " anyway", 12,
-            choices.exportSendBlocked, false, theme,
-            [&exporting](bool on) { exporting.setExportSendBlocked(on); }, body_));
-        column->addWidget(exportText::make(overrideSentence(overridable, choices.exportSendBlocked), 11,
-                                           theme.stone, body_));
-    }
+    showBody();
 
     // Every check, across the export.
-    auto* everyLayout = static_cast<QVBoxLayout*>(everyCheck_->layout());
-    if (QLayoutItem* old = everyLayout->count() > 1 ? everyLayout->takeAt(0) : nullptr) {
-        delete old->widget();
-        delete old;
-    }
-    auto* everyHeader = new ExportCheckDisclosure(QStringLiteral("Every check, across the export"),
-                                                  state.everyCheckOpen, theme, everyCheck_);
-    everyHeader->setObjectName(QStringLiteral("everyCheck"));
-    connect(everyHeader, &QAbstractButton::clicked, this, [this] {
-        view_.changeState([](ExportWindowState& s) { s.everyCheckOpen = !s.everyCheckOpen; });
-    });
-    everyLayout->insertWidget(0, everyHeader);
-    if (everyLayout->indexOf(everyCheckContent_) < 0)
-        everyLayout->addWidget(everyCheckContent_);
+    everyHeader_->setOpen(state.everyCheckOpen);
     everyCheckContent_->setVisible(state.everyCheckOpen);
     summary_->setInputs(qint64(ids.size()), state.fitness, state.reading);
     summary_->showLighting();
@@ -371,11 +403,6 @@ void ExportCheckStep::rebuild() {
     picture_->setVisible(shown.has_value());
     if (!shown)
         return;
-    auto* pictureLayout = static_cast<QVBoxLayout*>(picture_->layout());
-    if (QLayoutItem* old = pictureLayout->count() > 1 ? pictureLayout->takeAt(0) : nullptr) {
-        delete old->widget();
-        delete old;
-    }
     QString name;
     if (const auto found = state.names.find(*shown); found != state.names.end())
         name = found->second;
@@ -383,34 +410,65 @@ void ExportCheckStep::rebuild() {
              card != view_.model().part<SortModel>().cardIndex().end())
         name = card->second.filename;
     const bool one = ids.size() == 1;
-    const bool open = state.pictureOpen.value_or(one);
-    auto* pictureHeader = new ExportCheckDisclosure(
-        (one ? QStringLiteral("This picture") : QStringLiteral("One picture")) + ": " + name, open, theme,
-        picture_);
-    pictureHeader->setObjectName(QStringLiteral("picture"));
-    connect(pictureHeader, &QAbstractButton::clicked, this,
-            [this, open] { view_.changeState([open](ExportWindowState& s) { s.pictureOpen = !open; }); });
-    pictureLayout->insertWidget(0, pictureHeader);
-    if (pictureLayout->indexOf(pictureContent_) < 0)
-        pictureLayout->addWidget(pictureContent_);
+    const bool open = pictureOpen();
+    pictureHeader_->setText((one ? QStringLiteral("This picture") : QStringLiteral("One picture")) + ": " +
+                            name);
+    pictureHeader_->setOpen(open);
     pictureContent_->setVisible(open);
-    auto* contentLayout = static_cast<QVBoxLayout*>(pictureContent_->layout());
-    const std::tuple<qint64, ExportTarget, bool> wanted{*shown, choices.exportTarget, one};
-    // The rows read the original and the record as they are made: only while they are shown.
+    pickHint_->setVisible(!one);
+    const std::pair<qint64, ExportTarget> wanted{*shown, choices.exportTarget};
+    // The rows read the original and the record as they are made: only while they are shown, and
+    // made again only for another picture or target.
     if (open && (validationFor_ != wanted || !validation_)) {
-        while (QLayoutItem* item = contentLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        if (!one)
-            contentLayout->addWidget(
-                exportText::make(QStringLiteral("Click a picture under What to see its own checks here."), 11,
-                                 theme.stone, pictureContent_));
+        delete validation_;
         validation_ =
             new ValidationRows(view_.model(), *shown, choices.exportTarget, view_.env(), pictureContent_);
-        contentLayout->addWidget(validation_);
+        pictureContent_->layout()->addWidget(validation_);
         validationFor_ = wanted;
     }
+}
+
+void ExportCheckStep::showBody() {
+    const ExportWindowState& state = view_.state();
+    const ExportStepState& choices = view_.model().part<ExportModel>().exportStep();
+    std::map<std::optional<Assessment::Level>, qint64> levels;
+    for (const ExportFitness& fitness : state.fitness)
+        if (fitness.assessment)
+            ++levels[fitness.assessment->level];
+    const ExportReadiness readiness = view_.readiness();
+    const qint64 counts[] = {levels[Assessment::Level::reproduction], levels[Assessment::Level::study],
+                             levels[Assessment::Level::recordShot],   levels[std::nullopt],
+                             qint64(readiness.ready.size()),          qint64(readiness.reservations.size()),
+                             qint64(readiness.blocked.size())};
+    for (std::size_t i = 0; i < tallies_.size(); ++i)
+        tallies_[i]->setCount(counts[i]);
+
+    const std::optional<ExportLit>& pinned = state.pinned;
+    std::vector<KeyedRows::Row> rows;
+    for (const ExportReadiness::Reason& reason : readiness.reasons) {
+        const bool owns = pinned && pinned->key == "reason:" + reason.id;
+        const auto show = [reason, owns](QWidget* row) {
+            static_cast<ExportReasonRow*>(row)->show(reason, owns);
+        };
+        rows.push_back({"reason:" + reason.id, true,
+                        [this, show] {
+                            auto* row = new ExportReasonRow(
+                                [this](const ExportReadiness::Reason& r) { showReason(r); },
+                                view_.env().colors(), body_);
+                            show(row);
+                            return row;
+                        },
+                        show});
+    }
+    reasons_->show(rows);
+    nothingInTheWay_->setVisible(readiness.reasons.empty());
+
+    const qint64 overridable = qint64(readiness.overridable().size());
+    override_->setVisible(overridable > 0);
+    overrideNote_->setVisible(overridable > 0);
+    override_->setTitle(QStringLiteral("Export ") + (overridable == 1 ? "it" : "them") + " anyway");
+    override_->setOn(choices.exportSendBlocked);
+    overrideNote_->setText(overrideSentence(overridable, choices.exportSendBlocked));
 }
 
 } // namespace tessarin

@@ -17,14 +17,33 @@ constexpr int kMarkGap = 7;
 
 } // namespace
 
-RadioRow::RadioRow(const QString& title, bool on, bool disabled, const Theme& theme,
-                   std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), theme_(theme), on_(on) {
+ExportChoiceRow::ExportChoiceRow(const QString& title, int size, bool on, bool disabled, QWidget* parent)
+    : QAbstractButton(parent), on_(on) {
     setText(title);
-    setFont(Fonts::system(12));
+    setFont(Fonts::system(size));
     setEnabled(!disabled);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
+}
+
+void ExportChoiceRow::setOn(bool on) {
+    if (on_ == on)
+        return;
+    on_ = on;
+    update();
+}
+
+void ExportChoiceRow::setTitle(const QString& title) {
+    if (text() == title)
+        return;
+    setText(title);
+    setAccessibleName(title);
+    updateGeometry();
+}
+
+RadioRow::RadioRow(const QString& title, bool on, bool disabled, const Theme& theme,
+                   std::function<void()> action, QWidget* parent)
+    : ExportChoiceRow(title, 12, on, disabled, parent), theme_(theme) {
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
@@ -54,12 +73,7 @@ void RadioRow::paintEvent(QPaintEvent*) {
 
 CheckRow::CheckRow(const QString& label, int labelSize, bool on, bool disabled, const Theme& theme,
                    std::function<void(bool)> flip, QWidget* parent)
-    : QAbstractButton(parent), theme_(theme), labelSize_(labelSize), on_(on) {
-    setText(label);
-    setFont(Fonts::system(labelSize));
-    setEnabled(!disabled);
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleName(label);
+    : ExportChoiceRow(label, labelSize, on, disabled, parent), theme_(theme) {
     connect(this, &QAbstractButton::clicked, this, [this, flip = std::move(flip)] { flip(!on_); });
 }
 
@@ -124,6 +138,15 @@ MiddleCutLine::MiddleCutLine(const QString& text, int size, const QColor& color,
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+void MiddleCutLine::setText(const QString& text) {
+    if (text_ == text)
+        return;
+    text_ = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
 QSize MiddleCutLine::sizeHint() const {
     const QMargins margins = contentsMargins();
     return {QFontMetrics(font()).horizontalAdvance(text_) + margins.left() + margins.right() + 2,
@@ -151,10 +174,14 @@ QLabel* make(const QString& text, int size, const QColor& color, QWidget* parent
     label->setFont(Fonts::system(size, weight));
     label->setWordWrap(!oneLine);
     label->setTextFormat(Qt::PlainText);
+    setColor(label, color);
+    return label;
+}
+
+void setColor(QLabel* label, const QColor& color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
-    return label;
 }
 
 QLabel* section(const QString& title, const Theme& theme, QWidget* parent) {

@@ -10,14 +10,29 @@ namespace tessarin {
 
 struct Theme;
 
+// A row that takes clicks on its whole width and shows itself on or off; its title and state are set
+// in place as the model changes.
+class ExportChoiceRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    bool isOn() const { return on_; }
+    void setOn(bool on);
+    // A new title, for a choice whose words follow another choice.
+    void setTitle(const QString& title);
+
+protected:
+    ExportChoiceRow(const QString& title, int size, bool on, bool disabled, QWidget* parent);
+
+    bool on_;
+};
+
 // One choice among several: a ring, filled while on, and its title; the whole row takes clicks.
 // The row never turns itself on: its action changes the model, and the caller shows the new state.
-class RadioRow : public QAbstractButton {
+class RadioRow : public ExportChoiceRow {
     Q_OBJECT
 public:
     RadioRow(const QString& title, bool on, bool disabled, const Theme& theme, std::function<void()> action,
              QWidget* parent = nullptr);
-    bool isOn() const { return on_; }
     QSize sizeHint() const override;
 
 protected:
@@ -25,17 +40,15 @@ protected:
 
 private:
     const Theme& theme_;
-    bool on_;
 };
 
 // One switch: a square, ticked while on, and its label; the whole row takes clicks and hands the
 // flipped value to `flip`. A disabled row is drawn faded and takes no clicks.
-class CheckRow : public QAbstractButton {
+class CheckRow : public ExportChoiceRow {
     Q_OBJECT
 public:
     CheckRow(const QString& label, int labelSize, bool on, bool disabled, const Theme& theme,
              std::function<void(bool)> flip, QWidget* parent = nullptr);
-    bool isOn() const { return on_; }
     QSize sizeHint() const override;
 
 protected:
@@ -43,8 +56,6 @@ protected:
 
 private:
     const Theme& theme_;
-    int labelSize_;
-    bool on_;
 };
 
 // The numbered title of a step: the number in a filled disc, then the title.
@@ -82,6 +93,7 @@ class MiddleCutLine : public QWidget {
 public:
     MiddleCutLine(const QString& text, int size, const QColor& color, QWidget* parent = nullptr);
     const QString& text() const { return text_; }
+    void setText(const QString& text);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -100,6 +112,8 @@ QLabel* make(const QString& text, int size, const QColor& color, QWidget* parent
              QFont::Weight weight = QFont::Normal, bool oneLine = false);
 // A section label: capitals, spaced, in the stone colour, with room above it.
 QLabel* section(const QString& title, const Theme& theme, QWidget* parent);
+// Gives a text of the export window another colour, in place.
+void setColor(QLabel* label, const QColor& color);
 
 } // namespace exportText
 

@@ -56,6 +56,10 @@ class ExportGalleryGrid : public QWidget {
 public:
     ExportGalleryGrid(ExportGallery& gallery) : QWidget(&gallery), gallery_(gallery) {
         setMouseTracking(true);
+        // The scroll area gives the grid the height its width needs, and scrolls it when that is more.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
         tooltip_ = Tooltip::attach(this, QString(), gallery.env_.isSnapshot);
     }
 
@@ -348,10 +352,27 @@ ExportGallery::ExportGallery(AppModel& model, ExportHover& hover, Focus focus, c
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     looks_ = new ExportThumbLooks([this] { grid_->update(); }, this);
-    refreshOnChange(
-        this, [this] { relight(); }, model_.part<ExportModel>());
+    grid_ = new ExportGalleryGrid(*this);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setWidget(grid_);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        emit thumbBoundsChanged();
+        showPartsList();
+    });
+    // The badges, run marks and lighting follow the export's parts, target and run.
+    auto* again = new OncePerTurn(this, [this] { relight(); });
+    scheduleOnFields(again, model_.part<ExportModel>(),
+                     {ExportModel::Field::exportParts, ExportModel::Field::exportTarget,
+                      ExportModel::Field::exportBusy, ExportModel::Field::exportDone,
+                      ExportModel::Field::exportFailed, ExportModel::Field::exportPartial,
+                      ExportModel::Field::exportRun});
     connect(&hover_, &ExportHover::changed, this, [this] { showPartsList(); });
-    rebuild();
+    setScrolling(false);
 }
 
 void ExportGallery::setInputs(Inputs inputs) {
@@ -361,8 +382,10 @@ void ExportGallery::setInputs(Inputs inputs) {
     const bool moved = inputs.ids != inputs_.ids;
     inputs_ = std::move(inputs);
     if (scrolling != scrolls()) {
-        rebuild();
+        setScrolling(scrolling);
     } else if (moved) {
+        // The scroll area gives the grid the height its new rows need.
+        grid_->updateGeometry();
         updateGeometry();
         resizeEvent(nullptr);
     }
@@ -403,35 +426,16 @@ double ExportGallery::markOpacity(qint64 id) const {
     return looks_->markOpacity(id);
 }
 
-void ExportGallery::rebuild() {
-    // The scroll area owns the grid it shows.
-    if (scroll_)
-        delete scroll_;
-    else
-        delete grid_;
-    scroll_ = nullptr;
-    grid_ = new ExportGalleryGrid(*this);
-    if (!env_.isSnapshot && inputs_.ids.size() >= std::size_t(scrollingFrom)) {
-        scroll_ = new QScrollArea(this);
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setWidgetResizable(true);
-        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->viewport()->setAutoFillBackground(false);
-        scroll_->setWidget(grid_);
-        connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-            emit thumbBoundsChanged();
-            showPartsList();
-        });
-        scroll_->show();
-    }
-    grid_->show();
+void ExportGallery::setScrolling(bool on) {
+    scrolls_ = on;
+    scroll_->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    grid_->updateGeometry();
     updateGeometry();
     resizeEvent(nullptr);
 }
 
 int ExportGallery::heightForWidth(int width) const {
-    return scroll_ ? maxHeight : std::min(maxHeight, grid_->heightFor(width));
+    return scrolls_ ? maxHeight : std::min(maxHeight, grid_->heightFor(width));
 }
 
 QSize ExportGallery::sizeHint() const {
@@ -440,12 +444,7 @@ QSize ExportGallery::sizeHint() const {
 }
 
 void ExportGallery::resizeEvent(QResizeEvent*) {
-    const int gridWidth = scroll_ ? width() - scroll_->verticalScrollBar()->sizeHint().width() : width();
-    const int natural = grid_->heightFor(gridWidth);
-    if (scroll_)
-        scroll_->setGeometry(rect());
-    else
-        grid_->setGeometry(0, 0, width(), natural);
+    scroll_->setGeometry(rect());
     emit thumbBoundsChanged();
 }
 

@@ -57,7 +57,7 @@ public:
 
     // Each shown thumbnail's square in this widget's coordinates.
     std::map<qint64, QRect> thumbBounds() const;
-    bool scrolls() const { return scroll_ != nullptr; }
+    bool scrolls() const { return scrolls_; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -86,7 +86,8 @@ protected:
 
 private:
     friend class ExportGalleryGrid;
-    void rebuild();
+    // Past the threshold the grid scrolls in its area, under a bar; below it the grid shows whole.
+    void setScrolling(bool on);
     void showPartsList();
     // Eases the thumbnails towards the current lighting and run marks.
     void relight();
@@ -97,6 +98,7 @@ private:
     ViewEnv env_;
     Inputs inputs_;
     QScrollArea* scroll_ = nullptr;
+    bool scrolls_ = false;
     ExportGalleryGrid* grid_ = nullptr;
     ExportThumbLooks* looks_ = nullptr;
     QPointer<ExportPartsListPlate> plate_;

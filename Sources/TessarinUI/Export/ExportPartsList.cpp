@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -33,14 +34,10 @@ namespace {
 class ExportPartsRow : public QAbstractButton {
 public:
     ExportPartsRow(const std::optional<PictureRef>& picture, const QString& symbol, const QString& title,
-                   const QString& detail, bool on, bool enabled, const ViewEnv& env,
-                   std::function<void(bool)> flip, QWidget* parent)
+                   const QString& detail, const ViewEnv& env, std::function<void(bool)> flip, QWidget* parent)
         : QAbstractButton(parent), symbol_(symbol), detail_(detail), env_(env), flip_(std::move(flip)) {
         setText(title);
         setCheckable(true);
-        setChecked(on);
-        setEnabled(enabled);
-        setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
         picture_.setPicture(picture);
         connect(this, &QAbstractButton::clicked, this, [this](bool checked) { flip_(checked); });
     }
@@ -102,7 +99,9 @@ private:
     std::function<void(bool)> flip_;
 };
 
-QWidget* partsSection(const QString& title, const QString& note, const Theme& theme, QWidget* parent) {
+// A kind's heading, with the note under it that says why its ticks are dimmed; the note is set as
+// the choices change.
+QLabel* partsSection(const QString& title, const Theme& theme, QWidget* parent, QVBoxLayout* into) {
     auto* section = new QWidget(parent);
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 6, 0, 0);
@@ -110,9 +109,15 @@ QWidget* partsSection(const QString& title, const QString& note, const Theme& th
     QFont font = Fonts::system(10, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
     column->addWidget(coloredLabel(title.toUpper(), font, theme.stone, section));
-    if (!note.isEmpty())
-        column->addWidget(coloredLabel(note, Fonts::system(10), theme.stone, section));
-    return section;
+    QLabel* note = coloredLabel(QString(), Fonts::system(10), theme.stone, section);
+    column->addWidget(note);
+    into->addWidget(section);
+    return note;
+}
+
+void setNote(QLabel* note, const QString& text) {
+    note->setText(text);
+    note->setVisible(!text.isEmpty());
 }
 
 } // namespace
@@ -125,9 +130,11 @@ ExportPartsList::ExportPartsList(AppModel& model, ObjectExportParts parts, const
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     setFixedWidth(width);
-    refreshOnChange(
-        this, [this] { rebuild(); }, model_.part<ExportModel>());
-    rebuild();
+    makeRows();
+    auto* again = new OncePerTurn(this, [this] { showChoices(); });
+    scheduleOnFields(again, model_.part<ExportModel>(),
+                     {ExportModel::Field::exportParts, ExportModel::Field::exportTarget});
+    showChoices();
 }
 
 QList<QAbstractButton*> ExportPartsList::rows() const {
@@ -141,26 +148,22 @@ QList<QAbstractButton*> ExportPartsList::rows() const {
     return found;
 }
 
-void ExportPartsList::rebuild() {
-    delete body_;
-    body_ = new QWidget(this);
-    column_->addWidget(body_);
-    auto* column = new QVBoxLayout(body_);
+void ExportPartsList::makeRows() {
+    auto* body = new QWidget(this);
+    column_->addWidget(body);
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(6);
     const Theme& theme = env_.colors();
-    ExportModel& exporting = model_.part<ExportModel>();
-    const ExportParts& chosen = exporting.exportStep().exportParts;
-    const bool archive = exporting.exportStep().exportTarget == ExportTarget::archive;
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
-    auto* name = coloredLabel(QString(), Fonts::system(12, QFont::DemiBold), theme.ink, body_);
+    auto* name = coloredLabel(QString(), Fonts::system(12, QFont::DemiBold), theme.ink, body);
     name->setText(QFontMetrics(name->font()).elidedText(filename_, Qt::ElideMiddle, width - 28 - 24));
     heading->addWidget(name);
     heading->addStretch(1);
     if (close_) {
-        auto* button = new SymbolButton(QStringLiteral("xmark"), 10, QSize(16, 16), theme, body_);
+        auto* button = new SymbolButton(QStringLiteral("xmark"), 10, QSize(16, 16), theme, body);
         button->setColor(theme.stone);
         button->setObjectName("close");
         Tooltip::attach(button, QStringLiteral("Close"), env_.isSnapshot);
@@ -170,52 +173,82 @@ void ExportPartsList::rebuild() {
     column->addLayout(heading);
     if (pulledIn_)
         column->addWidget(coloredLabel(QStringLiteral("Not chosen — comes with its fragment group."),
-                                       Fonts::system(11), theme.stone, body_));
+                                       Fonts::system(11), theme.stone, body));
 
-    auto objectFlip = [this](qint64 id) {
-        return [this, id](bool on) { model_.part<ExportModel>().setObjectIncluded(id, on); };
+    const auto add = [&](Kind kind, qint64 id, ExportPartsRow* row) {
+        column->addWidget(row);
+        rows_.push_back({kind, id, row});
+    };
+    const auto objectFlip = [this](qint64 id) {
+        return [this, id](bool on) {
+            if (!settingChoices_)
+                model_.part<ExportModel>().setObjectIncluded(id, on);
+        };
     };
     if (!parts_.angles.empty()) {
-        const QString note = !chosen.angles ? QStringLiteral("Angles are left out in step 3")
-                             : archive      ? QStringLiteral("The archive does not take angles yet")
-                                            : QString();
-        column->addWidget(partsSection(QStringLiteral("Angles"), note, theme, body_));
+        anglesNote_ = partsSection(QStringLiteral("Angles"), theme, body, column);
         for (const AngleView& view : parts_.angles) {
             const bool named = view.viewAngle && !view.viewAngle->isEmpty();
-            column->addWidget(
+            add(Kind::angle, view.id,
                 new ExportPartsRow(picture(model_, view.thumbPath), QStringLiteral("rotate.3d"),
                                    named ? ViewSides::name(*view.viewAngle) : view.filename,
-                                   named ? view.filename : QString(), !chosen.leftOutObjects.count(view.id),
-                                   chosen.angles && !archive, env_, objectFlip(view.id), body_));
+                                   named ? view.filename : QString(), env_, objectFlip(view.id), body));
         }
     }
     if (parts_.group) {
-        column->addWidget(partsSection(
-            "Fragments — " + parts_.group->title(),
-            chosen.fragments ? QString() : QStringLiteral("Fragments are left out in step 3"), theme, body_));
+        fragmentsNote_ = partsSection("Fragments — " + parts_.group->title(), theme, body, column);
         for (const FragmentMember& member : parts_.group->members)
-            column->addWidget(new ExportPartsRow(
-                picture(model_, member.thumbPath), QStringLiteral("puzzlepiece.fill"),
-                member.filename + (member.id == parts_.id ? QStringLiteral(" (this one)") : QString()),
-                QString(), !chosen.leftOutObjects.count(member.id), chosen.fragments, env_,
-                objectFlip(member.id), body_));
+            add(Kind::fragment, member.id,
+                new ExportPartsRow(picture(model_, member.thumbPath), QStringLiteral("puzzlepiece.fill"),
+                                   member.filename +
+                                       (member.id == parts_.id ? QStringLiteral(" (this one)") : QString()),
+                                   QString(), env_, objectFlip(member.id), body));
     }
     if (!parts_.attachments.empty()) {
-        column->addWidget(partsSection(
-            QStringLiteral("Attachments"),
-            chosen.attachments ? QString() : QStringLiteral("Attachments are left out in step 3"), theme,
-            body_));
+        attachmentsNote_ = partsSection(QStringLiteral("Attachments"), theme, body, column);
         for (const AttachmentRow& row : parts_.attachments) {
             const QString size =
                 row.bytes ? QLocale::c().formattedDataSize(*row.bytes, 1, QLocale::DataSizeSIFormat)
                           : QString();
-            column->addWidget(new ExportPartsRow(
-                std::nullopt,
-                row.kind == AttachmentKind::image ? QStringLiteral("photo") : QStringLiteral("doc"),
-                row.filename, size, !chosen.leftOutAttachments.count(row.id), chosen.attachments, env_,
-                [this, id = row.id](bool on) { model_.part<ExportModel>().setAttachmentIncluded(id, on); },
-                body_));
+            add(Kind::attachment, row.id,
+                new ExportPartsRow(
+                    std::nullopt,
+                    row.kind == AttachmentKind::image ? QStringLiteral("photo") : QStringLiteral("doc"),
+                    row.filename, size, env_,
+                    [this, id = row.id](bool on) {
+                        if (!settingChoices_)
+                            model_.part<ExportModel>().setAttachmentIncluded(id, on);
+                    },
+                    body));
         }
+    }
+}
+
+void ExportPartsList::showChoices() {
+    settingChoices_ = true;
+    const auto settled = qScopeGuard([this] { settingChoices_ = false; });
+    const ExportStepState& state = model_.part<ExportModel>().exportStep();
+    const ExportParts& chosen = state.exportParts;
+    const bool archive = state.exportTarget == ExportTarget::archive;
+    if (anglesNote_)
+        setNote(anglesNote_, !chosen.angles ? QStringLiteral("Angles are left out in step 3")
+                             : archive      ? QStringLiteral("The archive does not take angles yet")
+                                            : QString());
+    if (fragmentsNote_)
+        setNote(fragmentsNote_,
+                chosen.fragments ? QString() : QStringLiteral("Fragments are left out in step 3"));
+    if (attachmentsNote_)
+        setNote(attachmentsNote_,
+                chosen.attachments ? QString() : QStringLiteral("Attachments are left out in step 3"));
+    for (const Row& row : rows_) {
+        const bool attachment = row.kind == Kind::attachment;
+        row.widget->setChecked(
+            !(attachment ? chosen.leftOutAttachments : chosen.leftOutObjects).count(row.id));
+        const bool enabled = row.kind == Kind::angle      ? chosen.angles && !archive
+                             : row.kind == Kind::fragment ? chosen.fragments
+                                                          : chosen.attachments;
+        row.widget->setEnabled(enabled);
+        row.widget->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
     adjustSize();
     if (parentWidget())

@@ -9,6 +9,7 @@
 #include <map>
 
 class QAbstractButton;
+class QLabel;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -31,7 +32,16 @@ public:
     QList<QAbstractButton*> rows() const;
 
 private:
-    void rebuild();
+    enum class Kind { angle, fragment, attachment };
+    struct Row {
+        Kind kind;
+        qint64 id;
+        QAbstractButton* widget;
+    };
+    // The object's companions are fixed for the list: its rows are made once.
+    void makeRows();
+    // Sets the ticks, their dimming and the kinds' notes to the model's export parts, in place.
+    void showChoices();
 
     AppModel& model_;
     ObjectExportParts parts_;
@@ -39,8 +49,13 @@ private:
     bool pulledIn_;
     std::function<void()> close_;
     ViewEnv env_;
+    // Set while the ticks are being set, so that they write nothing back.
+    bool settingChoices_ = false;
     QVBoxLayout* column_ = nullptr;
-    QWidget* body_ = nullptr;
+    std::vector<Row> rows_;
+    QLabel* anglesNote_ = nullptr;
+    QLabel* fragmentsNote_ = nullptr;
+    QLabel* attachmentsNote_ = nullptr;
 };
 
 // The floating plate that shows the parts list of the hover's listed object over the window, above

@@ -11,11 +11,14 @@
 #include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/ShowInFiles.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Subscription.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -31,27 +34,36 @@ const QColor kRunBarGreen(0x30, 0xD1, 0x58);
 
 const QString runProgressBarName = QStringLiteral("runProgressBar");
 
+} // namespace
+
 // The run's share done: a capsule over the whole width, filled from the leading edge, easing out
-// from the share the bar before it was drawing.
+// from the share it was drawing to the share of each new report.
 class RunProgressBar : public QWidget {
 public:
-    RunProgressBar(double from, double fraction, bool eased, const Theme& theme, QWidget* parent)
-        : QWidget(parent), fraction_(fraction), theme_(theme) {
+    RunProgressBar(const Theme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
         setObjectName(runProgressBarName);
         setFixedHeight(8);
-        if (!eased || from == fraction)
+    }
+    void setFraction(double fraction, bool eased) {
+        if (fraction == target_ && (ease_ || fraction == fraction_))
             return;
-        fraction_ = from;
-        auto* ease = new QVariantAnimation(this);
-        ease->setStartValue(from);
-        ease->setEndValue(fraction);
-        ease->setDuration(200);
-        ease->setEasingCurve(QEasingCurve::OutCubic);
-        connect(ease, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        target_ = fraction;
+        delete ease_;
+        if (!eased || fraction_ == fraction) {
+            fraction_ = fraction;
+            update();
+            return;
+        }
+        ease_ = new QVariantAnimation(this);
+        ease_->setStartValue(fraction_);
+        ease_->setEndValue(fraction);
+        ease_->setDuration(200);
+        ease_->setEasingCurve(QEasingCurve::OutCubic);
+        connect(ease_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
             fraction_ = value.toDouble();
             update();
         });
-        ease->start(QAbstractAnimation::DeleteWhenStopped);
+        ease_->start(QAbstractAnimation::DeleteWhenStopped);
     }
 
 protected:
@@ -69,20 +81,31 @@ public:
     double shown() const { return fraction_; }
 
 private:
-    double fraction_;
+    double fraction_ = 0;
+    double target_ = 0;
+    QPointer<QVariantAnimation> ease_;
     const Theme& theme_;
 };
+
+namespace {
 
 // The run button: an outlined box of at least 180 by 40 with the icon and the label.
 class RunButton : public QPushButton {
 public:
-    RunButton(const QString& symbol, const QString& title, const Theme& theme, QWidget* parent)
-        : QPushButton(title, parent), symbol_(symbol), theme_(theme) {
+    RunButton(const Theme& theme, QWidget* parent) : QPushButton(parent), theme_(theme) {
         setFont(Fonts::system(14, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
         setDefault(true);
         setAutoDefault(true);
         setMinimumSize(180, 40);
+    }
+    void show(const QString& symbol, const QString& title) {
+        symbol_ = symbol;
+        if (text() != title) {
+            setText(title);
+            updateGeometry();
+        }
+        update();
     }
     QSize sizeHint() const override {
         const int label = QFontMetrics(font()).horizontalAdvance(text());
@@ -119,9 +142,8 @@ private:
     const Theme& theme_;
 };
 
-QLabel* runBarSymbol(const QString& name, int size, const QColor& color, QWidget* parent) {
+QLabel* runBarSymbol(int size, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(Symbols::pixmap(name, size, color, parent->devicePixelRatioF()));
     label->setFixedSize(size + 2, size + 2);
     return label;
 }
@@ -145,9 +167,18 @@ ExportRunBar::ExportRunBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     };
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 12, 24, 12);
-    rebuildSoon_ = new OncePerTurn(this, [this] { rebuild(); });
-    connect(&model_, &AppModel::published, rebuildSoon_, &OncePerTurn::schedule);
-    rebuild();
+    makeContent(outer);
+    updateSoon_ = new OncePerTurn(this, [this] { showRun(); });
+    // The run's state, what it sends and where; the already pushed count is the archive card's.
+    scheduleOnFields(updateSoon_, model_.part<ExportModel>(),
+                     {ExportModel::Field::exportScope, ExportModel::Field::exportTarget,
+                      ExportModel::Field::exportSendBlocked, ExportModel::Field::exportBusy,
+                      ExportModel::Field::exportProgress, ExportModel::Field::exportOutcome});
+    scheduleOnFields(updateSoon_, model_.part<ArchiveModel>(),
+                     {ArchiveModel::Field::archiveAccount, ArchiveModel::Field::archivePublish});
+    scheduleOnFields(updateSoon_, model_.part<SortModel>(),
+                     {SortModel::Field::cards, SortModel::Field::selection});
+    showRun();
 }
 
 void ExportRunBar::setFacts(std::vector<ExportItem> plan, std::map<qint64, QString> embargoes,
@@ -156,7 +187,7 @@ void ExportRunBar::setFacts(std::vector<ExportItem> plan, std::map<qint64, QStri
     embargoes_ = std::move(embargoes);
     readiness_ = std::move(readiness);
     checking_ = checking;
-    rebuildSoon_->schedule();
+    updateSoon_->schedule();
 }
 
 ExportRunBar::Summary ExportRunBar::summarize(const std::vector<qint64>& exportIDs,
@@ -290,12 +321,85 @@ void ExportRunBar::run() {
 }
 
 double ExportRunBar::progressShown() const {
-    const auto* bar =
-        dynamic_cast<RunProgressBar*>(content_ ? content_->findChild<QWidget*>(runProgressBarName) : nullptr);
-    return bar ? bar->shown() : 0;
+    return progress_->isHidden() ? 0 : bar_->shown();
 }
 
-void ExportRunBar::rebuild() {
+void ExportRunBar::makeContent(QVBoxLayout* column) {
+    const Theme& theme = env_.colors();
+    column->setSpacing(8);
+    auto* mainRow = new QHBoxLayout();
+    auto* lines = new QVBoxLayout();
+    lines->setSpacing(2);
+    first_ = exportText::make(QString(), 14, theme.ink, this, QFont::DemiBold);
+    lines->addWidget(first_);
+    second_ = exportText::make(QString(), 11, theme.stone, this);
+    lines->addWidget(second_);
+    mainRow->addLayout(lines, 1);
+    run_ = new RunButton(theme, this);
+    connect(run_, &QPushButton::clicked, this, &ExportRunBar::run);
+    mainRow->addWidget(run_);
+    column->addLayout(mainRow);
+
+    embargo_ = new QWidget(this);
+    embargo_->setObjectName(QStringLiteral("embargoBox"));
+    QColor ground = kRunBarAmber;
+    ground.setAlphaF(0.12);
+    embargo_->setStyleSheet(
+        QStringLiteral("#embargoBox { background: rgba(%1,%2,%3,%4); border-radius: 6px; }")
+            .arg(ground.red())
+            .arg(ground.green())
+            .arg(ground.blue())
+            .arg(ground.alpha()));
+    auto* row = new QHBoxLayout(embargo_);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(8);
+    QLabel* lock = runBarSymbol(12, embargo_);
+    lock->setPixmap(Symbols::pixmap("lock.fill", 12, kRunBarAmber, devicePixelRatioF()));
+    row->addWidget(lock, 0, Qt::AlignTop);
+    embargoText_ = exportText::make(QString(), 12, theme.ink, embargo_);
+    row->addWidget(embargoText_, 1);
+    column->addWidget(embargo_);
+    account_ = exportText::make(QString(), 11, theme.stone, this);
+    column->addWidget(account_);
+
+    progress_ = new QWidget(this);
+    auto* progress = new QVBoxLayout(progress_);
+    progress->setContentsMargins(0, 0, 0, 0);
+    progress->setSpacing(8);
+    auto* head = new QHBoxLayout();
+    progressHead_ = exportText::make(QString(), 12, theme.ink, progress_, QFont::DemiBold, true);
+    head->addWidget(progressHead_);
+    progressFile_ = new MiddleCutLine(QString(), 12, theme.muted, progress_);
+    head->addWidget(progressFile_, 1);
+    progressShare_ = exportText::make(QString(), 12, theme.ink, progress_, QFont::DemiBold, true);
+    head->addWidget(progressShare_);
+    progress->addLayout(head);
+    bar_ = new RunProgressBar(theme, progress_);
+    progress->addWidget(bar_);
+    progressStep_ = exportText::make(QString(), 11, theme.stone, progress_);
+    progress->addWidget(progressStep_);
+    column->addWidget(progress_);
+
+    outcome_ = new QWidget(this);
+    auto* outcome = new QHBoxLayout(outcome_);
+    outcome->setContentsMargins(0, 0, 0, 0);
+    outcome->setSpacing(8);
+    outcomeMark_ = runBarSymbol(14, outcome_);
+    outcome->addWidget(outcomeMark_);
+    outcomeText_ = exportText::make(QString(), 12, theme.ink, outcome_);
+    outcome->addWidget(outcomeText_, 1);
+    reveal_ = new QPushButton(QStringLiteral("Show in Files"), outcome_);
+    reveal_->setFont(Fonts::system(12));
+    connect(reveal_, &QPushButton::clicked, this, [this] {
+        const std::optional<ExportOutcome>& now = model_.part<ExportModel>().exportStep().exportOutcome;
+        if (now && now->folder)
+            reveal(now->files, *now->folder);
+    });
+    outcome->addWidget(reveal_);
+    column->addWidget(outcome_);
+}
+
+void ExportRunBar::showRun() {
     const Theme& theme = env_.colors();
     const ExportModel& exporting = model_.part<ExportModel>();
     const ExportStepState& state = exporting.exportStep();
@@ -306,91 +410,46 @@ void ExportRunBar::rebuild() {
         exporting.exportIDs(), plan_, readiness_, target, state.exportSendBlocked, archive.archivePublish(),
         checking_, state.exportBusy, account ? std::optional<bool>(account->canPush) : std::nullopt);
 
-    // A new report eases on from wherever the bar it replaces has got to.
-    const double shownFraction = progressShown();
-    delete content_;
-    content_ = new QWidget(this);
-    layout()->addWidget(content_);
-    content_->show();
-    auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-
-    auto* mainRow = new QHBoxLayout();
-    auto* lines = new QVBoxLayout();
-    lines->setSpacing(2);
-    lines->addWidget(exportText::make(summary.first, 14, theme.ink, content_, QFont::DemiBold));
-    lines->addWidget(
-        exportText::make(summary.second, 11, summary.warning ? kRunBarRed : theme.stone, content_));
-    mainRow->addLayout(lines, 1);
-    run_ = new RunButton(target == ExportTarget::archive ? "icloud.and.arrow.up" : "square.and.arrow.up",
-                         runTitle(target, state.exportBusy, archive.archivePublish()), theme, content_);
+    first_->setText(summary.first);
+    second_->setText(summary.second);
+    exportText::setColor(second_, summary.warning ? kRunBarRed : theme.stone);
+    static_cast<RunButton*>(run_)->show(target == ExportTarget::archive ? "icloud.and.arrow.up"
+                                                                        : "square.and.arrow.up",
+                                        runTitle(target, state.exportBusy, archive.archivePublish()));
     run_->setEnabled(!summary.runDisabled);
-    connect(run_, &QPushButton::clicked, this, &ExportRunBar::run);
-    mainRow->addWidget(run_);
-    column->addLayout(mainRow);
 
-    if (const QString warning = embargoWarning(embargoes_, target, archive.archivePublish());
-        !warning.isEmpty()) {
-        auto* box = new QWidget(content_);
-        box->setObjectName(QStringLiteral("embargoBox"));
-        QColor ground = kRunBarAmber;
-        ground.setAlphaF(0.12);
-        box->setStyleSheet(
-            QStringLiteral("#embargoBox { background: rgba(%1,%2,%3,%4); border-radius: 6px; }")
-                .arg(ground.red())
-                .arg(ground.green())
-                .arg(ground.blue())
-                .arg(ground.alpha()));
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(10, 8, 10, 8);
-        row->setSpacing(8);
-        row->addWidget(runBarSymbol("lock.fill", 12, kRunBarAmber, box), 0, Qt::AlignTop);
-        row->addWidget(exportText::make(warning, 12, theme.ink, box), 1);
-        column->addWidget(box);
-    }
-    if (target == ExportTarget::archive && (!account || !account->canPush))
-        column->addWidget(
-            exportText::make(!account ? QStringLiteral("Sign in to TESSARIN under Export as to push.")
-                                      : QStringLiteral("This account cannot push into the archive."),
-                             11, theme.stone, content_));
+    const QString warning = embargoWarning(embargoes_, target, archive.archivePublish());
+    embargoText_->setText(warning);
+    embargo_->setVisible(!warning.isEmpty());
+    account_->setVisible(target == ExportTarget::archive && (!account || !account->canPush));
+    account_->setText(!account ? QStringLiteral("Sign in to TESSARIN under Export as to push.")
+                               : QStringLiteral("This account cannot push into the archive."));
 
-    if (const std::optional<ExportProgress>& progress = state.exportProgress) {
-        auto* head = new QHBoxLayout();
-        head->addWidget(
-            exportText::make(progressHead(*progress), 12, theme.ink, content_, QFont::DemiBold, true));
-        if (!progress->filename.isEmpty()) {
-            head->addWidget(new MiddleCutLine(progress->filename, 12, theme.muted, content_), 1);
-        } else {
-            head->addStretch(1);
-        }
+    const std::optional<ExportProgress>& progress = state.exportProgress;
+    progress_->setVisible(progress.has_value());
+    if (progress) {
+        progressHead_->setText(progressHead(*progress));
+        // Without a file the empty line keeps the share at the right edge.
+        progressFile_->setText(progress->filename);
         const double fraction = progressFraction(*progress);
-        head->addWidget(exportText::make(QString::number(std::lround(fraction * 100)) + " %", 12, theme.ink,
-                                         content_, QFont::DemiBold, true));
-        column->addLayout(head);
-        column->addWidget(new RunProgressBar(shownFraction, fraction,
-                                             !env_.isSnapshot && Animation::enabled(), theme, content_));
-        column->addWidget(exportText::make(progress->step, 11, theme.stone, content_));
+        progressShare_->setText(QString::number(std::lround(fraction * 100)) + " %");
+        // A new run starts its bar from nothing; each report eases on from where the bar has got to.
+        if (!barRunning_)
+            bar_->setFraction(0, false);
+        bar_->setFraction(fraction, !env_.isSnapshot && Animation::enabled());
+        progressStep_->setText(progress->step);
     }
-    if (const std::optional<ExportOutcome>& outcome = state.exportOutcome; outcome && !state.exportProgress) {
-        auto* row = new QHBoxLayout();
-        row->setSpacing(8);
-        row->addWidget(outcome->failed <= 0
-                           ? runBarSymbol("checkmark.circle.fill", 14, kRunBarGreen, content_)
-                           : runBarSymbol("exclamationmark.triangle.fill", 14, kRunBarAmber, content_));
-        row->addWidget(exportText::make(outcome->text, 12, theme.ink, content_), 1);
-        if (outcome->folder) {
-            auto* show = new QPushButton(QStringLiteral("Show in Files"), content_);
-            show->setFont(Fonts::system(12));
-            connect(show, &QPushButton::clicked, this, [this] {
-                const std::optional<ExportOutcome>& now =
-                    model_.part<ExportModel>().exportStep().exportOutcome;
-                if (now && now->folder)
-                    reveal(now->files, *now->folder);
-            });
-            row->addWidget(show);
-        }
-        column->addLayout(row);
+    barRunning_ = progress.has_value();
+
+    const std::optional<ExportOutcome>& outcome = state.exportOutcome;
+    outcome_->setVisible(outcome && !progress);
+    if (outcome && !progress) {
+        outcomeMark_->setPixmap(
+            outcome->failed <= 0
+                ? Symbols::pixmap("checkmark.circle.fill", 14, kRunBarGreen, devicePixelRatioF())
+                : Symbols::pixmap("exclamationmark.triangle.fill", 14, kRunBarAmber, devicePixelRatioF()));
+        outcomeText_->setText(outcome->text);
+        reveal_->setVisible(outcome->folder.has_value());
     }
 }
 

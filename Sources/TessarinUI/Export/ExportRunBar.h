@@ -9,12 +9,16 @@
 #include <functional>
 #include <map>
 
+class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tessarin {
 
 class AppModel;
+class MiddleCutLine;
 class OncePerTurn;
+class RunProgressBar;
 
 // The bar under the export's steps: what its one button sends, the embargo warning, why the archive
 // cannot be reached, and the run's progress, then its outcome with a way to show the written files.
@@ -62,7 +66,9 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    void rebuild();
+    void makeContent(QVBoxLayout* column);
+    // Sets every line, the button, the progress and the outcome to the model and the facts, in place.
+    void showRun();
     void run();
 
     AppModel& model_;
@@ -71,9 +77,25 @@ private:
     std::map<qint64, QString> embargoes_;
     ExportReadiness readiness_;
     bool checking_ = false;
-    OncePerTurn* rebuildSoon_ = nullptr;
-    QWidget* content_ = nullptr;
+    // The progress bar shows a run's reports, so a new one eases from the last.
+    bool barRunning_ = false;
+    OncePerTurn* updateSoon_ = nullptr;
+    QLabel* first_ = nullptr;
+    QLabel* second_ = nullptr;
     QPushButton* run_ = nullptr;
+    QWidget* embargo_ = nullptr;
+    QLabel* embargoText_ = nullptr;
+    QLabel* account_ = nullptr;
+    QWidget* progress_ = nullptr;
+    QLabel* progressHead_ = nullptr;
+    MiddleCutLine* progressFile_ = nullptr;
+    QLabel* progressShare_ = nullptr;
+    RunProgressBar* bar_ = nullptr;
+    QLabel* progressStep_ = nullptr;
+    QWidget* outcome_ = nullptr;
+    QLabel* outcomeMark_ = nullptr;
+    QLabel* outcomeText_ = nullptr;
+    QPushButton* reveal_ = nullptr;
 };
 
 } // namespace tessarin

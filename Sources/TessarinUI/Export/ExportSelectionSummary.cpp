@@ -16,6 +16,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -285,6 +286,17 @@ public:
     }
     // 0 unlit … 1 lit, as drawn now.
     double litShare() const { return litShare_; }
+    const Part& part() const { return part_; }
+    // The same phrase with new words or pictures: set in place, its lighting as it stands.
+    void setPart(Part part) {
+        if (part == part_)
+            return;
+        const bool resized = part.words != part_.words;
+        part_ = std::move(part);
+        if (resized)
+            updateGeometry();
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -348,6 +360,55 @@ private:
     const Theme& theme_;
 };
 
+// One row of the summary: its title, then its phrases flowing over as many lines as they need. A
+// phrase that stays is set in place; the row's phrases are made again only when which phrases it
+// holds changes.
+class ExportSummaryLine : public QWidget {
+public:
+    ExportSummaryLine(ExportSelectionSummary& summary, const QString& title,
+                      const ExportSelectionSummary::Lighting& lighting, const Theme& theme, QWidget* parent)
+        : QWidget(parent), summary_(summary), lighting_(lighting) {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        auto* titleButton = new ExportSummaryRowTitle(title, theme, this);
+        connect(titleButton, &QAbstractButton::clicked, this, [this, title] { summary_.clickTitle(title); });
+        layout->addWidget(titleButton, 0, Qt::AlignTop);
+        flow_ = new QWidget(this);
+        flowLayout_ = new FlowLayout(6, flow_);
+        flowLayout_->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(flow_, 1);
+    }
+    void setParts(const std::vector<Part>& parts) {
+        std::vector<QString> ids;
+        for (const Part& part : parts)
+            ids.push_back(part.id);
+        if (ids == shownIDs_) {
+            for (std::size_t i = 0; i < parts.size(); ++i)
+                labels_[i]->setPart(parts[i]);
+            return;
+        }
+        for (ExportSummaryPartLabel* label : labels_)
+            delete label;
+        labels_.clear();
+        for (const Part& part : parts) {
+            auto* label = new ExportSummaryPartLabel(summary_, part, lighting_, flow_);
+            flowLayout_->addWidget(label);
+            label->show();
+            labels_.push_back(label);
+        }
+        shownIDs_ = std::move(ids);
+    }
+
+private:
+    ExportSelectionSummary& summary_;
+    const ExportSelectionSummary::Lighting& lighting_;
+    QWidget* flow_;
+    FlowLayout* flowLayout_;
+    std::vector<QString> shownIDs_;
+    std::vector<ExportSummaryPartLabel*> labels_;
+};
+
 } // namespace
 
 const std::vector<QColor>& ExportSelectionSummary::formatColors() {
@@ -390,10 +451,19 @@ ExportSelectionSummary::ExportSelectionSummary(AppModel& model, qint64 total,
     if (showsTitle)
         column_->addWidget(new ExportStepTitle(1, QStringLiteral("Selection for export"), theme_, this), 0,
                            Qt::AlignLeft);
+    makeBody();
     column_->addStretch(1);
-    rebuildSoon_ = refreshOnChange(
-        this, [this] { rebuild(); }, model_.part<EditModel>());
-    rebuild();
+    showSoon_ = new OncePerTurn(this, [this] { showReadings(); });
+    // The standards rows follow the setting, the measuring note the readings as they arrive.
+    scheduleOnFields(showSoon_, model_.part<EditModel>(),
+                     {EditModel::Field::flatOriginals, EditModel::Field::assessmentTick});
+    showReadings();
+}
+
+ExportSelectionSummary::~ExportSelectionSummary() = default;
+
+QWidget* ExportSelectionSummary::measureButton() const {
+    return measureRow_->isHidden() ? nullptr : measure_;
 }
 
 void ExportSelectionSummary::setInputs(qint64 total, std::vector<ExportFitness> fitness, bool reading) {
@@ -402,70 +472,74 @@ void ExportSelectionSummary::setInputs(qint64 total, std::vector<ExportFitness> 
     total_ = total;
     fitness_ = std::move(fitness);
     reading_ = reading;
-    rebuild();
+    showReadings();
 }
 
 bool ExportSelectionSummary::flatOriginals() const {
     return model_.part<EditModel>().edit().flatOriginals;
 }
 
-void ExportSelectionSummary::rebuild() {
-    if (body_)
-        delete body_;
-    measure_ = nullptr;
-    body_ = new QWidget(this);
-    auto* rowsColumn = new QVBoxLayout(body_);
+void ExportSelectionSummary::makeBody() {
+    auto* body = new QWidget(this);
+    auto* rowsColumn = new QVBoxLayout(body);
     rowsColumn->setContentsMargins(0, 0, 0, 0);
     rowsColumn->setSpacing(6);
-    column_->insertWidget(column_->count() - 1, body_);
+    column_->addWidget(body);
+    readingNote_ = coloredLabel(QString(), Fonts::system(11), theme_.stone, body);
+    rowsColumn->addWidget(readingNote_);
+    auto* rows = new QWidget(body);
+    auto* rowsBox = new QVBoxLayout(rows);
+    rowsBox->setContentsMargins(0, 0, 0, 0);
+    rowsBox->setSpacing(6);
+    rows_ = std::make_unique<KeyedRows>(rowsBox);
+    rowsColumn->addWidget(rows);
 
-    if (reading_ && fitness_.empty()) {
-        rowsColumn->addWidget(
-            coloredLabel("Reading " + QString::number(total_) + " image" + (total_ == 1 ? "" : "s") + "…",
-                         Fonts::system(11), theme_.stone, body_));
-        return;
-    }
-    for (const Row& row : rows(fitness_, flatOriginals())) {
-        auto* line = new QWidget(body_);
-        auto* layout = new QHBoxLayout(line);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(6);
-        auto* title = new ExportSummaryRowTitle(row.title, theme_, line);
-        connect(title, &QAbstractButton::clicked, this, [this, t = row.title] { clickTitle(t); });
-        layout->addWidget(title, 0, Qt::AlignTop);
-        auto* flow = new QWidget(line);
-        auto* flowLayout = new FlowLayout(6, flow);
-        flowLayout->setContentsMargins(0, 0, 0, 0);
-        for (const Part& part : row.parts)
-            flowLayout->addWidget(new ExportSummaryPartLabel(*this, part, lighting_, flow));
-        layout->addWidget(flow, 1);
-        rowsColumn->addWidget(line);
-    }
-
-    const std::vector<qint64> candidates = measureCandidates(fitness_);
-    if (candidates.empty())
-        return;
-    auto* measureRow = new QWidget(body_);
-    auto* layout = new QHBoxLayout(measureRow);
+    measureRow_ = new QWidget(body);
+    auto* layout = new QHBoxLayout(measureRow_);
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(8);
     auto* button = new SheetButton(
-        "Measure exposure and sharpness (" + QString::number(candidates.size()) + ")", false, theme_,
-        [this, candidates] {
-            askForAssessmentReadings(model_.sharedLibrary(), candidates);
-            rebuildSoon_->schedule();
+        QString(), false, theme_,
+        [this] {
+            askForAssessmentReadings(model_.sharedLibrary(), measureCandidates(fitness_));
+            showSoon_->schedule();
         },
-        measureRow);
+        measureRow_);
     Tooltip::attach(button,
                     QStringLiteral("Develops each picture at full size in the background, one at a time, "
                                    "and keeps what it reads. The summary follows as they come in."));
     measure_ = button;
     layout->addWidget(button);
-    if (model_.library().assessmentReadings().waiting() >= 1)
-        layout->addWidget(
-            coloredLabel(QStringLiteral("measuring…"), Fonts::system(11), theme_.stone, measureRow));
+    measuring_ = coloredLabel(QStringLiteral("measuring…"), Fonts::system(11), theme_.stone, measureRow_);
+    layout->addWidget(measuring_);
     layout->addStretch(1);
-    rowsColumn->addWidget(measureRow);
+    rowsColumn->addWidget(measureRow_);
+}
+
+void ExportSelectionSummary::showReadings() {
+    const bool waiting = reading_ && fitness_.empty();
+    readingNote_->setVisible(waiting);
+    readingNote_->setText("Reading " + QString::number(total_) + " image" + (total_ == 1 ? "" : "s") + "…");
+    std::vector<KeyedRows::Row> shown;
+    if (!waiting)
+        for (const Row& row : rows(fitness_, flatOriginals())) {
+            const auto setParts = [parts = row.parts](QWidget* line) {
+                static_cast<ExportSummaryLine*>(line)->setParts(parts);
+            };
+            shown.push_back({row.title, true,
+                             [this, title = row.title, setParts] {
+                                 auto* line = new ExportSummaryLine(*this, title, lighting_, theme_, this);
+                                 setParts(line);
+                                 return line;
+                             },
+                             setParts});
+        }
+    rows_->show(shown);
+
+    const std::vector<qint64> candidates = waiting ? std::vector<qint64>{} : measureCandidates(fitness_);
+    measureRow_->setVisible(!candidates.empty());
+    measure_->setText("Measure exposure and sharpness (" + QString::number(candidates.size()) + ")");
+    measuring_->setVisible(model_.library().assessmentReadings().waiting() >= 1);
 }
 
 void ExportSelectionSummary::showLighting() {

@@ -8,15 +8,19 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace tessarin {
 
 class AppModel;
+class KeyedRows;
 class OncePerTurn;
 struct ExportFitness;
 struct Theme;
@@ -61,6 +65,7 @@ public:
     ExportSelectionSummary(AppModel& model, qint64 total, std::vector<ExportFitness> fitness, bool reading,
                            Lighting lighting, const Theme& theme, QWidget* parent = nullptr,
                            bool showsTitle = false);
+    ~ExportSelectionSummary() override;
     void setInputs(qint64 total, std::vector<ExportFitness> fitness, bool reading);
     // The lightings changed outside: the phrases show them again, easing unless turned off.
     void showLighting();
@@ -75,7 +80,8 @@ public:
     // For tests and the window: the phrase and title widgets by id and title.
     QWidget* partLabel(const QString& id) const;
     QWidget* rowTitle(const QString& title) const;
-    QWidget* measureButton() const { return measure_; }
+    // None while no picture waits for a measurement.
+    QWidget* measureButton() const;
 
     // What a part label does when the pointer enters or leaves it, or it is clicked.
     void hoverPart(const Part& part, bool inside);
@@ -83,7 +89,9 @@ public:
     void clickTitle(const QString& title);
 
 private:
-    void rebuild();
+    void makeBody();
+    // Sets the rows, their phrases and the measure button to the fitness, in place.
+    void showReadings();
     void openExplanation(QWidget* anchor, const QString& key, const QString& title, const QString& text,
                          const std::optional<QColor>& color);
     void closeExplanation();
@@ -99,9 +107,12 @@ private:
     QString explaining_;
     QPointer<ExportExplanationPopover> popover_;
     QVBoxLayout* column_ = nullptr;
-    QWidget* body_ = nullptr;
-    QWidget* measure_ = nullptr;
-    OncePerTurn* rebuildSoon_ = nullptr;
+    QLabel* readingNote_ = nullptr;
+    std::unique_ptr<KeyedRows> rows_;
+    QWidget* measureRow_ = nullptr;
+    QPushButton* measure_ = nullptr;
+    QLabel* measuring_ = nullptr;
+    OncePerTurn* showSoon_ = nullptr;
 };
 
 } // namespace tessarin

@@ -10,13 +10,18 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
-#include "TessarinUI/Model/OncePerTurn.h"
+#include "TessarinUI/Model/Record/RecordThemes.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Subscription.h"
 
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessarin {
 
@@ -85,7 +90,27 @@ ExportView::ExportView(AppModel& model, const ViewEnv& env, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 
     refreshSoon_ = new OncePerTurn(this, [this] { refresh(); });
-    connect(&model_, &AppModel::published, refreshSoon_, &OncePerTurn::schedule);
+    // The chosen objects, the choices the plan and the fitness are read for, and what the readiness
+    // is judged by; the steps follow the other fields they show themselves.
+    scheduleOnFields(refreshSoon_, model_.part<SortModel>(),
+                     {SortModel::Field::cards, SortModel::Field::selection});
+    scheduleOnFields(refreshSoon_, model_.part<ExportModel>(),
+                     {ExportModel::Field::exportScope, ExportModel::Field::exportTarget,
+                      ExportModel::Field::exportParts, ExportModel::Field::exportSendBlocked});
+    scheduleOnFields(
+        refreshSoon_, model_.part<EditModel>(),
+        {EditModel::Field::recordTick, EditModel::Field::assessmentTick, EditModel::Field::flatOriginals});
+    connect(&model_.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet& written) {
+        recordTickAnnounced_ = model_.part<EditModel>().edit().recordTick;
+        const std::vector<qint64> shown = shownIDs();
+        if (std::any_of(shown.begin(), shown.end(),
+                        [&](qint64 id) { return touches(written, id, ~Changes()); })) {
+            ++shownWrites_;
+            refreshSoon_->schedule();
+        }
+    });
+    scheduleOnFields(refreshSoon_, model_.part<RecordThemes>(), {RecordThemes::Field::themesTick});
+    scheduleOnFields(refreshSoon_, model_.part<ArchiveModel>(), {ArchiveModel::Field::archivePublish});
     if (env_.isSnapshot)
         readEverythingNow();
     refresh();

@@ -34,7 +34,7 @@ public:
     AppModel& model() const { return model_; }
     const ViewEnv& env() const { return env_; }
     const ExportWindowState& state() const { return state_; }
-    // Changes the window's own state; the steps are drawn again once this turn ends.
+    // Changes the window's own state; the steps show it once this turn ends.
     void changeState(const std::function<void(ExportWindowState&)>& edit);
 
     std::vector<qint64> shownIDs() const;
@@ -56,8 +56,9 @@ public:
     QWidget* stepsColumn() const { return column_; }
 
 signals:
-    // The window's state or the model changed; the steps draw themselves again.
-    void redraw();
+    // The window's state, its reads or the choices it judges by changed; each step sets what it
+    // shows of them in place.
+    void shownChanged();
 
 private:
     void refresh();
@@ -82,6 +83,11 @@ private:
     // The keys the last reads were started for, and their lanes: a newer read drops the older one.
     std::optional<std::size_t> planKey_;
     std::optional<std::size_t> fitnessKey_;
+    // Catalogue writes that touched a shown object, or were not announced with the objects they
+    // touched: only these read the fitness again, so a write elsewhere leaves the step as it stands.
+    qint64 shownWrites_ = 0;
+    qint64 recordTickSeen_ = 0;
+    qint64 recordTickAnnounced_ = 0;
     BackgroundJob planLane_;
     BackgroundJob fitnessLane_;
 };

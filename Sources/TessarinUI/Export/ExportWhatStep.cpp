@@ -8,6 +8,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Subscription.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,9 +41,77 @@ QPushButton* whatLinkButton(const QString& title, const QColor& color, QWidget* 
 ExportWhatStep::ExportWhatStep(ExportView& view, QWidget* parent)
     : ExportCard(view.env().colors(), parent), view_(view) {
     const Theme& theme = view_.env().colors();
+    ExportModel& exporting = view_.model().part<ExportModel>();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(8);
+
+    auto* titleRow = new QHBoxLayout();
+    titleRow->addWidget(new ExportStepTitle(1, QStringLiteral("What"), theme, this));
+    titleRow->addStretch(1);
+    reviewButton_ = whatLinkButton(QString(), theme.muted, this);
+    connect(reviewButton_, &QPushButton::clicked, this, [this] {
+        const bool open = reviewOpen(view_.state().reviewOpen, view_.shownIDs().size());
+        view_.changeState([open](ExportWindowState& s) { s.reviewOpen = !open; });
+    });
+    titleRow->addWidget(reviewButton_);
+    column->addLayout(titleRow);
+
+    auto* scopeRow = new QHBoxLayout();
+    scopeRow->setSpacing(22);
+    const auto scope = [&](ExportScope chosen) {
+        auto* row = new RadioRow(
+            QString(), false, false, theme,
+            [this, &exporting, chosen] {
+                if (!settingShown_)
+                    exporting.setExportScope(chosen);
+            },
+            this);
+        scopeRow->addWidget(row);
+        return row;
+    };
+    everything_ = scope(ExportScope::all);
+    selection_ = scope(ExportScope::selection);
+    scopeRow->addStretch(1);
+    column->addLayout(scopeRow);
+
+    nothing_ = exportText::make(QStringLiteral("Nothing to export in this view."), 11, theme.stone, this);
+    column->addWidget(nothing_);
+    includeTitle_ = exportText::section(QStringLiteral("Include"), theme, this);
+    column->addWidget(includeTitle_);
+    const std::pair<QString, bool ExportParts::*> switches[] = {
+        {QStringLiteral("Include angles"), &ExportParts::angles},
+        {QStringLiteral("Include fragments"), &ExportParts::fragments},
+        {QStringLiteral("Include attachments"), &ExportParts::attachments},
+    };
+    for (const auto& [title, field] : switches) {
+        auto* line = new QWidget(this);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        auto* check = new CheckRow(
+            title, 12, false, false, theme,
+            [this, &exporting, field](bool on) {
+                if (settingShown_)
+                    return;
+                ExportParts parts = exporting.exportStep().exportParts;
+                parts.*field = on;
+                exporting.setExportParts(std::move(parts));
+            },
+            line);
+        row->addWidget(check);
+        QLabel* detail = exportText::make(QString(), 11, theme.stone, line, QFont::Normal, true);
+        row->addWidget(detail);
+        row->addStretch(1);
+        column->addWidget(line);
+        switches_.push_back({line, check, detail, field});
+    }
+    pointHint_ = exportText::make(
+        QStringLiteral("Point at an image below to leave out single angles, pieces or attachments. Each "
+                       "object gets its own folder, with its angles and attachments inside."),
+        11, theme.stone, this);
+    column->addWidget(pointHint_);
+
     review_ = new QWidget(this);
     auto* reviewColumn = new QVBoxLayout(review_);
     reviewColumn->setContentsMargins(0, 0, 0, 0);
@@ -54,8 +123,31 @@ ExportWhatStep::ExportWhatStep(ExportView& view, QWidget* parent)
     galleryLayout->setContentsMargins(0, 0, 0, 0);
     reviewColumn->addWidget(galleryHolder_);
     column->addWidget(review_);
-    connect(&view_, &ExportView::redraw, this, &ExportWhatStep::rebuild);
-    rebuild();
+
+    files_ = new QWidget(this);
+    auto* files = new QVBoxLayout(files_);
+    files->setContentsMargins(0, 4, 0, 0);
+    files->setSpacing(6);
+    disclose_ = new QPushButton(QStringLiteral("The files, by name"), files_);
+    disclose_->setFont(Fonts::system(12, QFont::Medium));
+    disclose_->setFlat(true);
+    disclose_->setCursor(Qt::PointingHandCursor);
+    disclose_->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; padding: 0; color: %1; text-align: left; }")
+            .arg(theme.ink.name()));
+    connect(disclose_, &QPushButton::clicked, this,
+            [this] { view_.changeState([](ExportWindowState& s) { s.fileListOpen = !s.fileListOpen; }); });
+    files->addWidget(disclose_, 0, Qt::AlignLeft);
+    column->addWidget(files_);
+
+    auto* again = new OncePerTurn(this, [this] { showShown(); });
+    connect(&view_, &ExportView::shownChanged, again, &OncePerTurn::schedule);
+    scheduleOnFields(again, view_.model().part<SortModel>(),
+                     {SortModel::Field::cards, SortModel::Field::selection});
+    scheduleOnFields(
+        again, exporting,
+        {ExportModel::Field::exportScope, ExportModel::Field::exportParts, ExportModel::Field::exportTarget});
+    showShown();
 }
 
 bool ExportWhatStep::reviewOpen(const std::optional<bool>& chosen, std::size_t shown) {
@@ -113,7 +205,9 @@ QStringList ExportWhatStep::details(const Counts& counts, const ExportStepState&
     return {angles, fragments, attachments};
 }
 
-void ExportWhatStep::rebuild() {
+void ExportWhatStep::showShown() {
+    settingShown_ = true;
+    const auto settled = qScopeGuard([this] { settingShown_ = false; });
     const Theme& theme = view_.env().colors();
     AppModel& model = view_.model();
     const ExportWindowState& state = view_.state();
@@ -122,106 +216,51 @@ void ExportWhatStep::rebuild() {
     const SortGridState& grid = model.part<SortModel>().grid();
     const std::vector<qint64> ids = view_.shownIDs();
     const bool open = reviewOpen(state.reviewOpen, ids.size());
-    auto* column = static_cast<QVBoxLayout*>(layout());
+    const bool any = !ids.empty();
 
-    delete head_;
-    head_ = new QWidget(this);
-    auto* head = new QVBoxLayout(head_);
-    head->setContentsMargins(0, 0, 0, 0);
-    head->setSpacing(8);
-    column->insertWidget(0, head_);
-    // Shown once whole, at every way out: children added to a shown widget appear only a turn later.
-    const auto showHead = qScopeGuard([this] { head_->show(); });
-
-    auto* titleRow = new QHBoxLayout();
-    titleRow->addWidget(new ExportStepTitle(1, QStringLiteral("What"), theme, head_));
-    titleRow->addStretch(1);
-    if (!ids.empty()) {
-        auto* review = whatLinkButton(reviewTitle(open, ids.size()), theme.muted, head_);
-        connect(review, &QPushButton::clicked, this,
-                [this, open] { view_.changeState([open](ExportWindowState& s) { s.reviewOpen = !open; }); });
-        titleRow->addWidget(review);
-    }
-    head->addLayout(titleRow);
-
-    auto* scopeRow = new QHBoxLayout();
-    scopeRow->setSpacing(22);
+    reviewButton_->setVisible(any);
+    reviewButton_->setText(reviewTitle(open, ids.size()));
     const bool selectionEmpty = grid.selection.empty();
     const bool selectionOn = choices.exportScope == ExportScope::selection && !selectionEmpty;
-    scopeRow->addWidget(new RadioRow(
-        "Everything in view (" + QString::number(grid.cards.size()) + ")", !selectionOn, false, theme,
-        [&exporting] { exporting.setExportScope(ExportScope::all); }, head_));
-    scopeRow->addWidget(new RadioRow(
-        "Selection from Sort (" + QString::number(grid.selection.size()) + ")", selectionOn, selectionEmpty,
-        theme, [&exporting] { exporting.setExportScope(ExportScope::selection); }, head_));
-    scopeRow->addStretch(1);
-    head->addLayout(scopeRow);
+    everything_->setTitle("Everything in view (" + QString::number(grid.cards.size()) + ")");
+    everything_->setOn(!selectionOn);
+    selection_->setTitle("Selection from Sort (" + QString::number(grid.selection.size()) + ")");
+    selection_->setOn(selectionOn);
+    selection_->setEnabled(!selectionEmpty);
 
-    review_->setVisible(!ids.empty() && open);
-    delete files_;
-    files_ = nullptr;
-    if (ids.empty()) {
-        head->addWidget(
-            exportText::make(QStringLiteral("Nothing to export in this view."), 11, theme.stone, head_));
-        return;
-    }
-
+    nothing_->setVisible(!any);
+    review_->setVisible(any && open);
     const Counts counted = counts(exporting.exportIDs(), state.plan, state.partsIndex);
     const QStringList detail = details(counted, choices);
-    head->addWidget(exportText::section(QStringLiteral("Include"), theme, head_));
-    const std::pair<QString, bool ExportParts::*> switches[] = {
-        {QStringLiteral("Include angles"), &ExportParts::angles},
-        {QStringLiteral("Include fragments"), &ExportParts::fragments},
-        {QStringLiteral("Include attachments"), &ExportParts::attachments},
-    };
-    for (int row = 0; row < 3; ++row) {
-        auto* line = new QHBoxLayout();
-        line->setSpacing(6);
-        const auto field = switches[row].second;
-        line->addWidget(new CheckRow(
-            switches[row].first, 12, choices.exportParts.*field, false, theme,
-            [&exporting, field](bool on) {
-                ExportParts parts = exporting.exportStep().exportParts;
-                parts.*field = on;
-                exporting.setExportParts(std::move(parts));
-            },
-            head_));
-        line->addWidget(exportText::make(detail[row], 11, theme.stone, head_, QFont::Normal, true));
-        line->addStretch(1);
-        head->addLayout(line);
+    includeTitle_->setVisible(any);
+    for (std::size_t row = 0; row < switches_.size(); ++row) {
+        const Switch& each = switches_[row];
+        each.line->setVisible(any);
+        each.check->setOn(choices.exportParts.*each.field);
+        each.detail->setText(detail[int(row)]);
     }
-    if (counted.availableAngles + counted.groups + counted.availableAttachments >= 1)
-        head->addWidget(exportText::make(
-            QStringLiteral("Point at an image below to leave out single angles, pieces or attachments. Each "
-                           "object gets its own folder, with its angles and attachments inside."),
-            11, theme.stone, head_));
+    pointHint_->setVisible(any &&
+                           counted.availableAngles + counted.groups + counted.availableAttachments >= 1);
 
-    if (!open)
+    const bool listsFiles = any && open && state.plan.size() <= kFileListUpTo;
+    files_->setVisible(listsFiles);
+    if (any && open)
+        reviewLabel_->setText(("Pictures in this export (" + QString::number(ids.size()) + ")").toUpper());
+    if (!listsFiles)
         return;
-    reviewLabel_->setText(("Pictures in this export (" + QString::number(ids.size()) + ")").toUpper());
-    if (state.plan.size() > kFileListUpTo)
-        return;
-    files_ = new QWidget(this);
-    auto* files = new QVBoxLayout(files_);
-    files->setContentsMargins(0, 4, 0, 0);
-    files->setSpacing(6);
-    auto* disclose = new QPushButton(QStringLiteral("The files, by name"), files_);
-    disclose->setFont(Fonts::system(12, QFont::Medium));
-    disclose->setFlat(true);
-    disclose->setCursor(Qt::PointingHandCursor);
-    disclose->setIcon(QIcon(Symbols::pixmap(state.fileListOpen ? "chevron.down" : "chevron.right", 12,
-                                            theme.ink, devicePixelRatioF())));
-    disclose->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; padding: 0; color: %1; text-align: left; }")
-            .arg(theme.ink.name()));
-    connect(disclose, &QPushButton::clicked, this,
-            [this] { view_.changeState([](ExportWindowState& s) { s.fileListOpen = !s.fileListOpen; }); });
-    files->addWidget(disclose, 0, Qt::AlignLeft);
-    if (state.fileListOpen)
-        files->addWidget(new ExportContentsList(state.plan, state.names, choices.exportTarget, theme,
-                                                view_.env().isSnapshot, files_));
-    column->addWidget(files_);
-    files_->show();
+    disclose_->setIcon(QIcon(Symbols::pixmap(state.fileListOpen ? "chevron.down" : "chevron.right", 12,
+                                             theme.ink, devicePixelRatioF())));
+    // The list shows the plan's files: it is made again only when they, or what the target writes, change.
+    const ContentsKey wanted{state.plan, state.names, choices.exportTarget};
+    if (state.fileListOpen && (!contents_ || contentsFor_ != wanted)) {
+        delete contents_;
+        contents_ = new ExportContentsList(state.plan, state.names, choices.exportTarget, theme,
+                                           view_.env().isSnapshot, files_);
+        files_->layout()->addWidget(contents_);
+        contentsFor_ = wanted;
+    }
+    if (contents_)
+        contents_->setVisible(state.fileListOpen);
 }
 
 } // namespace tessarin

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "TessarinCatalog/Assessment/ExportTarget.h"
+#include "TessarinCatalog/Export/ExportParts.h"
 #include "TessarinUI/Export/ExportControls.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <map>
+#include <optional>
+#include <tuple>
 
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace tessarin {
 
+class ExportContentsList;
 class ExportView;
-struct ExportItem;
 struct ExportStepState;
-struct ObjectExportParts;
 
 // Step 1, "What": the scope (everything in view or the Sort selection), the three companion switches
 // with how much of each goes, and on request the review of the pictures with the file list.
@@ -42,14 +49,35 @@ public:
     static QStringList details(const Counts& counts, const ExportStepState& choices);
 
 private:
-    void rebuild();
+    // One companion switch with the detail beside it.
+    struct Switch {
+        QWidget* line;
+        CheckRow* check;
+        QLabel* detail;
+        bool ExportParts::*field;
+    };
+    using ContentsKey = std::tuple<std::vector<ExportItem>, std::map<qint64, QString>, ExportTarget>;
+
+    // Sets the scope, the switches and the review to the model and the window's state, in place.
+    void showShown();
 
     ExportView& view_;
-    QWidget* head_ = nullptr;
+    // Set while the controls are being set, so that they write nothing back.
+    bool settingShown_ = false;
+    QPushButton* reviewButton_ = nullptr;
+    RadioRow* everything_ = nullptr;
+    RadioRow* selection_ = nullptr;
+    QLabel* nothing_ = nullptr;
+    QLabel* includeTitle_ = nullptr;
+    std::vector<Switch> switches_;
+    QLabel* pointHint_ = nullptr;
     QWidget* review_ = nullptr;
     QLabel* reviewLabel_ = nullptr;
     QWidget* galleryHolder_ = nullptr;
     QWidget* files_ = nullptr;
+    QPushButton* disclose_ = nullptr;
+    QPointer<ExportContentsList> contents_;
+    std::optional<ContentsKey> contentsFor_;
 };
 
 } // namespace tessarin

@@ -94,9 +94,15 @@ void ExportView::refresh() {
         readPlan(chosen);
     }
 
+    // A record tick no write announced came from a write that named no objects: it may touch any.
+    if (edit.recordTick != recordTickSeen_) {
+        if (edit.recordTick != recordTickAnnounced_)
+            ++shownWrites_;
+        recordTickSeen_ = edit.recordTick;
+    }
     const std::vector<qint64> shown = shownIDs();
     std::size_t fitnessKey = exportKeyOf(shown);
-    exportKeyMix(fitnessKey, std::hash<qint64>{}(edit.recordTick));
+    exportKeyMix(fitnessKey, std::hash<qint64>{}(shownWrites_));
     exportKeyMix(fitnessKey, std::hash<int>{}(model_.part<RecordThemes>().themesTick()));
     exportKeyMix(fitnessKey, qHash(exportTarget::rawValue(choices.exportTarget)));
     exportKeyMix(fitnessKey, std::hash<qint64>{}(edit.assessmentTick));
@@ -110,7 +116,7 @@ void ExportView::refresh() {
     runBar_->setFacts(state_.plan, state_.embargoes, readiness(), checking());
     gallery_->setInputs({shown, state_.lit ? state_.lit : state_.pinned, state_.partsIndex,
                          state_.fitnessIndex, state_.planIndex});
-    emit redraw();
+    emit shownChanged();
 }
 
 void ExportView::readPlan(const std::vector<qint64>& chosen) {
