@@ -1,0 +1,226 @@
+// The Object and Record tabs of the shown main window keep what the user is in the middle of while
+// the model publishes: typed text, focus and cursor, the panel's scroll, and the very widgets. A
+// write to the shown object is set in place in the widgets that show it. Everything is driven as a
+// user drives it, through the shown window and the widget that has the focus.
+#include "TessarinCatalog/ObjectParts/Attachments.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Kit/MiddleElidedLabel.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Record/ObjectPartsActions.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/ObjectTab/AnglesView.h"
+#include "TessarinUI/ObjectTab/ObjectTab.h"
+#include "TessarinUI/Shared/CommitField.h"
+#include "TessarinUI/Shared/RecordPanel.h"
+#include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/MainWindow.h"
+#include "TessarinUI/Window/Session.h"
+#include "WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace tessarin;
+
+namespace {
+
+class KeptWorkObjectRecordTest : public ::testing::Test, protected test::WindowFixture {
+protected:
+    // A library of four photographs: the first with a view (the second), a piece it belongs with (the
+    // third), a pinned note and a linked model; the fourth stands alone. Opened as the user opens it.
+    void SetUp() override {
+        root = pinnedLibrary();
+        ids = test::addObjects(root, {"sherd-1.jpg", "sherd-2.jpg", "sherd-3.jpg", "sherd-4.jpg"});
+        {
+            auto library = TessarinLibrary::open(root, false);
+            const Catalog& catalog = library->catalog();
+            groupAsAngles(catalog, {ids[0], ids[1]}, ids[0]);
+            setFragment(catalog, ids[0], true);
+            setFragment(catalog, ids[2], true);
+            linkFragments(catalog, {ids[0], ids[2]});
+            addObjectNote(catalog, ids[0], QStringLiteral("rim chipped"), 0.4, 0.4, std::nullopt, false);
+            addAttachmentLink(catalog, ids[0], ModelPlatform::sketchfab,
+                              QStringLiteral("https://sketchfab.com/3d-models/bowl-0123456789abcdef"),
+                              QStringLiteral("Bowl model"));
+        }
+        session = std::make_unique<Session>(*defaults, environment);
+        ASSERT_NE(session->model(), nullptr);
+        window = std::make_unique<MainWindow>(*session, *defaults);
+        window->resize(1280, 760);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(model().part<SortModel>().reloaded());
+        test::waitUntil([&] { return window->isActiveWindow(); }, 2000);
+        ASSERT_TRUE(test::closeGreeting(*window));
+        test::settle();
+    }
+
+    AppModel& model() { return *session->model(); }
+    const Catalog& catalog() { return model().library().catalog(); }
+
+    // Opens the first object on a tab of the Edit step and waits for the tab to show.
+    QWidget& openOn(EditTab tab) {
+        model().part<SortState>().openOn(ids[0], tab);
+        EXPECT_TRUE(test::waitUntil([&] {
+            const auto* edit = dynamic_cast<EditView*>(window->content()->stepView());
+            const auto* heading =
+                edit && edit->panel() ? edit->panel()->findChild<QLabel*>("tabTitle") : nullptr;
+            return heading && heading->text() == title(tab) && heading->isVisible();
+        }));
+        test::settle(80);
+        return *dynamic_cast<EditView*>(window->content()->stepView())->panel()->content();
+    }
+
+    static QScrollBar* panelScroll(QWidget& tab) {
+        for (QWidget* up = tab.parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up))
+                return scroll->verticalScrollBar();
+        return nullptr;
+    }
+
+    // A click into a field, scrolled into view first as a user scrolls to it.
+    void clickInto(QWidget* field) {
+        for (QWidget* up = field->parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->ensureWidgetVisible(field, 0, 40);
+                break;
+            }
+        test::settle();
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+        test::settle();
+    }
+    void type(const QString& text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        test::settle();
+    }
+    void press(Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        test::settle();
+    }
+
+    // Work the user did not start, each publishing while the tab is in use: another object's record
+    // written, the shown object's culling changed (which no tab shows), and other parts of the model.
+    void publishUnrelated() {
+        model().part<RecordActions>().setMetadata(ids[3], QStringLiteral("title"), QStringLiteral("Lid"));
+        test::settle();
+        model().part<CatalogChanges>().announce({{ids[0]}, Change::rating | Change::flag});
+        test::settle();
+        ArchiveModel& archive = model().part<ArchiveModel>();
+        archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
+        test::settle();
+        archive.setArchiveProblem(std::nullopt);
+        model().part<NoticeModel>().setNotice(QStringLiteral("Synced 1 of 1 object"));
+        test::settle(120);
+    }
+
+    QString root;
+    std::vector<qint64> ids;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<MainWindow> window;
+};
+
+// The widgets of the Object tab's rows, by what they show.
+struct ObjectRows {
+    QWidget* viewRow = nullptr;
+    QWidget* pieceRow = nullptr;
+    CommitField* note = nullptr;
+    CommitField* attachmentTitle = nullptr;
+    ChoiceBox* viewSide = nullptr;
+
+    static ObjectRows of(QWidget& tab) {
+        ObjectRows rows;
+        for (ChoiceBox* side : tab.findChildren<ChoiceBox*>(QStringLiteral("angleSide")))
+            if (side->isVisible()) {
+                rows.viewSide = side;
+                rows.viewRow = side->parentWidget();
+            }
+        for (QLabel* piece : tab.findChildren<QLabel*>(QStringLiteral("piece")))
+            if (piece->isVisible())
+                rows.pieceRow = piece->parentWidget();
+        for (CommitField* field : tab.findChildren<CommitField*>()) {
+            if (!field->isVisible())
+                continue;
+            if (field->objectName().startsWith(QStringLiteral("note:")))
+                rows.note = field;
+            if (field->objectName().startsWith(QStringLiteral("attachmentTitle:")))
+                rows.attachmentTitle = field;
+        }
+        return rows;
+    }
+    bool operator==(const ObjectRows&) const = default;
+};
+
+} // namespace
+
+TEST_F(KeptWorkObjectRecordTest, TheObjectTabKeepsTypingScrollAndItsRowsWhileTheModelPublishes) {
+    QWidget& shown = openOn(EditTab::object);
+    ASSERT_TRUE(test::waitUntil([&] { return ObjectRows::of(shown).note != nullptr; }));
+    const ObjectRows before = ObjectRows::of(shown);
+    ASSERT_NE(before.viewRow, nullptr);
+    ASSERT_NE(before.pieceRow, nullptr);
+    ASSERT_NE(before.attachmentTitle, nullptr);
+    QPointer<QLineEdit> field(before.note->editor());
+    clickInto(field);
+    ASSERT_EQ(QApplication::focusWidget(), field.data()) << "the click gives the note the keys";
+    press(Qt::Key_End);
+    type(QStringLiteral(" at the foot"));
+    press(Qt::Key_Left);
+    QScrollBar* scroll = panelScroll(shown);
+    ASSERT_NE(scroll, nullptr);
+    const int offset = scroll->value();
+
+    publishUnrelated();
+    // A write to the shown object that another row shows: that row is set, the typing stands.
+    const AttachmentRow link = attachments(catalog(), ids[0]).at(0);
+    ObjectParts::setAttachmentTitle(model(), link, QStringLiteral("Bowl, whole"));
+    ASSERT_TRUE(test::waitUntil([&] { return before.attachmentTitle->text() == "Bowl, whole"; }))
+        << "the attachment's new title shows in its own field";
+
+    ASSERT_FALSE(field.isNull()) << "the note was made again under the user's hands";
+    EXPECT_EQ(ObjectRows::of(shown), before) << "every row keeps its widgets";
+    EXPECT_EQ(QApplication::focusWidget(), field.data());
+    EXPECT_EQ(field->text(), QStringLiteral("rim chipped at the foot"));
+    EXPECT_EQ(field->cursorPosition(), field->text().size() - 1);
+    EXPECT_EQ(scroll->value(), offset) << "the panel stays where the user scrolled it";
+    EXPECT_EQ(objectNotes(catalog(), ids[0]).at(0).text, "rim chipped") << "nothing typed is written yet";
+}
+
+TEST_F(KeptWorkObjectRecordTest, TheObjectTabShowsAWriteToItsObjectOrToAPictureOfItsGroupInPlace) {
+    QWidget& shown = openOn(EditTab::object);
+    ASSERT_TRUE(test::waitUntil([&] { return ObjectRows::of(shown).viewSide != nullptr; }));
+    const ObjectRows before = ObjectRows::of(shown);
+    EXPECT_EQ(before.viewSide->text(), "— side —");
+
+    // The view's side, written as its row's menu writes it: the write names the view, not the hero.
+    model().part<RecordActions>().setSide(ids[1], QStringLiteral("back"));
+    ASSERT_TRUE(test::waitUntil([&] { return before.viewSide->text() == "Back"; }))
+        << "the view's row shows its new side: " << before.viewSide->text().toStdString();
+    // The piece's catalogue name.
+    model().part<RecordActions>().renameInCatalog(ids[2], QStringLiteral("sherd-3, rim"));
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto* name = before.pieceRow->findChild<MiddleElidedLabel*>(QStringLiteral("piece"));
+        return name->fullText() == "sherd-3, rim";
+    })) << "the piece's row shows its new name";
+    // The object's own pinned note, written elsewhere.
+    const ObjectNote note = objectNotes(catalog(), ids[0]).at(0);
+    ObjectParts::updateNote(model(), note.id, QStringLiteral("rim chipped twice"));
+    ASSERT_TRUE(test::waitUntil([&] { return before.note->draft() == "rim chipped twice"; }));
+
+    EXPECT_EQ(ObjectRows::of(shown), before) << "each row was set in place, not made again";
+}
