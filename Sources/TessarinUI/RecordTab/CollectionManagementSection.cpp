@@ -1,9 +1,8 @@
 #include "TessarinUI/RecordTab/CollectionManagementSection.h"
 
-#include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
+#include "TessarinCatalog/ObjectFacts/RecordFacts.h"
 #include "TessarinCore/CollectionManagement/CollectionStatus.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
@@ -12,9 +11,8 @@
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Shared/RecordPanel.h"
@@ -105,7 +103,7 @@ void removeProcedureEntry(AppModel& model, qint64 entry, qint64 object) {
                                              QString::fromUtf8(error.what()));
         return;
     }
-    model.part<EditModel>().bumpRecordTick();
+    model.part<CatalogChanges>().announce({{object}, Change::record});
 }
 
 std::vector<Procedure> CollectionManagementSection::shown(const std::vector<Procedure>& enabled,
@@ -130,14 +128,14 @@ std::vector<Procedure> CollectionManagementSection::shown(const std::vector<Proc
 
 CollectionManagementSection::CollectionManagementSection(AppModel& model, qint64 id, const ViewEnv& env,
                                                          QWidget* parent)
+    : CollectionManagementSection(model, id, recordFacts(model.library().catalog(), id), env, parent) {}
+
+CollectionManagementSection::CollectionManagementSection(AppModel& model, qint64 id, const RecordFacts& facts,
+                                                         const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), id_(id), env_(env) {
     stack_ = new QVBoxLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
-    connect(&model_.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
-        if (field == EditModel::Field::recordTick)
-            refresh();
-    });
-    refresh();
+    showFacts(facts);
 }
 
 void CollectionManagementSection::setOpen(const QString& procedure, bool open) {
@@ -149,23 +147,11 @@ void CollectionManagementSection::setOpen(const QString& procedure, bool open) {
 }
 
 void CollectionManagementSection::refresh() {
-    const Catalog& catalog = model_.library().catalog();
-    Shown now{{}, {}, StorageLevels::standard().levels};
-    try {
-        now.entries = procedureEntries(catalog, id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The procedure entries could not be read:" << error.what();
-    }
-    try {
-        now.enabled = enabledProcedures(catalog);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The procedures in use could not be read:" << error.what();
-    }
-    try {
-        now.levels = storageLevels(catalog).levels;
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The storage levels could not be read:" << error.what();
-    }
+    showFacts(recordFacts(model_.library().catalog(), id_));
+}
+
+void CollectionManagementSection::showFacts(const RecordFacts& facts) {
+    Shown now{facts.entries, facts.enabledProcedures, facts.storageLevels};
     if (content_ && now == shown_)
         return;
     shown_ = std::move(now);

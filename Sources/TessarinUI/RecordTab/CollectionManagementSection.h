@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace tessarin {
 
 class AppModel;
+struct RecordFacts;
 
 // Takes the object out of the entry (the entry goes when it covers nothing any more); a failure is
 // said in the window's notice bar, a success makes the record views read again.
@@ -23,8 +24,12 @@ void removeProcedureEntry(AppModel& model, qint64 entry, qint64 object);
 class CollectionManagementSection : public QWidget {
 public:
     CollectionManagementSection(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
-    // Reads the entries again; builds the blocks again only when what they show changed.
+    CollectionManagementSection(AppModel& model, qint64 id, const RecordFacts& facts, const ViewEnv& env,
+                                QWidget* parent = nullptr);
+    // Reads the entries again, now.
     void refresh();
+    // Builds the blocks again only when what they show changed.
+    void showFacts(const RecordFacts& facts);
 
     // The procedures in use, then any other one the object has entries of, in the standard order.
     static std::vector<Procedure> shown(const std::vector<Procedure>& enabled,

@@ -1,13 +1,14 @@
 #include "TessarinUI/RecordTab/LicenseView.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectFacts/FactReading.h"
+#include "TessarinCatalog/ObjectFacts/RecordFacts.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCore/Rights/Rights.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Shared/RecordPanel.h"
@@ -172,21 +173,14 @@ void CcMarks::paintEvent(QPaintEvent*) {
 }
 
 LicenseView::LicenseView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
+    : LicenseView(model, id, recordFacts(model.library().catalog(), id), env, parent) {}
+
+LicenseView::LicenseView(AppModel& model, qint64 id, const RecordFacts& facts, const ViewEnv& env,
+                         QWidget* parent)
     : QWidget(parent), model_(model), id_(id), env_(env) {
     stack_ = new QVBoxLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
-    refresh();
-}
-
-QString LicenseView::stored() const {
-    try {
-        const std::map<QString, QString> values = metadataValues(model_.library().catalog(), id_);
-        const auto found = values.find(rightsKey);
-        return found == values.end() ? QString() : found->second;
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The licence could not be read:" << error.what();
-        return {};
-    }
+    showFacts(facts);
 }
 
 QWidget* LicenseView::licence(const CcLicense& license, int size, QWidget* parent) const {
@@ -211,9 +205,15 @@ void LicenseView::setMode(Mode mode) {
     build();
 }
 
+// The panel then shows what the record holds, also when the write was refused.
 void LicenseView::write(const QString& value) {
     mode_ = Mode::closed;
     model_.part<RecordActions>().setMetadata(id_, rightsKey, value);
+    std::map<QString, QString> values;
+    readFact(values, "Reading the licence",
+             [this] { return metadataValues(model_.library().catalog(), id_); });
+    const auto found = values.find(rightsKey);
+    shownText_ = found == values.end() ? QString() : found->second;
     build();
 }
 
@@ -231,9 +231,16 @@ SheetButton* LicenseView::button(const QString& title) const {
 }
 
 void LicenseView::refresh() {
+    showFacts(recordFacts(model_.library().catalog(), id_));
+}
+
+void LicenseView::showFacts(const RecordFacts& facts) {
+    const auto found = facts.values.find(rightsKey);
+    const QString text = found == facts.values.end() ? QString() : found->second;
     // An open panel stays as the user has it until the stored statement changed.
-    if (content_ && stored() == shownText_)
+    if (content_ && text == shownText_)
         return;
+    shownText_ = text;
     build();
 }
 
@@ -244,8 +251,7 @@ void LicenseView::build() {
     stack_->addWidget(content_);
     auto* box = static_cast<QVBoxLayout*>(content_->layout());
     const Theme& theme = env_.colors();
-    const QString text = stored();
-    shownText_ = text;
+    const QString& text = shownText_;
     const std::optional<RightsOption> current = Rights::optionFromValue(text);
 
     // What is stored now.

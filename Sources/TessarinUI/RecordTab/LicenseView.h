@@ -12,6 +12,7 @@ namespace tessarin {
 
 class AppModel;
 class SheetButton;
+struct RecordFacts;
 struct RightsOption;
 
 // The row of circular Creative Commons marks of a licence.
@@ -38,14 +39,18 @@ public:
     enum class Mode { closed, ask, pick };
 
     LicenseView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
-    // Reads the record again; builds the chooser again only when the stored statement changed.
+    LicenseView(AppModel& model, qint64 id, const RecordFacts& facts, const ViewEnv& env,
+                QWidget* parent = nullptr);
+    // Reads the record again, now.
     void refresh();
+    // Builds the chooser again only when the stored statement changed.
+    void showFacts(const RecordFacts& facts);
 
     Mode mode() const { return mode_; }
     const Licenses::Answers& answers() const { return answers_; }
     void setAnswers(const Licenses::Answers& answers);
     // The stored text and the statement it names.
-    QString stored() const;
+    QString stored() const { return shownText_; }
     // The buttons shown now, by title.
     SheetButton* button(const QString& title) const;
     // Clicks a statement's row of the list.

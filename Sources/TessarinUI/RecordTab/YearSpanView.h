@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+class QLabel;
+
 namespace tessarin {
 
 class CommitField;
@@ -41,15 +43,20 @@ public:
     QWidget* track() const;
     // Names the two fields so that a view built again keeps their drafts.
     void setFieldNames(const QString& prefix);
+    // The stored pair, shown in place; a field the user is in keeps what is typed.
+    void setValues(const QString& from, const QString& to);
 
 private:
     class Track;
+    static QString eraText(const QString& stored);
     QString from_;
     QString to_;
     Change onChange_;
     Track* track_;
     CommitField* fromField_;
     CommitField* toField_;
+    QLabel* fromEra_;
+    QLabel* toEra_;
 };
 
 } // namespace tessarin
