@@ -7,7 +7,9 @@
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
@@ -19,6 +21,10 @@
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/ObjectTab/AnglesView.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
+#include "TessarinUI/RecordTab/EmbargoSection.h"
+#include "TessarinUI/RecordTab/FindSpotSection.h"
+#include "TessarinUI/RecordTab/MetadataForm.h"
+#include "TessarinUI/RecordTab/RecordTab.h"
 #include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 #include "TessarinUI/Window/ContentView.h"
@@ -32,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -223,4 +230,63 @@ TEST_F(KeptWorkObjectRecordTest, TheObjectTabShowsAWriteToItsObjectOrToAPictureO
     ASSERT_TRUE(test::waitUntil([&] { return before.note->draft() == "rim chipped twice"; }));
 
     EXPECT_EQ(ObjectRows::of(shown), before) << "each row was set in place, not made again";
+}
+
+// The fields of the record form a test types in and writes to, by their names.
+CommitField* formField(QWidget& tab, const QString& key) {
+    for (CommitField* field : tab.findChildren<CommitField*>(QStringLiteral("field:") + key))
+        if (field->isVisible())
+            return field;
+    return nullptr;
+}
+
+TEST_F(KeptWorkObjectRecordTest, TheRecordFormKeepsTypingScrollAndItsFieldsWhileTheModelPublishes) {
+    QWidget& shown = openOn(EditTab::record);
+    ASSERT_TRUE(test::waitUntil([&] { return formField(shown, "title") && formField(shown, "weight_g"); }));
+    CommitField* title = formField(shown, "title");
+    CommitField* weight = formField(shown, "weight_g");
+    QPointer<QLineEdit> field(title->editor());
+    clickInto(field);
+    ASSERT_EQ(QApplication::focusWidget(), field.data()) << "the click gives the title the keys";
+    type(QStringLiteral("Amphora"));
+    press(Qt::Key_Left);
+    QScrollBar* scroll = panelScroll(shown);
+    ASSERT_NE(scroll, nullptr);
+    const int offset = scroll->value();
+
+    publishUnrelated();
+    // The same object's record written elsewhere, in another field: that field shows it in place.
+    model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("weight_g"), QStringLiteral("412"));
+    ASSERT_TRUE(test::waitUntil([&] { return weight->text() == "412"; }));
+
+    ASSERT_FALSE(field.isNull()) << "the title was made again under the user's hands";
+    EXPECT_EQ(formField(shown, "title"), title);
+    EXPECT_EQ(formField(shown, "weight_g"), weight) << "the written field is set in place";
+    EXPECT_EQ(weight->draft(), "412");
+    EXPECT_EQ(QApplication::focusWidget(), field.data());
+    EXPECT_EQ(field->text(), QStringLiteral("Amphora"));
+    EXPECT_EQ(field->cursorPosition(), 6);
+    EXPECT_EQ(scroll->value(), offset) << "the panel stays where the user scrolled it";
+}
+
+TEST_F(KeptWorkObjectRecordTest, TheRecordTabShowsAWriteToItsObjectInTheWidgetsThatShowIt) {
+    QWidget& shown = openOn(EditTab::record);
+    ASSERT_TRUE(test::waitUntil([&] { return formField(shown, "title") != nullptr; }));
+    auto* tab = shown.findChild<RecordTab*>();
+    ASSERT_NE(tab, nullptr);
+    CommitField* title = formField(shown, "title");
+    QPushButton* pin = tab->findSpot()->mapButton();
+    EXPECT_EQ(pin->text(), "Place on Map");
+
+    model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("title"), QStringLiteral("Lid, whole"));
+    setFindSpot(model(), ids[0], FindSpot::spot(37.9715, 23.7257, QStringLiteral("Athens")));
+    ASSERT_TRUE(setEmbargo(model(), ids[0], QStringLiteral("2099-01-01")) == std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return title->draft() == "Lid, whole" && pin->text() == "Move Pin" &&
+               tab->embargo()->box()->isChecked();
+    })) << "the title, the find spot and the embargo show what was written";
+
+    EXPECT_EQ(formField(shown, "title"), title) << "the title's field is set in place";
+    EXPECT_EQ(tab->findSpot()->mapButton(), pin);
+    EXPECT_EQ(tab->findSpot()->shownLines(), (QStringList{"Athens", "37.97150, 23.72570"}));
 }
