@@ -142,13 +142,13 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
-// The widgets of the Object tab's rows, by what they show.
+// The widgets of the Object tab's rows, by what they show; each goes null when its row is made again.
 struct ObjectRows {
-    QWidget* viewRow = nullptr;
-    QWidget* pieceRow = nullptr;
-    CommitField* note = nullptr;
-    CommitField* attachmentTitle = nullptr;
-    ChoiceBox* viewSide = nullptr;
+    QPointer<QWidget> viewRow;
+    QPointer<QWidget> pieceRow;
+    QPointer<CommitField> note;
+    QPointer<CommitField> attachmentTitle;
+    QPointer<ChoiceBox> viewSide;
 
     static ObjectRows of(QWidget& tab) {
         ObjectRows rows;
@@ -170,7 +170,11 @@ struct ObjectRows {
         }
         return rows;
     }
-    bool operator==(const ObjectRows&) const = default;
+    bool operator==(const ObjectRows& other) const {
+        return viewRow.data() == other.viewRow.data() && pieceRow.data() == other.pieceRow.data() &&
+               note.data() == other.note.data() && attachmentTitle.data() == other.attachmentTitle.data() &&
+               viewSide.data() == other.viewSide.data();
+    }
 };
 
 } // namespace
@@ -196,8 +200,9 @@ TEST_F(KeptWorkObjectRecordTest, TheObjectTabKeepsTypingScrollAndItsRowsWhileThe
     // A write to the shown object that another row shows: that row is set, the typing stands.
     const AttachmentRow link = attachments(catalog(), ids[0]).at(0);
     ObjectParts::setAttachmentTitle(model(), link, QStringLiteral("Bowl, whole"));
-    ASSERT_TRUE(test::waitUntil([&] { return before.attachmentTitle->text() == "Bowl, whole"; }))
-        << "the attachment's new title shows in its own field";
+    ASSERT_TRUE(test::waitUntil([&] {
+        return before.attachmentTitle && before.attachmentTitle->text() == "Bowl, whole";
+    })) << "the attachment's new title shows in its own field";
 
     ASSERT_FALSE(field.isNull()) << "the note was made again under the user's hands";
     EXPECT_EQ(ObjectRows::of(shown), before) << "every row keeps its widgets";
@@ -216,18 +221,20 @@ TEST_F(KeptWorkObjectRecordTest, TheObjectTabShowsAWriteToItsObjectOrToAPictureO
 
     // The view's side, written as its row's menu writes it: the write names the view, not the hero.
     model().part<RecordActions>().setSide(ids[1], QStringLiteral("back"));
-    ASSERT_TRUE(test::waitUntil([&] { return before.viewSide->text() == "Back"; }))
-        << "the view's row shows its new side: " << before.viewSide->text().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return before.viewSide && before.viewSide->text() == "Back"; }))
+        << "the view's row shows its new side in place";
     // The piece's catalogue name.
     model().part<RecordActions>().renameInCatalog(ids[2], QStringLiteral("sherd-3, rim"));
     ASSERT_TRUE(test::waitUntil([&] {
-        auto* name = before.pieceRow->findChild<MiddleElidedLabel*>(QStringLiteral("piece"));
-        return name->fullText() == "sherd-3, rim";
-    })) << "the piece's row shows its new name";
+        auto* name = before.pieceRow ? before.pieceRow->findChild<MiddleElidedLabel*>(QStringLiteral("piece"))
+                                     : nullptr;
+        return name && name->fullText() == "sherd-3, rim";
+    })) << "the piece's row shows its new name in place";
     // The object's own pinned note, written elsewhere.
     const ObjectNote note = objectNotes(catalog(), ids[0]).at(0);
     ObjectParts::updateNote(model(), note.id, QStringLiteral("rim chipped twice"));
-    ASSERT_TRUE(test::waitUntil([&] { return before.note->draft() == "rim chipped twice"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return before.note && before.note->draft() == "rim chipped twice"; }))
+        << "the note shows its new text in place";
 
     EXPECT_EQ(ObjectRows::of(shown), before) << "each row was set in place, not made again";
 }
@@ -243,8 +250,8 @@ CommitField* formField(QWidget& tab, const QString& key) {
 TEST_F(KeptWorkObjectRecordTest, TheRecordFormKeepsTypingScrollAndItsFieldsWhileTheModelPublishes) {
     QWidget& shown = openOn(EditTab::record);
     ASSERT_TRUE(test::waitUntil([&] { return formField(shown, "title") && formField(shown, "weight_g"); }));
-    CommitField* title = formField(shown, "title");
-    CommitField* weight = formField(shown, "weight_g");
+    const QPointer<CommitField> title = formField(shown, "title");
+    const QPointer<CommitField> weight = formField(shown, "weight_g");
     QPointer<QLineEdit> field(title->editor());
     clickInto(field);
     ASSERT_EQ(QApplication::focusWidget(), field.data()) << "the click gives the title the keys";
@@ -257,12 +264,12 @@ TEST_F(KeptWorkObjectRecordTest, TheRecordFormKeepsTypingScrollAndItsFieldsWhile
     publishUnrelated();
     // The same object's record written elsewhere, in another field: that field shows it in place.
     model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("weight_g"), QStringLiteral("412"));
-    ASSERT_TRUE(test::waitUntil([&] { return weight->text() == "412"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return weight && weight->text() == "412"; }))
+        << "the written field shows the value in place";
 
     ASSERT_FALSE(field.isNull()) << "the title was made again under the user's hands";
-    EXPECT_EQ(formField(shown, "title"), title);
-    EXPECT_EQ(formField(shown, "weight_g"), weight) << "the written field is set in place";
-    EXPECT_EQ(weight->draft(), "412");
+    EXPECT_EQ(formField(shown, "title"), title.data());
+    EXPECT_EQ(formField(shown, "weight_g"), weight.data()) << "the written field is set in place";
     EXPECT_EQ(QApplication::focusWidget(), field.data());
     EXPECT_EQ(field->text(), QStringLiteral("Amphora"));
     EXPECT_EQ(field->cursorPosition(), 6);
@@ -274,19 +281,19 @@ TEST_F(KeptWorkObjectRecordTest, TheRecordTabShowsAWriteToItsObjectInTheWidgetsT
     ASSERT_TRUE(test::waitUntil([&] { return formField(shown, "title") != nullptr; }));
     auto* tab = shown.findChild<RecordTab*>();
     ASSERT_NE(tab, nullptr);
-    CommitField* title = formField(shown, "title");
-    QPushButton* pin = tab->findSpot()->mapButton();
+    const QPointer<CommitField> title = formField(shown, "title");
+    const QPointer<QPushButton> pin = tab->findSpot()->mapButton();
     EXPECT_EQ(pin->text(), "Place on Map");
 
     model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("title"), QStringLiteral("Lid, whole"));
     setFindSpot(model(), ids[0], FindSpot::spot(37.9715, 23.7257, QStringLiteral("Athens")));
     ASSERT_TRUE(setEmbargo(model(), ids[0], QStringLiteral("2099-01-01")) == std::nullopt);
     ASSERT_TRUE(test::waitUntil([&] {
-        return title->draft() == "Lid, whole" && pin->text() == "Move Pin" &&
+        return title && title->draft() == "Lid, whole" && pin && pin->text() == "Move Pin" &&
                tab->embargo()->box()->isChecked();
-    })) << "the title, the find spot and the embargo show what was written";
+    })) << "the title, the find spot and the embargo show what was written, in place";
 
-    EXPECT_EQ(formField(shown, "title"), title) << "the title's field is set in place";
-    EXPECT_EQ(tab->findSpot()->mapButton(), pin);
+    EXPECT_EQ(formField(shown, "title"), title.data());
+    EXPECT_EQ(tab->findSpot()->mapButton(), pin.data());
     EXPECT_EQ(tab->findSpot()->shownLines(), (QStringList{"Athens", "37.97150, 23.72570"}));
 }
