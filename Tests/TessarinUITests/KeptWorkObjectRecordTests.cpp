@@ -6,6 +6,7 @@
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
@@ -296,4 +297,25 @@ TEST_F(KeptWorkObjectRecordTest, TheRecordTabShowsAWriteToItsObjectInTheWidgetsT
     EXPECT_EQ(formField(shown, "title"), title.data());
     EXPECT_EQ(tab->findSpot()->mapButton(), pin.data());
     EXPECT_EQ(tab->findSpot()->shownLines(), (QStringList{"Athens", "37.97150, 23.72570"}));
+}
+
+TEST_F(KeptWorkObjectRecordTest, LeavingAFieldWithNothingTypedShowsTheValueWrittenMeanwhileAndWritesNothing) {
+    QWidget& shown = openOn(EditTab::record);
+    ASSERT_TRUE(test::waitUntil([&] { return formField(shown, "title") != nullptr; }));
+    const QPointer<CommitField> title = formField(shown, "title");
+    QPointer<QLineEdit> field(title->editor());
+    clickInto(field);
+    ASSERT_EQ(QApplication::focusWidget(), field.data());
+
+    // Written elsewhere while the user is in the field: the field is left as the user has it.
+    model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("title"), QStringLiteral("Lid"));
+    test::settle(120);
+    ASSERT_FALSE(field.isNull());
+    EXPECT_EQ(field->text(), QString()) << "the field the user is in is not overwritten";
+
+    press(Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), field.data());
+    ASSERT_FALSE(field.isNull());
+    EXPECT_EQ(field->text(), "Lid") << "the value written meanwhile shows once the user leaves";
+    EXPECT_EQ(metadataValues(catalog(), ids[0]).at("title"), "Lid") << "the untouched field wrote nothing";
 }
