@@ -24,6 +24,7 @@
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/RecordTab/EmbargoSection.h"
 #include "TessarinUI/RecordTab/FindSpotSection.h"
+#include "TessarinUI/RecordTab/LicenseView.h"
 #include "TessarinUI/RecordTab/MetadataForm.h"
 #include "TessarinUI/RecordTab/RecordTab.h"
 #include "TessarinUI/Shared/CommitField.h"
@@ -286,7 +287,15 @@ TEST_F(KeptWorkObjectRecordTest, TheRecordTabShowsAWriteToItsObjectInTheWidgetsT
     const QPointer<QPushButton> pin = tab->findSpot()->mapButton();
     EXPECT_EQ(pin->text(), "Place on Map");
 
+    // The licence's list, opened as the user opens it.
+    clickInto(tab->license()->button("Pick a licence"));
+    ASSERT_EQ(tab->license()->mode(), LicenseView::Mode::pick);
+    const QPointer<QWidget> statement = tab->license()->findChild<QWidget*>("statement:CC BY");
+    ASSERT_TRUE(statement && statement->isVisible());
+
     model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("title"), QStringLiteral("Lid, whole"));
+    model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("dc:rights"),
+                                              QStringLiteral("CC BY 4.0"));
     setFindSpot(model(), ids[0], FindSpot::spot(37.9715, 23.7257, QStringLiteral("Athens")));
     ASSERT_TRUE(setEmbargo(model(), ids[0], QStringLiteral("2099-01-01")) == std::nullopt);
     ASSERT_TRUE(test::waitUntil([&] {
@@ -297,6 +306,11 @@ TEST_F(KeptWorkObjectRecordTest, TheRecordTabShowsAWriteToItsObjectInTheWidgetsT
     EXPECT_EQ(formField(shown, "title"), title.data());
     EXPECT_EQ(tab->findSpot()->mapButton(), pin.data());
     EXPECT_EQ(tab->findSpot()->shownLines(), (QStringList{"Athens", "37.97150, 23.72570"}));
+    ASSERT_TRUE(test::waitUntil([&] { return tab->license()->button("Clear") != nullptr; }))
+        << "the licence shows the statement written";
+    EXPECT_EQ(tab->license()->mode(), LicenseView::Mode::pick) << "the list the user opened stays open";
+    EXPECT_FALSE(statement.isNull()) << "the list's rows are the ones the user opened";
+    EXPECT_TRUE(statement && statement->isVisible());
 }
 
 TEST_F(KeptWorkObjectRecordTest, LeavingAFieldWithNothingTypedShowsTheValueWrittenMeanwhileAndWritesNothing) {

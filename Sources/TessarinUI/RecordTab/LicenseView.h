@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
+#include <map>
 #include <vector>
 
 class QVBoxLayout;
@@ -11,6 +12,8 @@ class QVBoxLayout;
 namespace tessarin {
 
 class AppModel;
+class CheckBox;
+class Segmented;
 class SheetButton;
 struct RecordFacts;
 struct RightsOption;
@@ -43,7 +46,7 @@ public:
                 QWidget* parent = nullptr);
     // Reads the record again, now.
     void refresh();
-    // Builds the chooser again only when the stored statement changed.
+    // Shows the stored statement; the open panel and its answers stay as the user has them.
     void showFacts(const RecordFacts& facts);
 
     Mode mode() const { return mode_; }
@@ -57,9 +60,13 @@ public:
     void pickStatement(const RightsOption& option);
 
 private:
-    void build();
     void write(const QString& value);
     void setMode(Mode mode);
+    void showStored(const QString& text);
+    void showMode();
+    void showAnswers();
+    QWidget* questionnaire();
+    QWidget* statements();
     QWidget* statement(const RightsOption& option, int size, QWidget* parent) const;
     QWidget* licence(const CcLicense& license, int size, QWidget* parent) const;
 
@@ -69,8 +76,22 @@ private:
     Mode mode_ = Mode::closed;
     Licenses::Answers answers_;
     QVBoxLayout* stack_;
-    QWidget* content_ = nullptr;
+    QWidget* current_;
+    SheetButton* askButton_;
+    SheetButton* pickButton_;
+    SheetButton* clearButton_;
+    QWidget* questionnaire_;
+    CheckBox* outright_;
+    QWidget* conditions_;
+    CheckBox* commercial_;
+    Segmented* adapt_;
+    QWidget* derived_;
+    SheetButton* useDerived_;
+    QWidget* statements_;
+    // The statements' rows by the statement's id.
+    std::map<QString, QWidget*> rows_;
     QString shownText_;
+    bool shownOnce_ = false;
 };
 
 } // namespace tessarin
