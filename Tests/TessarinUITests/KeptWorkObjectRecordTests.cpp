@@ -2,6 +2,7 @@
 // the model publishes: typed text, focus and cursor, the panel's scroll, and the very widgets. A
 // write to the shown object is set in place in the widgets that show it. Everything is driven as a
 // user drives it, through the shown window and the widget that has the focus.
+#include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
@@ -22,6 +23,7 @@
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/ObjectTab/AnglesView.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
+#include "TessarinUI/RecordTab/CollectionManagementSection.h"
 #include "TessarinUI/RecordTab/EmbargoSection.h"
 #include "TessarinUI/RecordTab/FindSpotSection.h"
 #include "TessarinUI/RecordTab/LicenseView.h"
@@ -332,4 +334,37 @@ TEST_F(KeptWorkObjectRecordTest, LeavingAFieldWithNothingTypedShowsTheValueWritt
     ASSERT_FALSE(field.isNull());
     EXPECT_EQ(field->text(), "Lid") << "the value written meanwhile shows once the user leaves";
     EXPECT_EQ(metadataValues(catalog(), ids[0]).at("title"), "Lid") << "the untouched field wrote nothing";
+}
+
+TEST_F(KeptWorkObjectRecordTest, AnUnfoldedProcedureKeepsItsBlockAndRowsWhileEntriesArrive) {
+    const auto entry = [this](const char* date, const char* condition) {
+        return addProcedureEntry(
+            catalog(), QStringLiteral("condition"), {ids[0]},
+            {{{QStringLiteral("date"), QString(date)}, {QStringLiteral("condition"), QString(condition)}},
+             {}},
+            QString(date));
+    };
+    const qint64 first = entry("2024-01-01", "Good");
+    defaults->setValue(RecordTab::collectionManagementKey(), true);
+    QWidget& shown = openOn(EditTab::record);
+    auto* tab = shown.findChild<RecordTab*>();
+    ASSERT_TRUE(tab && tab->collectionManagement());
+    const QPointer<QWidget> block = tab->collectionManagement()->findChild<QWidget*>("procedure.condition");
+    ASSERT_TRUE(block);
+    clickInto(block->findChild<QAbstractButton*>("fold"));
+    const QPointer<QWidget> row = block->findChild<QWidget*>(QStringLiteral("entry.%1").arg(first));
+    ASSERT_TRUE(row && row->isVisible()) << "the click unfolds the entries";
+
+    publishUnrelated();
+    entry("2024-02-01", "Fair");
+    model().part<CatalogChanges>().announce({{ids[0]}, Change::record});
+    const auto count = [&] {
+        auto* number = block ? block->findChild<QLabel*>(QStringLiteral("count")) : nullptr;
+        return number ? number->text() : QString();
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return count() == "2"; })) << "the new entry is counted in place";
+
+    EXPECT_FALSE(block.isNull()) << "the procedure's block stands";
+    EXPECT_FALSE(row.isNull()) << "the entry shown before keeps its row";
+    EXPECT_TRUE(row && row->isVisible()) << "the procedure stays unfolded";
 }

@@ -2,16 +2,18 @@
 
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QSet>
 #include <QWidget>
 #include <vector>
 
-class QVBoxLayout;
+class QLabel;
 
 namespace tessarin {
 
 class AppModel;
+struct StorageLevels;
 struct RecordFacts;
 
 // Takes the object out of the entry (the entry goes when it covers nothing any more); a failure is
@@ -28,7 +30,7 @@ public:
                                 QWidget* parent = nullptr);
     // Reads the entries again, now.
     void refresh();
-    // Builds the blocks again only when what they show changed.
+    // Sets the present state and each procedure's block in place.
     void showFacts(const RecordFacts& facts);
 
     // The procedures in use, then any other one the object has entries of, in the standard order.
@@ -44,13 +46,20 @@ private:
         std::vector<QString> levels;
         bool operator==(const Shown&) const = default;
     };
-    void build();
+    void showShown();
+    QWidget* entryRow(const Procedure& procedure, const ProcedureEntry& entry, const StorageLevels& levels,
+                      QWidget* parent);
 
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
-    QVBoxLayout* stack_;
-    QWidget* content_ = nullptr;
+    // The lines of the present state: deaccessioned, missing, location, on loan, condition.
+    std::vector<QWidget*> statusRows_;
+    std::vector<QLabel*> statusValues_;
+    QLabel* noProcedures_;
+    QWidget* blocksBox_;
+    KeyedRows blocks_;
+    bool shownOnce_ = false;
     // The procedures whose entries are unfolded; all start folded.
     QSet<QString> open_;
     Shown shown_;
