@@ -15,7 +15,7 @@ class CommitField;
 
 // A dating as two years: a track from 10000 BCE to this year with the range shaded and two handles
 // to drag, and two typed year fields with their eras spelled out below. It stores nothing: every
-// change goes to `onChange` as a pair of texts, and the form draws it again from what it stored.
+// change goes to `onChange` as a pair of texts, and the form sets it from what it stored.
 class YearSpanView : public QWidget {
 public:
     using Change = std::function<void(const QString& from, const QString& to)>;
