@@ -31,7 +31,8 @@ RecordTab::RecordTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
     const Theme& theme = env.colors();
-    const RecordFacts facts = recordFacts(model_.library().catalog(), id_);
+    facts_ = recordFacts(model_.library().catalog(), id_);
+    const RecordFacts& facts = facts_;
 
     arkBlock_ = column(8, this);
     arkBlock_->layout()->addWidget(
@@ -98,7 +99,7 @@ void RecordTab::follow() {
 void RecordTab::setCollectionManagementOpen(bool open) {
     model_.defaults().setValue(collectionManagementKey(), open);
     if (open && !collectionManagement_) {
-        collectionManagement_ = new CollectionManagementSection(model_, id_, env_, this);
+        collectionManagement_ = new CollectionManagementSection(model_, id_, facts_, env_, this);
         column_->insertWidget(column_->indexOf(folding_) + 1, collectionManagement_);
     } else if (!open && collectionManagement_) {
         collectionManagement_->deleteLater();
@@ -112,6 +113,7 @@ void RecordTab::refresh() {
 }
 
 void RecordTab::showFacts(const RecordFacts& facts) {
+    facts_ = facts;
     ark_->setText(facts.ark.value_or(QString()));
     arkBlock_->setVisible(facts.ark.has_value());
     license_->showFacts(facts);

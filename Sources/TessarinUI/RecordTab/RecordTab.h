@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCatalog/ObjectFacts/RecordFacts.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 
@@ -18,7 +19,6 @@ class FoldingRecordSection;
 class LicenseView;
 class MetadataForm;
 class RecordSection;
-struct RecordFacts;
 
 // The record of one object in the edit step's side panel: its persistent identifier, the licence
 // of its pictures, its find spot, its embargo, its collection management and its record form. A
@@ -64,6 +64,8 @@ private:
     CollectionManagementSection* collectionManagement_ = nullptr;
     MetadataForm* form_;
     BackgroundJob reading_;
+    // What the sections show now; the collection management unfolded later starts from it.
+    RecordFacts facts_;
 };
 
 } // namespace tessarin
